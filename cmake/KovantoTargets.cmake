@@ -1,0 +1,31 @@
+# Shared settings for the project's own targets.
+
+function(kv_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_include_directories(${target} PUBLIC
+    ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/Classes)
+endfunction()
+
+# kv_library(NAME DIR [DEPS ...]): a static library of every source under DIR.
+function(kv_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  add_library(${name} STATIC ${sources})
+  kv_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# kv_test(NAME DIR [DEPS ...]): one GoogleTest program of every source under DIR.
+function(kv_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  add_executable(${name} ${sources})
+  kv_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kv_test_support GTest::gtest GTest::gmock)
+  set(labels unit ${ARG_LABELS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

@@ -1,0 +1,144 @@
+#include "foundation/Json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kv {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Builds a Value straight from the parser's events, without an intermediate tree.
+class ValueBuilder final : public nlohmann::json_sax<json> {
+public:
+    Value result;
+    std::string errorMessage;
+
+    bool null() override { return add(Value::null()); }
+    bool boolean(bool b) override { return add(Value(b)); }
+    bool number_integer(number_integer_t n) override { return add(Value(n)); }
+    bool number_unsigned(number_unsigned_t n) override {
+        if (n > static_cast<number_unsigned_t>(INT64_MAX)) return add(Value(static_cast<double>(n)));
+        return add(Value(static_cast<std::int64_t>(n)));
+    }
+    bool number_float(number_float_t d, const string_t&) override { return add(Value(d)); }
+    bool string(string_t& s) override { return add(Value(std::move(s))); }
+    bool binary(binary_t&) override { return add(Value::null()); }
+    bool start_object(std::size_t) override {
+        stack_.emplace_back(Dictionary());
+        keys_.emplace_back();
+        return true;
+    }
+    bool key(string_t& k) override {
+        keys_.back() = std::move(k);
+        return true;
+    }
+    bool end_object() override {
+        keys_.pop_back();
+        return finishContainer();
+    }
+    bool start_array(std::size_t) override {
+        stack_.emplace_back(Array());
+        keys_.emplace_back();
+        return true;
+    }
+    bool end_array() override {
+        keys_.pop_back();
+        return finishContainer();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        errorMessage = e.what();
+        return false;
+    }
+
+private:
+    bool add(Value v) {
+        if (stack_.empty()) {
+            result = std::move(v);
+            return true;
+        }
+        Value& top = stack_.back();
+        if (top.isArray()) {
+            top.mutableArray().push_back(std::move(v));
+        } else {
+            top.mutableDictionary().set(keys_.back(), std::move(v));
+        }
+        return true;
+    }
+    bool finishContainer() {
+        Value done = std::move(stack_.back());
+        stack_.pop_back();
+        return add(std::move(done));
+    }
+
+    std::vector<Value> stack_;
+    std::vector<std::string> keys_;
+};
+
+bool toJson(const Value& v, json& out) {
+    switch (v.type()) {
+        case Value::Type::Nil:
+        case Value::Type::Null:
+            out = nullptr;
+            return true;
+        case Value::Type::Bool:
+            out = v.boolValue();
+            return true;
+        case Value::Type::Integer:
+            out = v.longLongValue();
+            return true;
+        case Value::Type::Real:
+            out = v.doubleValue();
+            return true;
+        case Value::Type::String:
+            out = v.asString();
+            return true;
+        case Value::Type::Array: {
+            out = json::array();
+            for (const Value& e : v.asArray()) {
+                json child;
+                if (!toJson(e, child)) return false;
+                out.push_back(std::move(child));
+            }
+            return true;
+        }
+        case Value::Type::Dictionary: {
+            out = json::object();
+            for (const auto& [k, e] : v.asDictionary()) {
+                json child;
+                if (!toJson(e, child)) return false;
+                out[k] = std::move(child);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+Result<Value> parseJSON(std::string_view text) {
+    ValueBuilder builder;
+    bool ok = json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    if (!ok) {
+        return Error(kFoundationErrorDomain, kJSONReadError,
+                     "The data couldn't be read because it isn't in the correct format.",
+                     Value::dictionary({{"detail", Value(builder.errorMessage)}}));
+    }
+    return std::move(builder.result);
+}
+
+Result<std::string> writeJSON(const Value& value, bool pretty) {
+    json j;
+    if (!toJson(value, j)) {
+        return Error(kFoundationErrorDomain, kJSONWriteError, "Invalid type in JSON write");
+    }
+    try {
+        return j.dump(pretty ? 2 : -1, ' ', false, json::error_handler_t::strict);
+    } catch (const json::exception& e) {
+        return Error(kFoundationErrorDomain, kJSONWriteError, e.what());
+    }
+}
+
+}  // namespace kv
