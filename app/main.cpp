@@ -1,6 +1,10 @@
-// The kovanto program: for now it reports its version.
+// The kovanto program. Its screens are not built yet: it reports its version
+// and prepares the app home.
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "foundation/Paths.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -8,7 +12,15 @@ int main(int argc, char** argv) {
             std::printf("kovanto %s\n", KV_VERSION);
             return 0;
         }
+        if (std::strcmp(argv[i], "--home") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kovanto: --home needs a folder\n");
+                return 2;
+            }
+            kv::AppHome::setPath(argv[++i]);
+        }
     }
-    std::printf("kovanto %s: the app's screens are not built yet; try --version\n", KV_VERSION);
+    std::printf("kovanto %s: the app's screens are not built yet (home: %s)\n", KV_VERSION,
+                kv::AppHome::path().c_str());
     return 0;
 }

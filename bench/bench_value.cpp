@@ -14,8 +14,10 @@ std::string serviceAnswer() {
     int i = 0;
     while (s.size() < 100 * 1024) {
         if (i) s += ',';
-        s += R"({"shareId":")" + std::to_string(100000 + i) + R"(","title":"九成新儿童自行车，送给需要的小朋友",)"
-             R"("userId":")" + std::to_string(5000 + i) + R"(","nickName":"分享者)" + std::to_string(i) +
+        s += R"({"shareId":")" + std::to_string(100000 + i) +
+             R"(","title":"九成新儿童自行车，送给需要的小朋友",)"
+             R"("userId":")" +
+             std::to_string(5000 + i) + R"(","nickName":"分享者)" + std::to_string(i) +
              R"(","state":2,"praiseNum":)" + std::to_string(i % 17) +
              R"(,"imgs":[{"url":"http://img.example/a.jpg","w":640,"h":480}],"price":12.5,"address":null,)"
              R"("createTime":"20141203101520123","user":{"level":3,"head":"http://img.example/h.png"}})";
@@ -41,7 +43,8 @@ void BM_Read1000KeyPaths(benchmark::State& state) {
     std::vector<std::string> paths;
     for (int i = 0; i < 1000; ++i) {
         const char* leaf[] = {"title", "user.level", "imgs.0.url", "praiseNum"};
-        paths.push_back("res.list." + std::to_string(static_cast<std::size_t>(i * 7) % n) + "." + leaf[i % 4]);
+        paths.push_back("res.list." + std::to_string(static_cast<std::size_t>(i * 7) % n) + "." +
+                        leaf[i % 4]);
     }
     for (auto _ : state) {
         std::size_t found = 0;

@@ -10,7 +10,7 @@
 namespace kv {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since 1970 (wall time).
     virtual double now() const = 0;
@@ -18,20 +18,20 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 // Time stands still until advanced. Starts at a fixed, readable moment.
 // Workers may read it while the main thread moves it, hence the atomic.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double start = 1'700'000'000.0) : now_(start) {}
     double now() const override { return now_.load(std::memory_order_acquire); }
     bool isManual() const override { return true; }
     void set(double t) { now_.store(t, std::memory_order_release); }
 
-private:
+  private:
     std::atomic<double> now_;
 };
 

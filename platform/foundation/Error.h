@@ -18,10 +18,14 @@ struct Error {
 
     Error() = default;
     Error(std::string d, long c, std::string message, Value info = Value())
-        : domain(std::move(d)), code(c), localizedDescription(std::move(message)), userInfo(std::move(info)) {}
+        : domain(std::move(d)),
+          code(c),
+          localizedDescription(std::move(message)),
+          userInfo(std::move(info)) {}
 
     bool operator==(const Error& other) const {
-        return domain == other.domain && code == other.code && localizedDescription == other.localizedDescription;
+        return domain == other.domain && code == other.code &&
+               localizedDescription == other.localizedDescription;
     }
 };
 
@@ -32,8 +36,8 @@ inline constexpr const char* kURLErrorDomain = "NSURLErrorDomain";
 // A value or the error that prevented it.
 template <class T>
 class Result {
-public:
-    Result(T value) : data_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  public:
+    Result(T value) : data_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
     Result(Error error) : data_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
     bool ok() const { return data_.index() == 0; }
@@ -51,20 +55,20 @@ public:
 
     T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
 
-private:
+  private:
     std::variant<T, Error> data_;
 };
 
 // For operations that produce nothing but can fail.
 class Status {
-public:
+  public:
     Status() = default;
     Status(Error error) : error_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
     const Error& error() const { return *error_; }
 
-private:
+  private:
     std::optional<Error> error_;
 };
 

@@ -10,7 +10,7 @@ using json = nlohmann::ordered_json;
 
 // Builds a Value straight from the parser's events, without an intermediate tree.
 class ValueBuilder final : public nlohmann::json_sax<json> {
-public:
+  public:
     Value result;
     std::string errorMessage;
 
@@ -51,7 +51,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool add(Value v) {
         if (stack_.empty()) {
             result = std::move(v);
@@ -120,7 +120,8 @@ bool toJson(const Value& v, json& out) {
 
 Result<Value> parseJSON(std::string_view text) {
     ValueBuilder builder;
-    bool ok = json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    bool ok =
+        json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
     if (!ok) {
         return Error(kFoundationErrorDomain, kJSONReadError,
                      "The data couldn't be read because it isn't in the correct format.",

@@ -1,8 +1,8 @@
 #include "foundation/Value.h"
 
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,7 +27,9 @@ const Bytes& emptyBytes() {
     return b;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The leading integer of a text, as the platform reads it: blanks, an optional
 // sign, then digits; saturates instead of overflowing.
@@ -96,7 +98,9 @@ std::string realText(double d) {
 
 void describe(const Value& v, std::string& out, int indent);
 
-void appendIndent(std::string& out, int indent) { out.append(static_cast<std::size_t>(indent) * 4, ' '); }
+void appendIndent(std::string& out, int indent) {
+    out.append(static_cast<std::size_t>(indent) * 4, ' ');
+}
 
 void describe(const Value& v, std::string& out, int indent) {
     switch (v.type()) {
@@ -154,7 +158,9 @@ Value Value::dictionary(std::initializer_list<std::pair<std::string_view, Value>
     return Value(Dictionary(entries));
 }
 
-Value Value::array(std::initializer_list<Value> elements) { return Value(Array(elements)); }
+Value Value::array(std::initializer_list<Value> elements) {
+    return Value(Array(elements));
+}
 
 void Value::detach() {
     if (auto* a = std::get_if<std::shared_ptr<Array>>(&storage_)) {
@@ -325,7 +331,9 @@ long long Value::longLongValue() const {
     }
 }
 
-long Value::integerValue() const { return static_cast<long>(longLongValue()); }
+long Value::integerValue() const {
+    return static_cast<long>(longLongValue());
+}
 
 int Value::intValue() const {
     long long n = longLongValue();
@@ -417,7 +425,8 @@ std::string Value::description() const {
 
 bool Value::operator==(const Value& other) const {
     if (isNumber() && other.isNumber()) {
-        if ((type() == Type::Real) || (other.type() == Type::Real)) return doubleValue() == other.doubleValue();
+        if ((type() == Type::Real) || (other.type() == Type::Real))
+            return doubleValue() == other.doubleValue();
         return longLongValue() == other.longLongValue();
     }
     if (type() != other.type()) return false;

@@ -35,7 +35,7 @@ class Dictionary;
 using Array = std::vector<Value>;
 
 class Value {
-public:
+  public:
     enum class Type : std::uint8_t { Nil, Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
 
     // Construction. A default value is nil; `Value::null()` is the null value.
@@ -45,14 +45,14 @@ public:
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
     Value(T n) : storage_(static_cast<std::int64_t>(n)) {}  // NOLINT(google-explicit-constructor)
     template <class T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
-    Value(T n) : storage_(static_cast<double>(n)) {}  // NOLINT(google-explicit-constructor)
-    Value(const char* s);                             // NOLINT(google-explicit-constructor)
-    Value(std::string s) : storage_(std::move(s)) {}  // NOLINT(google-explicit-constructor)
+    Value(T n) : storage_(static_cast<double>(n)) {}         // NOLINT(google-explicit-constructor)
+    Value(const char* s);                                    // NOLINT(google-explicit-constructor)
+    Value(std::string s) : storage_(std::move(s)) {}         // NOLINT(google-explicit-constructor)
     Value(std::string_view s) : storage_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
-    Value(Bytes data);                                // NOLINT(google-explicit-constructor)
-    Value(Date d) : storage_(d) {}                    // NOLINT(google-explicit-constructor)
-    Value(Array a);                                   // NOLINT(google-explicit-constructor)
-    Value(Dictionary d);                              // NOLINT(google-explicit-constructor)
+    Value(Bytes data);                                       // NOLINT(google-explicit-constructor)
+    Value(Date d) : storage_(d) {}                           // NOLINT(google-explicit-constructor)
+    Value(Array a);                                          // NOLINT(google-explicit-constructor)
+    Value(Dictionary d);                                     // NOLINT(google-explicit-constructor)
     template <class T>
     Value(T*) = delete;  // no accidental pointer-to-bool conversions
 
@@ -126,20 +126,20 @@ public:
     bool operator==(const Value& other) const;
     bool operator!=(const Value& other) const { return !(*this == other); }
 
-private:
+  private:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };
     void detach();
 
-    std::variant<std::monostate, NullTag, bool, std::int64_t, double, std::string, std::shared_ptr<Bytes>, Date,
-                 std::shared_ptr<Array>, std::shared_ptr<Dictionary>>
+    std::variant<std::monostate, NullTag, bool, std::int64_t, double, std::string, std::shared_ptr<Bytes>,
+                 Date, std::shared_ptr<Array>, std::shared_ptr<Dictionary>>
         storage_;
 };
 
 // A dictionary that keeps its keys in insertion order (the server's order).
 class Dictionary {
-public:
+  public:
     using Entry = std::pair<std::string, Value>;
     using const_iterator = std::vector<Entry>::const_iterator;
     using iterator = std::vector<Entry>::iterator;
@@ -169,7 +169,7 @@ public:
 
     bool operator==(const Dictionary& other) const;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -124,14 +124,16 @@ TEST(Value, MutationOfTheWrongKindIsIgnored) {
 TEST(Json, FragmentsAndRoundTrip) {
     EXPECT_EQ(*kv::parseJSON("\"only text\""), Value("only text"));
     EXPECT_EQ(*kv::parseJSON("  42 "), Value(42));
-    const char* text = R"({"flg":1,"msg":"成功","res":{"list":[{"id":"7","price":1.5,"ok":false,"none":null}]}})";
+    const char* text =
+        R"({"flg":1,"msg":"成功","res":{"list":[{"id":"7","price":1.5,"ok":false,"none":null}]}})";
     Value v = *kv::parseJSON(text);
     EXPECT_EQ(*kv::writeJSON(v), text);
     EXPECT_EQ(*kv::parseJSON("18446744073709551615"), Value(1.8446744073709552e19));
 }
 
 TEST(Json, MalformedTextGivesAnError) {
-    const char* bad[] = {"", "{", "{\"a\":}", "[1,2", "{\"a\" 1}", "nul", "\"unterminated", "{\"a\":1}}", "\xff\xfe"};
+    const char* bad[] = {"",           "{",       "{\"a\":}", "[1,2", "{\"a\" 1}", "nul", "\"unterminated",
+                         "{\"a\":1}}", "\xff\xfe"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         auto r = kv::parseJSON(text);
