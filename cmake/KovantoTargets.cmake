@@ -25,16 +25,26 @@ function(kv_library name dir)
 endfunction()
 
 # kv_test(NAME DIR [DEPS ...]): one GoogleTest program of every source under DIR.
+# Sources under DIR/integration (tests that start outside parties: the loopback
+# API server, the chat server) form a second program NAME_integration with the
+# CTest label "integration".
 function(kv_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
-  if(NOT sources)
-    return()
+  list(FILTER sources EXCLUDE REGEX "/integration/")
+  file(GLOB_RECURSE integration_sources CONFIGURE_DEPENDS "${dir}/integration/*.cpp")
+  if(sources)
+    kv_test_program(${name} "unit;${ARG_LABELS}" "${ARG_DEPS}" ${sources})
   endif()
-  add_executable(${name} ${sources})
+  if(integration_sources)
+    kv_test_program(${name}_integration "integration;${ARG_LABELS}" "${ARG_DEPS}" ${integration_sources})
+  endif()
+endfunction()
+
+function(kv_test_program name labels deps)
+  add_executable(${name} ${ARGN})
   kv_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kv_test_support GTest::gtest GTest::gmock)
-  set(labels unit ${ARG_LABELS})
+  target_link_libraries(${name} PRIVATE ${deps} kv_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
