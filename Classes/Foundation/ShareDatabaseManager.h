@@ -1,0 +1,86 @@
+// The one local database of the client (Documents/Share_DB/Lindoval.sqlite):
+// prepared from the bundled seed, renewed on the first launch of each app
+// version with the member's own rows carried over, and reached by table name
+// plus an SQL tail or a column dictionary. Rows come back as dictionaries.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "foundation/Value.h"
+
+namespace kv {
+
+class SqliteConnection;
+
+// A value as a literal for an SQL tail: text in single quotes with each single
+// quote doubled ("O'Brien" gives 'O''Brien'), a number as its decimal text in
+// quotes, nil and null as NULL (which equals nothing, so a tail built from a
+// missing id selects no row). Every value formatted into a tail goes through it:
+//   db->queryEntity("User", kv::format("where loginName = %@", sqlQuote(name)));
+std::string sqlQuote(const Value& value);
+
+class ShareDatabaseManager {
+  public:
+    // The manager of the process; its database file is prepared before the
+    // first caller receives it.
+    static std::shared_ptr<ShareDatabaseManager> sharedDBManager();
+
+    ShareDatabaseManager();
+    ~ShareDatabaseManager();
+    ShareDatabaseManager(const ShareDatabaseManager&) = delete;
+    ShareDatabaseManager& operator=(const ShareDatabaseManager&) = delete;
+
+    // "select * from <table> <tail>"; a nil, null or empty tail selects every
+    // row. The rows in result order; empty when nothing matches or on failure.
+    Array queryEntity(std::string_view table, const Value& tail = Value());
+    // As queryEntity with the table aliased a ("select * from <table> a <tail>"),
+    // so the tail may hold a sub-query that names the outer row.
+    Array queryEntityMessage(std::string_view table, const Value& tail = Value());
+    // "select count(*) from <table> <tail>"; 0 when the statement fails.
+    long getRecordCount(std::string_view table, const Value& tail = Value());
+
+    // One row whose columns are the dictionary's keys, each value bound by kind.
+    // False without touching the file for an empty dictionary.
+    bool insert(std::string_view table, const Value& values);
+    // "update <table> set k1=? ,k2=? " followed by the condition as given
+    // (beginning with "where"); a nil condition or an empty dictionary fails.
+    bool update(std::string_view table, const Value& values, const Value& condition);
+    // "delete from <table> " followed by the condition; "" deletes every row,
+    // a nil condition fails.
+    bool deleteRecord(std::string_view table, const Value& condition);
+    // One complete statement, run as given.
+    bool executeDeleteSQLString(std::string_view sql);
+    // The rows of one complete query.
+    Array executeQuerySQLString(std::string_view sql);
+
+    // True when share_table_person exists or was created.
+    bool createShareTable();
+    // Prepares the file: the seed copy, and on the first launch of this
+    // version a fresh seed copy that keeps the member's own rows.
+    void createDatabase();
+    // The per-version test: true (and the version marked) the first time it is
+    // asked in this app version, false afterwards.
+    bool shouldDeleteOldSQLiteFile();
+
+    const std::string& dbPath() const { return dbPath_; }
+
+  private:
+    // All below run with mutex_ held.
+    SqliteConnection* connection();
+    bool createShareTableLocked();
+    Array queryLocked(const std::string& sql);
+
+    std::mutex mutex_;
+    std::string dbPath_;
+    // One connection for the life of the process (see the benchmark): opened
+    // at the first operation, so nothing is opened before the file is ready.
+    std::unique_ptr<SqliteConnection> connection_;
+    // share_table_person was seen on this connection; only a complete
+    // statement of a caller (which may drop it) makes the check run again.
+    bool shareTableSeen_ = false;
+};
+
+}  // namespace kv

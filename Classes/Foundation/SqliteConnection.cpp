@@ -1,0 +1,235 @@
+#include "Foundation/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace kv {
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path) {
+    sqlite3* db = nullptr;
+    // The owner serialises every use, so SQLite's own mutex would only cost time.
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 0);
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+}
+
+namespace {
+// Enough for every statement text a run repeats; one-off texts (tails with
+// values in them) are dropped together once the cache is full.
+constexpr std::size_t kStatementCacheLimit = 64;
+}  // namespace
+
+sqlite3_stmt* SqliteConnection::compile(const std::string& sql) {
+    if (sql.size() > static_cast<std::size_t>(INT_MAX)) {
+        lastError_ = SQLITE_TOOBIG;
+        return nullptr;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &statement, &tail);
+    if (rc != SQLITE_OK || statement == nullptr) {
+        lastError_ = rc != SQLITE_OK ? rc : SQLITE_MISUSE;
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    // Whatever follows the first statement must be blanks, comments or ";":
+    // a formatted tail must never smuggle in a statement of its own.
+    const char* end = sql.data() + sql.size();
+    if (tail != nullptr && tail < end) {
+        sqlite3_stmt* second = nullptr;
+        int rc2 = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &second, nullptr);
+        bool extra = rc2 != SQLITE_OK || second != nullptr;
+        sqlite3_finalize(second);
+        if (extra) {
+            sqlite3_finalize(statement);
+            lastError_ = SQLITE_MISUSE;
+            return nullptr;
+        }
+    }
+    return statement;
+}
+
+sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Value> arguments) {
+    std::string text(sql);
+    sqlite3_stmt* statement = nullptr;
+    if (auto found = statements_.find(text); found != statements_.end()) {
+        statement = found->second;
+    } else {
+        statement = compile(text);
+        if (statement == nullptr) return nullptr;
+        if (statements_.size() >= kStatementCacheLimit) {
+            for (auto& [cachedSql, cached] : statements_) sqlite3_finalize(cached);
+            statements_.clear();
+        }
+        statements_.emplace(std::move(text), statement);
+    }
+    if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement)) != arguments.size()) {
+        lastError_ = SQLITE_RANGE;
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (!sqliteBindValue(statement, static_cast<int>(i + 1), arguments[i])) {
+            release(statement);
+            lastError_ = SQLITE_RANGE;
+            return nullptr;
+        }
+    }
+    return statement;
+}
+
+void SqliteConnection::release(sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+bool SqliteConnection::execute(std::string_view sql, std::span<const Value> arguments) {
+    sqlite3_stmt* statement = prepare(sql, arguments);
+    if (statement == nullptr) return false;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    release(statement);
+    if (rc != SQLITE_DONE) {
+        lastError_ = rc;
+        return false;
+    }
+    return true;
+}
+
+std::optional<Array> SqliteConnection::query(std::string_view sql, std::span<const Value> arguments) {
+    sqlite3_stmt* statement = prepare(sql, arguments);
+    if (statement == nullptr) return std::nullopt;
+    Array rows;
+    const int columns = sqlite3_column_count(statement);
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        const char* name = sqlite3_column_name(statement, i);
+        names.emplace_back(name ? name : "");
+    }
+    // A join may name a column twice; then the last one wins, as in a dictionary.
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    const bool uniqueNames = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        Dictionary row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int i = 0; i < columns; ++i) {
+            const std::string& name = names[static_cast<std::size_t>(i)];
+            if (uniqueNames) {
+                row.appendUnchecked(name, sqliteColumnValue(statement, i));
+            } else {
+                row.set(name, sqliteColumnValue(statement, i));
+            }
+        }
+        rows.emplace_back(std::move(row));
+    }
+    release(statement);
+    if (rc != SQLITE_DONE) {
+        lastError_ = rc;
+        return std::nullopt;
+    }
+    return rows;
+}
+
+bool SqliteConnection::tableExists(std::string_view table) {
+    const Value args[] = {Value(table)};
+    auto rows = query("select 1 from sqlite_master where type = 'table' and lower(name) = lower(?)", args);
+    return rows && !rows->empty();
+}
+
+std::vector<std::string> SqliteConnection::columnNames(std::string_view table) {
+    std::vector<std::string> names;
+    auto rows = query("pragma table_info(" + sqliteQuotedIdentifier(table) + ")");
+    if (!rows) return names;
+    for (const Value& row : *rows) names.push_back(row["name"].asString());
+    return names;
+}
+
+Value sqliteColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return Value(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(statement, column));
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            int length = sqlite3_column_bytes(statement, column);
+            return Value(std::string(text ? text : "", static_cast<std::size_t>(length)));
+        }
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+            int length = sqlite3_column_bytes(statement, column);
+            return Value(bytes ? Bytes(bytes, bytes + length) : Bytes());
+        }
+        default:
+            return Value::null();
+    }
+}
+
+bool sqliteBindValue(sqlite3_stmt* statement, int index, const Value& value) {
+    int rc;
+    switch (value.type()) {
+        case Value::Type::Nil:
+        case Value::Type::Null:
+            rc = sqlite3_bind_null(statement, index);
+            break;
+        case Value::Type::Data: {
+            const Bytes& data = value.asData();
+            // A zero-length blob still needs a non-null pointer to stay a blob, not NULL.
+            static const std::uint8_t empty = 0;
+            rc = sqlite3_bind_blob64(statement, index, data.empty() ? &empty : data.data(), data.size(),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Type::Date:
+            rc = sqlite3_bind_double(statement, index, value.asDate().timeIntervalSince1970);
+            break;
+        case Value::Type::Bool:
+        case Value::Type::Integer:
+            rc = sqlite3_bind_int64(statement, index, value.longLongValue());
+            break;
+        case Value::Type::Real:
+            rc = sqlite3_bind_double(statement, index, value.doubleValue());
+            break;
+        case Value::Type::String: {
+            const std::string& text = value.asString();
+            rc = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        default: {
+            std::string text = value.description();
+            rc = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+    }
+    return rc == SQLITE_OK;
+}
+
+std::string sqliteQuotedIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace kv

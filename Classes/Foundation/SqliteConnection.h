@@ -1,0 +1,71 @@
+// One open SQLite database file: statements with "?" arguments bound by the
+// kind of each value, and result rows read back as column-name dictionaries.
+// The local database manager and its per-version upgrade are built on it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kv {
+
+class SqliteConnection {
+  public:
+    // Opens the file for reading and writing, creating an empty database when
+    // it is missing. Nothing when it cannot be opened.
+    static std::unique_ptr<SqliteConnection> open(const std::string& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Runs one statement to its end. A text holding a second statement after
+    // the first is refused rather than half run.
+    bool execute(std::string_view sql, std::span<const Value> arguments = {});
+    // The rows of one statement, in result order; nothing when it fails.
+    std::optional<Array> query(std::string_view sql, std::span<const Value> arguments = {});
+
+    bool tableExists(std::string_view table);
+    // Column names of a table, in declaration order; empty when there is no such table.
+    std::vector<std::string> columnNames(std::string_view table);
+
+    // The primary result code of the last failure (SQLITE_NOTADB and the like).
+    int lastErrorCode() const { return lastError_; }
+
+  private:
+    explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    // A prepared statement for the text, from the cache or made now, with the
+    // arguments bound; nullptr (with lastError_ set) on failure. The caller
+    // hands it back with release().
+    sqlite3_stmt* prepare(std::string_view sql, std::span<const Value> arguments);
+    sqlite3_stmt* compile(const std::string& sql);
+    static void release(sqlite3_stmt* statement);
+
+    sqlite3* db_;
+    int lastError_ = 0;
+    // Prepared statements by their text: the same few statements run again and
+    // again (an insert of a model's row, the share-table check), and preparing
+    // one costs more than running it.
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// A column value as the platform reads it: integers and reals as numbers, text
+// as a string, a blob as data, NULL as the null value.
+Value sqliteColumnValue(sqlite3_stmt* statement, int column);
+// Binds by kind: nil and null as NULL, data as a blob, a date as a real (seconds
+// since 1970), a number as an integer or a real as it is stored (a boolean as
+// 0 or 1), a string as text, anything else as the text of its description.
+bool sqliteBindValue(sqlite3_stmt* statement, int index, const Value& value);
+
+// An identifier in double quotes, inner double quotes doubled.
+std::string sqliteQuotedIdentifier(std::string_view name);
+
+}  // namespace kv
