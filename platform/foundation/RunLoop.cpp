@@ -227,11 +227,16 @@ bool RunLoop::isTracking() const {
 
 // --- Turning the loop -------------------------------------------------------
 
+// Clock times are seconds since 1970 in a double, good to about 0.24 µs; steps
+// that add up to a duration (two advances of 0.1 s against a 0.2 s timer) can
+// fall an ulp short, so anything due within a microsecond counts as due.
+constexpr double kDueTolerance = 1e-6;
+
 std::shared_ptr<Timer> RunLoop::nextDueLocked(double upTo) const {
     const Timer* best = nullptr;
     std::shared_ptr<Timer> result;
     for (const auto& t : timers_) {
-        if (t->fireDate_ > upTo) continue;
+        if (t->fireDate_ > upTo + kDueTolerance) continue;
         if (tracking_ && t->mode_ == RunLoopMode::Default) continue;
         if (!best || t->fireDate_ < best->fireDate_ ||
             (t->fireDate_ == best->fireDate_ && t->order_ < best->order_)) {
@@ -318,7 +323,7 @@ std::size_t RunLoop::advance(double seconds, std::size_t limit) {
     }
     const double end = manual->now() + std::max(seconds, 0.0);
     std::size_t count = process(end, true, limit);
-    manual->set(end);
+    manual->set(std::max(end, manual->now()));
     return count + drainPosted(limit - std::min(limit, count));
 }
 

@@ -36,6 +36,7 @@ void Layer::notify(AnimatableProperty property, const AnimatableValue& oldValue)
 }
 
 Layer::~Layer() {
+    if (const AnimationHooks& h = hooks(); h.willDestroy) h.willDestroy(*this);
     for (Child& c : children_) c.layer->superlayer_ = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace kv {
 class View;
 class Image;
 class Layer;
+class LayerAnimation;
 
 enum class AnimatableProperty { Position, Bounds, Transform, Opacity, BackgroundColor };
 using AnimatableValue = std::variant<Point, Rect, AffineTransform, double, Color>;
@@ -51,6 +53,8 @@ struct AnimationHooks {
     std::function<void(Layer&, AnimatableProperty, const AnimatableValue& oldValue)> didChange;
     // Asked by the renderer for each layer it draws; nullopt draws the model.
     std::function<std::optional<LayerPresentation>(const Layer&)> presentation;
+    // As a layer is destroyed (its animations end unfinished).
+    std::function<void(Layer&)> willDestroy;
 };
 
 class Layer {
@@ -161,6 +165,16 @@ class Layer {
     void insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer* sibling);
     // For an extra layer. A view's layer leaves with its view (removeFromSuperview).
     void removeFromSuperlayer();
+
+    // --- Keyed animations (Animation.h; defined with the animation code) -------
+    // Adding under a key in use replaces that animation, which stops
+    // unfinished; an empty key never replaces. The layer keeps the object:
+    // set it up before adding.
+    void addAnimation(std::shared_ptr<LayerAnimation> animation, const std::string& key = {});
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    std::shared_ptr<LayerAnimation> animationForKey(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
 
     // Own content of a layer class, drawn in the layer's coordinates after the
     // background and contents image (and clipped to the mask and corners).

@@ -83,9 +83,12 @@ View::~View() {
 }
 
 const std::string& View::className() const {
+    return classNameOf(typeid(*this));
+}
+
+const std::string& classNameOf(const std::type_info& type) {
     static std::mutex mutex;
     static std::unordered_map<std::type_index, std::string> names;
-    const std::type_info& type = typeid(*this);
     std::lock_guard lock(mutex);
     auto it = names.find(std::type_index(type));
     if (it != names.end()) return it->second;
@@ -390,6 +393,9 @@ void View::removeFromSuperview() {
 }
 
 void View::notifyWillMoveToWindow(View* newWindow) {
+    if (auto* hooks = dynamic_cast<ViewControllerWindowHooks*>(controllerResponder_)) {
+        hooks->rootViewWillMoveToWindow(newWindow);
+    }
     willMoveToWindow(newWindow);
     auto subs = subviews_;
     for (auto& s : subs) s->notifyWillMoveToWindow(newWindow);
@@ -399,6 +405,9 @@ void View::notifyDidMoveToWindow() {
     didMoveToWindow();
     auto subs = subviews_;
     for (auto& s : subs) s->notifyDidMoveToWindow();
+    if (auto* hooks = dynamic_cast<ViewControllerWindowHooks*>(controllerResponder_)) {
+        hooks->rootViewDidMoveToWindow();
+    }
 }
 
 void View::willMoveToSuperview(View*) {}

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ui/Color.h"
@@ -40,6 +41,10 @@ typedef struct _cairo cairo_t;
 namespace kv {
 
 class GestureRecognizer;
+
+// Animation options and the completion of view animations: see Animation.h.
+enum class AnimationOptions : unsigned;
+using AnimationCompletion = std::function<void(bool finished)>;
 
 // Which margins and sizes follow a change of the superview's bounds size.
 enum class Autoresizing : unsigned {
@@ -60,6 +65,23 @@ constexpr Autoresizing operator|(Autoresizing a, Autoresizing b) {
 constexpr bool operator&(Autoresizing a, Autoresizing b) {
     return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
 }
+
+// The dynamic class name of a type without namespaces, as View::className()
+// gives it (controllers use it too).
+const std::string& classNameOf(const std::type_info& type);
+
+// What a view tells the controller whose root view it is (see
+// setViewControllerResponder) when it moves between windows: the controller
+// code gives contained controllers their appearance callbacks there. Will is
+// told before the subtree hears of the move, did after.
+class ViewControllerWindowHooks {
+  public:
+    virtual void rootViewWillMoveToWindow(View* newWindow) = 0;
+    virtual void rootViewDidMoveToWindow() = 0;
+
+  protected:
+    ~ViewControllerWindowHooks() = default;
+};
 
 class View : public Responder, public std::enable_shared_from_this<View> {
   public:
@@ -195,6 +217,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // --- Responder chain ----------------------------------------------------------------
     Responder* nextResponder() const override;
     // The controller whose root view this is; set by the view-controller code.
+    // When it also implements ViewControllerWindowHooks it hears window moves.
     void setViewControllerResponder(Responder* controller) { controllerResponder_ = controller; }
     Responder* viewControllerResponder() const { return controllerResponder_; }
     bool becomeFirstResponder() override;
@@ -214,6 +237,29 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
+
+    // --- Animations (Animation.h; defined with the animation code) ------------------
+    // Changes made by `changes` to views' centre, bounds/frame, transform, alpha
+    // and background colour take effect at once and are shown moving from the
+    // old values over `duration` on the run loop's clock; `completion` runs once
+    // they have all ended (finished false when one was interrupted).
+    static void animate(double duration, const std::function<void()>& changes,
+                        AnimationCompletion completion = {});
+    static void animate(double duration, double delay, AnimationOptions options,
+                        const std::function<void()>& changes, AnimationCompletion completion = {});
+    static void animateWithSpring(double duration, double delay, double dampingRatio, double initialVelocity,
+                                  AnimationOptions options, const std::function<void()>& changes,
+                                  AnimationCompletion completion = {});
+    // A flip or cross-fade of `view` while `changes` alter its content.
+    static void transition(const std::shared_ptr<View>& view, double duration, AnimationOptions options,
+                           const std::function<void()>& changes, AnimationCompletion completion = {});
+    // Puts `to` in place of `from` (or hides `from` and shows `to`) with a flip or cross-fade.
+    static void transitionFromView(const std::shared_ptr<View>& from, const std::shared_ptr<View>& to,
+                                   double duration, AnimationOptions options,
+                                   AnimationCompletion completion = {});
+    static void performWithoutAnimation(const std::function<void()>& changes);
+    static bool areAnimationsEnabled();
+    static void setAnimationsEnabled(bool enabled);
 
     // For tests: drops pending layout/display requests and the display handler.
     static void resetUpdateCycleForTests();

@@ -468,3 +468,19 @@ TEST_F(SingletonTest, ConcurrentFirstUseMakesOneInstance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunLoopTest, StepsThatAddUpToTheDelayFireIt) {
+    // 0.1 + 0.1 lands an ulp short of 0.2 at this clock's magnitude.
+    const double steps[][2] = {{0.1, 2}, {0.05, 4}, {0.01, 20}, {1.0 / 3, 3}};
+    for (const auto& [step, count] : steps) {
+        SCOPED_TRACE(step);
+        bool fired = false;
+        loop.performAfter(step * count, [&] { fired = true; });
+        for (int i = 0; i < count; ++i) loop.advance(step);
+        EXPECT_TRUE(fired);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "ui/ControllerTransition.h"
+
+#include <utility>
+
+#include "ui/Animation.h"
+#include "ui/View.h"
+
+namespace kv {
+
+std::shared_ptr<ControllerTransition> ControllerTransition::start(double duration,
+                                                                  std::function<void()> finish) {
+    std::shared_ptr<ControllerTransition> t(new ControllerTransition());
+    t->finish_ = std::move(finish);
+    if (duration <= 0) {
+        t->finishNow();
+        return t;
+    }
+    // The run loop keeps the transition until it ends; a loop reset (between
+    // tests) drops it unfinished, so nothing stale runs later.
+    t->call_ = RunLoop::main().performAfter(
+        duration,
+        [t] {
+            t->call_ = 0;
+            t->finishNow();
+        },
+        t.get(), RunLoopMode::Common);
+    return t;
+}
+
+ControllerTransition::~ControllerTransition() {
+    if (call_) RunLoop::main().cancel(call_);
+}
+
+void ControllerTransition::finishNow() {
+    if (!finish_) return;
+    if (call_) {
+        RunLoop::main().cancel(call_);
+        call_ = 0;
+    }
+    // Cleared before it runs, so an end that starts a new transition or asks
+    // to settle this one again finds it finished.
+    auto finish = std::move(finish_);
+    finish_ = nullptr;
+    finish();
+}
+
+void ControllerTransition::settle(std::weak_ptr<ControllerTransition>& transition) {
+    auto running = transition.lock();
+    transition.reset();
+    if (running) running->finishNow();
+}
+
+void ControllerTransition::settle(std::shared_ptr<ControllerTransition>& transition) {
+    if (!transition) return;
+    // Kept alive through its end, which may clear the slot or fill it anew.
+    auto running = transition;
+    transition.reset();
+    running->finishNow();
+}
+
+void ControllerTransition::animateViews(double duration, const std::function<void()>& changes) {
+    if (duration > 0) {
+        View::animate(duration, 0, AnimationOptions::CurveEaseInOut, changes);
+    } else {
+        changes();
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,44 @@
+// A container transition in flight (a push, a pop, a modal presentation, a
+// child swap): its end runs exactly once, when the run loop's clock passes the
+// transition's duration, or at once when the owner needs it settled first.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/RunLoop.h"
+
+namespace kv {
+
+class ControllerTransition {
+  public:
+    // Runs `finish` after `duration` seconds (before start() returns when the
+    // duration is 0 or less). The timer keeps running while a scroll view
+    // tracks a finger, as the platform's animations do.
+    static std::shared_ptr<ControllerTransition> start(double duration, std::function<void()> finish);
+
+    ControllerTransition(const ControllerTransition&) = delete;
+    ControllerTransition& operator=(const ControllerTransition&) = delete;
+    // Dropping a running transition cancels its timer without finishing it.
+    ~ControllerTransition();
+
+    // Runs the end now when it has not run yet.
+    void finishNow();
+    bool isRunning() const { return static_cast<bool>(finish_); }
+
+    // Ends `transition` (when set and still running) and clears the slot.
+    static void settle(std::shared_ptr<ControllerTransition>& transition);
+    static void settle(std::weak_ptr<ControllerTransition>& transition);
+
+    // The view changes of a transition: shown moving over `duration` (a view
+    // animation), or made at once when the duration is 0.
+    static void animateViews(double duration, const std::function<void()>& changes);
+
+  private:
+    ControllerTransition() = default;
+
+    std::function<void()> finish_;
+    RunLoop::CallId call_ = 0;
+};
+
+}  // namespace kv

@@ -1,0 +1,459 @@
+#include "ui/Driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "foundation/Clock.h"
+#include "foundation/FileManager.h"
+#include "foundation/RunLoop.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Renderer.h"
+#include "ui/Window.h"
+
+namespace kv {
+
+namespace {
+
+enum Phase { kDown, kMove, kUp };
+
+Error driverError(long code, std::string message) {
+    return Error(kDriverErrorDomain, code, std::move(message));
+}
+
+std::map<std::string, Driver::TextReader>& readers() {
+    static std::map<std::string, Driver::TextReader> r;
+    return r;
+}
+
+// The text a view shows, if it is one that shows text.
+std::optional<std::string> textOf(const View& view) {
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+        if (label->text().empty()) return std::nullopt;
+        return label->text();
+    }
+    for (const auto& [name, reader] : readers()) {
+        if (std::optional<std::string> t = reader(view)) return t;
+    }
+    return std::nullopt;
+}
+
+// A button's title label stands for the button.
+std::shared_ptr<View> textOwner(const std::shared_ptr<View>& view) {
+    View* parent = view->superview();
+    if (auto* button = dynamic_cast<Button*>(parent)) {
+        if (button->titleLabel() == view) return button->shared_from_this();
+    }
+    return view;
+}
+
+bool shownChain(const View& view) {
+    for (const View* v = &view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() <= 0.01) return false;
+        if (v->isWindow()) {
+            auto* w = dynamic_cast<const Window*>(v);
+            return !w || w->isVisible();
+        }
+    }
+    return false;  // not in a window
+}
+
+// The part of the view drawn on screen (window coordinates): clipped by
+// clipping ancestors and the window.
+Rect drawnRect(const View& view) {
+    Rect r = view.convertRectTo(view.bounds(), nullptr);
+    for (const View* v = view.superview(); v; v = v->superview()) {
+        if (v->clipsToBounds() || v->isWindow()) {
+            r = r.intersection(v->convertRectTo(v->bounds(), nullptr));
+            if (r.isNull()) return r;
+        }
+    }
+    return r;
+}
+
+// The part of the view a touch can reach: hit-testing needs every ancestor's bounds.
+Rect touchableRect(const View& view) {
+    Rect r = view.convertRectTo(view.bounds(), nullptr);
+    for (const View* v = view.superview(); v; v = v->superview()) {
+        r = r.intersection(v->convertRectTo(v->bounds(), nullptr));
+        if (r.isNull()) return r;
+    }
+    return r;
+}
+
+bool related(const View& a, const View& b) {
+    return a.isDescendantOf(&b) || b.isDescendantOf(&a);
+}
+
+// Paint order, back to front, of the visible views of a tree.
+void collect(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+    if (view->isHidden() || view->alpha() <= 0.01) return;
+    out.push_back(view);
+    for (const auto& s : view->subviews()) collect(s, out);
+}
+
+bool opaqueCover(const View& v) {
+    const Color& c = v.backgroundColor();
+    if (c.isPattern()) return true;
+    if (c.a < 1) return false;
+    for (const View* p = &v; p; p = p->superview()) {
+        if (p->alpha() < 1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Driver::registerTextReader(const std::string& name, TextReader reader) {
+    if (reader) {
+        readers()[name] = std::move(reader);
+    } else {
+        readers().erase(name);
+    }
+}
+
+Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+std::vector<std::shared_ptr<Window>> Driver::windows() const {
+    std::vector<std::shared_ptr<Window>> list;
+    if (window_) {
+        list = {window_};
+    } else {
+        list = Application::shared()->windows();
+        std::reverse(list.begin(), list.end());  // topmost first
+        std::erase_if(list, [](const auto& w) { return !w->isVisible(); });
+    }
+    // What a person sees is laid out: run the pending layout pass first.
+    for (const auto& w : list) w->layoutIfNeeded();
+    return list;
+}
+
+bool Driver::isVisible(const View& view) const {
+    if (!shownChain(view)) return false;
+    Rect r = drawnRect(view);
+    return !r.isNull() && !r.isEmpty();
+}
+
+std::vector<std::shared_ptr<View>> Driver::findAll(const std::function<bool(const View&)>& predicate) const {
+    std::vector<std::shared_ptr<View>> out;
+    for (const auto& w : windows()) {
+        std::vector<std::shared_ptr<View>> all;
+        collect(w, all);
+        // Topmost (last drawn) first.
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (predicate(**it) && isVisible(**it)) out.push_back(*it);
+        }
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<View>> Driver::findAllByText(std::string_view text) const {
+    std::vector<std::shared_ptr<View>> out;
+    for (const auto& v : findAll([&](const View& view) {
+             std::optional<std::string> t = textOf(view);
+             return t && *t == text;
+         })) {
+        std::shared_ptr<View> owner = textOwner(v);
+        if (std::find(out.begin(), out.end(), owner) == out.end()) out.push_back(owner);
+    }
+    return out;
+}
+
+std::shared_ptr<View> Driver::findByText(std::string_view text) const {
+    auto all = findAllByText(text);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> Driver::findByAccessibilityLabel(std::string_view label) const {
+    auto all = findAll([&](const View& v) { return v.accessibilityLabel() == label; });
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::shared_ptr<View>> Driver::findAllByClass(std::string_view className) const {
+    return findAll([&](const View& v) { return v.className() == className; });
+}
+
+std::shared_ptr<View> Driver::findByClass(std::string_view className) const {
+    auto all = findAllByClass(className);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> Driver::findByTag(long tag) const {
+    auto all = findAll([&](const View& v) { return v.tag() == tag; });
+    return all.empty() ? nullptr : all.front();
+}
+
+// --- Reading ----------------------------------------------------------------------------------------
+
+std::vector<ScreenText> Driver::visibleTexts() const {
+    std::vector<ScreenText> texts;
+    // Bottom window first, so that paint order runs across windows.
+    std::vector<std::shared_ptr<Window>> list = windows();
+    std::reverse(list.begin(), list.end());
+    std::vector<std::shared_ptr<View>> painted;
+    for (const auto& w : list) collect(w, painted);
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+        const View& v = *painted[i];
+        std::optional<std::string> text = textOf(v);
+        if (!text || !isVisible(v)) continue;
+        Rect r = drawnRect(v);
+        bool covered = false;
+        for (std::size_t j = i + 1; j < painted.size() && !covered; ++j) {
+            const View& above = *painted[j];
+            if (related(v, above) || !opaqueCover(above) || !shownChain(above)) continue;
+            covered = drawnRect(above).contains(r);
+        }
+        if (!covered) texts.push_back({*text, r, painted[i]});
+    }
+    // Lines: texts whose vertical middles lie within the other's height share a line.
+    std::stable_sort(texts.begin(), texts.end(), [](const ScreenText& a, const ScreenText& b) {
+        return a.frame.midY() < b.frame.midY();
+    });
+    std::vector<std::vector<ScreenText>> lines;
+    for (ScreenText& t : texts) {
+        if (!lines.empty()) {
+            const ScreenText& first = lines.back().front();
+            const double tolerance = std::min(first.frame.height(), t.frame.height()) / 2;
+            if (std::fabs(t.frame.midY() - first.frame.midY()) <= tolerance) {
+                lines.back().push_back(std::move(t));
+                continue;
+            }
+        }
+        lines.push_back({std::move(t)});
+    }
+    std::vector<ScreenText> out;
+    for (auto& line : lines) {
+        std::stable_sort(line.begin(), line.end(), [](const ScreenText& a, const ScreenText& b) {
+            return a.frame.minX() < b.frame.minX();
+        });
+        for (auto& t : line) out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::vector<std::string> Driver::readTexts() const {
+    std::vector<std::string> out;
+    for (const ScreenText& t : visibleTexts()) out.push_back(t.text);
+    return out;
+}
+
+bool Driver::showsText(std::string_view text) const {
+    for (const ScreenText& t : visibleTexts()) {
+        if (t.text == text) return true;
+    }
+    return false;
+}
+
+// --- Touching ---------------------------------------------------------------------------------------
+
+std::shared_ptr<Window> Driver::windowAt(Point point) const {
+    for (const auto& w : windows()) {
+        if (w->hitTest(w->convertPointFrom(point, nullptr), nullptr)) return w;
+    }
+    return nullptr;
+}
+
+Status Driver::touchable(const View& view, Point* point, std::shared_ptr<Window>* window) const {
+    if (!shownChain(view))
+        return driverError(kDriverNotVisible, "the view is hidden, transparent or not in a shown window");
+    Rect r = touchableRect(view);
+    if (r.isNull() || r.isEmpty()) return driverError(kDriverNotVisible, "the view is outside the screen");
+    Point p = r.center();
+    std::shared_ptr<Window> w = windowAt(p);
+    if (!w) return driverError(kDriverCovered, "nothing takes a touch at the view's centre");
+    std::shared_ptr<View> hit = w->hitTest(w->convertPointFrom(p, nullptr), nullptr);
+    if (!hit || !related(*hit, view) || hit->window() != view.window()) {
+        return driverError(kDriverCovered,
+                           "the view is covered by " + (hit ? hit->className() : std::string("nothing")));
+    }
+    if (point) *point = p;
+    if (window) *window = w;
+    return {};
+}
+
+Result<Point> Driver::touchPoint(const View& view) const {
+    Point p;
+    Status s = touchable(view, &p, nullptr);
+    if (!s) return s.error();
+    return p;
+}
+
+void Driver::send(Window& window, const std::vector<Finger>& fingers, int phase) {
+    std::vector<Touch> touches;
+    const double now = currentClock().now();
+    for (const Finger& f : fingers) {
+        Touch t;
+        t.id = f.id;
+        t.phase = phase == kDown ? TouchPhase::Began : phase == kMove ? TouchPhase::Moved : TouchPhase::Ended;
+        t.locationInWindow = window.convertPointFrom(f.at, nullptr);
+        t.timestamp = now;
+        touches.push_back(t);
+    }
+    Event event;
+    event.timestamp = now;
+    std::shared_ptr<Window> keep = std::static_pointer_cast<Window>(window.shared_from_this());
+    window.sendEvent(std::move(touches), event);
+}
+
+Status Driver::tapWith(const View& view, int fingerCount) {
+    Point p;
+    std::shared_ptr<Window> w;
+    if (Status s = touchable(view, &p, &w); !s) return s;
+    std::vector<Finger> fingers;
+    for (int i = 0; i < fingerCount; ++i) {
+        // Two fingers sit side by side around the point.
+        const double dx = fingerCount == 1 ? 0 : (i == 0 ? -8 : 8);
+        fingers.push_back({nextFinger_++, {p.x + dx, p.y}});
+    }
+    send(*w, fingers, kDown);
+    RunLoop::main().advance(kTapHold);
+    send(*w, fingers, kUp);
+    return {};
+}
+
+Status Driver::tap(const View& view) {
+    return tapWith(view, 1);
+}
+
+Status Driver::tap(std::string_view text) {
+    std::shared_ptr<View> v = findByText(text);
+    if (!v) return driverError(kDriverNotFound, "no visible view shows \"" + std::string(text) + "\"");
+    return tap(*v);
+}
+
+Status Driver::tapAt(Point windowPoint) {
+    std::shared_ptr<Window> w = windowAt(windowPoint);
+    if (!w) return driverError(kDriverNoWindow, "no shown window takes a touch there");
+    std::vector<Finger> fingers{{nextFinger_++, windowPoint}};
+    send(*w, fingers, kDown);
+    RunLoop::main().advance(kTapHold);
+    send(*w, fingers, kUp);
+    return {};
+}
+
+Status Driver::doubleTap(const View& view) {
+    if (Status s = tap(view); !s) return s;
+    RunLoop::main().advance(kDoubleTapGap);
+    return tap(view);
+}
+
+Status Driver::twoFingerTap(const View& view) {
+    return tapWith(view, 2);
+}
+
+Status Driver::longPress(const View& view, double seconds) {
+    if (!(seconds >= 0)) return driverError(kDriverBadArgument, "a press lasts zero seconds or more");
+    Point p;
+    std::shared_ptr<Window> w;
+    if (Status s = touchable(view, &p, &w); !s) return s;
+    std::vector<Finger> fingers{{nextFinger_++, p}};
+    send(*w, fingers, kDown);
+    RunLoop::main().advance(seconds);
+    send(*w, fingers, kUp);
+    return {};
+}
+
+Status Driver::drag(Point from, Point translation, double velocity) {
+    if (!(velocity > 0)) return driverError(kDriverBadArgument, "a drag needs a speed above zero");
+    std::shared_ptr<Window> w = windowAt(from);
+    if (!w) return driverError(kDriverNoWindow, "no shown window takes a touch there");
+    const double distance = std::hypot(translation.x, translation.y);
+    const double step = velocity * kFrameInterval;
+    const int frames = std::max(1, static_cast<int>(std::ceil(distance / step - 1e-9)));
+    std::vector<Finger> finger{{nextFinger_++, from}};
+    send(*w, finger, kDown);
+    double travelled = 0;
+    for (int i = 1; i <= frames; ++i) {
+        // Full steps at the drag's speed; the last, shorter one takes
+        // proportionally less time, so the speed holds to the end.
+        const double next = std::min(distance, step * i);
+        RunLoop::main().advance(i < frames || step <= 0 ? kFrameInterval
+                                                        : kFrameInterval * (next - travelled) / step);
+        travelled = next;
+        const double k = distance > 0 ? travelled / distance : 1;
+        finger[0].at = {from.x + translation.x * k, from.y + translation.y * k};
+        send(*w, finger, kMove);
+    }
+    send(*w, finger, kUp);
+    return {};
+}
+
+Status Driver::drag(const View& view, Point translation, double velocity) {
+    Point p;
+    if (Status s = touchable(view, &p, nullptr); !s) return s;
+    return drag(p, translation, velocity);
+}
+
+Status Driver::swipe(const View& view, SwipeDirection direction) {
+    Point p;
+    if (Status s = touchable(view, &p, nullptr); !s) return s;
+    Point by;
+    if (direction & SwipeDirection::Right) by = {120, 0};
+    if (direction & SwipeDirection::Left) by = {-120, 0};
+    if (direction & SwipeDirection::Down) by = {0, 120};
+    if (direction & SwipeDirection::Up) by = {0, -120};
+    // Start off-centre so the stroke crosses the view's middle.
+    Point from{p.x - by.x / 2, p.y - by.y / 2};
+    return drag(from, by, 1200);
+}
+
+Status Driver::shake() {
+    std::vector<std::shared_ptr<Window>> list = windows();
+    std::shared_ptr<Window> key = Application::shared()->keyWindow();
+    std::shared_ptr<Window> w =
+        key && key->isVisible() && !window_ ? key : (list.empty() ? nullptr : list.front());
+    if (!w) return driverError(kDriverNoWindow, "no shown window");
+    w->sendMotion(EventSubtype::MotionShake, true);
+    w->sendMotion(EventSubtype::MotionShake, false);
+    return {};
+}
+
+// --- Time and pictures ------------------------------------------------------------------------------
+
+std::size_t Driver::runUntilIdle() {
+    return RunLoop::main().runUntilIdle();
+}
+
+std::size_t Driver::advance(double seconds) {
+    return RunLoop::main().advance(seconds);
+}
+
+void Driver::settle() {
+    RunLoop::main().runUntilIdle();
+    // Animations started by what ran may start more; a few rounds settle chains.
+    for (int round = 0; round < 16; ++round) {
+        const double wait = Animations::timeUntilIdle();
+        if (!(wait > 0) || std::isinf(wait)) break;
+        RunLoop::main().advance(wait);
+    }
+    RunLoop::main().runUntilIdle();
+}
+
+Status Driver::screenshot(const std::string& path) const {
+    std::vector<std::shared_ptr<Window>> list = windows();
+    if (list.empty()) return driverError(kDriverNoWindow, "no shown window");
+    if (list.size() == 1) return renderToPNG(*list.front(), path);
+    // Several windows: draw them bottom to top onto one picture of the screen.
+    const Rect screen = list.back()->bounds();
+    ImagePtr image = renderImage(screen.size, kDefaultRenderScale, true, [&](cairo_t* cr) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) drawViewTree(cr, **it);
+    });
+    if (!image) return driverError(kDriverNoWindow, "the screen could not be drawn");
+    Result<Bytes> png = image->pngData();
+    if (!png) return png.error();
+    return FileManager::writeAtomically(path, *png);
+}
+
+ImagePtr Driver::snapshot() const {
+    std::vector<std::shared_ptr<Window>> list = windows();
+    if (list.empty()) return nullptr;
+    const Rect screen = list.back()->bounds();
+    return renderImage(screen.size, kDefaultRenderScale, true, [&](cairo_t* cr) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) drawViewTree(cr, **it);
+    });
+}
+
+}  // namespace kv

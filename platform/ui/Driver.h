@@ -1,0 +1,129 @@
+// The headless driver: finds views on screen the way a person sees them and
+// touches them the way a finger would, through the window's real hit-testing
+// and gesture recognition, with time taken from the run loop's manual clock.
+// Tests and scripted runs use it; so does the command line.
+//
+// Only visible views count: in a shown window, not hidden, not transparent,
+// at least partly inside their ancestors' bounds. Touching a view that is
+// covered at its touch point fails with an error and touches nothing.
+//
+// Lists (scrolling a table to a row, pulling it) live in ListDriving.h and
+// text entry (typing, return, composition) beside the text inputs; both build
+// on this class.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Error.h"
+#include "ui/Geometry.h"
+#include "ui/Image.h"
+#include "ui/SwipeGestureRecognizer.h"
+
+namespace kv {
+
+class View;
+class Window;
+
+inline constexpr const char kDriverErrorDomain[] = "KVDriverErrorDomain";
+enum DriverErrorCode : long {
+    kDriverNoWindow = 1,
+    kDriverNotFound = 2,
+    kDriverNotVisible = 3,  // hidden, transparent or off screen
+    kDriverCovered = 4,     // another view takes the touch at that point
+    kDriverBadArgument = 5,
+};
+
+// One text on screen with where it is (window coordinates).
+struct ScreenText {
+    std::string text;
+    Rect frame;
+    std::shared_ptr<View> view;
+};
+
+class Driver {
+  public:
+    // Texts a kind of view shows (nullopt: none). The label reader is built in;
+    // other kinds (text fields, text views) register theirs, once, by name.
+    using TextReader = std::function<std::optional<std::string>(const View&)>;
+    static void registerTextReader(const std::string& name, TextReader reader);
+
+    // Seconds a finger rests on the glass in a tap, and between the taps of a double tap.
+    static constexpr double kTapHold = 0.05;
+    static constexpr double kDoubleTapGap = 0.1;
+    static constexpr double kFrameInterval = 1.0 / 60;
+
+    // Drives `window`; without one, the application's windows (topmost first).
+    explicit Driver(std::shared_ptr<Window> window = nullptr);
+
+    // --- Finding ---------------------------------------------------------------------
+    // By the text shown (exactly): labels, button titles (the button is
+    // returned) and what registered readers give. The topmost match first.
+    std::shared_ptr<View> findByText(std::string_view text) const;
+    std::vector<std::shared_ptr<View>> findAllByText(std::string_view text) const;
+    std::shared_ptr<View> findByAccessibilityLabel(std::string_view label) const;
+    // By class name as View::className() gives it ("Button", "ItemTableViewCell").
+    std::shared_ptr<View> findByClass(std::string_view className) const;
+    std::vector<std::shared_ptr<View>> findAllByClass(std::string_view className) const;
+    std::shared_ptr<View> findByTag(long tag) const;
+    // Any visible view the predicate accepts, topmost first.
+    std::vector<std::shared_ptr<View>> findAll(const std::function<bool(const View&)>& predicate) const;
+    bool isVisible(const View& view) const;
+
+    // --- Reading ------------------------------------------------------------------------
+    // The texts a person can read now, top to bottom and left to right within a
+    // line; texts under an opaque view drawn above them are left out.
+    std::vector<ScreenText> visibleTexts() const;
+    std::vector<std::string> readTexts() const;
+    bool showsText(std::string_view text) const;
+
+    // --- Touching ---------------------------------------------------------------------------
+    // At the centre of the view's visible part.
+    Status tap(const View& view);
+    Status tap(std::string_view text);
+    Status tapAt(Point windowPoint);
+    Status doubleTap(const View& view);
+    Status twoFingerTap(const View& view);
+    Status longPress(const View& view, double seconds = 1.0);
+    // From a window point, moving by `translation` at `velocity` points per
+    // second (one move per 1/60 s on the clock), lifting without a pause so
+    // the lift keeps the velocity.
+    Status drag(Point from, Point translation, double velocity);
+    Status drag(const View& view, Point translation, double velocity);
+    // A quick 120-point stroke across the view.
+    Status swipe(const View& view, SwipeDirection direction);
+    // The shake motion, to the first responder.
+    Status shake();
+
+    // --- Time and pictures -----------------------------------------------------------------
+    std::size_t runUntilIdle();
+    std::size_t advance(double seconds);
+    // Advances past every running animation (not those repeating forever) and drains the queue.
+    void settle();
+    Status screenshot(const std::string& path) const;
+    ImagePtr snapshot() const;
+
+    // Where a touch at the view would land (window coordinates), or why it cannot.
+    Result<Point> touchPoint(const View& view) const;
+    // The window a touch at `point` goes to: the topmost shown window with a view there.
+    std::shared_ptr<Window> windowAt(Point point) const;
+    std::vector<std::shared_ptr<Window>> windows() const;
+
+  private:
+    struct Finger {
+        std::uint64_t id;
+        Point at;
+    };
+    Status touchable(const View& view, Point* point, std::shared_ptr<Window>* window) const;
+    void send(Window& window, const std::vector<Finger>& fingers, int phase);
+    Status tapWith(const View& view, int fingers);
+
+    std::shared_ptr<Window> window_;
+    std::uint64_t nextFinger_ = 1;
+};
+
+}  // namespace kv

@@ -1,0 +1,95 @@
+// A window: the root of a view tree on the screen. It keeps the first
+// responder, hosts the root view controller's view, keeps overlay views (tips,
+// toasts, pop-ups) above everything else, and routes touches: hit-testing,
+// gesture recognisers first, then the hit view (see TouchRouter.h).
+//
+// Windows are made with std::make_shared<Window>() and fill the screen unless
+// given a frame. makeKeyAndVisible() shows one, makes it the application's key
+// window and puts it in the application's window list.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ui/Responder.h"
+#include "ui/View.h"
+
+namespace kv {
+
+class ViewController;
+class TouchRouter;
+
+// Windows stack by level, then by the order they were shown.
+inline constexpr double kWindowLevelNormal = 0;
+inline constexpr double kWindowLevelStatusBar = 1000;
+inline constexpr double kWindowLevelAlert = 2000;
+
+class Window : public View {
+  public:
+    Window();
+    explicit Window(const Rect& frame);
+    ~Window() override;
+
+    bool isWindow() const override { return true; }
+
+    // --- Key and visible -------------------------------------------------------
+    // Shows the window (hidden = false), makes it key and lists it with the
+    // application. The root controller appears now if it had not.
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    // Shown by makeKeyAndVisible and not hidden since.
+    bool isVisible() const;
+    double windowLevel() const { return level_; }
+    void setWindowLevel(double level) { level_ = level; }
+
+    // --- Root view controller ----------------------------------------------------
+    // Puts the controller's view in the window, filling it, below the overlays.
+    // The old root's view leaves. In a visible window both get their appearance
+    // transitions (the old disappearing, the new appearing), not animated.
+    const std::shared_ptr<ViewController>& rootViewController() const { return root_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
+    // --- Overlays --------------------------------------------------------------------
+    // Views shown above everything else in the window (tips, toasts, pop-ups):
+    // later subviews still go below them. Later overlays go above earlier ones.
+    void addOverlay(const std::shared_ptr<View>& view);
+    // Same as removeFromSuperview on the overlay.
+    void removeOverlay(const View* view);
+    std::vector<std::shared_ptr<View>> overlays() const;
+
+    // --- First responder ------------------------------------------------------------
+    Responder* windowFirstResponder() const override { return firstResponder_; }
+    bool setWindowFirstResponder(Responder* responder) override;
+    Responder* firstResponder() const { return firstResponder_; }
+
+    // --- Events ----------------------------------------------------------------------------
+    // Routes touches (see TouchRouter.h). Touch ids name fingers; locations are
+    // in window coordinates; an unset timestamp (0) reads the clock.
+    void sendEvent(std::vector<Touch> touches, const Event& event = {});
+    // A motion (the shake) goes to the first responder, else to the root
+    // controller's view, and up the responder chain from there.
+    void sendMotion(EventSubtype motion, bool began);
+    // Cancels every touch in progress.
+    void cancelAllTouches();
+    // No finger down and no gesture still deciding.
+    bool isTouchIdle() const;
+
+    void didAddSubview(View* subview) override;
+    void willRemoveSubview(View* subview) override;
+
+  private:
+    void raiseOverlays();
+    void registerWithApplication();
+
+    std::shared_ptr<TouchRouter> router_;
+    std::shared_ptr<ViewController> root_;
+    std::vector<std::weak_ptr<View>> overlays_;
+    Responder* firstResponder_ = nullptr;
+    double level_ = kWindowLevelNormal;
+    bool shown_ = false;
+    bool rootAppeared_ = false;
+    bool raising_ = false;
+};
+
+}  // namespace kv

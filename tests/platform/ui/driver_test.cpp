@@ -1,0 +1,252 @@
+// The headless driver on a small screen built by hand: finding views as a
+// person sees them, touching them through real hit-testing and gestures,
+// reading texts in reading order and taking screenshots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../support/TestEnvironment.h"
+#include "UiTestSupport.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Driver.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/Screen.h"
+#include "ui/SwipeGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+std::shared_ptr<Label> label(const std::string& text, Rect frame) {
+    auto l = std::make_shared<Label>(frame);
+    l->setText(text);
+    l->setFont(Font::system(15));
+    return l;
+}
+
+class DriverTest : public testing::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        window = std::make_shared<Window>();
+        window->setBackgroundColor(Color::white());
+        window->makeKeyAndVisible();
+        screen = std::make_shared<View>(window->bounds());
+        window->addSubview(screen);
+    }
+    std::shared_ptr<Button> button(const std::string& title, Rect frame, int* presses) {
+        auto b = std::make_shared<Button>(frame);
+        b->setTitle(title, ControlState::Normal);
+        b->setTitleColor(Color::black(), ControlState::Normal);
+        b->setBackgroundColor(Color::rgb(230, 230, 230));
+        b->addTarget([presses](Control&) { ++*presses; }, ControlEvents::TouchUpInside);
+        screen->addSubview(b);
+        return b;
+    }
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> screen;
+    Driver driver;
+};
+
+TEST_F(DriverTest, FindsVisibleViewsByTextLabelClassAndTag) {
+    int presses = 0;
+    auto login = button("登录", {20, 100, 120, 44}, &presses);
+    auto title = label("分享圈", {20, 20, 200, 30});
+    title->setAccessibilityLabel("title");
+    title->setTag(7);
+    screen->addSubview(title);
+    auto hidden = label("秘密", {20, 60, 200, 30});
+    hidden->setHidden(true);
+    screen->addSubview(hidden);
+    auto offscreen = label("外面", {400, 60, 100, 30});
+    screen->addSubview(offscreen);
+
+    EXPECT_EQ(driver.findByText("登录"), login);  // the button, not its title label
+    EXPECT_EQ(driver.findByText("分享圈"), title);
+    EXPECT_EQ(driver.findByAccessibilityLabel("title"), title);
+    EXPECT_EQ(driver.findByTag(7), title);
+    EXPECT_EQ(driver.findByClass("Button"), login);
+    EXPECT_EQ(driver.findByText("秘密"), nullptr);
+    EXPECT_EQ(driver.findByText("外面"), nullptr);
+    EXPECT_EQ(driver.findByText("登"), nullptr);  // whole texts only
+
+    // A view in a window that is not shown is not found either.
+    auto other = std::make_shared<Window>();
+    other->addSubview(label("别处", {0, 0, 100, 30}));
+    EXPECT_EQ(Driver(other).findByText("别处"), nullptr);
+}
+
+TEST_F(DriverTest, TapsGoThroughHitTestingSoACoveredButtonCannotBeTapped) {
+    int presses = 0;
+    auto ok = button("确定", {20, 100, 120, 44}, &presses);
+    ASSERT_TRUE(driver.tap("确定"));
+    EXPECT_EQ(presses, 1);
+
+    auto cover = std::make_shared<View>(Rect{0, 80, 320, 100});
+    screen->addSubview(cover);
+    Status s = driver.tap(*ok);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(s.error().code, kDriverCovered);
+    EXPECT_EQ(presses, 1);
+
+    // Half uncovered: the touch goes to the middle of what can still be touched.
+    cover->setFrame({0, 80, 80, 100});
+    ASSERT_TRUE(driver.tap(*ok));
+    EXPECT_EQ(presses, 2);
+
+    EXPECT_EQ(driver.tap("没有").error().code, kDriverNotFound);
+    ok->setHidden(true);
+    EXPECT_EQ(driver.tap(*ok).error().code, kDriverNotVisible);
+}
+
+TEST_F(DriverTest, GesturesByTheDriver) {
+    auto pad = std::make_shared<View>(Rect{0, 200, 320, 300});
+    screen->addSubview(pad);
+    std::vector<std::string> log;
+    auto onEnd = [&](const char* name) {
+        return [&log, name](GestureRecognizer& g) {
+            if (g.state() == GestureState::Ended) log.push_back(name);
+        };
+    };
+    auto single = std::make_shared<TapGestureRecognizer>(onEnd("tap"));
+    auto dbl = std::make_shared<TapGestureRecognizer>(onEnd("double"));
+    dbl->setNumberOfTapsRequired(2);
+    single->requireGestureRecognizerToFail(dbl);
+    auto two = std::make_shared<TapGestureRecognizer>(onEnd("two fingers"));
+    two->setNumberOfTouchesRequired(2);
+    auto press = std::make_shared<LongPressGestureRecognizer>(onEnd("press"));
+    press->setMinimumPressDuration(1.0);
+    for (const auto& g : std::vector<std::shared_ptr<GestureRecognizer>>{single, dbl, two, press})
+        pad->addGestureRecognizer(g);
+
+    ASSERT_TRUE(driver.doubleTap(*pad));
+    driver.advance(1);
+    ASSERT_TRUE(driver.tap(*pad));
+    driver.advance(1);  // the single tap waits for the double tap to fail
+    ASSERT_TRUE(driver.twoFingerTap(*pad));
+    driver.advance(1);
+    ASSERT_TRUE(driver.longPress(*pad, 0.9));  // too short for the press: a (slow) tap
+    driver.advance(1);
+    ASSERT_TRUE(driver.longPress(*pad, 1.0));
+    EXPECT_EQ(log, (std::vector<std::string>{"double", "tap", "two fingers", "tap", "press"}));
+}
+
+TEST_F(DriverTest, DragsCarryTheirVelocityAndSwipesTheirDirection) {
+    struct Case {
+        Point translation;
+        double velocity;
+    };
+    const Case cases[] = {{{200, 0}, 300}, {{-150, 0}, 1200}, {{0, 90}, 450}, {{60, 80}, 500}};
+    for (const Case& c : cases) {
+        auto pad = std::make_shared<View>(Rect{0, 0, 320, 568});
+        screen->addSubview(pad);
+        auto pan = std::make_shared<PanGestureRecognizer>();
+        Point translation, velocity;
+        pan->addTarget([&](GestureRecognizer& g) {
+            if (g.state() != GestureState::Ended) return;
+            translation = pan->translationInView(pad.get());
+            velocity = pan->velocityInView(pad.get());
+        });
+        pad->addGestureRecognizer(pan);
+        ASSERT_TRUE(driver.drag(Point{160, 284}, c.translation, c.velocity));
+        const double length = std::hypot(c.translation.x, c.translation.y);
+        EXPECT_NEAR(translation.x, c.translation.x, 1e-6);
+        EXPECT_NEAR(translation.y, c.translation.y, 1e-6);
+        EXPECT_NEAR(velocity.x, c.velocity * c.translation.x / length, 0.5);
+        EXPECT_NEAR(velocity.y, c.velocity * c.translation.y / length, 0.5);
+        pad->removeFromSuperview();
+    }
+    EXPECT_EQ(driver.drag(Point{10, 10}, {10, 0}, 0).error().code, kDriverBadArgument);
+
+    std::vector<SwipeDirection> seen;
+    auto pad = std::make_shared<View>(Rect{0, 0, 320, 568});
+    screen->addSubview(pad);
+    for (SwipeDirection d :
+         {SwipeDirection::Left, SwipeDirection::Right, SwipeDirection::Up, SwipeDirection::Down}) {
+        auto swipe =
+            std::make_shared<SwipeGestureRecognizer>([&seen, d](GestureRecognizer&) { seen.push_back(d); });
+        swipe->setDirection(d);
+        pad->addGestureRecognizer(swipe);
+    }
+    ASSERT_TRUE(driver.swipe(*pad, SwipeDirection::Left));
+    ASSERT_TRUE(driver.swipe(*pad, SwipeDirection::Down));
+    EXPECT_EQ(seen, (std::vector<SwipeDirection>{SwipeDirection::Left, SwipeDirection::Down}));
+}
+
+TEST_F(DriverTest, ReadsTheVisibleTextsInReadingOrder) {
+    // A title bar, a row of two labels of different heights sharing a line,
+    // a button, and a label under an opaque card.
+    screen->addSubview(label("消息", {130, 30, 60, 24}));
+    screen->addSubview(label("返回", {10, 32, 40, 20}));
+    screen->addSubview(label("张三", {70, 100, 100, 30}));
+    screen->addSubview(label("刚刚", {250, 106, 60, 18}));
+    screen->addSubview(label("你好", {70, 130, 200, 20}));
+    int presses = 0;
+    button("回复", {20, 200, 80, 40}, &presses);
+    auto buried = label("被盖住", {20, 300, 100, 30});
+    screen->addSubview(buried);
+    auto card = std::make_shared<View>(Rect{0, 280, 320, 100});
+    card->setBackgroundColor(Color::white());
+    screen->addSubview(card);
+    auto faded = label("透明", {20, 400, 100, 30});
+    faded->setAlpha(0);
+    screen->addSubview(faded);
+
+    EXPECT_EQ(driver.readTexts(), (std::vector<std::string>{"返回", "消息", "张三", "刚刚", "你好", "回复"}));
+    EXPECT_TRUE(driver.showsText("刚刚"));
+    EXPECT_FALSE(driver.showsText("被盖住"));
+    ASSERT_TRUE(driver.screenshot(test::outputDirectory() + "/driver_reading_order.png"));
+    // A see-through card hides nothing.
+    card->setBackgroundColor(Color::white(1, 0.5));
+    EXPECT_TRUE(driver.showsText("被盖住"));
+}
+
+TEST_F(DriverTest, ScreenshotsDecodeAtTwicePointSize) {
+    for (double height : {568.0, 480.0}) {
+        SCOPED_TRACE(height);
+        Screen::setSize({320, height});
+        auto w = std::make_shared<Window>();
+        w->setBackgroundColor(Color::rgb(239, 239, 244));
+        auto bar = std::make_shared<View>(Rect{0, 0, 320, 64});
+        bar->setBackgroundColor(Color::rgb(232, 58, 22));
+        w->addSubview(bar);
+        auto title = label("分享圈", {110, 30, 100, 24});
+        title->setTextColor(Color::white());
+        title->setTextAlignment(TextAlignment::Center);
+        w->addSubview(title);
+        w->makeKeyAndVisible();
+        const std::string path =
+            test::outputDirectory() + "/driver_screen_" + std::to_string(static_cast<int>(height)) + ".png";
+        ASSERT_TRUE(Driver(w).screenshot(path));
+        ImagePtr back = Image::fromFile(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->bitmap().width(), 640);
+        EXPECT_EQ(back->bitmap().height(), static_cast<int>(2 * height));
+        EXPECT_TRUE(testing::pixelIs(back->bitmap(), 10, 10, Rgba8{232, 58, 22, 255}));
+    }
+}
+
+TEST_F(DriverTest, SettleRunsAnimationsAndQueuedWorkToTheEnd) {
+    auto box = std::make_shared<View>(Rect{0, 0, 10, 10});
+    screen->addSubview(box);
+    bool second = false;
+    View::animate(
+        0.3, [&] { box->setAlpha(0.5); },
+        [&](bool) {
+            View::animate(
+                0.5, [&] { box->setAlpha(0); }, [&](bool finished) { second = finished; });
+        });
+    driver.settle();
+    EXPECT_TRUE(second);
+    EXPECT_EQ(Animations::runningCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kv
