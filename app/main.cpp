@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Foundation/NetController.h"
 #include "foundation/Paths.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             kv::AppHome::setPath(argv[++i]);
+        } else if (std::strcmp(argv[i], "--api") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kovanto: --api needs a URL\n");
+                return 2;
+            }
+            kv::NetController::setApiBaseAddress(argv[++i]);
         }
     }
     std::printf("kovanto %s: the app's screens are not built yet (home: %s)\n", KV_VERSION,

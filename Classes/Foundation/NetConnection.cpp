@@ -1,0 +1,173 @@
+#include "Foundation/NetConnection.h"
+
+#include "Foundation/RecordRegistry.h"
+#include "Foundation/URLConfig.h"
+#include "foundation/Format.h"
+#include "foundation/Json.h"
+#include "foundation/Log.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kUnreadableText = "网络不给力哦，亲~";
+constexpr const char* kTransportText = "亲，网络不给力哦~";
+constexpr const char* kGenericText = "好像有点小问题，要不再试试？";
+
+Error businessError(long code, const Value& envelope, const std::string& responseString) {
+    Value info = Value::dictionary();
+    std::string description;
+    if (code == kKovantoErrorGeneric) {
+        description = kGenericText;
+    } else if (envelope.contains("msg")) {
+        const Value& msg = envelope["msg"];
+        description = msg.isString() ? msg.asString() : msg.description();
+    } else {
+        description =
+            kv::format("The operation couldn’t be completed. (%s error %ld.)", kKovantoErrorDomain, code);
+    }
+    if (envelope.contains("msg") || code == kKovantoErrorGeneric)
+        info.set("NSLocalizedDescription", description);
+    info.set("responseString", responseString);
+    return Error(kKovantoErrorDomain, code, std::move(description), std::move(info));
+}
+
+}  // namespace
+
+NetConnection::NetConnection(HttpRequest request) : HttpOperation(std::move(request)) {}
+
+std::optional<Error> NetConnection::error() const {
+    if (businessError_) return businessError_;
+    const auto& httpError = HttpOperation::httpError();
+    if (!httpError) return std::nullopt;
+    if (httpError->domain == kURLErrorDomain) {
+        Value info =
+            Value::dictionary({{"NSUnderlyingErrorCode", Value(httpError->code)},
+                               {"NSUnderlyingErrorDescription", Value(httpError->localizedDescription)}});
+        return Error(kKovantoErrorDomain, kKovantoErrorTransport, kTransportText, std::move(info));
+    }
+    return httpError;
+}
+
+void NetConnection::setCompletionBlockWithSuccess(Success success, Failure failure) {
+    // The block is cleared after it ran, so capturing the operation itself is safe.
+    std::weak_ptr<NetConnection> weak = std::static_pointer_cast<NetConnection>(shared_from_this());
+    setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->httpError()) {
+            if (failure) failure(self, std::nullopt);
+        } else if (self->businessError_) {
+            if (failure) failure(self, self->businessError_);
+        } else if (success) {
+            success(self, self->result_);
+        }
+    });
+}
+
+std::optional<Value> NetConnection::parseAnswer(std::string_view text) {
+    auto parsed = parseJSON(text);
+    if (!parsed) return std::nullopt;
+    replaceNullMembers(*parsed);
+    return std::move(*parsed);
+}
+
+void NetConnection::replaceNullMembers(Value& value) {
+    if (value.isDictionary()) {
+        for (auto& [key, member] : value.mutableDictionary()) {
+            if (member.isNull()) {
+                member = Value(std::string());
+            } else if (member.isDictionary() || member.isArray()) {
+                replaceNullMembers(member);
+            }
+        }
+    } else if (value.isArray()) {
+        for (Value& element : value.mutableArray()) {
+            if (element.isDictionary() || element.isArray()) replaceNullMembers(element);
+        }
+    }
+}
+
+void NetConnection::processResponse() {
+    // A failed transfer leaves the answer unread.
+    if (httpError()) return;
+    const std::string& text = responseString();
+    auto parsed = parseAnswer(text);
+    if (!parsed) {
+        businessError_ = Error(kKovantoErrorDomain, kKovantoErrorUnreadableAnswer, kUnreadableText,
+                               Value::dictionary({{"responseString", Value(text)}}));
+        return;
+    }
+    if (parsed->isDictionary()) {
+        // A text "flg" is read as its number; a missing one reads 0.
+        const long flg = (*parsed)["flg"].integerValue();
+        if (flg != 1) {
+            businessError_ = businessError(flg, *parsed, text);
+            return;
+        }
+    }
+    result_ = processResponseData(*parsed);
+}
+
+MappedValue NetConnection::processResponseData(const Value& parsed) const {
+    const Value& response = URLConfig::shared()->entry(type_)["response"];
+    if (!response.isDictionary()) return MappedValue(parsed);
+    Value value = parsed;
+    if (response.contains("rootPath")) value = parsed.valueForKeyPath(response["rootPath"].asString());
+    if (response.contains("mapping")) return mappingData(value, response["mapping"], nullptr);
+    return MappedValue(std::move(value));
+}
+
+MappedValue NetConnection::mappingData(const Value& value, const Value& node, Record* parent) {
+    const RecordRegistry& registry = RecordRegistry::shared();
+    if (value.isArray()) {
+        std::vector<MappedValue> elements;
+        elements.reserve(value.size());
+        for (const Value& element : value.asArray()) {
+            MappedValue mapped = mappingData(element, node, nullptr);
+            if (!mapped.isNil()) elements.push_back(std::move(mapped));
+        }
+        return MappedValue::list(std::move(elements));
+    }
+    if (!value.isDictionary()) return MappedValue(value);
+
+    std::shared_ptr<Record> target;
+    if (parent && node.contains("@key"))
+        target = registry.valueForKeyPath(*parent, node["@key"].asString()).record();
+    if (!target) {
+        const std::string& className = node["@modelClassName"].asString();
+        target = registry.make(className);
+        if (!target) {
+            logWarn("response mapping: no record class named \"" + className + "\"");
+            return {};
+        }
+    }
+    const bool isDonation = registry.isKindOf(*target, "DonationModel");
+    const bool isRequest = registry.isKindOf(*target, "RequestModel");
+
+    for (const auto& [key, member] : value.asDictionary()) {
+        MappedValue mapped(member);
+        std::string property = key;
+        const Value& entry = node[key];
+        if (entry.isDictionary()) {
+            mapped = mappingData(member, entry, target.get());
+            if (entry.contains("@key")) property = entry["@key"].asString();
+        } else if (entry.isString()) {
+            property = entry.asString();
+        }
+        if (isDonation && property == "isOrder") {
+            registry.setValueForKey(*target, "isFaceToFaceShareInHelpList", Value(member.boolValue()));
+        } else if (isRequest && property == "extAppUserInfo") {
+            registry.setValueForKey(*target, "applyUserLevelDetail", mapped);
+        }
+        // Keys the record lacks are skipped; a value it cannot take is tried as its truth value.
+        if (registry.setValueForKeyPath(*target, property, mapped) ==
+                RecordRegistry::SetResult::NotAcceptable &&
+            (member.isNumber() || member.isString())) {
+            registry.setValueForKeyPath(*target, property, Value(member.boolValue()));
+        }
+    }
+    return MappedValue(std::move(target));
+}
+
+}  // namespace kv

@@ -1,0 +1,48 @@
+#include "net/HttpOperation.h"
+
+#include "foundation/Dispatch.h"
+#include "net/HttpWorker.h"
+
+namespace kv {
+
+HttpOperation::HttpOperation(HttpRequest request) : request_(std::move(request)) {}
+
+HttpOperation::~HttpOperation() = default;
+
+void HttpOperation::cancel() {
+    if (!claimEnd()) return;
+    cancelled_ = true;
+    httpError_ = Error(kURLErrorDomain, kURLErrorCancelled, "cancelled");
+    if (auto worker = worker_.lock()) worker->abort(shared_from_this());
+    deliver(false);
+}
+
+void HttpOperation::finishTransfer(int status, HeaderFields headers, std::string body,
+                                   std::optional<Error> error, bool onWorker) {
+    statusCode_ = status;
+    responseHeaders_ = std::move(headers);
+    responseBody_ = std::move(body);
+    httpError_ = std::move(error);
+    deliver(onWorker && responseBody_.size() <= kReadOnWorkerLimit);
+}
+
+void HttpOperation::deliver(bool readHere) {
+    auto complete = [self = shared_from_this()] {
+        self->processResponse();
+        dispatch::main([self] {
+            auto completion = std::move(self->completion_);
+            self->completion_ = nullptr;
+            if (completion) completion();
+        });
+    };
+    // Reading the answer stays off the main thread: a small one right on the
+    // worker (one thread hop less), a large one on the global queue so that it
+    // never holds up the other transfers.
+    if (readHere) {
+        complete();
+    } else {
+        dispatch::global(std::move(complete));
+    }
+}
+
+}  // namespace kv

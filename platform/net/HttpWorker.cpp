@@ -1,0 +1,370 @@
+#include "net/HttpWorker.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/Format.h"
+#include "foundation/Log.h"
+#include "foundation/Text.h"
+#include "net/CookieStore.h"
+#include "net/HttpClient.h"
+
+namespace kv::detail {
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Error urlError(long code, std::string message, const std::string& detail = {}) {
+    Value info = Value::dictionary();
+    if (!detail.empty()) info.set("detail", detail);
+    return Error(kURLErrorDomain, code, std::move(message), info);
+}
+
+Error errorForCurlCode(CURLcode code, const char* detail) {
+    const std::string text = detail && *detail ? detail : curl_easy_strerror(code);
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return urlError(kURLErrorTimedOut, "The request timed out.", text);
+        case CURLE_COULDNT_CONNECT:
+            return urlError(kURLErrorCannotConnectToHost, "Could not connect to the server.", text);
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return urlError(kURLErrorCannotFindHost,
+                            "A server with the specified hostname could not be found.", text);
+        case CURLE_URL_MALFORMAT:
+            return urlError(kURLErrorBadURL, "bad URL", text);
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return urlError(kURLErrorUnsupportedURL, "unsupported URL", text);
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return urlError(kURLErrorNetworkConnectionLost, "The network connection was lost.", text);
+        case CURLE_READ_ERROR:
+        case CURLE_FILE_COULDNT_READ_FILE:
+            return urlError(kURLErrorCannotOpenFile, "The file could not be opened.", text);
+        default:
+            return urlError(kURLErrorUnknown, "An unknown error occurred.", text);
+    }
+}
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+}  // namespace
+
+struct HttpWorker::Transfer {
+    std::shared_ptr<HttpOperation> operation;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
+    std::string url;
+    std::string body;
+    HeaderFields responseHeaders;
+    std::vector<std::string> setCookies;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (mime) curl_mime_free(mime);
+        if (headers) curl_slist_free_all(headers);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        static_cast<Transfer*>(self)->body.append(data, size * count);
+        return size * count;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        const std::string line = trimWhitespaceAndNewlines(std::string_view(data, size * count));
+        if (hasPrefix(line, "HTTP/")) {
+            // A new response (after a redirect or an interim answer) starts over.
+            transfer->responseHeaders.clear();
+            transfer->setCookies.clear();
+        } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+            std::string name = trimWhitespace(line.substr(0, colon));
+            std::string value = trimWhitespace(line.substr(colon + 1));
+            if (compareIgnoringCase(name, "Set-Cookie") == 0) transfer->setCookies.push_back(value);
+            transfer->responseHeaders.emplace_back(std::move(name), std::move(value));
+        }
+        return size * count;
+    }
+
+    // False when the request cannot be handed to libcurl.
+    bool prepare() {
+        const HttpRequest& request = operation->request();
+        easy = curl_easy_init();
+        if (!easy) return false;
+        url = request.url.absoluteString();
+        if (const auto hash = url.find('#'); hash != std::string::npos) url.resize(hash);
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        const auto timeoutMs = static_cast<long>(std::max(request.timeoutInterval, 0.001) * 1000);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        // A proxy from the environment must not catch the loopback sandbox.
+        if (isLoopbackHost(request.url.host())) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" is libcurl's way to send a field with an empty value.
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            headers = curl_slist_append(headers, line.c_str());
+        }
+        // No "Expect: 100-continue" round trip before multipart bodies.
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+        const std::string method = toUpper(request.method);
+        if (request.multipart && request.multipart->empty()) {
+            // A form without fields: an empty body rather than a multipart body with no parts.
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        } else if (request.multipart) {
+            mime = curl_mime_init(easy);
+            for (const FormPart& part : *request.multipart) {
+                curl_mimepart* field = curl_mime_addpart(mime);
+                curl_mime_name(field, part.name.c_str());
+                switch (part.kind) {
+                    case FormPart::Kind::Text:
+                        curl_mime_data(field, part.text.data(), part.text.size());
+                        break;
+                    case FormPart::Kind::Data:
+                        curl_mime_data(field, reinterpret_cast<const char*>(part.data.data()),
+                                       part.data.size());
+                        break;
+                    case FormPart::Kind::File:
+                        if (curl_mime_filedata(field, part.filePath.c_str()) != CURLE_OK) return false;
+                        curl_mime_filename(field, part.fileName.c_str());
+                        curl_mime_type(field, part.contentType.c_str());
+                        break;
+                }
+            }
+            curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        } else if (method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+        return true;
+    }
+};
+
+HttpWorker::HttpWorker() : maxConcurrent_(HttpClient::kDefaultMaxConcurrentOperations) {
+    initCurlOnce();
+    multi_ = curl_multi_init();
+}
+
+HttpWorker::~HttpWorker() {
+    shutdown();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpWorker::start() {
+    thread_ = std::thread([this] { run(); });
+}
+
+void HttpWorker::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ && !thread_.joinable()) return;
+        stopping_ = true;
+    }
+    wake();
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();
+        } else {
+            thread_.join();
+        }
+    }
+    std::deque<std::shared_ptr<HttpOperation>> pending;
+    std::vector<std::shared_ptr<HttpOperation>> running;
+    {
+        std::lock_guard lock(mutex_);
+        pending.swap(pending_);
+        running.swap(running_);
+        aborts_.clear();
+    }
+    // Ended without a completion: nothing may call into an owner that is going away.
+    for (auto& operation : pending) operation->claimEnd();
+    for (auto& operation : running) operation->claimEnd();
+    for (auto& transfer : transfers_) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    }
+    transfers_.clear();
+}
+
+void HttpWorker::add(std::shared_ptr<HttpOperation> operation) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            operation->claimEnd();
+            return;
+        }
+        operation->worker_ = weak_from_this();
+        pending_.push_back(std::move(operation));
+    }
+    wake();
+}
+
+void HttpWorker::abort(std::shared_ptr<HttpOperation> operation) {
+    {
+        std::lock_guard lock(mutex_);
+        aborts_.push_back(std::move(operation));
+    }
+    wake();
+}
+
+void HttpWorker::cancelAll() {
+    std::vector<std::shared_ptr<HttpOperation>> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.assign(pending_.begin(), pending_.end());
+        all.insert(all.end(), running_.begin(), running_.end());
+    }
+    for (auto& operation : all) operation->cancel();
+}
+
+void HttpWorker::setMaxConcurrent(std::size_t count) {
+    {
+        std::lock_guard lock(mutex_);
+        maxConcurrent_ = std::max<std::size_t>(count, 1);
+    }
+    wake();
+}
+
+std::size_t HttpWorker::count() const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& operation : pending_) n += operation->isFinished() ? 0 : 1;
+    return n + running_.size();
+}
+
+void HttpWorker::wake() {
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpWorker::applyAborts(std::vector<std::shared_ptr<HttpOperation>>& aborts) {
+    for (const auto& operation : aborts) {
+        auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                               [&](const auto& t) { return t->operation == operation; });
+        if (it == transfers_.end()) continue;
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), (*it)->easy);
+        transfers_.erase(it);
+    }
+    std::lock_guard lock(mutex_);
+    for (const auto& operation : aborts) {
+        std::erase(running_, operation);
+        std::erase(pending_, operation);
+    }
+}
+
+void HttpWorker::startWaiting() {
+    for (;;) {
+        std::shared_ptr<HttpOperation> operation;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty() || running_.size() >= maxConcurrent_) return;
+            operation = std::move(pending_.front());
+            pending_.pop_front();
+            if (operation->isFinished()) continue;  // cancelled while it waited
+            running_.push_back(operation);
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->operation = operation;
+        if (!transfer->prepare() ||
+            curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
+            {
+                std::lock_guard lock(mutex_);
+                std::erase(running_, operation);
+            }
+            if (operation->claimEnd()) {
+                operation->finishTransfer(
+                    0, {}, {}, urlError(kURLErrorBadURL, "The request could not be sent.", transfer->url));
+            }
+            continue;
+        }
+        transfers_.push_back(std::move(transfer));
+    }
+}
+
+void HttpWorker::complete(void* easy, int code) {
+    auto it =
+        std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& t) { return t->easy == easy; });
+    if (it == transfers_.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(*it);
+    transfers_.erase(it);
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(running_, transfer->operation);
+    }
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    std::optional<Error> error;
+    const auto result = static_cast<CURLcode>(code);
+    if (result != CURLE_OK) {
+        error = errorForCurlCode(result, transfer->errorBuffer);
+    } else if (status < 200 || status > 299) {
+        error = Error(
+            kHTTPErrorDomain, kHTTPErrorBadServerResponse,
+            kv::format("Expected status code in (200-299), got %ld", status),
+            Value::dictionary({{"statusCode", Value(status)}, {"responseString", Value(transfer->body)}}));
+    }
+    HttpOperation& operation = *transfer->operation;
+    if (!operation.claimEnd()) return;  // cancelled meanwhile
+    if (operation.request().shouldHandleCookies && !transfer->setCookies.empty()) {
+        CookieStore::shared()->setCookiesFromResponseHeaders(transfer->setCookies, operation.request().url);
+    }
+    operation.finishTransfer(static_cast<int>(status), std::move(transfer->responseHeaders),
+                             std::move(transfer->body), std::move(error), true);
+}
+
+void HttpWorker::run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    for (;;) {
+        std::vector<std::shared_ptr<HttpOperation>> aborts;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            aborts.swap(aborts_);
+        }
+        applyAborts(aborts);
+        startWaiting();
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        bool completed = false;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            complete(message->easy_handle, message->data.result);
+            completed = true;
+        }
+        // A freed slot takes the next waiting operation at once.
+        if (completed) continue;
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+}  // namespace kv::detail

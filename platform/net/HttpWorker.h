@@ -1,0 +1,54 @@
+// The client's worker: one thread driving one libcurl multi handle, with a
+// queue of operations waiting for a free transfer slot. Internal to net/.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "net/HttpOperation.h"
+
+namespace kv::detail {
+
+class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
+  public:
+    HttpWorker();
+    ~HttpWorker();
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+    void start();
+    // Stops the thread and drops every operation without completing it.
+    void shutdown();
+
+    void add(std::shared_ptr<HttpOperation> operation);
+    // Drops the transfer of an operation that has already ended (cancelled).
+    void abort(std::shared_ptr<HttpOperation> operation);
+    // Cancels every queued and running operation.
+    void cancelAll();
+    void setMaxConcurrent(std::size_t count);
+    std::size_t count() const;
+
+  private:
+    struct Transfer;
+    void run();
+    void wake();
+    void applyAborts(std::vector<std::shared_ptr<HttpOperation>>& aborts);
+    void startWaiting();
+    void complete(void* easy, int code);
+
+    mutable std::mutex mutex_;
+    std::deque<std::shared_ptr<HttpOperation>> pending_;
+    std::vector<std::shared_ptr<HttpOperation>> running_;
+    std::vector<std::shared_ptr<HttpOperation>> aborts_;
+    std::size_t maxConcurrent_;
+    bool stopping_ = false;
+    void* multi_ = nullptr;                             // CURLM*, touched by the worker thread (and wake)
+    std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
+    std::thread thread_;
+};
+
+}  // namespace kv::detail

@@ -1,0 +1,250 @@
+// The HTTP client against the loopback server: real sockets, real libcurl.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../../support/ApiServer.h"
+#include "foundation/FileManager.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "net/CookieStore.h"
+#include "net/HttpClient.h"
+
+namespace {
+
+using kv::FormPart;
+using kv::HttpClient;
+using kv::HttpOperation;
+using kv::RunLoop;
+using kv::Url;
+using kv::Value;
+using kv::test::ApiServer;
+using kv::test::ScriptedAnswer;
+
+constexpr int kEcho = 0;
+constexpr int kSlow = 1;
+
+ApiServer::Options tableOptions() {
+    ApiServer::Options options;
+    options.requestTable =
+        Value::array({Value::dictionary({{"url", "api/echo"}}), Value::dictionary({{"url", "api/slow"}})});
+    return options;
+}
+
+// An operation that notes where its answer was read and how often it completed.
+class ProbeOperation final : public HttpOperation {
+  public:
+    using HttpOperation::HttpOperation;
+    std::atomic<bool> processedOnMain{true};
+    std::atomic<int> processed{0};
+
+  protected:
+    void processResponse() override {
+        processedOnMain = RunLoop::isMainThread();
+        ++processed;
+    }
+};
+
+class HttpClientLoopback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        client = std::make_unique<HttpClient>(*Url::parse(server.baseUrl()));
+    }
+
+    // Sends and waits for the completion; counts how often it ran.
+    std::shared_ptr<ProbeOperation> run(kv::HttpRequest request, double limit = 5) {
+        auto operation = std::make_shared<ProbeOperation>(std::move(request));
+        operation->setCompletionBlock([this] { ++completions; });
+        const int before = completions;
+        client->enqueue(operation);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return completions > before; }, limit));
+        return operation;
+    }
+
+    ApiServer server{tableOptions()};
+    std::unique_ptr<HttpClient> client;
+    int completions = 0;
+};
+
+TEST_F(HttpClientLoopback, GetCarriesTheQueryAndTheStandingHeaders) {
+    client->setDefaultHeader("imei", "device-1");
+    client->setDefaultHeader("userId", "7");
+    client->setDefaultHeader("userId", std::nullopt);  // no value removes it
+    server.answer(kEcho, ScriptedAnswer::json(R"({"ok":true})").withHeader("X-Answer", "yes"));
+
+    auto request =
+        client->requestWithMethod("GET", "api/echo?fixed=1", Value::dictionary({{"q", "a b&c"}, {"n", 2}}));
+    ASSERT_TRUE(request);
+    auto operation = run(*request);
+
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(operation->httpError());
+    EXPECT_EQ(operation->statusCode(), 200);
+    EXPECT_EQ(operation->responseString(), R"({"ok":true})");
+    EXPECT_EQ(operation->responseHeader("x-answer"), "yes");
+    EXPECT_FALSE(operation->processedOnMain);
+
+    auto recorded = server.requestsOfType(kEcho);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].method, "GET");
+    EXPECT_EQ(recorded[0].field("q"), "a b&c");
+    EXPECT_EQ(recorded[0].field("n"), "2");
+    EXPECT_EQ(recorded[0].field("fixed"), "1");
+    EXPECT_EQ(recorded[0].header("imei"), "device-1");
+    EXPECT_FALSE(recorded[0].header("userId"));
+    EXPECT_TRUE(recorded[0].header("User-Agent"));
+}
+
+TEST_F(HttpClientLoopback, MultipartPostSendsTextDataFileAndEmptyParts) {
+    const std::string photo = kv::AppHome::documents() + "/物品.png";
+    const kv::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3};
+    ASSERT_TRUE(kv::FileManager::writeAtomically(photo, png));
+
+    std::vector<FormPart> parts;
+    parts.push_back(FormPart::textPart("title", "闲置的书"));
+    parts.push_back(FormPart::textPart("user[name]", "x"));
+    parts.push_back(FormPart::textPart("nothing", ""));
+    parts.push_back(FormPart::dataPart("raw", kv::Bytes{'a', 0, 'b'}));
+    parts.push_back(*FormPart::filePart("0", photo));
+    auto request = client->multipartFormRequestWithMethod("POST", "api/echo", std::move(parts));
+    ASSERT_TRUE(request);
+    auto operation = run(*request);
+    EXPECT_FALSE(operation->httpError());
+
+    auto recorded = server.requestsOfType(kEcho);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].method, "POST");
+    EXPECT_NE(recorded[0].header("Content-Type").value_or("").find("multipart/form-data"), std::string::npos);
+    EXPECT_EQ(recorded[0].field("title"), "闲置的书");
+    EXPECT_EQ(recorded[0].field("user[name]"), "x");
+    EXPECT_EQ(recorded[0].field("nothing"), "");
+    EXPECT_EQ(recorded[0].field("raw"), std::string("a\0b", 3));
+    const auto* file = recorded[0].file("0");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fileName, "物品.png");
+    EXPECT_EQ(file->contentType, "image/png");
+    EXPECT_EQ(file->content, std::string(png.begin(), png.end()));
+}
+
+TEST_F(HttpClientLoopback, AnAbsolutePathOverridesTheBaseForThatRequestOnly) {
+    auto overridden =
+        client->requestWithMethod("POST", server.baseUrl() + "coupons/7/list", Value::dictionary());
+    auto plain = client->requestWithMethod("POST", "api/echo", Value::dictionary());
+    ASSERT_TRUE(overridden && plain);
+    run(*overridden);
+    run(*plain);
+    auto recorded = server.requests();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].path, "/coupons/7/list");
+    EXPECT_EQ(recorded[0].apiType, -1);
+    EXPECT_EQ(recorded[1].apiType, kEcho);
+    EXPECT_FALSE(client->requestWithMethod("GET", "ftp://elsewhere/x", Value()));
+    EXPECT_FALSE(client->requestWithMethod("GET", "bad path", Value()));
+}
+
+TEST_F(HttpClientLoopback, FailuresBecomeErrorsOfTheHttpLayer) {
+    client->setTimeoutInterval(0.3);
+    server.answerOnce(kSlow, ScriptedAnswer::envelope().after(3));
+    server.answerOnce(kEcho, ScriptedAnswer::drop());
+    server.answerOnce(kEcho, ScriptedAnswer::statusCode(500));
+
+    auto timedOut = run(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
+    auto dropped = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
+    auto failed = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
+
+    ASSERT_TRUE(timedOut->httpError());
+    EXPECT_EQ(timedOut->httpError()->domain, kv::kURLErrorDomain);
+    EXPECT_EQ(timedOut->httpError()->code, kv::kURLErrorTimedOut);
+    ASSERT_TRUE(dropped->httpError());
+    EXPECT_EQ(dropped->httpError()->domain, kv::kURLErrorDomain);
+    EXPECT_EQ(dropped->httpError()->code, kv::kURLErrorNetworkConnectionLost);
+    ASSERT_TRUE(failed->httpError());
+    EXPECT_EQ(failed->httpError()->domain, kv::kHTTPErrorDomain);
+    EXPECT_EQ(failed->httpError()->code, kv::kHTTPErrorBadServerResponse);
+    EXPECT_EQ(failed->httpError()->userInfo["statusCode"].intValue(), 500);
+    EXPECT_EQ(failed->statusCode(), 500);
+    EXPECT_EQ(completions, 3);
+
+    // Nothing listens on a stopped server's port: the connection is refused.
+    std::string refusedBase;
+    {
+        ApiServer gone;
+        ASSERT_TRUE(gone.start());
+        refusedBase = gone.baseUrl();
+    }
+    auto refused = run(*client->requestWithMethod("GET", refusedBase + "x", Value()));
+    ASSERT_TRUE(refused->httpError());
+    EXPECT_EQ(refused->httpError()->code, kv::kURLErrorCannotConnectToHost);
+}
+
+TEST_F(HttpClientLoopback, CancelCompletesOnceWithTheCancelError) {
+    server.answer(kSlow, ScriptedAnswer::envelope().after(0.4));
+    auto running =
+        std::make_shared<ProbeOperation>(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
+    auto waiting =
+        std::make_shared<ProbeOperation>(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
+    int runningDone = 0;
+    int waitingDone = 0;
+    running->setCompletionBlock([&] { ++runningDone; });
+    waiting->setCompletionBlock([&] { ++waitingDone; });
+    client->setMaxConcurrentOperationCount(1);
+    client->enqueue(running);
+    client->enqueue(waiting);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 5));
+
+    waiting->cancel();  // first, so that it never takes the slot the running one frees
+    running->cancel();
+    running->cancel();  // a second cancel changes nothing
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return runningDone == 1 && waitingDone == 1; }, 5));
+    // Past the moment the server answers: still one completion each, and the waiting one never went out.
+    RunLoop::main().runUntil([] { return false; }, 0.6);
+    EXPECT_EQ(runningDone, 1);
+    EXPECT_EQ(waitingDone, 1);
+    EXPECT_EQ(server.requestCount(), 1u);
+    for (const auto& operation : {running, waiting}) {
+        EXPECT_TRUE(operation->isCancelled());
+        ASSERT_TRUE(operation->httpError());
+        EXPECT_EQ(operation->httpError()->code, kv::kURLErrorCancelled);
+        EXPECT_EQ(operation->processed, 1);
+    }
+    EXPECT_EQ(client->operationCount(), 0u);
+}
+
+TEST_F(HttpClientLoopback, TheQueueRunsAtMostTheAllowedNumberAtOnceInOrder) {
+    client->setMaxConcurrentOperationCount(1);
+    server.answer(kSlow, ScriptedAnswer::envelope().after(0.1));
+    std::vector<std::string> order;
+    for (const char* name : {"a", "b", "c"}) {
+        auto request = client->requestWithMethod("GET", "api/slow", Value::dictionary({{"name", name}}));
+        client->send(*request, [&order, name](HttpOperation&) { order.push_back(name); });
+    }
+    EXPECT_EQ(client->operationCount(), 3u);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 5));
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+    auto recorded = server.requests();
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded[2].field("name"), "c");
+}
+
+TEST_F(HttpClientLoopback, CookiesSetByAnAnswerGoWithLaterRequestsToThatAddress) {
+    server.answerPath("/checkCode",
+                      ScriptedAnswer::json("{}").withHeader("Set-Cookie", "captcha=k42; Path=/"));
+    auto picture = run(*client->requestWithMethod("GET", "checkCode", Value()));
+    EXPECT_FALSE(picture->httpError());
+    ASSERT_EQ(kv::CookieStore::shared()->cookiesForURL(picture->request().url).size(), 1u);
+
+    run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
+    EXPECT_EQ(server.requestsOfType(kEcho).back().header("Cookie"), "captcha=k42");
+
+    kv::CookieStore::shared()->deleteCookiesForURL(picture->request().url);
+    run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
+    EXPECT_FALSE(server.requestsOfType(kEcho).back().header("Cookie"));
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include "ApiServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "foundation/Bundle.h"
+#include "foundation/Json.h"
+#include "foundation/Plist.h"
+#include "foundation/Text.h"
+#include "net/HttpRequest.h"
+#include "net/Url.h"
+
+namespace kv::test {
+
+namespace {
+
+std::optional<std::string> findPair(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                    std::string_view name, bool ignoreCase) {
+    for (const auto& [key, value] : pairs) {
+        if (ignoreCase ? compareIgnoringCase(key, name) == 0 : key == name) return value;
+    }
+    return std::nullopt;
+}
+
+std::string readFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string trimSlashes(std::string_view path) {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    return std::string(path);
+}
+
+}  // namespace
+
+std::optional<std::string> RecordedRequest::header(std::string_view name) const {
+    return findPair(headers, name, true);
+}
+
+std::optional<std::string> RecordedRequest::field(std::string_view name) const {
+    return findPair(fields, name, false);
+}
+
+const RecordedFile* RecordedRequest::file(std::string_view name) const {
+    for (const RecordedFile& f : files) {
+        if (f.name == name) return &f;
+    }
+    return nullptr;
+}
+
+ScriptedAnswer ScriptedAnswer::envelope(const Value& res, long flg, std::string msg) {
+    Value envelope = Value::dictionary({{"flg", Value(flg)}, {"msg", Value(std::move(msg))}, {"res", res}});
+    return json(writeJSON(envelope).valueOr("{}"));
+}
+
+ScriptedAnswer ScriptedAnswer::json(std::string text) {
+    ScriptedAnswer answer;
+    answer.body = std::move(text);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::html(std::string text) {
+    ScriptedAnswer answer;
+    answer.contentType = "text/html; charset=utf-8";
+    answer.body = std::move(text);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::truncatedJson() {
+    return json(R"({"flg":1,"msg":"","res":{"list":[{"id":"1","title":"tr)");
+}
+
+ScriptedAnswer ScriptedAnswer::statusCode(int status, std::string body) {
+    ScriptedAnswer answer;
+    answer.status = status;
+    answer.contentType = "text/plain; charset=utf-8";
+    answer.body = std::move(body);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::drop() {
+    ScriptedAnswer answer;
+    answer.dropConnection = true;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::file(const std::string& path) {
+    bool ok = false;
+    std::string content = readFile(path, ok);
+    if (!ok) return statusCode(404, "Not Found");
+    ScriptedAnswer answer;
+    answer.body = std::move(content);
+    answer.contentType = contentTypeForFile(path);
+    if (answer.contentType == "application/json") answer.contentType = "application/json; charset=utf-8";
+    return answer;
+}
+
+struct ApiServer::Impl {
+    Options options;
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    int port = 0;
+
+    // The request table: path -> API type, and back.
+    std::map<std::string, int> typeOfPath;
+    std::map<int, std::string> pathOfType;
+
+    mutable std::mutex mutex;
+    std::map<int, ScriptedAnswer> standing;
+    std::map<int, std::deque<ScriptedAnswer>> once;
+    std::map<std::string, ScriptedAnswer> byPath;
+    ScriptedAnswer fallback = ScriptedAnswer::envelope();
+    std::vector<RecordedRequest> records;
+
+    void loadTable() {
+        Value table = options.requestTable;
+        if (table.isNil()) {
+            if (auto path = Bundle::main().pathForResource("URLConfig", "plist")) {
+                table = readPropertyListFile(*path).valueOr(Value());
+            }
+        }
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const std::string url = trimSlashes(table[i]["url"].asString());
+            if (url.empty()) continue;
+            typeOfPath.emplace(url, static_cast<int>(i));
+            pathOfType.emplace(static_cast<int>(i), url);
+        }
+    }
+
+    // The API type of a path and the path parameters after the entry's path.
+    void classify(RecordedRequest& record) const {
+        std::string rest = trimSlashes(record.path);
+        std::vector<std::string> extra;
+        for (;;) {
+            if (auto it = typeOfPath.find(rest); it != typeOfPath.end()) {
+                record.apiType = it->second;
+                std::reverse(extra.begin(), extra.end());
+                record.pathParameters = std::move(extra);
+                return;
+            }
+            const auto slash = rest.rfind('/');
+            if (slash == std::string::npos) return;
+            extra.push_back(rest.substr(slash + 1));
+            rest.resize(slash);
+        }
+    }
+
+    RecordedRequest record(const httplib::Request& request) const {
+        RecordedRequest record;
+        record.method = request.method;
+        record.path = request.path;
+        if (const auto question = request.target.find('?'); question != std::string::npos) {
+            record.query = request.target.substr(question + 1);
+        }
+        for (const auto& [name, value] : request.headers) {
+            if (compareIgnoringCase(name, "REMOTE_ADDR") == 0 ||
+                compareIgnoringCase(name, "REMOTE_PORT") == 0 ||
+                compareIgnoringCase(name, "LOCAL_ADDR") == 0 ||
+                compareIgnoringCase(name, "LOCAL_PORT") == 0) {
+                continue;
+            }
+            record.headers.emplace_back(name, value);
+        }
+        for (const auto& [name, part] : request.files) {
+            if (part.filename.empty()) {
+                record.fields.emplace_back(name, part.content);
+            } else {
+                record.files.push_back({name, part.filename, part.content_type, part.content});
+            }
+        }
+        if (!request.is_multipart_form_data()) {
+            for (const auto& [name, value] : request.params) record.fields.emplace_back(name, value);
+        }
+        classify(record);
+        return record;
+    }
+
+    ScriptedAnswer answerFor(const RecordedRequest& record) {
+        std::lock_guard lock(mutex);
+        if (record.apiType >= 0) {
+            if (auto it = once.find(record.apiType); it != once.end() && !it->second.empty()) {
+                ScriptedAnswer answer = std::move(it->second.front());
+                it->second.pop_front();
+                return answer;
+            }
+            if (auto it = standing.find(record.apiType); it != standing.end()) return it->second;
+        }
+        if (auto it = byPath.find(record.path); it != byPath.end()) return it->second;
+        if (!options.dataDir.empty()) {
+            const std::string relative = trimSlashes(record.path);
+            if (record.apiType >= 0) {
+                ScriptedAnswer fixture =
+                    ScriptedAnswer::file(options.dataDir + "/" + pathOfType.at(record.apiType) + ".json");
+                if (fixture.status != 404) return fixture;
+            } else if (!relative.empty() && relative.find("..") == std::string::npos) {
+                ScriptedAnswer fixture = ScriptedAnswer::file(options.dataDir + "/" + relative);
+                if (fixture.status != 404) return fixture;
+            }
+        }
+        if (record.apiType < 0) return ScriptedAnswer::statusCode(404, "Not Found");
+        return fallback;
+    }
+
+    void handle(const httplib::Request& request, httplib::Response& response) {
+        RecordedRequest recorded = record(request);
+        ScriptedAnswer answer = answerFor(recorded);
+        if (options.onRequest) options.onRequest(recorded);
+        {
+            std::lock_guard lock(mutex);
+            records.push_back(std::move(recorded));
+        }
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
+        while (std::chrono::steady_clock::now() < until && !stopping) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        response.status = answer.status;
+        for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+        if (answer.dropConnection) {
+            // Headers go out, then the provider gives up: the connection closes mid-body.
+            response.set_chunked_content_provider(answer.contentType,
+                                                  [](std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        response.set_content(answer.body, answer.contentType);
+    }
+};
+
+ApiServer::ApiServer() : ApiServer(Options{}) {}
+
+ApiServer::ApiServer(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    impl_->loadTable();
+    auto handler = [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
+        impl->handle(request, response);
+    };
+    impl_->server.Get(".*", handler);
+    impl_->server.Post(".*", handler);
+    impl_->server.Put(".*", handler);
+    impl_->server.Delete(".*", handler);
+    impl_->server.set_payload_max_length(64 * 1024 * 1024);
+    // Answers go out at once instead of waiting on the client's delayed acknowledgement.
+    impl_->server.set_tcp_nodelay(true);
+}
+
+ApiServer::~ApiServer() {
+    stop();
+}
+
+bool ApiServer::start() {
+    if (impl_->thread.joinable()) return true;
+    if (impl_->options.port == 0) {
+        impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+        if (impl_->port <= 0) return false;
+    } else {
+        if (!impl_->server.bind_to_port("127.0.0.1", impl_->options.port)) return false;
+        impl_->port = impl_->options.port;
+    }
+    impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
+    // A stop before the listener runs would not reach it; wait until it does.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!impl_->server.is_running() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void ApiServer::stop() {
+    impl_->stopping = true;
+    impl_->server.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int ApiServer::port() const {
+    return impl_->port;
+}
+
+std::string ApiServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + "/";
+}
+
+void ApiServer::answer(int apiType, ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->standing.insert_or_assign(apiType, std::move(answer));
+}
+
+void ApiServer::answerOnce(int apiType, ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->once[apiType].push_back(std::move(answer));
+}
+
+void ApiServer::answerPath(std::string path, ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    if (path.empty() || path.front() != '/') path.insert(0, "/");
+    impl_->byPath.insert_or_assign(std::move(path), std::move(answer));
+}
+
+void ApiServer::setDefaultAnswer(ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->fallback = std::move(answer);
+}
+
+std::vector<RecordedRequest> ApiServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->records;
+}
+
+std::vector<RecordedRequest> ApiServer::requestsOfType(int apiType) const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<RecordedRequest> out;
+    for (const RecordedRequest& r : impl_->records) {
+        if (r.apiType == apiType) out.push_back(r);
+    }
+    return out;
+}
+
+std::size_t ApiServer::requestCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->records.size();
+}
+
+void ApiServer::clearRecords() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->records.clear();
+}
+
+std::string ApiServer::pathOfType(int apiType) const {
+    auto it = impl_->pathOfType.find(apiType);
+    return it == impl_->pathOfType.end() ? std::string() : it->second;
+}
+
+}  // namespace kv::test

@@ -1,0 +1,126 @@
+// The loopback API server: serves every path of the request table URLConfig
+// on 127.0.0.1, records each request (method, path, header fields, form
+// fields, files) and answers per API type with a scripted envelope or a
+// fixture file. It can also delay an answer, drop the connection, or answer
+// HTML, truncated JSON or a bad status. Runs inside a test or as the
+// kovanto-sandbox program.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/Value.h"
+
+namespace kv::test {
+
+struct RecordedFile {
+    std::string name;
+    std::string fileName;
+    std::string contentType;
+    std::string content;
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;   // as requested, decoded, with its leading "/"
+    std::string query;  // as requested, encoded
+    int apiType = -1;   // by the request table; -1 for other paths
+    // Components after the table entry's path (path parameters), decoded.
+    std::vector<std::string> pathParameters;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Text parts of a multipart body (parts without a file name), or the query of a GET.
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<RecordedFile> files;
+
+    std::optional<std::string> header(std::string_view name) const;
+    std::optional<std::string> field(std::string_view name) const;
+    const RecordedFile* file(std::string_view name) const;
+};
+
+// What the server sends back.
+struct ScriptedAnswer {
+    int status = 200;
+    std::string contentType = "application/json; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    double delaySeconds = 0;      // real time, before answering
+    bool dropConnection = false;  // headers go out, then the connection closes mid-body
+
+    // {"flg": flg, "msg": msg, "res": res}.
+    static ScriptedAnswer envelope(const Value& res = Value::dictionary(), long flg = 1,
+                                   std::string msg = "");
+    // Any JSON text as it is (nulls, text "flg", a top-level array...).
+    static ScriptedAnswer json(std::string text);
+    static ScriptedAnswer html(std::string text = "<html><body>502 Bad Gateway</body></html>");
+    static ScriptedAnswer truncatedJson();
+    static ScriptedAnswer statusCode(int status, std::string body = "Internal Server Error");
+    static ScriptedAnswer drop();
+    // The content of a file; the type from its extension. A missing file gives status 404.
+    static ScriptedAnswer file(const std::string& path);
+
+    ScriptedAnswer& after(double seconds) {
+        delaySeconds = seconds;
+        return *this;
+    }
+    ScriptedAnswer& withHeader(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+};
+
+class ApiServer {
+  public:
+    struct Options {
+        int port = 0;  // 0 picks a free port
+        // Fixture answers: <dataDir>/<table path>.json answers the API type of
+        // that path (e.g. user/login.json); other files are served by their path.
+        std::string dataDir;
+        // The request table; nil reads URLConfig.plist of the main bundle.
+        Value requestTable;
+        // Called on a server thread for each request as it is recorded.
+        std::function<void(const RecordedRequest&)> onRequest;
+    };
+
+    ApiServer();
+    explicit ApiServer(Options options);
+    // Stops serving; delayed answers are cut short.
+    ~ApiServer();
+    ApiServer(const ApiServer&) = delete;
+    ApiServer& operator=(const ApiServer&) = delete;
+
+    // Binds and starts serving on a thread of its own. False when the port is taken.
+    bool start();
+    void stop();
+    int port() const;
+    // "http://127.0.0.1:PORT/".
+    std::string baseUrl() const;
+
+    // Every request of the type gets this answer (until replaced).
+    void answer(int apiType, ScriptedAnswer answer);
+    // The next request of the type gets this answer; several queue up in order.
+    void answerOnce(int apiType, ScriptedAnswer answer);
+    // Requests of a path outside the table ("/checkCode", an override address).
+    void answerPath(std::string path, ScriptedAnswer answer);
+    // Answer when nothing else applies; by default an envelope with flg 1 and an empty "res".
+    void setDefaultAnswer(ScriptedAnswer answer);
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsOfType(int apiType) const;
+    std::size_t requestCount() const;
+    void clearRecords();
+
+    // The table path of an API type ("user/login"); empty when it has none.
+    std::string pathOfType(int apiType) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kv::test
