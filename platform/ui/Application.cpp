@@ -5,6 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Singleton.h"
 #include "ui/Screen.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -74,6 +75,12 @@ void Application::terminate() {
     terminated_ = true;
     if (auto d = delegate_) d->willTerminate(*this);
     post(kApplicationWillTerminateNotification);
+}
+
+void Application::receiveMemoryWarning() {
+    if (!launched_ || terminated_) return;
+    post(kApplicationDidReceiveMemoryWarningNotification);
+    ViewController::broadcastMemoryWarning();
 }
 
 bool Application::openURL(const std::string& url, const std::string& sourceApplication,

@@ -33,6 +33,8 @@ inline constexpr const char kApplicationDidEnterBackgroundNotification[] =
     "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char kApplicationWillEnterForegroundNotification[] =
     "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char kApplicationDidReceiveMemoryWarningNotification[] =
+    "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char kApplicationWillTerminateNotification[] =
     "UIApplicationWillTerminateNotification";
 
@@ -123,6 +125,9 @@ class Application : public Responder {
     void enterForeground();
     void terminate();
     bool isTerminated() const { return terminated_; }
+    // The system is short of memory: posts the notification and lets every
+    // controller drop what it can rebuild.
+    void receiveMemoryWarning();
 
     // --- Opening URLs --------------------------------------------------------------
     // Another app asks this one to open `url`; the delegate's answer.

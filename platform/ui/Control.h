@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/Value.h"
+
 #include "ui/View.h"
 
 namespace kv {
@@ -101,11 +103,16 @@ class Control : public View {
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
     void touchesCancelled(const std::vector<Touch>& touches, const Event& event) override;
 
+    // Values an owner attaches to find again in its action (a row's record, a photo index).
+    Value& attachedValues() { return attached_; }
+    const Value& attachedValues() const { return attached_; }
+
   protected:
     // After enabled, selected or highlighted changed: restyle here.
     virtual void stateDidChange();
 
   private:
+    Value attached_;
     struct Target {
         ActionToken token;
         ControlEvents events;

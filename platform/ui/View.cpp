@@ -126,6 +126,7 @@ void View::setCenter(Point center) {
     Point old = layer_.position_;
     layer_.position_ = center;
     layer_.notify(AnimatableProperty::Position, old);
+    if (onCenterChanged) onCenterChanged(*this, old);
 }
 
 void View::applyBounds(const Rect& bounds) {

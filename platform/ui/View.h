@@ -106,6 +106,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     virtual void setBounds(const Rect& bounds);
     Point center() const { return layer_.position(); }
     virtual void setCenter(Point center);
+    // Called after the centre moved (by setCenter or setFrame), with the old
+    // centre; the owner that watches a view sets it.
+    std::function<void(View&, Point oldCenter)> onCenterChanged;
     const AffineTransform& transform() const { return layer_.affineTransform(); }
     void setTransform(const AffineTransform& t) { layer_.setAffineTransform(t); }
 
