@@ -1,0 +1,198 @@
+#include "ui/TextView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/NotificationCenter.h"
+#include "ui/TextDriving.h"
+
+namespace kv {
+
+TextView::TextView() {
+    setup();
+}
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {
+    setup();
+}
+
+void TextView::setup() {
+    driving::registerTextReaders();
+    setBackgroundColor(Color::white());
+    updateContentSize();
+}
+
+void TextView::setText(std::string text) {
+    replaceTextFromCode(std::move(text));
+}
+
+void TextView::setFont(const Font& font) {
+    if (font == font_) return;
+    font_ = font;
+    textStorageDidChange();
+}
+
+void TextView::setTextColor(const Color& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment) {
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void TextView::setEditable(bool editable) {
+    if (editable == editable_) return;
+    editable_ = editable;
+    if (!editable_ && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& inset) {
+    if (inset == inset_) return;
+    inset_ = inset;
+    textStorageDidChange();
+}
+
+void TextView::setDelegate(TextViewDelegate* delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(delegate);
+}
+
+// --- Size -----------------------------------------------------------------------------------------
+
+TextStyle TextView::textStyle() const {
+    TextStyle style;
+    style.font = font_;
+    style.color = textColor_;
+    style.alignment = alignment_;
+    style.lineBreak = LineBreakMode::WordWrap;
+    return style;
+}
+
+double TextView::heightForWidth(double width) const {
+    return heightForText(text(), width);
+}
+
+double TextView::heightForText(std::string_view text, double width) const {
+    const double textWidth = std::max(1.0, width - inset_.left - inset_.right - 2 * kLineFragmentPadding);
+    double textHeight = std::ceil(font_.lineHeight());
+    if (!text.empty()) {
+        AttributedText shown{std::string(text)};
+        textHeight =
+            std::max(textHeight, layoutText(shown, textStyle(), {textWidth, kTextUnbounded}).size.height);
+    }
+    return std::ceil(textHeight + inset_.top + inset_.bottom);
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    const double width = size.width > 0 ? size.width : bounds().width();
+    return Size{width, heightForWidth(width)};
+}
+
+void TextView::updateContentSize() {
+    const double width = bounds().width();
+    setContentSize(Size{width, heightForWidth(width)});
+}
+
+void TextView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
+
+Rect TextView::caretRect() const {
+    const double x0 = inset_.left + kLineFragmentPadding;
+    const double y0 = inset_.top;
+    const double line = std::ceil(font_.lineHeight());
+    std::string before = substringToIndex(text(), selectedRange().location);
+    if (before.empty()) return Rect(x0, y0, 2, line);
+    const double textWidth =
+        std::max(1.0, bounds().width() - inset_.left - inset_.right - 2 * kLineFragmentPadding);
+    TextFrame frame = layoutText(before, textStyle(), {textWidth, kTextUnbounded});
+    // A text that ends in a line break puts the caret on the next line.
+    if (hasSuffix(before, "\n")) return Rect(x0, y0 + frame.size.height, 2, line);
+    return Rect(x0 + frame.lastLine.maxX(), y0 + frame.lastLine.minY(), 2, frame.lastLine.height());
+}
+
+// --- Drawing -------------------------------------------------------------------------------------------
+
+void TextView::draw(cairo_t* cr, const Rect&) {
+    const double x0 = inset_.left + kLineFragmentPadding;
+    const double width =
+        std::max(1.0, bounds().width() - inset_.left - inset_.right - 2 * kLineFragmentPadding);
+    if (hasText()) {
+        AttributedText shown(text());
+        if (markedTextRange()) shown.addUnderline(*markedTextRange());
+        drawText(cr, shown, textStyle(), Rect(x0, inset_.top, width, kTextUnbounded));
+    }
+    if (isEditing() && isFirstResponder()) {
+        Rect caret = caretRect();
+        drawTextCaret(cr, caret.origin, caret.height());
+    }
+}
+
+// --- Editing -------------------------------------------------------------------------------------------
+
+bool TextView::canBecomeFirstResponder() const {
+    return editable_ && isUserInteractionEnabled();
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    std::shared_ptr<View> keep = weak_from_this().lock();
+    return beginEditingSession([this] { return ScrollView::becomeFirstResponder(); });
+}
+
+bool TextView::resignFirstResponder() {
+    std::shared_ptr<View> keep = weak_from_this().lock();
+    return endEditingSession([this] { return ScrollView::resignFirstResponder(); });
+}
+
+void TextView::touchesEnded(const std::vector<Touch>&, const Event&) {
+    // The text view keeps its touches: a tap starts editing.
+    if (editable_ && !isFirstResponder()) becomeFirstResponder();
+}
+
+bool TextView::shouldBeginEditing() {
+    return !delegate_ || delegate_->textViewShouldBeginEditing(*this);
+}
+
+bool TextView::shouldEndEditing() {
+    return !delegate_ || delegate_->textViewShouldEndEditing(*this);
+}
+
+void TextView::didBeginEditing() {
+    setNeedsDisplay();
+    if (delegate_) delegate_->textViewDidBeginEditing(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, this);
+}
+
+void TextView::didEndEditing() {
+    setNeedsDisplay();
+    if (delegate_) delegate_->textViewDidEndEditing(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, this);
+}
+
+bool TextView::shouldChangeText(Range range, const std::string& replacement) {
+    if (!editable_) return false;
+    return !delegate_ || delegate_->textViewShouldChangeTextInRange(*this, range, replacement);
+}
+
+void TextView::textDidChange() {
+    std::shared_ptr<View> keep = weak_from_this().lock();
+    // Typing keeps the caret in sight.
+    if (contentSize().height > bounds().height()) scrollRectToVisible(caretRect(), false);
+    if (delegate_) delegate_->textViewDidChange(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+}
+
+void TextView::textStorageDidChange() {
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+}  // namespace kv
