@@ -1,8 +1,7 @@
 #include "Foundation/GlobalDataManager.h"
 
-#include <sys/utsname.h>
-
 #include "Shell/AppDelegate.h"
+#include "device/DeviceInfo.h"
 #include "foundation/Bundle.h"
 #include "foundation/Crypto.h"
 #include "foundation/Format.h"
@@ -18,12 +17,6 @@ namespace {
 // Where the device identifier lives: the keychain outlasts the app's files.
 constexpr const char* kDeviceIdAccount = "kovantoDeviceIdentifier";
 constexpr const char* kDeviceIdService = "kovantoDevice";
-
-struct utsname systemIdentification() {
-    struct utsname info {};
-    ::uname(&info);
-    return info;
-}
 
 }  // namespace
 
@@ -49,7 +42,7 @@ std::string GlobalDataManager::token() {
 }
 
 std::string GlobalDataManager::model() const {
-    return systemIdentification().machine;
+    return DeviceInfo::current().machine;
 }
 
 std::string GlobalDataManager::client_ver() const {
@@ -57,11 +50,11 @@ std::string GlobalDataManager::client_ver() const {
 }
 
 std::string GlobalDataManager::systemName() const {
-    return systemIdentification().sysname;
+    return DeviceInfo::current().systemName;
 }
 
 std::string GlobalDataManager::systemVersion() const {
-    return systemIdentification().release;
+    return DeviceInfo::current().systemVersion;
 }
 
 GlobalDataManager::Coordinate GlobalDataManager::userCoordinate() const {
