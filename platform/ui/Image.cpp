@@ -255,8 +255,16 @@ void Image::drawInRect(cairo_t* cr, const Rect& rect0, double alpha) const {
     const double st = capInsets_.top * scale_, sb = capInsets_.bottom * scale_;
     const double srcX[4] = {0, sl, pw - sr, pw};
     const double srcY[4] = {0, st, ph - sb, ph};
-    const double dstX[4] = {rect.minX(), rect.minX() + l, rect.maxX() - r, rect.maxX()};
-    const double dstY[4] = {rect.minY(), rect.minY() + t, rect.maxY() - b, rect.maxY()};
+    double dstX[4] = {rect.minX(), rect.minX() + l, rect.maxX() - r, rect.maxX()};
+    double dstY[4] = {rect.minY(), rect.minY() + t, rect.maxY() - b, rect.maxY()};
+    // Pieces that meet inside a device pixel leave a seam of half-covered
+    // pixels; put their edges on whole device pixels (axis-aligned drawing only).
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0) {
+        for (double& x : dstX) x = (std::round(x * m.xx + m.x0) - m.x0) / m.xx;
+        for (double& y : dstY) y = (std::round(y * m.yy + m.y0) - m.y0) / m.yy;
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Rect src(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);

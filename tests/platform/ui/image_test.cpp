@@ -205,3 +205,26 @@ TEST_F(ImageTest, TilesStartAtTheGivenPhase) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(ImageSeams, StretchedPiecesOffWholePixelsLeaveNoSeam) {
+    // A white nine-part image drawn over black at fractional points must stay
+    // white inside: no half-covered pixels where its pieces meet.
+    ImagePtr white =
+        Image::fromBitmap(Bitmap(30, 30, Rgba8{255, 255, 255, 255}))->resizable(EdgeInsets{10, 10, 10, 10});
+    ImagePtr out = renderImage(Size{210, 110}, 2, true, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        white->drawInRect(cr, Rect(0.3, 0.3, 199.1, 99.4), 1.0);
+    });
+    const Bitmap& b = out->bitmap();
+    int grey = 0;
+    for (int y = 2; y < 196; ++y)
+        for (int x = 2; x < 396; ++x) grey += b.colorAt(x, y).r < 250;
+    EXPECT_EQ(grey, 0);
+}
+
+}  // namespace
+}  // namespace kv
