@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,10 @@ class Button : public Control {
     explicit Button(const Rect& frame, ButtonType type = ButtonType::Custom);
 
     ButtonType buttonType() const { return type_; }
+
+    // A callback the owner attaches to find again in its action; the button
+    // never calls it by itself.
+    std::function<void()> actionBlock;
 
     // nullopt / nullptr removes the state's own value.
     void setTitle(std::optional<std::string> title, ControlState state = ControlState::Normal);
