@@ -152,8 +152,10 @@ bool TextView::resignFirstResponder() {
     return endEditingSession([this] { return ScrollView::resignFirstResponder(); });
 }
 
-void TextView::touchesEnded(const std::vector<Touch>&, const Event&) {
-    // The text view keeps its touches: a tap starts editing.
+void TextView::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
+    // The screen behind sees the touch first (it may close another field's
+    // keyboard), then the tap starts editing here.
+    ScrollView::touchesEnded(touches, event);
     if (editable_ && !isFirstResponder()) becomeFirstResponder();
 }
 
