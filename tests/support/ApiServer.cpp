@@ -271,6 +271,8 @@ bool ApiServer::start() {
         if (!impl_->server.bind_to_port("127.0.0.1", impl_->options.port)) return false;
         impl_->port = impl_->options.port;
     }
+    // Stopping waits for idle kept-alive connections to time out; keep that short.
+    impl_->server.set_keep_alive_timeout(1);
     impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
     // A stop before the listener runs would not reach it; wait until it does.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);

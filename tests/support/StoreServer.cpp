@@ -137,6 +137,8 @@ bool StoreServer::start() {
         if (!impl_->server.bind_to_port("127.0.0.1", impl_->options.port)) return false;
         impl_->port = impl_->options.port;
     }
+    // Stopping waits for idle kept-alive connections to time out; keep that short.
+    impl_->server.set_keep_alive_timeout(1);
     impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!impl_->server.is_running() && std::chrono::steady_clock::now() < limit) {
