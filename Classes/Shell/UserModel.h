@@ -44,6 +44,14 @@ class UserModel : public std::enable_shared_from_this<UserModel> {
     // one is shown is served by that same screen.
     std::shared_ptr<LoginScreen> presentedLoginScreen() const;
 
+    // What a member record shows of any member (an item's owner, too): the
+    // plain fields the item lists read. userLevel holds an integer.
+    std::string userName;
+    std::string userImage;
+    std::string true_name;
+    std::string userLevel;
+    std::string phone;
+
   private:
     std::optional<std::string> userId_;
     std::optional<std::string> ticket_;

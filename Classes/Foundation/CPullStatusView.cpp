@@ -1,0 +1,73 @@
+#include "Foundation/CPullStatusView.h"
+
+#include <numbers>
+
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Layer.h"
+
+namespace kv {
+
+CPullStatusView::CPullStatusView(const Rect& frame, const Rect& labelFrame, const Rect& arrowFrame,
+                                 const Rect& spinnerFrame)
+    : View(frame) {
+    statusLabel_ = std::make_shared<Label>(labelFrame);
+    statusLabel_->setFont(Font::named("FZLTXHJW--GB1-0", 12));
+    statusLabel_->setTextAlignment(TextAlignment::Center);
+    statusLabel_->setNumberOfLines(2);
+    statusLabel_->setBackgroundColor(Color::clear());
+    statusLabel_->setShadowOffset({0, 1});
+    statusLabel_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    addSubview(statusLabel_);
+
+    arrowImage_ = std::make_shared<Layer>();
+    AnimationTransaction::begin();
+    AnimationTransaction::setDisableActions(true);
+    arrowImage_->setFrame(arrowFrame);
+    arrowImage_->setContentsGravity(ContentMode::ScaleAspectFit);
+    layer()->addSublayer(arrowImage_);
+    AnimationTransaction::commit();
+
+    activityView_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+    activityView_->setHidesWhenStopped(true);
+    activityView_->setFrame(spinnerFrame);
+    addSubview(activityView_);
+
+    setBackgroundColor(std::nullopt, std::nullopt, nullptr);
+}
+
+void CPullStatusView::setBackgroundColor(const std::optional<Color>& /*background*/,
+                                         const std::optional<Color>& textColor, ImagePtr arrowImage) {
+    View::setBackgroundColor(Color::clear());
+    const Color text = textColor.value_or(Color::rgb(87, 108, 137));
+    statusLabel_->setTextColor(text);
+    statusLabel_->setShadowColor(Color(text.r, text.g, text.b, 0.1));
+    arrowImage_->setContents(arrowImage ? arrowImage : Image::named("img_blueArrow.png"));
+}
+
+void CPullStatusView::setBackgroundColor(const Color& /*color*/) {
+    View::setBackgroundColor(Color::clear());
+}
+
+void CPullStatusView::turnArrow(bool halfTurned, bool animated) {
+    AnimationTransaction::begin();
+    if (animated) {
+        AnimationTransaction::setAnimationDuration(0.18);
+    } else {
+        AnimationTransaction::setDisableActions(true);
+    }
+    arrowImage_->setAffineTransform(halfTurned ? AffineTransform::rotation(std::numbers::pi)
+                                               : AffineTransform::identity());
+    AnimationTransaction::commit();
+}
+
+void CPullStatusView::showArrow(bool shown) {
+    AnimationTransaction::begin();
+    AnimationTransaction::setDisableActions(true);
+    arrowImage_->setHidden(!shown);
+    AnimationTransaction::commit();
+}
+
+}  // namespace kv

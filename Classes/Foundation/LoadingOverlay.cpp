@@ -1,0 +1,63 @@
+#include "Foundation/LoadingOverlay.h"
+
+#include <memory>
+
+#include "Foundation/CUserInfoDTO.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ProgressOverlay.h"
+
+namespace kv {
+
+namespace {
+
+constexpr char kClientFont[] = "FZLTXHJW--GB1-0";
+
+bool detailLayout() {
+    auto cache = CUserInfoDTO::instance();
+    return cache && cache->getLoadviewType().stringValue() == "4";
+}
+
+}  // namespace
+
+void drawKVBird(ProgressOverlay& overlay) {
+    const Rect frame = overlay.frame();
+    auto panel = std::make_shared<View>(Rect(0, 0, 320, frame.size.height + 60));
+    panel->setBackgroundColor(Color::rgb(245, 240, 235));
+    panel->setUserInteractionEnabled(false);
+    overlay.insertSubview(panel, 0);
+
+    const Point c = overlay.center();
+    const bool detail = detailLayout();
+    auto mascot = std::make_shared<ImageView>(detail ? Rect(c.x - 40, c.y - 45, 80, 80)
+                                                     : Rect(c.x - 40, c.y - 98, 80, 80));
+    mascot->setAnimationImages({Image::named("img_loadview_bear3"), Image::named("img_loadview_bear4")});
+    mascot->setAnimationDuration(0.2);
+    mascot->setAnimationRepeatCount(0);
+    mascot->startAnimating();
+
+    auto label = std::make_shared<Label>(detail ? Rect(0, c.y + 45, 320, 20) : Rect(0, c.y - 5, 320, 20));
+    label->setText("   加载中...");
+    label->setTextColor(Color::rgb(153, 153, 153));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setFont(Font::named(kClientFont, 14));
+    label->setBackgroundColor(Color::clear());
+
+    panel->addSubview(mascot);
+    panel->addSubview(label);
+}
+
+void installLoadingOverlay() {
+    ProgressOverlay::setInitHook([](ProgressOverlay& overlay) {
+        drawKVBird(overlay);
+        overlay.setLabelFont(Font::named(kClientFont, 16));
+        overlay.setDetailsLabelFont(Font::named(kClientFont, 12));
+    });
+}
+
+void uninstallLoadingOverlay() {
+    ProgressOverlay::setInitHook(nullptr);
+}
+
+}  // namespace kv

@@ -1,0 +1,20 @@
+// The client's loading page on every progress overlay: a light beige panel
+// with the animated mascot and "   加载中...", drawn under the overlay's own
+// indicator and labels, and the client's label fonts. Detail screens set the
+// session cache's load-view type "4" first, which places the page lower.
+#pragma once
+
+namespace kv {
+
+class ProgressOverlay;
+
+// Adds the loading page to an overlay being made (its first subview).
+void drawKVBird(ProgressOverlay& overlay);
+
+// Makes every overlay made from now on carry the loading page and the label
+// fonts; the application does this once at launch.
+void installLoadingOverlay();
+// Overlays made from now on are the platform's plain ones again.
+void uninstallLoadingOverlay();
+
+}  // namespace kv

@@ -1,0 +1,11 @@
+#include "ItemDetail/ItemDetailViewController.h"
+
+namespace kv {
+
+void ItemDetailViewController::refreshData() {
+    refreshItemInfo();
+    refreshComments();
+    refreshUsers();
+}
+
+}  // namespace kv

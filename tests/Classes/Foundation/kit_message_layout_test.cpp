@@ -1,0 +1,234 @@
+// The message text layout with emoticons over a table of texts: segments at
+// face tokens, the emoji test, one label per whole character and one picture
+// per known face, the wrap at the row width with the heights callers rely
+// on, right alignment, the three-part countdown text; a chat-like picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../support/TestEnvironment.h"
+#include "Foundation/UIViewDrawMessage.h"
+#include "foundation/Text.h"
+#include "ui/EmojiLabel.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+#include "ui/Renderer.h"
+
+namespace {
+
+using kv::Range;
+using kv::Rect;
+using kv::Size;
+using kv::View;
+namespace Draw = kv::UIViewDraw;
+
+const kv::Font kFont = kv::Font::named("FZLTXHJW--GB1-0", 14);
+
+std::vector<std::string> labelTexts(const View& container) {
+    std::vector<std::string> out;
+    for (const auto& v : container.subviews())
+        if (auto label = std::dynamic_pointer_cast<kv::Label>(v)) out.push_back(label->text());
+    return out;
+}
+
+std::size_t imageCount(const View& container) {
+    std::size_t n = 0;
+    for (const auto& v : container.subviews())
+        if (std::dynamic_pointer_cast<kv::ImageView>(v)) ++n;
+    return n;
+}
+
+TEST(KitMessageLayoutTest, SegmentsAtFaceTokens) {
+    struct Case {
+        std::string text;
+        std::vector<Range> segments;
+    };
+    const std::vector<Case> cases = {
+        {"ab[face101]c[face102]", {{0, 2}, {2, 9}, {11, 1}, {12, 9}}},
+        {"[face101]", {{0, 9}}},
+        {"", {{0, 0}}},
+        {"没有表情", {{0, 4}}},
+        {"[FACE101]x", {{0, 9}, {9, 1}}},  // case-insensitive
+        {"[face12]", {{0, 8}}},            // two digits are no token
+        {"😀[face101]", {{0, 2}, {2, 9}}},  // ranges count UTF-16 units
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto segments = Draw::itemIndexesWithPattern(Draw::kFacePattern, c.text);
+        ASSERT_TRUE(segments);
+        EXPECT_EQ(*segments, c.segments);
+    }
+    EXPECT_FALSE(Draw::itemIndexesWithPattern("[unclosed", "abc"));
+}
+
+TEST(KitMessageLayoutTest, EmojiTest) {
+    struct Case {
+        std::string text;
+        bool emoji;
+    };
+    const std::vector<Case> cases = {
+        {"\u263A", true},
+        {"\u263B", false},
+        {"1\u20E3", true},
+        {"a\u263A", true},
+        {"abc", false},
+        {"", false},
+        {"😀", true},
+        {"\u00A9", true},
+        {"\U00020000", false},  // a CJK ideograph
+                                // outside the BMP is
+                                // no emoji
+        {"中文", false},
+        {"\u2B50", true},
+        {"\u3030", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Draw::isContainsEmoji(c.text), c.emoji);
+    }
+}
+
+TEST(KitMessageLayoutTest, RowLayoutTable) {
+    struct Case {
+        std::string text;
+        Size emotion;
+        int maxWidth;
+        std::vector<std::string> labels;  // empty: not checked
+        std::size_t images;
+        double height;
+    };
+    const std::vector<Case> cases = {
+        {"hi[face101]", {20, 20}, 160, {"h", "i"}, 1, 30},
+        {"[face999]", {20, 20}, 160, {"[", "f", "a", "c", "e", "9", "9", "9", "]"}, 0, 30},
+        {"a😀b", {20, 20}, 160, {"a", "😀", "b"}, 0, 30},
+        // Whole characters: a pair that is no emoji, a flag and a family stay whole.
+        {"\U00020000🇨🇳👨‍👩‍👧",
+         {15, 15},
+         230,
+         {"\U00020000", "🇨🇳", "👨‍👩‍👧"},
+         0,
+         30},
+        {"送出一本书送出一本书送出一本书送出", {20, 20}, 160, {}, 0, 50},
+        {"[face101][face102][face103][face101][face102][face103][face101][face102][face101]",
+         {20, 20},
+         160,
+         {},
+         9,
+         50},
+        {"", {20, 20}, 160, {}, 0, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto view = Draw::assembleMessage(c.text, Draw::kFacePattern, c.emotion, c.maxWidth, kFont,
+                                          kv::Color::black(), false);
+        if (!c.labels.empty()) {
+            EXPECT_EQ(labelTexts(*view), c.labels);
+        }
+        EXPECT_EQ(imageCount(*view), c.images);
+        EXPECT_DOUBLE_EQ(view->frame().size.height, c.height);
+        EXPECT_EQ(view->frame().origin, (kv::Point{15, 1}));
+        if (c.height > 30) {
+            EXPECT_DOUBLE_EQ(view->frame().size.width, 150);
+        }
+        // Pieces sit one after another in each row; faces are the emoticon size.
+        for (const auto& sub : view->subviews())
+            if (std::dynamic_pointer_cast<kv::ImageView>(sub)) {
+                EXPECT_EQ(sub->frame().size, c.emotion);
+            }
+    }
+}
+
+TEST(KitMessageLayoutTest, OneRowIsAsWideAsItsPieces) {
+    auto view = Draw::assembleMessage("hi[face101]", Draw::kFacePattern, {20, 20}, 160, kFont,
+                                      kv::Color::black(), false);
+    double x = 0;
+    for (const auto& sub : view->subviews()) {
+        EXPECT_DOUBLE_EQ(sub->frame().origin.x, x);
+        x += sub->frame().size.width;
+    }
+    EXPECT_DOUBLE_EQ(view->frame().size.width, x);
+    EXPECT_EQ(view->frame(), Rect(15, 1, x, 30));
+}
+
+TEST(KitMessageLayoutTest, RightAlignment) {
+    std::vector<std::shared_ptr<View>> row = {std::make_shared<View>(Rect(0, 0, 40, 20)),
+                                              std::make_shared<View>(Rect(40, 0, 60, 20))};
+    auto first = row[0];
+    auto second = row[1];
+    Draw::setRowObjectRightAlignmentWithArray(row, 100, 160);
+    EXPECT_TRUE(row.empty());
+    EXPECT_DOUBLE_EQ(first->frame().origin.x, 60);
+    EXPECT_DOUBLE_EQ(second->frame().origin.x, 100);
+
+    auto view =
+        Draw::assembleMessage("你好", Draw::kFacePattern, {20, 20}, 160, kFont, kv::Color::black(), true);
+    ASSERT_EQ(view->subviews().size(), 2u);
+    const Rect last = view->subviews()[1]->frame();
+    EXPECT_DOUBLE_EQ(last.origin.x + last.size.width, 160);  // the row ends at the row width
+}
+
+TEST(KitMessageLayoutTest, MarkupVariantKeepsWholeCharacters) {
+    auto view = Draw::RTAssembleMessage("a😀<b>[face101]", Draw::kFacePattern, {15, 15}, 230, kFont);
+    std::vector<std::string> texts;
+    for (const auto& sub : view->subviews())
+        if (auto label = std::dynamic_pointer_cast<kv::MarkupLabel>(sub)) texts.push_back(label->plainText());
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "😀", "<", "b", ">"}));
+    EXPECT_EQ(imageCount(*view), 1u);
+}
+
+TEST(KitMessageLayoutTest, ThreePartText) {
+    const auto text = Draw::XSXforeString("该物品将在", "2天3小时", "后竞拍结束", kFont);
+    EXPECT_EQ(text.text, "该物品将在2天3小时后竞拍结束");
+    const kv::Color grey(2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 1);
+    const kv::Color red(208.0 / 255.0, 2.0 / 255.0, 27.0 / 255.0, 1);
+    ASSERT_EQ(text.runs.size(), 4u);
+    EXPECT_EQ(text.runs[0].range, (Range{0, 5}));
+    EXPECT_EQ(text.runs[0].color, grey);
+    EXPECT_EQ(text.runs[1].range, (Range{5, 5}));
+    EXPECT_EQ(text.runs[1].color, red);
+    EXPECT_EQ(text.runs[2].range, (Range{10, 5}));
+    EXPECT_EQ(text.runs[2].color, grey);
+    EXPECT_EQ(text.runs[3].range, (Range{0, 15}));
+
+    const auto noFirst = Draw::XSXforeString("", "5分钟", "后结束竞拍分享", kFont);
+    ASSERT_EQ(noFirst.runs.size(), 3u);
+    EXPECT_EQ(noFirst.runs[0].range, (Range{0, 3}));
+    EXPECT_EQ(noFirst.runs[0].color, red);
+}
+
+TEST(KitMessageLayoutTest, EmojiLabelFitsItsWidth) {
+    auto label = Draw::XSXDrawMessage("今天天气真好[face101]，一起去公园走走吧，顺便把书送给你", Size{20, 20},
+                                      Size{200, 40}, kFont, kv::Color::black(), kv::TextAlignment::Left);
+    EXPECT_LE(label->frame().size.width, 200);
+    EXPECT_GT(label->frame().size.height, 20);  // wraps to more than one line
+    EXPECT_EQ(label->customEmojiRegex(), Draw::kEmojiLabelPattern);
+    EXPECT_EQ(label->numberOfLines(), 0);
+}
+
+TEST(KitMessageLayoutTest, ChatLikePicture) {
+    auto screen = std::make_shared<View>(Rect(0, 0, 320, 240));
+    screen->setBackgroundColor(kv::Color::white(239.0 / 255.0));
+    double y = 10;
+    const std::vector<std::string> messages = {"你好[face101]这本书还在吗？",
+                                               "在的[face102][face103]，明天可以来拿",
+                                               "太好了😀谢谢！我下午三点左右到，记得等我哦[face101]"};
+    for (const auto& m : messages) {
+        auto bubble = std::make_shared<View>(Rect(10, y, 190, 0));
+        bubble->setBackgroundColor(kv::Color::white());
+        bubble->layer()->setCornerRadius(6);
+        auto text =
+            Draw::assembleMessage(m, Draw::kFacePattern, {20, 20}, 160, kFont, kv::Color::black(), false);
+        Rect f = text->frame();
+        f.origin.y = 5;
+        text->setFrame(f);
+        bubble->setFrame(Rect(10, y, f.size.width + 30, f.size.height));
+        bubble->addSubview(text);
+        screen->addSubview(bubble);
+        y += f.size.height + 10;
+    }
+    ASSERT_TRUE(kv::renderToPNG(*screen, kv::test::outputDirectory() + "/kit_chat_emoticons.png"));
+}
+
+}  // namespace
