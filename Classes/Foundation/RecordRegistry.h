@@ -166,12 +166,14 @@ class RecordClassBuilder {
         RecordRegistry::Property property;
         property.set = [member](Record& target, const MappedValue& v) {
             auto nested = v.recordAs<R>();
-            if (!nested) return false;
-            static_cast<T&>(target).*member = std::move(nested);
+            T* t = dynamic_cast<T*>(&target);
+            if (!nested || !t) return false;
+            t->*member = std::move(nested);
             return true;
         };
         property.get = [member](const Record& target) {
-            return MappedValue(std::static_pointer_cast<Record>(static_cast<const T&>(target).*member));
+            const T* t = dynamic_cast<const T*>(&target);
+            return t ? MappedValue(std::static_pointer_cast<Record>(t->*member)) : MappedValue();
         };
         properties_[std::move(key)] = std::move(property);
         return *this;
@@ -182,13 +184,16 @@ class RecordClassBuilder {
         static_assert(std::is_base_of_v<M, T>);
         RecordRegistry::Property property;
         property.set = [member](Record& target, const MappedValue& v) {
-            if (!v.isList()) return false;
-            static_cast<T&>(target).*member = v.recordsAs<R>();
+            T* t = dynamic_cast<T*>(&target);
+            if (!v.isList() || !t) return false;
+            t->*member = v.recordsAs<R>();
             return true;
         };
         property.get = [member](const Record& target) {
             std::vector<MappedValue> elements;
-            for (const auto& r : static_cast<const T&>(target).*member) {
+            const T* t = dynamic_cast<const T*>(&target);
+            if (!t) return MappedValue();
+            for (const auto& r : t->*member) {
                 elements.emplace_back(std::static_pointer_cast<Record>(r));
             }
             return MappedValue::list(std::move(elements));
@@ -210,10 +215,14 @@ class RecordClassBuilder {
         static_assert(std::is_base_of_v<M, T>, "the member must belong to the class or a base");
         RecordRegistry::Property property;
         property.set = [member, assign](Record& target, const MappedValue& v) {
-            return assign(static_cast<T&>(target).*member, v);
+            // A registration may name a base the class does not derive from:
+            // check the record's real type rather than trust the name.
+            T* t = dynamic_cast<T*>(&target);
+            return t && assign(t->*member, v);
         };
         property.get = [member](const Record& target) {
-            return MappedValue(Value(static_cast<const T&>(target).*member));
+            const T* t = dynamic_cast<const T*>(&target);
+            return t ? MappedValue(Value(t->*member)) : MappedValue();
         };
         properties_[std::move(key)] = std::move(property);
         return *this;

@@ -52,4 +52,30 @@ TEST(ApiRecordRegistry, MakesRecordsByNameAndSetsPropertiesByKeyPath) {
     EXPECT_EQ(static_cast<ApiTestShare&>(*record).itemOwner->userId, "u1");
 }
 
+struct ApiUnrelatedBase : kv::Record {
+    std::string secret;
+};
+struct ApiMisnamedRecord : kv::Record {
+    std::string name;
+};
+
+// Names a base it does not derive from: the base's properties must not be
+// written through a wrong cast.
+const kv::RecordRegistration<ApiUnrelatedBase> kUnrelatedBase(
+    "ApiUnrelatedBase", "",
+    [](kv::RecordClassBuilder<ApiUnrelatedBase>& c) { c.text("secret", &ApiUnrelatedBase::secret); });
+const kv::RecordRegistration<ApiMisnamedRecord> kMisnamed("ApiMisnamedRecord", "ApiUnrelatedBase",
+                                                          [](kv::RecordClassBuilder<ApiMisnamedRecord>& c) {
+                                                              c.text("name", &ApiMisnamedRecord::name);
+                                                          });
+
+TEST(ApiRecordRegistry, ABaseNamedWrongIsNeverWrittenThrough) {
+    auto& registry = RecordRegistry::shared();
+    auto record = registry.make("ApiMisnamedRecord");
+    ASSERT_TRUE(record);
+    EXPECT_NE(registry.setValueForKey(*record, "secret", Value("x")), RecordRegistry::SetResult::Set);
+    EXPECT_TRUE(registry.valueForKey(*record, "secret").isNil());
+    EXPECT_EQ(registry.setValueForKey(*record, "name", Value("n")), RecordRegistry::SetResult::Set);
+}
+
 }  // namespace
