@@ -45,6 +45,7 @@ function(kv_test_program name labels deps)
   add_executable(${name} ${ARGN})
   kv_defaults(${name})
   target_link_libraries(${name} PRIVATE ${deps} kv_test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

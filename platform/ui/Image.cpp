@@ -8,6 +8,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
+#include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "media/BitmapTransform.h"
 #include "media/ImageCodec.h"
@@ -111,6 +112,8 @@ ImagePtr Image::named(std::string_view name) {
         if (Result<Bytes> bytes = FileManager::readBytes(resource->path))
             image = decode(*bytes, resource->scale);
     }
+    // Misses are cached too, so each missing name is reported once.
+    if (!image) logWarn("image \"" + std::string(name) + "\" is missing from the bundle");
     std::lock_guard lock(cache.mutex);
     return cache.images.emplace(std::move(key), image).first->second;
 }
