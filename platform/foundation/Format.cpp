@@ -15,7 +15,7 @@ constexpr int kMaxWidth = 4096;
 
 enum class Length { None, Char, Short, Long };
 
-struct Spec {
+struct Directive {
     std::string flags;  // subset of "-+ 0#", in the order written
     int width = -1;
     int precision = -1;
@@ -98,12 +98,12 @@ std::string objectText(const FormatArg& a) {
 }
 
 // Width and precision for texts count UTF-16 units, as the platform's strings do.
-void appendPaddedText(std::string& out, std::string_view text, const Spec& spec) {
-    std::string cut = spec.precision >= 0 ? cutToUtf16Length(text, static_cast<std::size_t>(spec.precision))
+void appendPaddedText(std::string& out, std::string_view text, const Directive& conv) {
+    std::string cut = conv.precision >= 0 ? cutToUtf16Length(text, static_cast<std::size_t>(conv.precision))
                                           : std::string(text);
     std::size_t units = utf16Length(cut);
-    std::size_t pad = spec.width > 0 && units < static_cast<std::size_t>(spec.width) ? spec.width - units : 0;
-    if (spec.hasFlag('-')) {
+    std::size_t pad = conv.width > 0 && units < static_cast<std::size_t>(conv.width) ? conv.width - units : 0;
+    if (conv.hasFlag('-')) {
         out += cut;
         out.append(pad, ' ');
     } else {
@@ -128,50 +128,50 @@ void appendPrintf(std::string& out, const std::string& cfmt, T value) {
 
 // The C format for one numeric conversion: flags, width, precision, then the
 // given length modifier and conversion.
-std::string cFormat(const Spec& spec, const char* length, char conversion) {
+std::string cFormat(const Directive& conv, const char* length, char conversion) {
     std::string f(1, '%');
-    f += spec.flags;
-    if (spec.width >= 0) f += std::to_string(spec.width);
-    if (spec.precision >= 0) {
+    f += conv.flags;
+    if (conv.width >= 0) f += std::to_string(conv.width);
+    if (conv.precision >= 0) {
         f += '.';
-        f += std::to_string(spec.precision);
+        f += std::to_string(conv.precision);
     }
     f += length;
     f += conversion;
     return f;
 }
 
-void appendInteger(std::string& out, const Spec& spec, const FormatArg& a) {
+void appendInteger(std::string& out, const Directive& conv, const FormatArg& a) {
     long long bits = integerOf(a);
-    const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i' || spec.conversion == 'D';
+    const bool isSigned = conv.conversion == 'd' || conv.conversion == 'i' || conv.conversion == 'D';
     // The platform reads as many bits as the length modifier says.
     if (isSigned) {
         long long v = bits;
-        if (spec.length == Length::None) v = static_cast<std::int32_t>(bits);
-        if (spec.length == Length::Short) v = static_cast<std::int16_t>(bits);
-        if (spec.length == Length::Char) v = static_cast<std::int8_t>(bits);
-        appendPrintf(out, cFormat(spec, "ll", 'd'), v);
+        if (conv.length == Length::None) v = static_cast<std::int32_t>(bits);
+        if (conv.length == Length::Short) v = static_cast<std::int16_t>(bits);
+        if (conv.length == Length::Char) v = static_cast<std::int8_t>(bits);
+        appendPrintf(out, cFormat(conv, "ll", 'd'), v);
     } else {
         auto v = static_cast<unsigned long long>(bits);
-        if (spec.length == Length::None) v = static_cast<std::uint32_t>(bits);
-        if (spec.length == Length::Short) v = static_cast<std::uint16_t>(bits);
-        if (spec.length == Length::Char) v = static_cast<std::uint8_t>(bits);
-        char c = spec.conversion == 'U' ? 'u' : spec.conversion == 'O' ? 'o' : spec.conversion;
-        appendPrintf(out, cFormat(spec, "ll", c), v);
+        if (conv.length == Length::None) v = static_cast<std::uint32_t>(bits);
+        if (conv.length == Length::Short) v = static_cast<std::uint16_t>(bits);
+        if (conv.length == Length::Char) v = static_cast<std::uint8_t>(bits);
+        char c = conv.conversion == 'U' ? 'u' : conv.conversion == 'O' ? 'o' : conv.conversion;
+        appendPrintf(out, cFormat(conv, "ll", c), v);
     }
 }
 
-void appendCharacter(std::string& out, const Spec& spec, const FormatArg& a) {
+void appendCharacter(std::string& out, const Directive& conv, const FormatArg& a) {
     std::string ch;
     if (a.kind() == FormatArg::Kind::Text) {
         CodePoint cp = decodeUtf8(a.text(), 0);
         if (cp.length) ch = std::string(a.text().substr(0, cp.length));
     } else {
         long long cp = integerOf(a);
-        if (spec.conversion == 'c' && spec.length != Length::Long) cp = static_cast<unsigned char>(cp);
+        if (conv.conversion == 'c' && conv.length != Length::Long) cp = static_cast<unsigned char>(cp);
         if (cp > 0 && cp <= 0x10FFFF) appendUtf8(ch, static_cast<char32_t>(cp));
     }
-    Spec textSpec = spec;
+    Directive textSpec = conv;
     textSpec.precision = -1;
     appendPaddedText(out, ch, textSpec);
 }
@@ -193,9 +193,9 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
         }
         out.append(fmt.substr(i, pct - i));
         std::size_t j = pct + 1;
-        Spec spec;
+        Directive conv;
         while (j < fmt.size() && std::string_view("-+ 0#").find(fmt[j]) != std::string_view::npos) {
-            if (!spec.hasFlag(fmt[j])) spec.flags += fmt[j];
+            if (!conv.hasFlag(fmt[j])) conv.flags += fmt[j];
             ++j;
         }
         if (j < fmt.size() && fmt[j] == '*') {
@@ -203,12 +203,12 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
             const FormatArg* w = takeArg();
             long long n = w ? integerOf(*w) : 0;
             if (n < 0) {  // a negative width means left-justified, as in C
-                if (!spec.hasFlag('-')) spec.flags += '-';
+                if (!conv.hasFlag('-')) conv.flags += '-';
                 n = -n;
             }
-            spec.width = static_cast<int>(std::min<long long>(n, kMaxWidth));
+            conv.width = static_cast<int>(std::min<long long>(n, kMaxWidth));
         } else if (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9') {
-            spec.width = readNumber(fmt, j);
+            conv.width = readNumber(fmt, j);
         }
         if (j < fmt.size() && fmt[j] == '.') {
             ++j;
@@ -216,17 +216,17 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
                 ++j;
                 const FormatArg* p = takeArg();
                 long long n = p ? integerOf(*p) : 0;
-                spec.precision = n < 0 ? -1 : static_cast<int>(std::min<long long>(n, kMaxWidth));
+                conv.precision = n < 0 ? -1 : static_cast<int>(std::min<long long>(n, kMaxWidth));
             } else {
-                spec.precision = readNumber(fmt, j);
+                conv.precision = readNumber(fmt, j);
             }
         }
         while (j < fmt.size() && std::string_view("hlqLztj").find(fmt[j]) != std::string_view::npos) {
             char m = fmt[j];
             if (m == 'h') {
-                spec.length = spec.length == Length::Short ? Length::Char : Length::Short;
+                conv.length = conv.length == Length::Short ? Length::Char : Length::Short;
             } else if (m != 'L') {
-                spec.length = Length::Long;
+                conv.length = Length::Long;
             }
             ++j;
         }
@@ -234,17 +234,17 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
             out.append(fmt.substr(pct));
             break;
         }
-        spec.conversion = fmt[j];
+        conv.conversion = fmt[j];
         ++j;
         const std::string_view written = fmt.substr(pct, j - pct);
-        switch (spec.conversion) {
+        switch (conv.conversion) {
             case '%':
                 out += '%';
                 break;
             case '@':
             case 's':
             case 'S':
-                if (const FormatArg* a = takeArg()) appendPaddedText(out, objectText(*a), spec);
+                if (const FormatArg* a = takeArg()) appendPaddedText(out, objectText(*a), conv);
                 break;
             case 'd':
             case 'i':
@@ -255,10 +255,10 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
             case 'O':
             case 'x':
             case 'X':
-                if (spec.conversion == 'D' || spec.conversion == 'U' || spec.conversion == 'O') {
-                    spec.length = Length::Long;
+                if (conv.conversion == 'D' || conv.conversion == 'U' || conv.conversion == 'O') {
+                    conv.length = Length::Long;
                 }
-                if (const FormatArg* a = takeArg()) appendInteger(out, spec, *a);
+                if (const FormatArg* a = takeArg()) appendInteger(out, conv, *a);
                 break;
             case 'f':
             case 'F':
@@ -269,11 +269,11 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
             case 'a':
             case 'A':
                 if (const FormatArg* a = takeArg())
-                    appendPrintf(out, cFormat(spec, "", spec.conversion), realOf(*a));
+                    appendPrintf(out, cFormat(conv, "", conv.conversion), realOf(*a));
                 break;
             case 'c':
             case 'C':
-                if (const FormatArg* a = takeArg()) appendCharacter(out, spec, *a);
+                if (const FormatArg* a = takeArg()) appendCharacter(out, conv, *a);
                 break;
             default:
                 out.append(written);

@@ -94,23 +94,23 @@ struct PngSpec {
 
 // A PNG whose pixel data is stored uncompressed (deflate "stored" blocks), so
 // the test decides every byte.
-inline Bytes makePNG(const PngSpec& spec) {
+inline Bytes makePNG(const PngSpec& layout) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr;
-    putBE32(ihdr, spec.width);
-    putBE32(ihdr, spec.height);
-    ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(spec.bitDepth),
-                             static_cast<std::uint8_t>(spec.colorType), 0, 0, 0});
+    putBE32(ihdr, layout.width);
+    putBE32(ihdr, layout.height);
+    ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(layout.bitDepth),
+                             static_cast<std::uint8_t>(layout.colorType), 0, 0, 0});
     pngChunk(out, "IHDR", ihdr);
-    if (!spec.palette.empty()) pngChunk(out, "PLTE", spec.palette);
-    if (!spec.transparency.empty()) pngChunk(out, "tRNS", spec.transparency);
+    if (!layout.palette.empty()) pngChunk(out, "PLTE", layout.palette);
+    if (!layout.transparency.empty()) pngChunk(out, "tRNS", layout.transparency);
 
     Bytes raw;
-    const std::size_t rowBytes = spec.height ? spec.scanlines.size() / spec.height : 0;
-    for (std::uint32_t y = 0; y < spec.height; ++y) {
+    const std::size_t rowBytes = layout.height ? layout.scanlines.size() / layout.height : 0;
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
         raw.push_back(0);  // filter: none
-        raw.insert(raw.end(), spec.scanlines.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
-                   spec.scanlines.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
+        raw.insert(raw.end(), layout.scanlines.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
+                   layout.scanlines.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
     }
     Bytes z = {0x78, 0x01};
     std::size_t at = 0;

@@ -89,7 +89,7 @@ TEST(ImageCodec, EncodingAnEmptyBitmapIsAnError) {
 
 struct PngLayoutCase {
     const char* name;
-    PngSpec spec;
+    PngSpec layout;
     std::vector<Rgba8> expected;  // row by row, unpremultiplied
     int tolerance;
 };
@@ -102,11 +102,11 @@ class PngLayouts : public testing::TestWithParam<PngLayoutCase> {};
 
 TEST_P(PngLayouts, DecodeToRgba8) {
     const auto& c = GetParam();
-    auto decoded = decodeImage(makePNG(c.spec));
+    auto decoded = decodeImage(makePNG(c.layout));
     ASSERT_TRUE(decoded.ok()) << decoded.error().localizedDescription;
     const Bitmap& b = decoded->bitmap;
-    ASSERT_EQ(b.width(), static_cast<int>(c.spec.width));
-    ASSERT_EQ(b.height(), static_cast<int>(c.spec.height));
+    ASSERT_EQ(b.width(), static_cast<int>(c.layout.width));
+    ASSERT_EQ(b.height(), static_cast<int>(c.layout.height));
     for (int i = 0; i < static_cast<int>(c.expected.size()); ++i) {
         const int x = i % b.width(), y = i / b.width();
         EXPECT_TRUE(colorNear(b.colorAt(x, y), c.expected[static_cast<std::size_t>(i)], c.tolerance))
