@@ -1,5 +1,7 @@
 #include "StoreServer.h"
 
+#include "LoopbackListener.h"
+
 #include <httplib.h>
 
 #include <condition_variable>
@@ -130,21 +132,8 @@ StoreServer::~StoreServer() {
 
 bool StoreServer::start() {
     if (impl_->thread.joinable()) return true;
-    if (impl_->options.port == 0) {
-        impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
-        if (impl_->port <= 0) return false;
-    } else {
-        if (!impl_->server.bind_to_port("127.0.0.1", impl_->options.port)) return false;
-        impl_->port = impl_->options.port;
-    }
-    // Stopping waits for idle kept-alive connections to time out; keep that short.
-    impl_->server.set_keep_alive_timeout(1);
-    impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!impl_->server.is_running() && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread);
+    return impl_->port > 0;
 }
 
 void StoreServer::stop() {
@@ -153,8 +142,7 @@ void StoreServer::stop() {
         impl_->stopping = true;
     }
     impl_->released.notify_all();
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    stopLoopbackListener(impl_->server, impl_->thread);
 }
 
 int StoreServer::port() const {
