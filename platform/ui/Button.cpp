@@ -237,6 +237,27 @@ Size Button::imageSize() const {
     return image ? image->size() : Size{};
 }
 
+namespace {
+
+// The top of a part `height` tall in `area` by the vertical alignment; Fill
+// stretches the part to the area's height.
+double placeVertically(ContentVerticalAlignment alignment, const Rect& area, double& height) {
+    switch (alignment) {
+        case ContentVerticalAlignment::Top:
+            return area.origin.y;
+        case ContentVerticalAlignment::Bottom:
+            return area.maxY() - height;
+        case ContentVerticalAlignment::Fill:
+            height = area.size.height;
+            return area.origin.y;
+        case ContentVerticalAlignment::Center:
+            break;
+    }
+    return area.origin.y + (area.size.height - height) / 2;
+}
+
+}  // namespace
+
 Rect Button::titleRectForContentRect(const Rect& content) const {
     const Size image = imageSize();
     const Rect area = content.insetBy(titleInsets_);
@@ -257,20 +278,7 @@ Rect Button::titleRectForContentRect(const Rect& content) const {
             t.width = available;
             break;
     }
-    double y = area.origin.y + (area.size.height - t.height) / 2;
-    switch (contentVerticalAlignment()) {
-        case ContentVerticalAlignment::Center:
-            break;
-        case ContentVerticalAlignment::Top:
-            y = area.origin.y;
-            break;
-        case ContentVerticalAlignment::Bottom:
-            y = area.maxY() - t.height;
-            break;
-        case ContentVerticalAlignment::Fill:
-            y = area.origin.y, t.height = area.size.height;
-            break;
-    }
+    const double y = placeVertically(contentVerticalAlignment(), area, t.height);
     return Rect(x, y, t.width, t.height);
 }
 
@@ -295,20 +303,7 @@ Rect Button::imageRectForContentRect(const Rect& content) const {
             image.width = std::max(0.0, area.size.width - t.width);
             break;
     }
-    double y = area.origin.y + (area.size.height - image.height) / 2;
-    switch (contentVerticalAlignment()) {
-        case ContentVerticalAlignment::Center:
-            break;
-        case ContentVerticalAlignment::Top:
-            y = area.origin.y;
-            break;
-        case ContentVerticalAlignment::Bottom:
-            y = area.maxY() - image.height;
-            break;
-        case ContentVerticalAlignment::Fill:
-            y = area.origin.y, image.height = area.size.height;
-            break;
-    }
+    const double y = placeVertically(contentVerticalAlignment(), area, image.height);
     return Rect(x, y, image.width, image.height);
 }
 
