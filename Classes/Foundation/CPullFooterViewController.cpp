@@ -81,11 +81,7 @@ void CPullFooterViewController::quvoRefreshScrollViewDidScroll(ScrollView& scrol
         return;
     }
     if (!scrollView.isDragging()) return;
-    if (state_ == PullingStatePulling && b > -kTriggerDistance && b < 0 && !isLoading_) {
-        setState(PullingStateNormal);
-    } else if (state_ == PullingStateNormal && b < -kTriggerDistance && !isLoading_) {
-        setState(PullingStatePulling);
-    }
+    followDrag(b);
     if (scrollView.contentInset().bottom != 0) {
         EdgeInsets insets = scrollView.contentInset();
         insets.bottom = 0;

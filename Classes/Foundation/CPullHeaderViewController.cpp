@@ -86,11 +86,7 @@ void CPullHeaderViewController::quvoRefreshScrollViewDidScroll(ScrollView& scrol
         return;
     }
     if (!scrollView.isDragging()) return;
-    if (state_ == PullingStatePulling && y > -kTriggerDistance && y < 0 && !isLoading_) {
-        setState(PullingStateNormal);
-    } else if (state_ == PullingStateNormal && y < -kTriggerDistance && !isLoading_) {
-        setState(PullingStatePulling);
-    }
+    followDrag(y);
     if (scrollView.contentInset().top != 0) {
         EdgeInsets insets = scrollView.contentInset();
         insets.top = 0;

@@ -1,5 +1,7 @@
 #include "Foundation/CPullStatusView.h"
 
+#include "Foundation/PullingDelegate.h"
+
 #include <numbers>
 
 #include "ui/ActivityIndicatorView.h"
@@ -68,6 +70,15 @@ void CPullStatusView::showArrow(bool shown) {
     AnimationTransaction::setDisableActions(true);
     arrowImage_->setHidden(!shown);
     AnimationTransaction::commit();
+}
+
+void CPullStatusView::followDrag(double pulled) {
+    if (isLoading_) return;
+    if (state_ == PullingStatePulling && pulled > -kTriggerDistance && pulled < 0) {
+        setState(PullingStateNormal);
+    } else if (state_ == PullingStateNormal && pulled < -kTriggerDistance) {
+        setState(PullingStatePulling);
+    }
 }
 
 }  // namespace kv

@@ -48,6 +48,9 @@ class CPullStatusView : public View {
     // The arrow turned half a turn or not; animated over 0.18 s, or at once.
     void turnArrow(bool halfTurned, bool animated);
     void showArrow(bool shown);
+    // While a finger drags the edge `pulled` points past its rest (negative),
+    // switches between normal and pulling at the trigger distance.
+    void followDrag(double pulled);
 
     int state_ = 0;
     bool isLoading_ = false;
