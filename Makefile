@@ -11,10 +11,24 @@ setup:
 build/release/build.ninja:
 	cmake --preset release
 
+# The sandbox prints its port on its first line; the app runs in a window when
+# DISPLAY is set, else headless through the first launch, writing screenshots
+# into a folder it names. The sandbox stops when the app ends.
 run: setup build/release/build.ninja
-	cmake --build --preset release -j $(JOBS) --target kovanto
-	@echo "The app's screens are not built yet: this runs 'kovanto --version'."
-	./build/release/app/kovanto --version $(ARGS)
+	cmake --build --preset release -j $(JOBS) --target kovanto kovanto-sandbox
+	@set -e; \
+	work=$$(mktemp -d); mkfifo $$work/port; \
+	./build/release/tests/tools/kovanto-sandbox --port 0 --store-port 0 \
+	    --data tests/support/sandbox-data >$$work/port 2>$$work/sandbox.log & \
+	sandbox=$$!; \
+	trap 'kill $$sandbox 2>/dev/null || true; wait $$sandbox 2>/dev/null || true; rm -rf $$work' EXIT; \
+	read -r port <$$work/port; \
+	echo "sandbox on 127.0.0.1:$$port"; \
+	if [ -n "$${DISPLAY:-}" ]; then \
+	    ./build/release/app/kovanto --api http://127.0.0.1:$$port/ $(ARGS); \
+	else \
+	    ./build/release/app/kovanto --headless --home $$work/home --api http://127.0.0.1:$$port/ $(ARGS); \
+	fi
 
 test: setup
 	cmake --preset dev

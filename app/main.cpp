@@ -1,33 +1,65 @@
-// The kovanto program. Its screens are not built yet: it reports its version
-// and prepares the app home.
+// The kovanto program: reads the command line, points the app at its home,
+// service and chat server, and runs it in a window or headless.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "Community/XMPPDelegate.h"
 #include "Foundation/NetController.h"
+#include "Shell/AppDelegate.h"
 #include "foundation/Paths.h"
+#include "host/HeadlessRun.h"
+#include "host/Options.h"
+#include "host/ScriptRunner.h"
+#include "host/WindowHost.h"
+#include "ui/Application.h"
+
+// fontconfig keeps its cache until the process ends; a sanitizer build would
+// report it at every exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("kovanto %s\n", KV_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--home") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "kovanto: --home needs a folder\n");
-                return 2;
-            }
-            kv::AppHome::setPath(argv[++i]);
-        } else if (std::strcmp(argv[i], "--api") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "kovanto: --api needs a URL\n");
-                return 2;
-            }
-            kv::NetController::setApiBaseAddress(argv[++i]);
-        }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    kv::Result<kv::app::Options> parsed = kv::app::parseOptions(args);
+    if (!parsed) {
+        std::fprintf(stderr, "%s\n", parsed.error().localizedDescription.c_str());
+        return 2;
     }
-    std::printf("kovanto %s: the app's screens are not built yet (home: %s)\n", KV_VERSION,
-                kv::AppHome::path().c_str());
-    return 0;
+    const kv::app::Options& options = *parsed;
+    if (options.action == kv::app::Options::Action::ShowHelp) {
+        std::fputs(kv::app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == kv::app::Options::Action::ShowVersion) {
+        std::printf("kovanto %s\n", KV_VERSION);
+        return 0;
+    }
+
+    if (!options.home.empty()) kv::AppHome::setPath(options.home);
+    if (!options.apiUrl.empty()) kv::NetController::setApiBaseAddress(options.apiUrl);
+    if (!options.chatServer.empty()) kv::XMPPDelegate::setServerOverride(options.chatServer);
+
+    std::shared_ptr<kv::Application> application = kv::Application::shared();
+    application->setDelegate(kv::AppDelegate::shared());
+
+    const char* display = std::getenv("DISPLAY");
+    if (!options.headless && display && *display) {
+        const char* trace = std::getenv("KOVANTO_TRACE");
+        auto host = kv::app::WindowHost::open({trace && *trace && std::string(trace) != "0"});
+        if (!host) {
+            std::fprintf(stderr, "%s (use --headless to run without a window)\n",
+                         host.error().localizedDescription.c_str());
+            return 1;
+        }
+        application->launch();
+        if (!options.pushPath.empty()) {
+            if (kv::Status status = kv::app::deliverPushFile(options.pushPath); !status)
+                std::fprintf(stderr, "kovanto: %s\n", status.error().localizedDescription.c_str());
+        }
+        return (*host)->run();
+    }
+    return kv::app::runHeadless({options.scriptPath, options.screenshotsDir, options.pushPath});
 }

@@ -12,3 +12,7 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontco
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# Only the tests read QR codes back.
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)

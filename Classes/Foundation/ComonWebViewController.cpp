@@ -1,11 +1,9 @@
 #include "Foundation/ComonWebViewController.h"
 
-#include "Activities/UserDIYActivityDetailVC.h"
+#include "Foundation/ActivityReleaseReturn.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
 #include "Foundation/WebSiteAddress.h"
-#include "ItemDetail/ItemDetailViewController.h"
-#include "Personal/OtherUsersHomeVC.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -189,27 +187,8 @@ void ActivitysReleaseToHtmlVC::popViewController(const ViewController& controlle
 }
 
 void ActivitysReleaseToHtmlVC::rightBarButtonGoBack() {
-    NavigationController* nav = navigationController();
-    if (!nav) return;
     // Popping may release this screen: nothing of it is touched afterwards.
-    const auto stack = nav->viewControllers();
-    for (const auto& controller : stack) {
-        if (auto detail = std::dynamic_pointer_cast<MoreDonationDetailViewController>(controller)) {
-            nav->popToViewController(detail.get(), true);
-            detail->refreshData();
-            return;
-        }
-        if (auto diy = std::dynamic_pointer_cast<UserDIYActivityDetailVC>(controller)) {
-            nav->popToViewController(diy.get(), true);
-            diy->updateDate();
-            return;
-        }
-        if (auto home = std::dynamic_pointer_cast<OtherUsersHomeVC>(controller)) {
-            nav->popToViewController(home.get(), true);
-            return;
-        }
-    }
-    nav->popToRootViewControllerAnimated(true);
+    if (NavigationController* nav = navigationController()) popBackAfterActivityRelease(*nav);
 }
 
 }  // namespace kv

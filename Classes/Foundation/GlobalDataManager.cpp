@@ -37,7 +37,7 @@ std::string GlobalDataManager::imei() {
 }
 
 std::string GlobalDataManager::token() {
-    const std::string deviceToken = AppDelegate::shared()->deviceToken();
+    const std::string deviceToken = AppDelegate::shared()->deviceToken;
     return deviceToken.empty() ? imei() : deviceToken;
 }
 

@@ -189,7 +189,7 @@ void NetController::ticketExpired(const std::shared_ptr<NetConnection>& operatio
                                        operation->requestParamenter(), "", finish);
         } else {
             // Another member: the request is not theirs; the visible tab starts over.
-            self->returnVisibleTabToRoot();
+            AppDelegate::shared()->returnVisibleTabToRoot();
         }
     };
     user->operationAuthorizeWithFinishBlock(
@@ -209,21 +209,6 @@ void NetController::ticketExpired(const std::shared_ptr<NetConnection>& operatio
                 finish(operation, MappedValue());
             }
         });
-}
-
-void NetController::returnVisibleTabToRoot() {
-    auto app = AppDelegate::shared();
-    auto navigation = app->navigationController();
-    auto tab = app->tab();
-    if (navigation->presentedViewController()) {
-        navigation->dismissViewControllerAnimated(true, [navigation, tab] {
-            navigation->popToRootViewControllerAnimated(false);
-            tab->setSelectedIndex(0);
-        });
-    } else {
-        navigation->popToRootViewControllerAnimated(false);
-        tab->setSelectedIndex(0);
-    }
 }
 
 void NetController::addCookieForRequest(HttpRequest& request, const std::string& cookieUrl) const {

@@ -79,7 +79,6 @@ class NetController : public std::enable_shared_from_this<NetController> {
 
   private:
     std::vector<FormPart> formParts(const Value& parameters) const;
-    void returnVisibleTabToRoot();
 
     std::unique_ptr<HttpClient> client_;
     std::shared_ptr<Reachability> reachability_;

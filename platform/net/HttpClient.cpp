@@ -6,6 +6,7 @@
 #include "foundation/Text.h"
 #include "net/CookieStore.h"
 #include "net/HttpWorker.h"
+#include "net/NetworkActivityIndicator.h"
 
 namespace kv {
 
@@ -130,6 +131,7 @@ void HttpClient::enqueue(const std::shared_ptr<HttpOperation>& operation) {
             request.setHeader(name, value);
         }
     }
+    operation->showsActivity_ = NetworkActivityIndicator::shared()->begin();
     worker_->add(operation);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "net/HttpWorker.h"
+#include "net/NetworkActivityIndicator.h"
 
 namespace kv {
 
@@ -30,6 +31,7 @@ void HttpOperation::deliver(bool readHere) {
     auto complete = [self = shared_from_this()] {
         self->processResponse();
         dispatch::main([self] {
+            if (self->showsActivity_) NetworkActivityIndicator::shared()->end();
             auto completion = std::move(self->completion_);
             self->completion_ = nullptr;
             if (completion) completion();

@@ -96,6 +96,8 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
     std::atomic<bool> ended_{false};
     std::atomic<bool> cancelled_{false};
     std::weak_ptr<detail::HttpWorker> worker_;
+    // Counted by the network-activity indicator; read on the main queue only.
+    bool showsActivity_ = false;
 };
 
 }  // namespace kv

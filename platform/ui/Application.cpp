@@ -83,6 +83,12 @@ void Application::receiveMemoryWarning() {
     ViewController::broadcastMemoryWarning();
 }
 
+bool Application::openURLOutside(const std::string& url) {
+    if (url.empty()) return false;
+    openedOutside_.push_back(url);
+    return true;
+}
+
 bool Application::openURL(const std::string& url, const std::string& sourceApplication,
                           const Value& annotation) {
     if (terminated_) return false;

@@ -134,6 +134,13 @@ class Application : public Responder {
     bool openURL(const std::string& url, const std::string& sourceApplication = {},
                  const Value& annotation = Value());
 
+    // The app asks the system to open `url` in another app (the store page,
+    // the browser). Nothing else runs here: the address is recorded for
+    // tests and the command line. False for an empty address.
+    bool openURLOutside(const std::string& url);
+    const std::vector<std::string>& urlsOpenedOutside() const { return openedOutside_; }
+    void forgetURLsOpenedOutside() { openedOutside_.clear(); }
+
     // --- Notifications ---------------------------------------------------------------
     // The alert types the user allows (the newer systems' settings step).
     void registerUserNotificationSettings(RemoteNotificationType types) { types_ = types; }
@@ -179,6 +186,7 @@ class Application : public Responder {
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<Window>> windows_;
+    std::vector<std::string> openedOutside_;
     std::weak_ptr<Window> key_;
     ApplicationState state_ = ApplicationState::Inactive;
     RemoteNotificationType types_ = RemoteNotificationType::None;

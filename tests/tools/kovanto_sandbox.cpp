@@ -1,10 +1,13 @@
 // kovanto-sandbox: the loopback API server as a program, so the app can run
 // against real answers on this machine.
 //
-//   kovanto-sandbox [--port N] [--data DIR]
+//   kovanto-sandbox [--port N] [--data DIR] [--store-port N]
 //
 // Serves every path of the request table on 127.0.0.1:N (8631 by default; 0
-// picks a free port). DIR holds fixture answers (see sandbox-data/README.md).
+// picks a free port). DIR holds fixture answers (see sandbox-data/README.md);
+// "${SANDBOX}" in an answer becomes this server's address and "${STORE}" the
+// upload store's. --store-port also starts the cloud stores (uploads and
+// pictures by path) on that port (0 picks one).
 // The port goes to standard output alone on the first line; requests are
 // logged to standard error. SIGINT or SIGTERM stops it.
 #include <pthread.h>
@@ -14,15 +17,45 @@
 #include <cstdlib>
 #include <string>
 
+#include <memory>
+
 #include "../support/ApiServer.h"
+#include "../support/StoreServer.h"
 #include "foundation/FileManager.h"
 
 namespace {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "kovanto-sandbox: %s\n", message);
-    std::fprintf(stderr, "usage: kovanto-sandbox [--port N] [--data DIR]\n");
+    std::fprintf(stderr, "usage: kovanto-sandbox [--port N] [--data DIR] [--store-port N]\n");
     return 2;
+}
+
+bool parsePort(const char* text, int* port) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!end || end == text || *end != '\0' || value < 0 || value > 65535) return false;
+    *port = static_cast<int>(value);
+    return true;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Answers whose text names the servers' addresses, filled in now that the ports are known.
+void fillAddresses(kv::test::ApiServer& server, const std::string& dataDir, const std::string& storeUrl) {
+    constexpr int kLastApiType = 400;
+    for (int type = 0; type <= kLastApiType; ++type) {
+        const std::string path = server.pathOfType(type);
+        if (path.empty()) continue;
+        kv::Result<std::string> text = kv::FileManager::readText(dataDir + "/" + path + ".json");
+        if (!text || text->find("${") == std::string::npos) continue;
+        replaceAll(*text, "${SANDBOX}", server.baseUrl());
+        replaceAll(*text, "${STORE}", storeUrl);
+        server.answer(type, kv::test::ScriptedAnswer::json(*text));
+    }
 }
 
 }  // namespace
@@ -30,6 +63,7 @@ int usage(const char* message) {
 int main(int argc, char** argv) {
     kv::test::ApiServer::Options options;
     options.port = 8631;
+    int storePort = -1;  // no store unless asked
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -38,11 +72,9 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
         if (arg == "--port") {
-            char* end = nullptr;
-            const long port = std::strtol(argv[++i], &end, 10);
-            if (!end || *end != '\0' || port < 0 || port > 65535)
-                return usage("the port is a number from 0 to 65535");
-            options.port = static_cast<int>(port);
+            if (!parsePort(argv[++i], &options.port)) return usage("the port is a number from 0 to 65535");
+        } else if (arg == "--store-port") {
+            if (!parsePort(argv[++i], &storePort)) return usage("the store port is a number from 0 to 65535");
         } else if (arg == "--data") {
             options.dataDir = argv[++i];
             if (!kv::FileManager::isDirectory(options.dataDir))
@@ -68,6 +100,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kovanto-sandbox: cannot listen on 127.0.0.1:%d\n", options.port);
         return 1;
     }
+    std::unique_ptr<kv::test::StoreServer> store;
+    if (storePort >= 0) {
+        kv::test::StoreServer::Options storeOptions;
+        storeOptions.port = storePort;
+        store = std::make_unique<kv::test::StoreServer>(storeOptions);
+        if (!store->start()) {
+            std::fprintf(stderr, "kovanto-sandbox: cannot listen on 127.0.0.1:%d for the store\n", storePort);
+            return 1;
+        }
+        std::fprintf(stderr, "kovanto-sandbox: the store at %s (uploads to %s)\n", store->baseUrl().c_str(),
+                     store->uploadUrl().c_str());
+    }
+    if (!options.dataDir.empty()) fillAddresses(server, options.dataDir, store ? store->baseUrl() : "");
     std::printf("%d\n", server.port());
     std::fflush(stdout);
     std::fprintf(stderr, "kovanto-sandbox: serving %s at %s\n",
@@ -77,5 +122,6 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
+    if (store) store->stop();
     return 0;
 }

@@ -1,0 +1,22 @@
+// The process-wide holder of the service's section codes; the app refreshes
+// its channel codes on every activation.
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+
+namespace kv {
+
+class SystemSectionCodeModel {
+  public:
+    static std::shared_ptr<SystemSectionCodeModel> shareSystemSectionCodeModel();
+
+    const Value& channelDictionary() const { return channelDictionary_; }
+    void setChannelDictionary(Value dictionary) { channelDictionary_ = std::move(dictionary); }
+
+  private:
+    Value channelDictionary_;
+};
+
+}  // namespace kv

@@ -1,0 +1,24 @@
+// The publishing screens as far as the app shell needs them: the navigation
+// conventions give them their own left bar buttons by class.
+#pragma once
+
+#include "Foundation/TitledViewController.h"
+
+namespace kv {
+
+class CreateShareOrRequestViewController : public TitledViewController {
+  public:
+    CreateShareOrRequestViewController() : TitledViewController("发布") {}
+};
+
+class ShareDonationViewController : public TitledViewController {
+  public:
+    ShareDonationViewController() : TitledViewController("分享成功") {}
+};
+
+class shareSuccessDonationVC : public TitledViewController {
+  public:
+    shareSuccessDonationVC() : TitledViewController("晒单成功") {}
+};
+
+}  // namespace kv

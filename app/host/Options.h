@@ -1,0 +1,32 @@
+// The kovanto program's command line: what it reads and how bad input is told.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/Error.h"
+
+namespace kv::app {
+
+inline constexpr const char kOptionsErrorDomain[] = "KVAppOptionsErrorDomain";
+
+struct Options {
+    enum class Action { Run, ShowVersion, ShowHelp };
+    Action action = Action::Run;
+    std::string apiUrl;          // --api: the service's base address
+    std::string chatServer;      // --chat: "host:port"
+    std::string home;            // --home: the app home folder
+    std::string scriptPath;      // --script: driver steps to run headless
+    std::string screenshotsDir;  // --screenshots: where screenshots go
+    std::string pushPath;        // --push: a push payload (JSON) delivered after the launch
+    bool headless = false;       // --headless, or implied by --script
+};
+
+// The arguments after the program name. An error's description is the line
+// to print on standard error; the program then exits with code 2.
+Result<Options> parseOptions(const std::vector<std::string>& args);
+
+// The text --help prints.
+std::string usageText();
+
+}  // namespace kv::app

@@ -1,0 +1,216 @@
+#include "host/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "foundation/FileManager.h"
+#include "foundation/Json.h"
+#include "foundation/RunLoop.h"
+#include "ui/Application.h"
+#include "ui/Driver.h"
+#include "ui/TextDriving.h"
+#include "ui/Window.h"
+
+namespace kv::app {
+
+namespace {
+
+constexpr double kStepSeconds = 0.05;
+constexpr double kLongestWait = 600;
+constexpr double kWaitForLimit = 20;
+
+Error lineError(const std::string& name, int line, const std::string& message) {
+    return Error(kScriptErrorDomain, 1, name + ":" + std::to_string(line) + ": " + message);
+}
+
+std::string_view trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool parseNumber(std::string_view text, double* out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && ptr == end && std::isfinite(*out);
+}
+
+// "X,Y" as a point.
+bool parsePoint(std::string_view text, Point* out) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    return parseNumber(trim(text.substr(0, comma)), &out->x) &&
+           parseNumber(trim(text.substr(comma + 1)), &out->y);
+}
+
+bool validFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+}  // namespace
+
+Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::string& name) {
+    std::vector<ScriptStep> steps;
+    int lineNumber = 0;
+    while (!source.empty()) {
+        ++lineNumber;
+        const std::size_t end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
+
+        line = trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t space = line.find_first_of(" \t");
+        const std::string_view verb = line.substr(0, space);
+        const std::string_view argument = space == std::string_view::npos ? "" : trim(line.substr(space));
+
+        ScriptStep step;
+        step.line = lineNumber;
+        const auto fail = [&](const std::string& message) { return lineError(name, lineNumber, message); };
+        if (verb == "tap" || verb == "type" || verb == "wait-for") {
+            step.kind = verb == "tap"    ? ScriptStep::Kind::Tap
+                        : verb == "type" ? ScriptStep::Kind::Type
+                                         : ScriptStep::Kind::WaitFor;
+            if (argument.empty()) return fail(std::string(verb) + " needs a text");
+            step.text = argument;
+        } else if (verb == "wait") {
+            step.kind = ScriptStep::Kind::Wait;
+            if (!parseNumber(argument, &step.seconds) || step.seconds < 0 || step.seconds > kLongestWait)
+                return fail("wait needs seconds, a number from 0 to 600");
+        } else if (verb == "screenshot") {
+            step.kind = ScriptStep::Kind::Screenshot;
+            if (!validFileName(argument)) return fail("screenshot needs a file name without '/'");
+            step.text = argument;
+            if (step.text.size() < 4 || step.text.substr(step.text.size() - 4) != ".png") step.text += ".png";
+        } else if (verb == "swipe") {
+            step.kind = ScriptStep::Kind::Swipe;
+            if (argument == "left")
+                step.direction = SwipeDirection::Left;
+            else if (argument == "right")
+                step.direction = SwipeDirection::Right;
+            else if (argument == "up")
+                step.direction = SwipeDirection::Up;
+            else if (argument == "down")
+                step.direction = SwipeDirection::Down;
+            else
+                return fail("swipe needs left, right, up or down");
+        } else if (verb == "push") {
+            step.kind = ScriptStep::Kind::Push;
+            if (argument.empty()) return fail("push needs a JSON file");
+            step.text = argument;
+        } else if (verb == "drag") {
+            step.kind = ScriptStep::Kind::Drag;
+            const std::size_t gap = argument.find_first_of(" \t");
+            if (gap == std::string_view::npos || !parsePoint(argument.substr(0, gap), &step.from) ||
+                !parsePoint(trim(argument.substr(gap)), &step.by))
+                return fail("drag needs X,Y DX,DY");
+        } else {
+            return fail("unknown step '" + std::string(verb) + "'");
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+Status deliverPushFile(const std::string& path) {
+    Result<std::string> text = FileManager::readText(path);
+    if (!text)
+        return Error(kScriptErrorDomain, 7,
+                     "cannot read the push file " + path + ": " + text.error().localizedDescription);
+    Result<Value> payload = parseJSON(*text);
+    if (!payload || !payload->isDictionary())
+        return Error(kScriptErrorDomain, 7, "the push file " + path + " holds no JSON object");
+    Application::shared()->receiveRemoteNotification(*payload);
+    return {};
+}
+
+void runClock(double seconds, double realSlice) {
+    RunLoop& loop = RunLoop::main();
+    double left = seconds;
+    do {
+        const double step = left < kStepSeconds ? left : kStepSeconds;
+        loop.advance(step);
+        left -= step;
+        loop.runUntil([] { return false; }, realSlice);
+    } while (left > 1e-9);
+}
+
+ScriptRunner::ScriptRunner(Config config) : config_(std::move(config)) {}
+
+Status ScriptRunner::run(const std::vector<ScriptStep>& steps) {
+    for (const ScriptStep& step : steps) {
+        if (Status status = runStep(step); !status)
+            return lineError(config_.name, step.line, status.error().localizedDescription);
+        RunLoop::main().runUntilIdle();
+    }
+    return {};
+}
+
+Status ScriptRunner::runStep(const ScriptStep& step) {
+    Driver driver;
+    const auto log = [&](const std::string& line) {
+        if (config_.log) config_.log(line);
+    };
+    switch (step.kind) {
+        case ScriptStep::Kind::Tap:
+            log("tap " + step.text);
+            if (!driver.findByText(step.text))
+                return Error(kScriptErrorDomain, 2, "no visible text '" + step.text + "'");
+            return driver.tap(step.text);
+        case ScriptStep::Kind::Type:
+            log("type " + step.text);
+            return driving::typeText(step.text);
+        case ScriptStep::Kind::Wait:
+            runClock(step.seconds, config_.realSlice);
+            return {};
+        case ScriptStep::Kind::WaitFor: {
+            log("wait for " + step.text);
+            for (double waited = 0; !driver.showsText(step.text); waited += kStepSeconds) {
+                if (waited >= kWaitForLimit)
+                    return Error(kScriptErrorDomain, 3, "'" + step.text + "' did not show within 20 seconds");
+                runClock(kStepSeconds, config_.realSlice);
+            }
+            return {};
+        }
+        case ScriptStep::Kind::Screenshot: {
+            const std::string path = config_.screenshotsDir + "/" + step.text;
+            log("screenshot " + path);
+            if (Status status = driver.screenshot(path); !status) return status;
+            screenshots_.push_back(path);
+            return {};
+        }
+        case ScriptStep::Kind::Swipe: {
+            // The stroke the driver's swipe makes, across the middle of the
+            // screen whatever view is there.
+            std::vector<std::shared_ptr<Window>> windows = driver.windows();
+            if (windows.empty()) return Error(kScriptErrorDomain, 4, "no window is shown");
+            const Rect bounds = windows.front()->bounds();
+            Point by;
+            if (step.direction & SwipeDirection::Right) by = {120, 0};
+            if (step.direction & SwipeDirection::Left) by = {-120, 0};
+            if (step.direction & SwipeDirection::Down) by = {0, 120};
+            if (step.direction & SwipeDirection::Up) by = {0, -120};
+            const Point from{bounds.size.width / 2 - by.x / 2, bounds.size.height / 2 - by.y / 2};
+            return driver.drag(from, by, 1200);
+        }
+        case ScriptStep::Kind::Drag:
+            return driver.drag(step.from, step.by, 600);
+        case ScriptStep::Kind::Push: {
+            std::string path = step.text;
+            const std::size_t slash = config_.name.rfind('/');
+            if (path.front() != '/' && !FileManager::exists(path) && slash != std::string::npos)
+                path = config_.name.substr(0, slash + 1) + path;
+            log("push " + path);
+            return deliverPushFile(path);
+        }
+    }
+    return {};
+}
+
+}  // namespace kv::app

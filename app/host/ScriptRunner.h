@@ -1,0 +1,78 @@
+// Driver steps read from a script, one a line, run against the app's windows
+// on the run loop's manual clock:
+//
+//   tap TEXT              touch the visible text (a label, a button title)
+//   type TEXT             type into the input that has the keyboard
+//   wait SECONDS          let the clock run (answers from the network arrive meanwhile)
+//   wait-for TEXT         let the clock run until the text shows (at most 20 seconds)
+//   screenshot NAME       write NAME.png into the screenshots folder
+//   swipe left|right|up|down   a quick stroke across the middle of the screen
+//   drag X,Y DX,DY        a finger from window point X,Y moved by DX,DY
+//   push FILE             deliver the push payload of a JSON file (relative to
+//                         the script's folder when not found as given)
+//
+// "#" starts a comment; blank lines are skipped.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Error.h"
+#include "ui/Geometry.h"
+#include "ui/SwipeGestureRecognizer.h"
+
+namespace kv::app {
+
+inline constexpr const char kScriptErrorDomain[] = "KVAppScriptErrorDomain";
+
+struct ScriptStep {
+    enum class Kind { Tap, Type, Wait, WaitFor, Screenshot, Swipe, Drag, Push };
+    Kind kind = Kind::Wait;
+    int line = 0;      // 1-based, for messages
+    std::string text;  // tap, type, wait-for, push; the file name (with ".png") of screenshot
+    double seconds = 0;
+    SwipeDirection direction = SwipeDirection::Left;
+    Point from;
+    Point by;
+};
+
+// The steps of a script; `name` (the file) goes into messages, which name the line.
+Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::string& name);
+
+// Reads a push payload (a JSON object) from the file and hands it to the
+// application as the push service would; an error naming the file otherwise.
+Status deliverPushFile(const std::string& path);
+
+// Moves the manual clock on by `seconds` in frame-sized steps; after each,
+// the run loop takes in work that arrives within `realSlice` seconds of real
+// time (answers from the network, which come from other threads).
+void runClock(double seconds, double realSlice);
+
+class ScriptRunner {
+  public:
+    struct Config {
+        std::string name;                             // the script's file, for messages
+        std::string screenshotsDir;                   // must exist
+        std::function<void(const std::string&)> log;  // one line per step; may be empty
+        double realSlice = 0.01;
+    };
+
+    explicit ScriptRunner(Config config);
+
+    // Runs the steps in order and stops at the first that fails; the error
+    // names the script and the line.
+    Status run(const std::vector<ScriptStep>& steps);
+
+    // Paths of the screenshots written so far.
+    const std::vector<std::string>& screenshots() const { return screenshots_; }
+
+  private:
+    Status runStep(const ScriptStep& step);
+
+    Config config_;
+    std::vector<std::string> screenshots_;
+};
+
+}  // namespace kv::app

@@ -1,0 +1,203 @@
+// The app delegate's root containers and conventions: the four tabs and
+// their gate, the back buttons and tab-bar hiding of pushed screens, the
+// badge dots, the device token and the chat notification road.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../support/TestEnvironment.h"
+#include "Community/MyFriendsViewController.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Publishing/CreateShareOrRequestViewController.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/TavorTabBar.h"
+#include "Shell/TavorTabBarController.h"
+#include "Shell/UserModel.h"
+#include "device/PushService.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Driver.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+class AppShell : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app = AppDelegate::shared();
+        app->window = std::make_shared<Window>(Screen::bounds());
+        app->window->makeKeyAndVisible();
+        app->window->setRootViewController(app->sideController());
+        driver = std::make_unique<Driver>(app->window);
+        driver->settle();
+    }
+    void TearDown() override { driver.reset(); }
+
+    std::shared_ptr<NavigationController> tabStack(std::size_t index) {
+        return std::dynamic_pointer_cast<NavigationController>(app->tab()->viewControllers().at(index));
+    }
+    // A finger on a bar item: its button when it has one.
+    void tapItem(const std::shared_ptr<BarButtonItem>& item) {
+        ASSERT_TRUE(item);
+        if (item->customView()) {
+            ASSERT_TRUE(driver->tap(*item->customView()).ok());
+        } else {
+            item->performAction();
+        }
+        driver->advance(1);
+    }
+    void push(const std::shared_ptr<ViewController>& screen) {
+        app->navigationController()->pushViewController(screen, true);
+        driver->advance(1);
+    }
+
+    std::shared_ptr<AppDelegate> app;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(AppShell, FourTabsEachInItsOwnNavigationStackWithTheFirstSelected) {
+    auto tabs = app->tab();
+    ASSERT_EQ(tabs->viewControllers().size(), 4u);
+    const std::vector<std::string> titles{"首页", "分享圈", "消息", "个人中心"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto stack = tabStack(i);
+        ASSERT_TRUE(stack) << i;
+        EXPECT_EQ(stack->viewControllers().front()->title(), titles[i]);
+        EXPECT_EQ(stack->delegate(), app.get());
+    }
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    EXPECT_EQ(app->navigationController(), tabStack(0));
+    EXPECT_EQ(app->currentViewController(), tabStack(0)->viewControllers().front());
+    EXPECT_EQ(app->tab(), tabs);
+    EXPECT_EQ(app->sideController()->contentViewController, tabs);
+    driver->screenshot(test::outputDirectory() + "/app-shell-tabs.png");
+}
+
+TEST_F(AppShell, AGuestTappingAMemberTabIsAskedToLogInAndStaysWhereHeWas) {
+    ASSERT_FALSE(UserModel::sharedUser()->isCurrentAuthorized());
+    ASSERT_TRUE(driver->tap("消息").ok());
+    driver->advance(1);
+    EXPECT_EQ(app->tab()->selectedIndex(), 0u);
+    EXPECT_TRUE(app->window->rootViewController()->presentedViewController()) << "the login screen";
+}
+
+TEST_F(AppShell, TheFirstTabNeedsNoLoginAndReTappingATabPopsItToItsRoot) {
+    push(std::make_shared<ViewController>());
+    ASSERT_EQ(tabStack(0)->viewControllers().size(), 2u);
+    ASSERT_TRUE(app->tab()->tabBarHidden());
+    // The bar is hidden over a pushed screen; the tab is re-selected as the notification does.
+    NotificationCenter::defaultCenter().post(TavorTabBar::kSelectMainPageNotification);
+    driver->advance(1);
+    EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
+    EXPECT_FALSE(app->tab()->tabBarHidden());
+    EXPECT_FALSE(app->window->rootViewController()->presentedViewController());
+
+    push(std::make_shared<ViewController>());
+    app->tab()->hidesTabBar(false, false);
+    driver->settle();
+    ASSERT_TRUE(driver->tap("首页").ok());
+    driver->advance(1);
+    EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
+}
+
+TEST_F(AppShell, PushedScreensHideTheBarAndGetTheBackButtonOfTheirKind) {
+    struct Case {
+        std::shared_ptr<ViewController> screen;
+        std::size_t leftItems;  // 1: the plain back button; 2: a button and its separator
+    };
+    const std::vector<Case> cases{
+        {std::make_shared<ViewController>(), 1},
+        {std::make_shared<CreateShareOrRequestViewController>(), 2},
+        {std::make_shared<ChatViewController>(), 2},
+        {std::make_shared<ShareDonationViewController>(), 2},
+    };
+    for (const Case& c : cases) {
+        push(c.screen);
+        EXPECT_TRUE(app->tab()->tabBarHidden()) << c.screen->className();
+        EXPECT_EQ(c.screen->navigationItem()->leftBarButtonItems().size(), c.leftItems)
+            << c.screen->className();
+        tabStack(0)->popToRootViewControllerAnimated(false);
+        driver->advance(1);
+        EXPECT_FALSE(app->tab()->tabBarHidden()) << "back on the root after " << c.screen->className();
+    }
+}
+
+TEST_F(AppShell, TheBackButtonPopsOneScreenAndTheChatBackButtonGoesToTheRoot) {
+    push(std::make_shared<ViewController>());
+    auto second = std::make_shared<ViewController>();
+    push(second);
+    tapItem(second->navigationItem()->leftBarButtonItem());
+    EXPECT_EQ(tabStack(0)->viewControllers().size(), 2u);
+
+    auto chat = std::make_shared<ChatViewController>();
+    push(chat);
+    tapItem(chat->navigationItem()->leftBarButtonItems().front());
+    EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
+}
+
+TEST_F(AppShell, BadgeValuesShowOrHideTheDot) {
+    struct Case {
+        Value value;
+        bool shown;
+    };
+    const std::vector<Case> cases{
+        {Value(" "), true}, {Value("3"), true}, {Value(""), false}, {Value::null(), false}, {Value(), false}};
+    for (const Case& c : cases) {
+        app->changeTabBarItemBadgeValueAs(c.value, 2);
+        EXPECT_EQ(!app->tab()->tabBar()->messageTapLaber()->isHidden(), c.shown) << c.value.description();
+    }
+}
+
+TEST_F(AppShell, TheDeviceTokenIsStoredAsLowerCaseHexInByteOrder) {
+    Bytes token;
+    for (int i = 0; i < 32; ++i) token.push_back(static_cast<std::uint8_t>(i));
+    app->didRegisterForRemoteNotifications(*Application::shared(), token);
+    const std::string expected = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+    EXPECT_EQ(app->deviceToken, expected);
+    EXPECT_EQ(UserDefaults::standard()->stringForKey("deviceTokenID"), expected);
+    EXPECT_EQ(PushService::shared()->deviceToken(), token);
+}
+
+TEST_F(AppShell, ALocalChatNotificationRefreshesTheSameChatOrLeavesAnother) {
+    int refreshes = 0;
+    ObserverSet observers;
+    observers.observe("kRefreshChatViewControllerForNewMessageNotification",
+                      [&](const Notification&) { ++refreshes; });
+    auto chat = std::make_shared<ChatViewController>();
+    chat->currentUserJidStr = "anna@chat.example";
+    push(chat);
+    const auto from = [](const char* jid) {
+        return Value::dictionary({{"userInfo", Value::dictionary({{"senderUserJidStr", Value(jid)}})}});
+    };
+
+    app->didReceiveLocalNotification(*Application::shared(), from("anna@chat.example"));
+    driver->advance(1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(tabStack(0)->topViewController(), chat);
+    EXPECT_EQ(Application::shared()->applicationIconBadgeNumber(), 2);
+
+    app->didReceiveLocalNotification(*Application::shared(), from("ben@chat.example"));
+    driver->advance(1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
+}
+
+TEST_F(AppShell, TheSideMenuMarksWhetherTheContentIsDisplayed) {
+    app->sideController()->presentLeftViewController();
+    driver->advance(1);
+    EXPECT_FALSE(app->isDisplayContentView);
+    app->sideController()->hideMenuViewController();
+    driver->advance(1);
+    EXPECT_TRUE(app->isDisplayContentView);
+}
+
+}  // namespace
+}  // namespace kv

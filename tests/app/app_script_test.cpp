@@ -1,0 +1,185 @@
+// Driver steps from a script file: how lines are read, and that running them
+// touches, types, waits on the clock and writes screenshots, stopping at the
+// first step that fails with the line named.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../support/TestEnvironment.h"
+#include "foundation/Clock.h"
+#include "foundation/FileManager.h"
+#include "foundation/RunLoop.h"
+#include "host/ScriptRunner.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+namespace kv::app {
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+TEST(AppScript, ReadsOneStepALineSkippingCommentsAndBlanks) {
+    const std::string source =
+        "# the first launch\n"
+        "\n"
+        "tap 开始体验\n"
+        "  type 小林 你好  \n"
+        "wait 1.5\r\n"
+        "wait-for 首页\n"
+        "screenshot 05-tabs\n"
+        "screenshot menu.png\n"
+        "swipe left\n"
+        "swipe down\n"
+        "drag 10,300 200,-4.5\n"
+        "wait 0";
+    Result<std::vector<ScriptStep>> steps = parseScript(source, "s.script");
+    ASSERT_TRUE(steps.ok()) << steps.error().localizedDescription;
+    ASSERT_EQ(steps->size(), 10u);
+    const std::vector<ScriptStep>& s = *steps;
+    EXPECT_EQ(s[0].kind, Kind::Tap);
+    EXPECT_EQ(s[0].text, "开始体验");
+    EXPECT_EQ(s[0].line, 3);
+    EXPECT_EQ(s[1].kind, Kind::Type);
+    EXPECT_EQ(s[1].text, "小林 你好");
+    EXPECT_EQ(s[2].kind, Kind::Wait);
+    EXPECT_DOUBLE_EQ(s[2].seconds, 1.5);
+    EXPECT_EQ(s[3].kind, Kind::WaitFor);
+    EXPECT_EQ(s[3].text, "首页");
+    EXPECT_EQ(s[4].text, "05-tabs.png");
+    EXPECT_EQ(s[5].text, "menu.png");
+    EXPECT_EQ(s[6].direction, SwipeDirection::Left);
+    EXPECT_EQ(s[7].direction, SwipeDirection::Down);
+    EXPECT_EQ(s[8].kind, Kind::Drag);
+    EXPECT_EQ(s[8].from, (Point{10, 300}));
+    EXPECT_EQ(s[8].by, (Point{200, -4.5}));
+    EXPECT_EQ(s[9].line, 12);
+}
+
+TEST(AppScript, RefusesABadLineNamingFileAndLine) {
+    struct Case {
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"tap 首页\nclick 首页\n", "s.script:2: unknown step 'click'"},
+        {"\n\n\ntap\n", "s.script:4: tap needs a text"},
+        {"type   \n", "s.script:1: type needs a text"},
+        {"wait-for\n", "s.script:1: wait-for needs a text"},
+        {"wait\n", "s.script:1: wait needs seconds"},
+        {"wait soon\n", "s.script:1: wait needs seconds"},
+        {"wait -1\n", "s.script:1: wait needs seconds"},
+        {"wait 601\n", "s.script:1: wait needs seconds"},
+        {"wait 1s\n", "s.script:1: wait needs seconds"},
+        {"wait nan\n", "s.script:1: wait needs seconds"},
+        {"screenshot\n", "s.script:1: screenshot needs a file name"},
+        {"screenshot ../escape\n", "s.script:1: screenshot needs a file name"},
+        {"screenshot ..\n", "s.script:1: screenshot needs a file name"},
+        {"swipe sideways\n", "s.script:1: swipe needs left, right, up or down"},
+        {"drag 10,300\n", "s.script:1: drag needs X,Y DX,DY"},
+        {"drag 10 300 200 0\n", "s.script:1: drag needs X,Y DX,DY"},
+        {"drag a,b 1,2\n", "s.script:1: drag needs X,Y DX,DY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Result<std::vector<ScriptStep>> steps = parseScript(c.source, "s.script");
+        ASSERT_FALSE(steps.ok());
+        EXPECT_EQ(steps.error().localizedDescription.rfind(c.message, 0), 0u)
+            << steps.error().localizedDescription;
+    }
+}
+
+// A window with a button that counts its taps, a text field and a label.
+class AppScriptRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = std::make_shared<Window>();
+        window_->setBackgroundColor(Color::white());
+        auto button = std::make_shared<Button>(Rect{{20, 100}, {120, 44}});
+        button->setTitle("分享");
+        button->setTitleColor(Color::black());
+        button->addTarget([this](Control&) { ++taps_; }, ControlEvents::TouchUpInside);
+        window_->addSubview(button);
+        field_ = std::make_shared<TextField>(Rect{{20, 200}, {200, 30}});
+        field_->setPlaceholder("昵称");
+        window_->addSubview(field_);
+        window_->makeKeyAndVisible();
+        folder_ = kv::test::testHome() + "/shots";
+        ASSERT_TRUE(FileManager::createDirectory(folder_, true));
+    }
+
+    Status run(const std::string& source) {
+        Result<std::vector<ScriptStep>> steps = parseScript(source, "t.script");
+        if (!steps) return steps.error();
+        ScriptRunner runner({"t.script", folder_, {}, 0.0});
+        Status status = runner.run(*steps);
+        screenshots_ = runner.screenshots();
+        return status;
+    }
+
+    std::shared_ptr<Window> window_;
+    std::shared_ptr<TextField> field_;
+    std::string folder_;
+    std::vector<std::string> screenshots_;
+    int taps_ = 0;
+};
+
+TEST_F(AppScriptRun, TapsTypesWaitsAndWritesScreenshots) {
+    const double start = currentClock().now();
+    Status status = run("tap 分享\ntap 昵称\ntype 小林\nwait 2\nscreenshot form\n");
+    ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
+    EXPECT_EQ(taps_, 1);
+    EXPECT_EQ(field_->text(), "小林");
+    // Two seconds of waiting, plus the fingers' rest in the taps.
+    EXPECT_GE(currentClock().now() - start, 2.0);
+    EXPECT_LT(currentClock().now() - start, 2.5);
+    ASSERT_EQ(screenshots_.size(), 1u);
+    EXPECT_EQ(screenshots_[0], folder_ + "/form.png");
+    ImagePtr shot = Image::fromFile(screenshots_[0]);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->bitmap().width(), 640);
+    EXPECT_EQ(shot->bitmap().height(), 1136);
+}
+
+TEST_F(AppScriptRun, WaitForLetsTheClockRunUntilTheTextShows) {
+    auto late = std::make_shared<Label>();
+    late->setText("加载完成");
+    late->setFrame({{20, 300}, {200, 30}});
+    const double start = currentClock().now();
+    RunLoop::main().performAfter(1.5, [this, late] { window_->addSubview(late); });
+    Status status = run("wait-for 加载完成\ntap 分享\n");
+    ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
+    EXPECT_GE(currentClock().now() - start, 1.5);
+    EXPECT_LT(currentClock().now() - start, 1.5 + 0.2);
+    EXPECT_EQ(taps_, 1);
+}
+
+TEST_F(AppScriptRun, StopsAtTheFirstFailingStepNamingItsLine) {
+    struct Case {
+        std::string source;
+        std::string message;
+        int tapsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"tap 分享\n# nothing called so\ntap 不存在\ntap 分享\n", "t.script:3: no visible text '不存在'", 1},
+        {"wait-for 永远不来\ntap 分享\n", "t.script:1: '永远不来' did not show within 20 seconds", 0},
+        // Nothing is being edited, so there is no keyboard to type with.
+        {"type 你好\ntap 分享\n", "t.script:1:", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        taps_ = 0;
+        Status status = run(c.source);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().localizedDescription.rfind(c.message, 0), 0u)
+            << status.error().localizedDescription;
+        EXPECT_EQ(taps_, c.tapsAfter);
+    }
+}
+
+}  // namespace
+}  // namespace kv::app
