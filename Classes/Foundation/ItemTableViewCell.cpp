@@ -166,7 +166,7 @@ void ItemTableViewCell::setItem(const std::shared_ptr<ItemModel>& item) {
 
     _avatarImageView->layer()->setCornerRadius(17.5);
     _avatarImageView->setClipsToBounds(true);
-    setImageWithURL(_avatarImageView, owner ? owner->userImage : std::string(),
+    setImageWithURL(_avatarImageView, owner ? owner->userImage.value_or("") : std::string(),
                     Image::named("default_avatar"), ImageLoadOptions::RefreshCached);
 
     if (_msView) _msView->removeFromSuperview();
@@ -183,8 +183,9 @@ void ItemTableViewCell::setItem(const std::shared_ptr<ItemModel>& item) {
     setImageWithURL(_applyImage, item->usr_img, Image::named("default_avatar"),
                     ImageLoadOptions::RefreshCached);
 
-    const std::string trueName = owner ? owner->true_name : std::string();
-    _nickNameLabel->setText(!trueName.empty() ? trueName : (owner ? owner->userName : std::string()));
+    const std::string trueName = owner ? owner->true_name.value_or("") : std::string();
+    _nickNameLabel->setText(!trueName.empty() ? trueName
+                                              : (owner ? owner->userName().value_or("") : std::string()));
 
     std::string place = "保密";
     if (address && !trimmed(address->positionCityName).empty()) {
@@ -231,8 +232,8 @@ void ItemTableViewCell::setItem(const std::shared_ptr<ItemModel>& item) {
     }
 
     // A reused cell must not keep the level of the member it showed before.
-    const bool hasLevel = owner && !owner->userLevel.empty();
-    if (hasLevel) userLevelGradeView->setUserLevel(Value(owner->userLevel).integerValue());
+    const bool hasLevel = owner && owner->userLevel && !owner->userLevel->empty();
+    if (hasLevel) userLevelGradeView->setUserLevel(Value(*owner->userLevel).integerValue());
     userLevelGradeView->setHidden(!hasLevel);
     placeCreditAndLevel();
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/NullHandle.h"
 #include "Foundation/RecordRegistry.h"
 #include "Foundation/Tool.h"
 #include "Shell/UserModel.h"
@@ -49,6 +50,24 @@ ItemModel::ItemModel()
     : itemLocalID(Tool::getUniqueSerialStringAsItemID()),
       itemOwner(std::make_shared<UserModel>()),
       addressModel(std::make_shared<ItemAddressModel>()) {}
+
+std::shared_ptr<DonationModel> DonationModel::allocWithMyDonationsDict(const Value& entry) {
+    auto share = std::make_shared<DonationModel>();
+    auto text = [&entry](const char* key) { return getRealString(entry[key]).stringValue(); };
+    share->itemLocalID = text("id");
+    share->title = text("title");
+    share->story = text("story");
+    share->firstImageUrl = text("fisrtImgUrl");
+    share->req_counts = text("req_counts");
+    share->state = text("state");
+    share->createTime = text("createTm");
+    share->maxAppCount = text("maxAppCount");
+    share->itemOwner->setUserId(textField(entry["userId"]));
+    share->itemOwner->setUserName(textField(entry["username"]));
+    share->itemOwner->userImage = textField(entry["usr_img"]);
+    share->itemOwner->phone = textField(entry["tel"]);
+    return share;
+}
 
 std::string ItemModel::stateText() const {
     long code = 0;

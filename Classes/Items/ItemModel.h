@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Foundation/Record.h"
 #include "foundation/Value.h"
@@ -24,6 +25,8 @@ class ItemModel : public Record {
     std::string title;
     std::string story;
     std::string firstImageUrl;
+    // The item's pictures: ImageModel or SizeImageModel records.
+    std::vector<std::shared_ptr<Record>> itemImagesModelArray;
     std::string createTime;  // server time of publication
     std::shared_ptr<UserModel> itemOwner;
     std::string usr_img;       // avatar of the chosen receiver; empty while nobody was chosen
@@ -43,6 +46,11 @@ class ItemModel : public Record {
 // A share.
 class DonationModel : public ItemModel {
   public:
+    // One entry of the member's own share list (API type 2): id, title,
+    // owner, first picture, applicants, state, story, creation time
+    // ("createTm", by which the list is ordered) and the applicant limit.
+    static std::shared_ptr<DonationModel> allocWithMyDonationsDict(const Value& entry);
+
     std::string maxAppCount;
     std::string donationType;   // "2" marks an activity share
     std::string donationCount;  // pieces; "1" for a single piece

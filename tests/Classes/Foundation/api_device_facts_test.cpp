@@ -16,7 +16,7 @@ TEST(ApiDeviceFacts, TheDeviceIdStaysAndTheTokenFallsBackToIt) {
     EXPECT_EQ(imei.size(), 36u);
     EXPECT_EQ(GlobalDataManager::shared()->token(), imei);
 
-    kv::AppDelegate::shared()->setDeviceToken("a1b2c3");
+    kv::AppDelegate::shared()->deviceToken = "a1b2c3";
     EXPECT_EQ(GlobalDataManager::shared()->token(), "a1b2c3");
 
     // A new process (a fresh holder) finds the same identifier.

@@ -38,7 +38,7 @@ std::shared_ptr<DonationModel> share(int n) {
     s->repution = std::to_string(40 + 6 * n);
     s->donationCount = n % 3 == 0 ? "1" : "2";
     s->donationType = n == 2 ? "2" : "1";
-    s->itemOwner->userName = "user" + std::to_string(n);
+    s->itemOwner->setUserName("user" + std::to_string(n));
     s->itemOwner->true_name = n % 2 ? "王小明" : "";
     s->itemOwner->userLevel = std::to_string(n % 10 - 3);
     s->addressModel->positionCityName = n % 4 == 0 ? "  " : "上海";
@@ -67,7 +67,7 @@ TEST_F(ListCellTest, AShareShowsItsLimitApplicantsAndReceiver) {
 
     auto received = share(3);
     received->usr_img = "http://127.0.0.1:9/receiver.png";
-    received->itemOwner->true_name.clear();
+    received->itemOwner->true_name.reset();
     cell->setItem(received);
     EXPECT_EQ(cell->_reqCountLabel->text(), "    成功申请");
     EXPECT_TRUE(cell->_applyImage->superview());
@@ -153,7 +153,7 @@ TEST_F(ListCellTest, TheLevelBadgeFollowsTheCreditBadgeOrTheNameAndIsClearedOnRe
     auto plain = share(2);
     plain->repution.clear();
     plain->itemOwner->true_name = "王";
-    plain->itemOwner->userLevel.clear();
+    plain->itemOwner->userLevel.reset();
     cell->setItem(plain);
     EXPECT_FALSE(cell->_creditBtn->superview());
     EXPECT_EQ(cell->userLevelGradeView->frame().origin.x, name.origin.x + nameWidth);

@@ -182,7 +182,7 @@ TEST_F(ApiClient, RequestsInFlightEachCarryTheStandingHeadersOfTheirMoment) {
     logIn("7", "T7");
     auto first = post(ApiType::SystemArguments, Value::dictionary({{"n", 1}}));
     logIn("8", "T8");
-    kv::AppDelegate::shared()->setDeviceToken("feedface");
+    kv::AppDelegate::shared()->deviceToken = "feedface";
     auto second = post(ApiType::SystemArguments, Value::dictionary({{"n", 2}}));
     kv::UserModel::sharedUser()->setUserId(std::nullopt);
     kv::UserModel::sharedUser()->setTicket(std::nullopt);

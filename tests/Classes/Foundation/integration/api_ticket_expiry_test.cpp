@@ -1,5 +1,6 @@
 // An answer with code 2 (the login ticket expired): the client ends the local
-// session, asks the member to log in again and sends the request once more.
+// session, asks the member to log in again on the real login screen and sends
+// the request once more when the same member is back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,9 @@
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ApiTypes.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/TavorTabBarController.h"
 #include "api_client_support.h"
+#include "ui/NavigationController.h"
 
 namespace {
 
@@ -23,20 +26,37 @@ class ApiTicketExpiry : public kv::test::ApiClientFixture {
   protected:
     void SetUp() override {
         ApiClientFixture::SetUp();
-        logIn("7", "T1");
+        app = std::make_unique<kv::test::AppWindow>();
+        logInStored("7", "T1");
         server->answerOnce(kType, ScriptedAnswer::envelope(Value::dictionary(), 2, "登录已过期，请重新登录"));
+    }
+    void TearDown() override {
+        app.reset();
+        ApiClientFixture::TearDown();
     }
 
     // Sends the member's request and waits until the login screen asks for a new login.
     std::shared_ptr<kv::test::FinishRecord> sendAndExpire() {
         auto record = post(kType, Value::dictionary({{"userId", "7"}, {"id", "s1"}, {"ticket", "T1"}}));
-        EXPECT_TRUE(waitFor([] { return UserModel::sharedUser()->presentedLoginScreen() != nullptr; }));
+        EXPECT_TRUE(
+            waitFor([] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; }));
         EXPECT_EQ(record->calls, 0);
         return record;
     }
-    std::shared_ptr<UserModel::LoginScreen> loginScreen() {
-        return UserModel::sharedUser()->presentedLoginScreen();
+    std::shared_ptr<kv::LoginViewController> loginScreen() { return app->loginScreen(); }
+    // Logs in on the screen with the service answering the login as given.
+    void logInOnScreen(const std::string& name, const ScriptedAnswer& answer) {
+        server->answerOnce(ApiType::Login, answer);
+        const std::size_t logins = server->requestsOfType(ApiType::Login).size();
+        auto screen = loginScreen();
+        ASSERT_TRUE(screen);
+        app->submitLogin(*screen, name, "pw");
+        ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::Login).size() > logins; }));
+        settle(0.1);
+        kv::test::AppWindow::settleAnimations();
     }
+
+    std::unique_ptr<kv::test::AppWindow> app;
 };
 
 TEST_F(ApiTicketExpiry, TheSameMemberLoggingInAgainGetsOneResendAndOneFinish) {
@@ -44,19 +64,21 @@ TEST_F(ApiTicketExpiry, TheSameMemberLoggingInAgainGetsOneResendAndOneFinish) {
     auto record = sendAndExpire();
     EXPECT_FALSE(UserModel::sharedUser()->ticket());
     EXPECT_GE(kv::XMPPDelegate::shared()->disconnectCount(), disconnects + 1);
+    // The screen offers the member's login name again.
+    EXPECT_EQ(loginScreen()->userNameTextField->text(), "member7");
 
-    auto screen = loginScreen();
-    screen->reportResult(false);  // a wrong password first: nothing yet
-    settle(0.1);
+    // A wrong password first: the screen stays and nothing is resent.
+    logInOnScreen("member7", ScriptedAnswer::envelope(Value::dictionary(), 1001, "密码错误"));
+    EXPECT_TRUE(loginScreen());
     EXPECT_EQ(server->requestsOfType(kType).size(), 1u);
+    EXPECT_EQ(record->calls, 0);
 
-    logIn("7", "T2");
-    screen->reportResult(true);
-    screen->close();
+    logInOnScreen("member7", ScriptedAnswer::envelope(passwordLoginAnswer("7", "T2")));
     ASSERT_TRUE(waitFor([&] { return record->calls > 0; }));
     settle();
     EXPECT_EQ(record->calls, 1);
     EXPECT_FALSE(record->error());
+    EXPECT_FALSE(UserModel::sharedUser()->presentedLoginViewController());
 
     auto recorded = server->requestsOfType(kType);
     ASSERT_EQ(recorded.size(), 2u);
@@ -68,13 +90,10 @@ TEST_F(ApiTicketExpiry, TheSameMemberLoggingInAgainGetsOneResendAndOneFinish) {
 TEST_F(ApiTicketExpiry, AResentRequestThatExpiresAgainGoesThroughTheGateAgain) {
     server->answerOnce(kType, ScriptedAnswer::envelope(Value::dictionary(), 2, "again"));
     auto record = sendAndExpire();
-    logIn("7", "T2");
-    loginScreen()->reportResult(true);
-    loginScreen()->close();
-    ASSERT_TRUE(waitFor([] { return UserModel::sharedUser()->presentedLoginScreen() != nullptr; }));
+    logInOnScreen("member7", ScriptedAnswer::envelope(passwordLoginAnswer("7", "T2")));
+    ASSERT_TRUE(waitFor([] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; }));
     EXPECT_EQ(record->calls, 0);
-    logIn("7", "T3");
-    loginScreen()->reportResult(true);
+    logInOnScreen("member7", ScriptedAnswer::envelope(passwordLoginAnswer("7", "T3")));
     ASSERT_TRUE(waitFor([&] { return record->calls > 0; }));
     settle();
     EXPECT_EQ(record->calls, 1);
@@ -83,28 +102,25 @@ TEST_F(ApiTicketExpiry, AResentRequestThatExpiresAgainGoesThroughTheGateAgain) {
 }
 
 TEST_F(ApiTicketExpiry, AnotherMemberNeverGetsTheRequestAndTheVisibleTabStartsOver) {
-    auto app = kv::AppDelegate::shared();
-    app->navigationController()->stackDepth = 3;
-    app->navigationController()->presenting = true;
-    app->tab()->setSelectedIndex(2);
+    auto navigation = kv::AppDelegate::shared()->navigationController();
+    ASSERT_TRUE(navigation);
+    navigation->pushViewController(std::make_shared<kv::ViewController>(), false);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
 
     auto record = sendAndExpire();
-    logIn("8", "T8");
-    loginScreen()->reportResult(true);
-    loginScreen()->close();
-    ASSERT_TRUE(waitFor([&] { return app->tab()->selectedIndex == 0; }));
+    logInOnScreen("member8", ScriptedAnswer::envelope(passwordLoginAnswer("8", "T8")));
     settle();
-
+    kv::test::AppWindow::settleAnimations();
     EXPECT_EQ(record->calls, 0);
     EXPECT_EQ(server->requestsOfType(kType).size(), 1u);
-    EXPECT_EQ(app->navigationController()->actions,
-              (std::vector<std::string>{"dismiss animated", "popToRoot"}));
-    EXPECT_EQ(app->navigationController()->stackDepth, 1u);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(kv::AppDelegate::shared()->tab()->selectedIndex(), 0u);
 }
 
 TEST_F(ApiTicketExpiry, AClosedLoginScreenFinishesOnceWithTheExpiredTicketError) {
     auto record = sendAndExpire();
-    loginScreen()->cancel();
+    app->cancel(*loginScreen());
+    kv::test::AppWindow::settleAnimations();
     ASSERT_TRUE(waitFor([&] { return record->calls > 0; }));
     settle();
     EXPECT_EQ(record->calls, 1);
@@ -113,17 +129,23 @@ TEST_F(ApiTicketExpiry, AClosedLoginScreenFinishesOnceWithTheExpiredTicketError)
     EXPECT_EQ(record->error()->localizedDescription, "登录已过期，请重新登录");
     EXPECT_TRUE(record->result.isNil());
     EXPECT_EQ(server->requestsOfType(kType).size(), 1u);
+    EXPECT_FALSE(UserModel::sharedUser()->presentedLoginViewController());
 }
 
 TEST_F(ApiTicketExpiry, ALoginThatOnlyClosesTheScreenStillResendsForTheSameMember) {
     // A WeChat login completes the session and closes the screen without reporting.
     auto record = sendAndExpire();
-    logIn("7", "T2");
-    loginScreen()->close();
+    server->answerOnce(ApiType::SocialLogin, ScriptedAnswer::envelope(passwordLoginAnswer("7", "T2")));
+    loginScreen()->wxFetchData(
+        Value::dictionary({{"userId", "openid"}, {"nickName", "会员"}, {"cp", "APP_WX"}, {"unionId", "u"}}));
+    ASSERT_TRUE(waitFor([&] { return !server->requestsOfType(ApiType::SocialLogin).empty(); }));
+    settle(0.1);
+    kv::test::AppWindow::settleAnimations();
     ASSERT_TRUE(waitFor([&] { return record->calls > 0; }));
     EXPECT_EQ(record->calls, 1);
     EXPECT_FALSE(record->error());
     EXPECT_EQ(server->requestsOfType(kType).size(), 2u);
+    EXPECT_EQ(server->requestsOfType(kType).back().field("ticket"), "T2");
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+#include "Addresses/DirectionTableViewController.h"

@@ -1,0 +1,211 @@
+// The profile completion after a new member's QQ login, against the loopback
+// service: the nickname and phone rules decide whether anything is sent, a
+// sent change carries what was typed and leaves out what was not, success
+// confirms and returns the app to the first tab, a refusal keeps the form.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Foundation/NetController.h"
+#include "Shell/headImageSet.h"
+#include "Shell/personMessageView.h"
+#include "Shell/thirdLoginMessageVC.h"
+#include "foundation/FileManager.h"
+#include "login_flow_support.h"
+#include "ui/Button.h"
+#include "ui/ImagePicker.h"
+#include "ui/ImageView.h"
+
+namespace kv {
+namespace {
+
+using login_test::LoginFlowTest;
+using test::ScriptedAnswer;
+
+constexpr int kProfileChange = 26;
+
+class LoginProfileTest : public LoginFlowTest {
+  protected:
+    void SetUp() override {
+        LoginFlowTest::SetUp();
+        logInNewMemberThroughQQ();
+        profile = std::dynamic_pointer_cast<thirdLoginMessageVC>(topOfLogin());
+        ASSERT_NE(profile, nullptr);
+    }
+    void fill(const std::shared_ptr<TextField>& field, const std::string& text) {
+        ASSERT_TRUE(driving::typeInto(*driver, *field, "").ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        if (!text.empty()) {
+            ASSERT_TRUE(driving::typeText(text).ok());
+        }
+    }
+    void fillForm(const std::string& nick, const std::string& phone, const std::string& invite = "") {
+        fill(profile->messageView->nickNameTextfield, nick);
+        fill(profile->messageView->phonenumTextfield, phone);
+        fill(profile->messageView->inviteCodeTextField, invite);
+        profile->view()->endEditing(true);
+        driver->settle();
+    }
+
+    std::shared_ptr<thirdLoginMessageVC> profile;
+};
+
+TEST_F(LoginProfileTest, TheFormStartsWithThePlatformNicknameAndLooksRight) {
+    EXPECT_TRUE(driver->showsText("加入Kovanto"));
+    EXPECT_EQ(profile->messageView->nickNameTextfield->text(), "小明");
+    EXPECT_TRUE(profile->messageView->phonenumTextfield->text().empty());
+    EXPECT_TRUE(driver->showsText("立即开通账号"));
+    EXPECT_TRUE(driver->showsText("请设置头像、昵称"));
+    fill(profile->messageView->phonenumTextfield, "138");
+    profile->view()->endEditing(true);
+    driver->settle();
+    screenshot("login_profile_completion");
+}
+
+TEST_F(LoginProfileTest, ANicknameOrPhoneThatBreaksTheRulesSendsNothing) {
+    struct Case {
+        const char* what;
+        std::string nick;
+        std::string phone;
+        bool phoneTip;
+    };
+    const std::string fifteen = "一二三四五六七八九十一二三四五";
+    const Case cases[] = {
+        {"empty nickname", "", "13812345678", false},
+        {"sixteen characters", fifteen + "六", "13812345678", false},
+        {"sixteen letters", "abcdefghijklmnop", "13812345678", false},
+        // The phone is checked only after the nickname passed.
+        {"empty nickname and a bad phone", "", "123", false},
+        {"a short phone", "小企鹅", "1381234567", true},
+        {"no phone", fifteen, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillForm(c.nick, c.phone);
+        tap("立即开通账号");
+        driver->runUntilIdle();
+        EXPECT_EQ(driver->showsText("请输入正确的手机号"), c.phoneTip);
+        EXPECT_EQ(ProgressOverlay::overlayFor(*profile->view()), nullptr);
+        driver->advance(3);  // the tip goes
+        settle(0.1);
+        EXPECT_TRUE(server->requestsOfType(kProfileChange).empty());
+    }
+    EXPECT_TRUE(loginShown());
+}
+
+TEST_F(LoginProfileTest, AFifteenCharacterNicknameIsSentAndSuccessReturnsToTheFirstTab) {
+    server->answer(kProfileChange, ScriptedAnswer::envelope(
+                                       Value::dictionary({{"nickname", "一二三四五六七八九十一二三四五"}})));
+    app->tab()->setSelectedIndex(1);
+    fillForm("一二三四五六七八九十一二三四五", "13812345678");
+    tap("立即开通账号");
+    EXPECT_TRUE(waitFor([&] { return driving::topAlert() != nullptr; })) << "no confirmation";
+    driver->runUntilIdle();
+
+    auto alert = driving::topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "修改完成");
+    EXPECT_EQ(alert->message(), "您的个人资料已经成功更新");
+    EXPECT_TRUE(driving::alertButtonTitles(*alert).empty());
+    EXPECT_EQ(ProgressOverlay::overlayFor(*profile->view()), nullptr);
+    EXPECT_TRUE(profile->messageView->nickNameTextfield->isEnabled());
+
+    const auto requests = server->requestsOfType(kProfileChange);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].field("nickname"), "一二三四五六七八九十一二三四五");
+    EXPECT_EQ(requests[0].field("tel"), "13812345678");
+    EXPECT_EQ(requests[0].field("userId"), "2002");
+    // Nothing picked, nothing typed: no picture, no invitation code.
+    EXPECT_FALSE(requests[0].field("portraitImg"));
+    EXPECT_FALSE(requests[0].field("inviteCode"));
+
+    // Half a second later the confirmation goes and the first tab shows.
+    driver->advance(thirdLoginMessageVC::kConfirmationSeconds);
+    driver->settle();
+    EXPECT_EQ(driving::topAlert(), nullptr);
+    EXPECT_FALSE(loginShown());
+    EXPECT_EQ(app->tab()->selectedIndex(), 0u);
+    EXPECT_EQ(events, (std::vector<std::string>{"YES", "closed"}));
+}
+
+TEST_F(LoginProfileTest, ARefusedChangeShowsTheErrorAndKeepsTheForm) {
+    server->answer(kProfileChange, ScriptedAnswer::envelope(Value::dictionary(), 0, "昵称已被使用"));
+    fillForm("小企鹅", "13812345678", "INV42");
+    const std::size_t alertsBefore = NetController::shownAlerts().size();
+    tap("立即开通账号");
+    EXPECT_TRUE(waitFor([&] { return NetController::shownAlerts().size() > alertsBefore; }))
+        << "no error alert";
+    driver->settle();
+
+    EXPECT_EQ(NetController::shownAlerts().back().message, "昵称已被使用");
+    EXPECT_EQ(server->requestsOfType(kProfileChange).back().field("inviteCode"), "INV42");
+    EXPECT_EQ(ProgressOverlay::overlayFor(*profile->view()), nullptr);
+    EXPECT_TRUE(profile->messageView->nickNameTextfield->isEnabled());
+    EXPECT_TRUE(profile->messageView->phonenumTextfield->isEnabled());
+    EXPECT_TRUE(profile->headPickBtn->isEnabled());
+    EXPECT_EQ(profile->messageView->nickNameTextfield->text(), "小企鹅");
+    EXPECT_TRUE(loginShown());
+    EXPECT_EQ(topOfLogin(), profile);
+}
+
+TEST_F(LoginProfileTest, TheAvatarChoiceOffersTheSourcesTheDeviceHasWithCancelLast) {
+    struct Case {
+        bool library, camera, saved;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {true, true, true, {"照片流", "拍照", "从手机相册选择", "取消"}},
+        {true, false, true, {"照片流", "从手机相册选择", "取消"}},
+        {false, false, false, {"取消"}},
+    };
+    for (const Case& c : cases) {
+        ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary, c.library);
+        ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, c.camera);
+        ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::SavedPhotosAlbum, c.saved);
+        tap(profile->headPickBtn);
+        driver->settle();
+        auto sheet = driving::topSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->title(), "更换头像");
+        EXPECT_EQ(driving::sheetButtonTitles(*sheet), c.titles);
+        EXPECT_EQ(sheet->cancelButtonIndex(), static_cast<long>(c.titles.size()) - 1);
+        ASSERT_TRUE(driving::pressSheetButton(*driver, "取消").ok());
+        driver->settle();
+        EXPECT_EQ(topOfLogin(), profile);  // nothing opened
+    }
+}
+
+TEST_F(LoginProfileTest, APickedPictureShowsInTheHeader) {
+    ASSERT_TRUE(FileManager::createDirectory(test::testHome() + "/photos", true).ok());
+    const Result<Bytes> png = Image::named("default_avatar")->pngData();
+    ASSERT_TRUE(png.ok());
+    ASSERT_TRUE(FileManager::writeAtomically(test::testHome() + "/photos/me.png", *png).ok());
+    ImagePickerController::setPhotoFolder(test::testHome() + "/photos");
+    tap(profile->headPickBtn);
+    driver->settle();
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "照片流").ok());
+    driver->settle();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(profile->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->allowsEditing());
+    ASSERT_TRUE(picker->pickImageAtIndex(0));
+    driver->settle();
+    EXPECT_EQ(profile->presentedViewController(), nullptr);
+    EXPECT_TRUE(profile->shouldChangedUserAvatar());
+    ASSERT_NE(profile->avatar, nullptr);
+    EXPECT_EQ(profile->headimageSetView->headImageview->image(), profile->avatar);
+}
+
+TEST_F(LoginProfileTest, EditingLiftsTheFormAndEndingPutsItBack) {
+    tap(profile->messageView->phonenumTextfield);
+    EXPECT_DOUBLE_EQ(profile->headimageSetView->frame().origin.y, -20);
+    EXPECT_DOUBLE_EQ(profile->messageView->frame().origin.y, 110);
+    profile->view()->endEditing(true);
+    EXPECT_DOUBLE_EQ(profile->headimageSetView->frame().origin.y, 0);
+    EXPECT_DOUBLE_EQ(profile->messageView->frame().origin.y, 130);
+}
+
+}  // namespace
+}  // namespace kv
