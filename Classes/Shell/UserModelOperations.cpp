@@ -85,10 +85,11 @@ void UserModel::updateUserAvatar(ImagePtr avatar, Text nickName, Text inviteCode
         if (finish) finish(std::nullopt);
         return;
     }
-    // Empty values are left out, so a form left blank never blanks the member's phone.
+    // An empty phone or invitation code is left out, so a form left blank never
+    // blanks the member's phone; an emptied declaration is the member's wish.
     Value parameters = Value::dictionary();
     if (hasText(nickName)) parameters.set("nickname", *nickName);
-    if (hasText(declaration)) parameters.set("declaration", *declaration);
+    if (declaration) parameters.set("declaration", *declaration);
     if (hasText(telephoneNum)) parameters.set("tel", *telephoneNum);
     if (hasText(inviteCode)) parameters.set("inviteCode", *inviteCode);
     postProfile(std::move(avatar), std::move(parameters), false, std::move(finish));
@@ -102,7 +103,7 @@ void UserModel::updateUserAvatarNickNameDeclaration(ImagePtr avatar, Text nickNa
     }
     Value parameters = Value::dictionary();
     if (hasText(nickName)) parameters.set("nickname", *nickName);
-    if (hasText(declaration)) parameters.set("declaration", *declaration);
+    if (declaration) parameters.set("declaration", *declaration);
     postProfile(std::move(avatar), std::move(parameters), false, std::move(finish));
 }
 

@@ -36,12 +36,45 @@ const pcre2_code* clusterPattern() {
     return code;
 }
 
+const pcre2_code* pictographPattern() {
+    static const pcre2_code* code = [] {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        return pcre2_compile(reinterpret_cast<PCRE2_SPTR>("\\p{Extended_Pictographic}"),
+                             PCRE2_ZERO_TERMINATED, PCRE2_UTF, &error, &offset, nullptr);
+    }();
+    return code;
+}
+
 pcre2_match_data* clusterMatchData() {
     struct Free {
         void operator()(pcre2_match_data* m) const { pcre2_match_data_free(m); }
     };
     thread_local std::unique_ptr<pcre2_match_data, Free> data(pcre2_match_data_create(1, nullptr));
     return data.get();
+}
+
+// The PCRE2 of this system keeps a run of pictographs (emoji) in one \\X
+// match, although only a zero-width joiner glues two of them into one
+// character. The cluster ends before any pictograph after the first code
+// point that does not follow a joiner.
+std::size_t splitPictographRun(const unsigned char* subject, std::size_t runLength, std::size_t start,
+                               std::size_t length, pcre2_match_data* md) {
+    const pcre2_code* pictograph = pictographPattern();
+    if (!pictograph) return length;
+    std::string_view run(reinterpret_cast<const char*>(subject), runLength);
+    std::size_t q = start + decodeAt(run, start).length;
+    char32_t previous = decodeAt(run, start).codePoint;
+    while (q < start + length) {
+        const auto d = decodeAt(run, q);
+        if (previous != 0x200D && d.codePoint >= 0x80 &&
+            pcre2_match(pictograph, subject, runLength, q, PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, md, nullptr) >
+                0)
+            return q - start;
+        previous = d.codePoint;
+        q += d.length;
+    }
+    return length;
 }
 
 // UTF-16 units of well-formed UTF-8: one per lead byte, two for 4-byte sequences.
@@ -93,6 +126,7 @@ void forEachCluster(std::string_view s, F&& f) {
                 if (rc > 0) {
                     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
                     len = ov[1] - p;
+                    if (len > 4) len = splitPictographRun(subject, runLength, p, len, md);
                 }
                 if (len == 0) len = decodeAt(s, i + p).length;  // never stall
             }

@@ -51,6 +51,10 @@ TEST(TextUtf16, CutKeepsWholeCharacters) {
         {kThumbTone + "好", 3, ""},  // would drop the skin tone
         {kThumbTone + "好", 4, kThumbTone},
         {"中文字", 2, "中文"},
+        {"😀😀😀", 2, "😀"},  // adjacent emoji are characters of their own
+        {"😀😀😀", 5, "😀😀"},
+        {kThumbTone + kThumbTone, 4, kThumbTone},
+        {kFamily + "😀", 11, kFamily},
         {kHangulJamo + "x", 2, ""},
         {"a\r\nb", 2, "a"},  // CR LF is one character
         {"abc", 0, ""},
@@ -76,6 +80,8 @@ TEST(TextUtf16, BackspaceRemovesOneWholeCharacter) {
         {"好" + kThumbTone, "好"},
         {"", ""},
         {"中文", "中"},
+        {"😀😀", "😀"},
+        {kFamily + kFamily, kFamily},
         {"a\r\n", "a"},
         {"x\xFF", "x"},
     };
@@ -89,6 +95,10 @@ TEST(TextUtf16, ComposedCharacterRangeAtIndex) {
     EXPECT_EQ(kv::rangeOfComposedCharacterSequence(s, 6), (Range{1, 11}));
     EXPECT_EQ(kv::rangeOfComposedCharacterSequence(s, 12), (Range{12, 1}));
     EXPECT_FALSE(kv::rangeOfComposedCharacterSequence(s, 13).found());
+
+    const std::string emoji = "😀😀😀";
+    EXPECT_EQ(kv::rangeOfComposedCharacterSequence(emoji, 0), (Range{0, 2}));
+    EXPECT_EQ(kv::rangeOfComposedCharacterSequence(emoji, 3), (Range{2, 2}));
 }
 
 TEST(TextUtf16, IndexesAndSubstringsAroundSurrogatePairs) {

@@ -372,6 +372,14 @@ TEST_F(SessionMemberOperations, EachOperationSendsItsParameters) {
          ApiType::UpdateProfile,
          {{"userId", "7"}, {"nickname", "新名字"}, {"declaration", "签名"}},
          {"tel", "inviteCode", "portraitImg"}},
+        {"profile with the declaration emptied: sent, so it can be cleared",
+         [&](auto done) {
+             user->updateUserAvatar(nullptr, std::string("新名字"), std::nullopt, std::nullopt,
+                                    std::string(""), [done](const std::optional<Error>&) { done(); });
+         },
+         ApiType::UpdateProfile,
+         {{"nickname", "新名字"}, {"declaration", ""}},
+         {"tel", "inviteCode"}},
     };
     for (const Case& c : cases) {
         server->clearRecords();
