@@ -22,8 +22,9 @@ run: setup build/release/build.ninja
 	    --data tests/support/sandbox-data >$$work/port 2>$$work/sandbox.log & \
 	sandbox=$$!; \
 	trap 'kill $$sandbox 2>/dev/null || true; wait $$sandbox 2>/dev/null || true; rm -rf $$work' EXIT; \
-	read -r port <$$work/port; \
-	echo "sandbox on 127.0.0.1:$$port"; \
+	{ read -r port; read -r upload; } <$$work/port; \
+	echo "sandbox on 127.0.0.1:$$port, uploads to $$upload"; \
+	export KOVANTO_UPLOAD=$$upload; \
 	if [ -n "$${DISPLAY:-}" ]; then \
 	    ./build/release/app/kovanto --api http://127.0.0.1:$$port/ $(ARGS); \
 	else \

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -101,6 +103,8 @@ class AppDelegate : public ApplicationDelegate,
     // Dispatches a remote notification's payload by its "msgType"; a payload
     // that is no dictionary or has no known type is ignored.
     void deCodingAPNSInfo(const Value& payload);
+    // Team messages read on a worker, waiting to be stored in arrival order.
+    std::deque<std::shared_ptr<std::function<void()>>> pendingTeamStores_;
     void deCodingAPNSType_MSG(const Value& payload);
     void deCodingAPNSType_APP(const Value& payload);
     void deCodingAPNSType_SupplyFull(const Value& payload);

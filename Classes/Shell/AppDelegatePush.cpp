@@ -140,27 +140,41 @@ std::shared_ptr<MessagePublicModel> teamRecord(const Value& payload, const std::
 }
 
 // Official-team and administrator messages: the record is built on a global
-// queue; the database, notifications and badge are touched only on the main queue.
+// queue; the database, notifications and badge are touched only on the main
+// queue, in the order the pushes arrived (records built side by side may be
+// ready the other way round).
 void storeTeamMessage(AppDelegate& app, const Value& payload, bool administrator) {
     std::weak_ptr<AppDelegate> weak = app.weak_from_this();
     const std::string token = app.deviceToken;
     const std::string receivedAt = ShareDate::detailTimeStringFromDate(now());
-    dispatch::global([weak, payload, token, receivedAt, administrator] {
+    auto slot = std::make_shared<std::function<void()>>();
+    app.pendingTeamStores_.push_back(slot);
+    dispatch::global([weak, slot, payload, token, receivedAt, administrator] {
         std::shared_ptr<MessagePublicModel> record = teamRecord(payload, token, receivedAt);
-        dispatch::main([weak, record, payload, token, administrator] {
+        dispatch::main([weak, slot, record, payload, token, administrator] {
             auto self = weak.lock();
             if (!self) return;
-            // An empty token (none registered in this run) must not wipe the stored one.
-            if (!token.empty()) UserDefaults::standard()->setObject(Value(token), "deviceTokenID");
-            if (!record->insertIntoPushDatabase()) return;
-            record->selectPushDTB();
-            if (administrator) record->insertIntoPushTeamDatabase(payload);
-            auto& center = NotificationCenter::defaultCenter();
-            for (const char* name :
-                 {"chatBadgeNSNotification", "refreshCathDataNotification", "releflashTDataNotification"})
-                center.post(name, self.get());
-            playNewMessageSound();
-            showTabDot(*self, kMessageTab);
+            *slot = [weak, record, payload, token, administrator] {
+                auto self = weak.lock();
+                if (!self) return;
+                // An empty token (none registered in this run) must not wipe the stored one.
+                if (!token.empty()) UserDefaults::standard()->setObject(Value(token), "deviceTokenID");
+                if (!record->insertIntoPushDatabase()) return;
+                record->selectPushDTB();
+                if (administrator) record->insertIntoPushTeamDatabase(payload);
+                auto& center = NotificationCenter::defaultCenter();
+                for (const char* name :
+                     {"chatBadgeNSNotification", "refreshCathDataNotification", "releflashTDataNotification"})
+                    center.post(name, self.get());
+                playNewMessageSound();
+                showTabDot(*self, kMessageTab);
+            };
+            auto& pending = self->pendingTeamStores_;
+            while (!pending.empty() && *pending.front()) {
+                const auto store = std::move(*pending.front());
+                pending.pop_front();
+                store();
+            }
         });
     });
 }

@@ -8,7 +8,8 @@
 // "${SANDBOX}" in an answer becomes this server's address and "${STORE}" the
 // upload store's. --store-port also starts the cloud stores (uploads and
 // pictures by path) on that port (0 picks one).
-// The port goes to standard output alone on the first line; requests are
+// The port goes to standard output alone on the first line (with a store,
+// the upload address on the second); requests are
 // logged to standard error. SIGINT or SIGTERM stops it.
 #include <pthread.h>
 
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) fillAddresses(server, options.dataDir, store ? store->baseUrl() : "");
     std::printf("%d\n", server.port());
+    // The second line, with a store: where the app uploads (its KOVANTO_UPLOAD).
+    if (store) std::printf("%s\n", store->uploadUrl().c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "kovanto-sandbox: serving %s at %s\n",
                  options.dataDir.empty() ? "default answers" : options.dataDir.c_str(),

@@ -5,6 +5,8 @@
 // selected tab, the background, and payloads with missing or mistyped fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,9 +348,14 @@ TEST_F(PushDispatch, TeamMessagesAreBuiltAwayFromTheMainThreadAndStoredOnIt) {
     EXPECT_EQ(conversation[0]["masterUserId"], Value(std::string(64, 'a')));
 
     // Each arrival asks for the messages of every pending row, in arrival order.
+    // The two requests travel side by side, so the server may see them either way round.
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] { return server->requestsOfType(kTeamMessagesByIdType).size() == 2; }, 5));
-    EXPECT_EQ(server->requestsOfType(kTeamMessagesByIdType)[1].field("systemMsgId"), "9001,9004");
+    std::vector<std::string> asked;
+    for (const auto& request : server->requestsOfType(kTeamMessagesByIdType))
+        asked.push_back(request.field("systemMsgId").value_or(""));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"9001", "9001,9004"}));
 }
 
 TEST_F(PushDispatch, AnEmptyDeviceTokenDoesNotWipeTheStoredOne) {
