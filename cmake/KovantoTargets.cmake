@@ -1,9 +1,11 @@
 # Shared settings for the project's own targets.
 
 function(kv_defaults target)
-  # GCC 12 reports false "maybe uninitialized" errors on std::optional at -O2.
+  # GCC 12 reports false "maybe uninitialized" errors on std::optional and
+  # false "array bounds" errors inside std::pair and shared_ptr at -O2.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-array-bounds>)
   target_include_directories(${target} PUBLIC
     ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/Classes)
 endfunction()

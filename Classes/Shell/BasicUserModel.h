@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "foundation/Value.h"
 
@@ -97,7 +98,11 @@ class BasicUserModel {
     }
     template <class Self>
     static bool sameKind(const BasicUserModel& other) {
-        return dynamic_cast<const Self*>(&other) != nullptr;
+        if constexpr (std::is_same_v<Self, BasicUserModel>) {
+            return true;
+        } else {
+            return dynamic_cast<const Self*>(&other) != nullptr;
+        }
     }
 
     void readNetDictionary(const Value& dictionary);

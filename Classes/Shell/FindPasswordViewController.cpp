@@ -5,8 +5,7 @@
 #include "Foundation/UIViewDraw.h"
 #include "Shell/RegisteUserModel.h"
 #include "Shell/RegisterViewController.h"
-#include "foundation/Format.h"
-#include "foundation/RunLoop.h"
+#include "Shell/VerificationCodeCountdown.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -185,46 +184,12 @@ bool FindPasswordViewController::textFieldShouldChangeCharactersInRange(TextFiel
 // --- SMS code ----------------------------------------------------------------------------------
 
 void FindPasswordViewController::getChapterButtonAction() {
-    btnTextMaxCounter = kCountdownStart;
-    view()->endEditing(true);
-    auto overlay = ProgressOverlay::showAddedTo(*view(), true);
-    overlay->setDimBackground(true);
-    overlay->setRemoveFromSuperViewOnHide(true);
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    userModel()->getPhoneIdentifyingCodeForChangePwdWithPhoneNumber(
-        phoneNumberTextField->text(), [weak](const Value& reply, const std::optional<Error>& error) {
-            auto self = std::dynamic_pointer_cast<FindPasswordViewController>(weak.lock());
-            if (error) {
-                Tool::alertWithTitle("获取验证码", error->localizedDescription, "好", std::nullopt);
-            } else {
-                Tool::alertWithTitle("获取验证码", reply.valueForKeyPath("res.message").stringValue(), "好",
-                                     std::nullopt);
-                if (self) self->startCountdown();
-            }
-            if (self) ProgressOverlay::hideAllFor(*self->view(), true);
-        });
-}
-
-void FindPasswordViewController::startCountdown() {
-    if (auto running = getPhoneCodeTimer.lock(); running && running->isValid()) return;
-    getPhoneCodelButton->setEnabled(false);
-    // The countdown runs to its end even after the screen was left.
-    auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
-    getPhoneCodeTimer =
-        Timer::scheduled(kCountdownInterval, true, [self](Timer&) { self->changePhoneCodeBtnText(); });
+    requestVerificationCode(*this, &RegisteUserModel::getPhoneIdentifyingCodeForChangePwdWithPhoneNumber,
+                            "获取验证码", "获取验证码");
 }
 
 void FindPasswordViewController::changePhoneCodeBtnText() {
-    if (btnTextMaxCounter != 0) {
-        getPhoneCodelButton->setTitle(kv::format("%ld秒...", btnTextMaxCounter));
-        --btnTextMaxCounter;
-        getPhoneCodelButton->setEnabled(false);
-        return;
-    }
-    getPhoneCodelButton->setEnabled(true);
-    getPhoneCodelButton->setTitle("获取验证码");
-    if (auto timer = getPhoneCodeTimer.lock()) timer->invalidate();
-    getPhoneCodeTimer.reset();
+    tickVerificationCodeCountdown(*getPhoneCodelButton, btnTextMaxCounter, getPhoneCodeTimer, "%ld秒...");
 }
 
 // --- Change ----------------------------------------------------------------------------------
@@ -260,9 +225,7 @@ bool FindPasswordViewController::isValidToSubmit() {
 
 void FindPasswordViewController::submitButtonAction() {
     if (!isValidToSubmit()) return;
-    auto overlay = ProgressOverlay::showAddedTo(*view(), true);
-    overlay->setDimBackground(true);
-    overlay->setRemoveFromSuperViewOnHide(true);
+    showDimmedOverlay(*view());
     std::weak_ptr<ViewController> weak = weak_from_this();
     userModel()->sendRequestForChangPasswordWithPhoneNum(
         phoneNumberTextField->text(), phoneCodeTextField->text(), passwordTextField->text(),

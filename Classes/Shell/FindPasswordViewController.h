@@ -56,7 +56,6 @@ class FindPasswordViewController : public ViewController, public TextFieldDelega
 
   private:
     void FindPasswordViewControllerNib();
-    void startCountdown();
     void moveViewTo(double y, bool animated);
 
     std::shared_ptr<RegisteUserModel> userModel_;

@@ -11,8 +11,8 @@
 #include "Shell/SettingForRegisteViewController.h"
 #include "Shell/TavorTabBarController.h"
 #include "Shell/UserModel.h"
+#include "Shell/VerificationCodeCountdown.h"
 #include "foundation/Dispatch.h"
-#include "foundation/Format.h"
 #include "foundation/Keychain.h"
 #include "foundation/Regex.h"
 #include "foundation/RunLoop.h"
@@ -90,13 +90,6 @@ std::shared_ptr<Button> makeButton(const Rect& frame, std::string title, const C
     button->titleLabel()->setFont(Font::named(kFontName, 15));
     button->layer()->setCornerRadius(4);
     return button;
-}
-
-std::shared_ptr<ProgressOverlay> showDimmedOverlay(View& view) {
-    auto overlay = ProgressOverlay::showAddedTo(view, true);
-    overlay->setDimBackground(true);
-    overlay->setRemoveFromSuperViewOnHide(true);
-    return overlay;
 }
 
 void setY(View& view, double y) {
@@ -433,46 +426,14 @@ void RegisterViewController::gotoLoginViewButtonAction() {
 // --- SMS code ----------------------------------------------------------------------------------
 
 void RegisterViewController::getChapterButtonAction() {
-    btnTextMaxCounter = kCountdownStart;
-    view()->endEditing(true);
-    showDimmedOverlay(*view());
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    userModel()->getPhoneIdentifyingCodeForRegisteWithPhoneNumber(
-        phoneNumberTextField->text(), [weak](const Value& reply, const std::optional<Error>& error) {
-            auto self = std::dynamic_pointer_cast<RegisterViewController>(weak.lock());
-            if (error) {
-                Tool::alertWithTitle("获取验证码失败", error->localizedDescription, "好", std::nullopt);
-            } else {
-                Tool::alertWithTitle("成功验证码", reply.valueForKeyPath("res.message").stringValue(), "好",
-                                     std::nullopt);
-                if (self) self->startCountdown();
-            }
-            if (self) ProgressOverlay::hideAllFor(*self->view(), true);
-        });
-}
-
-void RegisterViewController::startCountdown() {
-    if (auto running = getPhoneCodeTimer.lock(); running && running->isValid()) return;
-    getPhoneCodelButton->setEnabled(false);
-    // The countdown runs to its end even after the screen was left.
-    auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
-    getPhoneCodeTimer =
-        Timer::scheduled(kCountdownInterval, true, [self](Timer&) { self->changePhoneCodeBtnText(); });
+    requestVerificationCode(*this, &RegisteUserModel::getPhoneIdentifyingCodeForRegisteWithPhoneNumber,
+                            "获取验证码失败", "成功验证码");
 }
 
 void RegisterViewController::changePhoneCodeBtnText() {
-    if (btnTextMaxCounter != 0) {
-        getPhoneCodelButton->setTitle(kv::format("%ld秒后获取", btnTextMaxCounter));
-        --btnTextMaxCounter;
-        getPhoneCodelButton->setBackgroundColor(paleColor());
-        getPhoneCodelButton->setEnabled(false);
-        return;
-    }
-    getPhoneCodelButton->setEnabled(true);
-    getPhoneCodelButton->setTitle("获取验证码");
-    if (auto timer = getPhoneCodeTimer.lock()) timer->invalidate();
-    getPhoneCodeTimer.reset();
-    getPhoneCodelButton->setBackgroundColor(activeColor());
+    const bool running = tickVerificationCodeCountdown(*getPhoneCodelButton, btnTextMaxCounter,
+                                                       getPhoneCodeTimer, "%ld秒后获取");
+    getPhoneCodelButton->setBackgroundColor(running ? paleColor() : activeColor());
 }
 
 // --- Checks ------------------------------------------------------------------------------------

@@ -130,7 +130,6 @@ class RegisterViewController : public ViewController,
     void configUIAppearence();
     void setCodeButtonsEnabled(bool enabled);
     void showAreaCodeList(bool open);
-    void startCountdown();
     void registrationSucceeded(const Value& reply);
 
     std::shared_ptr<RegisteUserModel> userModel_;

@@ -5,7 +5,8 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
-#include "Shell/LoginViewController.h"
+#include "Shell/AvatarPicking.h"
+#include "Shell/LoginFlowEnd.h"
 #include "Shell/UserModel.h"
 #include "foundation/Dispatch.h"
 #include "ui/Application.h"
@@ -22,9 +23,12 @@ namespace kv {
 namespace {
 
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
-constexpr ImagePickerSourceType kSources[] = {ImagePickerSourceType::PhotoLibrary,
-                                              ImagePickerSourceType::Camera,
-                                              ImagePickerSourceType::SavedPhotosAlbum};
+// This screen's menu names the sources its own way.
+constexpr AvatarSource kSources[] = {
+    {ImagePickerSourceType::PhotoLibrary, "相册"},
+    {ImagePickerSourceType::Camera, "拍照"},
+    {ImagePickerSourceType::SavedPhotosAlbum, "照片流"},
+};
 
 std::shared_ptr<TextField> makeField(const Rect& frame, std::string placeholder, KeyboardType keyboard) {
     auto field = std::make_shared<TextField>(frame);
@@ -66,14 +70,8 @@ SettingForRegisteViewController::initWithOperationAuthorizeBlock(ResultBlock res
 }
 
 const char* SettingForRegisteViewController::sourceTitle(ImagePickerSourceType source) {
-    switch (source) {
-        case ImagePickerSourceType::PhotoLibrary:
-            return "相册";
-        case ImagePickerSourceType::Camera:
-            return "拍照";
-        case ImagePickerSourceType::SavedPhotosAlbum:
-            return "照片流";
-    }
+    for (const AvatarSource& entry : kSources)
+        if (entry.type == source) return entry.title;
     return "";
 }
 
@@ -152,17 +150,7 @@ void SettingForRegisteViewController::viewDidLoad() {
 }
 
 void SettingForRegisteViewController::viewDidDisappear(bool) {
-    // When the whole login flow has gone, the login screen under this one
-    // hears of it, after the dismissal has ended.
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    std::weak_ptr<ViewController> weakNavigation = navigation->weak_from_this();
-    dispatch::main([weakNavigation] {
-        auto nav = std::dynamic_pointer_cast<NavigationController>(weakNavigation.lock());
-        if (!nav) return;
-        if (auto login = findViewController<LoginViewController>(nav->viewControllers()))
-            login->checkGoneAway();
-    });
+    tellLoginWhenFlowGone(*this);
 }
 
 void SettingForRegisteViewController::touchesBegan(const std::vector<Touch>&, const Event&) {
@@ -196,9 +184,7 @@ bool SettingForRegisteViewController::textFieldShouldReturn(TextField& textField
 // --- Avatar --------------------------------------------------------------------------------
 
 void SettingForRegisteViewController::avatarSettingButtonAction() {
-    std::vector<std::string> titles;
-    for (ImagePickerSourceType source : kSources)
-        if (ImagePickerController::isSourceTypeAvailable(source)) titles.emplace_back(sourceTitle(source));
+    std::vector<std::string> titles = availableAvatarSourceTitles(kSources);
     titles.emplace_back("取消");
     std::weak_ptr<ViewController> weak = weak_from_this();
     SimplifyActionSheet::actionSheetWithTitle(
@@ -209,15 +195,10 @@ void SettingForRegisteViewController::avatarSettingButtonAction() {
         [weak](long, const std::string& title) {
             auto self = std::dynamic_pointer_cast<SettingForRegisteViewController>(weak.lock());
             if (!self) return;
-            for (ImagePickerSourceType source : kSources) {
-                if (title != sourceTitle(source)) continue;
-                auto picker = std::make_shared<ImagePickerController>();
-                if (!picker->setSourceType(source)) return;
-                picker->setAllowsEditing(true);
-                picker->setDelegate(self.get());
+            const AvatarSource* source = avatarSourceTitled(kSources, title);
+            if (!source) return;
+            if (auto picker = makeAvatarPicker(source->type, self.get()))
                 self->presentViewController(picker, true);
-                return;
-            }
         },
         -1, static_cast<long>(titles.size()) - 1);
 }
@@ -236,14 +217,12 @@ void SettingForRegisteViewController::imagePickerControllerDidFinishPickingMedia
         hasChangedDefaultAvatar = true;
     }
     overlay->hide(true);
-    picker.setDelegate(nullptr);
-    picker.dismissViewControllerAnimated(true);
+    dismissAvatarPicker(picker);
 }
 
 void SettingForRegisteViewController::imagePickerControllerDidCancel(ImagePickerController& picker) {
     Application::shared()->setStatusBarHidden(false);
-    picker.setDelegate(nullptr);
-    picker.dismissViewControllerAnimated(true);
+    dismissAvatarPicker(picker);
 }
 
 // --- Done ----------------------------------------------------------------------------------

@@ -266,6 +266,20 @@ bool UserModel::deleteInDatabase() {
 
 // --- Logins ------------------------------------------------------------------------
 
+namespace {
+
+// A login whose request failed, or whose record went away meanwhile: the
+// failure (if any) is shown and `failed` called. Answers whether it was so.
+bool loginFailed(NetConnection& operation, bool recordGone, const UserModel::Block& failed) {
+    auto error = operation.error();
+    if (!error && !recordGone) return false;
+    if (error) Tool::showTipsOnViewWithText(error->localizedDescription);
+    if (failed) failed();
+    return true;
+}
+
+}  // namespace
+
 void UserModel::userLoginWithName(const std::string& name, const std::string& password, Block success,
                                   Block failed) {
     Value parameters = Value::dictionary({{"username", name},
@@ -278,38 +292,16 @@ void UserModel::userLoginWithName(const std::string& name, const std::string& pa
         [weak, name, password, success = std::move(success), failed = std::move(failed)](
             const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             auto self = weak.lock();
-            if (auto error = operation->error(); error || !self) {
-                if (error) Tool::showTipsOnViewWithText(error->localizedDescription);
-                if (failed) failed();
-                return;
-            }
+            if (loginFailed(*operation, !self, failed)) return;
             const Value& answer = result.value();
             self->succeedLoginUserName = name;
             auto defaults = UserDefaults::standard();
             defaults->setObject(Value(name), kUserDefaultCachedLoginNameKey);
             defaults->synchronize();
 
-            self->ticket_ = at(answer, "res.ticket");
-            self->userId_ = at(answer, "res.user.userid");
-            self->tm = at(answer, "res.tm");
-            self->inviteCode = at(answer, "res.user.inviteCode");
-            self->hasWritedCode = at(answer, "res.user.hasWritedCode");
-            self->email = at(answer, "res.user.email");
-            self->phone = at(answer, "res.user.phone");
-            self->rank = at(answer, "res.user.rank");
-            self->repution = at(answer, "res.user.reputation");
-            self->userLevel = at(answer, "res.user.userLevelDetail.level");
+            self->takeLoginAnswer(answer);
             self->userName_ = at(answer, "res.user.username");
-            self->true_name = at(answer, "res.user.true_name");
-            self->nickName = self->true_name;
-            self->userImage = at(answer, "res.user.usr_img");
-            self->xmppServerAddress = at(answer, "res.server");
-            self->signature = at(answer, "res.user.declaration");
-
-            // A keychain failure costs only the chat authentication.
-            (void)Keychain::setPassword(password, kQBKCKeyLoginUserPassword, kQBKCKeyServeiceName);
-            self->loginSucceed();
-            if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+            self->finishLogin(password);
             if (success) success();
             // The region dictionary update that "res.m_ugd_addr" asks for is
             // left to the addresses subsystem.
@@ -323,14 +315,9 @@ void UserModel::SNSToLoginWithDict(const Value& parameters, Block success, Block
         [weak, success = std::move(success), failed = std::move(failed)](
             const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             auto self = weak.lock();
-            if (auto error = operation->error(); error || !self) {
-                if (error) Tool::showTipsOnViewWithText(error->localizedDescription);
-                if (failed) failed();
-                return;
-            }
+            if (loginFailed(*operation, !self, failed)) return;
             const Value& answer = result.value();
-            self->ticket_ = at(answer, "res.ticket");
-            self->userId_ = at(answer, "res.user.userid");
+            self->takeLoginAnswer(answer);
             const Text name = at(answer, "res.user.username");
             self->userName_ = name ? Text(toLower(*name)) : Text();
             self->succeedLoginUserName = self->userName_;
@@ -338,28 +325,36 @@ void UserModel::SNSToLoginWithDict(const Value& parameters, Block success, Block
             if (self->userName_) defaults->setObject(Value(*self->userName_), kUserDefaultCachedLoginNameKey);
             defaults->synchronize();
 
-            self->email = at(answer, "res.user.email");
-            self->repution = at(answer, "res.user.reputation");
-            self->phone = at(answer, "res.user.phone");
-            self->userImage = at(answer, "res.user.usr_img");
-            self->rank = at(answer, "res.user.rank");
-            self->signature = at(answer, "res.user.declaration");
             const Value& isNew = answer.valueForKeyPath("res.user.isNewUser");
             if (isNew.isString() && !isNew.asString().empty()) self->isNewUser = isNew.boolValue();
-            self->userLevel = at(answer, "res.user.userLevelDetail.level");
-            self->inviteCode = at(answer, "res.user.inviteCode");
-            self->hasWritedCode = at(answer, "res.user.hasWritedCode");
-            self->tm = at(answer, "res.tm");
-            self->true_name = at(answer, "res.user.true_name");
-            self->nickName = self->true_name;
-            self->xmppServerAddress = at(answer, "res.server");
-
-            (void)Keychain::setPassword(kSNSLoginPlaceholderPassword, kQBKCKeyLoginUserPassword,
-                                        kQBKCKeyServeiceName);
-            self->loginSucceed();
-            if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+            self->finishLogin(kSNSLoginPlaceholderPassword);
             if (success) success();
         });
+}
+
+void UserModel::takeLoginAnswer(const Value& answer) {
+    ticket_ = at(answer, "res.ticket");
+    userId_ = at(answer, "res.user.userid");
+    tm = at(answer, "res.tm");
+    inviteCode = at(answer, "res.user.inviteCode");
+    hasWritedCode = at(answer, "res.user.hasWritedCode");
+    email = at(answer, "res.user.email");
+    phone = at(answer, "res.user.phone");
+    rank = at(answer, "res.user.rank");
+    repution = at(answer, "res.user.reputation");
+    userLevel = at(answer, "res.user.userLevelDetail.level");
+    true_name = at(answer, "res.user.true_name");
+    nickName = true_name;
+    userImage = at(answer, "res.user.usr_img");
+    xmppServerAddress = at(answer, "res.server");
+    signature = at(answer, "res.user.declaration");
+}
+
+void UserModel::finishLogin(const std::string& password) {
+    // A keychain failure costs only the chat authentication.
+    (void)Keychain::setPassword(password, kQBKCKeyLoginUserPassword, kQBKCKeyServeiceName);
+    loginSucceed();
+    if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
 }
 
 void UserModel::loginSucceed() {

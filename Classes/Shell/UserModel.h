@@ -185,6 +185,12 @@ class UserModel : public BasicUserModel, public std::enable_shared_from_this<Use
     // Sets the profile fields of an API type 26 answer and stores the row.
     void takeProfileAnswer(const Value& res, bool withPhone);
     void postProfile(ImagePtr avatar, Value parameters, bool withPhone, ErrorBlock finish);
+    // Sets the member fields both login answers (API types 0 and 106) carry;
+    // the user name each login takes its own way.
+    void takeLoginAnswer(const Value& answer);
+    // A login's last steps: the password for the chat, the logged-in state,
+    // the user-info cache emptied.
+    void finishLogin(const std::string& password);
 
     Text ticket_;
     // A reload is under way (the chat bring-up it starts reads the fields again).

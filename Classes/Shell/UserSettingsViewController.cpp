@@ -7,6 +7,7 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "Shell/AvatarPicking.h"
 #include "Shell/UserModel.h"
 #include "Shell/invitationFriendsVC.h"
 #include "foundation/NotificationCenter.h"
@@ -33,16 +34,6 @@ constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 // The declaration is laid out by the caller's measured height only on screens
 // of this height; the editing moves leave such a screen alone.
 constexpr double kTallScreenHeight = 568;
-
-struct AvatarSource {
-    ImagePickerSourceType type;
-    const char* title;
-};
-constexpr AvatarSource kAvatarSources[] = {
-    {ImagePickerSourceType::PhotoLibrary, "照片流"},
-    {ImagePickerSourceType::Camera, "拍照"},
-    {ImagePickerSourceType::SavedPhotosAlbum, "从手机相册选择"},
-};
 
 // Cuts an input's text to `limit` UTF-16 units, on whole characters. A
 // composition in progress is left alone until it is committed, so an input
@@ -371,10 +362,7 @@ bool UserSettingsViewController::textViewShouldChangeTextInRange(TextView& textV
 // --- Avatar ---------------------------------------------------------------------------------
 
 void UserSettingsViewController::changeAvatar() {
-    std::vector<std::string> titles;
-    for (const AvatarSource& source : kAvatarSources) {
-        if (ImagePickerController::isSourceTypeAvailable(source.type)) titles.push_back(source.title);
-    }
+    std::vector<std::string> titles = availableAvatarSourceTitles(kAvatarSources);
     titles.push_back("取消");
     const long cancelIndex = static_cast<long>(titles.size()) - 1;
     std::weak_ptr<ViewController> weakScreen = weak_from_this();
@@ -387,18 +375,15 @@ void UserSettingsViewController::changeAvatar() {
         [weakScreen, cancelIndex](long index, const std::string& title) {
             auto self = std::dynamic_pointer_cast<UserSettingsViewController>(weakScreen.lock());
             if (!self || index == cancelIndex) return;
-            for (const AvatarSource& source : kAvatarSources) {
-                if (title == source.title) self->openPicker(source.type);
-            }
+            if (const AvatarSource* source = avatarSourceTitled(kAvatarSources, title))
+                self->openPicker(source->type);
         },
         -1, cancelIndex);
 }
 
 void UserSettingsViewController::openPicker(ImagePickerSourceType source) {
-    auto picker = std::make_shared<ImagePickerController>();
-    if (!picker->setSourceType(source)) return;
-    picker->setAllowsEditing(true);
-    picker->setDelegate(this);
+    auto picker = makeAvatarPicker(source, this);
+    if (!picker) return;
     picker_ = picker;
     presentViewController(picker, true);
 }
@@ -409,13 +394,11 @@ void UserSettingsViewController::imagePickerControllerDidFinishPickingMedia(Imag
     avatarImageView->setImage(avatar);
     didChangedUserAvatar = true;
     if (doneButton) doneButton->setEnabled(true);
-    picker.setDelegate(nullptr);
-    picker.dismissViewControllerAnimated(true);
+    dismissAvatarPicker(picker);
 }
 
 void UserSettingsViewController::imagePickerControllerDidCancel(ImagePickerController& picker) {
-    picker.setDelegate(nullptr);
-    picker.dismissViewControllerAnimated(true);
+    dismissAvatarPicker(picker);
 }
 
 // --- Saving ---------------------------------------------------------------------------------

@@ -2,12 +2,12 @@
 
 #include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/LoginViewController.h"
+#include "Shell/AvatarPicking.h"
+#include "Shell/LoginFlowEnd.h"
 #include "Shell/TavorTabBarController.h"
 #include "Shell/UserModel.h"
 #include "Shell/headImageSet.h"
 #include "Shell/personMessageView.h"
-#include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/Button.h"
@@ -23,16 +23,6 @@ namespace {
 
 constexpr double kHeaderHeight = 120;
 constexpr double kFormY = 130;
-
-struct AvatarSource {
-    ImagePickerSourceType type;
-    const char* title;
-};
-constexpr AvatarSource kAvatarSources[] = {
-    {ImagePickerSourceType::PhotoLibrary, "照片流"},
-    {ImagePickerSourceType::Camera, "拍照"},
-    {ImagePickerSourceType::SavedPhotosAlbum, "从手机相册选择"},
-};
 
 std::optional<std::string> presentText(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -102,17 +92,7 @@ void thirdLoginMessageVC::viewDidLoad() {
 }
 
 void thirdLoginMessageVC::viewDidDisappear(bool) {
-    // When the whole login flow has gone, the login screen under this one
-    // hears of it, after the dismissal has ended.
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    std::weak_ptr<ViewController> weakNavigation = navigation->weak_from_this();
-    dispatch::main([weakNavigation] {
-        auto nav = std::dynamic_pointer_cast<NavigationController>(weakNavigation.lock());
-        if (!nav) return;
-        if (auto login = findViewController<LoginViewController>(nav->viewControllers()))
-            login->checkGoneAway();
-    });
+    tellLoginWhenFlowGone(*this);
 }
 
 void thirdLoginMessageVC::touchesBegan(const std::vector<Touch>&, const Event&) {
@@ -124,26 +104,17 @@ void thirdLoginMessageVC::touchesBegan(const std::vector<Touch>&, const Event&) 
 void thirdLoginMessageVC::changeAvatar() {
     auto self = std::dynamic_pointer_cast<ActionSheetDelegate>(shared_from_this());
     auto sheet = std::make_shared<ActionSheet>("更换头像", self);
-    for (const AvatarSource& source : kAvatarSources) {
-        if (ImagePickerController::isSourceTypeAvailable(source.type))
-            sheet->addButtonWithTitle(source.title);
-    }
+    for (const std::string& title : availableAvatarSourceTitles(kAvatarSources))
+        sheet->addButtonWithTitle(title);
     sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
     sheet->showInView(*view());
 }
 
 void thirdLoginMessageVC::actionSheetClickedButtonAtIndex(ActionSheet& sheet, long buttonIndex) {
     if (buttonIndex == sheet.cancelButtonIndex()) return;
-    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
-    for (const AvatarSource& source : kAvatarSources) {
-        if (title != source.title) continue;
-        auto picker = std::make_shared<ImagePickerController>();
-        if (!picker->setSourceType(source.type)) return;
-        picker->setAllowsEditing(true);
-        picker->setDelegate(this);
-        presentViewController(picker, true);
-        return;
-    }
+    const AvatarSource* source = avatarSourceTitled(kAvatarSources, sheet.buttonTitleAtIndex(buttonIndex));
+    if (!source) return;
+    if (auto picker = makeAvatarPicker(source->type, this)) presentViewController(picker, true);
 }
 
 void thirdLoginMessageVC::imagePickerControllerDidFinishPickingMedia(ImagePickerController& picker,
@@ -151,13 +122,11 @@ void thirdLoginMessageVC::imagePickerControllerDidFinishPickingMedia(ImagePicker
     avatar = media.editedImage ? media.editedImage : media.originalImage;
     headimageSetView->setHeadimageView(avatar);
     didChangedUserAvatar = true;
-    picker.setDelegate(nullptr);
-    picker.dismissViewControllerAnimated(true);
+    dismissAvatarPicker(picker);
 }
 
 void thirdLoginMessageVC::imagePickerControllerDidCancel(ImagePickerController& picker) {
-    picker.setDelegate(nullptr);
-    picker.dismissViewControllerAnimated(true);
+    dismissAvatarPicker(picker);
 }
 
 // --- Submitting ------------------------------------------------------------------------------
