@@ -12,6 +12,7 @@
 #include "Foundation/ImageTransforms.h"
 #include "Foundation/NetController.h"
 #include "Foundation/UIViewDraw.h"
+#include "Foundation/WeakCall.h"
 #include "Home/LeftSideViewController.h"
 #include "Home/SharePlateViewController.h"
 #include "Home/SystemSectionCodeModel.h"
@@ -325,11 +326,8 @@ void AppDelegate::willShowViewController(NavigationController& navigation, ViewC
     if (isRootOf(navigation, controller)) return;
     tab()->hidesTabBar(true, false);
 
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    auto run = [weak](void (AppDelegate::*method)()) -> UIViewDraw::Action {
-        return [weak, method](Control&) {
-            if (auto self = weak.lock()) ((*self).*method)();
-        };
+    auto run = [this](void (AppDelegate::*method)()) -> UIViewDraw::Action {
+        return weakCall(*this, method);
     };
     auto& item = *controller.navigationItem();
     const std::string& name = controller.className();

@@ -3,6 +3,7 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "Foundation/WeakCall.h"
 #include "Shell/RegisteUserModel.h"
 #include "Shell/RegisterViewController.h"
 #include "Shell/VerificationCodeCountdown.h"
@@ -68,13 +69,7 @@ std::shared_ptr<RegisteUserModel> FindPasswordViewController::userModel() {
 
 void FindPasswordViewController::FindPasswordViewControllerNib() {
     View& root = *viewIfLoaded();
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto action = [weak](void (FindPasswordViewController::*method)()) {
-        return [weak, method](Control&) {
-            if (auto self = std::dynamic_pointer_cast<FindPasswordViewController>(weak.lock()))
-                ((*self).*method)();
-        };
-    };
+    auto action = [this](void (FindPasswordViewController::*method)()) { return weakCall(*this, method); };
 
     phoneNumberTextField = makeField(Rect{20, 20, 280, 45}, kPhoneFieldTag, "请输入注册时的手机号码");
     phoneNumberTextField->setKeyboardType(KeyboardType::NumberPad);

@@ -5,6 +5,7 @@
 
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "Foundation/WeakCall.h"
 #include "Foundation/WebSiteAddress.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/FindPasswordViewController.h"
@@ -312,11 +313,7 @@ void LoginViewController::loadView() {
 
 void LoginViewController::viewDidLoad() {
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto action = [weak](void (LoginViewController::*method)()) {
-        return [weak, method](Control&) {
-            if (auto self = std::dynamic_pointer_cast<LoginViewController>(weak.lock())) ((*self).*method)();
-        };
-    };
+    auto action = [this](void (LoginViewController::*method)()) { return weakCall(*this, method); };
 
     for (const auto& field : {userNameTextField, userPwdTextField}) field->setDelegate(this);
     const double screenHeight = Screen::bounds().size.height;

@@ -5,6 +5,7 @@
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
+#include "Foundation/WeakCall.h"
 #include "Foundation/WebSiteAddress.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/RegisteUserModel.h"
@@ -147,13 +148,7 @@ Array& RegisterViewController::areaCodes() {
 
 void RegisterViewController::RegisterViewControllerNib() {
     View& root = *viewIfLoaded();
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto action = [weak](void (RegisterViewController::*method)()) {
-        return [weak, method](Control&) {
-            if (auto self = std::dynamic_pointer_cast<RegisterViewController>(weak.lock()))
-                ((*self).*method)();
-        };
-    };
+    auto action = [this](void (RegisterViewController::*method)()) { return weakCall(*this, method); };
 
     selectAreaCodeButton = std::make_shared<Button>(Rect{20, 14, 280, 40});
     selectAreaCodeButton->setTitleColor(Color::rgb(80, 60, 50));

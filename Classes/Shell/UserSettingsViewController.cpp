@@ -7,6 +7,7 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "Foundation/WeakCall.h"
 #include "Shell/AvatarPicking.h"
 #include "Shell/UserModel.h"
 #include "Shell/invitationFriendsVC.h"
@@ -108,12 +109,7 @@ double UserSettingsViewController::declarationHeightForSignature(const std::stri
 void UserSettingsViewController::UserSettingsViewControllerNib() {
     View& root = *viewIfLoaded();
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto action = [weak](void (UserSettingsViewController::*method)()) {
-        return [weak, method](Control&) {
-            if (auto self = std::dynamic_pointer_cast<UserSettingsViewController>(weak.lock()))
-                ((*self).*method)();
-        };
-    };
+    auto action = [this](void (UserSettingsViewController::*method)()) { return weakCall(*this, method); };
 
     userHeadView = makeRow(root, 8, 76);
     avatarImageView = std::make_shared<ImageView>(Rect{15, 8, 60, 60});
@@ -226,12 +222,8 @@ void UserSettingsViewController::viewDidLoad() {
     declarationTextView->setTextAlignment(
         utf16Length(declarationTextView->text()) > 29 ? TextAlignment::Left : TextAlignment::Right);
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto tapRunning = [weak](void (UserSettingsViewController::*method)()) {
-        return std::make_shared<TapGestureRecognizer>([weak, method](GestureRecognizer&) {
-            if (auto self = std::dynamic_pointer_cast<UserSettingsViewController>(weak.lock()))
-                ((*self).*method)();
-        });
+    auto tapRunning = [this](void (UserSettingsViewController::*method)()) {
+        return std::make_shared<TapGestureRecognizer>(weakCall(*this, method));
     };
     myAddressView->addGestureRecognizer(tapRunning(&UserSettingsViewController::pushAddressBook));
     userHeadView->addGestureRecognizer(tapRunning(&UserSettingsViewController::changeAvatar));

@@ -1,6 +1,7 @@
 #include "Shell/thirdLoginMessageVC.h"
 
 #include "Foundation/NetController.h"
+#include "Foundation/WeakCall.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/AvatarPicking.h"
 #include "Shell/LoginFlowEnd.h"
@@ -81,12 +82,7 @@ void thirdLoginMessageVC::viewDidLoad() {
     messageView->registBtn = registBtn;
     root.addSubview(registBtn);
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto action = [weak](void (thirdLoginMessageVC::*method)()) {
-        return [weak, method](Control&) {
-            if (auto self = std::dynamic_pointer_cast<thirdLoginMessageVC>(weak.lock())) ((*self).*method)();
-        };
-    };
+    auto action = [this](void (thirdLoginMessageVC::*method)()) { return weakCall(*this, method); };
     headPickBtn->addTarget(action(&thirdLoginMessageVC::changeAvatar), ControlEvents::TouchUpInside);
     registBtn->addTarget(action(&thirdLoginMessageVC::changeUserInfo), ControlEvents::TouchUpInside);
 }
