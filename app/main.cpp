@@ -8,6 +8,8 @@
 #include "Community/XMPPDelegate.h"
 #include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
+#include "device/AddressBook.h"
+#include "device/Location.h"
 #include "foundation/Paths.h"
 #include "host/HeadlessRun.h"
 #include "host/Options.h"
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     if (!options.home.empty()) kv::AppHome::setPath(options.home);
     if (!options.apiUrl.empty()) kv::NetController::setApiBaseAddress(options.apiUrl);
     if (!options.chatServer.empty()) kv::XMPPDelegate::setServerOverride(options.chatServer);
+    if (!options.location.empty()) (void)kv::LocationServices::shared()->applySetting(options.location);
+    if (!options.contactsPath.empty()) (void)kv::AddressBook::shared()->loadFile(options.contactsPath);
 
     std::shared_ptr<kv::Application> application = kv::Application::shared();
     application->setDelegate(kv::AppDelegate::shared());

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "device/AddressBook.h"
+#include "device/Location.h"
 #include "foundation/FileManager.h"
 #include "net/Url.h"
 
@@ -73,6 +75,8 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             {"--script", "a script file", &options.scriptPath},
             {"--screenshots", "a folder", &options.screenshotsDir},
             {"--push", "a JSON file", &options.pushPath},
+            {"--location", "LAT,LON, denied or off", &options.location},
+            {"--contacts", "a vCard or JSON file", &options.contactsPath},
         };
         const Valued* match = nullptr;
         for (const Valued& v : valued)
@@ -96,6 +100,17 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
     if (!options.pushPath.empty() &&
         (!FileManager::exists(options.pushPath) || FileManager::isDirectory(options.pushPath)))
         return optionError("the push file '" + options.pushPath + "' does not exist");
+    if (!options.location.empty()) {
+        if (auto setting = LocationServices::parseSetting(options.location); !setting)
+            return optionError("--location: " + setting.error().localizedDescription);
+    }
+    if (!options.contactsPath.empty()) {
+        if (!FileManager::exists(options.contactsPath) || FileManager::isDirectory(options.contactsPath))
+            return optionError("the contacts file '" + options.contactsPath + "' does not exist");
+        AddressBook check;
+        if (Status read = check.loadFile(options.contactsPath); !read)
+            return optionError("the contacts file '" + options.contactsPath + "': " + read.error().localizedDescription);
+    }
     if (!options.home.empty() && FileManager::exists(options.home) && !FileManager::isDirectory(options.home))
         return optionError("--home '" + options.home + "' is a file, not a folder");
     if (!options.screenshotsDir.empty() && FileManager::exists(options.screenshotsDir) &&
@@ -117,6 +132,10 @@ std::string usageText() {
            "  --screenshots DIR  where headless screenshots go (default: a new folder\n"
            "                     the program names on standard output)\n"
            "  --push FILE        deliver the push payload in the JSON file after the launch\n"
+           "  --location WHERE   where the phone is: LAT,LON (decimal degrees, location\n"
+           "                     allowed), denied (the user refused) or off (switched off)\n"
+           "  --contacts FILE    the phone's address book: vCard, or a JSON array of\n"
+           "                     {\"name\", \"phones\": [...]}\n"
            "  --headless         no window; without --script, runs the first launch and\n"
            "                     writes a screenshot of each screen\n"
            "  --version          print the version\n"

@@ -19,6 +19,8 @@ struct Options {
     std::string scriptPath;      // --script: driver steps to run headless
     std::string screenshotsDir;  // --screenshots: where screenshots go
     std::string pushPath;        // --push: a push payload (JSON) delivered after the launch
+    std::string location;        // --location: "LAT,LON", "denied" or "off"
+    std::string contactsPath;    // --contacts: the address book (vCard or JSON)
     bool headless = false;       // --headless, or implied by --script
 };
 

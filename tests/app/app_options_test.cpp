@@ -22,6 +22,8 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
     ASSERT_TRUE(FileManager::writeAtomically(script, std::string_view("wait 1\n")));
     const std::string push = kv::test::testHome() + "/push.json";
     ASSERT_TRUE(FileManager::writeAtomically(push, std::string_view("{\"msgType\":\"FB\"}")));
+    const std::string contacts = kv::test::testHome() + "/contacts.json";
+    ASSERT_TRUE(FileManager::writeAtomically(contacts, std::string_view("[{\"name\": \"Amy\", \"phones\": [\"13800000001\"]}]")));
     const auto make = [](auto edit) {
         Options o;
         edit(o);
@@ -50,6 +52,11 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
              o.headless = true;
              o.pushPath = push;
          })},
+        {{"--location", "31.2304,121.4737"}, make([](Options& o) { o.location = "31.2304,121.4737"; })},
+        {{"--location", "-33.86,151.21"}, make([](Options& o) { o.location = "-33.86,151.21"; })},
+        {{"--location", "denied"}, make([](Options& o) { o.location = "denied"; })},
+        {{"--contacts", contacts}, make([&](Options& o) { o.contactsPath = contacts; })},
+        {{"--location", "off"}, make([](Options& o) { o.location = "off"; })},
         {{"--version"}, make([](Options& o) { o.action = Options::Action::ShowVersion; })},
         {{"--home", "/tmp/h", "--help"}, make([](Options& o) {
              o.home = "/tmp/h";
@@ -68,6 +75,8 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
         EXPECT_EQ(parsed->screenshotsDir, c.expected.screenshotsDir);
         EXPECT_EQ(parsed->headless, c.expected.headless);
         EXPECT_EQ(parsed->pushPath, c.expected.pushPath);
+        EXPECT_EQ(parsed->location, c.expected.location);
+        EXPECT_EQ(parsed->contactsPath, c.expected.contactsPath);
     }
 }
 
@@ -107,6 +116,13 @@ TEST(AppOptions, RefusesBadOptionsWithAMessageNamingThem) {
         {{"--push", "--headless"}, "--push needs a JSON file"},
         {{"--push", "/nonexistent/push.json"}, "the push file '/nonexistent/push.json' does not exist"},
         {{"--push", kv::test::testHome()}, "does not exist"},
+        {{"--location"}, "--location needs LAT,LON, denied or off"},
+        {{"--location", "91,0"}, "--location: a location is LAT,LON"},
+        {{"--location", "shanghai"}, "not 'shanghai'"},
+        {{"--location", "31.2;121.4"}, "--location: a location is LAT,LON"},
+        {{"--contacts"}, "--contacts needs a vCard or JSON file"},
+        {{"--contacts", "/nonexistent/c.vcf"}, "the contacts file '/nonexistent/c.vcf' does not exist"},
+        {{"--contacts", file}, "no vCard found"},
     };
     for (const BadCase& c : cases) {
         std::string joined;
