@@ -7,6 +7,7 @@
 #include "foundation/FileManager.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
+#include "media/Capture.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -44,10 +45,16 @@ const std::string& ImagePickerController::photoFolder() {
 }
 
 void ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType type, bool available) {
+    // The camera source is the phone's camera: one fact for the picker and barcode capture.
+    if (type == ImagePickerSourceType::Camera) {
+        CameraState::shared()->setAvailable(available);
+        return;
+    }
     settings()->available[type] = available;
 }
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
+    if (type == ImagePickerSourceType::Camera) return CameraState::shared()->available();
     auto s = settings();
     auto it = s->available.find(type);
     return it == s->available.end() || it->second;
