@@ -1,6 +1,7 @@
 #include "ui/AlertDriving.h"
 
 #include "ui/ActionSheet.h"
+#include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
@@ -71,6 +72,29 @@ Status pressSheetButton(Driver& driver, std::string_view title) {
 
 Status pressSheetButtonAtIndex(Driver& driver, long index) {
     return pressIndex(driver, topSheet(), index, "action sheet");
+}
+
+std::shared_ptr<AlertController> topAlertController() {
+    auto shown = AlertController::visibleAlertControllers();
+    return shown.empty() ? nullptr : shown.back();
+}
+
+std::vector<std::string> alertActionTitles(const AlertController& controller) {
+    std::vector<std::string> out;
+    for (const auto& action : controller.actions()) out.push_back(action->title());
+    return out;
+}
+
+Status pressAlertAction(Driver& driver, std::string_view title) {
+    auto controller = topAlertController();
+    if (!controller) return missing("no alert controller is shown");
+    for (const auto& action : controller->actions()) {
+        if (action->title() != title) continue;
+        std::shared_ptr<Button> button = controller->buttonForAction(*action);
+        if (!button) return missing("the action \"" + std::string(title) + "\" has no button");
+        return driver.tap(*button);
+    }
+    return missing("the alert controller has no action \"" + std::string(title) + "\"");
 }
 
 }  // namespace kv::driving

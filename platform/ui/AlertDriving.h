@@ -12,6 +12,7 @@
 
 namespace kv {
 class ActionSheet;
+class AlertController;
 class AlertView;
 class Driver;
 }  // namespace kv
@@ -30,5 +31,11 @@ Status pressAlertButton(Driver& driver, std::string_view title);
 Status pressAlertButtonAtIndex(Driver& driver, long index);
 Status pressSheetButton(Driver& driver, std::string_view title);
 Status pressSheetButtonAtIndex(Driver& driver, long index);
+
+// The alert controller on top, its action titles in the order added, and a
+// tap on the action with that title.
+std::shared_ptr<AlertController> topAlertController();
+std::vector<std::string> alertActionTitles(const AlertController& controller);
+Status pressAlertAction(Driver& driver, std::string_view title);
 
 }  // namespace kv::driving

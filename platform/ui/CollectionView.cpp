@@ -169,6 +169,25 @@ void CollectionView::computeLayout() {
         }
         std::vector<Rect> frames(static_cast<std::size_t>(n));
         along += leadB;
+        if (vertical && layout_.waterfallColumns > 0) {
+            const auto columns = static_cast<std::size_t>(layout_.waterfallColumns);
+            const double width =
+                std::max(0.0, (room - itemGap * static_cast<double>(columns - 1)) / static_cast<double>(columns));
+            std::vector<double> bottoms(columns, along);
+            std::vector<bool> used(columns, false);
+            for (std::size_t k = 0; k < sizes.size(); ++k) {
+                const std::size_t c =
+                    static_cast<std::size_t>(std::min_element(bottoms.begin(), bottoms.end()) - bottoms.begin());
+                if (used[c]) bottoms[c] += lineGap;
+                used[c] = true;
+                frames[k] = Rect(leadA + static_cast<double>(c) * (width + itemGap), bottoms[c], width,
+                                 std::max(0.0, sizes[k].height));
+                bottoms[c] += frames[k].height();
+            }
+            along = *std::max_element(bottoms.begin(), bottoms.end()) + trailB;
+            frames_.push_back(std::move(frames));
+            continue;
+        }
         std::size_t i = 0;
         while (i < sizes.size()) {
             // A line takes items while they fit with the minimum spacing.

@@ -64,6 +64,12 @@ struct CollectionViewFlowLayout {
     double minimumInteritemSpacing = 10;
     EdgeInsets sectionInset;
     CollectionViewScrollDirection scrollDirection = CollectionViewScrollDirection::Vertical;
+    // Above 0 (vertical scrolling only): a waterfall of that many equal
+    // columns. Each item takes the column width and its own height and goes
+    // to the shortest column so far (the leftmost of equals), so the columns
+    // stay balanced; the interitem spacing separates columns, the line
+    // spacing items within one.
+    long waterfallColumns = 0;
 };
 
 // Held without ownership: the owner clears it before it goes.
@@ -154,6 +160,11 @@ class CollectionView : public ScrollView {
 
   protected:
     void contentOffsetDidChange() override;
+    // A cell waiting in the pool under that identifier (or a registered
+    // builder's new one); null otherwise, without complaint.
+    std::shared_ptr<CollectionViewCell> dequeuePooledCell(const std::string& identifier) {
+        return reusePool_.dequeue(identifier);
+    }
 
   private:
     void ensureLoaded();

@@ -6,6 +6,8 @@
 
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
+#include "ui/Driver.h"
+#include "ui/PickerView.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 
@@ -182,6 +184,20 @@ std::shared_ptr<TableViewCell> scrollTableToRow(TableView& table, const IndexPat
     table.scrollToRow(indexPath, position, false);
     table.layoutIfNeeded();
     return table.cellForRow(indexPath);
+}
+
+bool spinPicker(Driver& driver, PickerView& picker, long component, long rows) {
+    constexpr long kRowsAStroke = 3;
+    while (rows != 0) {
+        const long step = std::clamp(rows, -kRowsAStroke, kRowsAStroke);
+        const Point centre = picker.centerOfComponent(component);
+        // A slow stroke, held still at the end, so the wheel settles where the finger stops.
+        if (!driver.drag(picker.convertPointTo(centre, nullptr), {0, -double(step) * PickerView::kRowHeight}, 120))
+            return false;
+        driver.advance(0.5);
+        rows -= step;
+    }
+    return true;
 }
 
 }  // namespace kv

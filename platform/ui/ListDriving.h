@@ -14,6 +14,8 @@
 
 namespace kv {
 
+class Driver;
+class PickerView;
 class ScrollView;
 class TableViewCell;
 
@@ -32,6 +34,11 @@ double pullDown(ScrollView& scrollView, double threshold);
 // its largest resting offset, holds still and lets go. Returns the offset y
 // at the release, NaN when no drag took place.
 double pullUp(ScrollView& scrollView, double threshold);
+
+// Spins a picker's wheel by `rows` (positive: on to later rows) with a
+// finger, a few rows a stroke, letting each settle. False when a stroke
+// could not be made (the picker is covered or not in a window).
+bool spinPicker(Driver& driver, PickerView& picker, long component, long rows);
 
 // Swipes a paging scroll view one page forward (+1) or back (-1) along the
 // axis it scrolls on and lets it settle. Returns the page it rests on.

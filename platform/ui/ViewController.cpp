@@ -8,6 +8,7 @@
 #include "ui/ControllerTransition.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/PresentationStyle.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/TabBarItem.h"
@@ -329,6 +330,14 @@ bool ViewController::transitionFromViewController(const std::shared_ptr<ViewCont
 
 // --- Modal presentation ----------------------------------------------------------------
 
+namespace {
+
+PresentedOverContext* overContext(ViewController& controller) {
+    return dynamic_cast<PresentedOverContext*>(&controller);
+}
+
+}  // namespace
+
 const std::shared_ptr<ViewController>& ViewController::presentedViewController() const {
     return rootOfParentChain()->presented_;
 }
@@ -368,16 +377,23 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
     controller->presenterHome_ = {presenter->view_->superview()->weak_from_this(), presenter->view_->frame(),
                                   presenter->isOnScreen()};
 
+    const bool over = overContext(*controller) != nullptr;
     const std::shared_ptr<View>& view = controller->view();
-    view->setFrame(window->bounds());
-    view->setAutoresizingMask(Autoresizing::FlexibleSize);
-    // The presented view comes in from below the screen.
-    if (animated) view->setFrame(window->bounds().offsetBy(0, window->bounds().height()));
-    window->addSubview(view);
-    presenter->beginAppearanceTransition(false, animated);
-    controller->beginAppearanceTransition(true, animated);
-    ControllerTransition::animateViews(animated ? kModalTransitionDuration : 0,
-                                       [&] { view->setFrame(window->bounds()); });
+    if (over) {
+        view->setFrame(overContext(*controller)->frameForPresentation(window->bounds()));
+        window->addSubview(view);
+        controller->beginAppearanceTransition(true, animated);
+    } else {
+        view->setFrame(window->bounds());
+        view->setAutoresizingMask(Autoresizing::FlexibleSize);
+        // The presented view comes in from below the screen.
+        if (animated) view->setFrame(window->bounds().offsetBy(0, window->bounds().height()));
+        window->addSubview(view);
+        presenter->beginAppearanceTransition(false, animated);
+        controller->beginAppearanceTransition(true, animated);
+        ControllerTransition::animateViews(animated ? kModalTransitionDuration : 0,
+                                           [&] { view->setFrame(window->bounds()); });
+    }
 
     std::weak_ptr<ViewController> weakPresenter = keepPresenter;
     std::weak_ptr<View> weakWindow = window->weak_from_this();
@@ -386,7 +402,7 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
         [weakPresenter, weakWindow, controller, completion = std::move(completion)] {
             auto presenter = weakPresenter.lock();
             controller->endAppearanceTransition();
-            if (presenter) {
+            if (presenter && !overContext(*controller)) {
                 presenter->endAppearanceTransition();
                 // A full-screen presentation takes the presenter's view out of
                 // the window until it is dismissed. A view some other view
@@ -436,10 +452,12 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
         }
     }
     // Only the top of the chain is on screen; the ones under it left earlier.
-    const bool presenterAppears = first->presenterHome_.wasOnScreen;
+    // Over a presenter that never left, nothing appears again.
+    const bool presenterAppears = first->presenterHome_.wasOnScreen &&
+                                  !overContext(*first);
     top->beginAppearanceTransition(false, animated);
     if (presenterAppears) presenter->beginAppearanceTransition(true, animated);
-    if (topView && topView->superview()) {
+    if (topView && topView->superview() && !overContext(*top)) {
         const Rect out = topView->frame().offsetBy(0, topView->superview()->bounds().height());
         ControllerTransition::animateViews(animated ? kModalTransitionDuration : 0,
                                            [&] { topView->setFrame(out); });
