@@ -1,11 +1,14 @@
-// The in-app web page. This machine has no HTML engine, so the view renders
-// no page content: it loads the page through the HTTP client (cookies and all),
-// tells its delegate in the platform's order (should-start, did-start, then
-// did-finish or did-fail, exactly once per started load), and draws the page's
-// title and address in its frame. Script evaluations are recorded and answered
-// with an empty text. As on the platform, an HTTP error status still finishes
-// (the server's error page is the page); only transport failures fail, and a
-// load replaced by another fails with the cancel error.
+// The in-app web page: it loads the page through the HTTP client (cookies
+// and all), tells its delegate in the platform's order (should-start,
+// did-start, then did-finish or did-fail, exactly once per started load), and
+// lays the page out and draws it (HTML and CSS through `HtmlPage`) in a
+// scroll view. Pictures load through the image loader and its caches. A tap on
+// a link asks should-start-load as a link click. Scripts never run: script
+// evaluations are recorded and answered with an empty text. A page that
+// cannot be laid out, or shows nothing, draws its title and address instead.
+// As on the platform, an HTTP error status still finishes (the server's error
+// page is the page); only transport failures fail, and a load replaced by
+// another fails with the cancel error.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,10 @@
 
 namespace kv {
 
+class HtmlPage;
 class HttpOperation;
+class ImageLoad;
+class ScrollView;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -84,11 +90,28 @@ class WebView : public View {
     // The <title> of an HTML text, entities decoded and blanks trimmed.
     static std::string titleOfPage(std::string_view html);
 
+    // The page's scrolling area, and the laid-out page (null while none shows:
+    // loading, failed, or a page that cannot be laid out).
+    const std::shared_ptr<ScrollView>& scrollView() const { return scroll_; }
+    HtmlPage* page() const { return page_.get(); }
+    // A tap at a point of the page (page coordinates): follows a link there.
+    // False when there is no link.
+    bool tapPageAt(Point point);
+    // Pictures of the page still loading.
+    std::size_t pendingImageCount() const { return imageLoads_.size(); }
+
     void draw(cairo_t* cr, const Rect& dirty) override;
+    void layoutSubviews() override;
 
   private:
+    class Canvas;
+    void setUp();
     void start(HttpRequest request, WebViewNavigationType type);
     void finished(std::uint64_t load, HttpOperation& operation);
+    void showPage();
+    void dropPage();
+    void relayoutPage();
+    void loadImages();
 
     WebViewDelegate* delegate_ = nullptr;
     std::optional<HttpRequest> request_;
@@ -99,6 +122,10 @@ class WebView : public View {
     std::string failure_;
     int status_ = 0;
     std::vector<std::string> scripts_;
+    std::shared_ptr<ScrollView> scroll_;
+    std::shared_ptr<Canvas> canvas_;
+    std::unique_ptr<HtmlPage> page_;
+    std::vector<std::shared_ptr<ImageLoad>> imageLoads_;
     DataDetectorTypes detectors_ = DataDetectorTypes::PhoneNumber;
 };
 

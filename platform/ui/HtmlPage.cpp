@@ -1,0 +1,476 @@
+#include "ui/HtmlPage.h"
+
+#include <cairo.h>
+#include <litehtml/litehtml.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/Log.h"
+#include "net/Url.h"
+#include "ui/Font.h"
+
+namespace kv {
+
+namespace {
+
+// The browser's own style sheet: what every page starts from.
+constexpr const char kMasterStyleSheet[] = R"CSS(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, article, aside, footer, header, nav, section, main, figure,
+figcaption, details, summary { display: block; }
+head, script, style, title, meta, link, noscript, template, iframe, object, embed { display: none; }
+html { background-color: white; }
+body { margin: 8px; color: black; font-size: 16px; line-height: 1.4; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
+h4, p, blockquote, ul, fieldset, form, ol, dl, dir, menu { margin: 1.12em 0; }
+h4 { font-weight: bold; }
+h5 { font-size: .83em; margin: 1.5em 0; font-weight: bold; }
+h6 { font-size: .75em; margin: 1.67em 0; font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, em, cite, var, address { font-style: italic; }
+pre, tt, code, kbd, samp { white-space: pre; }
+pre { margin: 1em 0; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: .83em; }
+sub { vertical-align: sub; }
+sup { vertical-align: super; }
+s, strike, del { text-decoration: line-through; }
+u, ins { text-decoration: underline; }
+a:link, a { color: #0645ad; text-decoration: underline; }
+center { text-align: center; }
+blockquote { margin-left: 40px; margin-right: 40px; }
+ul, ol, dir, menu, dd { margin-left: 0; padding-left: 30px; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+li { display: list-item; }
+ul ul, ol ul { list-style-type: circle; }
+ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
+hr { border: 1px inset #cccccc; margin: .5em auto; height: 0; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { text-align: center; }
+caption { display: table-caption; text-align: center; }
+input, textarea, select, button { display: inline-block; border: 1px solid #999999; padding: 2px; }
+br { display: block; }
+)CSS";
+
+struct FontEntry {
+    PangoFontDescription* description = nullptr;
+    unsigned decoration = 0;
+    double ascent = 0;
+    double descent = 0;
+};
+
+void setSource(cairo_t* cr, const litehtml::web_color& c) {
+    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+Rect rectOf(const litehtml::position& p) {
+    return Rect(p.x, p.y, p.width, p.height);
+}
+
+void roundedPath(cairo_t* cr, const litehtml::position& p, const litehtml::border_radiuses& r) {
+    const double x = p.x, y = p.y, w = p.width, h = p.height;
+    // A corner without a radius is a plain corner point.
+    auto corner = [&](double cx, double cy, double rx, double ry, double from) {
+        if (rx <= 0 || ry <= 0) {
+            cairo_line_to(cr, cx, cy);
+            return;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, from, from + M_PI / 2);
+        cairo_restore(cr);
+    };
+    cairo_new_sub_path(cr);
+    corner(x + w - r.top_right_x, y + r.top_right_y, r.top_right_x, r.top_right_y, -M_PI / 2);
+    corner(x + w - r.bottom_right_x, y + h - r.bottom_right_y, r.bottom_right_x, r.bottom_right_y, 0);
+    corner(x + r.bottom_left_x, y + h - r.bottom_left_y, r.bottom_left_x, r.bottom_left_y, M_PI / 2);
+    corner(x + r.top_left_x, y + r.top_left_y, r.top_left_x, r.top_left_y, M_PI);
+    cairo_close_path(cr);
+}
+
+bool hasRadius(const litehtml::border_radiuses& r) {
+    return r.top_left_x > 0 || r.top_right_x > 0 || r.bottom_left_x > 0 || r.bottom_right_x > 0;
+}
+
+}  // namespace
+
+// --- The document container ---------------------------------------------------------------------
+
+class HtmlPage::Container final : public litehtml::document_container {
+  public:
+    explicit Container(std::string baseURL, std::vector<std::string>* imageOrder)
+        : baseURL_(std::move(baseURL)), imageOrder_(imageOrder) {}
+
+    ~Container() {
+        document_.reset();  // it deletes its fonts through us
+        for (auto& [handle, entry] : fonts_) pango_font_description_free(entry.description);
+    }
+
+    static litehtml::context& context() {
+        static litehtml::context* shared = [] {
+            auto* c = new litehtml::context;
+            c->load_master_stylesheet(kMasterStyleSheet);
+            return c;
+        }();
+        return *shared;
+    }
+
+    litehtml::document::ptr document_;
+    std::map<std::string, ImagePtr> images_;
+    double width_ = 320;
+    std::string caption_;
+
+    std::string absolute(const char* src, const char* base) const {
+        const std::string reference = src ? src : "";
+        if (reference.empty()) return {};
+        const std::string baseText = base && *base ? base : baseURL_;
+        if (auto baseUrl = Url::parse(baseText))
+            if (auto url = Url::resolve(reference, *baseUrl)) return url->absoluteString();
+        if (auto url = Url::parse(reference)) return url->absoluteString();
+        return reference;
+    }
+
+    // --- Fonts and text ---
+    litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override {
+        const Font base = weight >= 600 ? Font::boldSystem(size) : Font::system(size);
+        FontEntry entry;
+        entry.description = pango_font_description_copy(base.pangoDescription());
+        if (italic == litehtml::fontStyleItalic) pango_font_description_set_style(entry.description, PANGO_STYLE_ITALIC);
+        entry.decoration = decoration;
+        PangoFontMetrics* metrics =
+            pango_context_get_metrics(detail::textContext(), entry.description, nullptr);
+        entry.ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+        entry.descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+        pango_font_metrics_unref(metrics);
+        if (fm) {
+            fm->ascent = static_cast<int>(std::lround(entry.ascent));
+            fm->descent = static_cast<int>(std::lround(entry.descent));
+            fm->height = fm->ascent + fm->descent;
+            fm->x_height = static_cast<int>(std::lround(entry.ascent * 0.5));
+            fm->draw_spaces = italic == litehtml::fontStyleItalic || decoration != 0;
+        }
+        const litehtml::uint_ptr handle = ++lastFont_;
+        fonts_[handle] = entry;
+        return handle;
+    }
+
+    void delete_font(litehtml::uint_ptr handle) override {
+        auto it = fonts_.find(handle);
+        if (it == fonts_.end()) return;
+        pango_font_description_free(it->second.description);
+        fonts_.erase(it);
+    }
+
+    PangoLayout* layoutFor(const char* text, litehtml::uint_ptr handle) {
+        auto it = fonts_.find(handle);
+        PangoLayout* layout = pango_layout_new(detail::textContext());
+        if (it != fonts_.end()) pango_layout_set_font_description(layout, it->second.description);
+        pango_layout_set_text(layout, text, -1);
+        return layout;
+    }
+
+    int text_width(const char* text, litehtml::uint_ptr handle) override {
+        PangoLayout* layout = layoutFor(text, handle);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        g_object_unref(layout);
+        return static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
+    }
+
+    void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr handle, litehtml::web_color color,
+                   const litehtml::position& pos) override {
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        auto it = fonts_.find(handle);
+        const double descent = it != fonts_.end() ? it->second.descent : 0;
+        const double baselineY = pos.y + pos.height - descent;
+        PangoLayout* layout = layoutFor(text, handle);
+        const double layoutBaseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+        cairo_save(cr);
+        setSource(cr, color);
+        cairo_move_to(cr, pos.x, baselineY - layoutBaseline);
+        pango_cairo_show_layout(cr, layout);
+        if (it != fonts_.end() && it->second.decoration) {
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            const double w = logical.width / double(PANGO_SCALE);
+            cairo_set_line_width(cr, 1);
+            auto line = [&](double y) {
+                cairo_move_to(cr, pos.x, y);
+                cairo_line_to(cr, pos.x + w, y);
+                cairo_stroke(cr);
+            };
+            if (it->second.decoration & litehtml::font_decoration_underline) line(baselineY + 1.5);
+            if (it->second.decoration & litehtml::font_decoration_linethrough)
+                line(baselineY - it->second.ascent * 0.35);
+            if (it->second.decoration & litehtml::font_decoration_overline) line(baselineY - it->second.ascent);
+        }
+        cairo_restore(cr);
+        g_object_unref(layout);
+    }
+
+    int pt_to_px(int pt) const override { return pt; }
+    int get_default_font_size() const override { return 16; }
+    const char* get_default_font_name() const override { return "FZLTXHJW--GB1-0"; }
+
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        const litehtml::position& p = marker.pos;
+        cairo_save(cr);
+        setSource(cr, marker.color);
+        switch (marker.marker_type) {
+            case litehtml::list_style_type_circle:
+                cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0 - 0.5, 0, 2 * M_PI);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                break;
+            case litehtml::list_style_type_square:
+                cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+                cairo_fill(cr);
+                break;
+            case litehtml::list_style_type_decimal: {
+                const std::string number = std::to_string(marker.index) + ".";
+                cairo_restore(cr);
+                litehtml::position at = p;
+                at.x = p.x - text_width(number.c_str(), marker.font) + p.width;
+                draw_text(hdc, number.c_str(), marker.font, marker.color, at);
+                return;
+            }
+            default:
+                cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0, 0, 2 * M_PI);
+                cairo_fill(cr);
+                break;
+        }
+        cairo_restore(cr);
+    }
+
+    // --- Pictures ---
+    void load_image(const char* src, const char* baseurl, bool) override {
+        const std::string url = absolute(src, baseurl);
+        if (url.empty()) return;
+        if (std::find(imageOrder_->begin(), imageOrder_->end(), url) == imageOrder_->end())
+            imageOrder_->push_back(url);
+    }
+
+    void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+        auto it = images_.find(absolute(src, baseurl));
+        if (it == images_.end() || !it->second) {
+            sz.width = sz.height = 0;
+            return;
+        }
+        const Size s = it->second->size();
+        sz.width = static_cast<int>(std::lround(s.width));
+        sz.height = static_cast<int>(std::lround(s.height));
+    }
+
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        cairo_save(cr);
+        if (hasRadius(bg.border_radius))
+            roundedPath(cr, bg.border_box, bg.border_radius);
+        else
+            cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
+        cairo_clip(cr);
+        if (bg.color.alpha) {
+            setSource(cr, bg.color);
+            cairo_paint(cr);
+        }
+        auto it = bg.image.empty() ? images_.end() : images_.find(absolute(bg.image.c_str(), bg.baseurl.c_str()));
+        if (it != images_.end() && it->second) {
+            const Rect at(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
+            if (bg.repeat == litehtml::background_repeat_no_repeat)
+                it->second->drawInRect(cr, at);
+            else
+                it->second->drawTiled(cr, rectOf(bg.clip_box), at.origin);
+        }
+        cairo_restore(cr);
+    }
+
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& pos,
+                      bool) override {
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        cairo_save(cr);
+        auto side = [&](const litehtml::border& b, double x1, double y1, double x2, double y2) {
+            if (b.width <= 0 || b.style == litehtml::border_style_none || b.style == litehtml::border_style_hidden)
+                return;
+            setSource(cr, b.color);
+            cairo_set_line_width(cr, b.width);
+            if (b.style == litehtml::border_style_dashed) {
+                const double dash[] = {3.0 * b.width, 2.0 * b.width};
+                cairo_set_dash(cr, dash, 2, 0);
+            } else if (b.style == litehtml::border_style_dotted) {
+                const double dash[] = {double(b.width), double(b.width)};
+                cairo_set_dash(cr, dash, 2, 0);
+            } else {
+                cairo_set_dash(cr, nullptr, 0, 0);
+            }
+            cairo_move_to(cr, x1, y1);
+            cairo_line_to(cr, x2, y2);
+            cairo_stroke(cr);
+        };
+        const double x = pos.x, y = pos.y, w = pos.width, h = pos.height;
+        side(borders.top, x, y + borders.top.width / 2.0, x + w, y + borders.top.width / 2.0);
+        side(borders.bottom, x, y + h - borders.bottom.width / 2.0, x + w, y + h - borders.bottom.width / 2.0);
+        side(borders.left, x + borders.left.width / 2.0, y, x + borders.left.width / 2.0, y + h);
+        side(borders.right, x + w - borders.right.width / 2.0, y, x + w - borders.right.width / 2.0, y + h);
+        cairo_restore(cr);
+    }
+
+    // --- Page ---
+    void set_caption(const char* caption) override { caption_ = caption ? caption : ""; }
+    void set_base_url(const char* base) override {
+        if (base && *base) baseURL_ = absolute(base, baseURL_.c_str());
+    }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
+        clicked_ = absolute(url, baseURL_.c_str());
+    }
+    void set_cursor(const char*) override {}
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+        if (tt == litehtml::text_transform_uppercase)
+            for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (tt == litehtml::text_transform_lowercase)
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // Linked style sheets are not fetched: pages come with their styles inline.
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client.x = 0;
+        client.y = 0;
+        client.width = static_cast<int>(width_);
+        client.height = 568;
+    }
+    std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = static_cast<int>(width_);
+        media.height = 568;
+        media.device_width = 320;
+        media.device_height = 568;
+        media.color = 8;
+        media.monochrome = 0;
+        media.color_index = 256;
+        media.resolution = 326;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "zh";
+        culture = "CN";
+    }
+
+    std::string takeClicked() {
+        std::string out;
+        out.swap(clicked_);
+        return out;
+    }
+
+  private:
+    std::string baseURL_;
+    std::vector<std::string>* imageOrder_;
+    std::map<litehtml::uint_ptr, FontEntry> fonts_;
+    litehtml::uint_ptr lastFont_ = 0;
+    std::string clicked_;
+};
+
+// --- The page ------------------------------------------------------------------------------------
+
+HtmlPage::HtmlPage() = default;
+
+HtmlPage::~HtmlPage() = default;
+
+Result<std::unique_ptr<HtmlPage>> HtmlPage::parse(std::string_view html, std::string baseURL) {
+    const Error cannot("KVHtmlErrorDomain", 1, "the page cannot be laid out");
+    if (html.find_first_not_of(" \t\r\n") == std::string_view::npos) return cannot;
+    std::unique_ptr<HtmlPage> page(new HtmlPage);
+    page->container_ = std::make_unique<Container>(std::move(baseURL), &page->imageOrder_);
+    try {
+        const std::string text(html);
+        page->container_->document_ =
+            litehtml::document::createFromUTF8(text.c_str(), page->container_.get(), &Container::context());
+    } catch (const std::exception& e) {
+        logWarn(std::string("HtmlPage: ") + e.what());
+        return cannot;
+    }
+    if (!page->container_->document_ || !page->container_->document_->root()) return cannot;
+    return page;
+}
+
+double HtmlPage::layout(double width) {
+    width_ = std::max(1.0, width);
+    container_->width_ = width_;
+    try {
+        container_->document_->render(static_cast<int>(std::floor(width_)));
+    } catch (const std::exception& e) {
+        logWarn(std::string("HtmlPage: ") + e.what());
+    }
+    return height();
+}
+
+double HtmlPage::height() const {
+    return container_->document_ ? container_->document_->height() : 0;
+}
+
+void HtmlPage::draw(cairo_t* cr, const Rect& clip) {
+    litehtml::position box;
+    box.x = static_cast<int>(std::floor(clip.minX()));
+    box.y = static_cast<int>(std::floor(clip.minY()));
+    box.width = static_cast<int>(std::ceil(clip.width())) + 1;
+    box.height = static_cast<int>(std::ceil(clip.height())) + 1;
+    cairo_save(cr);
+    container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &box);
+    cairo_restore(cr);
+}
+
+bool HtmlPage::setImage(const std::string& url, ImagePtr image) {
+    if (std::find(imageOrder_.begin(), imageOrder_.end(), url) == imageOrder_.end()) return false;
+    container_->images_[url] = std::move(image);
+    return true;
+}
+
+std::optional<std::string> HtmlPage::linkAt(Point point) {
+    const int x = static_cast<int>(std::lround(point.x));
+    const int y = static_cast<int>(std::lround(point.y));
+    litehtml::position::vector redraw;
+    auto& doc = *container_->document_;
+    doc.on_mouse_over(x, y, x, y, redraw);
+    doc.on_lbutton_down(x, y, x, y, redraw);
+    doc.on_lbutton_up(x, y, x, y, redraw);
+    doc.on_mouse_leave(redraw);
+    std::string url = container_->takeClicked();
+    if (url.empty()) return std::nullopt;
+    return url;
+}
+
+std::string HtmlPage::plainText() const {
+    std::string text;
+    if (!container_->document_ || !container_->document_->root()) return text;
+    // The body's text: what the page shows (the head's title and styles are not shown).
+    litehtml::element::ptr body = container_->document_->root()->select_one("body");
+    (body ? body : container_->document_->root())->get_text(text);
+    return text;
+}
+
+bool HtmlPage::showsNothing() const {
+    if (!imageOrder_.empty()) return false;
+    for (unsigned char c : plainText())
+        if (c > 0x20 && c != 0x7f) return false;  // any visible character, multi-byte ones included
+    return true;
+}
+
+}  // namespace kv
