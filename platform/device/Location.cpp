@@ -122,11 +122,13 @@ void LocationManager::requestAlwaysAuthorization() {
 void LocationManager::ask(AuthorizationStatus granted) {
     auto services = LocationServices::shared();
     if (services->authorizationStatus() != AuthorizationStatus::NotDetermined) return;
-    services->recordPrompt(purpose);
+    if (!services->beginPrompt(purpose)) return;  // the question on screen answers for this one too
     // The user answers on a later turn; the answer applies to every manager.
     dispatch::main([weakServices = std::weak_ptr<LocationServices>(services), granted] {
         auto services = weakServices.lock();
-        if (!services || services->authorizationStatus() != AuthorizationStatus::NotDetermined) return;
+        if (!services) return;
+        services->endPrompt();
+        if (services->authorizationStatus() != AuthorizationStatus::NotDetermined) return;
         services->setAuthorizationStatus(services->promptAnswer() == LocationPromptAnswer::Allow
                                              ? granted
                                              : AuthorizationStatus::Denied);
@@ -188,6 +190,13 @@ std::vector<std::shared_ptr<LocationManager>> LocationServices::runningManagers(
     for (const auto& weak : managers_)
         if (auto manager = weak.lock(); manager && manager->updating_) running.push_back(manager);
     return running;
+}
+
+bool LocationServices::beginPrompt(const std::string& purpose) {
+    if (asking_) return false;
+    asking_ = true;
+    prompts_.push_back(purpose);
+    return true;
 }
 
 void LocationServices::setServicesEnabled(bool enabled) {

@@ -175,7 +175,9 @@ class LocationServices {
 
     // For the managers.
     void add(const std::shared_ptr<LocationManager>& manager);
-    void recordPrompt(const std::string& purpose) { prompts_.push_back(purpose); }
+    // One question at a time: false while one is already on screen.
+    bool beginPrompt(const std::string& purpose);
+    void endPrompt() { asking_ = false; }
 
   private:
     std::vector<std::shared_ptr<LocationManager>> runningManagers();
@@ -186,6 +188,7 @@ class LocationServices {
     std::optional<Location> current_;
     std::vector<std::string> prompts_;
     std::vector<std::weak_ptr<LocationManager>> managers_;
+    bool asking_ = false;
 };
 
 }  // namespace kv

@@ -172,6 +172,16 @@ TEST(Location, RequestsAskOnlyWhileUndeterminedAndGoneDelegatesHearNothing) {
     EXPECT_TRUE(manager->location()) << "the report is still taken";
 }
 
+TEST(Location, TwoManagersStartingTogetherAskOnce) {
+    LocationServices::shared()->setCurrentCoordinate(kShanghai);
+    Started first = startManager();
+    Started second = startManager();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(LocationServices::shared()->promptsShown().size(), 1u);
+    EXPECT_EQ(first.delegate->events, (Lines{"auth 3", "update 31.2304,121.4737 first"}));
+    EXPECT_EQ(second.delegate->events, first.delegate->events);
+}
+
 TEST(Location, GreatCircleDistances) {
     struct Case {
         LocationCoordinate2D a, b;
@@ -317,6 +327,16 @@ TEST(Geocoder, EveryLookupCompletesExactlyOnce) {
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(third.calls, 1);
     EXPECT_EQ(first.calls, 1);
+}
+
+TEST(Geocoder, WithoutATableTheBundlesPlacesAnswer) {
+    // What `kovanto --location 31.2304,121.4737` finds in the sandbox.
+    ASSERT_FALSE(PlaceTable::shared()->places().empty());
+    auto geocoder = Geocoder::make();
+    Answer answer;
+    geocoder->reverseGeocodeLocation(at(31.2310, 121.4740), recordInto(answer));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answer.place, "人民广场|上海市|上海市|黄浦区|人民大道|200");
 }
 
 TEST(Geocoder, ABadTableIsRefusedWhole) {
