@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Addresses/ItemAddressModel.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
