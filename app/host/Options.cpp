@@ -117,7 +117,8 @@ std::string usageText() {
            "  --screenshots DIR  where headless screenshots go (default: a new folder\n"
            "                     the program names on standard output)\n"
            "  --push FILE        deliver the push payload in the JSON file after the launch\n"
-           "  --headless         no window; without --script, runs the first launch and\n"
+           "  --headless         no window; without --script, walks the start as a member\n"
+           "                     would (past an alert, the guide or the splash) and\n"
            "                     writes a screenshot of each screen\n"
            "  --version          print the version\n"
            "  --help             print this text\n";
