@@ -1,5 +1,7 @@
 // The client's segmented control: a class of its own so that the app-wide
-// look (segment background images set at start-up) reaches only these.
+// look set at start-up (segment background and divider images, title
+// attributes) reaches only these. Each control takes that look when it is
+// made; what a screen sets afterwards wins.
 #pragma once
 
 #include <memory>
@@ -15,13 +17,16 @@ enum class SegmentedControlStyle { Plain, Bordered, Bar, Bezeled };
 
 class CustomedSegmentedControl : public SegmentedControl {
   public:
-    using SegmentedControl::SegmentedControl;
+    CustomedSegmentedControl();
+    explicit CustomedSegmentedControl(std::vector<Item> items);
     static std::shared_ptr<CustomedSegmentedControl> initWithItems(std::vector<Item> items);
 
     SegmentedControlStyle segmentedControlStyle() const { return style_; }
     void setSegmentedControlStyle(SegmentedControlStyle style) { style_ = style; }
 
   private:
+    void takeAppearance();
+
     SegmentedControlStyle style_ = SegmentedControlStyle::Plain;
 };
 

@@ -1,5 +1,7 @@
 #include "Foundation/ImageModel.h"
 
+#include <malloc.h>
+
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
@@ -120,6 +122,15 @@ void storeData(const std::shared_ptr<CloudUpload>& upload, std::optional<Bytes> 
         });
 }
 
+// A photo's pixels and encoder buffers are freed on whichever worker thread
+// ran it, and the allocator keeps freed memory per thread: handed back to the
+// system after each photo, nine photos never hold more than one at a time.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void uploadNext(const std::shared_ptr<CloudUpload>& upload) {
     if (upload->next == upload->items.size()) {
         Value result;
@@ -137,6 +148,7 @@ void uploadNext(const std::shared_ptr<CloudUpload>& upload) {
     dispatch::global([upload, item = std::move(item)]() mutable {
         std::optional<Bytes> data = ImageModel::uploadData(item);
         item = UploadItem(ImagePtr());  // let the photo go before the next one is made
+        releaseFreedMemory();
         dispatch::main([upload, data = std::move(data)]() mutable { storeData(upload, std::move(data)); });
     });
 }

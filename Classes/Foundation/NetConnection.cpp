@@ -22,10 +22,9 @@ Error businessError(long code, const Value& envelope, const std::string& respons
     } else if (envelope.contains("msg")) {
         const Value& msg = envelope["msg"];
         description = msg.isString() ? msg.asString() : msg.description();
-    } else {
-        description =
-            kv::format("The operation couldn’t be completed. (%s error %ld.)", kKovantoErrorDomain, code);
     }
+    // Without "msg" the description stays empty: callers then show their own
+    // text, never a generic system sentence.
     if (envelope.contains("msg") || code == kKovantoErrorGeneric)
         info.set("NSLocalizedDescription", description);
     info.set("responseString", responseString);

@@ -21,6 +21,9 @@ inline constexpr const char* kKovantoErrorDomain = "KovantoErrorDomain";
 // The client's own codes; any other code is the server's "flg".
 inline constexpr long kKovantoErrorUnreadableAnswer = 1000;
 inline constexpr long kKovantoErrorTransport = 1001;
+// A request the client could not build (no table entry, a missing path
+// parameter, an address that does not parse): not a network failure.
+inline constexpr long kKovantoErrorUnbuildableRequest = 1002;
 inline constexpr long kKovantoErrorTicketExpired = 2;
 inline constexpr long kKovantoErrorGeneric = 3;
 

@@ -64,7 +64,7 @@ std::optional<std::string> attachableFile(const std::string& path) {
 // path parameter, an address that does not parse).
 Error unbuildableRequestError(int type) {
     return Error(
-        kURLErrorDomain, kURLErrorBadURL, "bad URL",
+        kKovantoErrorDomain, kKovantoErrorUnbuildableRequest, "请求无法发出，请稍后再试",
         Value::dictionary({{"apiType", Value(type)}, {"detail", Value("no request could be built")}}));
 }
 

@@ -58,9 +58,10 @@ void SimplifyAlertView::alertViewClickedButtonAtIndex(AlertView& alertView, long
     reportAlert(alertView, buttonIndex);
 }
 
-void SimplifyAlertView::alertViewDidDismissWithButtonIndex(AlertView& alertView, long buttonIndex) {
-    // Dismissed by code without a tap: the caller still hears once.
-    reportAlert(alertView, buttonIndex);
+void SimplifyAlertView::alertViewDidDismissWithButtonIndex(AlertView& alertView, long) {
+    // Dismissed by code, not by a finger: nobody chose a button, so nothing
+    // is reported; the completion goes with the box.
+    if (auto* alert = dynamic_cast<ExtraVariableAlertView*>(&alertView)) alert->resultBlock = nullptr;
 }
 
 std::shared_ptr<SimplifyActionSheet> SimplifyActionSheet::shared() {
@@ -101,8 +102,10 @@ void SimplifyActionSheet::actionSheetClickedButtonAtIndex(ActionSheet& actionShe
     reportSheet(actionSheet, buttonIndex);
 }
 
-void SimplifyActionSheet::actionSheetDidDismissWithButtonIndex(ActionSheet& actionSheet, long buttonIndex) {
-    reportSheet(actionSheet, buttonIndex);
+void SimplifyActionSheet::actionSheetDidDismissWithButtonIndex(ActionSheet& actionSheet, long) {
+    // As for alerts: a sheet dismissed by code chose nothing (index 0 of a
+    // report sheet would read as "举报").
+    if (auto* sheet = dynamic_cast<ExtraVariableActionSheet*>(&actionSheet)) sheet->resultBlock = nullptr;
 }
 
 }  // namespace kv

@@ -2,8 +2,8 @@
 // completion; the wrapper builds the platform's box in the platform's button
 // order (alert: cancel 0, the others from 1; sheet: destructive 0, cancel
 // next, the others after), is the delegate of every box it makes, and reports
-// the chosen button's index (and a sheet's title) exactly once: at the tap,
-// or, for a box dismissed by code, with the index it was dismissed with.
+// the tapped button's index (and a sheet's title) at most once, at the tap.
+// A box dismissed by code reports nothing.
 #pragma once
 
 #include <functional>

@@ -38,4 +38,11 @@ void setWebSiteBaseAddress(std::string address) {
     setting->configured = withSlash(std::move(address));
 }
 
+std::string defaultSharePreviewAddress() {
+    const std::string base = NetController::apiBaseAddress();
+    const std::size_t hostStart = base.find("://");
+    const std::size_t pathStart = base.find('/', hostStart == std::string::npos ? 0 : hostStart + 3);
+    return base.substr(0, pathStart) + "/images/default.png";
+}
+
 }  // namespace kv

@@ -11,4 +11,9 @@ std::string webSiteBaseAddress();
 // An address without a trailing slash gets one.
 void setWebSiteBaseAddress(std::string address);
 
+// The picture a share shows when it has none of its own:
+// "images/default.png" at the root of the service's API host (the path of
+// the API base address left out).
+std::string defaultSharePreviewAddress();
+
 }  // namespace kv

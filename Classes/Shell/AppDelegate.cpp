@@ -10,6 +10,7 @@
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/CustomedSegmentedControl.h"
 #include "Foundation/ImageTransforms.h"
+#include "Foundation/LoadingOverlay.h"
 #include "Foundation/NetController.h"
 #include "Foundation/UIViewDraw.h"
 #include "Foundation/WeakCall.h"
@@ -21,6 +22,7 @@
 #include "Rewards/AuctionDonationViewController.h"
 #include "Shell/CheckUpdateSysConstant.h"
 #include "Shell/CustomedNavigationBarViewController.h"
+#include "Shell/SettingForRegisteViewController.h"
 #include "Shell/SocialPlatformIds.h"
 #include "Shell/UserModel.h"
 #include "device/Analytics.h"
@@ -32,6 +34,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/UserDefaults.h"
 #include "net/NetworkActivityIndicator.h"
+#include "ui/AlertView.h"
 #include "ui/Appearance.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
@@ -126,6 +129,14 @@ bool AppDelegate::didFinishLaunching(Application& application, const Value& opti
 
     NetController::sharedNetController()->kovantoServerReachability();
     configGlobalUIAppearance();
+    // Every wait shows the client's loading page, and API errors reach the
+    // screen as an alert without title and with the one button "确定".
+    installLoadingOverlay();
+    NetController::setAlertPresenter([](const NetController::Alert& alert) {
+        std::make_shared<AlertView>(alert.title, alert.message, std::weak_ptr<AlertViewDelegate>(),
+                                    alert.button)
+            ->show();
+    });
 
     WeChatKit::shared()->registerApp(kWeChatAppId);
     auto weibo = WeiboKit::shared();
@@ -329,11 +340,28 @@ void AppDelegate::willShowViewController(NavigationController& navigation, ViewC
     auto run = [this](void (AppDelegate::*method)()) -> UIViewDraw::Action {
         return weakCall(*this, method);
     };
+    // The back button pops the stack that shows it: a tab's, or that of the
+    // login flow presented over all tabs.
+    std::weak_ptr<NavigationController> shownIn =
+        std::static_pointer_cast<NavigationController>(navigation.shared_from_this());
+    const UIViewDraw::Action popShown = [shownIn](Control&) {
+        if (auto stack = shownIn.lock()) stack->popViewControllerAnimated(true);
+    };
     auto& item = *controller.navigationItem();
     const std::string& name = controller.className();
-    if (dynamic_cast<CreateShareOrRequestViewController*>(&controller)) {
-        item.setLeftBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
-            run(&AppDelegate::navigationControllerPopBack), "nav_bar_btn_cancel", "nav_fliter_line", true));
+    if (auto* profile = dynamic_cast<SettingForRegisteViewController*>(&controller)) {
+        // Leaving the first profile keeps the registration and the login:
+        // the whole flow closes and its caller hears of the login once.
+        std::weak_ptr<ViewController> weakProfile = profile->weak_from_this();
+        item.setLeftBarButtonItem(UIViewDraw::lineBarButtonsWithTargetTitleName(
+            [weakProfile](Control&) {
+                if (auto screen = std::dynamic_pointer_cast<SettingForRegisteViewController>(weakProfile.lock()))
+                    screen->finishLoginFlow();
+            },
+            "nav_icon_back_btn", std::nullopt, true));
+    } else if (dynamic_cast<CreateShareOrRequestViewController*>(&controller)) {
+        item.setLeftBarButtonItems(
+            UIViewDraw::lineBarButtonsWithTarget(popShown, "nav_bar_btn_cancel", "nav_fliter_line", true));
     } else if (dynamic_cast<ActivitysReleaseToHtmlVC*>(&controller)) {
         item.setLeftBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
             run(&AppDelegate::leftBarButtonGoBack), "nav_icon_back_btn", "nav_fliter_line", true));
@@ -346,8 +374,8 @@ void AppDelegate::willShowViewController(NavigationController& navigation, ViewC
         // These screens leave only through their own buttons.
         item.setLeftBarButtonItems(UIViewDraw::lineBarButtonsWithTarget({}, "", "", true));
     } else {
-        item.setLeftBarButtonItem(UIViewDraw::lineBarButtonsWithTargetTitleName(
-            run(&AppDelegate::navigationControllerPopBack), "nav_icon_back_btn", std::nullopt, true));
+        item.setLeftBarButtonItem(
+            UIViewDraw::lineBarButtonsWithTargetTitleName(popShown, "nav_icon_back_btn", std::nullopt, true));
     }
 }
 
@@ -398,13 +426,23 @@ void AppDelegate::returnVisibleTabToRoot() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     auto toRoot = [weak, navigation] {
         navigation->popToRootViewControllerAnimated(false);
-        if (auto self = weak.lock()) self->tab()->setSelectedIndex(0);
+        if (auto self = weak.lock()) {
+            self->tab()->setSelectedIndex(0);
+            self->showTabBarForVisibleStack(false);
+        }
     };
     if (navigation->presentedViewController()) {
         navigation->dismissViewControllerAnimated(true, toRoot);
     } else {
         toRoot();
     }
+}
+
+void AppDelegate::showTabBarForVisibleStack(bool animated) {
+    if (!tab_) return;
+    auto navigation = navigationController();
+    const bool pushed = navigation && navigation->viewControllers().size() > 1;
+    tab_->hidesTabBar(pushed, animated);
 }
 
 bool AppDelegate::tabBarControllerShouldSelectViewController(TavorTabBarController& tabs,

@@ -95,6 +95,11 @@ class AppDelegate : public ApplicationDelegate,
     // tab to its root without animation and selects tab 0 (after a login
     // that was abandoned or made by another member).
     void returnVisibleTabToRoot();
+    // The tab bar as the selected tab's stack wants it: shown on its root,
+    // hidden over a pushed screen. Run on every road back from a flow
+    // presented over the tabs, whose pushes hid the bar. Nothing before the
+    // tab bar exists.
+    void showTabBarForVisibleStack(bool animated);
     // The tab-selection gate: tab 0 always; the others for a logged-in member.
     bool tabBarControllerShouldSelectViewController(TavorTabBarController& tabs,
                                                     ViewController& controller) override;

@@ -372,6 +372,8 @@ void LoginViewController::checkGoneAway() {
 void LoginViewController::screenWentAway() {
     if (closed_) return;
     closed_ = true;
+    // The flow's pushes hid the tab bar; the tabs are seen again as they are.
+    AppDelegate::shared()->showTabBarForVisibleStack(false);
     if (auto closed = std::move(closedBlock)) {
         closedBlock = nullptr;
         closed();

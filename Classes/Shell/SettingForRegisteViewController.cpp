@@ -81,11 +81,18 @@ void SettingForRegisteViewController::SettingForRegisteViewControllerNib() {
     View& root = *viewIfLoaded();
     root.setBackgroundColor(UIViewDraw::pageBackgroundColor());
 
+    // The board holds the avatar as well as the fields: lifted by 55 points
+    // while a field is edited, it keeps every field below the navigation bar
+    // and above the keyboard.
+    boardView = std::make_shared<View>(Rect{0, 0, 320, 304});
+    boardView->setBackgroundColor(Color::clear());
+    root.addSubview(boardView);
+
     avatarImageView = std::make_shared<ImageView>(Rect{120, 20, 80, 80});
     avatarImageView->setImage(Image::named("default_avatar"));
     avatarImageView->layer()->setCornerRadius(40);
     avatarImageView->layer()->setMasksToBounds(true);
-    root.addSubview(avatarImageView);
+    boardView->addSubview(avatarImageView);
     avatarButton = std::make_shared<Button>(Rect{120, 20, 80, 80});
     avatarButton->setBackgroundColor(Color::clear());
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -95,14 +102,11 @@ void SettingForRegisteViewController::SettingForRegisteViewControllerNib() {
                 self->avatarSettingButtonAction();
         },
         ControlEvents::TouchUpInside);
-    root.addSubview(avatarButton);
+    boardView->addSubview(avatarButton);
     auto prompt = caption(Rect{0, 104, 320, 20}, "点击设置头像");
     prompt->setTextAlignment(TextAlignment::Center);
-    root.addSubview(prompt);
+    boardView->addSubview(prompt);
 
-    boardView = std::make_shared<View>(Rect{0, 134, 320, 170});
-    boardView->setBackgroundColor(Color::clear());
-    root.addSubview(boardView);
     struct Row {
         std::shared_ptr<TextField>* field;
         const char* title;
@@ -111,9 +115,9 @@ void SettingForRegisteViewController::SettingForRegisteViewControllerNib() {
         double y;
     };
     for (const Row& row :
-         {Row{&nickTextField, "昵称", "请输入昵称", KeyboardType::Default, 0},
-          Row{&telephoneTextField, "手机", "请输入个人手机号", KeyboardType::NumberPad, 55},
-          Row{&inviteCodeTextField, "邀请码", "请输入邀请码（选填）", KeyboardType::NamePhonePad, 110}}) {
+         {Row{&nickTextField, "昵称", "请输入昵称", KeyboardType::Default, 134},
+          Row{&telephoneTextField, "手机", "请输入个人手机号", KeyboardType::NumberPad, 189},
+          Row{&inviteCodeTextField, "邀请码", "请输入邀请码（选填）", KeyboardType::NamePhonePad, 244}}) {
         boardView->addSubview(caption(Rect{20, row.y, 60, 44}, row.title));
         *row.field = makeField(Rect{80, row.y, 220, 44}, row.placeholder, row.keyboard);
         auto padding = std::make_shared<View>(Rect{0, 0, 13, 21});
@@ -166,12 +170,21 @@ void SettingForRegisteViewController::moveBoard(const Rect& frame) {
     });
 }
 
-bool SettingForRegisteViewController::textFieldShouldBeginEditing(TextField&) {
+bool SettingForRegisteViewController::textFieldShouldBeginEditing(TextField& textField) {
+    editingField_ = &textField;
+    // Lifted, the avatar sits half under the bar: a touch there ends the
+    // editing like any touch outside the fields, rather than opening the picker.
+    avatarButton->setUserInteractionEnabled(false);
     moveBoard(Rect{0, kEditingBoardY, orignalViewRect.width(), orignalViewRect.height()});
     return true;
 }
 
-bool SettingForRegisteViewController::textFieldShouldEndEditing(TextField&) {
+bool SettingForRegisteViewController::textFieldShouldEndEditing(TextField& textField) {
+    // Going from one field to the next asks the new field first: the board
+    // stays up until the field being edited is the one that ends.
+    if (editingField_ != &textField) return true;
+    editingField_ = nullptr;
+    avatarButton->setUserInteractionEnabled(true);
     moveBoard(orignalViewRect);
     return true;
 }

@@ -68,10 +68,16 @@ class SettingForRegisteViewController : public ViewController,
                                                     const PickedMedia& media) override;
     void imagePickerControllerDidCancel(ImagePickerController& picker) override;
 
+    // Reports the login to the flow's caller once and closes the whole flow;
+    // after the confirmation, or when the member leaves this screen.
+    void finishLoginFlow();
+
   private:
     void SettingForRegisteViewControllerNib();
     void moveBoard(const Rect& frame);
-    void finishLoginFlow();
+
+    // The field whose editing lifted the board; compared only, never used.
+    const TextField* editingField_ = nullptr;
 };
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
+#include "Foundation/WebSiteAddress.h"
 #include "Items/ItemModel.h"
 #include "Shell/Share.h"
 #include "Shell/ShareQQ.h"
@@ -28,14 +29,6 @@ enum class Destination { Friends, QZone };
 std::string textWithin(const std::string& text, std::size_t limit, const char* fallback) {
     const std::size_t length = utf16Length(text);
     return length >= 1 && length <= limit ? text : std::string(fallback);
-}
-
-// "images/default.png" at the root of the service's API host.
-std::string defaultPreviewAddress() {
-    const std::string base = NetController::apiBaseAddress();
-    const std::size_t hostStart = base.find("://");
-    const std::size_t pathStart = base.find('/', hostStart == std::string::npos ? 0 : hostStart + 3);
-    return base.substr(0, pathStart) + "/images/default.png";
 }
 
 // The whole text as a number; QQ's result is text and anything else counts as nothing.
@@ -74,7 +67,7 @@ QQNewsMessage newsOf(ShareQQ& qq, const std::shared_ptr<ItemModel>& item) {
         if (auto record = std::dynamic_pointer_cast<ImageModel>(qq.image(item)))
             message.previewImageURL = record->imageOrignalPath;
     }
-    if (message.previewImageURL.empty()) message.previewImageURL = defaultPreviewAddress();
+    if (message.previewImageURL.empty()) message.previewImageURL = defaultSharePreviewAddress();
     message.url = composeShareLink(USerDefalut::shareInstance()->wxDownUrl());
     message.title = textWithin(item->title, kTitleLimit, kDefaultTitle);
     message.description = textWithin(item->story.value_or(""), kDescriptionLimit, kDefaultDescription);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Addresses/AddressModel.h"
+#include "Addresses/DirectionModel.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/GlobalDataManager.h"
@@ -303,8 +304,7 @@ void UserModel::userLoginWithName(const std::string& name, const std::string& pa
             self->userName_ = at(answer, "res.user.username");
             self->finishLogin(password);
             if (success) success();
-            // The region dictionary update that "res.m_ugd_addr" asks for is
-            // left to the addresses subsystem.
+            if (answer.valueForKeyPath("res.m_ugd_addr").boolValue()) updateLocalRegions();
         });
 }
 
@@ -364,9 +364,41 @@ void UserModel::loginSucceed() {
     insertIntoDatabase();
     XMPPDelegate::shared()->disconnect();
     getXmppServerConnected();
-    // The default-address prefetch belongs to the addresses subsystem, which
-    // does not offer its address-list request yet.
+    sharedUser()->getDefaultUserCachedAddress();
     PushService::shared()->setTags({kPushNoticeTag}, sharedUser()->userId().value_or(""));
+}
+
+void UserModel::getDefaultUserCachedAddress() {
+    // Sent from the main thread: the request itself runs on the network
+    // worker, and the API client is driven from the main thread only.
+    const Value parameters = Value::dictionary({{"userId", Value(userId().value_or(""))},
+                                                {"ticket", Value(ticket().value_or(""))},
+                                                {"sPage", Value("1")},
+                                                {"pageSize", Value("1")}});
+    DirectionModel::getUserAddressListDict(parameters, [](const Value&, const std::optional<Error>&) {});
+}
+
+void UserModel::updateLocalRegions() {
+    AddressModel().upgradeLocalAddressFinished([](bool, const Value& answer) {
+        const Value& changes = answer["res"];
+        if (!changes.isArray()) return;
+        for (const Value& change : changes.asArray()) {
+            if (!change.isDictionary()) continue;
+            AddressModel region;
+            region.ID = change["id"].stringValue();
+            region.addrCode = change["addrCode"].stringValue();
+            region.addrName = change["addrName"].stringValue();
+            region.operateTime = change["opTm"].stringValue();
+            region.addrLevel = change["addrLevel"].stringValue();
+            region.parentCode = change["parentCode"].stringValue();
+            const Value& code = change["opCode"];
+            if (code == Value("I")) {
+                region.insertIntoDatabase();
+            } else if (code == Value("D")) {
+                region.deleteInDatabase();
+            }
+        }
+    });
 }
 
 void UserModel::clearUserCachedData() {

@@ -111,6 +111,12 @@ class UserModel : public BasicUserModel, public std::enable_shared_from_this<Use
     void loginSucceed();
     // Forgets the previous member's cached address values when another member logs in.
     void clearUserCachedData();
+    // Fetches the member's first address, so the address request keeps the
+    // default address in user defaults; its answer is not looked at.
+    void getDefaultUserCachedAddress();
+    // Brings the local region table up to date with the service's changes
+    // (after a password login whose answer asks for it).
+    static void updateLocalRegions();
     // Brings up the chat connection for the current user, as far as its state allows.
     void getXmppServerConnected();
 

@@ -182,7 +182,7 @@ void invitationFriendsVC::viewDidLoad() {
     requestData();
 
     model = ItemModel::init();
-    model->firstImageUrl = NetController::apiBaseAddress() + "images/default.png";
+    model->firstImageUrl = defaultSharePreviewAddress();
     isFnish = false;
 
     const Rect bounds = root.bounds();

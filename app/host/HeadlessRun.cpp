@@ -1,8 +1,5 @@
 #include "host/HeadlessRun.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,36 +8,11 @@
 #include "foundation/FileManager.h"
 #include "foundation/RunLoop.h"
 #include "host/ScriptRunner.h"
+#include "host/StartWalk.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 
 namespace kv::app {
-
-namespace {
-
-constexpr const char kFirstLaunchScript[] = "first-launch.script";
-
-std::string programFolder() {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    std::string path(buffer, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/'));
-}
-
-}  // namespace
-
-Result<std::string> firstLaunchScriptPath() {
-    std::vector<std::string> candidates = {programFolder() + "/" + kFirstLaunchScript};
-#ifdef KV_APP_SOURCE_DIR
-    candidates.push_back(std::string(KV_APP_SOURCE_DIR) + "/" + kFirstLaunchScript);
-#endif
-    for (const std::string& path : candidates)
-        if (FileManager::exists(path)) return path;
-    return Error(
-        kScriptErrorDomain, 5,
-        std::string("kovanto: the built-in script ") + kFirstLaunchScript + " is not next to the program");
-}
 
 Result<std::string> prepareScreenshotsFolder(const std::string& requested) {
     if (requested.empty()) {
@@ -58,21 +30,21 @@ Result<std::string> prepareScreenshotsFolder(const std::string& requested) {
 }
 
 int runHeadless(const HeadlessConfig& config) {
-    Result<std::string> scriptPath = config.scriptPath.empty() ? firstLaunchScriptPath() : config.scriptPath;
-    if (!scriptPath) {
-        std::fprintf(stderr, "%s\n", scriptPath.error().localizedDescription.c_str());
-        return 1;
-    }
-    Result<std::string> source = FileManager::readText(*scriptPath);
-    if (!source) {
-        std::fprintf(stderr, "kovanto: cannot read %s: %s\n", scriptPath->c_str(),
-                     source.error().localizedDescription.c_str());
-        return 1;
-    }
-    Result<std::vector<ScriptStep>> steps = parseScript(*source, *scriptPath);
-    if (!steps) {
-        std::fprintf(stderr, "kovanto: %s\n", steps.error().localizedDescription.c_str());
-        return 1;
+    // A script is read first, so that a bad one stops the program before it starts.
+    std::vector<ScriptStep> steps;
+    if (!config.scriptPath.empty()) {
+        Result<std::string> source = FileManager::readText(config.scriptPath);
+        if (!source) {
+            std::fprintf(stderr, "kovanto: cannot read %s: %s\n", config.scriptPath.c_str(),
+                         source.error().localizedDescription.c_str());
+            return 1;
+        }
+        Result<std::vector<ScriptStep>> parsed = parseScript(*source, config.scriptPath);
+        if (!parsed) {
+            std::fprintf(stderr, "kovanto: %s\n", parsed.error().localizedDescription.c_str());
+            return 1;
+        }
+        steps = std::move(*parsed);
     }
     Result<std::string> folder = prepareScreenshotsFolder(config.screenshotsDir);
     if (!folder) {
@@ -96,13 +68,13 @@ int runHeadless(const HeadlessConfig& config) {
         Driver().settle();
     }
 
-    ScriptRunner runner({*scriptPath, *folder,
+    ScriptRunner runner({config.scriptPath.empty() ? std::string("the start") : config.scriptPath, *folder,
                          [](const std::string& line) {
                              std::printf("kovanto: %s\n", line.c_str());
                              std::fflush(stdout);
                          },
                          0.01});
-    const Status status = runner.run(*steps);
+    const Status status = config.scriptPath.empty() ? walkTheStart(runner) : runner.run(steps);
     application->terminate();
     RunLoop::main().runUntilIdle();
     if (!status) {

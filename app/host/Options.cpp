@@ -136,7 +136,8 @@ std::string usageText() {
            "                     allowed), denied (the user refused) or off (switched off)\n"
            "  --contacts FILE    the phone's address book: vCard, or a JSON array of\n"
            "                     {\"name\", \"phones\": [...]}\n"
-           "  --headless         no window; without --script, runs the first launch and\n"
+           "  --headless         no window; without --script, walks the start as a member\n"
+           "                     would (past an alert, the guide or the splash) and\n"
            "                     writes a screenshot of each screen\n"
            "  --version          print the version\n"
            "  --help             print this text\n";

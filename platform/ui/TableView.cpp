@@ -732,7 +732,10 @@ void TableView::userSelect(const IndexPath& ip) {
 
 // --- Touches -------------------------------------------------------------------------------------
 
-void TableView::touchesBegan(const std::vector<Touch>& touches, const Event&) {
+// Like every scroll view, a table first lets the screen behind it see its
+// touches (a tap beside a list may close the keyboard), then handles them.
+void TableView::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
+    if (Responder* next = nextResponder()) next->touchesBegan(touches, event);
     touchedRow_.reset();
     if (touches.size() != 1) return;
     // A touch that puts the delete button away or stops the scrolling does nothing else.
@@ -748,9 +751,12 @@ void TableView::touchesBegan(const std::vector<Touch>& touches, const Event&) {
     if (auto cell = cellForRow(*ip)) cell->setHighlighted(true, false);
 }
 
-void TableView::touchesMoved(const std::vector<Touch>&, const Event&) {}
+void TableView::touchesMoved(const std::vector<Touch>& touches, const Event& event) {
+    if (Responder* next = nextResponder()) next->touchesMoved(touches, event);
+}
 
-void TableView::touchesEnded(const std::vector<Touch>& touches, const Event&) {
+void TableView::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
+    if (Responder* next = nextResponder()) next->touchesEnded(touches, event);
     if (!touchedRow_) return;
     const IndexPath ip = *touchedRow_;
     touchedRow_.reset();

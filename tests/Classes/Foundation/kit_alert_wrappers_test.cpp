@@ -1,6 +1,7 @@
 // The alert and action-sheet wrappers: the platform's button order, the
-// chosen index (and a sheet's title) reported once through the one
-// completion, whether the box is tapped through the driver or dismissed by code.
+// tapped index (and a sheet's title) reported once through the one
+// completion when the box is tapped through the driver; nothing when code
+// dismisses it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -83,7 +84,7 @@ TEST_F(KitAlertWrappersTest, AlertReportsThePlatformIndexOnce) {
     }
 }
 
-TEST_F(KitAlertWrappersTest, AlertDismissedByCodeStillReportsOnce) {
+TEST_F(KitAlertWrappersTest, AlertDismissedByCodeReportsNothing) {
     std::vector<long> reports;
     SimplifyAlertView::alertWithTitle(
         std::nullopt, "网络错误", [&](long i) { reports.push_back(i); }, "确定");
@@ -92,7 +93,8 @@ TEST_F(KitAlertWrappersTest, AlertDismissedByCodeStillReportsOnce) {
     EXPECT_EQ(alert->title(), "");
     alert->dismissWithClickedButtonIndex(0, true);
     settle();
-    EXPECT_EQ(reports, std::vector<long>{0});
+    EXPECT_TRUE(reports.empty()) << "nobody tapped a button";
+    EXPECT_FALSE(kv::driving::topAlert());
 }
 
 TEST_F(KitAlertWrappersTest, AlertWithoutCallbackOnlyCloses) {
@@ -185,22 +187,22 @@ TEST_F(KitAlertWrappersTest, ArrayBuilderSetsTheIndexesItIsGiven) {
     }
 }
 
-TEST_F(KitAlertWrappersTest, SheetDismissedByCodeReportsOnce) {
+TEST_F(KitAlertWrappersTest, SheetDismissedByCodeReportsNothing) {
     std::vector<Report> reports;
+    // A report sheet: index 0 would read as "举报".
     SimplifyActionSheet::actionSheetWithTitle(
-        std::nullopt, std::vector<std::string>{"甲", "取消"},
+        std::nullopt, std::vector<std::string>{"举报", "取消"},
         [&](const std::shared_ptr<kv::ActionSheet>& sheet) { sheet->showInView(*window_); },
         [&](long i, const std::string& t) {
             reports.push_back({i, t});
         },
-        -1, 1);
+        0, 1);
     auto sheet = kv::driving::topSheet();
     ASSERT_TRUE(sheet);
-    sheet->dismissWithClickedButtonIndex(1, true);
+    sheet->dismissWithClickedButtonIndex(0, true);
     settle();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].index, 1);
-    EXPECT_EQ(reports[0].title, "取消");
+    EXPECT_TRUE(reports.empty()) << "nobody chose 举报";
+    EXPECT_FALSE(kv::driving::topSheet());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "../../support/TestEnvironment.h"
 #include "Community/MyFriendsViewController.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/CustomedSegmentedControl.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/TavorTabBar.h"
@@ -21,6 +22,8 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
+#include "ui/Renderer.h"
+#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
@@ -197,6 +200,36 @@ TEST_F(AppShell, TheSideMenuMarksWhetherTheContentIsDisplayed) {
     app->sideController()->hideMenuViewController();
     driver->advance(1);
     EXPECT_TRUE(app->isDisplayContentView);
+}
+
+// The start-up's look for the client's segmented controls is what each one
+// draws: the segment pictures instead of the platform's blue outline, and
+// the titles in the registered fonts.
+TEST_F(AppShell, SegmentedControlsDrawTheLookSetAtStartUp) {
+    app->configGlobalUIAppearance();
+    auto control = CustomedSegmentedControl::initWithItems({std::string("全部"), std::string("进行中")});
+    control->setFrame({0, 0, 200, 30});
+    control->setSelectedSegmentIndex(0);
+    EXPECT_TRUE(control->backgroundImageForState(ControlState::Normal));
+    EXPECT_TRUE(control->backgroundImageForState(ControlState::Selected));
+    EXPECT_TRUE(control->dividerImage(ControlState::Selected, ControlState::Normal));
+    EXPECT_EQ(control->titleTextAttributesForState(ControlState::Selected).font, Font::boldSystem(16));
+    EXPECT_EQ(control->titleTextAttributesForState(ControlState::Normal).color, Color::darkGray());
+
+    // Drawn: no pixel of the platform's blue outline anywhere.
+    const Bitmap picture = renderView(*control, 1);
+    int blue = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const Rgba8 p = picture.colorAt(x, y);
+            if (p.a > 0 && p.b > 200 && p.r < 60 && p.g > 90 && p.g < 150) ++blue;
+        }
+    EXPECT_EQ(blue, 0);
+    control->setFrame({60, 200, 200, 30});
+    app->currentViewController()->view()->addSubview(control);
+    driver->settle();
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/app-shell-segments.png").ok());
+    control->removeFromSuperview();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -176,6 +177,44 @@ TEST(AppProgram, HeadlessFirstLaunchWritesAScreenshotOfEachScreenEndingOnTheTabs
     EXPECT_TRUE(near(unpremultipliedColor(bitmap.pixel(150, y)), red));
     EXPECT_FALSE(near(unpremultipliedColor(bitmap.pixel(640 - 8, y)), red));
     EXPECT_FALSE(near(unpremultipliedColor(bitmap.pixel(320, 1136 - 120)), red));  // above the bar
+}
+
+// The sandbox's documented road: a push on the first launch and again on a
+// later one, on the same home. The push's alert comes over the guide, and a
+// later launch shows the splash instead of the guide; the program gets past
+// each as a member would and ends on the tabs, with code 0 both times.
+TEST(AppProgram, HeadlessWithAPushGetsPastTheAlertOnTheFirstAndALaterLaunch) {
+    test::ApiServer::Options serverOptions;
+    serverOptions.dataDir = KOVANTO_SANDBOX_DATA;
+    test::ApiServer server(serverOptions);
+    ASSERT_TRUE(server.start());
+    const std::string home = kv::test::testHome() + "/app";
+    const std::string push = std::string(KOVANTO_SANDBOX_DATA) + "/pushes/APP.json";
+    struct Launch {
+        const char* name;
+        std::vector<std::string> expected;  // screenshots, in the order the screens show
+    };
+    const Launch launches[] = {
+        {"first", {"01-launch", "02-alert", "03-guide-page-1", "04-guide-page-2", "05-guide-page-3", "06-tabs",
+                   "07-side-menu"}},
+        {"later", {"01-launch", "02-alert", "03-splash", "04-tabs", "05-side-menu"}},
+    };
+    for (const Launch& launch : launches) {
+        SCOPED_TRACE(launch.name);
+        const std::string shots = kv::test::testHome() + "/shots-" + launch.name;
+        Outcome outcome = runProgram({KOVANTO_PROGRAM, "--headless", "--home", home, "--api", server.baseUrl(),
+                                      "--push", push, "--screenshots", shots},
+                                     {"DISPLAY="});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+        EXPECT_NE(outcome.output.find("tap 忽略"), std::string::npos) << outcome.output;
+        Result<std::vector<std::string>> listed = FileManager::contentsOfDirectory(shots);
+        ASSERT_TRUE(listed);
+        std::vector<std::string> written = *listed;
+        std::sort(written.begin(), written.end());
+        std::vector<std::string> expected;
+        for (const std::string& name : launch.expected) expected.push_back(name + ".png");
+        EXPECT_EQ(written, expected) << outcome.output;
+    }
 }
 
 // The window host on Xvfb: the window opens and draws, and a click of the

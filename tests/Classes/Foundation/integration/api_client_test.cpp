@@ -108,6 +108,9 @@ TEST_F(ApiClient, TheEnvelopeDecidesSuccessOrTheErrorCode) {
          "请输入图形验证码"},
         {"flg as text", ScriptedAnswer::json(R"({"flg":"5","msg":"五"})"), 5, "五"},
         {"no flg", ScriptedAnswer::json(R"({"msg":"没有标志"})"), 0, "没有标志"},
+        // No "msg": an empty text, never a system sentence in English.
+        {"no msg", ScriptedAnswer::json(R"({"flg":7})"), 7, ""},
+        {"neither", ScriptedAnswer::json(R"({"res":{}})"), 0, ""},
         {"a list", ScriptedAnswer::json(R"([1,2])"), 1, ""},
         {"HTML", ScriptedAnswer::html(), 1000, "网络不给力哦，亲~"},
         {"truncated", ScriptedAnswer::truncatedJson(), 1000, "网络不给力哦，亲~"},
@@ -252,7 +255,10 @@ TEST_F(ApiClient, ARequestThatCannotBeBuiltStillFinishesOnce) {
     settle(0.1);
     EXPECT_EQ(record->calls, 1);
     ASSERT_TRUE(record->error());
-    EXPECT_EQ(record->error()->code, kv::kKovantoErrorTransport);
+    // Not a network failure: its own code and text, never 1001's.
+    EXPECT_EQ(record->error()->domain, kv::kKovantoErrorDomain);
+    EXPECT_EQ(record->error()->code, kv::kKovantoErrorUnbuildableRequest);
+    EXPECT_EQ(record->error()->localizedDescription, "请求无法发出，请稍后再试");
     EXPECT_EQ(server->requestCount(), 0u);
 }
 

@@ -15,6 +15,7 @@
 #include "Foundation/USerDefalut.h"
 #include "Foundation/WebSiteAddress.h"
 #include "Friends/InviteFriendsViewController.h"
+#include "Items/ItemModel.h"
 #include "Shell/QRCodeGenerator.h"
 #include "Shell/invitationFriendsVC.h"
 #include "device/DeviceInfo.h"
@@ -205,6 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"html_page", ScriptedAnswer::html(), kLongLink}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
+// The invitation's preview picture follows the same rule as a QQ share's:
+// the root of the API host, whatever path the API base address has.
+TEST_F(InviteScreenTest, ThePreviewPictureIsAtTheRootOfTheApiHost) {
+    const std::string root = server->baseUrl();  // "http://127.0.0.1:port/"
+    NetController::setApiBaseAddress(root + "service/v2/");
+    screen = invitationFriendsVC::init();
+    screen->view();
+    ASSERT_TRUE(screen->model);
+    EXPECT_EQ(screen->model->firstImageUrl, root + "images/default.png");
+    EXPECT_EQ(screen->model->firstImageUrl, defaultSharePreviewAddress());
+    NetController::setApiBaseAddress(root);
+}
+
 TEST_F(InviteScreenTest, AChannelChosenBeforeTheLinkEndedWaitsForIt) {
     server->answerPath(kServicePath, goodJsonp().after(2));
     open();
@@ -349,9 +363,14 @@ TEST_F(InviteScreenTest, Screenshots) {
     open();
     waitForLink();
     driver->settle();
+    // What a member reads: the reward and the three steps, then the four channels.
+    for (const char* text : {"分享豆奖励", "+20", "第一步：点击邀请好友", "第三步：好友注册时输入邀请码"})
+        EXPECT_TRUE(driver->showsText(text)) << text;
     ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/invite_screen.png").ok());
     ASSERT_TRUE(driver->tap(*screen->inviteButton).ok());
     driver->settle();
+    for (const char* caption : {"朋友圈", "微信好友", "通讯录", "新浪微博"})
+        EXPECT_TRUE(driver->showsText(caption)) << caption;
     ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/invite_channels.png").ok());
 
     // The picture a person would scan to follow the invitation link.

@@ -1,0 +1,411 @@
+// The app as its own start-up leaves it, against the loopback service: no
+// fixture installs an alert presenter, the loading look or the navigation
+// delegate here. A refused save reaches the screen; an overlay shows the
+// loading page; every screen of the login flow has a way back; the tab bar
+// comes back after every login road; the personal centre leads to the
+// profile and invitation screens; the first profile keeps its edited field
+// in sight; a password login updates the regions and fetches the default
+// address.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../support/TestEnvironment.h"
+#include "../../Foundation/integration/api_client_support.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "Foundation/USerDefalut.h"
+#include "Foundation/WebSiteAddress.h"
+#include "Personal/NewHomeViewController.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/CheckUpdateSysConstant.h"
+#include "Shell/FindPasswordViewController.h"
+#include "Shell/LoginViewController.h"
+#include "Shell/RegisterViewController.h"
+#include "Shell/SettingForRegisteViewController.h"
+#include "Shell/UserModel.h"
+#include "Shell/UserSettingsViewController.h"
+#include "Shell/invitationFriendsVC.h"
+#include "Shell/personMessageView.h"
+#include "Shell/thirdLoginMessageVC.h"
+#include "device/QQKit.h"
+#include "foundation/Bundle.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Driver.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextDriving.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+class AppStartRoads : public test::ApiClientFixture {
+  public:
+    void SetUp() override {
+        ApiClientFixture::SetUp();
+        RunLoop::main().useManualClock();
+        setWebSiteBaseAddress(server->baseUrl());
+        const std::string version = Bundle::main().shortVersion();
+        server->answer(ApiType::SystemCheck,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"sc", Value::dictionary({{"ios_ver", Value(version)}, {"tel_val", "^1\\d{10}$"}})}})));
+        // A later launch of this version: the tabs come up without the guide.
+        UserDefaults::standard()->setObject(Value(true), CheckUpdateSysConstant::everLaunchedKey(version));
+        app = AppDelegate::shared();
+        Application::shared()->setDelegate(app);
+        ASSERT_TRUE(Application::shared()->launch());
+        driver = std::make_unique<Driver>(app->window);
+        ASSERT_TRUE(until([&] { return app->window->rootViewController() == app->sideController(); }))
+            << "the launch gate never let the tabs show";
+        ASSERT_FALSE(app->sideController()->presentedViewController());
+    }
+    void TearDown() override {
+        if (driver) {
+            driver->settle();
+            while (driving::topAlert() && driving::pressAlertButtonAtIndex(*driver, 0).ok()) driver->settle();
+        }
+        driver.reset();
+        if (app && app->window) app->window->setRootViewController(nullptr);
+        app.reset();
+        setWebSiteBaseAddress("");
+        ApiClientFixture::TearDown();
+    }
+
+    // Real time for the network, the manual clock for animations.
+    bool until(const std::function<bool()>& predicate, double limit = 5) {
+        return waitFor(
+            [&] {
+                driver->settle();
+                return predicate();
+            },
+            limit);
+    }
+    void tap(const std::string& text) {
+        Status tapped = driver->tap(text);
+        ASSERT_TRUE(tapped.ok()) << text << ": " << tapped.error().localizedDescription;
+    }
+    void tap(const std::shared_ptr<View>& view) {
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(driver->tap(*view).ok());
+        driver->settle();
+    }
+    void fill(const std::shared_ptr<TextField>& field, const std::string& text) {
+        ASSERT_TRUE(driving::typeInto(*driver, *field, "").ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        if (!text.empty()) {
+            ASSERT_TRUE(driving::typeText(text).ok()) << text;
+        }
+    }
+    void screenshot(const std::string& name) {
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/" + name + ".png").ok());
+    }
+
+    std::shared_ptr<NavigationController> tabStack(std::size_t index) {
+        return std::dynamic_pointer_cast<NavigationController>(app->tab()->viewControllers().at(index));
+    }
+    // The login flow the gate presented over the tabs, or nullptr.
+    std::shared_ptr<NavigationController> loginFlow() {
+        return std::dynamic_pointer_cast<NavigationController>(app->sideController()->presentedViewController());
+    }
+    std::shared_ptr<LoginViewController> loginScreen() {
+        auto flow = loginFlow();
+        return flow ? std::dynamic_pointer_cast<LoginViewController>(flow->viewControllers().front()) : nullptr;
+    }
+    // A guest taps the message tab: the gate presents the login flow.
+    void openLoginThroughTheGate() {
+        ASSERT_FALSE(UserModel::sharedUser()->isCurrentAuthorized());
+        tap("消息");
+        ASSERT_TRUE(until([&] { return loginScreen() != nullptr; })) << "no login screen";
+    }
+    // The back button the navigation bar shows for a screen.
+    std::shared_ptr<View> backButton(ViewController& screen) {
+        auto item = screen.navigationItem()->leftBarButtonItem();
+        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
+            item = screen.navigationItem()->leftBarButtonItems().front();
+        return item ? item->customView() : nullptr;
+    }
+    // A member as a past login left them, with a name and a declaration.
+    void logInMember() {
+        auto user = UserModel::sharedUser();
+        user->nickName = std::string("小林");
+        user->signature = std::string("闲置的东西给需要的人");
+        logInStored("7", "T7");
+    }
+    bool tabBarShown() { return !app->tab()->tabBarHidden(); }
+    // A finger on the member's avatar and name at the top of the personal centre.
+    void tapHead() {
+        auto centre = std::dynamic_pointer_cast<NewHomeViewController>(tabStack(3)->viewControllers().front());
+        ASSERT_TRUE(centre);
+        tap(centre->headButton);
+    }
+
+    std::shared_ptr<AppDelegate> app;
+    std::unique_ptr<Driver> driver;
+};
+
+// --- What the start-up installs ---------------------------------------------------------------
+
+TEST_F(AppStartRoads, ARefusedProfileSaveShowsTheServicesTextInAnAlert) {
+    logInMember();
+    tap("个人中心");
+    ASSERT_TRUE(until([&] { return app->tab()->selectedIndex() == 3; }));
+    tapHead();
+    ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<UserSettingsViewController>(tabStack(3)->topViewController()) != nullptr; }));
+    auto settings = std::dynamic_pointer_cast<UserSettingsViewController>(tabStack(3)->topViewController());
+    fill(settings->nickNameTextField, "新名字");
+    settings->view()->endEditing(true);
+    server->answerOnce(ApiType::UpdateProfile, ScriptedAnswer::envelope(Value::dictionary(), 10, "昵称已被占用"));
+    tap(settings->doneButton);
+    ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; })) << "the refusal never reached the screen";
+    auto alert = driving::topAlert();
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "昵称已被占用");
+    EXPECT_EQ(driving::alertButtonTitles(*alert), std::vector<std::string>{"确定"});
+    screenshot("start_refused_save");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_FALSE(driving::topAlert());
+    EXPECT_EQ(tabStack(3)->topViewController(), settings) << "the screen stays for another try";
+}
+
+TEST_F(AppStartRoads, AnOverlayShowsTheLoadingPage) {
+    auto screen = app->currentViewController();
+    ASSERT_TRUE(screen);
+    auto overlay = ProgressOverlay::showAddedTo(*screen->view(), true);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("   加载中...")) << "the overlay is the platform's plain one";
+    ASSERT_FALSE(overlay->subviews().empty());
+    const auto& panel = overlay->subviews().front();
+    EXPECT_EQ(panel->backgroundColor(), Color::rgb(245, 240, 235));
+    EXPECT_EQ(panel->frame().width(), 320);
+    screenshot("start_loading_overlay");
+    overlay->hide(false);
+}
+
+// --- The personal centre leads to the profile screens ---------------------------------------------
+
+TEST_F(AppStartRoads, ThePersonalCentreLeadsToTheProfileAndOnToTheInvitation) {
+    logInMember();
+    tap("个人中心");
+    ASSERT_TRUE(until([&] { return app->tab()->selectedIndex() == 3; }));
+    EXPECT_TRUE(driver->showsText("小林"));
+    screenshot("start_personal_centre");
+    tapHead();
+    ASSERT_TRUE(until([&] { return tabStack(3)->viewControllers().size() == 2; }));
+    auto settings = std::dynamic_pointer_cast<UserSettingsViewController>(tabStack(3)->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->user(), UserModel::sharedUser());
+    EXPECT_EQ(settings->nickNameTextField->text(), "小林");
+    EXPECT_EQ(settings->declareLaberH(),
+              UserSettingsViewController::declarationHeightForSignature("闲置的东西给需要的人"));
+    EXPECT_FALSE(tabBarShown());
+    screenshot("start_profile_settings");
+
+    // The invite-code row opens the invitation screen.
+    ASSERT_TRUE(driver->tapAt(settings->inviteCodeView->convertPointTo({20, settings->inviteCodeView->bounds().height() / 2}, nullptr)).ok());
+    ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<invitationFriendsVC>(tabStack(3)->topViewController()) != nullptr; }));
+    EXPECT_TRUE(driver->showsText("邀请好友"));
+
+    // Back, and back again: the centre with its tab bar.
+    auto invitation = tabStack(3)->topViewController();
+    tap(backButton(*invitation));
+    ASSERT_TRUE(until([&] { return tabStack(3)->topViewController() == settings; }));
+    tap(backButton(*settings));
+    ASSERT_TRUE(until([&] { return tabStack(3)->viewControllers().size() == 1; }));
+    EXPECT_TRUE(tabBarShown());
+}
+
+// --- The login flow -------------------------------------------------------------------------------
+
+TEST_F(AppStartRoads, EveryScreenOfTheLoginFlowHasAWayBack) {
+    struct Case {
+        const char* screen;
+        // Opens the screen on the flow.
+        std::function<void(AppStartRoads&)> open;
+        // Where its back arrow leads: back onto the login screen, or out of the flow.
+        bool leavesTheFlow;
+    };
+    const Case cases[] = {
+        {"注册新账号", [](AppStartRoads& t) { t.tap("注册新账号"); }, false},
+        {"找回密码", [](AppStartRoads& t) { t.tap("忘记密码?"); }, false},
+        {"填写资料",
+         [](AppStartRoads& t) {
+             // As a registration leaves it: the member logged in, the profile on the flow.
+             t.logInMember();
+             t.loginFlow()->pushViewController(
+                 SettingForRegisteViewController::initWithOperationAuthorizeBlock(t.loginScreen()->resultBlock),
+                 true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        openLoginThroughTheGate();
+        auto flow = loginFlow();
+        c.open(*this);
+        ASSERT_TRUE(until([&] { return flow->viewControllers().size() == 2; }));
+        auto screen = flow->topViewController();
+        auto back = backButton(*screen);
+        ASSERT_TRUE(back) << "no back arrow";
+        tap(back);
+        if (c.leavesTheFlow) {
+            ASSERT_TRUE(until([&] { return loginFlow() == nullptr; })) << "the flow stays";
+            // The login is kept: the gate's caller heard of it and opened its tab.
+            EXPECT_TRUE(UserModel::sharedUser()->isCurrentAuthorized());
+            EXPECT_EQ(app->tab()->selectedIndex(), 2u);
+            EXPECT_TRUE(tabBarShown());
+        } else {
+            ASSERT_TRUE(until([&] { return flow->viewControllers().size() == 1; })) << "the arrow did nothing";
+            EXPECT_EQ(loginFlow(), flow);
+            // Out through the login screen's own cancel.
+            tap(backButton(*flow->topViewController()));
+            ASSERT_TRUE(until([&] { return loginFlow() == nullptr; }));
+            EXPECT_EQ(app->tab()->selectedIndex(), 0u);
+            EXPECT_TRUE(tabBarShown());
+        }
+    }
+}
+
+TEST_F(AppStartRoads, TheFirstProfileKeepsTheEditedFieldInSight) {
+    openLoginThroughTheGate();
+    logInMember();
+    auto profile = SettingForRegisteViewController::initWithOperationAuthorizeBlock(loginScreen()->resultBlock);
+    loginFlow()->pushViewController(profile, true);
+    ASSERT_TRUE(until([&] { return loginFlow()->topViewController() == profile; }));
+    const double barBottom = loginFlow()->navigationBar()->frame().maxY();
+    for (const auto& field : {profile->nickTextField, profile->telephoneTextField, profile->inviteCodeTextField}) {
+        SCOPED_TRACE(field->placeholder());
+        ASSERT_TRUE(driving::typeInto(*driver, *field, "").ok());
+        driver->advance(SettingForRegisteViewController::kAnimationSeconds);
+        driver->settle();
+        EXPECT_EQ(profile->boardView->frame().origin.y, -55);
+        const Rect onScreen = field->convertRectTo(field->bounds(), nullptr);
+        EXPECT_GE(onScreen.origin.y, barBottom) << "under the navigation bar";
+        EXPECT_LE(onScreen.maxY(), app->window->bounds().height() - Keyboard::kHeight) << "under the keyboard";
+        if (field == profile->nickTextField) screenshot("start_first_profile_editing");
+    }
+    profile->view()->endEditing(true);
+}
+
+// --- The tab bar after each login road ------------------------------------------------------------
+
+TEST_F(AppStartRoads, ThePasswordLoginOpensTheAskedTabWithItsBar) {
+    server->answer(ApiType::Login, ScriptedAnswer::envelope(passwordLoginAnswer("7", "T7")));
+    openLoginThroughTheGate();
+    fill(loginScreen()->userNameTextField, "13800000000");
+    fill(loginScreen()->userPwdTextField, "secret1");
+    tap("登录");
+    ASSERT_TRUE(until([&] { return loginFlow() == nullptr; })) << "the login screen stays";
+    EXPECT_EQ(app->tab()->selectedIndex(), 2u);
+    EXPECT_TRUE(tabBarShown());
+}
+
+TEST_F(AppStartRoads, ANewQQMemberFinishingTheProfileSeesTheFirstTabWithItsBar) {
+    server->answer(106, ScriptedAnswer::envelope(Value::dictionary(
+                            {{"ticket", "T2002"},
+                             {"user", Value::dictionary({{"userid", "2002"}, {"username", "QQ2002"},
+                                                         {"true_name", "小企鹅"}, {"isNewUser", "1"}})}})));
+    server->answer(ApiType::UpdateProfile, ScriptedAnswer::envelope(Value::dictionary({{"nickname", "小企鹅"}})));
+    openLoginThroughTheGate();
+    tap("其他方式登录");
+    tap(loginScreen()->qqButton);
+    ASSERT_TRUE(QQAuthorization::handleOpenURL(QQKit::shared()->answerAuthorize("QTOKEN", "QQOPEN")));
+    ASSERT_TRUE(QQKit::shared()->answerUserInfo(0, 0, Value::dictionary({{"nickname", "小企鹅"}})));
+    ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<thirdLoginMessageVC>(loginFlow()->topViewController()) != nullptr; }));
+    auto join = std::dynamic_pointer_cast<thirdLoginMessageVC>(loginFlow()->topViewController());
+    // The first tab stays at its root meanwhile.
+    ASSERT_EQ(tabStack(0)->viewControllers().size(), 1u);
+
+    fill(join->messageView->phonenumTextfield, "13812345678");
+    join->view()->endEditing(true);
+    tap("立即开通账号");
+    ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+    driver->advance(thirdLoginMessageVC::kConfirmationSeconds);
+    ASSERT_TRUE(until([&] { return loginFlow() == nullptr; }));
+    EXPECT_EQ(app->tab()->selectedIndex(), 0u);
+    EXPECT_TRUE(tabBarShown()) << "the tab bar stayed hidden";
+    screenshot("start_after_join");
+}
+
+// --- What a login fetches -------------------------------------------------------------------------
+
+TEST_F(AppStartRoads, APasswordLoginUpdatesTheRegionsWhenAskedAndFetchesTheDefaultAddress) {
+    auto db = ShareDatabaseManager::sharedDBManager();
+    const auto region = [&](const std::string& id) {
+        return db->queryEntity("TM_ADDRESS", Value("where ID = " + sqlQuote(Value(id))));
+    };
+    struct Case {
+        const char* name;
+        Value upgrade;  // "res.m_ugd_addr"
+        bool regionsAsked;
+    };
+    const Case cases[] = {{"asked", Value(true), true}, {"not asked", Value(false), false}, {"absent", Value(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRecords();
+        db->deleteRecord("TM_ADDRESS", Value(""));
+        db->insert("TM_ADDRESS", Value::dictionary({{"ID", "r2"}, {"ADDR_NAME", "旧区"}, {"OP_TM", "20200101000000000"}}));
+        db->insert("TM_ADDRESS", Value::dictionary({{"ID", "r3"}, {"ADDR_NAME", "留下"}, {"OP_TM", "20200101000000000"}}));
+        Value login = passwordLoginAnswer("7", "T7");
+        if (!c.upgrade.isNil()) login.set("m_ugd_addr", c.upgrade);
+        server->answer(ApiType::Login, ScriptedAnswer::envelope(login));
+        server->answer(ApiType::RegionUpdates,
+                       ScriptedAnswer::envelope(Value::array(
+                           {Value::dictionary({{"id", "r1"}, {"addrCode", "110000"}, {"addrName", "北京"},
+                                               {"opTm", "20240101000000000"}, {"addrLevel", "1"},
+                                               {"parentCode", "0"}, {"opCode", "I"}}),
+                            Value::dictionary({{"id", "r2"}, {"opCode", "D"}}),
+                            Value::dictionary({{"id", "r3"}, {"addrName", "不变"}, {"opCode", "U"}})})));
+        server->answer(ApiType::AddressList,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"count", "1"},
+                            {"uaInfos", Value::array({Value::dictionary({{"id", "a1"}, {"realName", "小林"},
+                                                                         {"phone", "13800000000"},
+                                                                         {"detailAddress", "长安街1号"},
+                                                                         {"flag", "1"}})})}})));
+        bool done = false;
+        UserModel::sharedUser()->userLoginWithName("13800000000", "secret1", [&] { done = true; }, [&] { done = true; });
+        ASSERT_TRUE(until([&] { return done && !server->requestsOfType(ApiType::AddressList).empty(); }));
+
+        // The default address, asked for the first page of one.
+        const auto lists = server->requestsOfType(ApiType::AddressList);
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(lists[0].field("userId"), "7");
+        EXPECT_EQ(lists[0].field("ticket"), "T7");
+        EXPECT_EQ(lists[0].field("sPage"), "1");
+        EXPECT_EQ(lists[0].field("pageSize"), "1");
+        ASSERT_TRUE(until([] { return USerDefalut::shareInstance()->receiveName() == Value("小林"); }));
+        EXPECT_EQ(UserDefaults::standard()->objectForKey("kCachedContactPhone"), Value("13800000000"));
+
+        if (c.regionsAsked) {
+            ASSERT_TRUE(until([&] { return !region("r1").empty() && region("r2").empty(); }));
+            const auto asked = server->requestsOfType(ApiType::RegionUpdates);
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].field("addr_max_tm"), "20200101000000000");
+            EXPECT_EQ(region("r1").front()["ADDR_NAME"], Value("北京"));
+            EXPECT_EQ(region("r1").front()["OP_TM"], Value("20240101000000000"));
+            EXPECT_EQ(region("r3").front()["ADDR_NAME"], Value("留下")) << "an unknown code changes nothing";
+        } else {
+            settle(0.2);
+            EXPECT_TRUE(server->requestsOfType(ApiType::RegionUpdates).empty());
+            EXPECT_FALSE(region("r2").empty());
+        }
+        USerDefalut::shareInstance()->setReceiveName(Value());
+    }
+}
+
+}  // namespace
+}  // namespace kv
