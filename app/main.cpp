@@ -14,6 +14,7 @@
 #include "host/ScriptRunner.h"
 #include "host/WindowHost.h"
 #include "ui/Application.h"
+#include "ui/ImagePicker.h"
 
 // fontconfig keeps its cache until the process ends; a sanitizer build would
 // report it at every exit.
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     if (!options.home.empty()) kv::AppHome::setPath(options.home);
     if (!options.apiUrl.empty()) kv::NetController::setApiBaseAddress(options.apiUrl);
     if (!options.chatServer.empty()) kv::XMPPDelegate::setServerOverride(options.chatServer);
+    if (!options.photosDir.empty()) kv::ImagePickerController::setPhotoFolder(options.photosDir);
 
     std::shared_ptr<kv::Application> application = kv::Application::shared();
     application->setDelegate(kv::AppDelegate::shared());

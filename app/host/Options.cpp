@@ -73,6 +73,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             {"--script", "a script file", &options.scriptPath},
             {"--screenshots", "a folder", &options.screenshotsDir},
             {"--push", "a JSON file", &options.pushPath},
+            {"--photos", "a folder", &options.photosDir},
         };
         const Valued* match = nullptr;
         for (const Valued& v : valued)
@@ -96,6 +97,8 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
     if (!options.pushPath.empty() &&
         (!FileManager::exists(options.pushPath) || FileManager::isDirectory(options.pushPath)))
         return optionError("the push file '" + options.pushPath + "' does not exist");
+    if (!options.photosDir.empty() && !FileManager::isDirectory(options.photosDir))
+        return optionError("--photos '" + options.photosDir + "' is not a folder");
     if (!options.home.empty() && FileManager::exists(options.home) && !FileManager::isDirectory(options.home))
         return optionError("--home '" + options.home + "' is a file, not a folder");
     if (!options.screenshotsDir.empty() && FileManager::exists(options.screenshotsDir) &&
@@ -112,11 +115,17 @@ std::string usageText() {
            "  --api URL          the service's base address (http or https)\n"
            "  --chat HOST:PORT   the chat server, in place of the one the login names\n"
            "  --home DIR         the app home (documents, settings, caches)\n"
-           "  --script FILE      run driver steps headless (tap, type, wait, wait-for,\n"
-           "                     screenshot, swipe, drag; one a line, # comments)\n"
+           "  --script FILE      run driver steps headless, one a line, # comments:\n"
+           "                     tap TEXT, type TEXT, wait SECONDS, wait-for TEXT,\n"
+           "                     screenshot NAME, swipe left|right|up|down,\n"
+           "                     drag X,Y DX,DY, tap-at X,Y, long-press TEXT, shake,\n"
+           "                     push FILE, open CLASS [KEY=VALUE ...], back,\n"
+           "                     pick-photo NAME\n"
            "  --screenshots DIR  where headless screenshots go (default: a new folder\n"
            "                     the program names on standard output)\n"
            "  --push FILE        deliver the push payload in the JSON file after the launch\n"
+           "  --photos DIR       the pictures (PNG, JPEG) the photo picker and the camera\n"
+           "                     offer\n"
            "  --headless         no window; without --script, runs the first launch and\n"
            "                     writes a screenshot of each screen\n"
            "  --version          print the version\n"

@@ -19,6 +19,7 @@ struct Options {
     std::string scriptPath;      // --script: driver steps to run headless
     std::string screenshotsDir;  // --screenshots: where screenshots go
     std::string pushPath;        // --push: a push payload (JSON) delivered after the launch
+    std::string photosDir;       // --photos: the pictures the photo picker and the camera offer
     bool headless = false;       // --headless, or implied by --script
 };
 

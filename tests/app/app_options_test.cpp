@@ -50,6 +50,7 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
              o.headless = true;
              o.pushPath = push;
          })},
+        {{"--photos", kv::test::testHome()}, make([](Options& o) { o.photosDir = kv::test::testHome(); })},
         {{"--version"}, make([](Options& o) { o.action = Options::Action::ShowVersion; })},
         {{"--home", "/tmp/h", "--help"}, make([](Options& o) {
              o.home = "/tmp/h";
@@ -68,6 +69,7 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
         EXPECT_EQ(parsed->screenshotsDir, c.expected.screenshotsDir);
         EXPECT_EQ(parsed->headless, c.expected.headless);
         EXPECT_EQ(parsed->pushPath, c.expected.pushPath);
+        EXPECT_EQ(parsed->photosDir, c.expected.photosDir);
     }
 }
 
@@ -107,6 +109,9 @@ TEST(AppOptions, RefusesBadOptionsWithAMessageNamingThem) {
         {{"--push", "--headless"}, "--push needs a JSON file"},
         {{"--push", "/nonexistent/push.json"}, "the push file '/nonexistent/push.json' does not exist"},
         {{"--push", kv::test::testHome()}, "does not exist"},
+        {{"--photos"}, "--photos needs a folder"},
+        {{"--photos", file}, "--photos '" + file + "' is not a folder"},
+        {{"--photos", "/nonexistent/photos"}, "is not a folder"},
     };
     for (const BadCase& c : cases) {
         std::string joined;
