@@ -28,6 +28,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A time-out's signal still stops the sandbox.
+trap 'exit 143' TERM INT HUP
 
 # The sandbox prints its port, then the store's upload address.
 mkfifo "$work/ports"
