@@ -31,8 +31,8 @@ std::string dateText(long long moment) {
     std::tm local{};
     localtime_r(&time, &local);
     char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
+    std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &local);
+    return std::string(buffer) + "000";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::optional<std::string> chooseFixture(const std::string& dataDir, const std::
 
 // The text with ${NAME} replaced from `variables`, ${NOW}, ${NOW+N} and
 // ${NOW-N} by seconds since 1970 at `now`, and ${DATE:NOW...} by the same
-// moment as the service's date text "yyyy-MM-dd HH:mm:ss" in local time.
+// moment as the service's time text "yyyyMMddHHmmssSSS" in local time.
 // Anything else in ${...} stays as it is.
 std::string fillFixture(std::string_view text, const std::map<std::string, std::string>& variables,
                         long long now);

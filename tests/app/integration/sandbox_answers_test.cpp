@@ -108,7 +108,7 @@ TEST(SandboxFill, TimesAreFilledRelativeToTheAnswerAndOtherTextStays) {
     const std::time_t later = static_cast<std::time_t>(now + 3600);
     localtime_r(&later, &local);
     char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(date, sizeof date, "%Y%m%d%H%M%S000", &local);
     struct Case {
         std::string text;
         std::string filled;
