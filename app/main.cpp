@@ -16,6 +16,7 @@
 #include "host/ScriptRunner.h"
 #include "host/WindowHost.h"
 #include "ui/Application.h"
+#include "ui/ImagePicker.h"
 
 // fontconfig keeps its cache until the process ends; a sanitizer build would
 // report it at every exit.
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     if (!options.chatServer.empty()) kv::XMPPDelegate::setServerOverride(options.chatServer);
     if (!options.location.empty()) (void)kv::LocationServices::shared()->applySetting(options.location);
     if (!options.contactsPath.empty()) (void)kv::AddressBook::shared()->loadFile(options.contactsPath);
+    if (!options.photosDir.empty()) kv::ImagePickerController::setPhotoFolder(options.photosDir);
 
     std::shared_ptr<kv::Application> application = kv::Application::shared();
     application->setDelegate(kv::AppDelegate::shared());

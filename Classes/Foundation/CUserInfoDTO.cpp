@@ -1,6 +1,9 @@
 #include "Foundation/CUserInfoDTO.h"
 
 #include "Foundation/ApplicationNotifications.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
 #include "foundation/Singleton.h"
 
 namespace kv {
@@ -99,6 +102,23 @@ void CUserInfoDTO::setSearchId(const Value& value) {
 }
 void CUserInfoDTO::setShareDic(const Value& value) {
     keep(shareDic_, value);
+}
+
+Value CUserInfoDTO::isInstallShareAPP() {
+    Array targets;
+    haveWXAPP_ = WeChatKit::shared()->isWXAppInstalled();
+    if (haveWXAPP_) {
+        targets.emplace_back("weixin");
+        targets.emplace_back("pengyouquang");
+    }
+    haveQQAPP_ = QQKit::shared()->isQQInstalled();
+    if (haveQQAPP_) {
+        targets.emplace_back("qqpenguin");
+        targets.emplace_back("qzone");
+    }
+    haveWBAPP_ = WeiboKit::shared()->isWeiboAppInstalled();
+    if (haveWBAPP_) targets.emplace_back("weibo");
+    return targets.empty() ? Value() : Value(std::move(targets));
 }
 
 Array CUserInfoDTO::installShareAppTitleArr() const {

@@ -53,6 +53,10 @@ class CUserInfoDTO {
     void setChannelState(bool state) { channelState_ = state; }
     bool getChannelState() const { return channelState_; }
 
+    // Probes the WeChat, QQ and Weibo kits, sets the three flags and returns
+    // the share targets found, in this order: "weixin", "pengyouquang",
+    // "qqpenguin", "qzone", "weibo"; nil when no app is installed.
+    Value isInstallShareAPP();
     // The titles of the share targets the last probe found, in the probe's
     // order: "微信好友", "朋友圈", "QQ好友", "QQ空间", "微博".
     Array installShareAppTitleArr() const;

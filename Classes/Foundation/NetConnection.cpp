@@ -28,10 +28,20 @@ Error businessError(long code, const Value& envelope, const std::string& respons
     if (envelope.contains("msg") || code == kKovantoErrorGeneric)
         info.set("NSLocalizedDescription", description);
     info.set("responseString", responseString);
+    info.set(kKovantoErrorOriginKey, "service");
     return Error(kKovantoErrorDomain, code, std::move(description), std::move(info));
 }
 
 }  // namespace
+
+bool opensAppealForm(const Error& error) {
+    return error.domain == kKovantoErrorDomain && error.code == kKovantoErrorUnreadableAnswer &&
+           error.userInfo[kKovantoErrorOriginKey].asString() == "service";
+}
+
+bool opensAppealForm(const std::optional<Error>& error) {
+    return error && opensAppealForm(*error);
+}
 
 NetConnection::NetConnection(HttpRequest request) : HttpOperation(std::move(request)) {}
 
@@ -94,7 +104,8 @@ void NetConnection::processResponse() {
     auto parsed = parseAnswer(text);
     if (!parsed) {
         businessError_ = Error(kKovantoErrorDomain, kKovantoErrorUnreadableAnswer, kUnreadableText,
-                               Value::dictionary({{"responseString", Value(text)}}));
+                               Value::dictionary({{"responseString", Value(text)},
+                                                  {kKovantoErrorOriginKey, Value("client")}}));
         return;
     }
     if (parsed->isDictionary()) {

@@ -26,6 +26,16 @@ inline constexpr long kKovantoErrorTransport = 1001;
 inline constexpr long kKovantoErrorUnbuildableRequest = 1002;
 inline constexpr long kKovantoErrorTicketExpired = 2;
 inline constexpr long kKovantoErrorGeneric = 3;
+// The service refuses a publish with 1000 in its envelope, the number the
+// client also gives an answer it cannot read. Every error of the domain says
+// under this user-info key where it came from: "service" (the envelope's
+// "flg") or "client".
+inline constexpr const char* kKovantoErrorOriginKey = "origin";
+
+// True only for a 1000 that the service sent in its envelope: the one error
+// for which a screen opens the appeal form.
+bool opensAppealForm(const Error& error);
+bool opensAppealForm(const std::optional<Error>& error);
 
 class NetConnection : public HttpOperation {
   public:

@@ -14,6 +14,7 @@
 #include "foundation/Format.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "net/CookieStore.h"
@@ -149,6 +150,14 @@ std::shared_ptr<Reachability> NetController::kovantoServerReachability() {
 }
 
 std::optional<std::string> NetController::URLForType(int type, Value& parameters) const {
+    if (parameters.contains(kRequestAddressParameter)) {
+        const std::string address = parameters[kRequestAddressParameter].stringValue();
+        parameters.remove(kRequestAddressParameter);
+        const auto url = Url::parse(address);
+        if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty())
+            return std::nullopt;
+        return address;
+    }
     const auto& override = GlobalDataManager::shared()->urlAppendString();
     if (override && (type == 103 || type == 104 || type == 105)) return *override;
 
@@ -272,6 +281,15 @@ std::shared_ptr<NetConnection> NetController::sendRequestForMethod(std::string_v
                                                                    const Value& parameters,
                                                                    const std::string& cookieUrl,
                                                                    Finish finish) {
+    if (!RunLoop::isMainThread()) {
+        // The current member and the standing headers belong to the main thread.
+        std::weak_ptr<NetController> weak = weak_from_this();
+        dispatch::main([weak, method = std::string(method), type, parameters, cookieUrl,
+                        finish = std::move(finish)]() mutable {
+            if (auto self = weak.lock()) self->sendRequestForMethod(method, type, parameters, cookieUrl, std::move(finish));
+        });
+        return nullptr;
+    }
     Value body = parameters.isDictionary() ? parameters : Value::dictionary();
     const std::optional<std::string> path = URLForType(type, body);
 

@@ -28,6 +28,12 @@ class NetController : public std::enable_shared_from_this<NetController> {
     using Finish =
         std::function<void(const std::shared_ptr<NetConnection>& operation, const MappedValue& result)>;
 
+    // A parameter naming a whole address (http or https) to which this one
+    // request goes instead of its table path; it is not sent as a field. It
+    // stays in the operation's requestParamenter, so a resend after a
+    // re-login goes to the same address, and it touches no other request.
+    static constexpr const char* kRequestAddressParameter = "@address";
+
     // The sandbox on this machine, when nothing else is configured.
     static constexpr const char* kDefaultApiBaseAddress = "http://127.0.0.1:8631/";
 
@@ -58,8 +64,9 @@ class NetController : public std::enable_shared_from_this<NetController> {
     // Made and started on first use; it watches the API's host.
     std::shared_ptr<Reachability> kovantoServerReachability();
 
-    // The path of a type; takes the path parameters out of `parameters`.
-    // Nothing for a type without an entry or a missing path parameter.
+    // The path of a type; takes the path parameters (or the request address)
+    // out of `parameters`. Nothing for a type without an entry, a missing path
+    // parameter or a request address that is no http or https address.
     std::optional<std::string> URLForType(int type, Value& parameters) const;
     static bool isTicketExpiredError(const std::optional<Error>& error, const NetConnection& operation);
     void ticketExpired(const std::shared_ptr<NetConnection>& operation, Finish finish);
@@ -69,6 +76,9 @@ class NetController : public std::enable_shared_from_this<NetController> {
 
     // The one send path. Returns nothing when no request could be built; the
     // finish then still runs once, with an operation whose error says so.
+    // Any thread may send: off the main thread the request is built and sent
+    // on the main queue (the operation then comes only through finish, and
+    // nothing is returned); finish always runs once, on the main queue.
     std::shared_ptr<NetConnection> sendRequestForMethod(std::string_view method, int type,
                                                         const Value& parameters, const std::string& cookieUrl,
                                                         Finish finish);

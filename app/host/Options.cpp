@@ -77,6 +77,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             {"--push", "a JSON file", &options.pushPath},
             {"--location", "LAT,LON, denied or off", &options.location},
             {"--contacts", "a vCard or JSON file", &options.contactsPath},
+            {"--photos", "a folder", &options.photosDir},
         };
         const Valued* match = nullptr;
         for (const Valued& v : valued)
@@ -111,6 +112,8 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         if (Status read = check.loadFile(options.contactsPath); !read)
             return optionError("the contacts file '" + options.contactsPath + "': " + read.error().localizedDescription);
     }
+    if (!options.photosDir.empty() && !FileManager::isDirectory(options.photosDir))
+        return optionError("--photos '" + options.photosDir + "' is not a folder");
     if (!options.home.empty() && FileManager::exists(options.home) && !FileManager::isDirectory(options.home))
         return optionError("--home '" + options.home + "' is a file, not a folder");
     if (!options.screenshotsDir.empty() && FileManager::exists(options.screenshotsDir) &&
@@ -127,8 +130,12 @@ std::string usageText() {
            "  --api URL          the service's base address (http or https)\n"
            "  --chat HOST:PORT   the chat server, in place of the one the login names\n"
            "  --home DIR         the app home (documents, settings, caches)\n"
-           "  --script FILE      run driver steps headless (tap, type, wait, wait-for,\n"
-           "                     screenshot, swipe, drag; one a line, # comments)\n"
+           "  --script FILE      run driver steps headless, one a line, # comments:\n"
+           "                     tap TEXT, type TEXT, wait SECONDS, wait-for TEXT,\n"
+           "                     screenshot NAME, swipe left|right|up|down,\n"
+           "                     drag X,Y DX,DY, tap-at X,Y, long-press TEXT, shake,\n"
+           "                     push FILE, open CLASS [KEY=VALUE ...], back,\n"
+           "                     pick-photo NAME\n"
            "  --screenshots DIR  where headless screenshots go (default: a new folder\n"
            "                     the program names on standard output)\n"
            "  --push FILE        deliver the push payload in the JSON file after the launch\n"
@@ -136,6 +143,8 @@ std::string usageText() {
            "                     allowed), denied (the user refused) or off (switched off)\n"
            "  --contacts FILE    the phone's address book: vCard, or a JSON array of\n"
            "                     {\"name\", \"phones\": [...]}\n"
+           "  --photos DIR       the pictures (PNG, JPEG) the photo picker and the camera\n"
+           "                     offer\n"
            "  --headless         no window; without --script, walks the start as a member\n"
            "                     would (past an alert, the guide or the splash) and\n"
            "                     writes a screenshot of each screen\n"

@@ -21,6 +21,7 @@ struct Options {
     std::string pushPath;        // --push: a push payload (JSON) delivered after the launch
     std::string location;        // --location: "LAT,LON", "denied" or "off"
     std::string contactsPath;    // --contacts: the address book (vCard or JSON)
+    std::string photosDir;       // --photos: the pictures the photo picker and the camera offer
     bool headless = false;       // --headless, or implied by --script
 };
 

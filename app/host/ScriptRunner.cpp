@@ -1,10 +1,13 @@
 #include "host/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "Foundation/ScreenRegistry.h"
 #include "foundation/FileManager.h"
+#include "host/ScreenSteps.h"
 #include "foundation/Json.h"
 #include "foundation/RunLoop.h"
 #include "ui/Application.h"
@@ -44,6 +47,43 @@ bool parsePoint(std::string_view text, Point* out) {
     if (comma == std::string_view::npos) return false;
     return parseNumber(trim(text.substr(0, comma)), &out->x) &&
            parseNumber(trim(text.substr(comma + 1)), &out->y);
+}
+
+// KEY=VALUE pairs separated by blanks; a value may be in double quotes to
+// hold blanks. The error says what is wrong.
+Result<std::vector<std::pair<std::string, std::string>>> parsePairs(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && blank(text[at])) ++at;
+        if (at >= text.size()) break;
+        const std::size_t start = at;
+        while (at < text.size() && !blank(text[at]) && text[at] != '=') ++at;
+        if (at >= text.size() || text[at] != '=' || at == start) {
+            while (at < text.size() && !blank(text[at])) ++at;
+            return Error(kScriptErrorDomain, 1,
+                         "'" + std::string(text.substr(start, at - start)) + "' is not KEY=VALUE");
+        }
+        std::string key(text.substr(start, at - start));
+        ++at;
+        std::string value;
+        if (at < text.size() && text[at] == '"') {
+            const std::size_t close = text.find('"', at + 1);
+            if (close == std::string_view::npos)
+                return Error(kScriptErrorDomain, 1, "the value of " + key + " has no closing '\"'");
+            value = text.substr(at + 1, close - at - 1);
+            at = close + 1;
+            if (at < text.size() && !blank(text[at]))
+                return Error(kScriptErrorDomain, 1, "a blank must follow the quoted value of " + key);
+        } else {
+            const std::size_t start = at;
+            while (at < text.size() && !blank(text[at])) ++at;
+            value = text.substr(start, at - start);
+        }
+        pairs.emplace_back(std::move(key), std::move(value));
+    }
+    return pairs;
 }
 
 bool validFileName(std::string_view name) {
@@ -110,6 +150,35 @@ Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::
             if (gap == std::string_view::npos || !parsePoint(argument.substr(0, gap), &step.from) ||
                 !parsePoint(trim(argument.substr(gap)), &step.by))
                 return fail("drag needs X,Y DX,DY");
+        } else if (verb == "open") {
+            step.kind = ScriptStep::Kind::Open;
+            const std::size_t gap = argument.find_first_of(" \t");
+            step.text = argument.substr(0, gap);
+            if (step.text.empty()) return fail("open needs a screen class");
+            auto pairs = parsePairs(gap == std::string_view::npos ? "" : argument.substr(gap));
+            if (!pairs) return fail("open " + step.text + ": " + pairs.error().localizedDescription);
+            step.pairs = std::move(*pairs);
+            const ScreenRegistry& registry = ScreenRegistry::shared();
+            if (!registry.contains(step.text))
+                return fail("open: no screen class '" + step.text + "' is registered");
+            const std::vector<std::string> keys = registry.keysOf(step.text);
+            for (const auto& [key, value] : step.pairs)
+                if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                    return fail("open " + step.text + ": unknown key '" + key + "'");
+        } else if (verb == "back" || verb == "shake") {
+            step.kind = verb == "back" ? ScriptStep::Kind::Back : ScriptStep::Kind::Shake;
+            if (!argument.empty()) return fail(std::string(verb) + " takes nothing after it");
+        } else if (verb == "tap-at") {
+            step.kind = ScriptStep::Kind::TapAt;
+            if (!parsePoint(argument, &step.from)) return fail("tap-at needs X,Y");
+        } else if (verb == "long-press") {
+            step.kind = ScriptStep::Kind::LongPress;
+            if (argument.empty()) return fail("long-press needs a text");
+            step.text = argument;
+        } else if (verb == "pick-photo") {
+            step.kind = ScriptStep::Kind::PickPhoto;
+            if (!validFileName(argument)) return fail("pick-photo needs a picture's name without '/'");
+            step.text = argument;
         } else {
             return fail("unknown step '" + std::string(verb) + "'");
         }
@@ -201,6 +270,26 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
         }
         case ScriptStep::Kind::Drag:
             return driver.drag(step.from, step.by, 600);
+        case ScriptStep::Kind::Open:
+            log("open " + step.text);
+            return openScreen(step.text, ScreenArguments(step.pairs));
+        case ScriptStep::Kind::Back:
+            log("back");
+            return goBack();
+        case ScriptStep::Kind::TapAt:
+            return driver.tapAt(step.from);
+        case ScriptStep::Kind::LongPress: {
+            log("long-press " + step.text);
+            auto view = driver.findByText(step.text);
+            if (!view) return Error(kScriptErrorDomain, 2, "no visible text '" + step.text + "'");
+            return driver.longPress(*view);
+        }
+        case ScriptStep::Kind::Shake:
+            log("shake");
+            return driver.shake();
+        case ScriptStep::Kind::PickPhoto:
+            log("pick-photo " + step.text);
+            return pickPhoto(step.text);
         case ScriptStep::Kind::Push: {
             std::string path = step.text;
             const std::size_t slash = config_.name.rfind('/');

@@ -10,6 +10,16 @@
 //   drag X,Y DX,DY        a finger from window point X,Y moved by DX,DY
 //   push FILE             deliver the push payload of a JSON file (relative to
 //                         the script's folder when not found as given)
+//   open CLASS [KEY=VALUE ...]   build a registered screen (see ScreenRegistry)
+//                         and push or present it as its openers do; a value
+//                         with spaces goes in double quotes: title="a b"
+//   back                  pop the top screen, or dismiss a presented one
+//   tap-at X,Y            touch the window point X,Y
+//   long-press TEXT       hold a finger on the visible text for a second
+//   shake                 shake the phone
+//   pick-photo NAME       answer the open photo picker with that picture of
+//                         the photo folder (--photos), named with or without
+//                         its extension
 //
 // "#" starts a comment; blank lines are skipped.
 #pragma once
@@ -17,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/Error.h"
@@ -28,17 +39,25 @@ namespace kv::app {
 inline constexpr const char kScriptErrorDomain[] = "KVAppScriptErrorDomain";
 
 struct ScriptStep {
-    enum class Kind { Tap, Type, Wait, WaitFor, Screenshot, Swipe, Drag, Push };
+    enum class Kind {
+        Tap, Type, Wait, WaitFor, Screenshot, Swipe, Drag, Push,
+        Open, Back, TapAt, LongPress, Shake, PickPhoto,
+    };
     Kind kind = Kind::Wait;
     int line = 0;      // 1-based, for messages
-    std::string text;  // tap, type, wait-for, push; the file name (with ".png") of screenshot
+    // tap, type, wait-for, push, long-press, pick-photo; the class of open;
+    // the file name (with ".png") of screenshot
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> pairs;  // open's KEY=VALUE pairs, in order
     double seconds = 0;
     SwipeDirection direction = SwipeDirection::Left;
-    Point from;
+    Point from;  // drag, tap-at
     Point by;
 };
 
-// The steps of a script; `name` (the file) goes into messages, which name the line.
+// The steps of a script; `name` (the file) goes into messages, which name the
+// line. An open of a class or key the screen registry does not know is refused
+// here, before anything runs.
 Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::string& name);
 
 // Reads a push payload (a JSON object) from the file and hands it to the

@@ -57,6 +57,7 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
         {{"--location", "denied"}, make([](Options& o) { o.location = "denied"; })},
         {{"--contacts", contacts}, make([&](Options& o) { o.contactsPath = contacts; })},
         {{"--location", "off"}, make([](Options& o) { o.location = "off"; })},
+        {{"--photos", kv::test::testHome()}, make([](Options& o) { o.photosDir = kv::test::testHome(); })},
         {{"--version"}, make([](Options& o) { o.action = Options::Action::ShowVersion; })},
         {{"--home", "/tmp/h", "--help"}, make([](Options& o) {
              o.home = "/tmp/h";
@@ -77,6 +78,7 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
         EXPECT_EQ(parsed->pushPath, c.expected.pushPath);
         EXPECT_EQ(parsed->location, c.expected.location);
         EXPECT_EQ(parsed->contactsPath, c.expected.contactsPath);
+        EXPECT_EQ(parsed->photosDir, c.expected.photosDir);
     }
 }
 
@@ -123,6 +125,9 @@ TEST(AppOptions, RefusesBadOptionsWithAMessageNamingThem) {
         {{"--contacts"}, "--contacts needs a vCard or JSON file"},
         {{"--contacts", "/nonexistent/c.vcf"}, "the contacts file '/nonexistent/c.vcf' does not exist"},
         {{"--contacts", file}, "no vCard found"},
+        {{"--photos"}, "--photos needs a folder"},
+        {{"--photos", file}, "--photos '" + file + "' is not a folder"},
+        {{"--photos", "/nonexistent/photos"}, "is not a folder"},
     };
     for (const BadCase& c : cases) {
         std::string joined;

@@ -36,10 +36,17 @@ TEST(AppScript, ReadsOneStepALineSkippingCommentsAndBlanks) {
         "swipe left\n"
         "swipe down\n"
         "drag 10,300 200,-4.5\n"
-        "wait 0";
+        "wait 0\n"
+        "open ComonWebViewController title=\"帮助 说明\" url=http://127.0.0.1/a?b=c\n"
+        "open AppUpgradeViewController\n"
+        "back\n"
+        "tap-at 12.5,40\n"
+        "long-press 小林 的分享\n"
+        "shake\n"
+        "pick-photo mug.jpg\n";
     Result<std::vector<ScriptStep>> steps = parseScript(source, "s.script");
     ASSERT_TRUE(steps.ok()) << steps.error().localizedDescription;
-    ASSERT_EQ(steps->size(), 10u);
+    ASSERT_EQ(steps->size(), 17u);
     const std::vector<ScriptStep>& s = *steps;
     EXPECT_EQ(s[0].kind, Kind::Tap);
     EXPECT_EQ(s[0].text, "开始体验");
@@ -58,6 +65,21 @@ TEST(AppScript, ReadsOneStepALineSkippingCommentsAndBlanks) {
     EXPECT_EQ(s[8].from, (Point{10, 300}));
     EXPECT_EQ(s[8].by, (Point{200, -4.5}));
     EXPECT_EQ(s[9].line, 12);
+    EXPECT_EQ(s[10].kind, Kind::Open);
+    EXPECT_EQ(s[10].text, "ComonWebViewController");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(s[10].pairs, (Pairs{{"title", "帮助 说明"}, {"url", "http://127.0.0.1/a?b=c"}}));
+    EXPECT_EQ(s[11].text, "AppUpgradeViewController");
+    EXPECT_TRUE(s[11].pairs.empty());
+    EXPECT_EQ(s[12].kind, Kind::Back);
+    EXPECT_EQ(s[13].kind, Kind::TapAt);
+    EXPECT_EQ(s[13].from, (Point{12.5, 40}));
+    EXPECT_EQ(s[14].kind, Kind::LongPress);
+    EXPECT_EQ(s[14].text, "小林 的分享");
+    EXPECT_EQ(s[15].kind, Kind::Shake);
+    EXPECT_EQ(s[16].kind, Kind::PickPhoto);
+    EXPECT_EQ(s[16].text, "mug.jpg");
+    EXPECT_EQ(s[16].line, 19);
 }
 
 TEST(AppScript, RefusesABadLineNamingFileAndLine) {
@@ -83,6 +105,22 @@ TEST(AppScript, RefusesABadLineNamingFileAndLine) {
         {"drag 10,300\n", "s.script:1: drag needs X,Y DX,DY"},
         {"drag 10 300 200 0\n", "s.script:1: drag needs X,Y DX,DY"},
         {"drag a,b 1,2\n", "s.script:1: drag needs X,Y DX,DY"},
+        {"wait 1\nopen\n", "s.script:2: open needs a screen class"},
+        {"open NoSuchScreen\n", "s.script:1: open: no screen class 'NoSuchScreen' is registered"},
+        {"\nopen ComonWebViewController colour=red\n",
+         "s.script:2: open ComonWebViewController: unknown key 'colour'"},
+        {"open ComonWebViewController title\n", "s.script:1: open ComonWebViewController: 'title' is not KEY=VALUE"},
+        {"open ComonWebViewController =x\n", "s.script:1: open ComonWebViewController: '=x' is not KEY=VALUE"},
+        {"open ComonWebViewController title=\"open\n", "s.script:1: open ComonWebViewController: the value of title has no closing"},
+        {"open ComonWebViewController title=\"a\"b\n", "s.script:1: open ComonWebViewController: a blank must follow"},
+        {"back now\n", "s.script:1: back takes nothing after it"},
+        {"shake 3\n", "s.script:1: shake takes nothing after it"},
+        {"tap-at\n", "s.script:1: tap-at needs X,Y"},
+        {"tap-at 10\n", "s.script:1: tap-at needs X,Y"},
+        {"tap-at 10,y\n", "s.script:1: tap-at needs X,Y"},
+        {"long-press\n", "s.script:1: long-press needs a text"},
+        {"pick-photo\n", "s.script:1: pick-photo needs a picture's name"},
+        {"pick-photo ../mug.jpg\n", "s.script:1: pick-photo needs a picture's name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -1,12 +1,14 @@
 #include "ApiServer.h"
 
 #include "LoopbackListener.h"
+#include "SandboxAnswers.h"
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -192,9 +194,23 @@ struct ApiServer::Impl {
         return record;
     }
 
-    ScriptedAnswer answerFor(const RecordedRequest& record) {
+    // A fixture file as the answer, its variables filled in when it is text.
+    ScriptedAnswer fixtureAnswer(const std::string& path) const {
+        ScriptedAnswer answer = ScriptedAnswer::file(path);
+        if (answer.status == 404) return answer;
+        const std::string& type = answer.contentType;
+        if (type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0) {
+            std::map<std::string, std::string> variables = options.fixtureVariables;
+            variables.emplace("SANDBOX", "http://127.0.0.1:" + std::to_string(port) + "/");
+            answer.body = fillFixture(answer.body, variables, static_cast<long long>(std::time(nullptr)));
+        }
+        return answer;
+    }
+
+    ScriptedAnswer answerFor(RecordedRequest& record) {
         std::lock_guard lock(mutex);
         if (record.apiType >= 0) {
+            record.answeredBy = "scripted";
             if (auto it = once.find(record.apiType); it != once.end() && !it->second.empty()) {
                 ScriptedAnswer answer = std::move(it->second.front());
                 it->second.pop_front();
@@ -202,19 +218,27 @@ struct ApiServer::Impl {
             }
             if (auto it = standing.find(record.apiType); it != standing.end()) return it->second;
         }
+        record.answeredBy = "by path";
         if (auto it = byPath.find(record.path); it != byPath.end()) return it->second;
         if (!options.dataDir.empty()) {
             const std::string relative = trimSlashes(record.path);
             if (record.apiType >= 0) {
-                ScriptedAnswer fixture =
-                    ScriptedAnswer::file(options.dataDir + "/" + pathOfType.at(record.apiType) + ".json");
-                if (fixture.status != 404) return fixture;
+                if (auto path = chooseFixture(options.dataDir, pathOfType.at(record.apiType), record)) {
+                    ScriptedAnswer fixture = fixtureAnswer(*path);
+                    record.answeredBy = *path;
+                    if (fixture.status != 404) return fixture;
+                }
             } else if (!relative.empty() && relative.find("..") == std::string::npos) {
-                ScriptedAnswer fixture = ScriptedAnswer::file(options.dataDir + "/" + relative);
+                ScriptedAnswer fixture = fixtureAnswer(options.dataDir + "/" + relative);
+                record.answeredBy = options.dataDir + "/" + relative;
                 if (fixture.status != 404) return fixture;
             }
         }
-        if (record.apiType < 0) return ScriptedAnswer::statusCode(404, "Not Found");
+        if (record.apiType < 0) {
+            record.answeredBy = "not found";
+            return ScriptedAnswer::statusCode(404, "Not Found");
+        }
+        record.answeredBy = "default";
         return fallback;
     }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ struct RecordedRequest {
     // Text parts of a multipart body (parts without a file name), or the query of a GET.
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<RecordedFile> files;
+    // What answered: the fixture file's path, "scripted", "by path", "default" or "not found".
+    std::string answeredBy;
 
     std::optional<std::string> header(std::string_view name) const;
     std::optional<std::string> field(std::string_view name) const;
@@ -79,8 +82,12 @@ class ApiServer {
     struct Options {
         int port = 0;  // 0 picks a free port
         // Fixture answers: <dataDir>/<table path>.json answers the API type of
-        // that path (e.g. user/login.json); other files are served by their path.
+        // that path (e.g. user/login.json), or a variant of it chosen by the
+        // request's fields (SandboxAnswers.h); other files are served by their path.
         std::string dataDir;
+        // Filled into fixture texts as ${NAME}, beside ${SANDBOX} (this
+        // server's address) and the times ${NOW...}.
+        std::map<std::string, std::string> fixtureVariables;
         // The request table; nil reads URLConfig.plist of the main bundle.
         Value requestTable;
         // Called on a server thread for each request as it is recorded.

@@ -4,13 +4,14 @@
 //   kovanto-sandbox [--port N] [--data DIR] [--store-port N]
 //
 // Serves every path of the request table on 127.0.0.1:N (8631 by default; 0
-// picks a free port). DIR holds fixture answers (see sandbox-data/README.md);
-// "${SANDBOX}" in an answer becomes this server's address and "${STORE}" the
-// upload store's. --store-port also starts the cloud stores (uploads and
-// pictures by path) on that port (0 picks one).
+// picks a free port). DIR holds fixture answers (see sandbox-data/README.md):
+// a request's fields can choose among them, "${SANDBOX}" in an answer becomes
+// this server's address, "${STORE}" the upload store's, and "${NOW+N}" a time
+// relative to the answer. --store-port also starts the cloud stores (uploads
+// and pictures by path) on that port (0 picks one).
 // The port goes to standard output alone on the first line (with a store,
-// the upload address on the second); requests are
-// logged to standard error. SIGINT or SIGTERM stops it.
+// the upload address on the second); each request is logged to standard
+// error with the file that answered it. SIGINT or SIGTERM stops it.
 #include <pthread.h>
 
 #include <csignal>
@@ -40,25 +41,6 @@ bool parsePort(const char* text, int* port) {
     return true;
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// Answers whose text names the servers' addresses, filled in now that the ports are known.
-void fillAddresses(kv::test::ApiServer& server, const std::string& dataDir, const std::string& storeUrl) {
-    constexpr int kLastApiType = 400;
-    for (int type = 0; type <= kLastApiType; ++type) {
-        const std::string path = server.pathOfType(type);
-        if (path.empty()) continue;
-        kv::Result<std::string> text = kv::FileManager::readText(dataDir + "/" + path + ".json");
-        if (!text || text->find("${") == std::string::npos) continue;
-        replaceAll(*text, "${SANDBOX}", server.baseUrl());
-        replaceAll(*text, "${STORE}", storeUrl);
-        server.answer(type, kv::test::ScriptedAnswer::json(*text));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +67,11 @@ int main(int argc, char** argv) {
         }
     }
     options.onRequest = [](const kv::test::RecordedRequest& request) {
-        std::fprintf(stderr, "%s %s (API type %d)\n", request.method.c_str(), request.path.c_str(),
-                     request.apiType);
+        std::string fields;
+        for (const auto& [name, value] : request.fields)
+            if (name != "ticket") fields += " " + name + "=" + (value.size() > 40 ? value.substr(0, 40) + "..." : value);
+        std::fprintf(stderr, "%s %s (API type %d)%s -> %s\n", request.method.c_str(), request.path.c_str(),
+                     request.apiType, fields.c_str(), request.answeredBy.c_str());
     };
 
     // The signals are taken by sigwait below, never by a handler.
@@ -96,11 +81,6 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    kv::test::ApiServer server(options);
-    if (!server.start()) {
-        std::fprintf(stderr, "kovanto-sandbox: cannot listen on 127.0.0.1:%d\n", options.port);
-        return 1;
-    }
     std::unique_ptr<kv::test::StoreServer> store;
     if (storePort >= 0) {
         kv::test::StoreServer::Options storeOptions;
@@ -113,7 +93,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kovanto-sandbox: the store at %s (uploads to %s)\n", store->baseUrl().c_str(),
                      store->uploadUrl().c_str());
     }
-    if (!options.dataDir.empty()) fillAddresses(server, options.dataDir, store ? store->baseUrl() : "");
+    options.fixtureVariables["STORE"] = store ? store->baseUrl() : "";
+    kv::test::ApiServer server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "kovanto-sandbox: cannot listen on 127.0.0.1:%d\n", options.port);
+        return 1;
+    }
     std::printf("%d\n", server.port());
     // The second line, with a store: where the app uploads (its KOVANTO_UPLOAD).
     if (store) std::printf("%s\n", store->uploadUrl().c_str());

@@ -6,6 +6,9 @@
 
 #include "Foundation/ApplicationNotifications.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
 #include "foundation/NotificationCenter.h"
 
 namespace {
@@ -48,6 +51,34 @@ TEST(SessionCacheTest, TextsStartEmptyOrAbsentAndIgnoreAnAbsentValue) {
     cache->setShareDic(Value::dictionary({{"id", "9"}, {"type", "SHA"}}));
     cache->clearShareDic();
     EXPECT_TRUE(cache->getShareDic().isNil());
+}
+
+TEST(SessionCacheTest, TheProbeAsksTheThreeKitsAndListsTargetsAndTitlesInOrder) {
+    struct Case {
+        bool weChat, qq, weibo;
+        Value targets;
+        Value titles;
+    };
+    const std::vector<Case> cases = {
+        {false, false, false, Value(), Value(Array{})},
+        {false, false, true, Value::array({"weibo"}), Value::array({"微博"})},
+        {true, false, false, Value::array({"weixin", "pengyouquang"}), Value::array({"微信好友", "朋友圈"})},
+        {false, true, true, Value::array({"qqpenguin", "qzone", "weibo"}), Value::array({"QQ好友", "QQ空间", "微博"})},
+        {true, true, true, Value::array({"weixin", "pengyouquang", "qqpenguin", "qzone", "weibo"}),
+         Value::array({"微信好友", "朋友圈", "QQ好友", "QQ空间", "微博"})},
+    };
+    auto cache = CUserInfoDTO::init();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.weChat << c.qq << c.weibo);
+        kv::WeChatKit::shared()->setWXAppInstalled(c.weChat);
+        kv::QQKit::shared()->setQQInstalled(c.qq);
+        kv::WeiboKit::shared()->setWeiboAppInstalled(c.weibo);
+        EXPECT_EQ(cache->isInstallShareAPP(), c.targets);
+        EXPECT_EQ(cache->haveWXAPP(), c.weChat);
+        EXPECT_EQ(cache->haveQQAPP(), c.qq);
+        EXPECT_EQ(cache->haveWBAPP(), c.weibo);
+        EXPECT_EQ(Value(cache->installShareAppTitleArr()), c.titles);
+    }
 }
 
 TEST(SessionCacheTest, ShareTitlesFollowTheProbedApps) {

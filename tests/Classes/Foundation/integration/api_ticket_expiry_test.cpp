@@ -87,6 +87,34 @@ TEST_F(ApiTicketExpiry, TheSameMemberLoggingInAgainGetsOneResendAndOneFinish) {
     EXPECT_EQ(recorded[1].header("userId"), "7");
 }
 
+TEST_F(ApiTicketExpiry, ARequestAddressSurvivesTheResendAndTheNextRequestUsesTheTable) {
+    constexpr int kCoupons = ApiType::CouponList;
+    const std::string address = server->baseUrl() + "coupons/group7/list";
+    server->answerPath("/coupons/group7/list", ScriptedAnswer::envelope(Value::dictionary(), 2, "登录已过期"));
+    auto record = post(kCoupons, Value::dictionary({{"userId", "7"}, {"id", "s1"},
+                                                    {kv::NetController::kRequestAddressParameter, address}}));
+    ASSERT_TRUE(waitFor([] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; }));
+    EXPECT_EQ(record->calls, 0);
+    server->answerPath("/coupons/group7/list", ScriptedAnswer::envelope(Value::dictionary({{"n", 1}})));
+    logInOnScreen("member7", ScriptedAnswer::envelope(passwordLoginAnswer("7", "T2")));
+    ASSERT_TRUE(waitFor([&] { return record->calls > 0; }));
+    settle();
+    EXPECT_EQ(record->calls, 1);
+    EXPECT_FALSE(record->error());
+
+    // The next request of the type goes to the table's path.
+    auto next = post(kCoupons, Value::dictionary({{"userId", "7"}, {"id", "s2"}}));
+    ASSERT_TRUE(waitFor([&] { return next->calls > 0; }));
+    EXPECT_FALSE(next->error());
+
+    std::vector<std::pair<std::string, std::string>> sent;  // path, ticket
+    for (const auto& r : server->requests())
+        if (r.apiType != ApiType::Login) sent.emplace_back(r.path, r.field("ticket").value_or("-"));
+    const std::string tablePath = "/" + server->pathOfType(kCoupons);
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
+                        {"/coupons/group7/list", "T1"}, {"/coupons/group7/list", "T2"}, {tablePath, "T2"}}));
+}
+
 TEST_F(ApiTicketExpiry, AResentRequestThatExpiresAgainGoesThroughTheGateAgain) {
     server->answerOnce(kType, ScriptedAnswer::envelope(Value::dictionary(), 2, "again"));
     auto record = sendAndExpire();

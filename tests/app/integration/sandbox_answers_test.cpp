@@ -1,0 +1,176 @@
+// The sandbox the tours and `make run` talk to: which fixture file answers a
+// request (by its fields, the most specific file winning), the times filled
+// in relative to the answer, and the file named in the request's record.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../support/ApiServer.h"
+#include "../../support/SandboxAnswers.h"
+#include "../../support/TestEnvironment.h"
+#include "foundation/FileManager.h"
+
+namespace kv::test {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// A request table of one entry, type 0 at "api/share/list", and its fixtures.
+class SandboxAnswers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        data = testHome() + "/data";
+        ASSERT_TRUE(FileManager::createDirectory(data + "/api/share", true));
+        for (const auto& [name, text] : std::map<std::string, std::string>{
+                 {"list.json", R"({"flg":1,"res":"plain"})"},
+                 {"list@type=1.json", R"({"flg":1,"res":"type 1"})"},
+                 {"list@sPage=2.json", R"({"flg":1,"res":"page 2"})"},
+                 {"list@sPage=2@type=1.json", R"({"flg":1,"res":"page 2 of type 1"})"},
+                 {"list@city=%E5%8C%97%2F%40.json", R"({"flg":1,"res":"encoded"})"},
+                 // Out of order: never chosen.
+                 {"list@type=1@sPage=3.json", R"({"flg":1,"res":"unordered"})"},
+                 // Another type's files in the same folder.
+                 {"listing.json", R"({"flg":1,"res":"other"})"},
+                 {"list@@x.json", R"({"flg":1,"res":"broken"})"},
+             })
+            ASSERT_TRUE(FileManager::writeAtomically(data + "/api/share/" + name, std::string_view(text)));
+    }
+
+    std::string chosen(const Pairs& fields) {
+        RecordedRequest request;
+        request.fields = fields;
+        auto path = chooseFixture(data, "api/share/list", request);
+        if (!path) return "(none)";
+        return path->substr(path->rfind('/') + 1);
+    }
+
+    std::string data;
+};
+
+TEST_F(SandboxAnswers, TheMostSpecificFileWhoseFieldsAllMatchAnswers) {
+    struct Case {
+        Pairs fields;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {{}, "list.json"},
+        {{{"userId", "7"}}, "list.json"},
+        {{{"type", "1"}}, "list@type=1.json"},
+        {{{"type", "2"}}, "list.json"},
+        {{{"sPage", "2"}}, "list@sPage=2.json"},
+        {{{"sPage", "3"}, {"type", "1"}}, "list@type=1.json"},
+        {{{"type", "1"}, {"sPage", "2"}, {"pageSize", "10"}}, "list@sPage=2@type=1.json"},
+        {{{"city", "北/@"}}, "list@city=%E5%8C%97%2F%40.json"},
+        // A field's value is compared whole.
+        {{{"type", "10"}}, "list.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(chosen(c.fields), c.file);
+    }
+}
+
+TEST_F(SandboxAnswers, FileNamesAreReadAsConditionsInAFixedOrder) {
+    struct Case {
+        std::string name;
+        bool accepted;
+        Pairs conditions;
+    };
+    const std::vector<Case> cases = {
+        {"list.json", true, {}},
+        {"list@a=1@b=2.json", true, {{"a", "1"}, {"b", "2"}}},
+        {"list@a=.json", true, {{"a", ""}}},
+        {"list@b=1@a=2.json", false, {}},
+        {"list@a=1@a=2.json", false, {}},
+        {"list@=1.json", false, {}},
+        {"list@a.json", false, {}},
+        {"listing.json", false, {}},
+        {"list.txt", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto conditions = fixtureConditions(c.name, "list");
+        ASSERT_EQ(conditions.has_value(), c.accepted);
+        if (conditions) {
+            EXPECT_EQ(*conditions, c.conditions);
+        }
+    }
+}
+
+TEST(SandboxFill, TimesAreFilledRelativeToTheAnswerAndOtherTextStays) {
+    const long long now = 1'700'000'000;
+    std::tm local{};
+    const std::time_t later = static_cast<std::time_t>(now + 3600);
+    localtime_r(&later, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y%m%d%H%M%S000", &local);
+    struct Case {
+        std::string text;
+        std::string filled;
+    };
+    const std::vector<Case> cases = {
+        {"${NOW}", "1700000000"},
+        {R"({"end":"${NOW+3600}","at":${NOW-86400}})", R"({"end":"1700003600","at":1699913600})"},
+        {"${DATE:NOW+3600}", date},
+        {"${SANDBOX}pictures/a.png", "http://127.0.0.1:1/pictures/a.png"},
+        {"${NOW+}${NOW*2}${TOMORROW}${DATE:soon}", "${NOW+}${NOW*2}${TOMORROW}${DATE:soon}"},
+        {"${NOW", "${NOW"},
+        {"价格 ${NOW-0} 元", "价格 1700000000 元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fillFixture(c.text, {{"SANDBOX", "http://127.0.0.1:1/"}}, now), c.filled);
+    }
+}
+
+// Over HTTP: a multipart POST's fields choose the file, the record names it,
+// and the times are filled in at the moment of answering.
+TEST_F(SandboxAnswers, TheServerAnswersAMultipartPostFromTheChosenFileAndRecordsIt) {
+    ASSERT_TRUE(FileManager::writeAtomically(data + "/api/share/list@sPage=9.json",
+                                             std::string_view(R"({"flg":1,"res":{"end":${NOW+60}}})")));
+    ApiServer::Options options;
+    options.dataDir = data;
+    options.requestTable = Value(Array{Value::dictionary({{"url", "api/share/list"}})});
+    ApiServer server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    struct Case {
+        httplib::MultipartFormDataItems fields;
+        std::string bodyPart;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {{{"type", "1", "", ""}}, "type 1", "list@type=1.json"},
+        {{{"type", "1", "", ""}, {"sPage", "2", "", ""}}, "page 2 of type 1", "list@sPage=2@type=1.json"},
+        {{{"sPage", "1", "", ""}}, "plain", "list.json"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        auto response = client.Post("/api/share/list", c.fields);
+        ASSERT_TRUE(response);
+        EXPECT_NE(response->body.find(c.bodyPart), std::string::npos) << response->body;
+        const std::string by = server.requests().at(i).answeredBy;
+        EXPECT_EQ(by.substr(by.rfind('/') + 1), c.file);
+    }
+    const long long before = std::time(nullptr);
+    auto response = client.Post("/api/share/list", httplib::MultipartFormDataItems{{"sPage", "9", "", ""}});
+    ASSERT_TRUE(response);
+    const std::string prefix = R"({"flg":1,"res":{"end":)";
+    ASSERT_EQ(response->body.rfind(prefix, 0), 0u) << response->body;
+    const long long end = std::stoll(response->body.substr(prefix.size()));
+    EXPECT_GE(end, before + 60);
+    EXPECT_LE(end, std::time(nullptr) + 60);
+
+    // A path outside the table with no file is "not found"; a type without any file gets the default.
+    EXPECT_EQ(client.Post("/nothing/here", "", "text/plain")->status, 404);
+    EXPECT_EQ(server.requests().back().answeredBy, "not found");
+}
+
+}  // namespace
+}  // namespace kv::test

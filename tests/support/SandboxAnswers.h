@@ -1,0 +1,39 @@
+// How the sandbox's fixture files answer a request: the file chosen by the
+// request's fields, and the variables filled into its text. See
+// tests/support/sandbox-data/README.md.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kv::test {
+
+struct RecordedRequest;
+
+// The conditions a fixture's file name puts on the request's fields:
+// "list@sPage=2@type=1.json" gives {sPage: 2, type: 1} for the base "list".
+// Nothing when the name is not the base's (or its conditions are out of
+// alphabetical order, or a field repeats); `why` then says what is wrong with
+// a name that has the base's form.
+std::optional<std::vector<std::pair<std::string, std::string>>> fixtureConditions(std::string_view fileName,
+                                                                               std::string_view base,
+                                                                               std::string* why = nullptr);
+
+// The file that answers a request to `tablePath` ("api/user/login"), or
+// nothing: among <dataDir>/<tablePath>.json and its field variants, the one
+// whose conditions all hold and that has the most of them.
+std::optional<std::string> chooseFixture(const std::string& dataDir, const std::string& tablePath,
+                                         const RecordedRequest& request);
+
+// The text with ${NAME} replaced from `variables`, ${NOW}, ${NOW+N} and
+// ${NOW-N} by seconds since 1970 at `now`, and ${DATE:NOW...} by the same
+// moment as the service's time text "yyyyMMddHHmmssSSS" in local time.
+// Anything else in ${...} stays as it is.
+std::string fillFixture(std::string_view text, const std::map<std::string, std::string>& variables,
+                        long long now);
+
+}  // namespace kv::test
