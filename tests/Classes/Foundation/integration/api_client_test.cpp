@@ -108,7 +108,7 @@ TEST_F(ApiClient, TheEnvelopeDecidesSuccessOrTheErrorCode) {
          "请输入图形验证码"},
         {"flg as text", ScriptedAnswer::json(R"({"flg":"5","msg":"五"})"), 5, "五"},
         {"no flg", ScriptedAnswer::json(R"({"msg":"没有标志"})"), 0, "没有标志"},
-        {"a list", ScriptedAnswer::json(R"([1,2])"), 1, ""},
+        {"a list", ScriptedAnswer::json(R"([1,2])"), 1000, "网络不给力哦，亲~"},
         {"HTML", ScriptedAnswer::html(), 1000, "网络不给力哦，亲~"},
         {"truncated", ScriptedAnswer::truncatedJson(), 1000, "网络不给力哦，亲~"},
         {"dropped", ScriptedAnswer::drop(), 1001, "亲，网络不给力哦~"},
