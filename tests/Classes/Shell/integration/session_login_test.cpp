@@ -10,7 +10,8 @@
 #include "../../Foundation/integration/api_client_support.h"
 #include "../session_support.h"
 #include "Foundation/ApiTypes.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
 #include "device/PushService.h"
 #include "foundation/FileManager.h"
 #include "foundation/Keychain.h"
@@ -416,7 +417,7 @@ TEST_F(SessionMemberOperations, AnswersReachTheRecords) {
     done = false;
     user->getMyDonationsWithPageSize(10, 1, [&](bool ok, const auto& items, const std::string&) {
         EXPECT_TRUE(ok);
-        for (const auto& item : items) order.push_back(item->itemLocalID);
+        for (const auto& item : items) order.push_back(item->itemLocalID.value_or(""));
         done = true;
     });
     ASSERT_TRUE(waitFor([&] { return done; }));
