@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: setup run test bench format clean
+.PHONY: setup run test bench fuzz format clean
 
 setup:
 	@bash scripts/setup
@@ -39,6 +39,29 @@ test: setup
 bench: setup build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# Fuzzing: a clang build of its own (build/fuzz) with libFuzzer, ASan and
+# UBSan; each target runs FUZZ_SECONDS from its seed corpus in fuzz/corpus/,
+# adding what it finds to build/fuzz/corpus/ and crashes to build/fuzz/crashes/.
+# `make test` runs the seeds (and the crash reproducers kept with them) only.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script
+FUZZ_JOBS ?= 3
+
+build/fuzz/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+	    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+	    -DKV_SANITIZE=ON -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF
+
+fuzz: setup build/fuzz/build.ninja
+	cmake --build build/fuzz -j $(FUZZ_JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	    mkdir -p build/fuzz/corpus/$$t build/fuzz/crashes/$$t; \
+	    echo "== $$t for $(FUZZ_SECONDS) s"; \
+	    ./build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	        -artifact_prefix=build/fuzz/crashes/$$t/ build/fuzz/corpus/$$t fuzz/corpus/$$t; \
+	done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

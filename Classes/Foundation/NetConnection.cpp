@@ -1,10 +1,13 @@
 #include "Foundation/NetConnection.h"
 
+#include <vector>
+
 #include "Foundation/RecordRegistry.h"
 #include "Foundation/URLConfig.h"
 #include "foundation/Format.h"
 #include "foundation/Json.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
 
 namespace kv {
 
@@ -14,6 +17,12 @@ constexpr const char* kUnreadableText = "网络不给力哦，亲~";
 constexpr const char* kTransportText = "亲，网络不给力哦~";
 constexpr const char* kGenericText = "好像有点小问题，要不再试试？";
 
+Error unreadableAnswerError(const std::string& responseString) {
+    return Error(kKovantoErrorDomain, kKovantoErrorUnreadableAnswer, kUnreadableText,
+                 Value::dictionary({{"responseString", Value(responseString)},
+                                    {kKovantoErrorOriginKey, Value("client")}}));
+}
+
 Error businessError(long code, const Value& envelope, const std::string& responseString) {
     Value info = Value::dictionary();
     std::string description;
@@ -21,7 +30,8 @@ Error businessError(long code, const Value& envelope, const std::string& respons
         description = kGenericText;
     } else if (envelope.contains("msg")) {
         const Value& msg = envelope["msg"];
-        description = msg.isString() ? msg.asString() : msg.description();
+        // Shown in an alert or a toast: a text of any length would stall the layout.
+        description = cutForDisplay(msg.isString() ? msg.asString() : msg.description());
     }
     // Without "msg" the description stays empty: callers then show their own
     // text, never a generic system sentence.
@@ -82,17 +92,23 @@ std::optional<Value> NetConnection::parseAnswer(std::string_view text) {
 }
 
 void NetConnection::replaceNullMembers(Value& value) {
-    if (value.isDictionary()) {
-        for (auto& [key, member] : value.mutableDictionary()) {
-            if (member.isNull()) {
-                member = Value(std::string());
-            } else if (member.isDictionary() || member.isArray()) {
-                replaceNullMembers(member);
+    // A work list instead of recursion: the depth of an answer is the server's choice.
+    std::vector<Value*> pending{&value};
+    while (!pending.empty()) {
+        Value* current = pending.back();
+        pending.pop_back();
+        if (current->isDictionary()) {
+            for (auto& [key, member] : current->mutableDictionary()) {
+                if (member.isNull()) {
+                    member = Value(std::string());
+                } else if (member.isDictionary() || member.isArray()) {
+                    pending.push_back(&member);
+                }
             }
-        }
-    } else if (value.isArray()) {
-        for (Value& element : value.mutableArray()) {
-            if (element.isDictionary() || element.isArray()) replaceNullMembers(element);
+        } else if (current->isArray()) {
+            for (Value& element : current->mutableArray()) {
+                if (element.isDictionary() || element.isArray()) pending.push_back(&element);
+            }
         }
     }
 }
@@ -102,19 +118,23 @@ void NetConnection::processResponse() {
     if (httpError()) return;
     const std::string& text = responseString();
     auto parsed = parseAnswer(text);
-    if (!parsed) {
-        businessError_ = Error(kKovantoErrorDomain, kKovantoErrorUnreadableAnswer, kUnreadableText,
-                               Value::dictionary({{"responseString", Value(text)},
-                                                  {kKovantoErrorOriginKey, Value("client")}}));
+    // Every answer of the service is an envelope; anything else (a list, a
+    // bare number, text nested past the limit) is unreadable, never a success.
+    if (!parsed || !parsed->isDictionary()) {
+        businessError_ = unreadableAnswerError(text);
         return;
     }
-    if (parsed->isDictionary()) {
-        // A text "flg" is read as its number; a missing one reads 0.
-        const long flg = (*parsed)["flg"].integerValue();
-        if (flg != 1) {
-            businessError_ = businessError(flg, *parsed, text);
-            return;
-        }
+    // A text "flg" is read as its number; a missing one reads 0. A flag that
+    // is no whole number (1.5, 1e999) says nothing, so it is unreadable too.
+    const Value& flag = (*parsed)["flg"];
+    const long flg = flag.integerValue();
+    if (flag.doubleValue() != static_cast<double>(flg)) {
+        businessError_ = unreadableAnswerError(text);
+        return;
+    }
+    if (flg != 1) {
+        businessError_ = businessError(flg, *parsed, text);
+        return;
     }
     result_ = processResponseData(*parsed);
 }

@@ -306,6 +306,7 @@ std::shared_ptr<NetConnection> NetController::sendRequestForMethod(std::string_v
                       : client_->multipartFormRequestWithMethod(upper, *path, formParts(body));
     }
     if (request && !cookieUrl.empty()) addCookieForRequest(*request, cookieUrl);
+    if (request) request->maxResponseLength = kMaxAnswerLength;
 
     if (!request) {
         logWarn(kv::format("API type %d: no request could be built", type));

@@ -5,6 +5,7 @@
 // request is sent again for the same member.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ class NetController : public std::enable_shared_from_this<NetController> {
 
     // The sandbox on this machine, when nothing else is configured.
     static constexpr const char* kDefaultApiBaseAddress = "http://127.0.0.1:8631/";
+    // Real answers are a few kilobytes; a longer one is refused as it arrives.
+    static constexpr std::size_t kMaxAnswerLength = 4 * 1024 * 1024;
 
     static std::shared_ptr<NetController> sharedNetController();
 

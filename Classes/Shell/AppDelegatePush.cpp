@@ -30,6 +30,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -53,6 +54,13 @@ std::optional<std::string> textOf(const Value& value) {
     if (value.isString()) return value.asString();
     if (value.isNumber() && !value.isBool()) return value.stringValue();
     return std::nullopt;
+}
+
+// A payload text for an alert: a push of any length must not stall the layout.
+std::optional<std::string> shownText(const Value& value) {
+    std::optional<std::string> text = textOf(value);
+    if (text) *text = cutForDisplay(*text);
+    return text;
 }
 
 // The id of the thing a push concerns; empty when the payload has none.
@@ -246,7 +254,7 @@ void AppDelegate::deCodingAPNSInfo(const Value& payload) {
 void AppDelegate::showAlertWithTitle(const Value& title, const Value& message,
                                      std::function<void()> mainThreadHandleBlock) {
     SimplifyAlertView::alertWithTitle(
-        textOf(title), textOf(message),
+        shownText(title), shownText(message),
         [block = std::move(mainThreadHandleBlock)](long buttonIndex) {
             if (buttonIndex != 1) return;
             UserModel::sharedUser()->operationAuthorizeWithFinishBlock([block](bool authorized) {

@@ -244,8 +244,10 @@ void CheckUpdateSysConstant::handleSysConstantTypeWithTemplateModel(
             {"SUC", &CheckUpdateSysConstant::handleButtonActionForTemplateType_SUC},
             {"DIY", &CheckUpdateSysConstant::handleButtonActionForTemplateType_DIY},
         };
-        for (const auto& [type, handler] : kHandlers) {
+        for (const auto& [type, action] : kHandlers) {
             if (templateModel->templateType != type) continue;
+            // A named copy: clang 14 lambdas cannot capture a structured binding.
+            const auto handler = action;
             presentTemplateViewControllerWithTemplateModel(
                 templateModel,
                 [self = shared_from_this(), templateModel, handler]() { ((*self).*handler)(templateModel); });

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 namespace kv {
 
 namespace {
@@ -25,6 +29,7 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
     bool string(string_t& s) override { return add(Value(std::move(s))); }
     bool binary(binary_t&) override { return add(Value::null()); }
     bool start_object(std::size_t) override {
+        if (!enter()) return false;
         stack_.emplace_back(Dictionary());
         keys_.emplace_back();
         return true;
@@ -38,6 +43,7 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
         return finishContainer();
     }
     bool start_array(std::size_t) override {
+        if (!enter()) return false;
         stack_.emplace_back(Array());
         keys_.emplace_back();
         return true;
@@ -52,6 +58,13 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
     }
 
   private:
+    // Every walk over a value may recurse once per level, so nothing deeper
+    // than the limit is ever built.
+    bool enter() {
+        if (stack_.size() < kJSONMaxDepth) return true;
+        errorMessage = "nested deeper than " + std::to_string(kJSONMaxDepth) + " levels";
+        return false;
+    }
     bool add(Value v) {
         if (stack_.empty()) {
             result = std::move(v);
@@ -61,21 +74,46 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
         if (top.isArray()) {
             top.mutableArray().push_back(std::move(v));
         } else {
-            top.mutableDictionary().set(keys_.back(), std::move(v));
+            // Looking for the key on every member would make a wide object quadratic;
+            // repeated keys are merged once the object is complete.
+            top.mutableDictionary().appendUnchecked(std::move(keys_.back()), std::move(v));
         }
         return true;
     }
     bool finishContainer() {
         Value done = std::move(stack_.back());
         stack_.pop_back();
+        if (done.isDictionary()) mergeRepeatedKeys(done.mutableDictionary());
         return add(std::move(done));
+    }
+    // As setting each member in turn would leave it: a repeated key keeps its
+    // first place and its last value.
+    static void mergeRepeatedKeys(Dictionary& d) {
+        if (d.size() < 2) return;
+        std::unordered_map<std::string_view, std::size_t> firstPlace;
+        firstPlace.reserve(d.size());
+        Dictionary merged;
+        merged.reserve(d.size());
+        std::vector<Dictionary::Entry*> kept;
+        for (auto& entry : d) {
+            auto [it, added] = firstPlace.emplace(entry.first, kept.size());
+            if (added) {
+                kept.push_back(&entry);
+            } else {
+                kept[it->second]->second = std::move(entry.second);
+            }
+        }
+        if (kept.size() == d.size()) return;
+        for (Dictionary::Entry* entry : kept) merged.appendUnchecked(std::move(entry->first), std::move(entry->second));
+        d = std::move(merged);
     }
 
     std::vector<Value> stack_;
     std::vector<std::string> keys_;
 };
 
-bool toJson(const Value& v, json& out) {
+bool toJson(const Value& v, json& out, std::size_t depth = 0) {
+    if (depth > kJSONMaxDepth) return false;
     switch (v.type()) {
         case Value::Type::Nil:
         case Value::Type::Null:
@@ -97,7 +135,7 @@ bool toJson(const Value& v, json& out) {
             out = json::array();
             for (const Value& e : v.asArray()) {
                 json child;
-                if (!toJson(e, child)) return false;
+                if (!toJson(e, child, depth + 1)) return false;
                 out.push_back(std::move(child));
             }
             return true;
@@ -106,7 +144,7 @@ bool toJson(const Value& v, json& out) {
             out = json::object();
             for (const auto& [k, e] : v.asDictionary()) {
                 json child;
-                if (!toJson(e, child)) return false;
+                if (!toJson(e, child, depth + 1)) return false;
                 out[k] = std::move(child);
             }
             return true;

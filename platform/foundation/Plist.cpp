@@ -151,6 +151,40 @@ bool checkBinaryShape(const std::uint8_t* data, std::size_t size, std::string& w
     auto child = [&](std::uint64_t i, std::uint64_t k) {
         return readBigEndian(data + nodes[i].refsAt + k * refSize, refSize);
     };
+    // Dictionary keys are texts without NUL characters: the file library
+    // aborts on any other key when the dictionary is read.
+    auto isKeyText = [&](std::uint64_t object) {
+        if (object >= objectCount) return false;
+        const std::uint64_t offset = readBigEndian(data + tableOffset + object * offsetSize, offsetSize);
+        const std::uint8_t kind = data[offset] >> 4;
+        if (kind != 0x5 && kind != 0x6) return false;
+        std::uint64_t length = data[offset] & 0x0F;
+        std::uint64_t pos = offset + 1;
+        if (length == 0x0F) {
+            if (pos >= tableOffset || (data[pos] >> 4) != 0x1 || (data[pos] & 0x0F) > 3) return false;
+            const std::size_t width = std::size_t{1} << (data[pos] & 0x0F);
+            if (pos + 1 + width > tableOffset) return false;
+            length = readBigEndian(data + pos + 1, width);
+            pos += 1 + width;
+        }
+        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (length > (tableOffset - pos) / unit) return false;
+        for (std::uint64_t k = 0; k < length; ++k) {
+            const std::uint8_t* at = data + pos + k * unit;
+            if (at[0] == 0 && (unit == 1 || at[1] == 0)) return false;
+        }
+        return true;
+    };
+    for (std::uint64_t i = 0; i < objectCount; ++i) {
+        const std::uint64_t offset = readBigEndian(data + tableOffset + i * offsetSize, offsetSize);
+        if ((data[offset] >> 4) != 0xD) continue;
+        for (std::uint64_t k = 0; k < nodes[i].childCount / 2; ++k) {
+            if (!isKeyText(child(i, k))) {
+                why = "a key that is no text";
+                return false;
+            }
+        }
+    }
     enum : std::uint8_t { kUnseen, kOpen, kDone };
     std::vector<std::uint8_t> state(objectCount, kUnseen);
     std::vector<std::uint64_t> expanded(objectCount, 1);

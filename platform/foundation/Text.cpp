@@ -389,6 +389,14 @@ std::string cutToUtf16Length(std::string_view s, std::size_t maxUnits) {
     return std::string(s.substr(0, endByte));
 }
 
+std::string cutForDisplay(std::string_view s, std::size_t maxUnits) {
+    // Each UTF-16 unit takes at least one byte, so a short text needs no walk.
+    if (s.size() <= maxUnits) return std::string(s);
+    std::string cut = cutToUtf16Length(s, maxUnits);
+    if (cut.size() == s.size()) return cut;
+    return cut + "…";
+}
+
 std::string deleteLastCharacter(std::string_view s) {
     std::size_t lastStart = 0;
     forEachCluster(s, [&](std::size_t start, std::size_t, std::size_t) {

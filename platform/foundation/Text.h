@@ -72,6 +72,10 @@ bool isValidUtf8(std::string_view s);
 Range rangeOfComposedCharacterSequence(std::string_view s, std::size_t utf16Index);
 // The longest prefix of whole characters that fits in maxUnits UTF-16 units.
 std::string cutToUtf16Length(std::string_view s, std::size_t maxUnits);
+// Text from outside (a server's message, a push) for an alert, a toast or a
+// label: at most maxUnits UTF-16 units of whole characters, then "…" when cut.
+inline constexpr std::size_t kMaxDisplayedTextLength = 300;
+std::string cutForDisplay(std::string_view s, std::size_t maxUnits = kMaxDisplayedTextLength);
 // What backspace leaves: the text without its last whole character.
 std::string deleteLastCharacter(std::string_view s);
 

@@ -498,6 +498,13 @@ std::vector<std::string> Dictionary::keys() const {
 
 bool Dictionary::operator==(const Dictionary& other) const {
     if (size() != other.size()) return false;
+    // Copies keep the order: compared side by side, a wide dictionary is not quadratic.
+    std::size_t same = 0;
+    while (same < size() && entries_[same].first == other.entries_[same].first) {
+        if (!(entries_[same].second == other.entries_[same].second)) return false;
+        ++same;
+    }
+    if (same == size()) return true;
     for (const auto& [k, v] : entries_) {
         const Value* o = other.find(k);
         if (!o || !(*o == v)) return false;

@@ -29,6 +29,7 @@ inline constexpr long kURLErrorUnsupportedURL = -1002;
 inline constexpr long kURLErrorCannotFindHost = -1003;
 inline constexpr long kURLErrorCannotConnectToHost = -1004;
 inline constexpr long kURLErrorNetworkConnectionLost = -1005;
+inline constexpr long kURLErrorDataLengthExceedsMaximum = -1103;
 inline constexpr long kURLErrorCannotOpenFile = -3001;
 
 namespace detail {

@@ -3,6 +3,7 @@
 // a parameter dictionary into named values ("a[b]", "a[]") and the query text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ struct HttpRequest {
     // Cookies of the shared store go out with the request, and cookies the
     // answer sets go into the store.
     bool shouldHandleCookies = true;
+    // An answer body longer than this is refused while it arrives, before it
+    // is held whole (kURLErrorDataLengthExceedsMaximum).
+    std::size_t maxResponseLength = kDefaultMaxResponseLength;
+    static constexpr std::size_t kDefaultMaxResponseLength = 16 * 1024 * 1024;
 
     std::optional<std::string> header(std::string_view name) const { return headerValue(headers, name); }
     void setHeader(std::string_view name, std::optional<std::string> value) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "foundation/Format.h"
@@ -67,6 +68,8 @@ struct HttpWorker::Transfer {
     curl_mime* mime = nullptr;
     std::string url;
     std::string body;
+    std::size_t maxBody = 0;
+    bool tooLong = false;
     HeaderFields responseHeaders;
     std::vector<std::string> setCookies;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -77,8 +80,14 @@ struct HttpWorker::Transfer {
         if (headers) curl_slist_free_all(headers);
     }
 
+    // Returning less than was given makes libcurl end the transfer at once.
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->body.append(data, size * count);
+        auto* transfer = static_cast<Transfer*>(self);
+        if (size * count > transfer->maxBody - transfer->body.size()) {
+            transfer->tooLong = true;
+            return 0;
+        }
+        transfer->body.append(data, size * count);
         return size * count;
     }
 
@@ -111,6 +120,10 @@ struct HttpWorker::Transfer {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        maxBody = request.maxResponseLength;
+        // A declared length past the limit fails before the body is read.
+        if (maxBody < static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -323,7 +336,12 @@ void HttpWorker::complete(void* easy, int code) {
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     std::optional<Error> error;
     const auto result = static_cast<CURLcode>(code);
-    if (result != CURLE_OK) {
+    if (transfer->tooLong || result == CURLE_FILESIZE_EXCEEDED) {
+        transfer->body.clear();
+        transfer->body.shrink_to_fit();
+        error = urlError(kURLErrorDataLengthExceedsMaximum, "The answer is too large.",
+                         kv::format("more than %zu bytes", transfer->maxBody));
+    } else if (result != CURLE_OK) {
         error = errorForCurlCode(result, transfer->errorBuffer);
     } else if (status < 200 || status > 299) {
         error = Error(

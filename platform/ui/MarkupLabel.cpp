@@ -139,15 +139,24 @@ struct OpenTag {
 
 class Parser {
   public:
+    static constexpr std::size_t kMaxOpenTags = 64;
+
     MarkupDocument run(std::string_view src) {
         std::size_t i = 0;
         std::size_t textStart = 0;
+        // The first ">" after a "<" serves every "<" before it: looking it up
+        // again for each would make a run of "<" quadratic.
+        std::size_t close = 0;
+        bool closeKnown = false;
         while (i < src.size()) {
             if (src[i] != '<') {
                 ++i;
                 continue;
             }
-            const std::size_t close = src.find('>', i + 1);
+            if (!closeKnown || (close != std::string_view::npos && close <= i)) {
+                close = src.find('>', i + 1);
+                closeKnown = true;
+            }
             const std::size_t nextOpen = src.find('<', i + 1);
             // "<" with no ">" before the next "<" (or none at all) is text.
             if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
@@ -242,6 +251,9 @@ class Parser {
             tag.alignment = parseAlignment(attribute(attrs, "align").value_or(""), TextAlignment::Left);
         }
         // Anything else (<style>, unknown names) wraps its text unchanged.
+        // Beyond a depth no real text reaches, a tag is dropped with its text
+        // kept, so closing tags stay cheap.
+        if (stack_.size() >= kMaxOpenTags) return;
         stack_.push_back(std::move(tag));
     }
 

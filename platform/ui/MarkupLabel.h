@@ -7,7 +7,8 @@
 // Bad markup never fails: a "<" that starts no tag is text, unknown tags are
 // dropped with their text kept, unclosed tags run to the end, a closing tag
 // closes the nearest open tag of its name (and those opened after it), and a
-// colour that cannot be read leaves the colour as it was. Malformed hex
+// colour that cannot be read leaves the colour as it was, and tags nested
+// past 64 levels are dropped with their text kept. Malformed hex
 // colours are read as the platform's scanner reads them: "#3333333" is
 // #333333 (the low 24 bits). The entities &lt; &gt; &amp; &quot; &apos; and
 // numeric ones are decoded; escape() makes text safe to put into markup.

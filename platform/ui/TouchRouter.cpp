@@ -403,8 +403,8 @@ void TouchRouter::cancelViewTouchesOf(const GestureRecognizer& g) {
         if (!entry.beganDelivered || !entry.view) continue;
         Touch t = entry.touch;
         t.phase = TouchPhase::Cancelled;
-        auto group =
-            std::find_if(groups.begin(), groups.end(), [&](const auto& p) { return p.first == entry.view; });
+        const auto& view = entry.view;  // clang 14 lambdas cannot capture a structured binding
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& p) { return p.first == view; });
         if (group == groups.end()) {
             groups.push_back({entry.view, {t}});
         } else {

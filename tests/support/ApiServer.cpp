@@ -5,8 +5,14 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -100,6 +106,46 @@ ScriptedAnswer ScriptedAnswer::drop() {
     ScriptedAnswer answer;
     answer.dropConnection = true;
     return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::reset() {
+    ScriptedAnswer answer;
+    answer.resetConnection = true;
+    return answer;
+}
+
+std::vector<HostileAnswer> hostileAnswers() {
+    using Kind = HostileAnswer::Kind;
+    const std::size_t levels = 200'000;
+    std::string nested(levels, '[');
+    nested.append(levels, ']');
+    std::string longMessage = R"({"flg":0,"msg":")";
+    while (longMessage.size() < 1024 * 1024) longMessage += "消息很长";
+    longMessage += R"("})";
+    // Valid JSON all through, so only its length can refuse it.
+    std::string oversized = R"({"flg":1,"msg":")";
+    oversized.append(kHostileBodyLength, 'x');
+    oversized += R"("})";
+    return {
+        {"refused connection", Kind::Refused, {}},
+        {"time-out", Kind::TimedOut, ScriptedAnswer::envelope().after(3)},
+        {"reset", Kind::Answer, ScriptedAnswer::reset()},
+        {"status 500", Kind::Answer, ScriptedAnswer::statusCode(500)},
+        {"HTML", Kind::Answer, ScriptedAnswer::html()},
+        {"truncated JSON", Kind::Answer, ScriptedAnswer::truncatedJson()},
+        {"empty body", Kind::Answer, ScriptedAnswer::json("")},
+        {"top-level array", Kind::Answer, ScriptedAnswer::json(R"([{"flg":1,"res":{}}])")},
+        {"flg as text", Kind::Answer, ScriptedAnswer::json(R"({"flg":"失败","msg":"文字标志"})")},
+        {"flg missing", Kind::Answer, ScriptedAnswer::json(R"({"msg":"没有标志","res":{}})")},
+        {"flg fractional", Kind::Answer, ScriptedAnswer::json(R"({"flg":1.5,"msg":"","res":{}})")},
+        {"NaN", Kind::Answer, ScriptedAnswer::json(R"({"flg":NaN,"res":{}})")},
+        {"1e999", Kind::Answer, ScriptedAnswer::json(R"({"flg":1e999,"res":{}})")},
+        {"BOM", Kind::Answer, ScriptedAnswer::json("\xEF\xBB\xBF{\"flg\":0,\"msg\":\"带标记的回答\"}")},
+        {"bad UTF-8", Kind::Answer, ScriptedAnswer::json("{\"flg\":1,\"msg\":\"\xFF\xFE\xC3(\",\"res\":{}}")},
+        {"nesting past the limit", Kind::Answer, ScriptedAnswer::json(std::move(nested))},
+        {"body past the limit", Kind::Answer, ScriptedAnswer::json(std::move(oversized))},
+        {"1 MB message", Kind::Answer, ScriptedAnswer::json(std::move(longMessage))},
+    };
 }
 
 ScriptedAnswer ScriptedAnswer::file(const std::string& path) {
@@ -242,6 +288,27 @@ struct ApiServer::Impl {
         return fallback;
     }
 
+    // The server library does not hand out its sockets: the one of this
+    // request is found by its two ports and disconnected, which resets it
+    // (an RST) while the library still owns the descriptor.
+    void resetConnectionOf(const httplib::Request& request) const {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            const int fd = std::atoi(entry.path().filename().c_str());
+            sockaddr_in local{}, peer{};
+            socklen_t localLength = sizeof local, peerLength = sizeof peer;
+            if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+                getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+                local.sin_family != AF_INET || ntohs(local.sin_port) != request.local_port ||
+                ntohs(peer.sin_port) != request.remote_port) {
+                continue;
+            }
+            sockaddr unspecified{};
+            unspecified.sa_family = AF_UNSPEC;
+            (void)connect(fd, &unspecified, sizeof unspecified);
+            return;
+        }
+    }
+
     void handle(const httplib::Request& request, httplib::Response& response) {
         RecordedRequest recorded = record(request);
         ScriptedAnswer answer = answerFor(recorded);
@@ -255,12 +322,29 @@ struct ApiServer::Impl {
         while (std::chrono::steady_clock::now() < until && !stopping) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        if (answer.resetConnection) {
+            resetConnectionOf(request);
+            return;
+        }
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers) response.set_header(name, value);
         if (answer.dropConnection) {
             // Headers go out, then the provider gives up: the connection closes mid-body.
             response.set_chunked_content_provider(answer.contentType,
                                                   [](std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        if (answer.chunked) {
+            auto body = std::make_shared<std::string>(std::move(answer.body));
+            response.set_chunked_content_provider(
+                answer.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::size_t piece = std::min<std::size_t>(64 * 1024, body->size() - offset);
+                    return sink.write(body->data() + offset, piece);
+                });
             return;
         }
         response.set_content(answer.body, answer.contentType);

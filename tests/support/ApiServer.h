@@ -1,9 +1,9 @@
 // The loopback API server: serves every path of the request table URLConfig
 // on 127.0.0.1, records each request (method, path, header fields, form
 // fields, files) and answers per API type with a scripted envelope or a
-// fixture file. It can also delay an answer, drop the connection, or answer
-// HTML, truncated JSON or a bad status. Runs inside a test or as the
-// kovanto-sandbox program.
+// fixture file. It can also delay an answer, drop or reset the connection, or
+// answer HTML, truncated JSON, a bad status or the hostile answers of
+// hostileAnswers(). Runs inside a test or as the kovanto-sandbox program.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +54,10 @@ struct ScriptedAnswer {
     std::vector<std::pair<std::string, std::string>> headers;
     double delaySeconds = 0;      // real time, before answering
     bool dropConnection = false;  // headers go out, then the connection closes mid-body
+    // The connection is reset before anything is sent. A client retries a
+    // reused connection that dies so, once: give it as a standing answer.
+    bool resetConnection = false;
+    bool chunked = false;          // the body goes in chunks, with no length told ahead
 
     // {"flg": flg, "msg": msg, "res": res}.
     static ScriptedAnswer envelope(const Value& res = Value::dictionary(), long flg = 1,
@@ -64,9 +68,14 @@ struct ScriptedAnswer {
     static ScriptedAnswer truncatedJson();
     static ScriptedAnswer statusCode(int status, std::string body = "Internal Server Error");
     static ScriptedAnswer drop();
+    static ScriptedAnswer reset();
     // The content of a file; the type from its extension. A missing file gives status 404.
     static ScriptedAnswer file(const std::string& path);
 
+    ScriptedAnswer& inChunks() {
+        chunked = true;
+        return *this;
+    }
     ScriptedAnswer& after(double seconds) {
         delaySeconds = seconds;
         return *this;
@@ -76,6 +85,26 @@ struct ScriptedAnswer {
         return *this;
     }
 };
+
+// The answers a hostile or broken service gives, each of which the client must
+// turn into an error of its own without crashing, hanging or growing.
+struct HostileAnswer {
+    enum class Kind {
+        Answer,   // the server sends `answer`
+        Refused,  // nothing listens at the address
+        TimedOut  // the answer comes after the client's (short) time-out
+    };
+    std::string name;
+    Kind kind = Kind::Answer;
+    ScriptedAnswer answer;
+};
+// The answer body limit the client is expected to keep (past it: refused).
+inline constexpr std::size_t kHostileBodyLength = 20 * 1024 * 1024;
+// Refused connection, time-out, reset, status 500, HTML, truncated JSON, an
+// empty body, a top-level array, "flg" as text, missing or fractional, NaN,
+// 1e999, a BOM before an error envelope, bad UTF-8, nesting of 200,000
+// arrays, a 20 MB body, and a 1 MB message text.
+std::vector<HostileAnswer> hostileAnswers();
 
 class ApiServer {
   public:

@@ -111,7 +111,7 @@ TEST_F(ApiClient, TheEnvelopeDecidesSuccessOrTheErrorCode) {
         // No "msg": an empty text, never a system sentence in English.
         {"no msg", ScriptedAnswer::json(R"({"flg":7})"), 7, ""},
         {"neither", ScriptedAnswer::json(R"({"res":{}})"), 0, ""},
-        {"a list", ScriptedAnswer::json(R"([1,2])"), 1, ""},
+        {"a list", ScriptedAnswer::json(R"([1,2])"), 1000, "网络不给力哦，亲~"},
         {"HTML", ScriptedAnswer::html(), 1000, "网络不给力哦，亲~"},
         {"truncated", ScriptedAnswer::truncatedJson(), 1000, "网络不给力哦，亲~"},
         {"dropped", ScriptedAnswer::drop(), 1001, "亲，网络不给力哦~"},

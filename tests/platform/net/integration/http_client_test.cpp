@@ -248,3 +248,51 @@ TEST_F(HttpClientLoopback, CookiesSetByAnAnswerGoWithLaterRequestsToThatAddress)
 }
 
 }  // namespace
+
+namespace {
+
+// The body limit holds whether or not the server tells the length ahead: a
+// told length past it fails before the body is read, an untold one as soon as
+// the received part passes it; a body of the limit itself is taken whole.
+TEST_F(HttpClientLoopback, AnAnswerPastTheBodyLimitFailsWithoutBeingHeld) {
+    constexpr std::size_t kLimit = 200 * 1024;
+    const struct {
+        const char* name;
+        std::size_t length;
+        bool chunked;
+        bool accepted;
+    } cases[] = {
+        {"told, at the limit", kLimit, false, true},
+        {"told, one byte past", kLimit + 1, false, false},
+        {"in chunks, at the limit", kLimit, true, true},
+        {"in chunks, one byte past", kLimit + 1, true, false},
+        {"in chunks, far past", 50 * kLimit, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedAnswer answer = ScriptedAnswer::json(std::string(c.length, 'x'));
+        if (c.chunked) answer.inChunks();
+        server.answerOnce(kEcho, answer);
+        auto request = client->requestWithMethod("GET", "api/echo", Value());
+        ASSERT_TRUE(request);
+        request->maxResponseLength = kLimit;
+        auto operation = run(*request);
+        if (c.accepted) {
+            EXPECT_FALSE(operation->httpError());
+            EXPECT_EQ(operation->responseString().size(), c.length);
+        } else {
+            ASSERT_TRUE(operation->httpError());
+            EXPECT_EQ(operation->httpError()->domain, kv::kURLErrorDomain);
+            EXPECT_EQ(operation->httpError()->code, kv::kURLErrorDataLengthExceedsMaximum);
+            EXPECT_TRUE(operation->responseString().empty());
+        }
+        EXPECT_EQ(operation->processed, 1);
+    }
+    // The client goes on: the next answer arrives whole.
+    server.answerOnce(kEcho, ScriptedAnswer::json(R"({"ok":true})"));
+    auto next = run(*client->requestWithMethod("GET", "api/echo", Value()));
+    EXPECT_FALSE(next->httpError());
+    EXPECT_EQ(next->responseString(), R"({"ok":true})");
+}
+
+}  // namespace

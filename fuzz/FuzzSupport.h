@@ -1,0 +1,25 @@
+// What every fuzz target shares: a private app home, the manual clock, a
+// quiet log, and the reset between inputs that the tests use too, so that no
+// input leaves state behind for the next.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv::fuzz {
+
+// Once per process: a fresh app home under /tmp (removed at exit), the manual
+// clock, only errors logged.
+void setUpProcess();
+
+// Runs queued work and due timers on the manual clock, then drops every
+// shared instance, queued call and timer.
+void settleAndReset();
+
+inline std::string_view text(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace kv::fuzz

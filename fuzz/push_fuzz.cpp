@@ -1,0 +1,23 @@
+// A push payload as the push service hands it over: the JSON read as a
+// script's push step reads it, then the app delegate's dispatch by "msgType".
+#include <cstddef>
+#include <cstdint>
+
+#include "AppFuzzSupport.h"
+#include "FuzzSupport.h"
+#include "foundation/Json.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    kv::fuzz::setUpProcess();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
+    Result<Value> payload = parseJSON(fuzz::text(data, size));
+    if (!payload || !payload->isDictionary()) return 0;
+    fuzz::launchedApp();
+    Application::shared()->receiveRemoteNotification(*payload);
+    fuzz::settleAndReset();
+    return 0;
+}
