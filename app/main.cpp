@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     if (!options.home.empty()) kv::AppHome::setPath(options.home);
     if (!options.apiUrl.empty()) kv::NetController::setApiBaseAddress(options.apiUrl);
     if (!options.chatServer.empty()) kv::XMPPDelegate::setServerOverride(options.chatServer);
+    if (!options.chatTrustStore.empty()) kv::XMPPDelegate::setTrustStoreFile(options.chatTrustStore);
 
     std::shared_ptr<kv::Application> application = kv::Application::shared();
     application->setDelegate(kv::AppDelegate::shared());

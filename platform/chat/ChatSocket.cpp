@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -43,7 +44,29 @@ std::string sslErrorText() {
     return buf;
 }
 
+std::mutex& hostsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, std::string>& hosts() {
+    static std::map<std::string, std::string> h;
+    return h;
+}
+
+std::string resolveMapped(const std::string& name) {
+    std::lock_guard lock(hostsMutex());
+    auto it = hosts().find(name);
+    return it == hosts().end() ? name : it->second;
+}
+
 }  // namespace
+
+void ChatSocket::mapHostName(const std::string& name, const std::string& address) {
+    std::lock_guard lock(hostsMutex());
+    if (address.empty()) hosts().erase(name);
+    else hosts()[name] = address;
+}
 
 struct ChatSocket::Worker {
     struct Write { std::string bytes; };
@@ -191,7 +214,12 @@ struct ChatSocket::Worker {
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* res = nullptr;
-        const std::string service = std::to_string(port);
+        host = resolveMapped(host);
+        std::string service = std::to_string(port);
+        if (auto colon = host.rfind(':'); colon != std::string::npos && host.find(':') == colon) {
+            service = host.substr(colon + 1);
+            host = host.substr(0, colon);
+        }
         if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &res); rc != 0) {
             reportClosed(socketError(8, std::string("the host cannot be found: ") + gai_strerror(rc)));
             return;

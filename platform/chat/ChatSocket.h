@@ -35,6 +35,11 @@ class ChatSocket : public std::enable_shared_from_this<ChatSocket> {
     };
 
     static std::shared_ptr<ChatSocket> make(Callbacks callbacks);
+
+    // Names answered here instead of by DNS, as a hosts file would: the tests
+    // and the sandbox point a chat host at loopback. "address:port" also
+    // replaces the port. An empty address removes the entry.
+    static void mapHostName(const std::string& name, const std::string& address);
     ~ChatSocket();
 
     // Starts connecting in the worker thread.
