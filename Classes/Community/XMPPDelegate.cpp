@@ -279,8 +279,7 @@ void XMPPDelegate::countAndAnnounce(const XMLElement& message) {
     // with the count. When the fetch fails the row is stored with the address
     // alone, so the message still counts and a later fetch fills the name.
     auto row = std::make_shared<FriendListUserModel>();
-    const auto at = sender.find('@');
-    row->jidStr = at == std::string::npos ? toUpper(sender) : toUpper(sender.substr(0, at)) + sender.substr(at);
+    row->jidStr = FriendListUserModel::friendsTableJid(sender);
     row->masterUserId = me;
     std::weak_ptr<bool> alive = alive_;
     row->getFriendInfoWithFinishedBlock([alive, row, finish](bool) {
@@ -334,7 +333,9 @@ void XMPPDelegate::didReceivePresence(const XMLElement& presence) {
         Tool::showTipsOnViewWithText(kv::format("%@同意了您的好友请求", localPartOf(from)));
         auto row = std::make_shared<FriendListUserModel>();
         row->masterUserId = currentUserId();
-        row->jidStr = from;
+        // Spelt as the friends table is searched, so the new friend's
+        // messages find the row.
+        row->jidStr = FriendListUserModel::friendsTableJid(from);
         std::weak_ptr<bool> alive = alive_;
         row->getFriendInfoWithFinishedBlock([this, alive, row](bool ok) {
             if (alive.expired() || !ok) return;

@@ -10,16 +10,15 @@ namespace kv {
 
 namespace {
 
-// "name@host" with the local part upper-cased, as the service stores friends.
-std::string upperLocalPart(const std::string& jid) {
+std::string localPart(const std::string& jid) { return jid.substr(0, jid.find('@')); }
+
+}  // namespace
+
+std::string FriendListUserModel::friendsTableJid(const std::string& jid) {
     const auto at = jid.find('@');
     if (at == std::string::npos) return toUpper(jid);
     return toUpper(jid.substr(0, at)) + jid.substr(at);
 }
-
-std::string localPart(const std::string& jid) { return jid.substr(0, jid.find('@')); }
-
-}  // namespace
 
 std::shared_ptr<FriendListUserModel> FriendListUserModel::allocWithDatabaseDict(const Value& row) {
     auto f = std::make_shared<FriendListUserModel>();
@@ -45,7 +44,7 @@ std::shared_ptr<FriendListUserModel> FriendListUserModel::allocWithDatabaseDict(
 std::shared_ptr<FriendListUserModel> FriendListUserModel::allocFromDatabaseWithJidStr(
     const std::string& jid, const std::string& masterUserId) {
     const auto rows = ShareDatabaseManager::sharedDBManager()->queryEntity(
-        kTableName, kv::format("where jidStr=%@ and masterUserId=%@", sqlQuote(Value(upperLocalPart(jid))),
+        kTableName, kv::format("where jidStr=%@ and masterUserId=%@", sqlQuote(Value(friendsTableJid(jid))),
                                sqlQuote(Value(masterUserId))));
     if (rows.empty()) return nullptr;
     return allocWithDatabaseDict(rows.back());

@@ -22,6 +22,8 @@ class FriendListUserModel : public BasicUserModel, public std::enable_shared_fro
     static std::shared_ptr<FriendListUserModel> allocFromDatabaseWithJidStr(const std::string& jid,
                                                                             const std::string& masterUserId);
     static std::shared_ptr<FriendListUserModel> allocWithDatabaseDict(const Value& row);
+    // A chat address as the MyFriends rows spell it: the local part upper-cased.
+    static std::string friendsTableJid(const std::string& jid);
 
     // API 47 with the local part of jidStr; on success the answer's member
     // fields are copied in (the record must be held by a shared pointer). The completion runs exactly once; a member that is
