@@ -380,7 +380,7 @@ void XMPPDelegate::didReceiveRosterPush(const XMLElement& iq) {
 void XMPPDelegate::didReceiveRosterItem(const XMLElement& item) {
     if (item.attributeStringValue("subscription") != "remove") return;
     FriendListUserModel row;
-    row.jidStr = item.attributeStringValue("jid");
+    row.jidStr = FriendListUserModel::friendsTableJid(bareJidString(item.attributeStringValue("jid")));
     row.masterUserId = currentUserId();
     if (row.deleteSelfInDatabase()) postRefreshFriendListViewNotificationIfNecessary();
 }

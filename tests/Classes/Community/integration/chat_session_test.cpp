@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
+#include "net/Reachability.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -259,6 +260,70 @@ TEST_F(ChatSession, AContactsRequestIsAcceptedAndSubscribedShowsATip) {
         });
     }));
     EXPECT_EQ(chat->newCount, before);
+}
+
+TEST_F(ChatSession, ARosterRemovalDeletesTheFriendAndConfirmsThePendingDeletion) {
+    ASSERT_TRUE(login());
+    auto chat = XMPPDelegate::shared();
+    auto h = peer("h");
+    storeFriend(bare(*h), "哈");
+    chat->addFriendToFriendGroupWithJid(bare(*h), "哈", "好友");
+    ASSERT_TRUE(waitFor([&] { return chat->xmppRosterStorage()->rosterItem(myBareJid(), bare(*h)).has_value(); }));
+    std::vector<std::string> outcomes;
+    chat->deleteFriendWithJidString(bare(*h), [&](bool ok) { outcomes.push_back(ok ? "first YES" : "first NO"); });
+    chat->deleteFriendWithJidString(bare(*h), [&](bool ok) { outcomes.push_back(ok ? "second YES" : "second NO"); });
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"first NO", "second YES"}));
+    EXPECT_FALSE(FriendListUserModel::allocFromDatabaseWithJidStr(bare(*h), kMemberId));
+    EXPECT_FALSE(chat->xmppRosterStorage()->rosterItem(myBareJid(), bare(*h)));
+    // The own address is never added.
+    const auto before = chat->addFriendToGroupIQID;
+    chat->addFriendToFriendGroupWithJid(myBareJid() + "/other", "me", "好友");
+    EXPECT_EQ(chat->addFriendToGroupIQID, before);
+}
+
+TEST_F(ChatSession, AnotherMemberOnTheDeviceStartsWithAnEmptyRoster) {
+    ASSERT_TRUE(login());
+    auto chat = XMPPDelegate::shared();
+    auto k = peer("k");
+    chat->addFriendToFriendGroupWithJid(bare(*k), "K", "好友");
+    ASSERT_TRUE(waitFor([&] { return chat->xmppRosterStorage()->rosterItem(myBareJid(), bare(*k)).has_value(); }));
+    const std::string first = myBareJid();
+    chat->disconnect();
+
+    // The second member logs in on the same device.
+    loginName = "Other" + prosody->uniqueUser("y");
+    ASSERT_TRUE(prosody->addAccount(toLower(loginName), "pw"));
+    UserModel::sharedUser()->succeedLoginUserName = loginName;
+    ASSERT_TRUE(login());
+    EXPECT_EQ(chat->xmppStream()->myJID->bare(), myBareJid());
+    EXPECT_TRUE(chat->xmppRosterStorage()->rosterItems(first).empty());
+    // A request from the first member's contact is not accepted on its own.
+    k->stream->sendElement(presenceOfType("subscribe", myBareJid()));
+    ASSERT_TRUE(waitFor([&] { return chat->newCount == 1; }));
+}
+
+TEST_F(ChatSession, BeforeAResendTheServerIsCheckedOnThreeRoads) {
+    auto chat = XMPPDelegate::shared();
+    std::vector<std::string> roads;
+    auto check = [&] {
+        chat->checkXMPPServerAvaliableBlock([&] { roads.push_back("available"); },
+                                            [&] { roads.push_back("unavailable"); });
+    };
+    // Reachable, stream up: go ahead.
+    ASSERT_TRUE(login());
+    check();
+    // Reachable, stream down: a tip, a reconnect, and no resend now.
+    chat->disconnect();
+    check();
+    EXPECT_TRUE(waitFor([&] { return chat->xmppStream()->isAuthenticated(); }, 10));
+    // Host unreachable: disconnected, an alert, no resend.
+    Reachability::setHostReachable("localhost", false);
+    RunLoop::main().runUntilIdle();
+    check();
+    EXPECT_TRUE(chat->xmppStream()->isDisconnected());
+    EXPECT_EQ(roads, (std::vector<std::string>{"available", "unavailable", "unavailable"}));
+    Reachability::clearHostSetting("localhost");
 }
 
 }  // namespace
