@@ -16,6 +16,36 @@ struct XMPPParser::State {
     int depth = 0;                     // 1 inside the stream element
     std::size_t elementBytes = 0;
     bool failed = false;
+    // UTF-8 checked across chunks: continuation bytes still due, and the
+    // range the next one must fall in (overlong forms, surrogates and values
+    // above U+10FFFF are refused).
+    int utf8Need = 0;
+    unsigned char utf8Low = 0x80, utf8High = 0xBF;
+
+    // How many bytes of the chunk are good UTF-8 so far (all of them, or up
+    // to the first bad byte).
+    std::size_t validUtf8(const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (utf8Need > 0) {
+                if (c < utf8Low || c > utf8High) return i;
+                --utf8Need;
+                utf8Low = 0x80;
+                utf8High = 0xBF;
+                continue;
+            }
+            if (c < 0x80) continue;
+            if (c >= 0xC2 && c <= 0xDF) utf8Need = 1;
+            else if (c == 0xE0) utf8Need = 2, utf8Low = 0xA0;
+            else if (c == 0xED) utf8Need = 2, utf8High = 0x9F;
+            else if (c >= 0xE1 && c <= 0xEF) utf8Need = 2;
+            else if (c == 0xF0) utf8Need = 3, utf8Low = 0x90;
+            else if (c >= 0xF1 && c <= 0xF3) utf8Need = 3;
+            else if (c == 0xF4) utf8Need = 3, utf8High = 0x8F;
+            else return i;
+        }
+        return size;
+    }
 
     void fail(std::string why) {
         if (failed) return;
@@ -160,6 +190,9 @@ void XMPPParser::State::create() {
     depth = 0;
     elementBytes = 0;
     failed = false;
+    utf8Need = 0;
+    utf8Low = 0x80;
+    utf8High = 0xBF;
 }
 
 XMPPParser::XMPPParser() : state_(std::make_unique<State>()) { state_->create(); }
@@ -177,6 +210,12 @@ bool XMPPParser::failed() const { return state_->failed; }
 std::vector<XMPPParserEvent> XMPPParser::feed(const char* data, std::size_t size) {
     State& s = *state_;
     if (s.failed) return {};
+    // libxml2's push parser may hold back the rest of a chunk after a bad
+    // byte instead of failing, so the stream checks the encoding itself:
+    // what comes before the bad byte is parsed, then the stream ends.
+    const std::size_t good = s.validUtf8(data, size);
+    const bool badEncoding = good < size;
+    size = good;
     // libxml2 takes int sizes; feed huge buffers in pieces.
     while (size > 0 && !s.failed) {
         const int n = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
@@ -185,6 +224,7 @@ std::vector<XMPPParserEvent> XMPPParser::feed(const char* data, std::size_t size
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+    if (badEncoding) s.fail("not well-formed: the stream is not UTF-8");
     std::vector<XMPPParserEvent> out;
     out.swap(s.events);
     return out;

@@ -94,6 +94,17 @@ TEST(ChatParser, ForbiddenXMLEndsTheStream) {
     }
 }
 
+TEST(ChatParser, ABadByteEndsTheStreamAfterWhatCameBeforeIt) {
+    for (const std::string bad : {"\xff", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe4\xbd"
+                                                                                             "<"}) {
+        XMPPParser parser;
+        auto events = describe(parser.feed(kOpen + "<message><body>ok</body></message><message><body>" + bad));
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[1], "<message><body>ok</body></message>");
+        EXPECT_EQ(events[2], "error");
+    }
+}
+
 TEST(ChatParser, ARestartedStreamParsesAfresh) {
     XMPPParser parser;
     EXPECT_EQ(describe(parser.feed(kOpen + "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>")).size(), 2u);
