@@ -5,7 +5,7 @@
 
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ShareDate.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
 #include "Shell/UserLevelGradeView.h"
 #include "Shell/UserModel.h"
 #include "foundation/Format.h"
@@ -158,11 +158,11 @@ void ItemTableViewCell::setItem(const std::shared_ptr<ItemModel>& item) {
     const UserModel* owner = item->itemOwner.get();
     const ItemAddressModel* address = item->addressModel.get();
 
-    setImageWithURL(_itemImageView, item->firstImageUrl, Image::named("home_cell_image_default"));
+    setImageWithURL(_itemImageView, item->firstImageUrl.value_or(""), Image::named("home_cell_image_default"));
     _titleLabel->setText(item->title);
-    _storyLabel->setText(item->story);
+    _storyLabel->setText(item->story.value_or(""));
     _postTimeLabel->setText(
-        ShareDate::getSmartDateFormatterTextByTimeString(Value(item->createTime)).value_or(""));
+        ShareDate::getSmartDateFormatterTextByTimeString(Value(item->createTime.value_or(""))).value_or(""));
 
     _avatarImageView->layer()->setCornerRadius(17.5);
     _avatarImageView->setClipsToBounds(true);
@@ -180,7 +180,7 @@ void ItemTableViewCell::setItem(const std::shared_ptr<ItemModel>& item) {
     _applyImage->setBackgroundColor(Color::clear());
     _applyImage->layer()->setCornerRadius(9);
     _applyImage->setClipsToBounds(true);
-    setImageWithURL(_applyImage, item->usr_img, Image::named("default_avatar"),
+    setImageWithURL(_applyImage, item->usr_img.value_or(""), Image::named("default_avatar"),
                     ImageLoadOptions::RefreshCached);
 
     const std::string trueName = owner ? owner->true_name.value_or("") : std::string();
@@ -196,22 +196,22 @@ void ItemTableViewCell::setItem(const std::shared_ptr<ItemModel>& item) {
     _loactionLabel->setText(place);
 
     if (auto share = std::dynamic_pointer_cast<DonationModel>(item)) {
-        _stateLabel->setText(format("限%@人", share->maxAppCount));
+        _stateLabel->setText(format("限%@人", share->maxAppCount.value_or("")));
         activityIdentifierView->setHidden(share->donationType != "2");
-        activityCount->setText(share->donationCount);
-        activityCount->setHidden(share->donationCount == "1" || share->donationCount.empty());
-        if (!share->usr_img.empty()) {
+        activityCount->setText(share->donationCount.value_or(""));
+        activityCount->setHidden(share->donationCount.value_or("").empty() || share->donationCount == "1");
+        if (!share->usr_img.value_or("").empty()) {
             _reqCountLabel->setText("    成功申请");
             _itemView->addSubview(_applyImage);
         } else {
-            _reqCountLabel->setText(format("    %@人申请", share->req_counts));
+            _reqCountLabel->setText(format("    %@人申请", share->req_counts.value_or("")));
         }
         _commentCountLabel->setText(format("%ld人评论", share->commentNum));
     } else {
         activityIdentifierView->setHidden(true);
         activityCount->setHidden(true);
         _stateLabel->setText(item->stateText());
-        _reqCountLabel->setText(format("%@帮助", item->req_counts));
+        _reqCountLabel->setText(format("%@帮助", item->req_counts.value_or("")));
         _commentCountLabel->setText(format("%ld评论", item->commentNum));
     }
     _praiseCountLabel->setText(format("%ld赞", item->praiseNum));
@@ -221,9 +221,9 @@ void ItemTableViewCell::setItem(const std::shared_ptr<ItemModel>& item) {
     if (_creditBtn) _creditBtn->removeFromSuperview();
     _creditBtn = std::make_shared<Button>();
     _creditBtn->setBackgroundColor(Color::clear());
-    if (!item->repution.empty()) {
-        const CreditBadgeLook look = creditBadgeLook(Value(item->repution).integerValue());
-        _creditBtn->setTitle(format("信用: %@'", item->repution));
+    if (const std::string repution = item->repution.value_or(""); !repution.empty()) {
+        const CreditBadgeLook look = creditBadgeLook(Value(repution).integerValue());
+        _creditBtn->setTitle(format("信用: %@'", repution));
         _creditBtn->titleLabel()->setFont(Font::system(12));
         _creditBtn->titleLabel()->setTextAlignment(TextAlignment::Center);
         _creditBtn->setTitleColor(Color::rgb(look.red, look.green, look.blue));

@@ -16,7 +16,7 @@
 #include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/SuccessDonationDetailViewController.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
 #include "Items/SuccessfulSharedItemModel.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/ExpandSplashViewController.h"

@@ -59,7 +59,7 @@ class ClassResponder : public QQApiDelegate {
 }  // namespace
 
 std::shared_ptr<Record> ShareQQ::image(const std::shared_ptr<ItemModel>& item) {
-    if (!item || !item->firstImageUrl.empty() || item->itemImagesModelArray.empty()) return nullptr;
+    if (!item || !item->firstImageUrl.value_or("").empty() || item->itemImagesModelArray.empty()) return nullptr;
     return item->itemImagesModelArray.front();
 }
 
@@ -69,7 +69,7 @@ namespace {
 // file, or the default picture), the member's link, title and description.
 QQNewsMessage newsOf(ShareQQ& qq, const std::shared_ptr<ItemModel>& item) {
     QQNewsMessage message;
-    message.previewImageURL = item->firstImageUrl;
+    message.previewImageURL = item->firstImageUrl.value_or("");
     if (message.previewImageURL.empty()) {
         if (auto record = std::dynamic_pointer_cast<ImageModel>(qq.image(item)))
             message.previewImageURL = record->imageOrignalPath;
@@ -77,7 +77,7 @@ QQNewsMessage newsOf(ShareQQ& qq, const std::shared_ptr<ItemModel>& item) {
     if (message.previewImageURL.empty()) message.previewImageURL = defaultPreviewAddress();
     message.url = composeShareLink(USerDefalut::shareInstance()->wxDownUrl());
     message.title = textWithin(item->title, kTitleLimit, kDefaultTitle);
-    message.description = textWithin(item->story, kDescriptionLimit, kDefaultDescription);
+    message.description = textWithin(item->story.value_or(""), kDescriptionLimit, kDefaultDescription);
     return message;
 }
 

@@ -102,8 +102,8 @@ void ShareView::setupSubviews() {
     ItemModel* item = itemShouleBeShare.get();
     if (!item) return;
     shareTitle = item->title;
-    shareContent = takeShareSign() ? item->title : item->story;
-    if (item->firstImageUrl.empty() && !item->itemImagesModelArray.empty()) {
+    shareContent = takeShareSign() ? item->title : item->story.value_or("");
+    if (item->firstImageUrl.value_or("").empty() && !item->itemImagesModelArray.empty()) {
         const std::shared_ptr<Record>& first = item->itemImagesModelArray.front();
         imgeModel = first;
         if (auto image = std::dynamic_pointer_cast<ImageModel>(first)) {
@@ -131,7 +131,7 @@ void ShareView::shareItem(Target target) {
     // Held until the picture is in: the share goes out even if the screen has closed meanwhile.
     auto self = std::static_pointer_cast<ShareView>(shared_from_this());
     ImageLoader::shared()->loadImage(
-        itemShouleBeShare->firstImageUrl, ImageLoadOptions::None, {},
+        itemShouleBeShare->firstImageUrl.value_or(""), ImageLoadOptions::None, {},
         [self, target](std::shared_ptr<const LoadedImage> loaded, const std::optional<Error>&, ImageCacheType,
                        bool finished) {
             if (!finished) return;
@@ -155,9 +155,9 @@ void ShareView::send(Target target, ImagePtr image) {
         content = target == Target::Moments ? std::string(kPromotionText) : item.title;
     } else {
         if (item.title.empty()) item.title = kDefaultTitle;
-        if (item.story.empty()) item.story = kDefaultStory;
+        if (item.story.value_or("").empty()) item.story = kDefaultStory;
         title = item.title;
-        content = item.story;
+        content = *item.story;
     }
     kv::Share::initWithTitle(title, content, image, link, target == Target::Moments ? 1 : 0)->sendMsgToWX();
 }

@@ -6,7 +6,7 @@
 #include "Foundation/ImageModel.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
 #include "Shell/UserModel.h"
 
 namespace kv {
@@ -144,7 +144,7 @@ void UserModel::sendMessage(const std::string& text, const std::string& title,
                                           {"toUser", *userId_},
                                           {"ticket", currentTicket()}});
     if (item) {
-        parameters.set("key", item->itemLocalID);
+        parameters.set("key", item->itemLocalID.value_or(""));
         parameters.set("type", item->isDonationsItem() ? "SHA" : "REQ");
     }
     postLetter(std::move(parameters), std::move(finish));

@@ -11,7 +11,8 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ItemTableViewCell.h"
 #include "Foundation/ItemTableViewController.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
 #include "Shell/UserLevelGradeView.h"
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
@@ -151,7 +152,7 @@ TEST_F(ListCellTest, TheLevelBadgeFollowsTheCreditBadgeOrTheNameAndIsClearedOnRe
     EXPECT_FALSE(cell->userLevelGradeView->isHidden());
 
     auto plain = share(2);
-    plain->repution.clear();
+    plain->repution = std::string();
     plain->itemOwner->true_name = "王";
     plain->itemOwner->userLevel.reset();
     cell->setItem(plain);

@@ -13,7 +13,7 @@
 #include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/SuccessDonationDetailViewController.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
 #include "Items/SuccessfulSharedItemModel.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/CheckUpdateSysConstant.h"
@@ -39,14 +39,14 @@ inline std::string describeTarget(const std::shared_ptr<ViewController>& screen)
     if (!screen) return "";
     if (auto s = std::dynamic_pointer_cast<DonationDetailViewController>(screen)) {
         auto share = std::dynamic_pointer_cast<DonationModel>(s->itemModel());
-        return share ? "share:" + share->itemLocalID : "share:?";
+        return share ? "share:" + share->itemLocalID.value_or("") : "share:?";
     }
     if (auto s = std::dynamic_pointer_cast<ApplyingDetailViewController>(screen)) {
-        return s->itemModel() ? "request:" + s->itemModel()->itemLocalID : "request:?";
+        return s->itemModel() ? "request:" + s->itemModel()->itemLocalID.value_or("") : "request:?";
     }
     if (auto s = std::dynamic_pointer_cast<SuccessDonationDetailViewController>(screen)) {
         auto share = s->successfulSharedItemModel() ? s->successfulSharedItemModel()->donatedItem : nullptr;
-        return share && s->itemModel() == share ? "success:" + share->itemLocalID : "success:?";
+        return share && s->itemModel() == share ? "success:" + share->itemLocalID.value_or("") : "success:?";
     }
     if (auto s = std::dynamic_pointer_cast<CalendarDetailViewController>(screen)) {
         auto activity = std::dynamic_pointer_cast<ActivitysMOdel>(s->itemModel());

@@ -9,7 +9,7 @@
 
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ItemTableViewController.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
 #include "api_client_support.h"
 #include "ui/ListDriving.h"
 #include "ui/Window.h"

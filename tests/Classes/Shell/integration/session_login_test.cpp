@@ -11,7 +11,8 @@
 #include "../session_support.h"
 #include "../../../support/ScriptedXmppServer.h"
 #include "Foundation/ApiTypes.h"
-#include "Items/ItemModel.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
 #include "device/PushService.h"
 #include "foundation/FileManager.h"
 #include "foundation/Keychain.h"
@@ -425,7 +426,7 @@ TEST_F(SessionMemberOperations, AnswersReachTheRecords) {
     done = false;
     user->getMyDonationsWithPageSize(10, 1, [&](bool ok, const auto& items, const std::string&) {
         EXPECT_TRUE(ok);
-        for (const auto& item : items) order.push_back(item->itemLocalID);
+        for (const auto& item : items) order.push_back(item->itemLocalID.value_or(""));
         done = true;
     });
     ASSERT_TRUE(waitFor([&] { return done; }));
