@@ -238,8 +238,14 @@ CREATE TABLE MessageHistory (
   userJidStr TEXT,
   chatWithUserJidStr TEXT,
   isSendSucceed INTEGER,
-  sessionTopLevel TEXT
+  sessionTopLevel TEXT,
+  -- Our own key: two messages of one millisecond stay two rows that an
+  -- update or delete can tell apart.
+  messageId INTEGER PRIMARY KEY
 );
+
+-- A conversation is paged newest first by owner and partner.
+CREATE INDEX MessageHistory_conversation ON MessageHistory (masterUserId, chatWithUserJidStr, timeStamp);
 
 CREATE TABLE KvTeamMassage (
   timeStamp TEXT,

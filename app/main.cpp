@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     if (!options.location.empty()) (void)kv::LocationServices::shared()->applySetting(options.location);
     if (!options.contactsPath.empty()) (void)kv::AddressBook::shared()->loadFile(options.contactsPath);
     if (!options.photosDir.empty()) kv::ImagePickerController::setPhotoFolder(options.photosDir);
+    if (!options.chatTrustStore.empty()) kv::XMPPDelegate::setTrustStoreFile(options.chatTrustStore);
 
     std::shared_ptr<kv::Application> application = kv::Application::shared();
     application->setDelegate(kv::AppDelegate::shared());

@@ -12,6 +12,9 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontco
 # Web pages: litehtml lays them out, our own container draws them.
 find_package(litehtml REQUIRED)
 find_package(CURL REQUIRED)
+# The chat stream.
+find_package(LibXml2 REQUIRED)
+pkg_check_modules(IDN REQUIRED IMPORTED_TARGET libidn)
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

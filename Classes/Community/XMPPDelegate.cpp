@@ -2,11 +2,23 @@
 
 #include <utility>
 
+#include "Community/ChatMessageModel.h"
+#include "Community/MyFriendsViewController.h"
+#include "Foundation/NetController.h"
+#include "Foundation/Tool.h"
+#include "Friends/FriendListUserModel.h"
+#include "Friends/FriendListViewController.h"
+#include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
+#include "device/SystemSound.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "net/Reachability.h"
+#include "ui/Application.h"
 
 namespace kv {
 
@@ -17,58 +29,145 @@ std::string& overrideStore() {
     return hostPort;
 }
 
-Error chatError(std::string message) {
-    return Error("XMPPStreamErrorDomain", 1, std::move(message));
+std::string& trustStore() {
+    static std::string path;
+    return path;
 }
+
+// XEP-0106: a login name holding characters an address may not carry
+// (a quote, a space, ...) still names one account.
+std::string escapeNode(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        switch (c) {
+            case ' ': out += "\\20"; break;
+            case '"': out += "\\22"; break;
+            case '&': out += "\\26"; break;
+            case '\'': out += "\\27"; break;
+            case '/': out += "\\2f"; break;
+            case ':': out += "\\3a"; break;
+            case '<': out += "\\3c"; break;
+            case '>': out += "\\3e"; break;
+            case '@': out += "\\40"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string currentUserId() { return UserModel::sharedUser()->userId().value_or(""); }
+
+std::string localPartOf(const std::string& jid) { return jid.substr(0, jid.find('@')); }
+
+void post(const char* name, const void* object) { NotificationCenter::defaultCenter().post(name, object); }
 
 }  // namespace
 
-Status XMPPStream::connectWithTimeout(double) {
-    if (!isDisconnected()) return chatError("Attempting to connect while already connected or connecting.");
-    if (myJID.empty() || hostName.empty())
-        return chatError("You must set myJID and the host before calling connect.");
-    ++connectCount_;
-    state_ = State::Connecting;
-    return Status();
-}
+// Receives the stream's and modules' callbacks on the main queue for the session.
+class XMPPDelegate::Callbacks : public XMPPStreamDelegate,
+                                public XMPPRosterDelegate,
+                                public XMPPReconnectDelegate,
+                                public XMPPAutoPingDelegate {
+  public:
+    explicit Callbacks(XMPPDelegate& s) : s_(s) {}
+    void xmppStreamWillSecure(XMPPStream&, TLSSettings& settings) override {
+        settings.caFile = trustStore();
+        if (s_.allowSelfSignedCertificates) settings.allowAnyCertificate = true;
+        // The certificate must name the chat host: the password follows.
+    }
+    void xmppStreamDidConnect(XMPPStream&) override { s_.didConnect(); }
+    void xmppStreamDidAuthenticate(XMPPStream&) override { s_.didAuthenticate(); }
+    void xmppStreamDidReceiveMessage(XMPPStream&, const XMLElement& m) override { s_.didReceiveMessage(m); }
+    void xmppStreamDidReceivePresence(XMPPStream&, const XMLElement& p) override { s_.didReceivePresence(p); }
+    void xmppStreamDidDisconnect(XMPPStream&, const std::optional<Error>&) override { s_.didDisconnect(); }
+    void xmppRosterDidReceivePresenceSubscriptionRequest(const XMLElement& p) override {
+        s_.didReceiveSubscriptionRequest(p);
+    }
+    void xmppRosterDidReceiveRosterPush(const XMLElement& iq) override { s_.didReceiveRosterPush(iq); }
+    void xmppRosterDidReceiveRosterItem(const XMLElement& item) override { s_.didReceiveRosterItem(item); }
+    void xmppReconnectDidDetectAccidentalDisconnect(XMPPStream&) override { s_.disconnect(); }
+    bool xmppReconnectShouldAttemptAutoReconnect(XMPPStream&) override { return s_.isHostReachable(); }
+    void xmppAutoPingDidTimeout() override { s_.pingDidTimeout(); }
 
-Status XMPPStream::authenticateWithPassword(const std::string&) {
-    if (state_ != State::Connected) return chatError("Please wait until the stream is connected.");
-    ++authenticateCount_;
-    state_ = State::Authenticating;
-    return Status();
-}
+  private:
+    XMPPDelegate& s_;
+};
 
-void XMPPStream::didConnect() {
-    if (state_ == State::Connecting) state_ = State::Connected;
-}
-
-void XMPPStream::didAuthenticate() {
-    if (state_ == State::Authenticating) state_ = State::Authenticated;
-}
-
-void XMPPStream::didNotAuthenticate() {
-    if (state_ == State::Authenticating) state_ = State::Connected;
-}
-
-std::shared_ptr<XMPPDelegate> XMPPDelegate::shared() {
-    return SharedInstance<XMPPDelegate>::get();
-}
+std::shared_ptr<XMPPDelegate> XMPPDelegate::shared() { return SharedInstance<XMPPDelegate>::get(); }
 
 XMPPDelegate::XMPPDelegate() {
+    newCount = 0;
     setupStream();
 }
 
-void XMPPDelegate::setServerOverride(std::string hostPort) {
-    overrideStore() = std::move(hostPort);
-}
+XMPPDelegate::~XMPPDelegate() { teardownStream(); }
 
-const std::string& XMPPDelegate::serverOverride() {
-    return overrideStore();
-}
+void XMPPDelegate::setServerOverride(std::string hostPort) { overrideStore() = std::move(hostPort); }
+const std::string& XMPPDelegate::serverOverride() { return overrideStore(); }
+void XMPPDelegate::setTrustStoreFile(std::string path) { trustStore() = std::move(path); }
+const std::string& XMPPDelegate::trustStoreFile() { return trustStore(); }
 
 void XMPPDelegate::setupStream() {
-    if (!stream_) stream_ = std::make_shared<XMPPStream>();
+    if (stream_) return;
+    stream_ = XMPPStream::make();
+    stream_->enableBackgroundingOnSocket = false;
+    callbacks_ = std::make_shared<Callbacks>(*this);
+    store_ = ChatStore::shared();
+
+    reconnect_ = std::make_unique<XMPPReconnect>();
+    reconnect_->addDelegate(callbacks_);
+    roster_ = std::make_unique<XMPPRoster>(store_);
+    roster_->autoFetchRoster = true;
+    roster_->autoAcceptKnownPresenceSubscriptionRequests = true;
+    vCardModule_ = std::make_unique<XMPPvCardTempModule>(store_);
+    avatar_ = std::make_unique<XMPPvCardAvatarModule>(*vCardModule_);
+    archiving_ = std::make_unique<XMPPMessageArchiving>(store_);
+    archiving_->clientSideMessageArchivingOnly = true;
+    autoPing_ = std::make_unique<XMPPAutoPing>();
+    autoPing_->addDelegate(callbacks_);
+    capabilities_ = std::make_unique<XMPPCapabilities>(store_);
+    capabilities_->autoFetchHashedCapabilities = true;
+    capabilities_->autoFetchNonHashedCapabilities = false;
+
+    reconnect_->activate(*stream_);
+    roster_->activate(*stream_);
+    vCardModule_->activate(*stream_);
+    avatar_->activate(*stream_);
+    archiving_->activate(*stream_);
+    capabilities_->activate(*stream_);
+    autoPing_->activate(*stream_);
+
+    stream_->addDelegate(callbacks_);
+    roster_->addDelegate(callbacks_);
+    allowSelfSignedCertificates = false;
+    allowSSLHostNameMismatch = false;
+    stream_->disableDigestMD5Authentication = true;
+    // The host, port and address are read from the current user at connect.
+    roster_->clearAllUsersAndResources();
+}
+
+void XMPPDelegate::teardownStream() {
+    if (!stream_) return;
+    presenceDelegate_.reset();
+    roster_->clearAllUsersAndResources();
+    stream_->removeDelegate(callbacks_.get());
+    roster_->removeDelegate(callbacks_.get());
+    reconnect_->removeDelegate(callbacks_.get());
+    autoPing_->removeDelegate(callbacks_.get());
+    stream_->disconnect();
+    for (XMPPModule* m : std::initializer_list<XMPPModule*>{reconnect_.get(), roster_.get(), vCardModule_.get(),
+                                                             avatar_.get(), archiving_.get(), capabilities_.get(),
+                                                             autoPing_.get()})
+        m->deactivate();
+    stream_.reset();
+    reconnect_.reset();
+    roster_.reset();
+    avatar_.reset();
+    vCardModule_.reset();
+    archiving_.reset();
+    capabilities_.reset();
+    autoPing_.reset();
+    callbacks_.reset();
 }
 
 bool XMPPDelegate::connect() {
@@ -76,17 +175,19 @@ bool XMPPDelegate::connect() {
     if (!stream_->isDisconnected()) return true;
     auto user = UserModel::sharedUser();
     std::string host = user->xmppServer().value_or("");
-    std::optional<int> port;
-    if (auto text = user->xmppServerPort(); text && !text->empty()) port = Value(*text).intValue();
+    int port = 5222;
+    if (auto text = user->xmppServerPort(); text && !text->empty()) port = Value(*text).intValue() & 0xffff;
     if (!serverOverride().empty()) {
         const auto parts = split(serverOverride(), ":");
         host = parts[0];
-        port = parts.size() > 1 ? std::optional<int>(Value(parts[1]).intValue()) : std::nullopt;
+        port = parts.size() > 1 ? (Value(parts[1]).intValue() & 0xffff) : 5222;
     }
-    const std::string name = toLower(user->succeedLoginUserName.value_or(""));
-    stream_->myJID = name.empty() || host.empty() ? std::string() : name + "@" + host + "/kovantoRes";
+    const std::string name = escapeNode(toLower(user->succeedLoginUserName.value_or("")));
+    if (name.empty() || host.empty()) stream_->myJID.reset();
+    else stream_->setMyJID(name + "@" + host + "/kovantoRes");
     stream_->hostName = host;
     stream_->hostPort = port;
+    stream_->trustStoreFile = trustStoreFile();
     if (Status status = stream_->connectWithTimeout(-1); !status) {
         logError(kv::format("error connecting :%@", status.error().localizedDescription));
         return false;
@@ -94,11 +195,303 @@ bool XMPPDelegate::connect() {
     return true;
 }
 
+void XMPPDelegate::sendPresence(const std::string& type) {
+    if (!stream_) return;
+    sentPresences_.push_back(type);
+    stream_->sendElement(presenceOfType(type));
+}
+
+void XMPPDelegate::goOnline() { sendPresence(""); }
+void XMPPDelegate::goOffline() { sendPresence("unavailable"); }
+
 void XMPPDelegate::disconnect() {
     ++disconnectCount_;
     if (!stream_) return;
-    stream_->sendPresence("unavailable");
+    // On a closed stream the presence is reported unsent and nothing goes out.
+    goOffline();
     stream_->disconnect();
+}
+
+// --- Stream callbacks ---------------------------------------------------------------------
+
+void XMPPDelegate::didConnect() {
+    isXmppConnected = true;
+    const std::string password = UserModel::userPwd();
+    // No keychain item (yet): the login gate authenticates once there is one.
+    if (password.empty()) {
+        logError("Error authenticating: no password");
+        return;
+    }
+    if (Status status = stream_->authenticateWithPassword(password); !status)
+        logError(kv::format("Error authenticating: %@", status.error().localizedDescription));
+}
+
+void XMPPDelegate::didAuthenticate() {
+    goOnline();
+    xmppServerReachbility();
+    FriendListUserModel::getBuddiesAtFirstAppLaunch();
+}
+
+void XMPPDelegate::didDisconnect() {
+    if (!isXmppConnected) logError("Unable to connect to server. Check xmppStream.hostName");
+}
+
+void XMPPDelegate::didReceiveMessage(const XMLElement& message) {
+    if (message.attributeStringValue("type") != "chat" || !message.childText("body")) return;
+    archvingOneMessageIntoDatabase(message);
+}
+
+void XMPPDelegate::archvingOneMessageIntoDatabase(const XMLElement& message) {
+    const std::string me = currentUserId();
+    auto record = ChatMessageModel::allocWithReceiveMessage(message, me);
+    record->insertIntoDatabase();
+    const std::string sender = bareJidString(message.attributeStringValue("from"));
+
+    auto app = AppDelegate::shared();
+    if (auto chat = std::dynamic_pointer_cast<ChatViewController>(app->currentViewController())) {
+        // The open conversation reloads whoever wrote; only its own partner's
+        // messages are read there and go uncounted.
+        post("kRefreshChatViewControllerForNewMessageNotification", nullptr);
+        if (bareJidString(chat->currentUserJidStr) == sender) return;
+    }
+    countAndAnnounce(message);
+}
+
+void XMPPDelegate::countAndAnnounce(const XMLElement& message) {
+    const std::string me = currentUserId();
+    const std::string sender = bareJidString(message.attributeStringValue("from"));
+    auto finish = [this, element = message.copy()](const std::shared_ptr<FriendListUserModel>& row) {
+        if (row) {
+            row->unreadMessageCount = std::to_string(Value(row->unreadMessageCount.value_or("0")).intValue() + 1);
+            row->insertOrUpdateInDatabase();
+        }
+        post("refreshCathDataNotification", this);
+        post("chatBadgeNSNotification", this);
+        post("releflashTDataNotification", this);
+        post("kRefreshNewShareInfoRequestNotification", this);
+        announce(*element);
+    };
+    if (auto row = FriendListUserModel::allocFromDatabaseWithJidStr(sender, me)) {
+        finish(row);
+        return;
+    }
+    // A sender without a friend row: the row is fetched (API 47) and stored
+    // with the count. When the fetch fails the row is stored with the address
+    // alone, so the message still counts and a later fetch fills the name.
+    auto row = std::make_shared<FriendListUserModel>();
+    row->jidStr = FriendListUserModel::friendsTableJid(sender);
+    row->masterUserId = me;
+    std::weak_ptr<bool> alive = alive_;
+    row->getFriendInfoWithFinishedBlock([alive, row, finish](bool) {
+        if (alive.expired()) return;
+        finish(row);
+    });
+}
+
+void XMPPDelegate::announce(const XMLElement& message) {
+    postRefreshFriendListViewNotificationIfNecessary();
+    if (Application::shared()->applicationState() == ApplicationState::Active) {
+        SystemSound::shared()->play(1002);
+        AppDelegate::shared()->changeTabBarItemBadgeValueAs(Value(" "), 2);
+        return;
+    }
+    const std::string sender = bareJidString(message.attributeStringValue("from"));
+    auto row = FriendListUserModel::allocFromDatabaseWithJidStr(sender, currentUserId());
+    if (!row) return;
+    if (row->true_name && !row->true_name->empty()) {
+        presentLocalNotification(message, row);
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    row->getFriendInfoWithFinishedBlock([this, alive, row, element = message.copy()](bool ok) {
+        if (alive.expired() || !ok) return;
+        row->insertOrUpdateInDatabase();
+        presentLocalNotification(*element, row);
+    });
+}
+
+void XMPPDelegate::presentLocalNotification(const XMLElement& message,
+                                            const std::shared_ptr<FriendListUserModel>& sender) {
+    Value userInfo = Value::dictionary();
+    userInfo.set("senderUserJidStr", Value(bareJidString(message.attributeStringValue("from"))));
+    userInfo.set("receiverJidStr", Value(bareJidString(message.attributeStringValue("to"))));
+    userInfo.set("senderUserDict", sender->convertToDictionary());
+    Value notification = Value::dictionary();
+    notification.set("alertAction", Value("确认"));
+    notification.set("alertBody", Value(kv::format("来自：%@\n内容：%@", sender->true_name.value_or(""),
+                                                   message.childText("body").value_or(""))));
+    notification.set("soundName", Value("UILocalNotificationDefaultSoundName"));
+    // The new notification's own number (0) plus one, whatever came before.
+    notification.set("applicationIconBadgeNumber", Value(1));
+    notification.set("userInfo", userInfo);
+    Application::shared()->presentLocalNotificationNow(notification);
+}
+
+void XMPPDelegate::didReceivePresence(const XMLElement& presence) {
+    if (presence.attributeStringValue("type") == "subscribed") {
+        const std::string from = bareJidString(presence.attributeStringValue("from"));
+        Tool::showTipsOnViewWithText(kv::format("%@同意了您的好友请求", localPartOf(from)));
+        auto row = std::make_shared<FriendListUserModel>();
+        row->masterUserId = currentUserId();
+        // Spelt as the friends table is searched, so the new friend's
+        // messages find the row.
+        row->jidStr = FriendListUserModel::friendsTableJid(from);
+        std::weak_ptr<bool> alive = alive_;
+        row->getFriendInfoWithFinishedBlock([this, alive, row](bool ok) {
+            if (alive.expired() || !ok) return;
+            if (row->insertOrUpdateInDatabase()) postRefreshFriendListViewNotificationIfNecessary();
+        });
+    }
+    if (auto d = presenceDelegate_.lock()) d->friendStatusChange(*this, presence);
+}
+
+void XMPPDelegate::didReceiveSubscriptionRequest(const XMLElement&) {
+    auto defaults = UserDefaults::standard();
+    // The requests were viewed since the last one: numbering starts again.
+    if (defaults->integerForKey("NEWTag") == 1 && newCount > 1) {
+        newCount = 0;
+        defaults->setInteger(0, "NEWTag");
+    }
+    const long n = newCount;
+    defaults->setObject(Value("1"), kv::format("NEW%ld", n));
+    defaults->synchronize();
+    if (Application::shared()->applicationState() == ApplicationState::Active && n >= 1) {
+        SystemSound::shared()->play(1002);
+        AppDelegate::shared()->changeTabBarItemBadgeValueAs(Value("  "), 2);
+    }
+    defaults->setInteger(n, "APSNTOTAL");
+    const long total = defaults->integerForKey("APSNTOTAL");
+    long sum = 0;
+    for (long i = 0; i <= total; ++i) sum += defaults->objectForKey(kv::format("NEW%ld", i)).intValue();
+    defaults->setInteger(total < 0 ? 0 : sum, "allNewCountKey");
+    newCount = n + 1;
+}
+
+void XMPPDelegate::didReceiveRosterPush(const XMLElement& iq) {
+    auto q = iq.children().empty() ? nullptr : iq.children().front();
+    auto item = q && !q->children().empty() ? q->children().front() : nullptr;
+    if (item && item->attributeStringValue("subscription") == "remove" && deleteFriendBlock_) {
+        auto done = std::move(deleteFriendBlock_);
+        deleteFriendBlock_ = nullptr;
+        done(true);
+    }
+}
+
+void XMPPDelegate::didReceiveRosterItem(const XMLElement& item) {
+    if (item.attributeStringValue("subscription") != "remove") return;
+    FriendListUserModel row;
+    row.jidStr = FriendListUserModel::friendsTableJid(bareJidString(item.attributeStringValue("jid")));
+    row.masterUserId = currentUserId();
+    if (row.deleteSelfInDatabase()) postRefreshFriendListViewNotificationIfNecessary();
+}
+
+void XMPPDelegate::pingDidTimeout() {
+    disconnect();
+    if (isHostReachable() && reconnect_) reconnect_->manualStart();
+}
+
+// --- Reachability ------------------------------------------------------------------------------
+
+std::shared_ptr<Reachability> XMPPDelegate::xmppServerReachbility() {
+    std::string host = UserModel::sharedUser()->xmppServer().value_or("");
+    if (!serverOverride().empty()) host = split(serverOverride(), ":")[0];
+    // A new chat host gets a monitor of its own.
+    if (reachability_ && reachability_->host() == host) return reachability_;
+    if (reachability_) reachability_->stopNotifier();
+    reachability_ = Reachability::reachabilityWithHostName(host);
+    std::weak_ptr<bool> alive = alive_;
+    reachability_->reachableBlock = [this, alive](Reachability&) {
+        if (alive.expired() || !stream_) return;
+        if (stream_->isDisconnected() && !stream_->isConnecting() && reconnect_) reconnect_->manualStart();
+    };
+    reachability_->unreachableBlock = [this, alive](Reachability&) {
+        if (!alive.expired()) disconnect();
+    };
+    reachability_->startNotifier();
+    return reachability_;
+}
+
+bool XMPPDelegate::isHostReachable() { return xmppServerReachbility()->isReachable(); }
+
+void XMPPDelegate::checkXMPPServerAvaliableBlock(std::function<void()> available, std::function<void()> unavailable) {
+    if (isHostReachable()) {
+        if (stream_ && !stream_->isDisconnected()) {
+            if (available) available();
+            return;
+        }
+        Tool::showTipsOnViewWithText("您已经离线，正为您重连...");
+        UserModel::sharedUser()->getXmppServerConnected();
+        if (unavailable) unavailable();
+        return;
+    }
+    if (stream_) stream_->disconnect();
+    Tool::alertWithTitle("", "已经断开服务器的连接，请检查网络!", "确认", std::nullopt);
+    if (unavailable) unavailable();
+}
+
+void XMPPDelegate::postRefreshFriendListViewNotificationIfNecessary() {
+    if (std::dynamic_pointer_cast<FriendListViewController>(AppDelegate::shared()->currentViewController()))
+        post(kRefreshFriendListViewNotification, this);
+}
+
+// --- Friends -------------------------------------------------------------------------------------
+
+namespace {
+void postFriendRequest(int type, const BasicUserModel& user, XMPPDelegate::FriendFinish finished) {
+    Value parameters = Value::dictionary();
+    parameters.set("friendUserId", Value(user.userId().value_or("")));
+    parameters.set("userId", Value(currentUserId()));
+    NetController::sharedNetController()->postType(
+        type, parameters,
+        [finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation, const MappedValue& answer) {
+            if (!finished) return;
+            if (auto error = operation->error()) finished(error, Value());
+            else finished(std::nullopt, answer.value());
+        });
+}
+}  // namespace
+
+void XMPPDelegate::addFriendWithUser(const BasicUserModel& user, FriendFinish finished) {
+    postFriendRequest(82, user, std::move(finished));
+}
+
+void XMPPDelegate::deleteFriendWithUser(const BasicUserModel& user, FriendFinish finished) {
+    postFriendRequest(83, user, std::move(finished));
+}
+
+void XMPPDelegate::addFriendToFriendGroupWithJid(const std::string& jid, const std::string& name,
+                                                 const std::string& group) {
+    if (jid.empty() || !stream_) return;
+    const std::string bare = bareJidString(jid);
+    if (stream_->myJID && stream_->myJID->bare() == bare) return;
+    auto iq = iqOfType("set", bare, generateStanzaId());
+    addFriendToGroupIQID = *iq->attribute("id");
+    auto item = iq->addChild("query", "jabber:iq:roster")->addChild("item");
+    item->addAttribute("jid", bare);
+    item->addAttribute("name", name);
+    item->addAttribute("subscription", "from");
+    item->addChild("group")->setStringValue(group);
+    stream_->sendElement(iq);
+    stream_->sendElement(presenceOfType(group == "好友" ? "subscribe" : "subscribed", bare));
+}
+
+void XMPPDelegate::deleteFriendWithJidString(const std::string& jid, std::function<void(bool)> finished) {
+    if (roster_) roster_->removeUser(jid);
+    if (deleteFriendBlock_) {
+        auto previous = std::move(deleteFriendBlock_);
+        deleteFriendBlock_ = nullptr;
+        previous(false);
+    }
+    deleteFriendBlock_ = std::move(finished);
+}
+
+std::shared_ptr<XMPPvCardTemp> XMPPDelegate::getMyvCard() {
+    if (vCardModule_) myvCard_ = vCardModule_->myvCardTemp();
+    return myvCard_;
+}
+
+std::shared_ptr<XMPPvCardTemp> XMPPDelegate::getvCardForJID(const std::string& jid) {
+    return vCardModule_ ? vCardModule_->vCardTempForJID(jid, true) : nullptr;
 }
 
 }  // namespace kv

@@ -1,62 +1,39 @@
-// The chat session of the process, as far as the session of the current user
-// needs it: the stream with its connection state, connect (with the member's
-// chat address), authenticate and disconnect. The stream does not talk to a
-// server yet; what was asked of it is kept, and the server's answers
-// (connected, authenticated, gone) are given to it by whoever plays the server.
+// The chat session of the process: it owns the member's stream and its
+// modules (reconnect, roster, vCard and avatars, archive, capabilities,
+// ping), connects and authenticates the member, watches whether the chat
+// host is reachable, and handles what the server pushes: chat messages
+// (stored, counted in the sender's friend row, announced by notifications,
+// a sound or a local notification), presences, subscription requests
+// (counted into the new-friend badge) and roster removals. It also sends the
+// two friend requests of the service's API.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Shell/BasicUserModel.h"
+#include "chat/ChatStore.h"
+#include "chat/XMPPAutoPing.h"
+#include "chat/XMPPCapabilities.h"
+#include "chat/XMPPReconnect.h"
+#include "chat/XMPPRoster.h"
+#include "chat/XMPPStream.h"
+#include "chat/XMPPvCard.h"
 #include "foundation/Error.h"
+#include "foundation/Value.h"
 
 namespace kv {
 
-class XMPPStream {
+class Reachability;
+class XMPPDelegate;
+
+class UserPresenceChangeDelegate {
   public:
-    enum class State { Disconnected, Connecting, Connected, Authenticating, Authenticated };
-
-    State state() const { return state_; }
-    bool isDisconnected() const { return state_ == State::Disconnected; }
-    bool isConnecting() const { return state_ == State::Connecting; }
-    // Connected to the server, whether authenticated or not.
-    bool isConnected() const { return state_ >= State::Connected; }
-    bool isAuthenticating() const { return state_ == State::Authenticating; }
-    bool isAuthenticated() const { return state_ == State::Authenticated; }
-
-    // The stream's own address ("name@host/resource") and the server to reach.
-    std::string myJID;
-    std::string hostName;
-    std::optional<int> hostPort;
-
-    // Starts connecting; fails when the stream is not disconnected or has no
-    // address or server.
-    Status connectWithTimeout(double seconds);
-    // Starts authenticating; fails unless connected and not yet authenticated.
-    Status authenticateWithPassword(const std::string& password);
-    // Sends the presence of the given type ("unavailable" before leaving).
-    void sendPresence(const std::string& type) { sentPresences_.push_back(type); }
-    void disconnect() { state_ = State::Disconnected; }
-
-    // The server's side.
-    void didConnect();
-    void didAuthenticate();
-    void didNotAuthenticate();
-    void didDisconnect() { state_ = State::Disconnected; }
-
-    // What was asked, for tests: connection attempts, authentications (the
-    // password itself is not kept) and presences sent.
-    int connectCount() const { return connectCount_; }
-    int authenticateCount() const { return authenticateCount_; }
-    const std::vector<std::string>& sentPresences() const { return sentPresences_; }
-
-  private:
-    State state_ = State::Disconnected;
-    int connectCount_ = 0;
-    int authenticateCount_ = 0;
-    std::vector<std::string> sentPresences_;
+    virtual ~UserPresenceChangeDelegate() = default;
+    virtual void friendStatusChange(XMPPDelegate& session, const XMLElement& presence) = 0;
 };
 
 class XMPPDelegate {
@@ -64,15 +41,43 @@ class XMPPDelegate {
     // The session of the process; it sets up its stream when created.
     static std::shared_ptr<XMPPDelegate> shared();
     XMPPDelegate();
+    ~XMPPDelegate();
+    XMPPDelegate(const XMPPDelegate&) = delete;
+    XMPPDelegate& operator=(const XMPPDelegate&) = delete;
 
     // The chat server ("host:port") given on the command line; it takes the
     // place of the one the login answer names. Empty: no override.
     static void setServerOverride(std::string hostPort);
     static const std::string& serverOverride();
+    // The PEM file of the certificate authorities the chat server's
+    // certificate must chain to; empty: the system's.
+    static void setTrustStoreFile(std::string path);
+    static const std::string& trustStoreFile();
 
-    // The stream; nullptr until setupStream.
+    // The stream and its modules; nullptr until setupStream.
     const std::shared_ptr<XMPPStream>& xmppStream() const { return stream_; }
+    XMPPReconnect* xmppReconnect() const { return reconnect_.get(); }
+    XMPPRoster* xmppRoster() const { return roster_.get(); }
+    const std::shared_ptr<ChatStore>& xmppRosterStorage() const { return store_; }
+    XMPPvCardTempModule* xmppvCardTempModule() const { return vCardModule_.get(); }
+    XMPPvCardAvatarModule* xmppvCardAvatarModule() const { return avatar_.get(); }
+    XMPPMessageArchiving* xmppMessageArchivingModule() const { return archiving_.get(); }
+    XMPPCapabilities* xmppCapabilities() const { return capabilities_.get(); }
+    XMPPAutoPing* xmppAutoPing() const { return autoPing_.get(); }
+    const std::shared_ptr<XMPPvCardTemp>& xmppvCardTemp() const { return myvCard_; }
+
+    bool isXmppConnected = false;
+    bool allowSelfSignedCertificates = false;
+    // Never set: the certificate must name the chat host.
+    bool allowSSLHostNameMismatch = false;
+    std::string addFriendToGroupIQID;
+    long newCount = 0;
+
+    // Builds the stream and its modules; nothing when they exist.
     void setupStream();
+    // Leaves the stream: modules off, disconnected, all dropped.
+    void teardownStream();
+
     // When disconnected: the address becomes the current user's lower-cased
     // login name "@" the chat server, resource "kovantoRes", and the stream
     // connects. False (and a log line) when it cannot start; true without
@@ -80,13 +85,75 @@ class XMPPDelegate {
     bool connect();
     // "unavailable" presence, then the stream disconnects.
     void disconnect();
+    void goOnline();
+    void goOffline();
 
-    // How often the session was told to disconnect (for tests).
+    // The chat host's reachability monitor, made on first use and again when
+    // the chat host changed.
+    std::shared_ptr<Reachability> xmppServerReachbility();
+    // Before a resend: the available block when the host is reachable and
+    // the stream not disconnected, else the unavailable block (exactly one).
+    void checkXMPPServerAvaliableBlock(std::function<void()> available, std::function<void()> unavailable);
+    void postRefreshFriendListViewNotificationIfNecessary();
+
+    // API 82 / 83 for the user; the completion gets (error, nil) or (nil, answer).
+    using FriendFinish = std::function<void(std::optional<Error>, Value)>;
+    void addFriendWithUser(const BasicUserModel& user, FriendFinish finished);
+    void deleteFriendWithUser(const BasicUserModel& user, FriendFinish finished);
+    void addFriendToFriendGroupWithJid(const std::string& jid, const std::string& name, const std::string& group);
+    // The completion gets YES once the server confirms the removal, NO when
+    // a later removal replaces it.
+    void deleteFriendWithJidString(const std::string& jid, std::function<void(bool)> finished);
+
+    // Stores and counts one received message (steps 1 to 4 of an arrival).
+    void archvingOneMessageIntoDatabase(const XMLElement& message);
+
+    std::shared_ptr<XMPPvCardTemp> getMyvCard();
+    std::shared_ptr<XMPPvCardTemp> getvCardForJID(const std::string& jid);
+
+    void setPresenceDelegate(const std::shared_ptr<UserPresenceChangeDelegate>& delegate) { presenceDelegate_ = delegate; }
+    std::shared_ptr<UserPresenceChangeDelegate> presenceDelegate() const { return presenceDelegate_.lock(); }
+
+    // For tests: disconnects asked for, and presences the session sent ("" = available).
     int disconnectCount() const { return disconnectCount_; }
+    const std::vector<std::string>& sentPresences() const { return sentPresences_; }
+
+    class Callbacks;
 
   private:
+    friend class Callbacks;
+    void didConnect();
+    void didAuthenticate();
+    void didReceiveMessage(const XMLElement& message);
+    void didReceivePresence(const XMLElement& presence);
+    void didDisconnect();
+    void didReceiveSubscriptionRequest(const XMLElement& presence);
+    void didReceiveRosterPush(const XMLElement& iq);
+    void didReceiveRosterItem(const XMLElement& item);
+    void pingDidTimeout();
+    bool isHostReachable();
+    void countAndAnnounce(const XMLElement& message);
+    void announce(const XMLElement& message);
+    void presentLocalNotification(const XMLElement& message, const std::shared_ptr<class FriendListUserModel>& sender);
+    void sendPresence(const std::string& type);
+
     std::shared_ptr<XMPPStream> stream_;
+    std::shared_ptr<ChatStore> store_;
+    std::unique_ptr<XMPPReconnect> reconnect_;
+    std::unique_ptr<XMPPRoster> roster_;
+    std::unique_ptr<XMPPvCardTempModule> vCardModule_;
+    std::unique_ptr<XMPPvCardAvatarModule> avatar_;
+    std::unique_ptr<XMPPMessageArchiving> archiving_;
+    std::unique_ptr<XMPPCapabilities> capabilities_;
+    std::unique_ptr<XMPPAutoPing> autoPing_;
+    std::shared_ptr<Callbacks> callbacks_;
+    std::shared_ptr<XMPPvCardTemp> myvCard_;
+    std::shared_ptr<Reachability> reachability_;
+    std::weak_ptr<UserPresenceChangeDelegate> presenceDelegate_;
+    std::function<void(bool)> deleteFriendBlock_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int disconnectCount_ = 0;
+    std::vector<std::string> sentPresences_;
 };
 
 }  // namespace kv

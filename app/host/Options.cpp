@@ -71,6 +71,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         const Valued valued[] = {
             {"--api", "a URL", &options.apiUrl},
             {"--chat", "HOST:PORT", &options.chatServer},
+            {"--chat-ca", "a PEM file", &options.chatTrustStore},
             {"--home", "a folder", &options.home},
             {"--script", "a script file", &options.scriptPath},
             {"--screenshots", "a folder", &options.screenshotsDir},
@@ -93,6 +94,9 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
     if (!options.chatServer.empty() && !validHostPort(options.chatServer))
         return optionError("--chat needs HOST:PORT with a port from 1 to 65535, not '" + options.chatServer +
                            "'");
+    if (!options.chatTrustStore.empty() &&
+        (!FileManager::exists(options.chatTrustStore) || FileManager::isDirectory(options.chatTrustStore)))
+        return optionError("the chat trust store '" + options.chatTrustStore + "' does not exist");
     if (!options.scriptPath.empty()) {
         if (!FileManager::exists(options.scriptPath) || FileManager::isDirectory(options.scriptPath))
             return optionError("the script file '" + options.scriptPath + "' does not exist");
@@ -129,6 +133,8 @@ std::string usageText() {
            "\n"
            "  --api URL          the service's base address (http or https)\n"
            "  --chat HOST:PORT   the chat server, in place of the one the login names\n"
+           "  --chat-ca FILE     the certificate authorities (PEM) the chat server's\n"
+           "                     certificate must chain to (default: the system's)\n"
            "  --home DIR         the app home (documents, settings, caches)\n"
            "  --script FILE      run driver steps headless, one a line, # comments:\n"
            "                     tap TEXT, type TEXT, wait SECONDS, wait-for TEXT,\n"

@@ -15,6 +15,7 @@ struct Options {
     Action action = Action::Run;
     std::string apiUrl;          // --api: the service's base address
     std::string chatServer;      // --chat: "host:port"
+    std::string chatTrustStore;  // --chat-ca: PEM file of the chat server's certificate authorities
     std::string home;            // --home: the app home folder
     std::string scriptPath;      // --script: driver steps to run headless
     std::string screenshotsDir;  // --screenshots: where screenshots go

@@ -36,6 +36,7 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
          make([](Options& o) { o.apiUrl = "https://api.example.cn/v2/"; })},
         {{"--chat", "chat.example.cn:5222"}, make([](Options& o) { o.chatServer = "chat.example.cn:5222"; })},
         {{"--chat", "[::1]:5222"}, make([](Options& o) { o.chatServer = "[::1]:5222"; })},
+        {{"--chat-ca", push}, make([&](Options& o) { o.chatTrustStore = push; })},
         {{"--home", "/tmp/kv home"}, make([](Options& o) { o.home = "/tmp/kv home"; })},
         {{"--headless"}, make([](Options& o) { o.headless = true; })},
         // A script drives the app without a window.
@@ -71,6 +72,7 @@ TEST(AppOptions, AcceptsEveryOptionAndKeepsItsValue) {
         EXPECT_EQ(parsed->action, c.expected.action);
         EXPECT_EQ(parsed->apiUrl, c.expected.apiUrl);
         EXPECT_EQ(parsed->chatServer, c.expected.chatServer);
+        EXPECT_EQ(parsed->chatTrustStore, c.expected.chatTrustStore);
         EXPECT_EQ(parsed->home, c.expected.home);
         EXPECT_EQ(parsed->scriptPath, c.expected.scriptPath);
         EXPECT_EQ(parsed->screenshotsDir, c.expected.screenshotsDir);
@@ -108,6 +110,8 @@ TEST(AppOptions, RefusesBadOptionsWithAMessageNamingThem) {
         {{"--chat", "chat.example.cn:65536"}, "--chat needs HOST:PORT"},
         {{"--chat", "chat.example.cn:52a2"}, "--chat needs HOST:PORT"},
         {{"--chat", "chat.example.cn:-1"}, "--chat needs HOST:PORT"},
+        {{"--chat-ca"}, "--chat-ca needs a PEM file"},
+        {{"--chat-ca", "/nonexistent/ca.pem"}, "the chat trust store '/nonexistent/ca.pem' does not exist"},
         {{"--home"}, "--home needs a folder"},
         {{"--home", file}, "is a file, not a folder"},
         {{"--screenshots", file}, "is a file, not a folder"},

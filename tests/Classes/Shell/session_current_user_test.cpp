@@ -25,7 +25,7 @@ TEST_F(SessionCurrentUser, TheSharedUserReloadsItsRowAndBringsUpTheChat) {
     ASSERT_TRUE(stream);
     EXPECT_TRUE(stream->isConnecting());
     EXPECT_EQ(stream->connectCount(), 1);
-    EXPECT_EQ(stream->myJID, "xiao'ming@chat.example/kovantoRes");
+    EXPECT_EQ(stream->myJID ? stream->myJID->full() : "", "xiao\\27ming@chat.example/kovantoRes");
     EXPECT_EQ(stream->hostPort, 5222);
 }
 
@@ -135,7 +135,7 @@ TEST_F(SessionCurrentUser, TicketResetEndsTheLocalSessionAndKeepsTheLoginName) {
     user->resetUserTicket();
     EXPECT_TRUE(userRows().empty());
     EXPECT_EQ(XMPPDelegate::shared()->disconnectCount(), disconnects + 1);
-    EXPECT_EQ(XMPPDelegate::shared()->xmppStream()->sentPresences().back(), "unavailable");
+    EXPECT_EQ(XMPPDelegate::shared()->sentPresences().back(), "unavailable");
     EXPECT_TRUE(XMPPDelegate::shared()->xmppStream()->isDisconnected());
     EXPECT_TRUE(UserDefaults::standard()->objectForKey(kCachedUserLocationCoordinateKey).isNil());
     EXPECT_EQ(UserDefaults::standard()->stringForKey(kUserDefaultCachedLoginNameKey), "xiaoming");

@@ -9,6 +9,10 @@
 #include "foundation/Keychain.h"
 #include "net/Reachability.h"
 #include "session_support.h"
+#include "../../support/ScriptedXmppServer.h"
+#include "../../support/TestEnvironment.h"
+
+#include <filesystem>
 #include "ui/Toast.h"
 
 namespace kv::session_test {
@@ -25,7 +29,7 @@ TEST_F(SessionGate, AMemberWithATicketPassesAtOnceAndTheChatIsRequested) {
     EXPECT_EQ(events, (std::vector<std::string>{"a YES"}));  // before the call returned
     auto stream = XMPPDelegate::shared()->xmppStream();
     EXPECT_TRUE(stream->isConnecting());
-    EXPECT_EQ(stream->myJID, "xiaoming@chat.example/kovantoRes");
+    EXPECT_EQ(stream->myJID ? stream->myJID->full() : "", "xiaoming@chat.example/kovantoRes");
 
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(root->presentedViewController());
@@ -33,10 +37,25 @@ TEST_F(SessionGate, AMemberWithATicketPassesAtOnceAndTheChatIsRequested) {
 }
 
 TEST_F(SessionGate, AConnectedChatIsAuthenticatedWithTheKeychainPasswordOnly) {
-    storeMemberRow("7", "xiaoming", "T7");
+    // A chat server that secures the stream, offers PLAIN and then listens.
+    const std::string certs = test::testHome() + "/certs";
+    std::filesystem::create_directories(certs);
+    const auto ca = test::makeCertificateAuthority(certs, "ca");
+    const auto leaf = test::makeServerCertificate(certs, "leaf", {"localhost"}, {"127.0.0.1"}, ca);
+    test::ScriptedXmppServer server([&](test::ScriptedConnection& c) {
+        if (!c.readUntil("version='1.0'>")) return;
+        c.openStream("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
+        if (!c.readUntil("<starttls")) return;
+        c.send("<proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
+        if (!c.startTLS(leaf) || !c.readUntil("version='1.0'>")) return;
+        c.openStream("<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>PLAIN</mechanism></mechanisms>");
+        c.readUntil("</auth>");
+    });
+    XMPPDelegate::setTrustStoreFile(ca.certificate);
+    storeMemberRow("7", "xiaoming", "T7", "小明", "localhost:" + std::to_string(server.port()));
     user->operationAuthorizeWithFinishBlock(record("a"));
     auto stream = XMPPDelegate::shared()->xmppStream();
-    stream->didConnect();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return stream->isConnected(); }, 10));
 
     // No keychain item: nothing to authenticate with.
     user->operationAuthorizeWithFinishBlock(record("b"));
@@ -51,6 +70,7 @@ TEST_F(SessionGate, AConnectedChatIsAuthenticatedWithTheKeychainPasswordOnly) {
     EXPECT_EQ(stream->authenticateCount(), 1);
     EXPECT_EQ(stream->connectCount(), 1);
     EXPECT_EQ(events, (std::vector<std::string>{"a YES", "b YES", "c YES", "d YES"}));
+    XMPPDelegate::setTrustStoreFile("");
 }
 
 TEST_F(SessionGate, AGuestGetsOneLoginScreenThatLaterCallersJoin) {

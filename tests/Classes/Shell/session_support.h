@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Community/XMPPDelegate.h"
+#include "chat/ChatSocket.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
@@ -24,6 +25,8 @@ class SessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RunLoop::main().useManualClock();
+        // The members' chat host is on loopback, where nothing answers.
+        ChatSocket::mapHostName("chat.example", "127.0.0.1");
         root = std::make_shared<ViewController>();
         window = std::make_shared<Window>();
         window->setRootViewController(root);

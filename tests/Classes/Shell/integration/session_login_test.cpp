@@ -9,6 +9,7 @@
 
 #include "../../Foundation/integration/api_client_support.h"
 #include "../session_support.h"
+#include "../../../support/ScriptedXmppServer.h"
 #include "Foundation/ApiTypes.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
@@ -48,12 +49,20 @@ class SessionLogin : public test::ApiClientFixture {
         window->setRootViewController(std::make_shared<ViewController>());
         window->makeKeyAndVisible();
         AppDelegate::shared()->window = window;
+        // The login answer's chat host: a loopback server that takes the
+        // connection and never answers, so the stream stays connecting.
+        chatServer = std::make_unique<test::ScriptedXmppServer>(
+            [](test::ScriptedConnection& c) { c.readUntil("no answer comes"); });
+        ChatSocket::mapHostName("chat.example", "127.0.0.1:" + std::to_string(chatServer->port()));
     }
     void TearDown() override {
+        ChatSocket::mapHostName("chat.example", "");
         AppDelegate::shared()->window.reset();
         window->setRootViewController(nullptr);
         ApiClientFixture::TearDown();
     }
+
+    std::unique_ptr<test::ScriptedXmppServer> chatServer;
 
     // Logs in by password; the outcome: "success" or "failed", once.
     std::vector<std::string> passwordLogin(const std::string& name, const std::string& password) {
@@ -124,7 +133,7 @@ TEST_F(SessionLogin, APasswordLoginStoresTheWholeSession) {
     EXPECT_EQ(PushService::shared()->tags(), (std::set<std::string>{"kovanto_notice"}));
     auto stream = XMPPDelegate::shared()->xmppStream();
     EXPECT_TRUE(stream->isConnecting());
-    EXPECT_EQ(stream->myJID, "xiaoming@chat.example/kovantoRes");
+    EXPECT_EQ(stream->myJID ? stream->myJID->full() : "", "xiaoming@chat.example/kovantoRes");
 }
 
 TEST_F(SessionLogin, AFailedLoginChangesNothing) {

@@ -1,0 +1,279 @@
+#include "Community/ChatMessageModel.h"
+
+#include <algorithm>
+
+#include "Foundation/ShareDatabaseManager.h"
+#include "Foundation/ShareDate.h"
+#include "Friends/FriendListUserModel.h"
+#include "chat/Jid.h"
+#include "foundation/Clock.h"
+#include "foundation/Format.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+
+namespace kv {
+
+namespace {
+
+std::string q(const std::string& text) { return sqlQuote(Value(text)); }
+
+ChatMessageModel::Text textOf(const Value& v) {
+    if (v.isString()) return v.asString();
+    if (v.isNumber()) return Value(v).stringValue();
+    return std::nullopt;
+}
+
+ChatMessageModel::Text defaultText(const char* key) {
+    const Value v = UserDefaults::standard()->objectForKey(key);
+    return textOf(v);
+}
+
+std::shared_ptr<ShareDatabaseManager> db() { return ShareDatabaseManager::sharedDBManager(); }
+
+// The columns both row views share, by name.
+template <class Row>
+void readRow(Row& m, const Value& row) {
+    m.isOutGoing = row["isOutGoing"].intValue() != 0;
+    m.isDeleteMessage = row["isDeleteMessage"].intValue() != 0;
+    m.messageBody = textOf(row["messageBody"]);
+    m.userImage = textOf(row["userImage"]);
+    m.true_name = textOf(row["true_name"]);
+    m.masterUserId = textOf(row["masterUserId"]);
+    m.masterUserJidStr = textOf(row["masterUserJidStr"]);
+    m.userId = textOf(row["userId"]);
+    m.userJidStr = textOf(row["userJidStr"]);
+    m.chatWithUserJidStr = textOf(row["chatWithUserJidStr"]);
+    m.unreadMessageCount = textOf(row["unreadMessageCount"]);
+    m.symbol = textOf(row["symbol"]);
+    m.sessionTopLevel = textOf(row["sessionTopLevel"]);
+    m.isSendSucceed = row["isSendSucceed"].intValue() != 0;
+    m.timeStamp = textOf(row["timeStamp"]);
+}
+
+}  // namespace
+
+ChatMessageModel::Ptr ChatMessageModel::allocWithMessage(const XMLElement& message, const std::string& masterUserId) {
+    auto m = std::make_shared<ChatMessageModel>();
+    m->masterUserJidStr = bareJidString(message.attributeStringValue("to"));
+    m->userJidStr = bareJidString(message.attributeStringValue("from"));
+    m->messageBody = message.childText("body").value_or("");
+    m->masterUserId = masterUserId;
+    m->timeStamp = ShareDate::detailTimeStringFromDate(now());
+    return m;
+}
+
+ChatMessageModel::Ptr ChatMessageModel::allocWithSendMessage(const XMLElement& message, const std::string& masterUserId) {
+    auto m = allocWithMessage(message, masterUserId);
+    m->isOutGoing = true;
+    m->isDeleteMessage = true;
+    m->userJidStr = message.attributeStringValue("from");
+    m->chatWithUserJidStr = message.attributeStringValue("to");
+    // The chat screen names its partner in the defaults just before it sends.
+    m->userImage = defaultText("chatUserImage");
+    m->true_name = defaultText("chatTrueName");
+    m->chatUserId = defaultText("chatUserId");
+    if (!m->chatUserId) m->chatUserId = masterUserId;
+    return m;
+}
+
+ChatMessageModel::Ptr ChatMessageModel::allocWithReceiveMessage(const XMLElement& message,
+                                                               const std::string& masterUserId) {
+    auto m = allocWithMessage(message, masterUserId);
+    m->isOutGoing = false;
+    m->isDeleteMessage = true;
+    m->chatWithUserJidStr = bareJidString(message.attributeStringValue("from"));
+    // The sender's own data, never that of whoever the member last wrote to.
+    if (auto sender = FriendListUserModel::allocFromDatabaseWithJidStr(*m->chatWithUserJidStr, masterUserId)) {
+        m->userImage = sender->userImage;
+        m->true_name = sender->true_name;
+        m->chatUserId = sender->userId();
+    }
+    return m;
+}
+
+ChatMessageModel::Ptr ChatMessageModel::allocWithDatabaseDict(const Value& row) {
+    auto m = std::make_shared<ChatMessageModel>();
+    readRow(*m, row);
+    m->chatUserId = textOf(row["chatUserId"]);
+    if (row["messageId"].isNumber()) m->messageId = row["messageId"].longLongValue();
+    return m;
+}
+
+ChatMessageModel::Ptr ChatMessageModel::allocSendMessageModelFromDatabaseWithMasterUserId(
+    const std::string& masterUserId, const XMLElement& message) {
+    const auto rows = fetchMessageModelsWithCondition(kv::format(
+        "where masterUserId=%@ and chatWithUserJidStr=%@ and messageBody=%@ order by timeStamp asc, messageId asc",
+        q(masterUserId), q(bareJidString(message.attributeStringValue("to"))),
+        q(message.childText("body").value_or(""))));
+    return rows.empty() ? nullptr : rows.back();
+}
+
+Value ChatMessageModel::convertToDictionary() const {
+    Value d = Value::dictionary();
+    auto put = [&](const char* key, const Text& value) {
+        if (value) d.set(key, Value(*value));
+    };
+    d.set("isOutGoing", Value(isOutGoing ? 1 : 0));
+    put("timeStamp", timeStamp);
+    put("messageBody", messageBody);
+    put("masterUserId", masterUserId);
+    put("userImage", userImage);
+    put("true_name", true_name);
+    d.set("isDeleteMessage", Value(isDeleteMessage ? 1 : 0));
+    put("masterUserJidStr", masterUserJidStr);
+    put("userId", userId);
+    d.set("unreadMessageCount", Value("0"));
+    d.set("symbol", Value("0"));
+    put("chatUserId", chatUserId);
+    put("userJidStr", userJidStr);
+    put("chatWithUserJidStr", chatWithUserJidStr);
+    d.set("isSendSucceed", Value(isSendSucceed ? 1 : 0));
+    return d;
+}
+
+std::string ChatMessageModel::description() const { return convertToDictionary().description(); }
+
+std::string ChatMessageModel::rowCondition() const {
+    if (messageId) return kv::format("where messageId=%@", std::to_string(*messageId));
+    return kv::format("where masterUserId=%@ and userJidStr=%@ and timeStamp=%@", q(masterUserId.value_or("")),
+                      q(userJidStr.value_or("")), q(timeStamp.value_or("")));
+}
+
+bool ChatMessageModel::insertIntoDatabase() {
+    auto store = db();
+    if (!store->insert(tableName(), convertToDictionary())) return false;
+    const auto rows = store->executeQuerySQLString("select last_insert_rowid() as id");
+    if (!rows.empty() && rows[0]["id"].isNumber()) messageId = rows[0]["id"].longLongValue();
+    return true;
+}
+
+bool ChatMessageModel::updateInDatabase() {
+    Value values = convertToDictionary();
+    // The avatar, name and id a row was written with stay as they were.
+    values.remove("userImage");
+    values.remove("true_name");
+    values.remove("chatUserId");
+    return db()->update(tableName(), values, Value(rowCondition()));
+}
+
+bool ChatMessageModel::updateInDatabaseMessageCount(const std::string& count) {
+    Value values = convertToDictionary();
+    values.remove("userImage");
+    values.remove("true_name");
+    values.remove("chatUserId");
+    return db()->update(tableName(), values,
+                        Value(rowCondition() + kv::format(" and unreadMessageCount=%@", q(count))));
+}
+
+bool ChatMessageModel::deleteInDatabase() { return db()->deleteRecord(tableName(), Value(rowCondition())); }
+
+bool ChatMessageModel::insertOrUpdateInDatabaseChatPublicMessage(const FriendListUserModel& f) {
+    Value d = Value::dictionary();
+    auto put = [&](const char* key, const Text& value) {
+        if (value) d.set(key, Value(*value));
+    };
+    const Text friendId = f.userId();
+    d.set("isOutGoing", Value(0));
+    put("timeStamp", f.lastestMessageTimeStamp);
+    put("messageBody", f.signature);
+    put("masterUserId", f.masterUserId);
+    put("userImage", f.userImage);
+    put("true_name", f.true_name);
+    d.set("isDeleteMessage", Value(0));
+    put("masterUserJidStr", friendId);
+    put("userId", friendId);
+    put("chatUserId", friendId);
+    put("userJidStr", f.jidStr);
+    put("chatWithUserJidStr", friendId);
+    d.set("isSendSucceed", Value(0));
+    const std::string id = friendId.value_or("");
+    const std::string condition = kv::format("where userId=%@ and masterUserJidStr = %@", q(id), q(id));
+    auto store = db();
+    if (!store->queryEntity(tableName(), Value(condition)).empty()) return store->update(tableName(), d, Value(condition));
+    return store->insert(tableName(), d);
+}
+
+std::vector<ChatMessageModel::Ptr> ChatMessageModel::fetchMessageModelsWithCondition(const std::string& condition) {
+    std::vector<Ptr> out;
+    for (const auto& row : db()->queryEntity(tableName(), Value(condition))) out.push_back(allocWithDatabaseDict(row));
+    return out;
+}
+
+std::vector<ChatMessageModel::Ptr> ChatMessageModel::fetchMessageModelsWithConditionMovingCursor(
+    const std::string& condition) {
+    auto rows = fetchMessageModelsWithCondition(condition);
+    if (!rows.empty()) minimunMessageTimeStamp = rows.back()->timeStamp;
+    return rows;
+}
+
+std::vector<ChatMessageModel::Ptr> ChatMessageModel::fetchMoreMessageModelsWithFirstTime(bool firstTime) {
+    const std::string m = masterUserId.value_or("");
+    const std::string j = toLower(userJidStr.value_or(""));
+    std::vector<Ptr> page;
+    if (firstTime) {
+        page = fetchMessageModelsWithConditionMovingCursor(
+            kv::format("where masterUserId=%@ and chatWithUserJidStr=%@ order by timeStamp desc, messageId desc "
+                       "limit 0,%ld",
+                       q(m), q(j), static_cast<long>(kPageSize)));
+    } else {
+        if (!minimunMessageTimeStamp) return {};
+        page = fetchMessageModelsWithConditionMovingCursor(kv::format(
+            "where masterUserId=%@ and chatWithUserJidStr=%@ and timeStamp < %@ order by timeStamp desc, "
+            "messageId desc limit 0,%ld",
+            q(m), q(j), q(*minimunMessageTimeStamp), static_cast<long>(kPageSize)));
+    }
+    std::stable_sort(page.begin(), page.end(), [](const Ptr& a, const Ptr& b) {
+        if (a->timeStamp != b->timeStamp) return a->timeStamp.value_or("") < b->timeStamp.value_or("");
+        return a->messageId.value_or(0) < b->messageId.value_or(0);
+    });
+    return page;
+}
+
+bool ChatMessageModel::deleteAllHistoryMessagesInDataBase() {
+    return db()->deleteRecord(tableName(), Value(kv::format("where masterUserId = %@ and userJidStr=%@",
+                                                            q(masterUserId.value_or("")), q(userJidStr.value_or("")))));
+}
+
+std::vector<ChatMessageModel::Ptr> ChatMessageModel::allRowsWith(const std::string& jid) {
+    auto sent = fetchMessageModelsWithCondition(
+        kv::format("where isOutGoing == 1 and masterUserJidStr=%@ order by timeStamp desc", q(jid)));
+    auto received = fetchMessageModelsWithCondition(
+        kv::format("where isOutGoing == 0 and userJidStr=%@ order by timeStamp desc", q(jid)));
+    sent.insert(sent.end(), received.begin(), received.end());
+    return sent;
+}
+
+std::vector<ChatMessageModel::Ptr> ChatMessageModel::fetchAllHistoryMessagesForUser(const BasicUserModel& user) {
+    return allRowsWith(user.jidStr.value_or(""));
+}
+
+std::vector<ChatMessageModel::Ptr> ChatMessageModel::fetchAllPassBookForUser(const BasicUserModel& user) {
+    return allRowsWith(toLower(user.jidStr.value_or("")));
+}
+
+std::shared_ptr<ChatListModel> ChatListModel::allocWithDatabaseDict(const Value& row) {
+    auto m = std::make_shared<ChatListModel>();
+    readRow(*m, row);
+    m->chatUserID = textOf(row["chatUserId"]);
+    return m;
+}
+
+Value ChatListModel::chatListFriendsMessage(const std::string& userId, const std::string&, const std::string& jid) {
+    const auto rows = db()->queryEntity(ChatMessageModel::tableName(),
+                                        Value(kv::format("where masterUserJidStr =%@ and chatUserID= %@ ",
+                                                         q(toLower(jid)), q(userId))));
+    return rows.empty() ? Value() : rows.back();
+}
+
+std::vector<std::shared_ptr<ChatListModel>> ChatListModel::chatListFriendsWhenViewAppears() {
+    std::vector<std::shared_ptr<ChatListModel>> out;
+    const auto rows = db()->queryEntityMessage(
+        ChatMessageModel::tableName(),
+        Value(kv::format("where not exists(select  * from %@ where masterUserJidStr=a.masterUserJidStr and "
+                         "timeStamp>a.timeStamp)",
+                         ChatMessageModel::tableName())));
+    for (const auto& row : rows) out.push_back(allocWithDatabaseDict(row));
+    return out;
+}
+
+}  // namespace kv

@@ -1,0 +1,105 @@
+// One row of the MessageHistory table: a chat message the member sent or
+// received (or the official team's row, written from a friend record), made
+// from a stanza or a stored row; it writes, updates and deletes its own row
+// and pages through one conversation. `ChatListModel` is the chat list's
+// read-only view of the same rows.
+//
+// Every row has a key of its own (messageId), so two messages of one
+// millisecond stay two rows and an update or delete touches one. A received
+// row carries its sender's own avatar, name and user id from the sender's
+// friend row (none when there is none); updates never rewrite those three.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Shell/BasicUserModel.h"
+#include "chat/XMLElement.h"
+#include "foundation/Value.h"
+
+namespace kv {
+
+class FriendListUserModel;
+
+class ChatMessageModel {
+  public:
+    using Text = std::optional<std::string>;
+    using Ptr = std::shared_ptr<ChatMessageModel>;
+    static constexpr int kPageSize = 20;
+
+    bool isOutGoing = false;
+    bool isDeleteMessage = false;
+    Text timeStamp;
+    Text messageBody;
+    Text userImage;
+    Text true_name;
+    Text masterUserId;
+    Text masterUserJidStr;
+    Text userId;
+    Text userJidStr;
+    Text chatWithUserJidStr;
+    Text unreadMessageCount;
+    Text symbol;
+    Text sessionTopLevel;
+    bool isSendSucceed = false;
+    Text minimunMessageTimeStamp;
+    // The row's own key; none until the record is stored or read.
+    std::optional<long long> messageId;
+    // The chatUserId column as written: the partner's user id.
+    Text chatUserId;
+
+    static Ptr allocWithSendMessage(const XMLElement& message, const std::string& masterUserId);
+    // The sender's friend row (if any) gives the row its avatar, name and id.
+    static Ptr allocWithReceiveMessage(const XMLElement& message, const std::string& masterUserId);
+    static Ptr allocWithMessage(const XMLElement& message, const std::string& masterUserId);
+    static Ptr allocWithDatabaseDict(const Value& row);
+    // The member's newest stored row to the stanza's recipient with its body.
+    static Ptr allocSendMessageModelFromDatabaseWithMasterUserId(const std::string& masterUserId,
+                                                                 const XMLElement& message);
+
+    bool isEqual(const ChatMessageModel& other) const { return timeStamp == other.timeStamp; }
+    std::string description() const;
+    Value convertToDictionary() const;
+    static std::string tableName() { return "MessageHistory"; }
+
+    bool insertIntoDatabase();
+    static bool insertOrUpdateInDatabaseChatPublicMessage(const FriendListUserModel& friendRecord);
+    bool updateInDatabase();
+    bool updateInDatabaseMessageCount(const std::string& count);
+    bool deleteInDatabase();
+    // A page of this conversation (history query object), oldest first.
+    std::vector<Ptr> fetchMoreMessageModelsWithFirstTime(bool firstTime);
+    bool deleteAllHistoryMessagesInDataBase();
+    // The rows of a condition; the cursor moves to the last one's time stamp.
+    std::vector<Ptr> fetchMessageModelsWithConditionMovingCursor(const std::string& condition);
+    static std::vector<Ptr> fetchMessageModelsWithCondition(const std::string& condition);
+    static std::vector<Ptr> fetchAllHistoryMessagesForUser(const BasicUserModel& user);
+    static std::vector<Ptr> fetchAllPassBookForUser(const BasicUserModel& user);
+
+  private:
+    // The condition that addresses this one row.
+    std::string rowCondition() const;
+    static std::vector<Ptr> allRowsWith(const std::string& jid);
+};
+
+class ChatListModel {
+  public:
+    using Text = std::optional<std::string>;
+    bool isOutGoing = false;
+    bool isDeleteMessage = false;
+    Text timeStamp, messageBody, userImage, true_name, masterUserId, masterUserJidStr, userId, userJidStr,
+        chatWithUserJidStr, unreadMessageCount, symbol, chatUserID, sessionTopLevel;
+    bool isSendSucceed = false;
+
+    static std::shared_ptr<ChatListModel> allocWithDatabaseDict(const Value& row);
+    // The last row of messages sent to the friend while the friend was the
+    // chat partner; nil when there is none.
+    static Value chatListFriendsMessage(const std::string& userId, const std::string& timeStamp,
+                                        const std::string& jid);
+    // The newest row of every masterUserJidStr group.
+    static std::vector<std::shared_ptr<ChatListModel>> chatListFriendsWhenViewAppears();
+};
+
+}  // namespace kv

@@ -1,0 +1,170 @@
+// 1,000 received chat messages from the bytes a server sends: libxml2's push
+// parser alone (the floor), the stream parser, and the whole arrival (parse,
+// the main-queue hop, the MessageHistory row and the sender's MyFriends count)
+// with the share of each step; beside it 1,000 plain sqlite3 inserts.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "Community/XMPPDelegate.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "Friends/FriendListUserModel.h"
+#include "Shell/UserModel.h"
+#include "chat/XMPPParser.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Singleton.h"
+#include "foundation/UserDefaults.h"
+
+namespace {
+
+constexpr int kMessages = 1000;
+using Clock = std::chrono::steady_clock;
+
+struct BenchHome {
+    std::string path;
+    BenchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-chat-XXXXXX").string();
+        path = ::mkdtemp(pattern.data()) ? pattern : "/tmp";
+        kv::AppHome::setPath(path);
+    }
+    ~BenchHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+BenchHome& home() {
+    static BenchHome h;
+    return h;
+}
+
+const std::string kOpen =
+    "<?xml version='1.0'?><stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams' "
+    "from='localhost' id='bench' version='1.0'>";
+
+// As Prosody sends them (attribute order and language included).
+const std::string& messages() {
+    static const std::string bytes = [] {
+        std::string s;
+        for (int i = 0; i < kMessages; ++i)
+            s += "<message type='chat' to='member@localhost' from='friend@localhost/phone' xml:lang='en'><body>"
+                 "你好，这件衣服还在吗？[face101] #" +
+                 std::to_string(i) + "</body></message>";
+        return s;
+    }();
+    return bytes;
+}
+
+void BM_Libxml2PushParserAlone(benchmark::State& state) {
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = [](void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                            int, const xmlChar**) {};
+    sax.endElementNs = [](void*, const xmlChar*, const xmlChar*, const xmlChar*) {};
+    sax.characters = [](void*, const xmlChar*, int) {};
+    for (auto _ : state) {
+        xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+        xmlParseChunk(ctxt, kOpen.data(), static_cast<int>(kOpen.size()), 0);
+        xmlParseChunk(ctxt, messages().data(), static_cast<int>(messages().size()), 0);
+        xmlFreeParserCtxt(ctxt);
+    }
+    state.counters["per_message_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Libxml2PushParserAlone)->Unit(benchmark::kMillisecond);
+
+void BM_StreamParser(benchmark::State& state) {
+    for (auto _ : state) {
+        kv::XMPPParser parser;
+        parser.feed(kOpen);
+        auto events = parser.feed(messages());
+        benchmark::DoNotOptimize(events);
+    }
+    state.counters["per_message_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StreamParser)->Unit(benchmark::kMillisecond);
+
+// Parse, hop to the main queue as the stream's callbacks do, then the session
+// stores the row and counts it in the sender's friend row.
+void BM_ArrivalThroughTheSession(benchmark::State& state) {
+    home();
+    kv::RunLoop::main().useManualClock();
+    auto db = kv::ShareDatabaseManager::sharedDBManager();
+    db->insert("User", kv::Value::dictionary({{"userId", "7"}, {"ticket", "T"}, {"loginName", "member"},
+                                              {"xmppServerAddress", "localhost:5222"}}));
+    kv::UserDefaults::standard()->setObject(kv::Value("member"), kv::kUserDefaultCachedLoginNameKey);
+    kv::FriendListUserModel friendRow;
+    friendRow.setUserId("31");
+    friendRow.jidStr = "FRIEND@localhost";
+    friendRow.true_name = "朋友";
+    friendRow.masterUserId = "7";
+    friendRow.unreadMessageCount = "0";
+    friendRow.insertOrUpdateInDatabase();
+    auto session = kv::XMPPDelegate::shared();
+    Clock::duration parse{}, store{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        kv::XMPPParser parser;
+        parser.feed(kOpen);
+        auto events = parser.feed(messages());
+        const auto t1 = Clock::now();
+        for (const auto& e : events)
+            if (e.element) kv::dispatch::main([session, element = e.element] { session->archvingOneMessageIntoDatabase(*element); });
+        kv::RunLoop::main().runUntilIdle();
+        const auto t2 = Clock::now();
+        parse += t1 - t0;
+        store += t2 - t1;
+        state.PauseTiming();
+        db->executeDeleteSQLString("delete from MessageHistory");
+        state.ResumeTiming();
+    }
+    const double total = static_cast<double>((parse + store).count());
+    state.counters["parse_share"] = total ? static_cast<double>(parse.count()) / total : 0;
+    state.counters["store_and_count_share"] = total ? static_cast<double>(store.count()) / total : 0;
+    state.counters["per_message_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    kv::resetAllSingletons();
+}
+BENCHMARK(BM_ArrivalThroughTheSession)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlainSqliteInserts(benchmark::State& state) {
+    const std::string path = home().path + "/plain.sqlite";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "create table if not exists MessageHistory (isOutGoing INTEGER, timeStamp TEXT, messageBody "
+                     "TEXT, masterUserId TEXT, userJidStr TEXT, chatWithUserJidStr TEXT, messageId INTEGER PRIMARY KEY)",
+                 nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+                           "insert into MessageHistory (isOutGoing, timeStamp, messageBody, masterUserId, userJidStr, "
+                           "chatWithUserJidStr) values (0, ?, ?, '7', 'friend@localhost', 'friend@localhost')",
+                           -1, &stmt, nullptr);
+        for (int i = 0; i < kMessages; ++i) {
+            const std::string ts = std::to_string(20261212000000000LL + i);
+            sqlite3_bind_text(stmt, 1, ts.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 2, "你好，这件衣服还在吗？[face101]", -1, SQLITE_STATIC);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        state.PauseTiming();
+        sqlite3_exec(db, "delete from MessageHistory", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(db);
+    state.counters["per_message_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainSqliteInserts)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "chat/Jid.h"
+
+#include <stringprep.h>
+
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+constexpr std::size_t kMaxPart = 1023;
+
+std::optional<std::string> prep(std::string_view text, const char* profile) {
+    std::string in(text);
+    if (in.find('\0') != std::string::npos) return std::nullopt;
+    char* out = nullptr;
+    if (stringprep_profile(in.c_str(), &out, profile, Stringprep_profile_flags(0)) != STRINGPREP_OK) {
+        std::free(out);
+        return std::nullopt;
+    }
+    std::string result(out);
+    std::free(out);
+    if (result.size() > kMaxPart) return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> nodeprep(std::string_view text) { return prep(text, "Nodeprep"); }
+std::optional<std::string> nameprep(std::string_view text) { return prep(text, "Nameprep"); }
+std::optional<std::string> resourceprep(std::string_view text) { return prep(text, "Resourceprep"); }
+
+std::optional<XMPPJID> XMPPJID::jidWithUser(std::string_view user, std::string_view domain,
+                                            std::string_view resource) {
+    XMPPJID jid;
+    if (!user.empty()) {
+        auto u = nodeprep(user);
+        if (!u || u->empty()) return std::nullopt;
+        jid.user_ = *u;
+    }
+    // A trailing dot names the same domain.
+    if (!domain.empty() && domain.back() == '.') domain.remove_suffix(1);
+    auto d = nameprep(domain);
+    if (!d || d->empty()) return std::nullopt;
+    jid.domain_ = *d;
+    if (!resource.empty()) {
+        auto r = resourceprep(resource);
+        if (!r || r->empty()) return std::nullopt;
+        jid.resource_ = *r;
+    }
+    return jid;
+}
+
+std::optional<XMPPJID> XMPPJID::jidWithString(std::string_view text) {
+    std::string_view rest = text, resource;
+    if (auto slash = rest.find('/'); slash != std::string_view::npos) {
+        resource = rest.substr(slash + 1);
+        rest = rest.substr(0, slash);
+        if (resource.empty()) return std::nullopt;
+    }
+    std::string_view user;
+    if (auto at = rest.find('@'); at != std::string_view::npos) {
+        user = rest.substr(0, at);
+        rest = rest.substr(at + 1);
+        if (user.empty()) return std::nullopt;
+    }
+    return jidWithUser(user, rest, resource);
+}
+
+std::string XMPPJID::bare() const { return user_.empty() ? domain_ : user_ + "@" + domain_; }
+
+std::string XMPPJID::full() const { return resource_.empty() ? bare() : bare() + "/" + resource_; }
+
+XMPPJID XMPPJID::bareJID() const {
+    XMPPJID jid = *this;
+    jid.resource_.clear();
+    return jid;
+}
+
+std::string bareJidString(std::string_view text) {
+    auto jid = XMPPJID::jidWithString(text);
+    return jid ? jid->bare() : std::string(text);
+}
+
+}  // namespace kv

@@ -1,0 +1,217 @@
+// The MessageHistory store: paging a conversation, finding a sent row again,
+// values that look like SQL, the official team's row, messages of one
+// millisecond, and received rows that carry their own sender's data.
+#include <gtest/gtest.h>
+
+#include "Community/ChatMessageModel.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "Friends/FriendListUserModel.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kMe = "me@localhost";
+constexpr const char* kMeId = "7";
+
+XMLElementPtr stanza(const std::string& from, const std::string& to, const std::string& body) {
+    auto m = chatMessage(to, body);
+    m->addAttribute("from", from);
+    return m;
+}
+
+class ChatStore : public ::testing::Test {
+  protected:
+    void SetUp() override { RunLoop::main().useManualClock(); }
+
+    // One message each way per call, each a millisecond apart.
+    ChatMessageModel::Ptr send(const std::string& to, const std::string& body) {
+        RunLoop::main().advance(0.001);
+        auto record = ChatMessageModel::allocWithSendMessage(*stanza(kMe, to, body), kMeId);
+        record->isSendSucceed = true;
+        EXPECT_TRUE(record->insertIntoDatabase());
+        return record;
+    }
+    ChatMessageModel::Ptr receive(const std::string& from, const std::string& body) {
+        RunLoop::main().advance(0.001);
+        auto record = ChatMessageModel::allocWithReceiveMessage(*stanza(from, kMe, body), kMeId);
+        EXPECT_TRUE(record->insertIntoDatabase());
+        return record;
+    }
+    static std::vector<std::string> bodies(const std::vector<ChatMessageModel::Ptr>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r->messageBody.value_or(""));
+        return out;
+    }
+    static void storeFriend(const std::string& jid, const std::string& id, const std::string& name,
+                            const std::string& image) {
+        FriendListUserModel f;
+        f.setUserId(id);
+        f.jidStr = jid;
+        f.true_name = name;
+        f.userImage = image;
+        f.masterUserId = kMeId;
+        ASSERT_TRUE(f.insertOrUpdateInDatabase());
+    }
+};
+
+TEST_F(ChatStore, AConversationIsPagedNewestFirstInPagesOfTwenty) {
+    // 45 messages with one partner, both ways; another partner's do not mix in.
+    for (int i = 0; i < 45; ++i) {
+        if (i % 2) receive("bob@localhost/phone", "m" + std::to_string(i));
+        else send("bob@localhost", "m" + std::to_string(i));
+        if (i % 10 == 0) send("carol@localhost", "other");
+    }
+    ChatMessageModel history;
+    history.userJidStr = "Bob@localhost";  // the friend record's spelling: upper case is lowered
+    history.masterUserId = kMeId;
+    std::vector<std::string> expected;
+    auto range = [](int from, int to) {
+        std::vector<std::string> v;
+        for (int i = from; i < to; ++i) v.push_back("m" + std::to_string(i));
+        return v;
+    };
+    EXPECT_EQ(bodies(history.fetchMoreMessageModelsWithFirstTime(true)), range(25, 45));
+    EXPECT_EQ(bodies(history.fetchMoreMessageModelsWithFirstTime(false)), range(5, 25));
+    EXPECT_EQ(bodies(history.fetchMoreMessageModelsWithFirstTime(false)), range(0, 5));
+    const auto cursor = history.minimunMessageTimeStamp;
+    EXPECT_TRUE(history.fetchMoreMessageModelsWithFirstTime(false).empty());
+    EXPECT_EQ(history.minimunMessageTimeStamp, cursor);  // stays at the oldest
+    // A first page starts from the newest again.
+    EXPECT_EQ(bodies(history.fetchMoreMessageModelsWithFirstTime(true)), range(25, 45));
+
+    ChatMessageModel empty;
+    empty.userJidStr = "nobody@localhost";
+    empty.masterUserId = kMeId;
+    EXPECT_TRUE(empty.fetchMoreMessageModelsWithFirstTime(true).empty());
+    EXPECT_FALSE(empty.minimunMessageTimeStamp);
+    EXPECT_TRUE(empty.fetchMoreMessageModelsWithFirstTime(false).empty());
+}
+
+TEST_F(ChatStore, BodiesThatLookLikeSQLAreStoredAndFoundAsText) {
+    for (const std::string body : {"it's", "' OR 1=1 --", "say \"hi\"", "[face101]<&>", "😀"}) {
+        send("bob@localhost", body);
+        send("bob@localhost", "filler");
+        auto found = ChatMessageModel::allocSendMessageModelFromDatabaseWithMasterUserId(
+            kMeId, *stanza(kMe, "bob@localhost", body));
+        ASSERT_TRUE(found) << body;
+        EXPECT_EQ(found->messageBody, body);
+        found->isSendSucceed = false;
+        ASSERT_TRUE(found->updateInDatabase());
+        const auto rows = ShareDatabaseManager::sharedDBManager()->queryEntity(
+            "MessageHistory", Value("where isSendSucceed = 0 and isOutGoing = 1"));
+        ASSERT_EQ(rows.size(), 1u) << body;  // that row and no other
+        EXPECT_EQ(rows[0]["messageBody"], Value(body));
+        found->isSendSucceed = true;
+        ASSERT_TRUE(found->updateInDatabase());
+    }
+    // The newer of two equal sent texts is the one found.
+    auto first = send("bob@localhost", "same");
+    auto second = send("bob@localhost", "same");
+    auto found = ChatMessageModel::allocSendMessageModelFromDatabaseWithMasterUserId(
+        kMeId, *stanza(kMe, "bob@localhost", "same"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->messageId, second->messageId);
+}
+
+TEST_F(ChatStore, TwoMessagesOfOneMillisecondStayTwoRows) {
+    auto a = ChatMessageModel::allocWithSendMessage(*stanza(kMe, "bob@localhost", "one"), kMeId);
+    auto b = ChatMessageModel::allocWithSendMessage(*stanza(kMe, "bob@localhost", "two"), kMeId);
+    ASSERT_EQ(a->timeStamp, b->timeStamp);
+    a->isSendSucceed = b->isSendSucceed = true;
+    ASSERT_TRUE(a->insertIntoDatabase());
+    ASSERT_TRUE(b->insertIntoDatabase());
+    ASSERT_NE(a->messageId, b->messageId);
+
+    a->isSendSucceed = false;
+    ASSERT_TRUE(a->updateInDatabase());
+    auto rows = ShareDatabaseManager::sharedDBManager()->queryEntity("MessageHistory", Value("order by messageId"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["isSendSucceed"].intValue(), 0);
+    EXPECT_EQ(rows[1]["isSendSucceed"].intValue(), 1);
+
+    ASSERT_TRUE(b->deleteInDatabase());
+    rows = ShareDatabaseManager::sharedDBManager()->queryEntity("MessageHistory");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["messageBody"], Value("one"));
+    // Both come back in the page, in the order they were stored.
+    ChatMessageModel history;
+    history.userJidStr = "bob@localhost";
+    history.masterUserId = kMeId;
+    a->isSendSucceed = true;
+    auto c = ChatMessageModel::allocWithSendMessage(*stanza(kMe, "bob@localhost", "three"), kMeId);
+    ASSERT_TRUE(c->insertIntoDatabase());
+    EXPECT_EQ(bodies(history.fetchMoreMessageModelsWithFirstTime(true)), (std::vector<std::string>{"one", "three"}));
+}
+
+TEST_F(ChatStore, AReceivedRowCarriesItsOwnSendersDataAndUpdatesKeepIt) {
+    storeFriend("ALICE@localhost", "11", "爱丽丝", "http://img/alice.png");
+    // The member last wrote to Bob: the defaults name Bob.
+    auto defaults = UserDefaults::standard();
+    defaults->setObject(Value("http://img/bob.png"), "chatUserImage");
+    defaults->setObject(Value("22"), "chatUserId");
+    defaults->setObject(Value("鲍勃"), "chatTrueName");
+    send("bob@localhost", "hi bob");
+
+    auto fromAlice = receive("alice@localhost/phone", "hi");
+    auto fromStranger = receive("stranger@localhost/x", "who?");
+    auto row = [](const ChatMessageModel::Ptr& r) {
+        return ShareDatabaseManager::sharedDBManager()->queryEntity(
+            "MessageHistory", Value("where messageId = " + std::to_string(*r->messageId)))[0];
+    };
+    EXPECT_EQ(row(fromAlice)["true_name"], Value("爱丽丝"));
+    EXPECT_EQ(row(fromAlice)["userImage"], Value("http://img/alice.png"));
+    EXPECT_EQ(row(fromAlice)["chatUserId"], Value("11"));
+    EXPECT_EQ(row(fromAlice)["chatWithUserJidStr"], Value("alice@localhost"));
+    for (const char* column : {"true_name", "userImage", "chatUserId"})
+        EXPECT_TRUE(row(fromStranger)[column].isNull() || row(fromStranger)[column].isNil()) << column;
+
+    // An update after the member wrote to someone else rewrites none of them.
+    defaults->setObject(Value("鲍勃二"), "chatTrueName");
+    auto reread = ChatMessageModel::allocWithDatabaseDict(row(fromAlice));
+    ASSERT_TRUE(reread->updateInDatabase());
+    EXPECT_EQ(row(fromAlice)["true_name"], Value("爱丽丝"));
+}
+
+TEST_F(ChatStore, TheOfficialTeamRowIsWrittenOnceAndThenUpdated) {
+    FriendListUserModel team;
+    team.setUserId("900");
+    team.jidStr = "KVTEAM@localhost";
+    team.true_name = "官方团队";
+    team.signature = "欢迎";
+    team.lastestMessageTimeStamp = "20261212093000000";
+    team.masterUserId = kMeId;
+    ASSERT_TRUE(ChatMessageModel::insertOrUpdateInDatabaseChatPublicMessage(team));
+    team.signature = "第二条";
+    ASSERT_TRUE(ChatMessageModel::insertOrUpdateInDatabaseChatPublicMessage(team));
+    const auto rows = ShareDatabaseManager::sharedDBManager()->queryEntity("MessageHistory");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["messageBody"], Value("第二条"));
+    EXPECT_EQ(rows[0]["masterUserJidStr"], Value("900"));
+}
+
+TEST_F(ChatStore, AllRowsOfAFriendAndTheChatListViews) {
+    auto defaults = UserDefaults::standard();
+    defaults->setObject(Value("22"), "chatUserId");
+    send("bob@localhost", "to bob 1");
+    receive("bob@localhost/r", "from bob");
+    send("bob@localhost", "to bob 2");
+    BasicUserModel bob;
+    bob.jidStr = "Bob@localhost";
+    EXPECT_TRUE(ChatMessageModel::fetchAllHistoryMessagesForUser(bob).empty());  // as the service spelled it
+    EXPECT_EQ(bodies(ChatMessageModel::fetchAllPassBookForUser(bob)),
+              (std::vector<std::string>{"to bob 2", "to bob 1", "from bob"}));
+
+    const Value last = ChatListModel::chatListFriendsMessage("22", "", "Bob@localhost");
+    EXPECT_EQ(last["messageBody"], Value("to bob 2"));
+    EXPECT_TRUE(ChatListModel::chatListFriendsMessage("23", "", "bob@localhost").isNil());
+    // Newest per group: the last message to Bob, and the one received (the member's own group).
+    std::vector<std::string> newest;
+    for (const auto& m : ChatListModel::chatListFriendsWhenViewAppears()) newest.push_back(*m->messageBody);
+    std::sort(newest.begin(), newest.end());
+    EXPECT_EQ(newest, (std::vector<std::string>{"from bob", "to bob 2"}));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,49 @@
+// Chat addresses: each part normalised by its stringprep profile.
+#include <gtest/gtest.h>
+
+#include "chat/Jid.h"
+#include "chat/XMLElement.h"
+
+namespace kv {
+namespace {
+
+TEST(ChatJid, PartsAreNormalisedWhenParsed) {
+    struct Case {
+        const char* text;
+        const char* full;  // nullptr: refused
+        const char* bare;
+    } cases[] = {
+        {"Alice@LocalHost/kovantoRes", "alice@localhost/kovantoRes", "alice@localhost"},
+        {"XiaoMing@chat.example", "xiaoming@chat.example", "xiaoming@chat.example"},
+        {"localhost", "localhost", "localhost"},
+        {"a@b/res/with/slashes", "a@b/res/with/slashes", "a@b"},
+        {"Ⅻ@localhost", "xii@localhost", "xii@localhost"},  // compatibility folding
+        {"@localhost", nullptr, nullptr},
+        {"a@", nullptr, nullptr},
+        {"a@localhost/", nullptr, nullptr},
+        {"a b@localhost", nullptr, nullptr},  // nodeprep refuses a space
+        {"", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto jid = XMPPJID::jidWithString(c.text);
+        if (!c.full) {
+            EXPECT_FALSE(jid) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(jid) << c.text;
+        EXPECT_EQ(jid->full(), c.full);
+        EXPECT_EQ(jid->bare(), c.bare);
+    }
+    EXPECT_EQ(bareJidString("Bob@LOCALHOST/x"), "bob@localhost");
+    EXPECT_EQ(bareJidString("not valid@"), "not valid@");
+}
+
+TEST(ChatJid, StanzasNormaliseTheirAddressAndEscapeTheirBody) {
+    auto m = chatMessage("Bob@LocalHost", "a'b\"<&>");
+    EXPECT_EQ(m->XMLString(),
+              "<message type='chat' to='bob@localhost'><body>a&apos;b&quot;&lt;&amp;&gt;</body></message>");
+    EXPECT_NE(generateStanzaId(), generateStanzaId());
+}
+
+}  // namespace
+}  // namespace kv
