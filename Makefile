@@ -2,6 +2,9 @@
 # `make test` builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# The test build's preset: dev for developers, ci for .ci/run (the same build
+# in a folder of its own).
+PRESET ?= dev
 
 .PHONY: setup run test bench fuzz format clean
 
@@ -32,9 +35,9 @@ run: setup build/release/build.ninja
 	fi
 
 test: setup
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS)
-	ctest --preset dev -j $(JOBS)
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS)
 
 bench: setup build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)

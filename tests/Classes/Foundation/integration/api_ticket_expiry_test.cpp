@@ -107,9 +107,12 @@ TEST_F(ApiTicketExpiry, ARequestAddressSurvivesTheResendAndTheNextRequestUsesThe
     ASSERT_TRUE(waitFor([&] { return next->calls > 0; }));
     EXPECT_FALSE(next->error());
 
+    // The login and the default-address fetch that follows every login are
+    // the gate's own requests.
     std::vector<std::pair<std::string, std::string>> sent;  // path, ticket
     for (const auto& r : server->requests())
-        if (r.apiType != ApiType::Login) sent.emplace_back(r.path, r.field("ticket").value_or("-"));
+        if (r.apiType != ApiType::Login && r.apiType != ApiType::AddressList)
+            sent.emplace_back(r.path, r.field("ticket").value_or("-"));
     const std::string tablePath = "/" + server->pathOfType(kCoupons);
     EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
                         {"/coupons/group7/list", "T1"}, {"/coupons/group7/list", "T2"}, {tablePath, "T2"}}));
