@@ -6,10 +6,11 @@ function(kv_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -pthread
     # GCC 12's flow warnings misfire inside the standard library: "maybe
     # uninitialized" on std::variant and std::optional members, and, once
-    # optimising, "array bounds" inside std::pair and shared_ptr. Clang and
-    # newer GCCs check the same code without them.
+    # optimising, "array bounds" inside std::pair and shared_ptr and
+    # "restrict" on `"text" + std::string` (GCC bug 105329). Clang and newer
+    # GCCs check the same code without them.
     $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
-    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-array-bounds>)
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-array-bounds -Wno-restrict>)
   if(KV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -256,7 +256,7 @@ void AlertController::build(double width) {
         }
         card->groups.push_back(Rect(0, 0, width, y));
     }
-    cardSize_ = Size(width, y);
+    cardSize_ = Size{width, y};
     card->setNeedsDisplay();
 }
 
