@@ -93,7 +93,7 @@ class Walk {
     }
 
     Status shot(const std::string& what) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++shots_);
         ScriptStep s;
         s.kind = ScriptStep::Kind::Screenshot;
