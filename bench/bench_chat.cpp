@@ -19,6 +19,7 @@
 #include "chat/XMPPParser.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
+#include "BenchHome.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "foundation/UserDefaults.h"
@@ -28,22 +29,7 @@ namespace {
 constexpr int kMessages = 1000;
 using Clock = std::chrono::steady_clock;
 
-struct BenchHome {
-    std::string path;
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-chat-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : "/tmp";
-        kv::AppHome::setPath(path);
-    }
-    ~BenchHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-BenchHome& home() {
-    static BenchHome h;
-    return h;
-}
+kv::bench::BenchHome& home() { return kv::bench::home("chat"); }
 
 const std::string kOpen =
     "<?xml version='1.0'?><stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams' "

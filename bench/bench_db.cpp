@@ -12,6 +12,7 @@
 
 #include "Foundation/ShareDatabaseManager.h"
 #include "foundation/Paths.h"
+#include "BenchHome.h"
 #include "foundation/Singleton.h"
 
 namespace {
@@ -29,23 +30,7 @@ struct SelectShare {
     }
 };
 
-// A fresh app home for the program's run, removed at exit.
-struct BenchHome {
-    std::string path;
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-db-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : "/tmp";
-        kv::AppHome::setPath(path);
-    }
-    ~BenchHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-BenchHome& home() {
-    static BenchHome h;
-    return h;
-}
+kv::bench::BenchHome& home() { return kv::bench::home("db"); }
 
 kv::Value messageRow(int i) {
     return kv::Value::dictionary({{"isOutGoing", 1},

@@ -18,27 +18,13 @@
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "foundation/Paths.h"
+#include "BenchHome.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct BenchHome {
-    std::string path;
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-items-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : "/tmp";
-        kv::AppHome::setPath(path);
-    }
-    ~BenchHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-BenchHome& home() {
-    static BenchHome h;
-    return h;
-}
+kv::bench::BenchHome& home() { return kv::bench::home("items"); }
 
 std::vector<std::shared_ptr<kv::DonationModel>> page(int count) {
     std::vector<std::shared_ptr<kv::DonationModel>> shares;
