@@ -1,5 +1,7 @@
 #include "ProsodyServer.h"
 
+#include "LoopbackSocket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -36,17 +38,6 @@ int freeLoopbackPort() {
 }
 
 namespace {
-
-bool canConnect(int port) {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(s);
-    return ok;
-}
 
 bool hasProsody() { return ::access("/usr/bin/prosody", X_OK) == 0 && ::access("/usr/bin/prosodyctl", X_OK) == 0; }
 
@@ -118,7 +109,10 @@ int ProsodyServer::runCtl(const std::string& arguments) {
 bool ProsodyServer::waitUntilListening(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (canConnect(port_)) return true;
+        if (int fd = connectToLoopback(port_); fd >= 0) {
+            ::close(fd);
+            return true;
+        }
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
