@@ -144,18 +144,17 @@ void MyShareTableViewController::reloadModelAtIndexPath(const IndexPath& indexPa
 
 void MyShareTableViewController::deleteCellData(const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArr.size())) return;
-    // The record, not its row: the list may be reloaded while the prompt is open.
-    std::weak_ptr<MyshareAndSupplyModel> weakRecord = dataArr[static_cast<std::size_t>(indexPath.row)];
+    // The record's id, not its row: the list may be reloaded while the prompt is open.
+    const auto& record = dataArr[static_cast<std::size_t>(indexPath.row)];
     auto weak = std::weak_ptr<MyShareTableViewController>(
         std::static_pointer_cast<MyShareTableViewController>(shared_from_this()));
     SimplifyAlertView::alertWithTitle(
         std::string("删除分享"), std::string("您确定要删除此分享"),
-        [weak, weakRecord](long buttonIndex) {
-            auto record = weakRecord.lock();
-            if (buttonIndex != 1 || !record) return;
+        [weak, shareType = record->shareType, shareID = record->shareID](long buttonIndex) {
+            if (buttonIndex != 1) return;
             MyshareAndSupplyModel::deleteShareWithType(
-                record->shareType, record->shareID,
-                [weak, shareID = record->shareID](const std::optional<Error>& error, const Value& answer) {
+                shareType, shareID,
+                [weak, shareID](const std::optional<Error>& error, const Value& answer) {
                     auto self = weak.lock();
                     if (!self) return;
                     ProgressOverlay::hideAllFor(*self->view(), true);

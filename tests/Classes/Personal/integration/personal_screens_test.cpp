@@ -1,0 +1,424 @@
+// The personal centre and its deal road against the loopback service: what
+// each answer shows, what every failure leaves (its text, the rows kept, the
+// loading ended), the request fields, the late answers, and the actions a
+// finger takes, with screenshots in the test output.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../support/TestEnvironment.h"
+#include "../../Foundation/integration/api_client_support.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ShareDate.h"
+#include "Foundation/USerDefalut.h"
+#include "Home/TemplateModel.h"
+#include "Items/HomePageTemplateModel.h"
+#include "Personal/AllMyShareViewController.h"
+#include "Personal/InSiteLetter.h"
+#include "Personal/MyDealDetailsModle.h"
+#include "Personal/MyDealDetailsViewController.h"
+#include "Personal/MySupplyTableViewController.h"
+#include "Personal/NewHomeViewController.h"
+#include "Rewards/ExchangeThingVC.h"
+#include "foundation/Json.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/TimeZone.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextField.h"
+#include "ui/Toast.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value parse(const std::string& json) { return parseJSON(json).value(); }
+
+Value shareEntry(const std::string& id, const std::string& flag, const std::string& state = "1") {
+    return parse(R"({"shareInfo":{"id":")" + id + R"(","title":"分享)" + id +
+                 R"(","donationType":"1","shareType":"GOODS"},"applicant":[{"nickName":"阿梅","userId":"10002"}],"state":")" +
+                 state + R"(","flag":")" + flag + R"(","applyId":"5)" + id + R"("})");
+}
+
+Value sharesPage(const std::vector<Value>& entries) {
+    Value list = Value::array();
+    for (const auto& entry : entries) list.append(entry);
+    return Value::dictionary({{"shares", list}});
+}
+
+// The failures every list request meets: the service refuses, nothing
+// listens, the answer does not parse, "res" is no object.
+struct Failure {
+    const char* name;
+    ScriptedAnswer answer;
+};
+std::vector<Failure> failures() {
+    return {{"refused", ScriptedAnswer::envelope(Value::dictionary(), 5, "服务繁忙")},
+            {"dropped", ScriptedAnswer::drop()},
+            {"unparsable", ScriptedAnswer::html()},
+            {"res not an object", ScriptedAnswer::json(R"({"flg":1,"msg":"","res":"none"})")}};
+}
+
+class PersonalScreens : public test::ApiClientFixture {
+  protected:
+    void SetUp() override {
+        ApiClientFixture::SetUp();
+        RunLoop::main().useManualClock();
+        TimeZone::setDevice(TimeZone::fixed(8 * 3600));
+        if (!CUserInfoDTO::instance()) CUserInfoDTO::init();
+        logIn("10001", "T-10001");
+        UserModel::sharedUser()->nickName = std::string("小林");
+        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        window = std::make_shared<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+    }
+    void TearDown() override {
+        driver.reset();
+        window->setRootViewController(nullptr);
+        window.reset();
+        navigation.reset();
+        ApiClientFixture::TearDown();
+    }
+    void push(const std::shared_ptr<ViewController>& screen) {
+        navigation->pushViewController(screen, false);
+        driver->settle();
+    }
+    bool until(const std::function<bool()>& predicate) {
+        return waitFor([&] {
+            driver->settle();
+            return predicate();
+        });
+    }
+    void shot(const std::string& name) {
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/personal_" + name + ".png").ok());
+    }
+    std::size_t requests(int type) const { return server->requestsOfType(type).size(); }
+
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::unique_ptr<Driver> driver;
+};
+
+// --- The personal centre ------------------------------------------------------------------------
+
+TEST_F(PersonalScreens, TheCentreShowsTheMembersPageAndThenItsBanners) {
+    server->answer(ApiType::MemberPage,
+                   ScriptedAnswer::envelope(parse(R"({"participateNum":"12","waitStarNum":"1","waitToSendNum":"0",
+        "waitShareNum":"2","applyStarNum":"0","userInfo":{"nickName":"小林","stars":"3.5","userType":"PERSON"},
+        "relateToUser":{"bean":"128","registerTm":"20240315093000000","inviteCode":"K8Q2"}})")));
+    server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
+    USerDefalut::shareInstance()->setShaDateTime(Value("20240101000000000"));
+    auto centre = NewHomeViewController::initWithUserModel(UserModel::sharedUser());
+    push(centre);
+    ASSERT_TRUE(until([&] { return driver->showsText("参与分享 12次") && centre->homeViewTable->tableFooterView(); }));
+    EXPECT_TRUE(driver->showsText("3")) << "the share counter is 2 + 0 + 1";
+    EXPECT_TRUE(driver->showsText("可以使用的分享豆 128"));
+    EXPECT_EQ(CUserInfoDTO::instance()->getInviteCode().stringValue(), "K8Q2");
+    EXPECT_TRUE(USerDefalut::shareInstance()->shaDateTime().isNil());
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*centre->view()));
+    // Its member's page asks for the member himself, then the "PERSON" templates.
+    const auto page = server->requestsOfType(ApiType::MemberPage).back();
+    EXPECT_EQ(page.field("otherUserId"), std::string("10001"));
+    EXPECT_EQ(page.field("pageSize"), std::string(""));
+    EXPECT_EQ(server->requestsOfType(ApiType::Templates).back().field("type"), std::string("PERSON"));
+    shot("centre_bean_store");
+
+    // Row 1 hands the red dots to my shares: nothing waits to be shipped.
+    ASSERT_TRUE(driver->tap("我的分享").ok());
+    ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<AllMyShareViewController>(navigation->topViewController()) != nullptr; }));
+    auto shares = std::dynamic_pointer_cast<AllMyShareViewController>(navigation->topViewController());
+    EXPECT_FALSE(shares->dotOfTab(1)->isHidden());
+    EXPECT_TRUE(shares->dotOfTab(2)->isHidden());
+    EXPECT_FALSE(shares->dotOfTab(3)->isHidden());
+}
+
+TEST_F(PersonalScreens, AFailedPageKeepsWhatTheCentreShowed) {
+    server->answerOnce(ApiType::MemberPage, ScriptedAnswer::envelope(parse(R"({"participateNum":"4"})")));
+    server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
+    auto centre = NewHomeViewController::initWithUserModel(UserModel::sharedUser());
+    push(centre);
+    ASSERT_TRUE(until([&] { return driver->showsText("参与分享 4次"); }));
+    for (const auto& failure : failures()) {
+        if (std::string(failure.name) == "res not an object") continue;
+        server->answerOnce(ApiType::MemberPage, failure.answer);
+        const std::size_t before = requests(ApiType::MemberPage);
+        centre->viewWillAppear(false);
+        ASSERT_TRUE(until([&] { return requests(ApiType::MemberPage) > before && !ProgressOverlay::overlayFor(*centre->view()); }))
+            << failure.name;
+        settle();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText("参与分享 4次")) << failure.name;
+    }
+}
+
+TEST_F(PersonalScreens, BannersRouteByTheirType) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(parse(R"({"relateToUser":{"bean":"56"}})")));
+    server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[
+        {"busi_type":"SHOP","state":"ON","imageUrl":""},{"busi_type":"DEF","state":"ON"},{"busi_type":"TP","state":"OFF","redirect_param":{"id":7}}]})")));
+    auto centre = NewHomeViewController::initWithUserModel(UserModel::sharedUser());
+    push(centre);
+    ASSERT_TRUE(until([&] { return centre->templates.size() == 3; }));
+    EXPECT_TRUE(centre->bannerView);
+    centre->handelTemplateTapActionWithTamplateModel(centre->templates[1]);
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), centre) << "DEF goes nowhere";
+    centre->handelTemplateTapActionWithTamplateModel(centre->templates[0]);
+    ASSERT_TRUE(until([&] { return navigation->topViewController() != centre; }));
+    auto shop = std::dynamic_pointer_cast<ExchangeThingVC>(navigation->topViewController());
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->beans(), 56);
+    navigation->popViewControllerAnimated(false);
+    centre->handelTemplateTapActionWithTamplateModel(centre->templates[2]);
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "TrialprodShareViewController"; }));
+}
+
+// --- My shares ------------------------------------------------------------------------------------
+
+TEST_F(PersonalScreens, AStateTabTellsItsDotAndTheRequestCarriesItsType) {
+    server->answer(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({})));
+    auto shares = AllMyShareViewController::initWithSelectController(2);
+    push(shares);
+    ASSERT_TRUE(until([&] { return requests(ApiType::MyShareRows) == 1 && !shares->listOfTab(2)->isLoading(); }));
+    driver->settle();
+    const auto sent = server->requestsOfType(ApiType::MyShareRows).front();
+    EXPECT_EQ(sent.field("type"), std::string("2"));
+    EXPECT_EQ(sent.field("sPage"), std::string("1"));
+    EXPECT_EQ(sent.field("pageSize"), std::string("10"));
+    EXPECT_EQ(sent.field("userId"), std::string("10001"));
+    EXPECT_TRUE(shares->dotOfTab(2)->isHidden()) << "an empty list has nothing waiting";
+    EXPECT_FALSE(shares->dotOfTab(1)->isHidden()) << "a tab not yet opened keeps its dot";
+    auto list = shares->listOfTab(2);
+    ASSERT_TRUE(list->noDataImageView);
+    EXPECT_FALSE(list->noDataImageView->isHidden());
+
+    // A refresh that brings rows hides the picture and shows the dot again.
+    server->answer(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("2011", "2")})));
+    list->refreshData();
+    ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
+    EXPECT_TRUE(list->noDataImageView->isHidden());
+    EXPECT_FALSE(shares->dotOfTab(2)->isHidden());
+    NotificationCenter::defaultCenter().post(kAllMyShareWarnNotification, nullptr, Value("not a dictionary"));
+    EXPECT_FALSE(shares->dotOfTab(2)->isHidden());
+    shot("my_shares_to_ship");
+}
+
+TEST_F(PersonalScreens, PagesCountOnlyOnceTheyArriveAndAFailureKeepsTheRows) {
+    server->answer(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("1", "1"), shareEntry("2", "1")})));
+    auto shares = AllMyShareViewController::initWithSelectController(1);
+    push(shares);
+    auto list = shares->listOfTab(1);
+    ASSERT_TRUE(until([&] { return list->dataArr.size() == 2; }));
+    for (const auto& failure : failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::MyShareRows, failure.answer);
+        const std::size_t before = requests(ApiType::MyShareRows);
+        list->loadMoreData();
+        ASSERT_TRUE(until([&] { return requests(ApiType::MyShareRows) > before && !list->isLoading(); }));
+        EXPECT_EQ(list->dataArr.size(), 2U);
+        EXPECT_EQ(list->sPage, 1) << "the failed page is asked again next time";
+        EXPECT_EQ(server->requestsOfType(ApiType::MyShareRows).back().field("sPage"), std::string("2"));
+        EXPECT_FALSE(Toast::toastsOn(*list->view()).empty()) << "the failure is told";
+        EXPECT_FALSE(list->pullingDelegate()->isReloading());
+        RunLoop::main().advance(2);
+    }
+    server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("3", "1")})));
+    list->loadMoreData();
+    ASSERT_TRUE(until([&] { return list->dataArr.size() == 3; }));
+    EXPECT_EQ(list->sPage, 2);
+    // Coming back on screen keeps the page: the next pull-up asks for page 3.
+    list->viewWillAppear(false);
+    list->loadMoreData();
+    ASSERT_TRUE(until([&] { return !list->isLoading(); }));
+    EXPECT_EQ(server->requestsOfType(ApiType::MyShareRows).back().field("sPage"), std::string("3"));
+}
+
+TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
+    server->answer(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("1", "1")})));
+    auto shares = AllMyShareViewController::initWithSelectController(1);
+    push(shares);
+    auto list = shares->listOfTab(1);
+    ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
+    server->answerOnce(ApiType::MyShareRows,
+                       ScriptedAnswer::envelope(sharesPage({shareEntry("old", "1")})).after(0.6));
+    list->loadMoreData();
+    server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("new", "1")})));
+    list->refreshData();
+    ASSERT_TRUE(until([&] { return !list->isLoading(); }));
+    settle(0.8);
+    driver->settle();
+    ASSERT_EQ(list->dataArr.size(), 1U);
+    EXPECT_EQ(list->dataArr[0]->shareID, "new");
+}
+
+TEST_F(PersonalScreens, DeletingACancelledShareRemovesThatRecordEvenAfterAReload) {
+    server->answer(ApiType::MyShareRows,
+                   ScriptedAnswer::envelope(sharesPage({shareEntry("7", "0", "3"), shareEntry("8", "0", "3")})));
+    server->answer(ApiType::DeleteMyShare, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"));
+    auto shares = AllMyShareViewController::initWithSelectController(0);
+    push(shares);
+    auto list = std::dynamic_pointer_cast<MyShareTableViewController>(shares->listOfTab(0));
+    ASSERT_TRUE(until([&] { return list->dataArr.size() == 2; }));
+    list->deleteCellData(IndexPath::forRow(1, 0));
+    ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+    // The list reloads in a new order while the prompt is open.
+    server->answer(ApiType::MyShareRows,
+                   ScriptedAnswer::envelope(sharesPage({shareEntry("8", "0", "3"), shareEntry("7", "0", "3")})));
+    list->refreshData();
+    ASSERT_TRUE(until([&] { return !list->isLoading(); }));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    ASSERT_TRUE(until([&] { return requests(ApiType::DeleteMyShare) == 1 && list->dataArr.size() == 1; }));
+    const auto sent = server->requestsOfType(ApiType::DeleteMyShare).front();
+    EXPECT_EQ(sent.field("donationId"), std::string("8"));
+    EXPECT_EQ(sent.field("type"), std::string("SHA"));
+    EXPECT_EQ(list->dataArr[0]->shareID, "7");
+}
+
+TEST_F(PersonalScreens, CancellingTheDeletionSendsNothing) {
+    server->answer(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("7", "0", "3")})));
+    auto shares = AllMyShareViewController::initWithSelectController(0);
+    push(shares);
+    auto list = std::dynamic_pointer_cast<MyShareTableViewController>(shares->listOfTab(0));
+    ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
+    list->deleteCellData(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    settle();
+    EXPECT_EQ(requests(ApiType::DeleteMyShare), 0U);
+    EXPECT_EQ(list->dataArr.size(), 1U);
+}
+
+// --- My applications and the letter ---------------------------------------------------------------
+
+TEST_F(PersonalScreens, ALetterToTheSharerAndARefusedOneOfferedAgain) {
+    server->answer(ApiType::MyApplicationRows, ScriptedAnswer::envelope(parse(R"({"shares":[
+        {"shareInfo":{"id":"2005","title":"便携咖啡杯"},"donator":{"nickName":"老李","userId":"10005"},"state":"1","flag":"1"}]})")));
+    auto applications = MySupplyTableViewController::initWithStyle(TableViewStyle::Plain);
+    push(applications);
+    ASSERT_TRUE(until([&] { return driver->showsText("联系分享人"); }));
+    std::size_t reloads = 0;
+    NotificationCenter::defaultCenter().addObserver(this, kRefreshLetterCountNotification,
+                                                    [&](const Notification&) { ++reloads; });
+    std::size_t logouts = 0;
+    NotificationCenter::defaultCenter().addObserver(this, "UserLoginingOutKey", [&](const Notification&) { ++logouts; });
+
+    server->answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope(Value::dictionary(), 9, "对方拒收站内信"));
+    ASSERT_TRUE(driver->tap("联系分享人").ok());
+    ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "发送给：老李"; }));
+    driving::topAlert()->textFieldAtIndex(0)->setText("什么时候寄出？");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+    ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "对方拒收站内信"; }));
+    const auto first = server->requestsOfType(ApiType::SendLetter).front();
+    EXPECT_EQ(first.field("toUser"), std::string("10005"));
+    EXPECT_EQ(first.field("title"), std::string("无主题"));
+    EXPECT_EQ(reloads, 0U);
+    // The text comes back in the prompt to try again.
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "重新发送").ok());
+    ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "发送给：老李"; }));
+    EXPECT_EQ(driving::topAlert()->textFieldAtIndex(0)->text(), "什么时候寄出？");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+    ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "发送成功"; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::SendLetter).back().field("content"), std::string("什么时候寄出？"));
+    EXPECT_EQ(reloads, 1U);
+    EXPECT_EQ(logouts, 0U) << "a letter is no change of login";
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// --- The deal detail ---------------------------------------------------------------------------------
+
+Value applicantDeal(const std::string& extra) {
+    return parse(R"({"shareInfo":{"id":"2001","title":"九成新儿童自行车","shareType":"GOODS","donationType":"1","createTm":"20240101120000000"},
+        "donator":{"nickName":"阿梅","stars":"4.5","userId":"10002"},"applicants":[],"applyNum":"4","commentNum":"2",
+        "state":"1","waybills":"","applyState":"2","isOrder":"0")" + extra + "}");
+}
+
+TEST_F(PersonalScreens, TheReminderGoesOnceADay) {
+    server->answer(ApiType::DealDetail, ScriptedAnswer::envelope(applicantDeal(R"(,"hasReminded":"false")")));
+    auto detail = MyDealDetailsViewController::init();
+    detail->shareID = "2001";
+    push(detail);
+    ASSERT_TRUE(until([&] { return detail->remindButton != nullptr; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::DealDetail).front().field("id"), std::string("2001"));
+    shot("deal_applicant");
+    detail->remindSending();
+    ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "提醒发货成功"; }));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    RunLoop::main().advance(1);
+    detail->remindSending();
+    ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "您今天已经提醒发货了"; }));
+    EXPECT_EQ(requests(ApiType::RemindToShip), 1U);
+    EXPECT_EQ(server->requestsOfType(ApiType::RemindToShip).front().field("id"), std::string("2001"));
+}
+
+TEST_F(PersonalScreens, ALoadThatFailsTellsItAndShowsNothing) {
+    server->answer(ApiType::DealDetail, ScriptedAnswer::drop());
+    auto detail = MyDealDetailsViewController::init();
+    detail->shareID = "2001";
+    push(detail);
+    ASSERT_TRUE(until([&] { return requests(ApiType::DealDetail) == 1 && !ProgressOverlay::overlayFor(*detail->view()); }));
+    EXPECT_FALSE(detail->myDealDetailsTableView);
+    EXPECT_FALSE(Toast::toastsOn(*detail->view()).empty());
+}
+
+TEST_F(PersonalScreens, WithoutAMemberTheDealRequestCompletesRefused) {
+    logIn("", "");
+    UserModel::sharedUser()->setUserId(std::nullopt);
+    int calls = 0;
+    bool success = true;
+    MyDealDetailsModle::requestMyDealDetailsListData(
+        [&](const MyDealDetailsModle::Records&, bool ok) {
+            ++calls;
+            success = ok;
+        },
+        Value::dictionary());
+    settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(requests(ApiType::DealDetail), 0U);
+}
+
+TEST_F(PersonalScreens, TheAuctionCountdownGoesOnAfterTheShareDetail) {
+    const Date start = now();
+    const std::string end = ShareDate::detailTimeStringFromDate(start.addingSeconds(90.5));
+    server->answer(ApiType::DealDetail, ScriptedAnswer::envelope(parse(R"({"shareInfo":{"id":"2013","title":"相机","shareType":"GOODS","donationType":"9"},
+        "donator":{"nickName":"小林","userId":"10001"},"applicants":[],"state":"1","auctionEndTime":")" + end + R"("})")));
+    auto detail = MyDealDetailsViewController::init();
+    detail->shareID = "2013";
+    push(detail);
+    // The line shows the time left now, give or take the two seconds a tick and the loopback take.
+    auto current = [&] {
+        const std::string text = detail->descriptionLabel->text();
+        for (double late : {-1.0, 0.0, 1.0, 2.0}) {
+            const std::string then = ShareDate::detailTimeStringFromDate(start.addingSeconds(90.5 + late));
+            const std::optional<std::string> left = ShareDate::auctionCountdownText(Value(then));
+            if (left && text == *left + "后竞拍结束") return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return detail->isCounting(); }));
+    EXPECT_TRUE(current()) << detail->descriptionLabel->text();
+    detail->donationDetailPush();
+    driver->settle();
+    EXPECT_FALSE(detail->isCounting());
+    const std::string covered = detail->descriptionLabel->text();
+    RunLoop::main().advance(10);
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    EXPECT_TRUE(detail->isCounting()) << "the count-down resumes when the deal shows again";
+    EXPECT_NE(detail->descriptionLabel->text(), covered);
+    EXPECT_TRUE(current()) << detail->descriptionLabel->text();
+    RunLoop::main().advance(81);
+    EXPECT_EQ(detail->descriptionLabel->text(), "该物品已经结束竞拍");
+    EXPECT_FALSE(detail->isCounting());
+}
+
+}  // namespace
+}  // namespace kv
