@@ -4,6 +4,7 @@
 #include "Personal/AllMyShareViewController.h"
 #include "Personal/MyDealDetailsViewController.h"
 #include "Personal/MySupplyTableViewController.h"
+#include "Personal/WaitSendViewController.h"
 
 namespace kv {
 
@@ -22,6 +23,9 @@ void registerPersonalScreens(ScreenRegistry& registry) {
         auto detail = MyDealDetailsViewController::init();
         detail->shareID = arguments.valueOr("id", "");
         return ScreenOpening{detail, ScreenOpening::How::Push};
+    });
+    registry.add("WaitSendViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{WaitSendViewController::init(), ScreenOpening::How::Push};
     });
 }
 
