@@ -48,20 +48,10 @@ double textHeight(const std::string& text, double fontSize, double width = 300) 
 
 std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, const std::string& text, double size,
                                 const Color& color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setText(text);
-    label->setFont(personal::font(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
+    return personal::addLabel(parent, frame, size, color, text);
 }
 
-std::shared_ptr<View> addBox(View& parent, const Rect& frame, const Color& color) {
-    auto box = std::make_shared<View>(frame);
-    box->setBackgroundColor(color);
-    parent.addSubview(box);
-    return box;
-}
+using personal::addBox;
 
 std::shared_ptr<View> connectorStrip(double width) {
     auto strip = std::make_shared<View>(Rect{0, 0, width, kConnector});
@@ -198,16 +188,7 @@ std::shared_ptr<View> MyDealDetailsViewController::topView() {
     topView_->setBackgroundColor(personal::pageBackground());
     auto picture = std::make_shared<ImageView>(Rect{14, 19, 55, 55});
     picture->layer()->setMasksToBounds(true);
-    std::weak_ptr<ImageView> weakPicture = picture;
-    setImageWithURL(picture, record->shareInfoFirstImg, Image::named("img_sharing_loading"), ImageLoadOptions::None,
-                    {}, [weakPicture](ImagePtr image, const std::optional<Error>&, ImageCacheType, bool) {
-                        auto shown = weakPicture.lock();
-                        if (!shown || !image) return;
-                        const Size size = image->size();
-                        const double side = std::min(size.width, size.height);
-                        if (side > 0)
-                            shown->setImage(image->cropped({(size.width - side) / 2, (size.height - side) / 2, side, side}));
-                    });
+    personal::loadSquarePicture(picture, record->shareInfoFirstImg, "img_sharing_loading");
     topView_->addSubview(picture);
     const double x = 14 + 55 + 27;
     addLabel(*topView_, {x, 20, width - x - 10, 20}, record->shareInfoTitle, 16, darkText());

@@ -24,14 +24,6 @@ double reasonHeight(const std::string& reason) {
     return measureText(reason, personal::font(13), {kReasonWidth, 1000}).height;
 }
 
-std::shared_ptr<Label> rowLabel(View& parent, const Rect& frame, double size, const Color& color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(personal::font(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
-}
-
 }  // namespace
 
 MyShareListCell::MyShareListCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -40,41 +32,32 @@ MyShareListCell::MyShareListCell(TableViewCellStyle style, std::string reuseIden
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setBackgroundColor(Color::clear());
     setClipsToBounds(true);
-    cardView = std::make_shared<View>(Rect{0, 8, 320, 2000});
-    cardView->setBackgroundColor(Color::white());
-    contentView()->addSubview(cardView);
     // Positions below are the row's, so the reason sits where the row says.
     auto& content = *contentView();
-    myShareTime = rowLabel(content, {15, 14, 150, 20}, 12, Color::rgb(155, 155, 155));
-    shareType = rowLabel(content, {150, 14, 155, 20}, 12, Color::rgb(110, 110, 110));
-    shareType->setTextAlignment(TextAlignment::Right);
-    topSeplineImageView = std::make_shared<View>(Rect{15, 38, 290, 0.5});
-    topSeplineImageView->setBackgroundColor(Color::rgb(227, 225, 223));
-    content.addSubview(topSeplineImageView);
-    useHeadImageView = std::make_shared<ImageView>(Rect{15, 46, 72, 72});
-    useHeadImageView->layer()->setMasksToBounds(true);
-    content.addSubview(useHeadImageView);
-    shareTitle = rowLabel(content, {97, 48, 208, 36}, 13, Color::rgb(51, 51, 51));
-    shareTitle->setNumberOfLines(2);
-    shareState = rowLabel(content, {97, 96, 208, 18}, 13, Color::rgb(110, 110, 110));
+    const personal::ShareRowTop top = personal::buildShareRowTop(content, 2000);
+    cardView = top.card;
+    myShareTime = top.date;
+    shareType = top.state;
+    shareType->setTextColor(Color::rgb(110, 110, 110));
+    topSeplineImageView = top.separator;
+    useHeadImageView = top.picture;
+    shareTitle = top.title;
+    shareTitle->setFrame({97, 48, 208, 36});
+    shareState = personal::addLabel(content, {97, 96, 208, 18}, 13, Color::rgb(110, 110, 110));
     rejectBtn = std::make_shared<Button>(Rect{0, 126, 320, 40});
     rejectBtn->addTarget([this](auto&&...) { cheakRejectReason(); }, ControlEvents::TouchUpInside);
     content.addSubview(rejectBtn);
-    auto bottomLine = std::make_shared<View>(Rect{15, 126, 290, 0.5});
-    bottomLine->setBackgroundColor(Color::rgb(227, 225, 223));
-    content.addSubview(bottomLine);
+    personal::addBox(content, {15, 126, 290, 0.5}, Color::rgb(227, 225, 223));
     // The caption and arrow sit on the button, which takes the tap.
-    bottomCellTapLaber = rowLabel(*rejectBtn, {15, 10, 200, 20}, 13, personal::accent());
+    bottomCellTapLaber = personal::addLabel(*rejectBtn, {15, 10, 200, 20}, 13, personal::accent());
     bottomCellTapLaber->setText("查看审核原因");
     bottomCellTapLaber->setUserInteractionEnabled(false);
     downLowImageView = std::make_shared<ImageView>(Image::named("img_home_rightarrow"));
     downLowImageView->setFrame({292, 14, 8, 13});
     downLowImageView->setUserInteractionEnabled(false);
     rejectBtn->addSubview(downLowImageView);
-    reasonLineView = std::make_shared<View>(Rect{15, kReasonLineY, kReasonWidth, 1});
-    reasonLineView->setBackgroundColor(Color::rgb(227, 225, 223));
-    content.addSubview(reasonLineView);
-    rejectReasonLaber = rowLabel(content, {15, kReasonY, kReasonWidth, 0}, 13, Color::rgb(110, 110, 110));
+    reasonLineView = personal::addBox(content, {15, kReasonLineY, kReasonWidth, 1}, Color::rgb(227, 225, 223));
+    rejectReasonLaber = personal::addLabel(content, {15, kReasonY, kReasonWidth, 0}, 13, Color::rgb(110, 110, 110));
     rejectReasonLaber->setNumberOfLines(0);
 }
 

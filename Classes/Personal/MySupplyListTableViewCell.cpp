@@ -13,44 +13,24 @@
 
 namespace kv {
 
-namespace {
-
-std::shared_ptr<Label> rowLabel(View& parent, const Rect& frame, double size, const Color& color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(personal::font(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
-}
-
-}  // namespace
-
 MySupplyListTableViewCell::MySupplyListTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier)) {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setBackgroundColor(Color::clear());
     setClipsToBounds(true);
-    cardView = std::make_shared<View>(Rect{0, 8, 320, 2000});
-    cardView->setBackgroundColor(Color::white());
-    contentView()->addSubview(cardView);
     auto& content = *contentView();
-    timeLaber = rowLabel(content, {15, 14, 150, 20}, 12, Color::rgb(155, 155, 155));
-    shareTypeLaber = rowLabel(content, {140, 14, 165, 20}, 13, personal::accent());
-    shareTypeLaber->setTextAlignment(TextAlignment::Right);
-    auto separator = std::make_shared<View>(Rect{15, 38, 290, 0.5});
-    separator->setBackgroundColor(Color::rgb(227, 225, 223));
-    content.addSubview(separator);
-    userImageView = std::make_shared<ImageView>(Rect{15, 46, 72, 72});
-    userImageView->layer()->setMasksToBounds(true);
-    content.addSubview(userImageView);
-    shareTitleLaber = rowLabel(content, {97, 48, 130, 33}, 13, Color::rgb(51, 51, 51));
-    shareTitleLaber->setNumberOfLines(2);
+    const personal::ShareRowTop top = personal::buildShareRowTop(content, 2000);
+    cardView = top.card;
+    timeLaber = top.date;
+    shareTypeLaber = top.state;
+    userImageView = top.picture;
+    shareTitleLaber = top.title;
     contentLine = std::make_shared<View>(Rect{15, 126, 290, 0.5});
     contentLine->setBackgroundColor(Color::rgb(227, 225, 223));
     content.addSubview(contentLine);
     auctionBackView = std::make_shared<View>(Rect{0, 127, 320, 35});
     content.addSubview(auctionBackView);
-    showCancleLaber = rowLabel(*auctionBackView, {15, 8, 290, 18}, 9, Color::rgb(170, 170, 170));
+    showCancleLaber = personal::addLabel(*auctionBackView, {15, 8, 290, 18}, 9, Color::rgb(170, 170, 170));
     showCancleLaber->setNumberOfLines(1);
     commentBtn = std::make_shared<Button>(Rect{215, 88, 90, 26});
     personal::styleActionButton(*commentBtn);

@@ -19,17 +19,7 @@ namespace personal {
 
 void setCommonDataWithModel(const std::shared_ptr<ImageView>& picture, Label& date, Label& title,
                             const MyshareAndSupplyModel& record) {
-    std::weak_ptr<ImageView> weak = picture;
-    setImageWithURL(picture, record.firstImg, Image::named("LoadImageView_Small"), ImageLoadOptions::None, {},
-                    [weak](ImagePtr image, const std::optional<Error>&, ImageCacheType, bool) {
-                        auto shown = weak.lock();
-                        if (!shown || !image) return;
-                        const Size size = image->size();
-                        const double side = std::min(size.width, size.height);
-                        if (side <= 0) return;
-                        shown->setImage(image->cropped(
-                            {(size.width - side) / 2, (size.height - side) / 2, side, side}));
-                    });
+    loadSquarePicture(picture, record.firstImg, "LoadImageView_Small");
     date.setText(ShareDate::friendNewsFeedListTimeFormatWithTimeString(Value(record.createTm)).value_or(""));
     title.setText(record.shareTitle);
     Rect frame = title.frame();
@@ -52,43 +42,23 @@ void styleActionButton(Button& button) {
 
 }  // namespace personal
 
-namespace {
-
-std::shared_ptr<Label> rowLabel(View& parent, const Rect& frame, double size, const Color& color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(personal::font(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
-}
-
-}  // namespace
-
 ShareListTableViewCell::ShareListTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier)) {
     // The cell owns its buttons: their actions never outlive it.
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setBackgroundColor(Color::clear());
-    cellBackView = std::make_shared<View>(Rect{0, 8, 320, kHeight - 8});
-    cellBackView->setBackgroundColor(Color::white());
-    contentView()->addSubview(cellBackView);
-    shareTimeLaber = rowLabel(*cellBackView, {15, 6, 150, 20}, 12, Color::rgb(155, 155, 155));
-    shareTypeLaber = rowLabel(*cellBackView, {150, 6, 155, 20}, 13, personal::accent());
-    shareTypeLaber->setTextAlignment(TextAlignment::Right);
-    auto separator = std::make_shared<View>(Rect{15, 30, 290, 0.5});
-    separator->setBackgroundColor(Color::rgb(227, 225, 223));
-    cellBackView->addSubview(separator);
-    donationImageView = std::make_shared<ImageView>(Rect{15, 38, 72, 72});
-    donationImageView->layer()->setMasksToBounds(true);
-    cellBackView->addSubview(donationImageView);
-    donationTitleLaber = rowLabel(*cellBackView, {97, 40, 130, 33}, 13, Color::rgb(51, 51, 51));
-    donationTitleLaber->setNumberOfLines(2);
-    relationDonationButton = std::make_shared<Button>(Rect{215, 80, 90, 26});
+    const personal::ShareRowTop top = personal::buildShareRowTop(*contentView(), kHeight - 8);
+    cellBackView = top.card;
+    shareTimeLaber = top.date;
+    shareTypeLaber = top.state;
+    donationImageView = top.picture;
+    donationTitleLaber = top.title;
+    relationDonationButton = std::make_shared<Button>(Rect{215, 88, 90, 26});
     personal::styleActionButton(*relationDonationButton);
     relationDonationButton->addTarget([this](auto&&...) { relationDonationButtonClick(); },
                                       ControlEvents::TouchUpInside);
     relationDonationButton->setHidden(true);
-    cellBackView->addSubview(relationDonationButton);
+    contentView()->addSubview(relationDonationButton);
 }
 
 void ShareListTableViewCell::setCommonDataWithModel(const MyshareAndSupplyModel& record) {

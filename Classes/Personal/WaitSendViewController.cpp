@@ -31,19 +31,10 @@ namespace {
 constexpr const char kCellIdentifier[] = "HomePlateTableTap";
 constexpr const char kPageName[] = "WaitSendView";
 
-std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double size, const Color& color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(personal::font(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
-}
+using personal::addLabel;
 
 std::shared_ptr<View> addLine(View& parent, const Rect& frame) {
-    auto line = std::make_shared<View>(frame);
-    line->setBackgroundColor(Color::rgb(219, 219, 219));
-    parent.addSubview(line);
-    return line;
+    return personal::addBox(parent, frame, Color::rgb(219, 219, 219));
 }
 
 bool shipping(const std::string& type) { return type == kSendToApplicant || type == kSendToWish; }
@@ -133,16 +124,7 @@ void WaitSendTableViewCell::setItem(const std::shared_ptr<relativeMineModel>& re
     addressLabel->setText(record->detailInfo_realName + "，" + address.provinceName + "省" + address.cityName + "市" +
                           address.address + "，电话：" + record->detailInfo_phone);
     phoneLabel->setText(record->detailInfo_phone);
-    std::weak_ptr<ImageView> weak = headImage;
-    setImageWithURL(headImage, record->firstImg, Image::named("img_sharing_loading"), ImageLoadOptions::None, {},
-                    [weak](ImagePtr image, const std::optional<Error>&, ImageCacheType, bool) {
-                        auto shown = weak.lock();
-                        if (!shown || !image) return;
-                        const Size size = image->size();
-                        const double side = std::min(size.width, size.height);
-                        if (side > 0)
-                            shown->setImage(image->cropped({(size.width - side) / 2, (size.height - side) / 2, side, side}));
-                    });
+    personal::loadSquarePicture(headImage, record->firstImg, "img_sharing_loading");
 }
 
 void WaitSendTableViewCell::textFieldDidBeginEditing(TextField& field) {

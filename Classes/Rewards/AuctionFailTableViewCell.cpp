@@ -10,43 +10,21 @@
 
 namespace kv {
 
-namespace {
-
-std::shared_ptr<Label> rowLabel(View& parent, const Rect& frame, double size, const Color& color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(personal::font(size));
-    label->setTextColor(color);
-    parent.addSubview(label);
-    return label;
-}
-
-}  // namespace
-
 AuctionFailTableViewCell::AuctionFailTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier)) {
     // The cell owns its buttons: their actions never outlive it.
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setBackgroundColor(Color::clear());
     setClipsToBounds(true);
-    auto card = std::make_shared<View>(Rect{0, 8, 320, 180});
-    card->setBackgroundColor(Color::white());
-    contentView()->addSubview(card);
     auto& content = *contentView();
-    dateLabel = rowLabel(content, {15, 14, 150, 20}, 12, Color::rgb(155, 155, 155));
-    stateLabel = rowLabel(content, {140, 14, 165, 20}, 13, Color::rgb(110, 110, 110));
-    stateLabel->setTextAlignment(TextAlignment::Right);
-    auto separator = std::make_shared<View>(Rect{15, 38, 290, 0.5});
-    separator->setBackgroundColor(Color::rgb(227, 225, 223));
-    content.addSubview(separator);
-    pictureView = std::make_shared<ImageView>(Rect{15, 46, 72, 72});
-    pictureView->layer()->setMasksToBounds(true);
-    content.addSubview(pictureView);
-    titleLabel = rowLabel(content, {97, 48, 130, 33}, 13, Color::rgb(51, 51, 51));
-    titleLabel->setNumberOfLines(2);
-    auto bottomLine = std::make_shared<View>(Rect{15, 128, 290, 0.5});
-    bottomLine->setBackgroundColor(Color::rgb(227, 225, 223));
-    content.addSubview(bottomLine);
-    bottomLabel = rowLabel(content, {15, 138, 200, 36}, 12, personal::accent());
+    const personal::ShareRowTop top = personal::buildShareRowTop(content, 180);
+    dateLabel = top.date;
+    stateLabel = top.state;
+    stateLabel->setTextColor(Color::rgb(110, 110, 110));
+    pictureView = top.picture;
+    titleLabel = top.title;
+    personal::addBox(content, {15, 128, 290, 0.5}, Color::rgb(227, 225, 223));
+    bottomLabel = personal::addLabel(content, {15, 138, 200, 36}, 12, personal::accent());
     bottomLabel->setNumberOfLines(2);
     deleteButton = std::make_shared<Button>(Rect{235, 143, 70, 26});
     deleteButton->setTitle(std::string("删除"));
