@@ -1,0 +1,141 @@
+// The favourites against the loopback service: the answer's order and the
+// record of each kind, paging after the last collect time, a pull-down that
+// fetches page 1 again, the failures, and an un-collect elsewhere deleting
+// the member's stored row.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../../Foundation/integration/api_client_support.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "Home/DiscoveryModel.h"
+#include "Items/DonationModel.h"
+#include "Items/FocusedItemModel.h"
+#include "Personal/MyFocusedItemsViewController.h"
+#include "Wishes/WishTableListModel.h"
+#include "foundation/Json.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value favourites() {
+    return parseJSON(R"([
+      {"_type":"WISH","createTm":"20240305","wish":{"wishSimpleInfo":{"requestId":"4001","title":"吉他书"},
+        "userInfo":{"true_name":"小周"},"extWisherInfo":{"userLevelDetail":{"level":"2"}},"helperInfo":"none"}},
+      {"_type":"INFO","createTm":"20240304","information":{"detailInfo":{"id":"7001","title":"市集","_type":"ACT",
+        "extraInfoInACT":{"activityHost":"Kovanto"}},"relateToInfo":{"commentNum":"12"}}},
+      {"_type":"SHA","createTm":"20240303","donation":{"donationInfo":{"id":"2001","title":"自行车","donationType":"2"}}}])")
+        .value();
+}
+
+class Favourites : public test::ApiClientFixture {
+  protected:
+    void SetUp() override {
+        ApiClientFixture::SetUp();
+        RunLoop::main().useManualClock();
+        logIn("10001", "T-10001");
+        server->answer(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(favourites()));
+        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        window = std::make_shared<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+    }
+    void TearDown() override {
+        driver.reset();
+        window->setRootViewController(nullptr);
+        ApiClientFixture::TearDown();
+    }
+    std::shared_ptr<MyFocusedItemsViewController> open() {
+        auto screen = MyFocusedItemsViewController::init();
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(waitFor([&] {
+            driver->settle();
+            return !ProgressOverlay::overlayFor(*screen->view());
+        }));
+        driver->settle();
+        return screen;
+    }
+    std::size_t requests() const { return server->requestsOfType(ApiType::CollectedChannelShares).size(); }
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(Favourites, EachEntryBecomesTheRecordOfItsKindInTheAnswersOrder) {
+    auto screen = open();
+    ASSERT_EQ(screen->dataSource.size(), 3U);
+    auto wish = std::dynamic_pointer_cast<WishTableListModel>(screen->dataSource[0]);
+    auto entry = std::dynamic_pointer_cast<DiscoveryModel>(screen->dataSource[1]);
+    auto share = std::dynamic_pointer_cast<DonationModel>(screen->dataSource[2]);
+    ASSERT_TRUE(wish && entry && share);
+    EXPECT_EQ(wish->requestId, "4001");
+    EXPECT_EQ(wish->userLevel, "2");
+    EXPECT_EQ(wish->help_img, "") << "a helper that is no dictionary leaves no picture";
+    EXPECT_EQ(wish->focuseCreateTm, "20240305");
+    EXPECT_EQ(entry->activityId, "7001");
+    EXPECT_EQ(entry->activityHost, "Kovanto");
+    EXPECT_EQ(entry->commentNum, "12");
+    EXPECT_EQ(entry->payFocuseUserId, "10001");
+    EXPECT_EQ(share->itemLocalID, std::string("2001"));
+    EXPECT_EQ(share->focusType, std::string("SHA"));
+    EXPECT_EQ(share->focuseCreateTm, std::string("20240303"));
+    const auto first = server->requestsOfType(ApiType::CollectedChannelShares).front();
+    EXPECT_FALSE(first.field("minTm"));
+    EXPECT_EQ(first.field("pageSize"), std::string("20"));
+}
+
+TEST_F(Favourites, PagesFollowTheLastCollectTimeAndAPullDownReplaces) {
+    auto screen = open();
+    server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array()));
+    screen->loadMoreData();
+    ASSERT_TRUE(waitFor([&] { return requests() == 2; }));
+    settle();
+    EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"), std::string("20240303"));
+    EXPECT_EQ(screen->dataSource.size(), 3U) << "an empty page adds nothing";
+
+    server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::drop());
+    screen->loadMoreData();
+    ASSERT_TRUE(waitFor([&] { return requests() == 3; }));
+    settle();
+    EXPECT_EQ(screen->dataSource.size(), 3U) << "a failed page keeps the rows";
+
+    screen->refreshData();
+    ASSERT_TRUE(waitFor([&] { return requests() == 4; }));
+    settle();
+    EXPECT_FALSE(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"));
+    EXPECT_EQ(screen->dataSource.size(), 3U) << "page 1 replaces the rows";
+}
+
+TEST_F(Favourites, AFailedFirstPageTellsItAndShowsAnEmptyList) {
+    server->answer(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::dictionary(), 7, "收藏暂不可用"));
+    auto screen = open();
+    EXPECT_TRUE(screen->dataSource.empty());
+    ASSERT_FALSE(NetController::shownAlerts().empty());
+    EXPECT_EQ(NetController::shownAlerts().back().message, "收藏暂不可用");
+}
+
+TEST_F(Favourites, AnUncollectElsewhereDeletesTheMembersStoredRow) {
+    auto screen = open();
+    auto db = ShareDatabaseManager::sharedDBManager();
+    for (const char* user : {"10001", "10002"}) {
+        ASSERT_TRUE(db->insert(FocusedItemModel::tableName(),
+                               Value::dictionary({{"itemLocalID", "2001"}, {"type", "SHA"}, {"focusedUserId", user}})));
+    }
+    auto share = DonationModel::init();
+    share->itemLocalID = std::string("2001");
+    NotificationCenter::defaultCenter().post(kRemoveFocuseOnItemNotification, static_cast<const ItemModel*>(share.get()));
+    EXPECT_EQ(db->getRecordCount(FocusedItemModel::tableName(), "where focusedUserId='10001'"), 0);
+    EXPECT_EQ(db->getRecordCount(FocusedItemModel::tableName(), "where focusedUserId='10002'"), 1);
+    EXPECT_EQ(screen->dataSource.size(), 3U) << "the rows on screen stay until the list opens anew";
+}
+
+}  // namespace
+}  // namespace kv
