@@ -50,6 +50,15 @@ std::shared_ptr<FriendListUserModel> FriendListUserModel::allocFromDatabaseWithJ
     return allocWithDatabaseDict(rows.back());
 }
 
+std::shared_ptr<FriendListUserModel> FriendListUserModel::allocFromDatabaseWithUserId(
+    const std::string& userId, const std::string& masterUserId) {
+    const auto rows = ShareDatabaseManager::sharedDBManager()->queryEntity(
+        kTableName,
+        kv::format("where userId=%@ and masterUserId=%@", sqlQuote(Value(userId)), sqlQuote(Value(masterUserId))));
+    if (rows.empty()) return nullptr;
+    return allocWithDatabaseDict(rows.back());
+}
+
 Value FriendListUserModel::convertToDictionary() const {
     Value d = Value::dictionary();
     auto put = [&](const char* key, const Text& value) {

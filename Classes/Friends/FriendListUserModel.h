@@ -22,6 +22,9 @@ class FriendListUserModel : public BasicUserModel, public std::enable_shared_fro
     static std::shared_ptr<FriendListUserModel> allocFromDatabaseWithJidStr(const std::string& jid,
                                                                             const std::string& masterUserId);
     static std::shared_ptr<FriendListUserModel> allocWithDatabaseDict(const Value& row);
+    // The owner's last row of the member with that id; nullptr when there is none.
+    static std::shared_ptr<FriendListUserModel> allocFromDatabaseWithUserId(const std::string& userId,
+                                                                            const std::string& masterUserId);
     // A chat address as the MyFriends rows spell it: the local part upper-cased.
     static std::string friendsTableJid(const std::string& jid);
 

@@ -35,6 +35,11 @@ class LetterPromptDelegate : public AlertViewDelegate {
         if (auto field = alert.textFieldAtIndex(0)) letter.text = field->text();
         sendLetter(std::move(letter));
     }
+    bool alertViewShouldEnableFirstOtherButton(AlertView& alert) override {
+        if (!letter_.requireText) return true;
+        auto field = alert.textFieldAtIndex(0);
+        return field && !field->text().empty();
+    }
     void alertViewDidDismissWithButtonIndex(AlertView&, long) override {
         // Let go on the next turn: this call is still running on the delegate.
         RunLoop::main().post([this] {

@@ -24,6 +24,8 @@ struct InSiteLetter {
     std::string text;         // the text the field starts with
     // After the service took the letter; empty shows "发送成功".
     std::function<void()> onSent;
+    // "发送" only while the field holds text.
+    bool requireText = false;
 };
 
 // Shows the prompt; returns it (for tests and the driver).

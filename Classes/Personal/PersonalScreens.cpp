@@ -4,6 +4,8 @@
 #include "Personal/AllMyShareViewController.h"
 #include "Personal/MyDealDetailsViewController.h"
 #include "Personal/MySupplyTableViewController.h"
+#include "Personal/OtherUsersHomeVC.h"
+#include "Shell/UserModel.h"
 #include "Personal/WaitSendViewController.h"
 
 namespace kv {
@@ -24,6 +26,14 @@ void registerPersonalScreens(ScreenRegistry& registry) {
         detail->shareID = arguments.valueOr("id", "");
         return ScreenOpening{detail, ScreenOpening::How::Push};
     });
+    registry.add("OtherUsersHomeVC", {"userId", "userName", "nickName"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto member = std::make_shared<UserModel>();
+                     member->setUserId(arguments.valueOr("userId", ""));
+                     member->setUserName(arguments.valueOr("userName", ""));
+                     if (auto nick = arguments.value("nickName")) member->nickName = *nick;
+                     return ScreenOpening{OtherUsersHomeVC::initWithUserModel(member), ScreenOpening::How::Push};
+                 });
     registry.add("WaitSendViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{WaitSendViewController::init(), ScreenOpening::How::Push};
     });

@@ -1,0 +1,179 @@
+// Another member's home page against the loopback service: what the page
+// request asks, the bars of a friend, a stranger and the member himself, the
+// letter that needs text, the friendship request, the shop page and its
+// blank-free link.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../../Foundation/integration/api_client_support.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "Friends/FriendListUserModel.h"
+#include "Personal/MyHomeListViewController.h"
+#include "Personal/OtherUsersHomeVC.h"
+#include "foundation/Json.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value memberPage(bool friendFlag, const std::string& type = "PERSON") {
+    return parseJSON(R"({"donationNum":"6","appNum":"3","reputation":"92","isFriend":")" +
+                     std::string(friendFlag ? "true" : "false") + R"(","userType":")" + type +
+                     R"(","userInfo":{"true_name":"阿梅","usr_img":""},"shopUrl":"http://shop.test/ a b",
+                       "simpleSHAInfo":[{"icon":"","donationId":"2001"},{"icon":"","donationId":"2005","donationType":"8"}]})")
+        .value();
+}
+
+class MemberPage : public test::ApiClientFixture {
+  protected:
+    void SetUp() override {
+        ApiClientFixture::SetUp();
+        RunLoop::main().useManualClock();
+        logIn("10001", "T-10001");
+        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        window = std::make_shared<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+    }
+    void TearDown() override {
+        driver.reset();
+        window->setRootViewController(nullptr);
+        ApiClientFixture::TearDown();
+    }
+    std::shared_ptr<OtherUsersHomeVC> open(const std::string& userId) {
+        auto member = std::make_shared<UserModel>();
+        member->setUserId(userId);
+        member->setUserName("1380000" + userId);
+        auto page = OtherUsersHomeVC::initWithUserModel(member);
+        navigation->pushViewController(page, false);
+        EXPECT_TRUE(waitFor([&] {
+            driver->settle();
+            return page->loaded;
+        }));
+        driver->settle();
+        return page;
+    }
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(MemberPage, AFriendAStrangerAndTheMemberHimself) {
+    struct Case {
+        const char* name;
+        std::string userId;
+        bool friendFlag;
+        bool bar;
+        const char* right;
+    };
+    const Case cases[] = {{"friend", "10002", true, true, "发送消息"},
+                          {"stranger", "10003", false, true, "申请好友"},
+                          {"himself", "10001", false, false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(c.friendFlag)));
+        auto page = open(c.userId);
+        const auto sent = server->requestsOfType(ApiType::MemberPage).back();
+        EXPECT_EQ(sent.field("otherUserId"), c.userId);
+        EXPECT_EQ(sent.field("pageSize"), std::string("3"));
+        EXPECT_EQ(page->buttonView != nullptr, c.bar);
+        EXPECT_EQ(page->rightButton->isHidden(), !c.bar) << "the report button goes with the bar";
+        if (c.bar) {
+            EXPECT_TRUE(driver->showsText("发站内信"));
+            EXPECT_TRUE(driver->showsText(c.right));
+        }
+        EXPECT_TRUE(driver->showsText("申请数:3"));
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+TEST_F(MemberPage, TheLetterNeedsTextAndGoesUntitledToTheMember) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
+    auto page = open("10003");
+    page->sendMessageButtonClicked();
+    ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
+    driver->settle();
+    auto alert = driving::topAlert();
+    EXPECT_EQ(alert->message(), "发送给：138000010003");
+    EXPECT_FALSE(alert->buttonAtIndex(1)->isEnabled()) << "no text, no letter";
+    alert->textFieldAtIndex(0)->setText("你好");
+    alert->textFieldAtIndex(0)->sendActionsForControlEvents(ControlEvents::EditingChanged);
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+    ASSERT_TRUE(waitFor([&] { return !server->requestsOfType(ApiType::SendLetter).empty(); }));
+    const auto sent = server->requestsOfType(ApiType::SendLetter).front();
+    EXPECT_EQ(sent.field("toUser"), std::string("10003"));
+    EXPECT_EQ(sent.field("title"), std::string("无主题"));
+    EXPECT_EQ(sent.field("content"), std::string("你好"));
+}
+
+TEST_F(MemberPage, FriendshipIsAskedAndARefusalIsShown) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
+    server->answerOnce(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送"));
+    auto page = open("10003");
+    page->addFriendsButtonPressed();
+    ASSERT_TRUE(waitFor([] { return driving::topAlert() && driving::topAlert()->message() == "好友请求已发送"; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).front().field("friendUserId"), std::string("10003"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    RunLoop::main().advance(1);
+    server->answerOnce(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 6, "对方已拒绝"));
+    page->addFriendsButtonPressed();
+    ASSERT_TRUE(waitFor([] { return !NetController::shownAlerts().empty(); }));
+    EXPECT_EQ(NetController::shownAlerts().back().message, "对方已拒绝");
+    EXPECT_FALSE(page->userModel->isFriend);
+}
+
+TEST_F(MemberPage, AFriendsChatAddressComesFromTheFriendTable) {
+    ASSERT_TRUE(ShareDatabaseManager::sharedDBManager()->insert(
+        FriendListUserModel::kTableName,
+        Value::dictionary({{"userId", "10002"}, {"masterUserId", "10001"}, {"jidStr", "13800000002@localhost"}})));
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(true)));
+    auto page = open("10002");
+    EXPECT_EQ(page->userModel->jidStr, std::string("13800000002@localhost"));
+}
+
+TEST_F(MemberPage, AShopPageAndItsLinkWithoutBlanks) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false, "BUSINESS")));
+    auto page = open("10006");
+    ASSERT_TRUE(page->businessView);
+    EXPECT_TRUE(page->totalScrollView->isHidden());
+    EXPECT_TRUE(driver->showsText("她的店铺"));
+    page->urlBtnAction();
+    EXPECT_EQ(Application::shared()->urlsOpenedOutside().back(), "http://shop.test/ab");
+    page->shareBtnAction(1);
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController()->className(), "SellShareVC") << "a trial share opens its own detail";
+}
+
+TEST_F(MemberPage, LeavingAsksTheFriendBookToReload) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
+    int reloads = 0;
+    NotificationCenter::defaultCenter().addObserver(this, "refreshCathDataNotification",
+                                                    [&](const Notification&) { ++reloads; });
+    auto page = open("10003");
+    page->hisShareButtonClick();
+    driver->settle();
+    auto list = std::dynamic_pointer_cast<MyHomeListViewController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->currentViewType, MyHomeListViewController::kShares);
+    EXPECT_EQ(list->userModel, page->userModel);
+    EXPECT_EQ(reloads, 1);
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+}  // namespace
+}  // namespace kv
