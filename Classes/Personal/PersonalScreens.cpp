@@ -5,6 +5,7 @@
 #include "Personal/MyDealDetailsViewController.h"
 #include "Personal/MySupplyTableViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
+#include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Shell/UserModel.h"
 #include "Personal/WaitSendViewController.h"
 
@@ -33,6 +34,16 @@ void registerPersonalScreens(ScreenRegistry& registry) {
                      member->setUserName(arguments.valueOr("userName", ""));
                      if (auto nick = arguments.value("nickName")) member->nickName = *nick;
                      return ScreenOpening{OtherUsersHomeVC::initWithUserModel(member), ScreenOpening::How::Push};
+                 });
+    registry.add("myShareAndRelatedControllerViewController", {"ViewType"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto type = arguments.number("ViewType", 0);
+                     if (!type.ok()) return type.error();
+                     if (*type < 0 || *type > 2)
+                         return Error(kScreenRegistryErrorDomain, kScreenBadValue, "ViewType is 0 to 2");
+                     auto screen = myShareAndRelatedControllerViewController::init();
+                     screen->setViewType(static_cast<int>(*type));
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
                  });
     registry.add("WaitSendViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{WaitSendViewController::init(), ScreenOpening::How::Push};

@@ -3,6 +3,7 @@
 // detail derive from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Personal/MyDealDetailsViewController.h"
 #include "Personal/MyshareAndSupplyModel.h"
 #include "Personal/NewHomeViewController.h"
+#include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Shell/UserModel.h"
 #include "foundation/Json.h"
 
@@ -257,6 +259,61 @@ TEST(DealRecord, AnAnswerWithoutResGivesAnEmptyRecord) {
     EXPECT_EQ(record->shareInfoId, "");
     EXPECT_TRUE(record->applicants().empty());
     EXPECT_TRUE(record->convertToDictionary().empty());
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// --- Read marks of the notices ------------------------------------------------------------------
+
+std::vector<std::string> keys(std::size_t count) {
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < count; ++i) list.push_back("k" + std::to_string(i));
+    return list;
+}
+
+TEST(NoticeReadMarks, OpeningANoticeKeepsTheNewestTwentyKeysOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::string opened;
+        std::size_t size;
+        std::string first;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {"none yet", {}, "a", 1, "a", "a"},
+        {"nineteen", keys(19), "a", 20, "k0", "a"},
+        {"twenty: the oldest goes", keys(20), "a", 20, "k1", "a"},
+        {"a key opened again moves to the end", keys(20), "k0", 20, "k1", "k0"},
+        {"over twenty from an old file", keys(23), "a", 20, "k4", "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto after = personal::rememberReadKey(c.before, c.opened);
+        ASSERT_EQ(after.size(), c.size);
+        EXPECT_EQ(after.front(), c.first);
+        EXPECT_EQ(after.back(), c.last);
+        EXPECT_EQ(std::count(after.begin(), after.end(), c.opened), 1);
+    }
+}
+
+TEST(NoticeReadMarks, NoticesPastTwentyAndOpenedOnesAreRead) {
+    relativeMineModel::Records notices;
+    for (int i = 0; i < 25; ++i) {
+        auto notice = std::make_shared<relativeMineModel>();
+        notice->keyWord = "k" + std::to_string(i);
+        notices.push_back(notice);
+    }
+    notices[3]->isRead = true;
+    personal::markRead(notices, {"k1", "k22"});
+    for (int i = 0; i < 25; ++i) {
+        const bool read = i == 1 || i == 3 || i >= 20;
+        EXPECT_EQ(notices[static_cast<std::size_t>(i)]->isRead, read) << i;
+    }
 }
 
 }  // namespace

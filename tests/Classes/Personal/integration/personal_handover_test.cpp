@@ -12,6 +12,7 @@
 #include "Addresses/RootViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Personal/WaitSendViewController.h"
+#include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Personal/relativeMineModel.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
@@ -243,6 +244,84 @@ TEST_F(ToShipList, AScannedCodeLandsInItsRow) {
     EXPECT_EQ(row(0)->billtextField->text(), "12345");
     row(0)->ConfirmButtonClick();
     EXPECT_FALSE(driving::topAlert()) << "a scanned code that is no waybill is refused at the button";
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+class HandOverPages : public HandOver {
+  protected:
+    void SetUp() override {
+        HandOver::SetUp();
+        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        window = std::make_shared<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+    }
+    void TearDown() override {
+        driver.reset();
+        window->setRootViewController(nullptr);
+        HandOver::TearDown();
+    }
+    std::shared_ptr<myShareAndRelatedControllerViewController> open(int type) {
+        auto screen = myShareAndRelatedControllerViewController::init();
+        screen->setViewType(type);
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(waitFor([&] {
+            driver->settle();
+            return !ProgressOverlay::overlayFor(*screen->view());
+        }));
+        return screen;
+    }
+    std::vector<std::string> queried() const {
+        std::vector<std::string> types;
+        for (const auto& request : server->requestsOfType(ApiType::HandOverList))
+            types.push_back(request.field("queryType").value_or(""));
+        return types;
+    }
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(HandOverPages, TheRightPageLoadsOnASwipeOrAPullNotOnTheTabTap) {
+    server->answer(ApiType::HandOverList, ScriptedAnswer::envelope(handOverRows()));
+    auto screen = open(1);
+    EXPECT_EQ(queried(), std::vector<std::string>{"SENDTOAPP"});
+    screen->selectPage(1, false);
+    settle();
+    EXPECT_EQ(queried(), std::vector<std::string>{"SENDTOAPP"}) << "a tap on the tab loads nothing";
+    screen->pageCameToRest();
+    ASSERT_TRUE(waitFor([&] { return queried().size() == 2; }));
+    EXPECT_EQ(queried().back(), "SENDTOWISH");
+    ASSERT_TRUE(waitFor([&] { return screen->_wishDataArr.size() == 2; }));
+    screen->pageCameToRest();
+    settle();
+    EXPECT_EQ(queried().size(), 2U) << "a page with rows does not load again";
+    screen->refreshData();
+    ASSERT_TRUE(waitFor([&] { return queried().size() == 3; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::HandOverList).back().field("sPage"), std::string("1"));
+}
+
+TEST_F(HandOverPages, TheNoticeDotsFollowTheCounts) {
+    server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(parse(
+        R"({"atMeNum":"0","relatedNum":"3","replies":[{"content":"好","replyType":"XYZ","keyWord":"k1","createTm":"20240301"}]})")));
+    auto screen = open(0);
+    ASSERT_TRUE(waitFor([&] { return screen->_NetMineDataArr.size() == 1; }));
+    EXPECT_TRUE(screen->_MineImageViewIcon->isHidden());
+    EXPECT_FALSE(screen->_RelativeImageViewIcon->isHidden());
+    EXPECT_EQ(UserDefaults::standard()->objectForKey("replyMineNotificationCreatTm").stringValue(), "20240301");
+    // A notice of a kind that opens nothing is still remembered as read.
+    screen->pushToDetailViewController(screen->_NetMineDataArr[0]);
+    EXPECT_TRUE(screen->_NetMineDataArr[0]->isRead);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    screen->selectPage(1, false);
+    screen->pageCameToRest();
+    EXPECT_TRUE(screen->_MineImageViewIcon->isHidden());
 }
 
 }  // namespace
