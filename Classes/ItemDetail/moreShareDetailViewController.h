@@ -33,9 +33,13 @@ class moreShareDetailViewController : public BaseCommentViewController {
     // The record, kept as the screen's comment model.
     const std::shared_ptr<ItemModel>& commentModel() const { return commentModel_; }
     bool isMessageInputBarHidden() const { return true; }
+    // Yes: shown as a share whatever its kind.
+    void setIsDonationShare(bool share) { isDonationShare_ = share; }
+    bool isDonationShare() const { return isDonationShare_; }
 
   private:
     std::shared_ptr<ItemModel> commentModel_;
+    bool isDonationShare_ = false;
 };
 
 }  // namespace kv
