@@ -144,7 +144,7 @@ SharePlateTableViewCell::SharePlateTableViewCell(std::string reuseIdentifier)
     newImageView = makeMark(content, Rect{10, 12, 16, 16}, "新", Color::rgb(255, 91, 69));
     haveImageView = makeMark(content, Rect{108, 41, 24, 14}, "最新", Color::rgb(89, 197, 52));
     titleLabel = makeLabel(content, kTitleFrame, Font::named(kFontName, 15), Color::black());
-    endTimerLabel = makeLabel(content, Rect{132, 10, 118, 20}, Font::system(11), kGreyText);
+    endTimerLabel = makeLabel(content, Rect{157, 10, 93, 20}, Font::system(10), kGreyText);
     endTimerLabel->setTextAlignment(TextAlignment::Right);
     userImage = makeImage(content, Rect{12, 38, 20, 20}, "img_master_small");
     userImage->layer()->setCornerRadius(10);

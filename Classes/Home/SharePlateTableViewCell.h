@@ -39,7 +39,7 @@ class SharePlateTableViewCell : public TableViewCell {
   public:
     static constexpr double kRowHeight = 66;
     static constexpr double kReasonRowHeight = 100;
-    static constexpr double kTitleWidth = 100;  // the layout's title width
+    static constexpr double kTitleWidth = 125;  // the layout's title width
 
     // The last layout of "SharePlateTableViewCell": the ordinary row.
     static std::shared_ptr<SharePlateTableViewCell> SharePlateTableViewCellNib(const std::string& reuseIdentifier);

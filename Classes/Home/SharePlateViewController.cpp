@@ -204,6 +204,11 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
         if (!page || headerGeneration != page->headerGeneration_) return;
         if (replace) page->_plateArray.clear();
         page->_plateArray.insert(page->_plateArray.end(), list.begin(), list.end());
+        // The banners of this load came first: the panel they were built with shows the old header.
+        if (page->bannersGeneration_ == headerGeneration) {
+            page->_tableView->setTableHeaderView(
+                page->tableViewHeaderViewWithTemplateArray(page->_bannerArray, *page->_tableView));
+        }
         page->_tableView->reloadData();
     });
 
@@ -233,6 +238,7 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
                 return;
             }
             page->_bannerArray = templates;
+            page->bannersGeneration_ = headerGeneration;
             if (start == LoadStart::SetUp || start == LoadStart::ChooserConfirm) {
                 page->setHeaderViewLoading();
                 page->setFooterViewLoading();
@@ -365,6 +371,8 @@ void SharePlateViewController::setFooterViewLoadingMore() {
 void SharePlateViewController::doneLoadingTableViewData() {
     if (_headerView) _headerView->quvoRefreshScrollViewDataSourceDidFinishedLoading(*_tableView);
     if (_footView) _footView->quvoRefreshScrollViewDataSourceDidFinishedLoading(*_tableView);
+    // A reload in the middle of the pull's bounce leaves the list pulled down; it goes back to the top.
+    if (!_tableView->isDragging() && _tableView->contentOffset().y < 0) _tableView->setContentOffset(Point{0, 0}, true);
 }
 
 void SharePlateViewController::scrollViewDidScroll(ScrollView& scrollView) {

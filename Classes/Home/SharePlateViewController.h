@@ -151,6 +151,7 @@ class SharePlateViewController : public ViewController,
     // Answers of an older load than these are dropped.
     unsigned headerGeneration_ = 0;
     unsigned listGeneration_ = 0;
+    unsigned bannersGeneration_ = 0;  // the load whose banners the table header shows
     bool loadingList_ = false;
     bool signingIn_ = false;
 };
