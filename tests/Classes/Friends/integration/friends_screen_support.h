@@ -14,6 +14,7 @@
 #include "Friends/FriendBookUserModel.h"
 #include "Shell/AppDelegate.h"
 #include "foundation/RunLoop.h"
+#include "ui/AlertView.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -29,6 +30,11 @@ class FriendScreenFixture : public test::ApiClientFixture {
     void SetUp() override {
         ApiClientFixture::SetUp();
         AppDelegate::shared()->configGlobalUIAppearance();
+        // As the launch does: API errors reach the screen as an alert.
+        NetController::setAlertPresenter([](const NetController::Alert& alert) {
+            std::make_shared<AlertView>(alert.title, alert.message, std::weak_ptr<AlertViewDelegate>(), alert.button)
+                ->show();
+        });
         window = std::make_shared<Window>();
         home = std::make_shared<ViewController>();
         navigation = NavigationController::initWithRootViewController(home);
@@ -40,6 +46,7 @@ class FriendScreenFixture : public test::ApiClientFixture {
         logInStored(kMe, "t1");
     }
     void TearDown() override {
+        NetController::setAlertPresenter(nullptr);
         driver.reset();
         if (window) window->setRootViewController(nullptr);
         window.reset();
