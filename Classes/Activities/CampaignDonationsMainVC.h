@@ -1,28 +1,25 @@
-// The charity campaign page, as far as banners open it: a titled screen
-// keeping the campaign record (its redirect_param is the campaign id).
+// The charity-campaign screen as far as a template opens it: a titled screen
+// until the activities subsystem builds its content.
 #pragma once
 
 #include <memory>
-#include <string>
-#include <utility>
 
 #include "Foundation/TitledViewController.h"
-
+#include "Items/HomePageTemplateModel.h"
 
 namespace kv {
 
-class HomePageTemplateModel;
-
 class CampaignDonationsMainVC : public TitledViewController {
   public:
-    static std::shared_ptr<CampaignDonationsMainVC> initWithItemModel(std::shared_ptr<HomePageTemplateModel> campaign) {
+    // The record's redirect parameter is the campaign id.
+    static std::shared_ptr<CampaignDonationsMainVC> initWithItemModel(std::shared_ptr<HomePageTemplateModel> model) {
         auto screen = std::make_shared<CampaignDonationsMainVC>();
-        screen->campaign = std::move(campaign);
+        screen->model = std::move(model);
         return screen;
     }
     CampaignDonationsMainVC() : TitledViewController("公益活动") {}
 
-    std::shared_ptr<HomePageTemplateModel> campaign;
+    std::shared_ptr<HomePageTemplateModel> model;
 };
 
 }  // namespace kv

@@ -3,23 +3,21 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
+#include "Foundation/Record.h"
 #include "ui/ViewController.h"
 
 namespace kv {
 
-class TemplateModel;
-
 class UserDIYActivityDetailVC : public ViewController {
   public:
-    // The activity of a "DIY" template.
-    static std::shared_ptr<UserDIYActivityDetailVC> initWithItemModel(std::shared_ptr<TemplateModel> activity) {
+    // The detail of the DIY activity a template record names.
+    static std::shared_ptr<UserDIYActivityDetailVC> initWithItemModel(std::shared_ptr<Record> model) {
         auto screen = std::make_shared<UserDIYActivityDetailVC>();
-        screen->templateModel = std::move(activity);
+        screen->itemModel = std::move(model);
         return screen;
     }
-    std::shared_ptr<TemplateModel> templateModel;
+    std::shared_ptr<Record> itemModel;
 
     // Reloads the images, redraws the view and requests the data again.
     void updateDate();

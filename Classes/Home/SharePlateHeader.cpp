@@ -24,7 +24,7 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/TavorTabBarController.h"
 #include "Shell/UserModel.h"
-#include "Support/OurInfoPlateViewController.h"
+#include "Support/SupportScreens.h"
 #include "Support/SearchDonationAddPeopleVC.h"
 #include "foundation/Format.h"
 #include "foundation/RunLoop.h"
@@ -365,9 +365,9 @@ void SharePlateViewController::masterBtnAction() {
     auto plate = header();
     if (!plate) return;
     afterLogin(self(), [plate](SharePlateViewController& page) {
-        auto circle = OtherCommuntiyViewController::init();
-        circle->setOtherUserId(plate->userId.value_or(""));
-        circle->setOtherNickName(plate->nickName.value_or(""));
+        auto circle = std::make_shared<OtherCommuntiyViewController>();
+        circle->otherUserId = plate->userId.value_or("");
+        circle->otherNickName = plate->nickName.value_or("");
         pushOn(page, circle);
     });
 }

@@ -9,7 +9,7 @@
 #include "Home/SharePlateTableViewCell.h"
 #include "Home/TemplateModel.h"
 #include "ItemDetail/moreShareDetailViewController.h"
-#include "ItemDetail/SellShareVC.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
 #include "Items/DonationModel.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/RVSideMenu.h"

@@ -19,7 +19,7 @@
 #include "Items/HomePageTemplateModel.h"
 #include "Items/RequestModel.h"
 #include "Items/SuccessfulSharedItemModel.h"
-#include "Rewards/RunGameViewController.h"
+#include "Rewards/ExchangeThingVC.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
 #include "ui/Application.h"

@@ -3,7 +3,7 @@
 #include "Foundation/ApiTypes.h"
 #include "Home/HomePlateModel.h"
 #include "Home/TMPhotoQuiltViewCell.h"
-#include "ItemDetail/SellShareVC.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
 #include "Items/DonationModel.h"
 #include "Shell/UserModel.h"
 #include "foundation/Clock.h"

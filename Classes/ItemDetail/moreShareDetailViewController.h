@@ -33,13 +33,12 @@ class moreShareDetailViewController : public BaseCommentViewController {
     // The record, kept as the screen's comment model.
     const std::shared_ptr<ItemModel>& commentModel() const { return commentModel_; }
     bool isMessageInputBarHidden() const { return true; }
-    // Yes: shown as a share whatever its kind.
-    void setIsDonationShare(bool share) { isDonationShare_ = share; }
-    bool isDonationShare() const { return isDonationShare_; }
+    // YES: opened for an ordinary share.
+    void setIsDonationShare(bool on) { isDonationShare = on; }
+    bool isDonationShare = false;
 
   private:
     std::shared_ptr<ItemModel> commentModel_;
-    bool isDonationShare_ = false;
 };
 
 }  // namespace kv

@@ -14,7 +14,7 @@
 #include "ItemDetail/ItemDetailViewController.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/RequestModel.h"
-#include "Rewards/RunGameViewController.h"
+#include "Rewards/ExchangeThingVC.h"
 #include "home_support.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -93,13 +93,13 @@ TEST_F(Routing, EachTypeOpensItsTargetForAMemberAndGuestsOnlyWhereNoGateStands) 
                 EXPECT_TRUE(std::dynamic_pointer_cast<RequestModel>(request->itemModel())) << "a request record";
             }
             if (auto share = std::dynamic_pointer_cast<moreShareDetailViewController>(top())) {
-                EXPECT_TRUE(share->isDonationShare());
+                EXPECT_TRUE(share->isDonationShare);
             }
             if (auto trial = std::dynamic_pointer_cast<TrialprodShareViewController>(top())) {
                 EXPECT_EQ(trial->channelModel(), "77");
             }
             if (auto game = std::dynamic_pointer_cast<RunGameViewController>(top())) {
-                EXPECT_EQ(game->code, "77");
+                EXPECT_EQ(game->code(), "77");
             }
             AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
             RunLoop::main().advance(1);
