@@ -55,7 +55,7 @@ bench: setup build/release/build.ninja
 # adding what it finds to build/fuzz/corpus/ and crashes to build/fuzz/crashes/.
 # `make test` runs the seeds (and the crash reproducers kept with them) only.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script
+FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script chat_stream
 FUZZ_JOBS ?= 3
 
 build/fuzz/build.ninja:
