@@ -66,6 +66,11 @@ class ShareDate {
     // "刚刚" / "%ld分钟前" within the same hour, "HH:mm" the same day,
     // "MM-dd" this year, else "yyyy-MM-dd".
     static std::optional<std::string> getSmartDateFormatterTextByTimeString(const Value& serverTime);
+
+    // The auction count-down every auction screen shows: nothing once the end
+    // is reached (0 s or less) or unreadable; else the detail form, 30 days
+    // and more included ("45天03小时00分钟00秒"), so a far end never reads as ended.
+    static std::optional<std::string> auctionCountdownText(const Value& serverTime);
 };
 
 }  // namespace kv

@@ -12,6 +12,7 @@ std::shared_ptr<TemplateModel> TemplateModel::allocWithNetDict(const Value& dict
     auto model = std::make_shared<TemplateModel>();
     model->templateType = dictionary["busi_type"].stringValue();
     model->imageUrl = dictionary["imageUrl"].stringValue();
+    model->endImageUrl = dictionary["endImageUrl"].stringValue();
     model->redirectUrl = dictionary["redirectUrl"].stringValue();
     model->redirectDict = dictionary["redirect_param"];
     model->state = dictionary["state"].stringValue();

@@ -30,6 +30,7 @@ class TemplateModel : public Record {
 
     std::string templateType;       // "busi_type": "ADV", "DEF", "ACT", "SHA", "REQ", "SUC", "DIY", ...
     std::string imageUrl;           // the picture while the template runs; the splash picture
+    std::string endImageUrl;        // the picture once the template has ended ("OFF")
     std::string redirectUrl;        // the web address "ADV" opens
     Value redirectDict;             // "redirect_param"; its "id" names the target
     std::string state;              // "1" (or "ON") while active

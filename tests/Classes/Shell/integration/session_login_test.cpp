@@ -104,7 +104,7 @@ TEST_F(SessionLogin, APasswordLoginStoresTheWholeSession) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("username"), "XiaoMing");
     EXPECT_EQ(sent[0].field("password"), "s3cret-pw");
-    EXPECT_EQ(sent[0].field("addr_max_tm"), "20130718000000000");
+    EXPECT_EQ(sent[0].field("addr_max_tm"), "20150601000000000");  // the seed regions' version
     EXPECT_TRUE(sent[0].field("token"));
 
     EXPECT_EQ(user->ticket(), "T7");
