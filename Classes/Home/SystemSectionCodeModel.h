@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "foundation/Value.h"
 
@@ -14,6 +15,10 @@ class SystemSectionCodeModel {
 
     const Value& channelDictionary() const { return channelDictionary_; }
     void setChannelDictionary(Value dictionary) { channelDictionary_ = std::move(dictionary); }
+
+    // The code and id of the channel whose publish sheet was used last.
+    std::string currentchannel;
+    std::string channelId;
 
   private:
     Value channelDictionary_;
