@@ -46,7 +46,7 @@ std::shared_ptr<shareSuccessDonationVC> shareSuccessDonationVC::init() {
 }
 
 shareSuccessDonationVC::shareSuccessDonationVC()
-    : TitledViewController("发布成功"), donationModel(DonationModel::init()) {}
+    : donationModel(DonationModel::init()) {}
 
 double shareSuccessDonationVC::clampedBoxHeight(double height) {
     if (height > 100) return 120;
@@ -59,7 +59,7 @@ void shareSuccessDonationVC::buildLayout() {
     publicScrollView = std::make_shared<ScrollView>(view()->bounds());
     view()->addSubview(publicScrollView);
 
-    successShareView = std::make_shared<View>(Rect{15, 40, width - 30, 90});
+    successShareView = std::make_shared<View>(Rect{0, 40, width, 90});
     returnImageView = std::make_shared<ImageView>(Rect{8, 10, 60, 60});
     returnImageView->setContentMode(ContentMode::ScaleAspectFill);
     returnImageView->setClipsToBounds(true);
@@ -124,7 +124,8 @@ void shareSuccessDonationVC::buildLayout() {
 }
 
 void shareSuccessDonationVC::viewDidLoad() {
-    TitledViewController::viewDidLoad();
+    ViewController::viewDidLoad();
+    setTitle("发布成功");
     view()->setBackgroundColor(Color::rgb(245, 240, 235));
     buildLayout();
     publicScrollView->setShowsVerticalScrollIndicator(false);

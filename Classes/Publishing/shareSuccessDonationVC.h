@@ -6,8 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "Foundation/TitledViewController.h"
+#include "ui/ViewController.h"
 #include "foundation/Value.h"
 
 namespace kv {
@@ -19,7 +20,7 @@ class Label;
 class ScrollView;
 class ShareView;
 
-class shareSuccessDonationVC : public TitledViewController {
+class shareSuccessDonationVC : public ViewController {
   public:
     static constexpr const char* kShareText = "你已成功发布分享，我们将尽快审核，请耐心等待";
     static constexpr const char* kAuctionText = "你已成功发布竞拍分享，我们将尽快审核，请耐心等待";
