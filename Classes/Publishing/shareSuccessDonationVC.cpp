@@ -37,6 +37,13 @@ double textHeight(const std::string& text, double size, Size within) {
     return std::min(within.height, probe.sizeThatFits(within).height);
 }
 
+// The app makes the session cache at launch; a page opened before that makes it.
+std::shared_ptr<CUserInfoDTO> sessionCache() {
+    if (auto cache = CUserInfoDTO::instance()) return cache;
+    CUserInfoDTO::init();
+    return CUserInfoDTO::instance();
+}
+
 bool nonEmptyText(const Value& value) { return value.isString() && !value.stringValue().empty(); }
 
 }  // namespace
@@ -151,7 +158,7 @@ void shareSuccessDonationVC::viewDidLoad() {
     context->setShareBeansType(Value("REQ"));
     context->setBeansTypeId(Value(beansTypeId));
     shareV->setHidden(true);
-    CUserInfoDTO::instance()->clearShareDic();
+    sessionCache()->clearShareDic();
 }
 
 void shareSuccessDonationVC::adjustFrameWithContentText(bool forward) {
@@ -239,7 +246,7 @@ void shareSuccessDonationVC::adjustFrameWithContentText(bool forward) {
 }
 
 void shareSuccessDonationVC::showInstalledPlatforms() {
-    auto info = CUserInfoDTO::instance();
+    auto info = sessionCache();
     info->isInstallShareAPP();
     const bool qq = info->haveQQAPP(), wx = info->haveWXAPP(), wb = info->haveWBAPP();
     shareToThirdView->setHidden(!qq && !wx && !wb);
