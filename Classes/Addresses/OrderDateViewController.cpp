@@ -106,6 +106,7 @@ void OrderDateViewController::viewDidLoad() {
     view()->addSubview(orderDate);
     datePicker = std::make_shared<DatePicker>(Rect{0, 66, 320, 194});
     datePicker->setDatePickerMode(DatePickerMode::DateAndTime);
+    datePicker->setClipsToBounds(true);
     datePicker->addTarget(weakCall(*this, &OrderDateViewController::datePickerValueChanged), ControlEvents::ValueChanged);
     view()->addSubview(datePicker);
     reloadData();
