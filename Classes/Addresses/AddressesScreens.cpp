@@ -5,6 +5,10 @@
 #include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/StoreListViewController.h"
+#include "Items/RequestModel.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
@@ -87,6 +91,36 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                      }
                      return ScreenOpening{screen, ScreenOpening::How::Push};
                  });
+    // As the apply-reason screen opens it: an application of the sample share;
+    // "auction" as the bid screen does.
+    registry.add("ReceiverInfoViewController", {"auction"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto auction = arguments.flag("auction");
+                     if (!auction) return auction.error();
+                     // Kept alive by the form's record for as long as the form lives.
+                     static std::shared_ptr<DonationModel> share;
+                     share = sampleShare("2");
+                     auto request = RequestModel::init();
+                     request->applyReason = std::string("孩子正好需要一辆自行车上学");
+                     request->title = share->title;
+                     request->belongToDonation = share;
+                     if (*auction) request->auctionBean = std::string("20");
+                     auto form = ReceiverInfoViewController::initWithNibName(request);
+                     std::weak_ptr<ReceiverInfoViewController> weak = form;
+                     const bool bid = *auction;
+                     form->confirmBlock = [weak, bid] {
+                         if (auto f = weak.lock()) bid ? f->applyAuctionDonation() : f->applyDonation();
+                     };
+                     form->titleStr = share->title;
+                     return ScreenOpening{form, ScreenOpening::How::Push};
+                 });
+    registry.add("ReceiverAddressViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{ReceiverAddressViewController::initWithNibName(), ScreenOpening::How::Push};
+    });
+    registry.add("StoreListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto list = StoreListViewController::initWithCreatingModel(RequestModel::init());
+        return ScreenOpening{list->wrappedForPresenting(), ScreenOpening::How::Present};
+    });
     registry.add("DeliverAddressPickViewController", {"marker"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto picker = DeliverAddressPickViewController::initWithPickStyle(
