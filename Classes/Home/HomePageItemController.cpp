@@ -31,7 +31,8 @@ void store(long dataType, const std::optional<std::vector<std::shared_ptr<T>>>& 
         }
         for (const auto& record : *page) record->insertIntoDatabase();
     }
-    if (result) result(HomePageItemController::cachedItems(dataType));
+    // A failed request answers with the cache too, but says so.
+    if (result) result(HomePageItemController::cachedItems(dataType), page.has_value());
 }
 
 void requestPage(long dataType, const ItemModel::Text& minTm, bool replace, HomePageItemController::ResultBlock result) {
@@ -75,7 +76,7 @@ void HomePageItemController::fetchItemsWhenViewAppearsWithDataType(long dataType
                                                                    ResultBlock result) {
     if (dataType < 0 || dataType > 2) return;
     if (!isFirstLoad) {
-        if (result) result(cachedItems(dataType));
+        if (result) result(cachedItems(dataType), true);
         return;
     }
     fetchNewest(dataType, std::move(result));

@@ -15,7 +15,8 @@ namespace kv {
 
 class HomePageItemController {
   public:
-    using ResultBlock = std::function<void(const std::vector<std::shared_ptr<Record>>& records)>;
+    // The cache as it stands, and whether the request (when one went out) was answered.
+    using ResultBlock = std::function<void(const std::vector<std::shared_ptr<Record>>& records, bool answered)>;
 
     static std::shared_ptr<HomePageItemController> init() { return std::make_shared<HomePageItemController>(); }
 

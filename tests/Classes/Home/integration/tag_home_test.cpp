@@ -138,9 +138,11 @@ TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndNeverForUnknownTypes) {
     auto fetcher = HomePageItemController::init();
     int calls = 0;
     std::size_t lastCount = 99;
-    auto count = [&](const auto& records) {
+    std::vector<bool> answered;
+    auto count = [&](const auto& records, bool ok) {
         ++calls;
         lastCount = records.size();
+        answered.push_back(ok);
     };
     // Not a first load: the cache at once, nothing sent.
     fetcher->fetchItemsWhenViewAppearsWithDataType(0, false, count);
@@ -155,6 +157,7 @@ TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndNeverForUnknownTypes) {
     ASSERT_TRUE(waitFor([&] { return calls == 3; }));
     settle(0.3);
     EXPECT_EQ(calls, 3);
+    EXPECT_EQ(answered, (std::vector<bool>{true, false, true})) << "a failure is told from an empty page";
     // Unknown types never answer and send nothing.
     for (long type : {3L, 4L, -1L}) {
         fetcher->refreshItemsWithDataType(type, count);
