@@ -108,10 +108,11 @@ TEST_F(ApiTicketExpiry, ARequestAddressSurvivesTheResendAndTheNextRequestUsesThe
     EXPECT_FALSE(next->error());
 
     // The login and the default-address fetch that follows every login are
-    // the gate's own requests.
+    // the gate's own requests; the channel list is what the window's channel
+    // page and drawer load when they appear.
     std::vector<std::pair<std::string, std::string>> sent;  // path, ticket
     for (const auto& r : server->requests())
-        if (r.apiType != ApiType::Login && r.apiType != ApiType::AddressList)
+        if (r.apiType != ApiType::Login && r.apiType != ApiType::AddressList && r.apiType != ApiType::ChannelList)
             sent.emplace_back(r.path, r.field("ticket").value_or("-"));
     const std::string tablePath = "/" + server->pathOfType(kCoupons);
     EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
