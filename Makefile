@@ -29,9 +29,9 @@ run: setup build/release/build.ninja
 	echo "sandbox on 127.0.0.1:$$port, uploads to $$upload"; \
 	export KOVANTO_UPLOAD=$$upload; \
 	if [ -n "$${DISPLAY:-}" ]; then \
-	    ./build/release/app/kovanto --api http://127.0.0.1:$$port/ --photos tests/support/photos $(ARGS); \
+	    ./build/release/app/kovanto --api http://127.0.0.1:$$port/ --photos tests/support/photos --contacts tests/support/sandbox-data/contacts.json $(ARGS); \
 	else \
-	    ./build/release/app/kovanto --headless --home $$work/home --api http://127.0.0.1:$$port/ --photos tests/support/photos $(ARGS); \
+	    ./build/release/app/kovanto --headless --home $$work/home --api http://127.0.0.1:$$port/ --photos tests/support/photos --contacts tests/support/sandbox-data/contacts.json $(ARGS); \
 	fi
 
 test: setup

@@ -250,15 +250,16 @@ long InviteFriendsViewController::numberOfRows(TableView& table, long section) {
 }
 
 std::vector<std::string> InviteFriendsViewController::sectionIndexTitles(TableView& table) {
-    return table.tag() == kMainTableTag ? allContactsDictAllKey : std::vector<std::string>{};
+    return table.tag() == kMainTableTag && !searching_ ? allContactsDictAllKey : std::vector<std::string>{};
 }
 
 double InviteFriendsViewController::heightForHeader(TableView& table, long) {
-    return table.tag() == kMainTableTag ? kHeaderHeight : 0;
+    return table.tag() == kMainTableTag && !searching_ ? kHeaderHeight : 0;
 }
 
 std::shared_ptr<View> InviteFriendsViewController::viewForHeader(TableView& table, long section) {
-    if (table.tag() != kMainTableTag || static_cast<std::size_t>(section) >= allContactsDictAllKey.size())
+    if (table.tag() != kMainTableTag || searching_ ||
+        static_cast<std::size_t>(section) >= allContactsDictAllKey.size())
         return nullptr;
     const double width = table.bounds().size.width;
     auto header = std::make_shared<View>(Rect{0, 0, width, kHeaderHeight});
@@ -291,9 +292,21 @@ std::shared_ptr<TableViewCell> InviteFriendsViewController::cellForRow(TableView
 
 void InviteFriendsViewController::searchBarTextDidBeginEditing(SearchBar&) { searchResults.clear(); }
 
+void InviteFriendsViewController::searchDisplayControllerDidEndSearch(SearchDisplayController&) {
+    searching_ = false;
+    tableView()->reloadData();
+}
+
 bool InviteFriendsViewController::searchDisplayControllerShouldReloadTableForSearchString(
     SearchDisplayController& display, const std::string& searchString) {
     display.searchResultsTableView()->setTag(kResultTableTag);
+    // Opaque, so the contacts underneath do not show through the results;
+    // the list's own headers and index step aside while results show.
+    display.searchResultsTableView()->setBackgroundColor(Color::white());
+    if (!searching_) {
+        searching_ = true;
+        tableView()->reloadData();
+    }
     searchResults = contactsForSearchText(searchString);
     return true;
 }

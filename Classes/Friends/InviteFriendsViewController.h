@@ -99,6 +99,7 @@ class InviteFriendsViewController : public TableViewController,
     void didSelectRow(TableView& table, const IndexPath& indexPath) override { table.deselectRow(indexPath, true); }
 
     void searchBarTextDidBeginEditing(SearchBar&) override;
+    void searchDisplayControllerDidEndSearch(SearchDisplayController&) override;
     bool searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController&,
                                                                 const std::string& searchString) override;
     void messageComposeViewControllerDidFinishWithResult(MessageComposeViewController& composer,
@@ -111,6 +112,7 @@ class InviteFriendsViewController : public TableViewController,
 
     std::shared_ptr<SearchBar> searchBar_;
     std::unique_ptr<SearchDisplayController> display_;
+    bool searching_ = false;
 };
 
 }  // namespace kv

@@ -43,9 +43,12 @@ if [ -z "$port" ] || [ -z "$upload" ]; then
     exit 3
 fi
 
+# The phone's address book: the sample contacts beside the sample answers.
+contacts=()
+if [ -f "$data/contacts.json" ]; then contacts=(--contacts "$data/contacts.json"); fi
 status=0
 KOVANTO_UPLOAD=$upload "$kovanto" --headless --home "$work/home" --api "http://127.0.0.1:$port/" \
-    --photos "$photos" --screenshots "$shots" --script "$script" || status=$?
+    --photos "$photos" --screenshots "$shots" --script "$script" "${contacts[@]}" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "run-tour: $name failed (exit code $status); the sandbox's requests are in $shots/sandbox.log" >&2
     tail -n 20 "$shots/sandbox.log" >&2
