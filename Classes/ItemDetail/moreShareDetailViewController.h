@@ -33,6 +33,9 @@ class moreShareDetailViewController : public BaseCommentViewController {
     // The record, kept as the screen's comment model.
     const std::shared_ptr<ItemModel>& commentModel() const { return commentModel_; }
     bool isMessageInputBarHidden() const { return true; }
+    // YES: opened for an ordinary share.
+    void setIsDonationShare(bool on) { isDonationShare = on; }
+    bool isDonationShare = false;
 
   private:
     std::shared_ptr<ItemModel> commentModel_;
