@@ -1,5 +1,6 @@
 #include "ItemDetail/moreShareDetailViewController.h"
 
+#include "Comments/QSMessageInputView.h"
 #include "Items/ItemModel.h"
 
 namespace kv {
@@ -10,6 +11,22 @@ std::shared_ptr<moreShareDetailViewController> moreShareDetailViewController::in
 }
 
 moreShareDetailViewController::moreShareDetailViewController(std::shared_ptr<ItemModel> itemModel)
-    : BaseCommentViewController("分享详情"), commentModel_(std::move(itemModel)) {}
+    : BaseCommentViewController(std::move(itemModel)) {
+    detailItem = "分享详情";
+}
+
+void moreShareDetailViewController::viewDidLoad() {
+    BaseCommentViewController::viewDidLoad();
+    setHiddenSendMessageView(true);
+}
+
+void moreShareDetailViewController::viewWillAppear(bool animated) {
+    BaseCommentViewController::viewWillAppear(animated);
+    setIsDisplayBottomView(true);
+}
+
+bool moreShareDetailViewController::isMessageInputBarHidden() const {
+    return !chatInputView || chatInputView->isHidden();
+}
 
 }  // namespace kv
