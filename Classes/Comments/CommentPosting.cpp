@@ -1,6 +1,7 @@
 #include "Comments/CommentPosting.h"
 
 #include "Foundation/ActionPropModel.h"
+#include "Foundation/NullHandle.h"
 #include "Foundation/Tool.h"
 
 namespace kv {
@@ -22,6 +23,12 @@ std::string rewardMessage(const std::string& title, const Value& answer, bool* r
 
 std::string replyPlaceholder(const std::string& name) {
     return "回复" + name + "：";
+}
+
+std::optional<std::string> answerText(const Value& value, const std::string& path) {
+    const Value found = value.valueForKeyPath(path);
+    if (found.isNilOrNull() || found.isArray() || found.isDictionary()) return std::nullopt;
+    return getRealString(found).asString();
 }
 
 std::string replyContent(const std::string& name, const std::string& text) {

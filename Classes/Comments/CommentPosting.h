@@ -3,6 +3,7 @@
 // and marker of a reply, and the reply text of the feed and discovery lists.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "foundation/Value.h"
@@ -18,5 +19,8 @@ std::string rewardMessage(const std::string& title, const Value& answer, bool* r
 std::string replyPlaceholder(const std::string& name);
 // "回复%@:%@": how the feed and the discovery comments write a reply.
 std::string replyContent(const std::string& name, const std::string& text);
+// A text of an answer at a key path as the answer gives it (a number as its
+// text); absent for a missing key, null, a list or a dictionary.
+std::optional<std::string> answerText(const Value& value, const std::string& path);
 
 }  // namespace kv

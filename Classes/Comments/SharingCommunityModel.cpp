@@ -1,5 +1,6 @@
 #include "Comments/SharingCommunityModel.h"
 
+#include "Comments/CommentPosting.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
@@ -10,12 +11,8 @@ namespace kv {
 
 namespace {
 
-SharingCommunityModel::Text textAt(const Value& value, const std::string& path) {
-    // Stored as the answer gives them: a number becomes its text; a missing key stays absent.
-    const Value found = value.valueForKeyPath(path);
-    if (found.isNilOrNull() || found.isArray() || found.isDictionary()) return std::nullopt;
-    return getRealString(found).asString();
-}
+// Stored as the answer gives them: a number becomes its text; a missing key stays absent.
+const auto& textAt = answerText;
 
 Array arrayAt(const Value& value, const std::string& path) {
     const Value found = value.valueForKeyPath(path);

@@ -3,8 +3,7 @@
 // failed refresh, where a post's box leads, and refusals that still complete.
 #include <gtest/gtest.h>
 
-#include "../../../support/ApiServer.h"
-#include "../comments_support.h"
+#include "loopback_support.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"
@@ -53,19 +52,10 @@ Value page(const Array& snapshots) {
                               {"hasSnapshot", "true"}});
 }
 
-class FeedTest : public comments_test::ScreenFixture {
+class FeedTest : public comments_test::LoopbackFixture {
   protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
-        ASSERT_TRUE(api.start());
-        NetController::setApiBaseAddress(api.baseUrl());
-        factory = CFactoryClass::init();
-        auto user = UserModel::sharedUser();
-        user->setUserId(std::string("10001"));
-        user->setTicket(std::string("ticket-10001"));
-        user->setUserName(std::string("13800000000"));
-        user->xmppServerAddress = "127.0.0.1:9";
-        user->true_name = "小林";
+        LoopbackFixture::SetUp();
         const Array comments = {Value::dictionary({{"content", "还在吗[face101]"}, {"true_name", "阿梅"}, {"userid", "10002"}, {"createTm", "20241203100000000"}})};
         api.answer(ApiType::CommunityPosts,
                    ScriptedAnswer::envelope(page({snapshot("1", "SHA", "10001", 8, comments),
@@ -74,29 +64,15 @@ class FeedTest : public comments_test::ScreenFixture {
     }
     void TearDown() override {
         screen.reset();
-        ScreenFixture::TearDown();
-        SharedInstance<NetController>::reset();
-        NetController::setApiBaseAddress("");
+        LoopbackFixture::TearDown();
     }
     void open() {
         screen = SharingCommunityViewController::init();
         push(screen);
         ASSERT_TRUE(until([&] { return screen->sharingList().size() == 3; }));
     }
-    bool until(const std::function<bool()>& done) {
-        const bool ok = RunLoop::main().runUntil(
-            [&] {
-                driver->runUntilIdle();
-                return done();
-            },
-            20);
-        driver->settle();
-        return ok;
-    }
     std::shared_ptr<SharingCommunityModel> post(std::size_t i) const { return screen->sharingList()[i]; }
 
-    test::ApiServer api;
-    std::shared_ptr<CFactoryClass> factory;
     std::shared_ptr<SharingCommunityViewController> screen;
 };
 

@@ -4,9 +4,7 @@
 // share (collect, share out, the main button by owner and state).
 #include <gtest/gtest.h>
 
-#include "../../../support/ApiServer.h"
-#include "../../../support/StoreServer.h"
-#include "../comments_support.h"
+#include "loopback_support.h"
 #include "Comments/BaseCommentViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -47,21 +45,10 @@ Value commentEntry(const std::string& id, const std::string& userId, const std::
                               {"originComment", Value::array()}});
 }
 
-class ShareCommentsTest : public comments_test::ScreenFixture {
+class ShareCommentsTest : public comments_test::LoopbackFixture {
   protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
-        ASSERT_TRUE(api.start());
-        ASSERT_TRUE(store.start());
-        NetController::setApiBaseAddress(api.baseUrl());
-        UploadClient::setUploadAddress(store.uploadUrl());
-        factory = CFactoryClass::init();
-        UserModel::sharedUser()->setUserId(std::string("10001"));
-        UserModel::sharedUser()->setTicket(std::string("ticket-10001"));
-        // A whole member: a missing name or chat address would reload the stored one.
-        UserModel::sharedUser()->setUserName(std::string("13800000000"));
-        UserModel::sharedUser()->xmppServerAddress = "127.0.0.1:9";
-        UserModel::sharedUser()->true_name = "小林";
+        LoopbackFixture::SetUp();
         api.answer(ApiType::ShareDetail, ScriptedAnswer::envelope(detail("1")));
         api.answer(ApiType::ShareComments,
                    ScriptedAnswer::envelope(Value::dictionary(
@@ -76,10 +63,7 @@ class ShareCommentsTest : public comments_test::ScreenFixture {
     }
     void TearDown() override {
         screen.reset();
-        ScreenFixture::TearDown();
-        SharedInstance<NetController>::reset();
-        NetController::setApiBaseAddress("");
-        UploadClient::setUploadAddress("");
+        LoopbackFixture::TearDown();
     }
     static Value detail(const std::string& state, const std::string& owner = "10002") {
         return Value::dictionary(
@@ -95,16 +79,6 @@ class ShareCommentsTest : public comments_test::ScreenFixture {
         ASSERT_TRUE(until([&] { return rows() == 2 && screen->isrequestFinist; }));
     }
     long rows() const { return screen->baseComentModel->comments ? static_cast<long>(screen->baseComentModel->comments->size()) : -1; }
-    bool until(const std::function<bool()>& done) {
-        const bool ok = RunLoop::main().runUntil(
-            [&] {
-                driver->runUntilIdle();
-                return done();
-            },
-            20);
-        driver->settle();
-        return ok;
-    }
     // Types into the bar and taps send, as a finger would.
     void send(const std::string& text) {
         screen->presentCommentView();
@@ -113,9 +87,6 @@ class ShareCommentsTest : public comments_test::ScreenFixture {
         ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
     }
 
-    test::ApiServer api;
-    test::StoreServer store;
-    std::shared_ptr<CFactoryClass> factory;
     std::shared_ptr<moreShareDetailViewController> screen;
 };
 
