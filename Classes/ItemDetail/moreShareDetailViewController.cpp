@@ -2,6 +2,8 @@
 
 #include "Comments/QSMessageInputView.h"
 #include "Items/ItemModel.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationItem.h"
 
 namespace kv {
 
@@ -18,6 +20,14 @@ moreShareDetailViewController::moreShareDetailViewController(std::shared_ptr<Ite
 void moreShareDetailViewController::viewDidLoad() {
     BaseCommentViewController::viewDidLoad();
     setHiddenSendMessageView(true);
+    // The comment button opens the input for a comment on the share.
+    std::weak_ptr<moreShareDetailViewController> weak =
+        std::static_pointer_cast<moreShareDetailViewController>(shared_from_this());
+    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithTitle("评论", BarButtonItemStyle::Plain,
+                                                                         [weak](BarButtonItem&) {
+                                                                             if (auto self = weak.lock())
+                                                                                 self->presentCommentView();
+                                                                         }));
 }
 
 void moreShareDetailViewController::viewWillAppear(bool animated) {
