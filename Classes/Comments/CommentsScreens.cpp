@@ -1,12 +1,15 @@
 // This folder's screens for the driver's "open" step: those no built screen
 // opens yet (a member's evaluations from the personal pages, the evaluation
-// form from a deal, a share detail by id, the waiting deals outside a push).
+// form from a deal, a share detail by id, the waiting deals outside a push,
+// a campaign's comments).
+#include "Comments/CommentBaseVC.h"
 #include "Comments/EvaluateViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
+#include "Items/HomePageTemplateModel.h"
 
 namespace kv {
 
@@ -34,6 +37,14 @@ void registerCommentsScreens(ScreenRegistry& registry) {
                      return ScreenOpening{WaitforCommentDetailViewController::initWithModel(record),
                                           ScreenOpening::How::Push};
                  });
+    // As the campaign page's comment-list button opens it, for the campaign's code.
+    registry.add("CommentsVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = arguments.valueOr("id", "C100");
+        auto screen = CommentsVC::initWithNibName("CommentsVC");
+        screen->itemModel = campaign;
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
     registry.add("moreShareDetailViewController", {"id", "auction"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto auction = arguments.flag("auction");
