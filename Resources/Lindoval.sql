@@ -165,7 +165,7 @@ CREATE TABLE MyFocusedItems (
   maxAppCount TEXT
 );
 
--- The region rows arrive with the address subsystem.
+-- The region rows are in Regions.sql, read after this file.
 CREATE TABLE TM_ADDRESS (
   ID TEXT,
   ADDR_CODE TEXT,

@@ -35,6 +35,9 @@ class EvaluateViewController : public ViewController,
     long page() const { return page_; }
     const std::shared_ptr<TableView>& evaluateTableView() const { return table_; }
 
+    void setCurrentUserId(std::string userId) { currentUserId = std::move(userId); }
+    void setCurrentNickName(std::string name) { currentNickName = std::move(name); }
+
     std::string currentUserId;
     std::string currentNickName;
 

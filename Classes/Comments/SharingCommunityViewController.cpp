@@ -803,13 +803,13 @@ void SharingCommunityViewController::snapBtnAction() {
 
 void SharingCommunityViewController::fansBtnAction() {
     auto list = FansListViewController::init();
-    list->setListType(0);
+    list->listType = 0;
     if (auto navigation = navigationController()) navigation->pushViewController(list, true);
 }
 
 void SharingCommunityViewController::focusBtnAction() {
     auto list = FansListViewController::init();
-    list->setListType(1);
+    list->listType = 1;
     if (auto navigation = navigationController()) navigation->pushViewController(list, true);
 }
 

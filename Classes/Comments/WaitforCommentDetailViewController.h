@@ -39,6 +39,7 @@ class WaitforCommentDetailViewController : public ViewController {
     void pickImageBtnClick();
 
     std::function<void()> refreshData;
+    void setRefreshData(std::function<void()> block) { refreshData = std::move(block); }
     std::shared_ptr<WaitforCommentModel> model;
     bool isShareComment = false;
     bool isRequestTypeOver = false;

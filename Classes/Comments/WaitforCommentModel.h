@@ -28,6 +28,7 @@ class WaitforCommentModel {
     using SubmitBlock = std::function<void(bool success, const std::optional<Error>& error)>;
 
     static constexpr std::size_t kMaxPhotos = 3;
+    static std::shared_ptr<WaitforCommentModel> init() { return std::make_shared<WaitforCommentModel>(); }
 
     static void requestWaitforCommentListDataPage(long page, ListBlock finish);
     static void requestWaitforCommentDetailData(const Text& type, const Text& requestId, const Text& applyId,

@@ -35,6 +35,14 @@ std::optional<std::string> inStyle(const Value& serverTime, DateStyle style) {
     return DateFormatter(style, DateStyle::None).string(*date);
 }
 
+// The detail count-down of r seconds ahead (r > 0).
+std::string detailCountdown(long r) {
+    if (r < 60) return kv::format("00天00时00分%02ld秒", r);
+    if (r < 3600) return kv::format("00天00时%02ld分钟%02ld秒", r / 60, r % 60);
+    if (r < 86400) return kv::format("00天%02ld小时%02ld分钟%02ld秒", r / 3600, r % 3600 / 60, r % 60);
+    return kv::format("%02ld天%02ld小时%02ld分钟%02ld秒", r / 86400, r % 86400 / 3600, r % 3600 / 60, r % 60);
+}
+
 // Whole seconds from now to the moment, cut toward zero (positive ahead).
 long secondsAhead(Date moment) {
     return static_cast<long>(moment.secondsSince(now()));
@@ -153,15 +161,30 @@ std::optional<std::string> ShareDate::compareCurrentTime(const Value& serverTime
     return getApplyUserListTimeDescriptionByCreateTimeDate(*date);
 }
 
+namespace {
+
+std::string countDownText(long r) {
+    if (r < 60) return kv::format("%02ld秒", r);
+    if (r < 3600) return kv::format("%02ld分钟%02ld秒", r / 60, r % 60);
+    if (r < 86400) return kv::format("%02ld小时%02ld分钟", r / 3600, r % 3600 / 60);
+    return kv::format("%02ld天%02ld小时", r / 86400, r % 86400 / 3600);
+}
+
+}  // namespace
+
 std::string ShareDate::compareShareListCurrentTime(const Value& serverTime) {
     const std::optional<Date> date = dateFromServerTime(serverTime);
     if (!date) return {};
     const long r = secondsAhead(*date);
     if (r <= 0 || r >= kCountDownLimitSeconds) return {};
-    if (r < 60) return kv::format("%02ld秒", r);
-    if (r < 3600) return kv::format("%02ld分钟%02ld秒", r / 60, r % 60);
-    if (r < 86400) return kv::format("%02ld小时%02ld分钟", r / 3600, r % 3600 / 60);
-    return kv::format("%02ld天%02ld小时", r / 86400, r % 86400 / 3600);
+    return countDownText(r);
+}
+
+std::string ShareDate::auctionCountDown(const Value& serverTime) {
+    const std::optional<Date> date = dateFromServerTime(serverTime);
+    if (!date) return {};
+    const long r = secondsAhead(*date);
+    return r <= 0 ? std::string() : countDownText(r);
 }
 
 std::string ShareDate::compareCurrentTimeAndDisplayDetailTime(const Value& serverTime) {
@@ -169,10 +192,15 @@ std::string ShareDate::compareCurrentTimeAndDisplayDetailTime(const Value& serve
     if (!date) return {};
     const long r = secondsAhead(*date);
     if (r <= 0 || r >= kCountDownLimitSeconds) return {};
-    if (r < 60) return kv::format("00天00时00分%02ld秒", r);
-    if (r < 3600) return kv::format("00天00时%02ld分钟%02ld秒", r / 60, r % 60);
-    if (r < 86400) return kv::format("00天%02ld小时%02ld分钟%02ld秒", r / 3600, r % 3600 / 60, r % 60);
-    return kv::format("%02ld天%02ld小时%02ld分钟%02ld秒", r / 86400, r % 86400 / 3600, r % 3600 / 60, r % 60);
+    return detailCountdown(r);
+}
+
+std::optional<std::string> ShareDate::auctionCountdownText(const Value& serverTime) {
+    const std::optional<Date> date = dateFromServerTime(serverTime);
+    if (!date) return std::nullopt;
+    const long r = secondsAhead(*date);
+    if (r <= 0) return std::nullopt;
+    return detailCountdown(r);
 }
 
 std::optional<std::string> ShareDate::getSmartDateFormatterTextByTimeString(const Value& serverTime) {

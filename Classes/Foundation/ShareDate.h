@@ -61,11 +61,19 @@ class ShareDate {
     // Count-downs to a future moment; the empty text when it is reached, 30
     // days or more away, or does not parse.
     static std::string compareShareListCurrentTime(const Value& serverTime);
+    // The auction lists' count-down: as above, except that an end 30 days
+    // or more away shows its days and hours instead of reading as ended.
+    static std::string auctionCountDown(const Value& serverTime);
     static std::string compareCurrentTimeAndDisplayDetailTime(const Value& serverTime);
 
     // "刚刚" / "%ld分钟前" within the same hour, "HH:mm" the same day,
     // "MM-dd" this year, else "yyyy-MM-dd".
     static std::optional<std::string> getSmartDateFormatterTextByTimeString(const Value& serverTime);
+
+    // The auction count-down every auction screen shows: nothing once the end
+    // is reached (0 s or less) or unreadable; else the detail form, 30 days
+    // and more included ("45天03小时00分钟00秒"), so a far end never reads as ended.
+    static std::optional<std::string> auctionCountdownText(const Value& serverTime);
 };
 
 }  // namespace kv

@@ -21,6 +21,9 @@ class moreShareDetailViewController : public BaseCommentViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
+    // YES: opened for an ordinary share.
+    void setIsDonationShare(bool on) { isDonationShare = on; }
+
     bool isDonationShare = false;
     bool isMessageInputBarHidden() const;
 };

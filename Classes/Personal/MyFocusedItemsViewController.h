@@ -1,4 +1,4 @@
-// The member's favourites, as far as the community feed opens it: a titled screen.
+// "我的收藏".
 #pragma once
 
 #include <memory>

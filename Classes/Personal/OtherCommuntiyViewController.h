@@ -1,5 +1,5 @@
-// Another member's share circle (or the member's own), as far as the comment
-// screens and the feed open it: a titled screen keeping whose circle it is.
+// Another member's share circle, as far as the fans and follow lists open it:
+// the member's id and nick name, shown until the personal pages build it.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,10 @@ class OtherCommuntiyViewController : public TitledViewController {
     OtherCommuntiyViewController() : TitledViewController("分享圈") {}
     std::string otherUserId;
     std::string otherNickName;
+    void viewDidLoad() override {
+        if (!otherNickName.empty()) setTitle(otherNickName + "的分享圈");
+        TitledViewController::viewDidLoad();
+    }
 };
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 #include "Home/LeftSideViewController.h"
 #include "Home/SharePlateViewController.h"
 #include "Home/SystemSectionCodeModel.h"
+#include "Personal/MyHomeViewController.h"
 #include "Personal/NewHomeViewController.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Rewards/AuctionDonationViewController.h"

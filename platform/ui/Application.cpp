@@ -149,19 +149,6 @@ void Application::receiveLocalNotification(const Value& notification) {
     if (auto d = delegate_) d->didReceiveLocalNotification(*this, notification);
 }
 
-void Application::presentLocalNotificationNow(const Value& notification) {
-    if (terminated_) return;
-    localNotifications_.push_back(notification);
-    if (const Value& badge = notification["applicationIconBadgeNumber"]; badge.isNumber())
-        setApplicationIconBadgeNumber(badge.intValue());
-}
-
-bool Application::openLocalNotification(std::size_t index) {
-    if (index >= localNotifications_.size()) return false;
-    receiveLocalNotification(localNotifications_[index]);
-    return true;
-}
-
 // --- Status bar ----------------------------------------------------------------------------------------
 
 void Application::setStatusBarStyle(StatusBarStyle style, bool) {

@@ -1,0 +1,32 @@
+// The in-site letter of the personal pages: a prompt with one text field
+// ("请输入消息内容"), "发送给：<name>", "取消" and "发送"; the letter goes out as API
+// type 22. A letter the service took shows "发送成功" (or the caller's own
+// success) and asks the message centre's letter list to reload by its own
+// notification; one it refused shows the error and offers the text again.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+class AlertView;
+
+// The notification the letter list of the message centre reloads on.
+inline constexpr const char kRefreshLetterCountNotification[] = "refreshDataMassageCount";
+
+struct InSiteLetter {
+    std::string alertTitle;   // the prompt's title ("站内信", ...)
+    std::string nickName;     // shown as "发送给：%@"
+    std::string toUserId;     // the addressee
+    std::string letterTitle;  // "title" of the letter ("无主题", ...)
+    std::string text;         // the text the field starts with
+    // After the service took the letter; empty shows "发送成功".
+    std::function<void()> onSent;
+};
+
+// Shows the prompt; returns it (for tests and the driver).
+std::shared_ptr<AlertView> showLetterPrompt(InSiteLetter letter);
+
+}  // namespace kv
