@@ -3,6 +3,7 @@
 // alert once per version, and a failed post that keeps the text.
 #include <gtest/gtest.h>
 
+#include "Activities/CampaignDonationsMainVC.h"
 #include "Comments/CommentBaseVC.h"
 #include "Comments/CommentPosting.h"
 #include "Foundation/ApiTypes.h"
@@ -11,8 +12,8 @@
 #include "foundation/UserDefaults.h"
 #include "loopback_support.h"
 #include "ui/AlertView.h"
-#include "ui/TextDriving.h"
 #include "ui/MarkupLabel.h"
+#include "ui/TextDriving.h"
 
 namespace kv {
 namespace {
@@ -134,6 +135,25 @@ TEST_F(CommentPageTest, OwnCommentsHaveNoReplyOrReportButtons) {
         EXPECT_EQ(cell->replyCommentButton->isHidden(), row == 1) << row;
         EXPECT_EQ(cell->complaintButton->isHidden(), row == 1) << row;
     }
+}
+
+}  // namespace
+}  // namespace kv
+
+
+namespace kv {
+namespace {
+
+TEST_F(CommentPageTest, CampaignPageOpensItsComments) {
+    auto campaign = HomePageTemplateModel::init();
+    campaign->redirect_param = "C100";
+    auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
+    push(page);
+    page->showComments();
+    driver->settle();
+    auto top = std::dynamic_pointer_cast<CommentsVC>(navigation->topViewController());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->itemModel, campaign);
 }
 
 }  // namespace
