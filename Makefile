@@ -35,10 +35,10 @@ run: setup build/release/build.ninja
 	export KOVANTO_UPLOAD=$$upload; \
 	if [ -n "$${DISPLAY:-}" ]; then \
 	    ./build/release/app/kovanto --api http://127.0.0.1:$$port/ --chat $$chat --chat-ca $$chatca \
-	        --photos tests/support/photos $(ARGS); \
+	        --photos tests/support/photos --contacts tests/support/sandbox-data/contacts.json $(ARGS); \
 	else \
 	    ./build/release/app/kovanto --headless --home $$work/home --api http://127.0.0.1:$$port/ \
-	        --chat $$chat --chat-ca $$chatca --photos tests/support/photos $(ARGS); \
+	        --chat $$chat --chat-ca $$chatca --photos tests/support/photos --contacts tests/support/sandbox-data/contacts.json $(ARGS); \
 	fi
 
 test: setup

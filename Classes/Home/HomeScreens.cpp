@@ -1,6 +1,7 @@
 // The home screens that nothing opens yet, or that a tour opens directly,
 // for the driver's "open" step.
 #include "Foundation/ScreenRegistry.h"
+#include "Home/HomeViewController.h"
 #include "Home/TrialprodShareViewController.h"
 
 namespace kv {
@@ -13,6 +14,10 @@ void registerHomeScreens(ScreenRegistry& registry) {
                      screen->setChannelModel(arguments.valueOr("channelModel", ""));
                      return ScreenOpening{screen, ScreenOpening::How::Push};
                  });
+    // The tag home family, which no screen opens: its container with the shares home.
+    registry.add("HomeViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{HomeViewController::sharedHomePageViewController(), ScreenOpening::How::Push};
+    });
 }
 
 }  // namespace kv

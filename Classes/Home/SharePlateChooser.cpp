@@ -5,6 +5,7 @@
 #include "Foundation/WeakCall.h"
 #include "Home/HomePlateModel.h"
 #include "Home/SharePlateViewController.h"
+#include "Shell/AppDelegate.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -148,7 +149,12 @@ void SharePlateViewController::choosePlateAction(long tag) {
 }
 
 void SharePlateViewController::sureBtnAction() {
-    if (_window) _window->setHidden(true);
+    if (_window) {
+        // Hidden and let go, the app's own window takes the keys again.
+        _window->setHidden(true);
+        _window.reset();
+        if (auto main = AppDelegate::shared()->window) main->makeKeyWindow();
+    }
     if (_dataArray.empty()) return;
     const std::size_t index = std::min(static_cast<std::size_t>(std::max(0L, _chooseNum)), _dataArray.size() - 1);
     const ChannelChoice choice = ChannelChoice::fromRecord(*_dataArray[index]);

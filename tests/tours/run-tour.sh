@@ -62,9 +62,12 @@ if [ -n "$peer" ]; then
     chat_args=(--chat "$chat" --chat-ca "$chat_ca")
 fi
 
+# The phone's address book: the sample contacts beside the sample answers.
+contacts=()
+if [ -f "$data/contacts.json" ]; then contacts=(--contacts "$data/contacts.json"); fi
 status=0
 KOVANTO_UPLOAD=$upload "$kovanto" --headless --home "$work/home" --api "http://127.0.0.1:$port/" \
-    --photos "$photos" --screenshots "$shots" --script "$script" "${chat_args[@]}" || status=$?
+    --photos "$photos" --screenshots "$shots" --script "$script" "${chat_args[@]}" "${contacts[@]}" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "run-tour: $name failed (exit code $status); the sandbox's requests are in $shots/sandbox.log" >&2
     tail -n 20 "$shots/sandbox.log" >&2
