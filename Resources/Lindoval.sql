@@ -165,7 +165,7 @@ CREATE TABLE MyFocusedItems (
   maxAppCount TEXT
 );
 
--- The region rows arrive with the address subsystem.
+-- The region rows are in Regions.sql, read after this file.
 CREATE TABLE TM_ADDRESS (
   ID TEXT,
   ADDR_CODE TEXT,
@@ -175,6 +175,12 @@ CREATE TABLE TM_ADDRESS (
   OP_TM TEXT,
   PARENT_CODE TEXT
 );
+-- An update upserts by ID, the pickers ask a level below a code, the forms
+-- name a code, and the version is the newest OP_TM.
+CREATE INDEX TM_ADDRESS_ID ON TM_ADDRESS (ID);
+CREATE INDEX TM_ADDRESS_PARENT ON TM_ADDRESS (PARENT_CODE, ADDR_LEVEL);
+CREATE INDEX TM_ADDRESS_CODE ON TM_ADDRESS (ADDR_CODE);
+CREATE INDEX TM_ADDRESS_TIME ON TM_ADDRESS (OP_TM);
 
 CREATE TABLE StoreInfo (
   store_id INTEGER,

@@ -1,11 +1,17 @@
-// The member's delivery addresses as far as the session needs them: the
-// address-list request, which keeps the list in the file "addressBuffer" and
-// the member's default address in user defaults.
+// One entry of the member's address book on the server, and the client of
+// its five requests (list, add, edit, delete, set default). The last list
+// answer is kept in the file "addressBuffer" for the member it belongs to,
+// and the default entry is mirrored into user defaults, where the forms read
+// the member's usual name, phone and address without a request.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "Addresses/ItemAddressModel.h"
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 
@@ -13,15 +19,44 @@ namespace kv {
 
 class DirectionModel {
   public:
-    // One entry of the list: "id", "realName", "phone", "detailAddress",
-    // "flag" (the default address), and the answer's "count" and "tm".
-    using Finish = std::function<void(const Value& addresses, const std::optional<Error>& error)>;
+    using List = std::vector<std::shared_ptr<DirectionModel>>;
+    // On success the list (empty for add, edit, delete, set default) and no
+    // error; on failure no list and the error. Runs once, on the main queue.
+    using Finish = std::function<void(const std::optional<List>& list, const std::optional<Error>& error)>;
 
-    // Posts the address-list request with the parameters. On an error: nil
-    // and the error. On success: the list (nil when the answer holds none),
-    // after the answer's "res" was written to "addressBuffer" and the default
-    // entry copied into user defaults. The finish runs once, on the main queue.
+    // Parameters: "userId", "ticket", "sPage" (from 1), "pageSize". Writes
+    // "addressBuffer" and, for a default entry, the default-address cache.
     static void getUserAddressListDict(const Value& parameters, Finish finish);
+    // "provinceId", "provinceName", "cityId", "cityName", "districtId",
+    // "districtName", "address", "name", "tel" (and "id" to edit).
+    static void saveUserAddressDict(const Value& parameters, Finish finish);
+    static void editUserAddressDict(const Value& parameters, Finish finish);
+    static void deleteUserAddressDict(const Value& parameters, Finish finish);
+    // On success the default-address cache is written from `model`.
+    static void editUserDefaultAddressDict(const Value& parameters, std::shared_ptr<DirectionModel> model,
+                                           Finish finish);
+
+    // The entries of the cached list, when it is the current member's.
+    static List getUserAddressBufferListDict();
+    // The seven cached-address keys of the sender and receiver forms.
+    static void cacheAddressIntoUserDefaults(const ItemAddressModel& address);
+    static Value getTrueString(const Value& value);
+    // "userId" and "ticket" of the current member and "id" = the entry's id:
+    // what delete and set default send.
+    static Value entryParameters(const std::string& directionId);
+
+    std::string directionId;
+    std::string directionRealName;
+    std::string directionPhone;
+    bool directionFlag = false;
+    std::shared_ptr<ItemAddressModel> addressModel = std::make_shared<ItemAddressModel>();
+    std::string directionCount;
+    std::string directionTm;
+    std::string directionMsg;
+
+  private:
+    static std::shared_ptr<DirectionModel> fromEntry(const Value& entry, const Value& count, const Value& tm);
+    void cacheAsDefault() const;
 };
 
 }  // namespace kv

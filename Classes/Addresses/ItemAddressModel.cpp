@@ -1,6 +1,10 @@
 #include "Addresses/ItemAddressModel.h"
 
+#include "Addresses/AddressModel.h"
 #include "Foundation/RecordRegistry.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "foundation/Format.h"
+#include "Foundation/NullHandle.h"
 #include "Foundation/StringValue.h"
 
 namespace kv {
@@ -32,7 +36,39 @@ std::string regionCode(const Value& dictionary, std::string_view key) {
     return stringValueForKey(dictionary, key);
 }
 
+// A store field by key path: null reads as "", a missing value stays
+// missing (the field keeps nothing), a number reads as its decimal text.
+std::string storeText(const Value& store, std::string_view keyPath) {
+    const Value& value = store.valueForKeyPath(keyPath);
+    if (value.isNilOrNull() || value.isArray() || value.isDictionary()) return "";
+    return value.stringValue();
+}
+
 }  // namespace
+
+std::shared_ptr<ItemAddressModel> ItemAddressModel::allocWithStorePlatformNetDict(const Value& store) {
+    auto model = std::make_shared<ItemAddressModel>();
+    model->setAddressWithStoreDictionary(store);
+    return model;
+}
+
+void ItemAddressModel::setAddressWithStoreDictionary(const Value& store) {
+    address = storeText(store, "detailAddress.address");
+    cityId = storeText(store, "detailAddress.cityid");
+    cityName = storeText(store, "detailAddress.cityname");
+    if (cityName.empty() && !cityId.empty()) {
+        const auto rows = AddressModel::getAddressModelsWithCondition(
+            kv::format("where ADDR_CODE=%@", sqlQuote(Value(cityId))));
+        if (!rows.empty()) cityName = AddressModel::text(rows.back()->addrName);
+    }
+    districtId = storeText(store, "detailAddress.countyid");
+    districtName = storeText(store, "detailAddress.countyname");
+    provinceId = storeText(store, "detailAddress.provinceid");
+    provinceName = storeText(store, "detailAddress.provincename");
+    storeId = regionCode(store, "store_id");
+    storeName = stringValueForKey(store, "store_name");
+    virtualAddr = stringValueForKey(store, "virtualAddr");
+}
 
 std::shared_ptr<ItemAddressModel> ItemAddressModel::allocWithSharePlatformNetDict(const Value& dictionary) {
     auto model = std::make_shared<ItemAddressModel>();
@@ -87,6 +123,29 @@ std::string ItemAddressModel::description() const { return convertToPublishDicti
 
 bool ItemAddressModel::isCompleteForCourier() const {
     return !cityName.empty() && !cityId.empty() && !provinceId.empty() && !provinceName.empty();
+}
+
+bool ItemAddressModel::isTheSameCityAddress(const ItemAddressModel& other) const {
+    return !cityId.empty() && !other.cityId.empty() && cityId == other.cityId;
+}
+
+std::shared_ptr<DetailAddressModel> DetailAddressModel::initWithDic(const Value& dictionary) {
+    if (!dictionary.isDictionary()) return nullptr;
+    auto model = std::make_shared<DetailAddressModel>();
+    const std::pair<const char*, std::string DetailAddressModel::*> texts[] = {
+        {"address", &DetailAddressModel::address},
+        {"cityName", &DetailAddressModel::cityName},
+        {"districtId", &DetailAddressModel::districtId},
+        {"districtName", &DetailAddressModel::districtName},
+        {"positionCityCode", &DetailAddressModel::positionCityCode},
+        {"positionCityName", &DetailAddressModel::positionCityName},
+        {"provinceName", &DetailAddressModel::provinceName}};
+    for (const auto& [key, field] : texts) {
+        if (dictionary.contains(key)) (*model).*field = getRealString(dictionary[key]).stringValue();
+    }
+    if (dictionary.contains("cityId")) model->cityId = dictionary["cityId"].intValue();
+    if (dictionary.contains("provinceId")) model->provinceId = dictionary["provinceId"].intValue();
+    return model;
 }
 
 }  // namespace kv

@@ -40,6 +40,12 @@ void MessagePublicModel::selectPushDTB() {
         [](const std::shared_ptr<NetConnection>&, const MappedValue&) {});
 }
 
+Value MessagePublicModel::publicMessageForUser(const std::string& memberId) {
+    const Array rows = ShareDatabaseManager::sharedDBManager()->queryEntity(
+        tableName(), Value("where kvteamId=" + sqlQuote(Value(memberId)) + " order by timeStamp desc"));
+    return rows.empty() ? Value() : rows.front();
+}
+
 bool MessagePublicModel::insertIntoPushTeamDatabase(const Value& payload) const {
     Value row =
         Value::dictionary({{"timeStamp", Value(ShareDate::detailTimeStringFromDate(now()))},

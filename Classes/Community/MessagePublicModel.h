@@ -29,6 +29,10 @@ class MessagePublicModel {
     void setKvteamId(std::string text) { kvteamId = std::move(text); }
     void setMsgType(std::string text) { msgType = std::move(text); }
 
+    // The newest official-team message of the member (by member id) as its
+    // row, or nil.
+    static Value publicMessageForUser(const std::string& memberId);
+
     // Stores the record as a KvTeamPush row; the database's success flag.
     bool insertIntoPushDatabase() const;
     // Reads every KvTeamPush row into teamPushArr; when there are any, sets

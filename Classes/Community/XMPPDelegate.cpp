@@ -10,6 +10,7 @@
 #include "Friends/FriendListViewController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
+#include "device/LocalNotifications.h"
 #include "device/SystemSound.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -316,15 +317,15 @@ void XMPPDelegate::presentLocalNotification(const XMLElement& message,
     userInfo.set("senderUserJidStr", Value(bareJidString(message.attributeStringValue("from"))));
     userInfo.set("receiverJidStr", Value(bareJidString(message.attributeStringValue("to"))));
     userInfo.set("senderUserDict", sender->convertToDictionary());
-    Value notification = Value::dictionary();
-    notification.set("alertAction", Value("确认"));
-    notification.set("alertBody", Value(kv::format("来自：%@\n内容：%@", sender->true_name.value_or(""),
-                                                   message.childText("body").value_or(""))));
-    notification.set("soundName", Value("UILocalNotificationDefaultSoundName"));
+    LocalNotification notification;
+    notification.alertAction = "确认";
+    notification.alertBody = kv::format("来自：%@\n内容：%@", sender->true_name.value_or(""),
+                                        message.childText("body").value_or(""));
+    notification.soundName = kLocalNotificationDefaultSoundName;
     // The new notification's own number (0) plus one, whatever came before.
-    notification.set("applicationIconBadgeNumber", Value(1));
-    notification.set("userInfo", userInfo);
-    Application::shared()->presentLocalNotificationNow(notification);
+    notification.applicationIconBadgeNumber = 1;
+    notification.userInfo = userInfo;
+    LocalNotificationCenter::shared()->presentLocalNotificationNow(notification);
 }
 
 void XMPPDelegate::didReceivePresence(const XMLElement& presence) {

@@ -1,7 +1,9 @@
 #include "Foundation/GlobalDataManager.h"
 
+#include "Foundation/Tool.h"
 #include "Shell/AppDelegate.h"
 #include "device/DeviceInfo.h"
+#include "device/Location.h"
 #include "foundation/Bundle.h"
 #include "foundation/Crypto.h"
 #include "foundation/Format.h"
@@ -18,7 +20,37 @@ namespace {
 constexpr const char* kDeviceIdAccount = "kovantoDeviceIdentifier";
 constexpr const char* kDeviceIdService = "kovantoDevice";
 
+constexpr const char* kLocationPurpose = "将根据您的位置获取您所在的城市";
+constexpr const char* kLocationUnavailableTitle = "定位服务不可用";
+constexpr const char* kLocationRestrictedMessage = "由于某些限制，如家长控制、活跃限制等，暂不能获取您的位置。";
+constexpr const char* kLocationDeniedMessage = "请在系统设置中允许Kovanto获取您的位置";
+constexpr const char* kLocationAlertButton = "确认";
+constexpr double kLocationDistanceFilter = 1000;  // metres
+
 }  // namespace
+
+class GlobalDataManager::LocationListener final : public LocationManagerDelegate {
+  public:
+    explicit LocationListener(GlobalDataManager& owner) : owner_(owner) {}
+
+    void locationManagerDidUpdateToLocation(LocationManager& manager, const Location& newLocation,
+                                            const Location&) override {
+        const LocationCoordinate2D& at = newLocation.coordinate;
+        owner_.userCoordinate_ = {at.latitude, at.longitude};
+        manager.stopUpdatingLocation();
+        auto defaults = UserDefaults::standard();
+        defaults->setObject(Value(kv::format("%f,%f", at.latitude, at.longitude)),
+                            kCachedUserLocationCoordinateKey);
+        defaults->synchronize();
+    }
+
+    void locationManagerDidFailWithError(LocationManager& manager, const Error&) override {
+        manager.stopUpdatingLocation();
+    }
+
+  private:
+    GlobalDataManager& owner_;
+};
 
 std::shared_ptr<GlobalDataManager> GlobalDataManager::shared() {
     return SharedInstance<GlobalDataManager>::get();
@@ -68,11 +100,40 @@ void GlobalDataManager::setUserCoordinate(Coordinate coordinate) {
     userCoordinate_ = coordinate;
 }
 
+const std::shared_ptr<LocationManager>& GlobalDataManager::locationManager() {
+    if (!locationManager_) {
+        locationManager_ = LocationManager::make();
+        locationListener_ = std::make_shared<LocationListener>(*this);
+        locationManager_->setDelegate(locationListener_);
+        locationManager_->desiredAccuracy = kLocationAccuracyBest;
+        locationManager_->distanceFilter = kLocationDistanceFilter;
+        locationManager_->purpose = kLocationPurpose;
+    }
+    return locationManager_;
+}
+
 void GlobalDataManager::resetUserLocation() {
-    // With a cached position no new one is asked for. Asking the location
-    // service for one comes with the device layer.
+    // With a cached position no new one is asked for.
     if (!UserDefaults::standard()->stringForKey(kCachedUserLocationCoordinateKey).empty()) {
         userCoordinate_ = userCoordinate();
+        return;
+    }
+    if (!LocationManager::locationServicesEnabled()) return;
+    switch (LocationManager::authorizationStatus()) {
+        case AuthorizationStatus::NotDetermined:
+        case AuthorizationStatus::AuthorizedAlways:
+            locationManager()->startUpdatingLocation();
+            break;
+        case AuthorizationStatus::Restricted:
+            Tool::alertWithTitle(kLocationUnavailableTitle, kLocationRestrictedMessage, kLocationAlertButton,
+                                 std::nullopt);
+            break;
+        case AuthorizationStatus::Denied:
+            Tool::alertWithTitle(kLocationUnavailableTitle, kLocationDeniedMessage, kLocationAlertButton,
+                                 std::nullopt);
+            break;
+        case AuthorizationStatus::AuthorizedWhenInUse:
+            break;
     }
 }
 

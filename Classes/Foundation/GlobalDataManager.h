@@ -9,6 +9,8 @@
 
 namespace kv {
 
+class LocationManager;
+
 class GlobalDataManager {
   public:
     struct Coordinate {
@@ -35,8 +37,12 @@ class GlobalDataManager {
     // (0, 0) when there is none.
     Coordinate userCoordinate() const;
     void setUserCoordinate(Coordinate coordinate);
-    // After a login: takes the cached position when there is one.
+    // After a login: takes the cached position when there is one, else asks
+    // the location service for one (or tells the member why it cannot). The
+    // first position is cached; an error stops the updates and keeps the cache.
     void resetUserLocation();
+    // Made on first use: best accuracy, 1 km distance filter, the purpose text.
+    const std::shared_ptr<LocationManager>& locationManager();
 
     // Settings of the launch answer, kept for the life of the process.
     const std::optional<std::string>& phoneNumberVerifyRegex() const { return phoneNumberVerifyRegex_; }
@@ -51,7 +57,12 @@ class GlobalDataManager {
     void setUrlAppendString(std::optional<std::string> v) { urlAppendString_ = std::move(v); }
 
   private:
+    class LocationListener;
+
     std::optional<std::string> imei_;
+    std::shared_ptr<LocationManager> locationManager_;
+    // Heard by the manager without ownership; lives as long as this holder.
+    std::shared_ptr<LocationListener> locationListener_;
     Coordinate userCoordinate_;
     std::optional<std::string> phoneNumberVerifyRegex_;
     std::optional<std::string> securityCodeVerifyRegex_;

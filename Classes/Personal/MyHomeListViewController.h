@@ -8,7 +8,7 @@
 
 namespace kv {
 
-class UserModel;
+class BasicUserModel;
 
 class MyHomeListViewController : public TitledViewController {
   public:
@@ -16,7 +16,7 @@ class MyHomeListViewController : public TitledViewController {
     static constexpr long kApplications = 2;
     MyHomeListViewController() : TitledViewController("") {}
     void setCurrentViewType(long type) { currentViewType = type; }
-    void setUserModel(std::shared_ptr<UserModel> user) { userModel = std::move(user); }
+    void setUserModel(std::shared_ptr<BasicUserModel> user) { userModel = std::move(user); }
     void viewDidLoad() override {
         const bool other = userModel != nullptr;
         setTitle(currentViewType == kApplications ? (other ? "TA的申请" : "我的申请") : (other ? "TA的分享" : "我的分享"));
@@ -24,7 +24,7 @@ class MyHomeListViewController : public TitledViewController {
     }
 
     long currentViewType = kShares;
-    std::shared_ptr<UserModel> userModel;
+    std::shared_ptr<BasicUserModel> userModel;
 };
 
 }  // namespace kv

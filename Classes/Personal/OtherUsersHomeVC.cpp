@@ -76,7 +76,7 @@ std::vector<std::shared_ptr<ImageView>> thumbnailBlock(View& parent, double y, c
 
 }  // namespace
 
-std::shared_ptr<OtherUsersHomeVC> OtherUsersHomeVC::initWithUserModel(std::shared_ptr<UserModel> member) {
+std::shared_ptr<OtherUsersHomeVC> OtherUsersHomeVC::initWithUserModel(std::shared_ptr<BasicUserModel> member) {
     auto page = std::make_shared<OtherUsersHomeVC>();
     page->userModel = std::move(member);
     return page;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Foundation/LumenImageViewer.h"
+#include "Shell/BasicUserModel.h"
 #include "foundation/Value.h"
 #include "ui/ViewController.h"
 
@@ -21,12 +22,12 @@ class Button;
 class ImageView;
 class Label;
 class ScrollView;
-class UserModel;
 class View;
 
 class OtherUsersHomeVC : public ViewController, public LumenImageViewerDatasource {
   public:
-    static std::shared_ptr<OtherUsersHomeVC> initWithUserModel(std::shared_ptr<UserModel> member);
+    // The member record holds his id and, as far as the opener has them, names and avatar.
+    static std::shared_ptr<OtherUsersHomeVC> initWithUserModel(std::shared_ptr<BasicUserModel> member);
     OtherUsersHomeVC();
 
     void viewDidLoad() override;
@@ -53,7 +54,7 @@ class OtherUsersHomeVC : public ViewController, public LumenImageViewerDatasourc
     std::string imageURLAtIndex(long, LumenImageViewer&) override;
     ImagePtr imageDefaultAtIndex(long, LumenImageViewer&) override;
 
-    std::shared_ptr<UserModel> userModel;
+    std::shared_ptr<BasicUserModel> userModel;
     long donationCountm = 0;
     long applyCount = 0;
     std::string reputationCountNUm;

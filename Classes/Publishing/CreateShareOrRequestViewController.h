@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Foundation/TitledViewController.h"
+#include "Publishing/shareSuccessDonationVC.h"
 
 namespace kv {
 
@@ -14,11 +15,6 @@ class CreateShareOrRequestViewController : public TitledViewController {
 class ShareDonationViewController : public TitledViewController {
   public:
     ShareDonationViewController() : TitledViewController("分享成功") {}
-};
-
-class shareSuccessDonationVC : public TitledViewController {
-  public:
-    shareSuccessDonationVC() : TitledViewController("晒单成功") {}
 };
 
 }  // namespace kv

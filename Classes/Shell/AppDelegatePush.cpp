@@ -15,6 +15,7 @@
 #include "Foundation/CFileOperate.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
+#include "Friends/FriendBookUserModel.h"
 #include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
@@ -27,6 +28,7 @@
 #include "Support/SupportScreens.h"
 #include "device/SystemSound.h"
 #include "foundation/Clock.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -148,6 +150,17 @@ std::shared_ptr<MessagePublicModel> teamRecord(const Value& payload, const std::
     return record;
 }
 
+// The current member's official-team row shows the message: today's date
+// and an unread mark.
+void markTeamRow() {
+    const std::string jid = UserDefaults::standard()->stringForKey(FriendBookUserModel::kTeamJidKey);
+    FriendBookUserModel team;
+    team.unreadMessageCount = "1";
+    const std::string today = DateFormatter("yyyyMMdd").string(now());
+    team.lastestMessageTimeStamp = today;
+    team.UpdateInDatabase(today, toUpper(jid.substr(0, jid.find('@'))));
+}
+
 // Official-team and administrator messages: the record is built on a global
 // queue; the database, notifications and badge are touched only on the main
 // queue, in the order the pushes arrived (records built side by side may be
@@ -168,6 +181,7 @@ void storeTeamMessage(AppDelegate& app, const Value& payload, bool administrator
                 if (!self) return;
                 // An empty token (none registered in this run) must not wipe the stored one.
                 if (!token.empty()) UserDefaults::standard()->setObject(Value(token), "deviceTokenID");
+                markTeamRow();
                 if (!record->insertIntoPushDatabase()) return;
                 record->selectPushDTB();
                 if (administrator) record->insertIntoPushTeamDatabase(payload);

@@ -375,30 +375,12 @@ void UserModel::getDefaultUserCachedAddress() {
                                                 {"ticket", Value(ticket().value_or(""))},
                                                 {"sPage", Value("1")},
                                                 {"pageSize", Value("1")}});
-    DirectionModel::getUserAddressListDict(parameters, [](const Value&, const std::optional<Error>&) {});
+    DirectionModel::getUserAddressListDict(parameters, nullptr);
 }
 
 void UserModel::updateLocalRegions() {
-    AddressModel().upgradeLocalAddressFinished([](bool, const Value& answer) {
-        const Value& changes = answer["res"];
-        if (!changes.isArray()) return;
-        for (const Value& change : changes.asArray()) {
-            if (!change.isDictionary()) continue;
-            AddressModel region;
-            region.ID = change["id"].stringValue();
-            region.addrCode = change["addrCode"].stringValue();
-            region.addrName = change["addrName"].stringValue();
-            region.operateTime = change["opTm"].stringValue();
-            region.addrLevel = change["addrLevel"].stringValue();
-            region.parentCode = change["parentCode"].stringValue();
-            const Value& code = change["opCode"];
-            if (code == Value("I")) {
-                region.insertIntoDatabase();
-            } else if (code == Value("D")) {
-                region.deleteInDatabase();
-            }
-        }
-    });
+    // A failed request delivers no rows, so the flag is not looked at.
+    AddressModel().upgradeLocalAddressFinished([](bool, const Value& answer) { AddressModel::applyRegionUpdate(answer); });
 }
 
 void UserModel::clearUserCachedData() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Shell/AppDelegate.h"
+#include "media/Capture.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 #include "ui/ImagePicker.h"
@@ -104,6 +105,13 @@ Status pickPhoto(const std::string& name) {
     for (const std::string& file : files) offered += (offered.empty() ? "" : ", ") + std::filesystem::path(file).filename().string();
     return stepError("the photo picker offers no picture '" + name + "' (it offers: " +
                      (offered.empty() ? "nothing; see --photos" : offered) + ")");
+}
+
+Status scanCode(const std::string& text) {
+    if (CaptureScene::shared()->showCode(kMetadataObjectTypeQRCode, text) == 0)
+        return stepError("no code scanner is open");
+    Driver().settle();
+    return {};
 }
 
 }  // namespace kv::app

@@ -1,6 +1,6 @@
 // What the driver's screen steps do to the app's controllers: open a
 // registered screen where its openers show it, go back from the top screen,
-// and answer an open photo picker.
+// and answer an open photo picker or code scanner.
 #pragma once
 
 #include <string>
@@ -23,5 +23,9 @@ Status goBack();
 // Picks the picture NAME (the file's name, with or without its extension)
 // in the photo picker on top.
 Status pickPhoto(const std::string& name);
+
+// Shows a QR code with this text to the camera; an error when no scanner is
+// filming.
+Status scanCode(const std::string& text);
 
 }  // namespace kv::app

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Foundation/ScreenRegistry.h"
+#include "device/Location.h"
 #include "foundation/FileManager.h"
 #include "host/ScreenSteps.h"
 #include "foundation/Json.h"
@@ -179,6 +180,20 @@ Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::
             step.kind = ScriptStep::Kind::PickPhoto;
             if (!validFileName(argument)) return fail("pick-photo needs a picture's name without '/'");
             step.text = argument;
+        } else if (verb == "locate") {
+            step.kind = ScriptStep::Kind::Location;
+            Result<LocationServices::Setting> setting = LocationServices::parseSetting(argument);
+            if (!setting || setting->kind != LocationServices::Setting::Kind::At)
+                return fail("locate needs LAT,LON (latitude -90 to 90, longitude -180 to 180)");
+            step.text = argument;
+        } else if (verb == "location") {
+            step.kind = ScriptStep::Kind::Location;
+            if (argument != "denied" && argument != "off") return fail("location needs denied or off");
+            step.text = argument;
+        } else if (verb == "scan") {
+            step.kind = ScriptStep::Kind::Scan;
+            if (argument.empty()) return fail("scan needs a code");
+            step.text = argument;
         } else {
             return fail("unknown step '" + std::string(verb) + "'");
         }
@@ -290,6 +305,12 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
         case ScriptStep::Kind::PickPhoto:
             log("pick-photo " + step.text);
             return pickPhoto(step.text);
+        case ScriptStep::Kind::Location:
+            log("location " + step.text);
+            return LocationServices::shared()->applySetting(step.text);
+        case ScriptStep::Kind::Scan:
+            log("scan " + step.text);
+            return scanCode(step.text);
         case ScriptStep::Kind::Push: {
             std::string path = step.text;
             const std::size_t slash = config_.name.rfind('/');

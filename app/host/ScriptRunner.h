@@ -20,6 +20,9 @@
 //   pick-photo NAME       answer the open photo picker with that picture of
 //                         the photo folder (--photos), named with or without
 //                         its extension
+//   locate LAT,LON        allow the location and put the phone there
+//   location denied|off   the member refused the location, or switched it off
+//   scan CODE             hold a QR code with that text before the open scanner
 //
 // "#" starts a comment; blank lines are skipped.
 #pragma once
@@ -41,12 +44,13 @@ inline constexpr const char kScriptErrorDomain[] = "KVAppScriptErrorDomain";
 struct ScriptStep {
     enum class Kind {
         Tap, Type, Wait, WaitFor, Screenshot, Swipe, Drag, Push,
-        Open, Back, TapAt, LongPress, Shake, PickPhoto,
+        Open, Back, TapAt, LongPress, Shake, PickPhoto, Location, Scan,
     };
     Kind kind = Kind::Wait;
     int line = 0;      // 1-based, for messages
-    // tap, type, wait-for, push, long-press, pick-photo; the class of open;
-    // the file name (with ".png") of screenshot
+    // tap, type, wait-for, push, long-press, pick-photo, scan; the class of
+    // open; the file name (with ".png") of screenshot; the location setting
+    // ("LAT,LON", "denied", "off") of locate and location
     std::string text;
     std::vector<std::pair<std::string, std::string>> pairs;  // open's KEY=VALUE pairs, in order
     double seconds = 0;

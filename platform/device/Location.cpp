@@ -83,6 +83,8 @@ AuthorizationStatus LocationManager::authorizationStatus() {
 void LocationManager::startUpdatingLocation() {
     updating_ = true;
     ++generation_;
+    // A start always reports where the phone is, however little it moved.
+    filterNextFix_ = false;
     auto services = LocationServices::shared();
     services->add(shared_from_this());
     if (!services->servicesEnabled()) {
@@ -142,8 +144,10 @@ void LocationManager::deliverCurrent() {
         deliverError(kLocationErrorLocationUnknown);
         return;
     }
-    if (lastReported_ && distanceFilter >= 0 && lastReported_->distanceFromLocation(*current) < distanceFilter)
+    if (filterNextFix_ && lastReported_ && distanceFilter >= 0 &&
+        lastReported_->distanceFromLocation(*current) < distanceFilter)
         return;
+    filterNextFix_ = true;
     dispatch::main([weak = weak_from_this(), generation = generation_, fix = *current] {
         auto self = weak.lock();
         if (!self || !self->updating_ || self->generation_ != generation) return;

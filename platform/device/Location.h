@@ -101,8 +101,8 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
 
     // Starting asks the user first when the app's authorisation is not yet
     // determined. Once authorised, the current position (when the phone has
-    // one) reaches the delegate on a later turn, and each later move that
-    // passes the distance filter follows. Off, restricted or denied: an error
+    // one) reaches the delegate on a later turn, even when it is the last one
+    // reported, and each later move that passes the distance filter follows. Off, restricted or denied: an error
     // "denied"; authorised but no position: an error "location unknown".
     // Updates keep running after an error until stopped.
     void startUpdatingLocation();
@@ -131,6 +131,8 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
     bool updating_ = false;
     // Bumped by start and stop, so a report queued before either is dropped.
     unsigned generation_ = 0;
+    // False until the first fix after a start is queued: that one always goes.
+    bool filterNextFix_ = false;
 };
 
 // What the user answers when the app asks for the location.

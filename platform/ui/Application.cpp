@@ -149,19 +149,6 @@ void Application::receiveLocalNotification(const Value& notification) {
     if (auto d = delegate_) d->didReceiveLocalNotification(*this, notification);
 }
 
-void Application::presentLocalNotificationNow(const Value& notification) {
-    if (terminated_) return;
-    localNotifications_.push_back(notification);
-    if (const Value& badge = notification["applicationIconBadgeNumber"]; badge.isNumber())
-        setApplicationIconBadgeNumber(badge.intValue());
-}
-
-bool Application::openLocalNotification(std::size_t index) {
-    if (index >= localNotifications_.size()) return false;
-    receiveLocalNotification(localNotifications_[index]);
-    return true;
-}
-
 // --- Status bar ----------------------------------------------------------------------------------------
 
 void Application::setStatusBarStyle(StatusBarStyle style, bool) {
@@ -194,7 +181,14 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 }
 
 std::shared_ptr<Window> Application::keyWindow() const {
-    return key_.lock();
+    // A key window that was hidden gives up being key, as on the phone: the
+    // topmost window still showing takes over, so alerts keep a screen.
+    std::shared_ptr<Window> key = key_.lock();
+    if (key && key->isVisible()) return key;
+    const std::vector<std::shared_ptr<Window>> shown = windows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->isVisible()) return *it;
+    return key;
 }
 
 void Application::addWindow(const std::shared_ptr<Window>& window) {

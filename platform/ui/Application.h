@@ -158,14 +158,6 @@ class Application : public Responder {
     // `completion` (optional) hears the delegate's fetch result exactly once.
     void receiveRemoteNotification(const Value& userInfo, FetchCompletion completion = {});
     void receiveLocalNotification(const Value& notification);
-    // The app shows a local notification at once (a dictionary: "alertBody",
-    // "alertAction", "soundName", "applicationIconBadgeNumber", "userInfo").
-    // Nothing is shown on this machine: it is kept, its badge number becomes
-    // the icon's, and openLocalNotification hands it to the delegate as the
-    // member's tap would. False for an index that names none.
-    void presentLocalNotificationNow(const Value& notification);
-    const std::vector<Value>& presentedLocalNotifications() const { return localNotifications_; }
-    bool openLocalNotification(std::size_t index);
 
     long applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(long n) { badge_ = n < 0 ? 0 : n; }
@@ -184,6 +176,7 @@ class Application : public Responder {
     // Windows that have been shown and still exist, bottom to top (by level,
     // then by when they were shown).
     std::vector<std::shared_ptr<Window>> windows() const;
+    // The window made key last; once hidden, the topmost window still showing.
     std::shared_ptr<Window> keyWindow() const;
 
   private:
@@ -195,7 +188,6 @@ class Application : public Responder {
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<Window>> windows_;
     std::vector<std::string> openedOutside_;
-    std::vector<Value> localNotifications_;
     std::weak_ptr<Window> key_;
     ApplicationState state_ = ApplicationState::Inactive;
     RemoteNotificationType types_ = RemoteNotificationType::None;

@@ -1,6 +1,7 @@
 // The screen steps of a script against the app's own window: "open" pushes or
 // presents a registered screen where a person would see it, "back" undoes
-// it, "tap-at" and "long-press" touch, and "pick-photo" answers the picker.
+// it, "tap-at" and "long-press" touch, "pick-photo" answers the picker, the
+// location steps answer a running location manager and "scan" an open scanner.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,9 @@
 #include "Shell/AppDelegate.h"
 #include "foundation/FileManager.h"
 #include "foundation/RunLoop.h"
+#include "device/Location.h"
 #include "host/ScriptRunner.h"
+#include "media/Capture.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/ImagePicker.h"
@@ -148,6 +151,7 @@ TEST_F(AppScreenSteps, BackWithNothingToLeaveAndAnUnknownPhotoFailNamingTheLine)
     const std::vector<Case> cases = {
         {"wait 0\nback\n", "t.script:2: nothing to go back from"},
         {"pick-photo mug\n", "t.script:1: no photo picker is open"},
+        {"wait 0\nscan SF1234567890\n", "t.script:2: no code scanner is open"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -231,6 +235,88 @@ TEST(AppScreenRegistry, TheSharedRegistryHoldsTheScreensNothingElseOpens) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(registry.contains(name));
     }
+}
+
+// Hears what a location manager reports, as a screen that asks for the position.
+struct LocationRecorder : LocationManagerDelegate {
+    void locationManagerDidUpdateToLocation(LocationManager&, const Location& fix, const Location&) override {
+        events.push_back("at " + std::to_string(fix.coordinate.latitude).substr(0, 7));
+    }
+    void locationManagerDidFailWithError(LocationManager&, const Error& error) override {
+        events.push_back("error " + std::to_string(error.code));
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(AppScreenSteps, LocationStepsAnswerARunningLocationManager) {
+    struct Case {
+        const char* step;
+        std::vector<std::string> heard;
+        AuthorizationStatus status;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"locate 31.2304,121.4737\n", {"at 31.2304"}, AuthorizationStatus::AuthorizedAlways, true},
+        {"location denied\n", {"error 1"}, AuthorizationStatus::Denied, true},
+        {"location off\n", {"error 1"}, AuthorizationStatus::AuthorizedAlways, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        // Allowed, but the phone does not know where it is yet: the screen
+        // has heard "location unknown" and keeps waiting.
+        auto services = LocationServices::shared();
+        services->setServicesEnabled(true);
+        services->setAuthorizationStatus(AuthorizationStatus::AuthorizedAlways);
+        services->clearCurrentLocation();
+        auto manager = LocationManager::make();
+        auto recorder = std::make_shared<LocationRecorder>();
+        manager->setDelegate(recorder);
+        manager->startUpdatingLocation();
+        RunLoop::main().runUntilIdle();
+        ASSERT_EQ(recorder->events, std::vector<std::string>{"error 0"});
+        recorder->events.clear();
+        Status status = run(c.step);
+        ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
+        EXPECT_EQ(recorder->events, c.heard);
+        EXPECT_EQ(LocationServices::shared()->authorizationStatus(), c.status);
+        EXPECT_EQ(LocationServices::shared()->servicesEnabled(), c.enabled);
+        manager->stopUpdatingLocation();
+    }
+}
+
+// Takes the first code it sees and stops filming, as the waybill scanner does.
+struct CodeTaker : CaptureMetadataOutputObjectsDelegate {
+    void captureOutputDidOutputMetadataObjects(CaptureMetadataOutput&,
+                                               const std::vector<MetadataMachineReadableCodeObject>& codes) override {
+        if (codes.empty() || !taken.empty()) return;
+        taken = codes.front().stringValue;
+        session->stopRunning();
+    }
+    std::shared_ptr<CaptureSession> session;
+    std::string taken;
+};
+
+TEST_F(AppScreenSteps, ScanAnswersTheOpenScannerOnce) {
+    CameraState::shared()->setAuthorizationStatus(CaptureAuthorizationStatus::Authorized);
+    auto session = CaptureSession::make();
+    auto input = CaptureDeviceInput::deviceInputWithDevice(CaptureDevice::defaultDeviceWithMediaType(kMediaTypeVideo));
+    ASSERT_TRUE(input.ok());
+    session->addInput(*input);
+    auto output = CaptureMetadataOutput::make();
+    auto taker = std::make_shared<CodeTaker>();
+    taker->session = session;
+    output->setMetadataObjectsDelegate(taker);
+    session->addOutput(output);
+    ASSERT_TRUE(output->setMetadataObjectTypes({kMetadataObjectTypeQRCode, kMetadataObjectTypeCode128Code}).ok());
+    session->startRunning();
+
+    Status status = run("scan 中通 SF1234567890\n");
+    ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
+    EXPECT_EQ(taker->taken, "中通 SF1234567890");
+    // The scanner has closed its eye: a second code finds nobody.
+    status = run("scan 2\n");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(taker->taken, "中通 SF1234567890");
 }
 
 }  // namespace

@@ -43,10 +43,14 @@ TEST(AppScript, ReadsOneStepALineSkippingCommentsAndBlanks) {
         "tap-at 12.5,40\n"
         "long-press 小林 的分享\n"
         "shake\n"
-        "pick-photo mug.jpg\n";
+        "pick-photo mug.jpg\n"
+        "locate 31.2304, 121.4737\n"
+        "location denied\n"
+        "location off\n"
+        "scan SF1234567890\n";
     Result<std::vector<ScriptStep>> steps = parseScript(source, "s.script");
     ASSERT_TRUE(steps.ok()) << steps.error().localizedDescription;
-    ASSERT_EQ(steps->size(), 17u);
+    ASSERT_EQ(steps->size(), 21u);
     const std::vector<ScriptStep>& s = *steps;
     EXPECT_EQ(s[0].kind, Kind::Tap);
     EXPECT_EQ(s[0].text, "开始体验");
@@ -80,6 +84,14 @@ TEST(AppScript, ReadsOneStepALineSkippingCommentsAndBlanks) {
     EXPECT_EQ(s[16].kind, Kind::PickPhoto);
     EXPECT_EQ(s[16].text, "mug.jpg");
     EXPECT_EQ(s[16].line, 19);
+    EXPECT_EQ(s[17].kind, Kind::Location);
+    EXPECT_EQ(s[17].text, "31.2304, 121.4737");
+    EXPECT_EQ(s[18].kind, Kind::Location);
+    EXPECT_EQ(s[18].text, "denied");
+    EXPECT_EQ(s[19].text, "off");
+    EXPECT_EQ(s[20].kind, Kind::Scan);
+    EXPECT_EQ(s[20].text, "SF1234567890");
+    EXPECT_EQ(s[20].line, 23);
 }
 
 TEST(AppScript, RefusesABadLineNamingFileAndLine) {
@@ -121,6 +133,16 @@ TEST(AppScript, RefusesABadLineNamingFileAndLine) {
         {"long-press\n", "s.script:1: long-press needs a text"},
         {"pick-photo\n", "s.script:1: pick-photo needs a picture's name"},
         {"pick-photo ../mug.jpg\n", "s.script:1: pick-photo needs a picture's name"},
+        {"locate\n", "s.script:1: locate needs LAT,LON"},
+        {"locate 31.2\n", "s.script:1: locate needs LAT,LON"},
+        {"locate 91,121\n", "s.script:1: locate needs LAT,LON"},
+        {"locate 31,181\n", "s.script:1: locate needs LAT,LON"},
+        {"locate north,east\n", "s.script:1: locate needs LAT,LON"},
+        {"locate denied\n", "s.script:1: locate needs LAT,LON"},
+        {"location\n", "s.script:1: location needs denied or off"},
+        {"location 31.2,121.4\n", "s.script:1: location needs denied or off"},
+        {"location on\n", "s.script:1: location needs denied or off"},
+        {"\nscan\n", "s.script:2: scan needs a code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

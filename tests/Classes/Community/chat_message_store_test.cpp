@@ -6,6 +6,7 @@
 #include "Community/ChatMessageModel.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Friends/FriendListUserModel.h"
+#include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 
@@ -23,7 +24,11 @@ XMLElementPtr stanza(const std::string& from, const std::string& to, const std::
 
 class ChatStore : public ::testing::Test {
   protected:
-    void SetUp() override { RunLoop::main().useManualClock(); }
+    void SetUp() override {
+        RunLoop::main().useManualClock();
+        // Friend rows are written for the member logged in.
+        UserModel::sharedUser()->setUserId(std::string(kMeId));
+    }
 
     // One message each way per call, each a millisecond apart.
     ChatMessageModel::Ptr send(const std::string& to, const std::string& body) {

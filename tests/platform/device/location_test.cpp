@@ -130,6 +130,15 @@ TEST(Location, MovesPassTheDistanceFilterAndStopDropsQueuedReports) {
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(s.delegate->events, (Lines{"update 31.2304,121.4737 first", "update 31.2404,121.4737",
                                          "update 31.2804,121.4737", "error 2"}));
+
+    // A restart where the phone has not moved still reports the position once.
+    s.manager->stopUpdatingLocation();
+    s.manager->startUpdatingLocation();
+    RunLoop::main().runUntilIdle();
+    services->setCurrentCoordinate({kShanghai.latitude + 0.0501, kShanghai.longitude});
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(s.delegate->events.size(), 5u);
+    EXPECT_EQ(s.delegate->events.back(), "update 31.2804,121.4737");
 }
 
 TEST(Location, ChangesOfTheDeviceReachRunningManagers) {

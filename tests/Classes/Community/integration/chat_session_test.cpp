@@ -14,6 +14,7 @@
 #include "Foundation/ApiTypes.h"
 #include "Friends/FriendListUserModel.h"
 #include "Shell/TavorTabBar.h"
+#include "device/LocalNotifications.h"
 #include "device/SystemSound.h"
 #include "foundation/Keychain.h"
 #include "foundation/Log.h"
@@ -136,7 +137,7 @@ TEST_F(ChatSession, MessagesArriveIntactAndAreStoredCountedAndAnnounced) {
     // Active: the new-message sound and tab 2's dot, no local notification.
     EXPECT_EQ(std::count(SystemSound::shared()->played().begin(), SystemSound::shared()->played().end(), 1002u), 4);
     EXPECT_TRUE(tab2Badge());
-    EXPECT_TRUE(Application::shared()->presentedLocalNotifications().empty());
+    EXPECT_TRUE(LocalNotificationCenter::shared()->delivered().empty());
 }
 
 TEST_F(ChatSession, InTheBackgroundALocalNotificationCarriesTheSenderAndBadgeOne) {
@@ -148,18 +149,21 @@ TEST_F(ChatSession, InTheBackgroundALocalNotificationCarriesTheSenderAndBadgeOne
     server->answer(ApiType::FriendInfo, ScriptedAnswer::envelope(Value::dictionary({{"true_name", "卡罗尔"}})));
     Application::shared()->enterBackground();
     bob->stream->sendElement(chatMessage(myBareJid(), "在吗"));
-    ASSERT_TRUE(waitFor([&] { return Application::shared()->presentedLocalNotifications().size() == 1; }));
+    auto center = LocalNotificationCenter::shared();
+    ASSERT_TRUE(waitFor([&] { return center->delivered().size() == 1; }));
     carol->stream->sendElement(chatMessage(myBareJid(), "hello"));
-    ASSERT_TRUE(waitFor([&] { return Application::shared()->presentedLocalNotifications().size() == 2; }));
-    const auto& n = Application::shared()->presentedLocalNotifications();
-    EXPECT_EQ(n[0]["alertBody"], Value("来自：鲍勃\n内容：在吗"));
-    EXPECT_EQ(n[0]["alertAction"], Value("确认"));
-    EXPECT_EQ(n[0]["applicationIconBadgeNumber"], Value(1));
-    EXPECT_EQ(n[0]["userInfo"]["senderUserJidStr"], Value(bare(*bob)));
-    EXPECT_EQ(n[0]["userInfo"]["receiverJidStr"], Value(myBareJid()));
-    EXPECT_EQ(n[0]["userInfo"]["senderUserDict"]["true_name"], Value("鲍勃"));
-    EXPECT_EQ(n[1]["alertBody"], Value("来自：卡罗尔\n内容：hello"));
-    EXPECT_EQ(n[1]["applicationIconBadgeNumber"], Value(1));  // not the icon's badge plus one
+    ASSERT_TRUE(waitFor([&] { return center->delivered().size() == 2; }));
+    const LocalNotification& first = center->delivered()[0].notification;
+    EXPECT_FALSE(center->delivered()[0].whileActive);
+    EXPECT_EQ(first.alertBody, "来自：鲍勃\n内容：在吗");
+    EXPECT_EQ(first.alertAction, "确认");
+    EXPECT_EQ(first.soundName, kLocalNotificationDefaultSoundName);
+    EXPECT_EQ(first.applicationIconBadgeNumber, 1);
+    EXPECT_EQ(first.userInfo["senderUserJidStr"], Value(bare(*bob)));
+    EXPECT_EQ(first.userInfo["receiverJidStr"], Value(myBareJid()));
+    EXPECT_EQ(first.userInfo["senderUserDict"]["true_name"], Value("鲍勃"));
+    EXPECT_EQ(center->delivered()[1].notification.alertBody, "来自：卡罗尔\n内容：hello");
+    EXPECT_EQ(center->delivered()[1].notification.applicationIconBadgeNumber, 1);  // not the icon's badge plus one
     EXPECT_EQ(Application::shared()->applicationIconBadgeNumber(), 1);
     EXPECT_EQ(server->requestsOfType(ApiType::FriendInfo).size(), 1u);
 
@@ -170,8 +174,16 @@ TEST_F(ChatSession, InTheBackgroundALocalNotificationCarriesTheSenderAndBadgeOne
     dave->stream->sendElement(chatMessage(myBareJid(), "hi"));
     ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::FriendInfo).size() == 2; }));
     waitFor([] { return false; }, 0.3);
-    EXPECT_EQ(Application::shared()->presentedLocalNotifications().size(), 2u);
+    EXPECT_EQ(center->delivered().size(), 2u);
     EXPECT_EQ(unreadOf(bare(*dave)), "1");  // counted all the same
+
+    // The member opens the first from the phone's list: the app comes back
+    // and its delegate takes the notification (the icon's badge 3 less one).
+    Application::shared()->setDelegate(AppDelegate::shared());
+    ASSERT_TRUE(center->open(0));
+    EXPECT_EQ(Application::shared()->applicationState(), ApplicationState::Active);
+    EXPECT_EQ(Application::shared()->applicationIconBadgeNumber(), 2);
+    EXPECT_FALSE(center->open(0)) << "opened once";
 }
 
 TEST_F(ChatSession, ASenderWithoutAFriendRowIsFetchedAndCountedEvenWhenTheFetchFails) {

@@ -376,7 +376,7 @@ TEST_F(GateLaunchTest, StoresTheServersSettingsAndTheUpgradeHint) {
     const auto checks = server->requestsOfType(ApiType::SystemCheck);
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].field("type"), "ios_update");
-    EXPECT_EQ(checks[0].field("addr_max_tm"), "20130718000000000");
+    EXPECT_EQ(checks[0].field("addr_max_tm"), "20150601000000000");  // the seed regions' version
     const auto fetches = server->requestsOfType(ApiType::Templates);
     ASSERT_EQ(fetches.size(), 1u);
     EXPECT_EQ(fetches[0].field("type"), "GUID");

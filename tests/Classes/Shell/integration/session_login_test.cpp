@@ -11,11 +11,14 @@
 #include "../session_support.h"
 #include "../../../support/ScriptedXmppServer.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/GlobalDataManager.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
+#include "device/Location.h"
 #include "device/PushService.h"
 #include "foundation/FileManager.h"
 #include "foundation/Keychain.h"
+#include "ui/AlertView.h"
 
 namespace kv::session_test {
 namespace {
@@ -101,7 +104,7 @@ TEST_F(SessionLogin, APasswordLoginStoresTheWholeSession) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("username"), "XiaoMing");
     EXPECT_EQ(sent[0].field("password"), "s3cret-pw");
-    EXPECT_EQ(sent[0].field("addr_max_tm"), "20130718000000000");
+    EXPECT_EQ(sent[0].field("addr_max_tm"), "20150601000000000");  // the seed regions' version
     EXPECT_TRUE(sent[0].field("token"));
 
     EXPECT_EQ(user->ticket(), "T7");
@@ -262,6 +265,29 @@ TEST_F(SessionLogin, AFailedLogoutKeepsTheSessionAndASuccessfulOneEndsIt) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].field("userId"), "7");
     EXPECT_EQ(sent[1].field("ticket"), "T7");
+}
+
+TEST_F(SessionLogin, ALoginTakesThePhonesPositionAndALogoutForgetsIt) {
+    LocationServices::shared()->applySetting("31.230416,121.473701");
+    server->answer(ApiType::Login, ScriptedAnswer::envelope(fullLoginAnswer("7", "T7", "xm")));
+    ASSERT_EQ(passwordLogin("xm", "pw"), (std::vector<std::string>{"success"}));
+    EXPECT_EQ(UserDefaults::standard()->stringForKey(kCachedUserLocationCoordinateKey), "31.230416,121.473701");
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+
+    server->answer(ApiType::Logout, ScriptedAnswer::envelope(Value::dictionary()));
+    bool loggedOut = false;
+    user->logoutWithFinishedBlock([&](bool ok, const std::optional<Error>&) { loggedOut = ok; });
+    ASSERT_TRUE(waitFor([&] { return loggedOut; }));
+    EXPECT_EQ(UserDefaults::standard()->stringForKey(kCachedUserLocationCoordinateKey), "");
+
+    // Refused in the phone's settings: the next login says where to allow it.
+    LocationServices::shared()->applySetting("denied");
+    ASSERT_EQ(passwordLogin("xm", "pw"), (std::vector<std::string>{"success"}));
+    EXPECT_EQ(UserDefaults::standard()->stringForKey(kCachedUserLocationCoordinateKey), "");
+    const auto alerts = AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "定位服务不可用");
+    EXPECT_EQ(alerts[0]->message(), "请在系统设置中允许Kovanto获取您的位置");
 }
 
 // --- Member operations ---------------------------------------------------------------

@@ -1,0 +1,590 @@
+#include "Publishing/publishShareViewController.h"
+
+#include "Addresses/DeliverAddressPickViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/GlobalDataManager.h"
+#include "Foundation/ImageModel.h"
+#include "Foundation/NetConnection.h"
+#include "Foundation/NetController.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
+#include "Foundation/WeakCall.h"
+#include "Items/ClassifyModel.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemImageModel.h"
+#include "Publishing/ItemTagSelectViewController.h"
+#include "Publishing/PublishedAddresses.h"
+#include "Publishing/UIViewShareCategory.h"
+#include "Publishing/shareSuccessDonationVC.h"
+#include "Shell/UserModel.h"
+#include "Support/AppealViewController.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/SemiModal.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Toast.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
+const Color kCaptionColour = Color::rgb(250, 215, 208);
+const Color kNoteColour = Color::rgb(162, 162, 162);
+constexpr long kFirstDayTag = 700;
+constexpr const char* kDays[] = {"3", "5", "7"};
+
+bool tallScreen() { return Screen::bounds().height() == 568; }
+
+std::string trimmed(const std::string& text) { return trimWhitespaceAndNewlines(text); }
+
+// A white row with its caption on the left, as wide as the address background.
+std::shared_ptr<View> formRow(View& page, double top, const std::string& caption) {
+    ImagePtr background = Image::named("share_addressBg");
+    Size size = background ? background->size() : Size{300, 35};
+    if (size.width <= 0) size = {300, 35};
+    auto row = std::make_shared<View>(Rect{10, top, size.width, size.height});
+    row->setBackgroundColor(Color::white());
+    auto label = std::make_shared<Label>(Rect{0, 0, 80, size.height});
+    label->setText(caption);
+    label->setFont(Font::named(kFontName, 14));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setBackgroundColor(kCaptionColour);
+    row->addSubview(label);
+    page.addSubview(row);
+    return row;
+}
+
+std::shared_ptr<Label> note(View& page, const Rect& frame, const std::string& text) {
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    label->setNumberOfLines(2);
+    label->setFont(Font::named(kFontName, 11));
+    label->setTextColor(kNoteColour);
+    page.addSubview(label);
+    return label;
+}
+
+}  // namespace
+
+std::shared_ptr<publishShareViewController> publishShareViewController::init() {
+    return std::make_shared<publishShareViewController>();
+}
+
+publishShareViewController::~publishShareViewController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (goodsTextField) goodsTextField->setDelegate(nullptr);
+    if (auctionTextField) auctionTextField->setDelegate(nullptr);
+}
+
+std::string publishShareViewController::storyPlaceholderText() const {
+    return feedback() ? "描述:反馈信息,限300字符" : kStoryPlaceholder;
+}
+
+const std::shared_ptr<UIViewShareCategory>& publishShareViewController::tableViewForCategory() {
+    if (!tableViewForCategory_) {
+        tableViewForCategory_ = feedback()  ? UIViewShareCategory::initWIthFeedBack()
+                                : auction() ? UIViewShareCategory::initWithAuction()
+                                            : UIViewShareCategory::init();
+    }
+    return tableViewForCategory_;
+}
+
+const std::shared_ptr<ItemTagSelectViewController>& publishShareViewController::tagSelectViewController() {
+    if (!tagSelectViewController_) {
+        tagSelectViewController_ = ItemTagSelectViewController::init();
+        // The condition picker lists the degrees of wear and never the categories.
+        tagSelectViewController_->setDismissParentVCPublish(
+            std::static_pointer_cast<ViewController>(shared_from_this()));
+    }
+    return tagSelectViewController_;
+}
+
+void publishShareViewController::viewDidLoad() {
+    auctionWide = auction() ? 20 : 0;
+    publishShareModle::viewDidLoad();
+    setTitle(channelName);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    NotificationCenter::defaultCenter().addObserver(this, kPublicShareImageFailNotification, [weak](const auto&...) {
+        if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock())) self->hideHUDForView();
+    });
+    loadViewdata();
+    itemTitleTextField->addTarget(weakCall(*this, &publishShareViewController::titleTextFieldValueChange),
+                                  ControlEvents::EditingChanged);
+    if (feedback()) {
+        setTitle("反馈信息");
+        itemStoryTextPlaceholder->setText("描述:反馈信息,限300字符");
+        return;
+    }
+    ClassifyModel::shared()->getCategoriesFetchTypesWithCurrentView(
+        view(), channelIdPublish,
+        [weak](const std::optional<std::vector<std::shared_ptr<ClassifyModel>>>& list,
+               const std::optional<Error>& error) {
+            auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock());
+            if (!self) return;
+            if (error) NetController::showAlertForError(*error);
+            auto& sheet = self->tableViewForCategory();
+            sheet->tableView()->setHidden(!list || list->empty());
+            sheet->categoryTips = list.value_or(std::vector<std::shared_ptr<ClassifyModel>>{});
+            sheet->tableView()->reloadData();
+            if (self->auction()) self->addAuctionDayStrip();
+        });
+}
+
+void publishShareViewController::loadViewdata() {
+    const Rect bounds = view()->bounds();
+    const double width = bounds.width(), height = bounds.height();
+    pageTipLabel = std::make_shared<Label>(Rect{0, height - 100, width, 25});
+    pageTipLabel->setText("上拉填写更多内容");
+    pageTipLabel->setFont(Font::named(kFontName, 14));
+    pageTipLabel->setTextColor(Color::darkGray().withAlpha(0.9));
+    pageTipLabel->setTextAlignment(TextAlignment::Center);
+    scrollViewPublish->addSubview(pageTipLabel);
+    scrollViewPublish->setContentSize({width, height * 2});
+    scrollViewPublish->setShowsVerticalScrollIndicator(false);
+
+    auto& sheet = tableViewForCategory();
+    sheet->tableView()->setSeparatorStyle(TableViewSeparatorStyle::None);
+    applyLimitView = std::make_shared<View>(Rect{0, height, width, height});
+    applyLimitView->setBackgroundColor(Color::rgb(245, 240, 235));
+    View& page = *applyLimitView;
+
+    double headerTop = 50;
+    if (!feedback()) {
+        const double shift = tallScreen() ? 5 : 0;
+        goodsNumView = formRow(page, 50 + shift - auctionWide, "数量");
+        goodsTextField = std::make_shared<TextField>(Rect{85, 0, goodsNumView->frame().width() - 90,
+                                                          goodsNumView->frame().height()});
+        goodsTextField->setText("1");
+        goodsTextField->setPlaceholder("请输入物品数量");
+        goodsTextField->setKeyboardType(KeyboardType::NumberPad);
+        goodsTextField->setTextAlignment(TextAlignment::Center);
+        goodsTextField->setEnabled(false);
+        goodsNumView->addSubview(goodsTextField);
+
+        devicePercentView = formRow(page, 90 + shift - auctionWide, "新旧程度");
+        percentText = std::make_shared<Label>(Rect{85, 0, devicePercentView->frame().width() - 90,
+                                                   devicePercentView->frame().height()});
+        percentText->setText(kPickConditionText);
+        percentText->setFont(Font::named(kFontName, 14));
+        percentText->setTextAlignment(TextAlignment::Center);
+        devicePercentView->addSubview(percentText);
+        devicePercentView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+            weakCall(*this, &publishShareViewController::popupTagSelectViewPercent)));
+
+        deliverGoodsView = formRow(page, 130 + shift - auctionWide, "发货地");
+        addressButton = std::make_shared<Button>(Rect{85, 0, deliverGoodsView->frame().width() - 90,
+                                                      deliverGoodsView->frame().height()});
+        addressButton->setTitle("选择省市");
+        addressButton->setTitleColor(Color::black());
+        addressButton->titleLabel()->setFont(Font::named(kFontName, 14));
+        addressButton->addTarget(weakCall(*this, &publishShareViewController::selectingDeliverAddress),
+                                 ControlEvents::TouchUpInside);
+        deliverGoodsView->addSubview(addressButton);
+
+        if (auction()) {
+            auctionView = formRow(page, 150 + shift, "预期豆值");
+            auctionTextField = std::make_shared<TextField>(Rect{85, 0, auctionView->frame().width() - 90,
+                                                                auctionView->frame().height()});
+            auctionTextField->setPlaceholder("填写估计所需的分享豆");
+            auctionTextField->setKeyboardType(KeyboardType::NumberPad);
+            auctionTextField->setTextAlignment(TextAlignment::Center);
+            auctionTextField->setDelegate(this);
+            auctionView->addSubview(auctionTextField);
+            note(page, Rect{10, auctionView->frame().maxY() + 8, width - 20, 30},
+                 "请填写一个预期豆值,竞拍过程中愿意付出最接近预期豆值的用户将赢得此次竞拍,获得你的物品。");
+            note(page, Rect{10, height - 125, width - 20, 30},
+                 "发布前请先阅读《竞拍分享规则》,发布成功则默认为同意遵守规则。");
+        }
+        headerTop = tallScreen() ? height / 2.8 : height / 2.6 - 5;
+        if (auction()) headerTop += 60;
+    }
+    auto header = std::make_shared<Label>(Rect{0, headerTop, width, 20});
+    header->setText("选择类目");
+    header->setFont(Font::named(kFontName, 14));
+    header->setTextColor(Color::black().withAlpha(0.9));
+    header->setTextAlignment(TextAlignment::Center);
+    header->setBackgroundColor(Color::clear());
+    for (double y : {headerTop, headerTop + 20}) {
+        auto line = std::make_shared<View>(Rect{10, y, width - 20, 0.5});
+        line->setBackgroundColor(Color::lightGray());
+        page.addSubview(line);
+    }
+    page.addSubview(header);
+    page.addSubview(sheet->view());
+
+    submitBtnShare = std::make_shared<Button>(Rect{10, height - 95, width - 20, 30});
+    submitBtnShare->setBackgroundImage(Image::named("Img_publishShare"));
+    submitBtnShare->setBackgroundColor(Color::rgb(232, 58, 22));
+    submitBtnShare->setTitle("     发     布      ");
+    submitBtnShare->setTitleColor(Color::white());
+    submitBtnShare->addTarget(weakCall(*this, &publishShareViewController::rightBarButtonItemAction),
+                              ControlEvents::TouchUpInside);
+    fullScreenButtonNext = std::make_shared<Button>(Rect{0, 0, width, height});
+    fullScreenButtonNext->setBackgroundColor(Color::clear());
+    fullScreenButtonNext->setHidden(true);
+    fullScreenButtonNext->addTarget(weakCall(*this, &publishShareViewController::fullScreenButtonNextAction),
+                                    ControlEvents::TouchUpInside);
+    page.addSubview(submitBtnShare);
+    page.addSubview(fullScreenButtonNext);
+    scrollViewPublish->addSubview(applyLimitView);
+}
+
+void publishShareViewController::addAuctionDayStrip() {
+    if (dayButtons_[0]) return;
+    const double top = itemStoryTextView->superview()->frame().maxY();
+    auto strip = std::make_shared<View>(Rect{0, top, 320, 90});
+    auto label = std::make_shared<Label>(Rect{10, 10, 300, 30});
+    label->setText("选择竞拍天数");
+    label->setFont(Font::boldSystem(15));
+    label->setTextColor(Color::rgb(115, 115, 115));
+    strip->addSubview(label);
+    for (int i = 0; i < 3; ++i) {
+        auto button = std::make_shared<Button>(Rect{107.0 * i, 45, 106, 40});
+        button->setTitle(std::string(kDays[i]) + "天");
+        button->setTag(kFirstDayTag + i);
+        button->titleLabel()->setFont(Font::named(kFontName, 16));
+        button->setTitleColor(Color::rgb(170, 170, 170));
+        button->setTitleColor(Color::white(), ControlState::Selected);
+        button->setBackgroundColor(Color::white());
+        Button* raw = button.get();
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        button->addTarget(
+            [weak, raw](Control&) {
+                if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
+                    self->selectAuctionDay(*raw);
+            },
+            ControlEvents::TouchUpInside);
+        strip->addSubview(button);
+        dayButtons_[i] = button;
+    }
+    publishFirstView->addSubview(strip);
+}
+
+// --- Covering buttons and page tip ------------------------------------------------------
+
+void publishShareViewController::setFullScreenButtonShowUp() {
+    publishShareModle::setFullScreenButtonShowUp();
+    if (!fullScreenButtonNext) return;
+    fullScreenButtonNext->setHidden(false);
+    applyLimitView->bringSubviewToFront(fullScreenButtonNext.get());
+    if (auctionView) applyLimitView->bringSubviewToFront(auctionView.get());
+}
+
+void publishShareViewController::setFullScreenButtonHidden() {
+    publishShareModle::setFullScreenButtonHidden();
+    if (fullScreenButtonNext) fullScreenButtonNext->setHidden(true);
+}
+
+void publishShareViewController::fullScreenButtonNextAction() {
+    view()->endEditing(true);
+    setFullScreenButtonHidden();
+    scrollViewPublish->setContentOffset({0, view()->bounds().height()}, true);
+}
+
+void publishShareViewController::textFieldDidBeginEditing(TextField& field) {
+    (void)field;
+    setFullScreenButtonShowUp();
+}
+
+void publishShareViewController::scrollViewDidScroll(ScrollView& scrollView) {
+    if (&scrollView != scrollViewPublish.get() || !pageTipLabel) return;
+    const double offset = scrollView.contentOffset().y;
+    const double height = view()->bounds().height();
+    if (offset > 180 && offset < scrollView.contentSize().height / 2) {
+        pageTipLabel->setFrame(Rect{0, height + 10, view()->bounds().width(), 25});
+        pageTipLabel->setText("往下滑动查看必填信息");
+    } else {
+        pageTipLabel->setFrame(Rect{0, height - 100, view()->bounds().width(), 25});
+        pageTipLabel->setText("上拉填写更多内容");
+    }
+}
+
+// --- Choices -------------------------------------------------------------------------------
+
+void publishShareViewController::selectAuctionDay(Button& button) {
+    for (const auto& day : dayButtons_) {
+        if (!day) continue;
+        day->setSelected(false);
+        day->setBackgroundColor(Color::white());
+    }
+    button.setSelected(true);
+    button.setBackgroundColor(Color::rgb(232, 58, 22));
+    const long index = button.tag() - kFirstDayTag;
+    if (index >= 0 && index < 3) auctionDaySelect = kDays[index];
+}
+
+void publishShareViewController::popupTagSelectViewPercent() {
+    view()->endEditing(true);
+    auto& picker = tagSelectViewController();
+    picker->setSelectedTagText(percentText->text());
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    picker->finishBlock = [weak](const std::string& text) {
+        if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
+            self->percentText->setText(text);
+    };
+    SemiModalOptions options;
+    options.parentScale = 0.9;
+    options.animationDuration = 0.3;
+    options.shadowOpacity = 0.3;
+    SemiModal::presentViewController(*this, picker, options);
+}
+
+void publishShareViewController::selectingDeliverAddress() {
+    view()->endEditing(true);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto picker = DeliverAddressPickViewController::initWithPickStyle(
+        0, "sdf", [weak](const std::shared_ptr<ItemAddressModel>& picked) {
+            if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
+                self->takeDeliverAddress(picked);
+        });
+    presentViewController(picker->wrappedForPresenting(), true);
+}
+
+void publishShareViewController::takeDeliverAddress(const std::shared_ptr<ItemAddressModel>& picked) {
+    if (!picked) return;
+    auto address = std::make_shared<ItemAddressModel>(*picked);
+    if (address->districtId == DeliverAddressPickViewController::kManualDistrict &&
+        address->districtName == DeliverAddressPickViewController::kManualDistrict) {
+        address->districtId.clear();
+        address->districtName.clear();
+    }
+    creatingModel->addressModel = address;
+    reloadDataDeliverAddressWithAddressModel(*address);
+}
+
+void publishShareViewController::reloadDataDeliverAddressWithAddressModel(const ItemAddressModel& address) {
+    const std::string joined = address.provinceName + address.cityName + address.districtName;
+    if (!joined.empty()) {
+        addressButton->setTitle(address.cityName);
+        addressButton->setTitleColor(Color::rgb(50, 50, 50));
+    } else {
+        addressButton->setTitle("选择省市");
+        addressButton->setTitleColor(Color::lightGray());
+    }
+}
+
+void publishShareViewController::hideHUDForView() {
+    ProgressOverlay::hideAllFor(*view(), true);
+    restorePhotoStrip();
+}
+
+void publishShareViewController::titleTextFieldValueChange() {
+    const std::string& text = itemTitleTextField->text();
+    if (!trimmed(text).empty()) creatingModel->title = text;
+}
+
+// --- Publishing ----------------------------------------------------------------------------
+
+std::optional<std::string> publishShareViewController::firstFailedFormTest() const {
+    if (photoCount() == 0) return "您还没有上传图片呢";
+    if (goodsTextField->text().empty()) return "您还没有设置物品数量呢";
+    if (percentText->text() == kPickConditionText) return "您还没有设置新旧程度呢";
+    if (!creatingModel->addressModel || creatingModel->addressModel->cityName.empty())
+        return "您还没有设置发货地址呢";
+    if (!tableViewForCategory_ || tableViewForCategory_->selectedTitle().empty()) return "您还没有选择类目呢";
+    if (auction() && auctionTextField->text().empty()) return "您还没有填写预期豆值";
+    if (auction() && auctionDaySelect.empty()) return "您还没有选择竞拍天数";
+    return std::nullopt;
+}
+
+void publishShareViewController::rightBarButtonItemAction() {
+    submitBtnShare->setEnabled(false);
+    view()->endEditing(true);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    RunLoop::main().performAfter(1.0, [weak] {
+        if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
+            self->submitBtnShare->setEnabled(true);
+    });
+    if (feedback()) {
+        publicFeedBackSubmit();
+        return;
+    }
+    if (auto tip = firstFailedFormTest()) {
+        Tool::showTipsOnViewWithText(*tip);
+        return;
+    }
+    auto& item = *creatingModel;
+    item.cityId = item.addressModel->cityId;
+    item.cityName = item.addressModel->cityName;
+    item.donationCount = goodsTextField->text();
+    item.shareType = stringSharedType;
+    item.degree = percentText->text();
+    item.channelId = channelIdPublish;
+    item.sectionCode = setionCodePublish;
+    if (auction()) {
+        item.auctionDays = auctionDaySelect;
+        item.auctionPrice = auctionTextField->text();
+    }
+    if (!fillModelWithTips(true)) return;
+    submitShare();
+}
+
+bool publishShareViewController::fillModelWithTips(bool showTips) {
+    auto& item = *creatingModel;
+    item.title = itemTitleTextField->text();
+    item.story = itemStoryTextView->text();
+    item.itemLabelText = tableViewForCategory_ ? tableViewForCategory_->selectedTitle() : std::string();
+    if (item.addressModel) {
+        const auto where = GlobalDataManager::shared()->userCoordinate();
+        item.addressModel->coordinate = {where.latitude, where.longitude};
+    }
+    std::optional<std::string> tip;
+    const std::size_t storyLength = utf16Length(*item.story);
+    if (trimmed(item.title).empty()) {
+        tip = "请输入标题";
+    } else if (utf16Length(item.title) > kTitleMaxLength) {
+        tip = "标题长度不能超过20字符";
+    } else if (storyLength < kStoryMinLength || storyLength > kStoryMaxLength) {
+        tip = "描述长度在10到300字之间哦！";
+    }
+    if (tip) {
+        if (showTips) Tool::showTipsOnViewWithText(*tip);
+        return false;
+    }
+    takeOutAddPhotoEntry();
+    return true;
+}
+
+void publishShareViewController::submitShare() { shareDontionToOtherPerson(); }
+
+void publishShareViewController::shareDontionToOtherPerson() {
+    ProgressOverlay::showAddedTo(*view(), true)->setRemoveFromSuperViewOnHide(true);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    creatingModel->publishDonation_Finish(
+        [weak] {
+            if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock())) self->publishSucceeded();
+        },
+        [weak](const std::optional<Error>& error) {
+            if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
+                self->publishFailed(error);
+        });
+}
+
+void publishShareViewController::publishSucceeded() {
+    auto& item = *creatingModel;
+    const std::string stored = UserDefaults::standard()->objectForKey("shareFisrtImgUrl").stringValue();
+    item.firstImageUrl = firstImageAddress(stored);
+    auto page = shareSuccessDonationVC::init();
+    page->donationModel = creatingModel;
+    page->beansTypeId = UserDefaults::standard()->objectForKey("setBeansTypeId").stringValue();
+    page->titleStr = auction() ? shareSuccessDonationVC::kAuctionText : shareSuccessDonationVC::kShareText;
+    if (auto* navigation = navigationController()) navigation->pushViewController(page, true);
+    if (item.isDraftItem) item.deleteInDatabase();
+    shouldCacheItemIntoDatabase = false;
+    ProgressOverlay::hideAllFor(*view(), true);
+}
+
+void publishShareViewController::publishFailed(const std::optional<Error>& error) {
+    ProgressOverlay::hideAllFor(*view(), true);
+    restorePhotoStrip();
+    complainToService(error);
+}
+
+void publishShareViewController::complainToService(const std::optional<Error>& error) {
+    // A refusal the record already told the member about (an upload without
+    // photos, an incomplete address) needs no second alert.
+    if (error && error->code == kItemRequestRefused) return;
+    const std::string message = error ? error->localizedDescription : std::string();
+    if (opensAppealForm(error)) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        SimplifyAlertView::alertWithTitle(
+            "提交失败", message,
+            [weak](long index) {
+                auto self = weak.lock();
+                if (!self || index != 1) return;
+                if (auto* navigation = self->navigationController())
+                    navigation->pushViewController(AppealViewController::initWithNibName("AppealViewController"), true);
+            },
+            "取消", {Value("确定")});
+        return;
+    }
+    SimplifyAlertView::alertWithTitle("发布失败", message, nullptr, "确定");
+}
+
+void publishShareViewController::publicFeedBackSubmit() {
+    auto& item = *creatingModel;
+    item.title = itemTitleTextField->text();
+    item.story = itemStoryTextView->text();
+    const std::string type = tableViewForCategory()->selectedTitle();
+    const char* tip = item.title.empty()   ? "您还没有添加反馈标题呢"
+                      : item.story->empty() ? "您还没有添加反馈信息呢"
+                      : type.empty()        ? "您还没有设置反馈分类呢"
+                                            : nullptr;
+    if (tip) {
+        Toast::show(*view(), tip, 1.5);
+        return;
+    }
+    takeOutAddPhotoEntry();
+    std::vector<UploadItem> uploads;
+    for (const auto& entry : item.itemImagesModelArray) {
+        auto photo = std::dynamic_pointer_cast<ItemImageModel>(entry);
+        if (photo && photo->orignalImage) uploads.emplace_back(photo->orignalImage);
+        else if (photo) uploads.push_back(UploadItem::imageFile(photo->imageOrignalPath));
+    }
+    if (uploads.empty()) {
+        postFeedback(std::nullopt);
+        return;
+    }
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    ImageModel::uploadQNImages(std::move(uploads), [weak](const Value& upload) {
+        auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock());
+        if (!self) return;
+        if (!upload.contains("imageURLs")) {
+            // Nothing was stored: tell the member rather than send the text alone.
+            self->restorePhotoStrip();
+            Tool::showTipsOnViewWithText("图片上传失败,请重新发布");
+            return;
+        }
+        std::vector<std::string> names;
+        for (const Value& url : upload["imageURLs"].asArray()) names.push_back(url.stringValue());
+        self->postFeedback(join(names, ","));
+    });
+}
+
+void publishShareViewController::postFeedback(const std::optional<std::string>& imageUrls) {
+    auto overlay = ProgressOverlay::showAddedTo(*view(), true);
+    overlay->setDimBackground(true);
+    overlay->setRemoveFromSuperViewOnHide(true);
+    auto user = UserModel::sharedUser();
+    Value parameters = Value::dictionary({{"ticket", user->ticket().value_or("")},
+                                          {"userId", user->userId().value_or("")},
+                                          {"content", creatingModel->story.value_or("")},
+                                          {"title", creatingModel->title},
+                                          {"type", tableViewForCategory()->selectedTitle()}});
+    if (imageUrls) parameters.set("imgUrl", *imageUrls);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    NetController::sharedNetController()->postType(
+        ApiType::Feedback, parameters, [weak](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+            auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock());
+            if (!self) return;
+            ProgressOverlay::hideAllFor(*self->view(), true);
+            if (auto error = operation->error()) {
+                // The form stays with everything typed; the member may send again.
+                self->restorePhotoStrip();
+                SimplifyAlertView::alertWithTitle("提交失败", error->localizedDescription, nullptr, "确定");
+                return;
+            }
+            std::weak_ptr<ViewController> weakForm = self;
+            SimplifyAlertView::alertWithTitle(
+                "提交成功", "感谢您的反馈，我们会做的更好！",
+                [weakForm](long) {
+                    if (auto form = weakForm.lock())
+                        if (auto* navigation = form->navigationController())
+                            navigation->popViewControllerAnimated(true);
+                },
+                "确认");
+        });
+}
+
+}  // namespace kv

@@ -1,0 +1,352 @@
+// The address-book screens against the loopback server, as a finger uses
+// them: the list and its empty notice, set default and delete by entry, a
+// failed reload keeping the rows, paging counted on success only; the two
+// forms' checks, the 100-character detail, what a failed add or edit keeps;
+// and the region picker's walks. Screenshots go to the test output.
+#include <gtest/gtest.h>
+
+#include "addresses_support.h"
+#include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/DirectionFormViewController.h"
+#include "Addresses/DirectionTableViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/UserModel.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Singleton.h"
+#include "foundation/Text.h"
+#include "ui/AlertDriving.h"
+#include "ui/Button.h"
+#include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TextDriving.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value entry(const std::string& id, const std::string& name, bool isDefault) {
+    return Value::dictionary(
+        {{"id", id}, {"realName", name}, {"phone", "13800000000"}, {"flag", isDefault ? "1" : "0"},
+         {"detailAddress", Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"},
+                                              {"cityName", "杭州"}, {"districtId", "330106"},
+                                              {"districtName", "西湖区"}, {"address", "文三路" + id + "号"}})}});
+}
+
+Value page(std::initializer_list<Value> entries) {
+    Value list = Value::array();
+    for (const Value& e : entries) list.append(e);
+    return Value::dictionary({{"count", Value(static_cast<long>(entries.size()))}, {"uaInfos", list}});
+}
+
+class AddressBookScreens : public test::AddressScreensTest {
+  protected:
+    std::shared_ptr<DirectionTableViewController> openList(const Value& firstPage) {
+        api.answer(ApiType::AddressList, ScriptedAnswer::envelope(firstPage));
+        auto list = DirectionTableViewController::init();
+        navigation->pushViewController(list, true);
+        waitForRequests(ApiType::AddressList, 1);
+        return list;
+    }
+    std::vector<std::string> names(const DirectionTableViewController& list) const {
+        std::vector<std::string> out;
+        for (const auto& e : list.getAddressModelArr) out.push_back(e->directionRealName);
+        return out;
+    }
+    template <class Form>
+    std::shared_ptr<Form> topForm() const {
+        return std::dynamic_pointer_cast<Form>(navigation->topViewController());
+    }
+    // Scrolls the list up, a finger's stroke at a time, until the text can be tapped.
+    bool tapInList(const std::string& text) {
+        for (int stroke = 0; stroke < 30; ++stroke) {
+            if (driver->tap(text).ok()) return true;
+            driver->drag(Point{160, 450}, Point{0, -250}, 300);
+            driver->settle();
+            driver->advance(2);
+        }
+        return false;
+    }
+    void fill(DirectionFormViewController& form, const std::string& name, const std::string& phone,
+              const std::string& detail) {
+        form.userNameField->setText(name);
+        form.userPhoneNumberField->setText(phone);
+        form.detailTextView->setText(detail);
+    }
+    static void chooseHangzhou(DirectionFormViewController& form) {
+        form.provinceId = "33";
+        form.provinceName = "浙江";
+        form.cityId = "3301";
+        form.cityName = "杭州";
+    }
+};
+
+TEST_F(AddressBookScreens, AnEmptyBookShowsTheNoticeUntilAnEntryArrives) {
+    auto list = openList(page({}));
+    EXPECT_TRUE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
+    screenshot("address-book-empty");
+    ASSERT_TRUE(driver->tap("立即添加").ok());
+    driver->settle();
+    ASSERT_NE(topForm<AddDirectionViewController>(), nullptr);
+
+    api.answer(ApiType::AddressList, ScriptedAnswer::envelope(page({entry("1", "小林", true)})));
+    navigation->popViewControllerAnimated(true);
+    waitForRequests(ApiType::AddressList, 2);
+    EXPECT_FALSE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
+    EXPECT_TRUE(driver->showsText("小林"));
+}
+
+TEST_F(AddressBookScreens, SetDefaultMovesTheEntryFirstAndDeleteRemovesThatEntry) {
+    auto list = openList(page({entry("1", "甲", true), entry("2", "乙", false), entry("3", "丙", false)}));
+    ASSERT_EQ(names(*list), (std::vector<std::string>{"甲", "乙", "丙"}));
+    api.answer(ApiType::SetDefaultAddress, ScriptedAnswer::envelope());
+    list->cellSetDefaultAddressWithIndex(IndexPath{0, 2});
+    waitForRequests(ApiType::SetDefaultAddress, 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::SetDefaultAddress)[0].field("id"), "3");
+    EXPECT_EQ(names(*list), (std::vector<std::string>{"丙", "乙", "甲"}));
+    EXPECT_TRUE(list->getAddressModelArr[0]->directionFlag);
+    EXPECT_FALSE(list->getAddressModelArr[2]->directionFlag);
+    screenshot("address-book-new-default");
+
+    // Delete asks first; the answer removes the entry that was asked for,
+    // even when the rows moved meanwhile.
+    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().after(0.3));
+    list->cellDeleteDirectionCellWithIndex(IndexPath{0, 1});
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("是否确认删除"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    std::swap(list->getAddressModelArr[0], list->getAddressModelArr[1]);
+    waitForRequests(ApiType::DeleteAddress, 1);
+    waitUntil([&] { return driver->showsText("删除成功!"); });
+    EXPECT_EQ(names(*list), (std::vector<std::string>{"丙", "甲"}));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+
+    // "取消" sends nothing.
+    list->cellDeleteDirectionCellWithIndex(IndexPath{0, 0});
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(api.requestsOfType(ApiType::DeleteAddress).size(), 1u);
+}
+
+TEST_F(AddressBookScreens, AFailedReloadKeepsTheRowsAndAFailedPageIsAskedAgain) {
+    auto list = openList(page({entry("1", "甲", true), entry("2", "乙", false)}));
+    api.answer(ApiType::AddressList, ScriptedAnswer::envelope(Value::dictionary(), 0, "系统繁忙"));
+    list->refreshData();
+    waitForRequests(ApiType::AddressList, 2);
+    waitUntil([&] { return driver->showsText("系统繁忙"); });
+    EXPECT_EQ(names(*list), (std::vector<std::string>{"甲", "乙"}));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+
+    // A failed next page is silent, and the next pull asks for the same page.
+    list->loadMoreData();
+    waitForRequests(ApiType::AddressList, 3);
+    EXPECT_EQ(list->reportPageNum, 1);
+    api.answer(ApiType::AddressList, ScriptedAnswer::envelope(page({entry("3", "丙", false)})));
+    list->loadMoreData();
+    waitForRequests(ApiType::AddressList, 4);
+    const auto sent = api.requestsOfType(ApiType::AddressList);
+    EXPECT_EQ(sent[2].field("sPage"), "2");
+    EXPECT_EQ(sent[3].field("sPage"), "2");
+    EXPECT_EQ(list->reportPageNum, 2);
+    EXPECT_EQ(names(*list), (std::vector<std::string>{"甲", "乙", "丙"}));
+}
+
+TEST_F(AddressBookScreens, TheFormsCheckInOrderAndSendNothingUntilAllPass) {
+    struct Case {
+        const char* name;
+        const char* phone;
+        const char* detail;
+        bool city;
+        bool province;
+        const char* tip;  // nullptr: passes
+    };
+    const std::string fourteen = "一二三四五六七八九十一二三四";
+    const std::string fifteen = fourteen + "五";
+    const Case cases[] = {
+        {"", "13800000000", "文三路", true, true, "请输入收件人姓名"},
+        {fifteen.c_str(), "13800000000", "文三路", true, true, "收件人姓名过长,请重新输入"},
+        {"小林", "", "文三路", true, true, "请输入手机号码"},
+        {"小林", "1380000000", "文三路", true, true, "请输入正确的手机号"},
+        {"小林", "13800000000", "", true, true, "请输入详细地址"},
+        {"小林", "13800000000", "文三路", false, true, "请选择城市"},
+        {"小林", "13800000000", "文三路", true, false, "请选择省"},
+        {fourteen.c_str(), "13800000000", "文三路", true, true, nullptr},
+    };
+    auto form = AddDirectionViewController::init();
+    navigation->pushViewController(form, true);
+    driver->settle();
+    for (const Case& c : cases) {
+        fill(*form, c.name, c.phone, c.detail);
+        form->provinceId = form->provinceName = form->cityId = form->cityName = "";
+        if (c.city) {
+            form->cityId = "3301";
+            form->cityName = "杭州";
+        }
+        if (c.province) {
+            form->provinceId = "33";
+            form->provinceName = "浙江";
+        }
+        EXPECT_EQ(form->firstFailedCheck().value_or(""), c.tip ? c.tip : "") << c.name << "/" << c.phone;
+    }
+    // Through the button: a tip, and nothing sent.
+    fill(*form, "", "13800000000", "文三路");
+    ASSERT_TRUE(driver->tap("确定").ok());
+    driver->advance(0.1);
+    EXPECT_TRUE(driver->showsText("请输入收件人姓名"));
+    screenshot("address-add-checked");
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(api.requestsOfType(ApiType::AddAddress).empty());
+}
+
+TEST_F(AddressBookScreens, PastedDetailIsHeldToAHundredWithoutSplittingAnEmoji) {
+    auto form = AddDirectionViewController::init();
+    navigation->pushViewController(form, true);
+    driver->settle();
+    // 99 characters, then an emoji across the limit, then 50 more.
+    std::string pasted;
+    for (int i = 0; i < 99; ++i) pasted += "路";
+    pasted += "😀";
+    for (int i = 0; i < 50; ++i) pasted += "号";
+    ASSERT_TRUE(driving::typeInto(*driver, *form->detailTextView, "").ok());
+    ASSERT_TRUE(driving::typeComposed("lu", pasted).ok());
+    driver->settle();
+    const std::string& kept = form->detailTextView->text();
+    EXPECT_LE(utf16Length(kept), 100u);
+    EXPECT_TRUE(isValidUtf8(kept));
+    EXPECT_EQ(kept, pasted.substr(0, 99 * 3));
+}
+
+TEST_F(AddressBookScreens, AFailedAddStaysWithItsInputAndASuccessfulOneCloses) {
+    auto form = AddDirectionViewController::init();
+    navigation->pushViewController(form, true);
+    driver->settle();
+    fill(*form, "小林", "13800000000", "文三路90号");
+    chooseHangzhou(*form);
+    api.answerOnce(ApiType::AddAddress, ScriptedAnswer::envelope(Value::dictionary(), 0, "地址太多"));
+    ASSERT_TRUE(driver->tap("确定").ok());
+    waitForRequests(ApiType::AddAddress, 1);
+    waitUntil([&] { return driver->showsText("添加失败!"); });
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_EQ(form->userNameField->text(), "小林");
+    const auto sent = api.requestsOfType(ApiType::AddAddress)[0];
+    EXPECT_EQ(sent.field("cityId"), "3301");
+    EXPECT_EQ(sent.field("tel"), "13800000000");
+    EXPECT_EQ(sent.field("address"), "文三路90号");
+
+    api.answerOnce(ApiType::AddAddress, ScriptedAnswer::envelope());
+    ASSERT_TRUE(driver->tap("确定").ok());
+    waitForRequests(ApiType::AddAddress, 2);
+    waitUntil([&] { return driver->showsText("添加成功!"); });
+    EXPECT_NE(navigation->topViewController(), form);
+}
+
+TEST_F(AddressBookScreens, TheEditFormShowsTheEntryAndSendsItsId) {
+    auto model = std::make_shared<DirectionModel>();
+    model->directionId = "77";
+    model->directionRealName = "林妈妈";
+    model->directionPhone = "13800000005";
+    model->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+        {{"provinceId", "11"}, {"provinceName", "北京"}, {"cityId", "1101"}, {"cityName", "北京"},
+         {"districtId", "110101"}, {"districtName", "东城区"}, {"address", "东长安街1号"}}));
+    auto form = EditDirectionViewController::editDirectionModel(model);
+    navigation->pushViewController(form, true);
+    driver->settle();
+    // Province and city of one name: the two-part title.
+    EXPECT_TRUE(driver->showsText("北京市东城区"));
+    EXPECT_FALSE(form->setDefaultBut->isHidden());
+    screenshot("address-edit");
+
+    api.answerOnce(ApiType::EditAddress, ScriptedAnswer::envelope(Value::dictionary(), 0, "失败"));
+    ASSERT_TRUE(driver->tap("确定").ok());
+    waitForRequests(ApiType::EditAddress, 1);
+    waitUntil([&] { return driver->showsText("收件地址编辑失败!"); });
+    EXPECT_EQ(api.requestsOfType(ApiType::EditAddress)[0].field("id"), "77");
+    EXPECT_EQ(api.requestsOfType(ApiType::EditAddress)[0].field("districtId"), "110101");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    EXPECT_EQ(navigation->topViewController(), form);
+}
+
+TEST_F(AddressBookScreens, ThePickerWalksTheTableAndTheFormTakesItsChoice) {
+    auto form = AddDirectionViewController::init();
+    navigation->pushViewController(form, true);
+    driver->settle();
+    ASSERT_TRUE(driver->tap("请选择省市区").ok());
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("选择区域"));
+    EXPECT_FALSE(driver->showsText("台湾"));
+    ASSERT_TRUE(driver->tap("浙江").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("杭州").ok());
+    driver->settle();
+    screenshot("address-picker-districts");
+    // The district typed by hand: both "404", which the form clears.
+    ASSERT_TRUE(tapInList("没有您想找的区域？快去手动填写吧"));
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_EQ(form->provinceId, "33");
+    EXPECT_EQ(form->cityName, "杭州");
+    EXPECT_EQ(form->districtId, "");
+    EXPECT_EQ(form->districtName, "");
+    EXPECT_TRUE(driver->showsText("浙江省杭州市"));
+
+    // Cancelling at the provinces reports nothing.
+    ASSERT_TRUE(driver->tap("浙江省杭州市").ok());
+    driver->settle();
+    auto picker = std::dynamic_pointer_cast<NavigationController>(form->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController())->leftBarButtonItemAction();
+    driver->settle();
+    EXPECT_EQ(form->presentedViewController(), nullptr);
+    EXPECT_EQ(form->cityName, "杭州");
+}
+
+TEST_F(AddressBookScreens, ThePickerEndsEarlyWhereTheTableEndsOrTheMarkerSays) {
+    auto db = ShareDatabaseManager::sharedDBManager();
+    auto region = [&](const char* code, const char* level, const char* name, const char* parent) {
+        db->insert("TM_ADDRESS", Value::dictionary({{"ID", code}, {"ADDR_CODE", code}, {"ADDR_LEVEL", level},
+                                                   {"ADDR_NAME", name}, {"PARENT_CODE", parent}}));
+    };
+    region("98", "1", "无城省", "");
+    region("99", "1", "有城省", "");
+    region("9901", "2", "无区市", "99");
+    struct Case {
+        std::string marker;
+        std::vector<std::string> taps;
+        std::string city;
+        std::string district;
+    };
+    const Case cases[] = {
+        {"", {"无城省"}, "", ""},
+        {"sdf", {"浙江", "杭州"}, "杭州", ""},
+        {"", {"有城省", "无区市"}, "无区市", ""},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<ItemAddressModel> reported;
+        int reports = 0;
+        auto picker = DeliverAddressPickViewController::initWithPickStyle(
+            0, c.marker, [&](const std::shared_ptr<ItemAddressModel>& a) {
+                reported = a;
+                ++reports;
+            });
+        navigation->topViewController()->presentViewController(picker->wrappedForPresenting(), true);
+        driver->settle();
+        for (const std::string& text : c.taps) {
+            ASSERT_TRUE(tapInList(text)) << text;
+            driver->settle();
+        }
+        ASSERT_EQ(reports, 1) << c.taps.back();
+        EXPECT_EQ(reported->cityName, c.city);
+        EXPECT_EQ(reported->districtName, c.district);
+        EXPECT_EQ(navigation->topViewController()->presentedViewController(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,307 @@
+// The channel share form against the loopback server, as a finger uses it:
+// its checks in their order at the boundaries, the fields the service
+// records for a share and an auction, and what a refused publish leaves:
+// one alert, no overlay, the photo strip with its add-photo entry again.
+#include <gtest/gtest.h>
+
+#include "../../../support/ApiServer.h"
+#include "../../../support/StoreServer.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemImageModel.h"
+#include "Publishing/PublishedAddresses.h"
+#include "Publishing/UIViewShareCategory.h"
+#include "Publishing/publishShareViewController.h"
+#include "Publishing/shareSuccessDonationVC.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/UserModel.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Singleton.h"
+#include "net/UploadClient.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Driver.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+using test::ApiServer;
+using test::ScriptedAnswer;
+using driving::alertButtonTitles;
+using driving::topAlert;
+
+class ChannelShareForm : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(api.start());
+        ASSERT_TRUE(store.start());
+        NetController::setApiBaseAddress(api.baseUrl());
+        UploadClient::setUploadAddress(store.uploadUrl());
+        UserModel::sharedUser()->setUserId(std::string("10001"));
+        UserModel::sharedUser()->setTicket(std::string("ticket-10001"));
+        RunLoop::main().useManualClock();
+        AppDelegate::shared()->configGlobalUIAppearance();
+        window = std::make_shared<Window>();
+        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+        driver->settle();
+        api.answer(ApiType::UploadToken,
+                   ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token"},
+                                                               {"imgserver", "imgserver"},
+                                                               {"dir", "2024/12"},
+                                                               {"fileName", "pic.jpg"}})));
+    }
+    void TearDown() override {
+        driver.reset();
+        window->setRootViewController(nullptr);
+        window.reset();
+        SharedInstance<NetController>::reset();
+        NetController::setApiBaseAddress("");
+        UploadClient::setUploadAddress("");
+    }
+    void waitUntil(const std::function<bool()>& predicate) {
+        EXPECT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                driver->settle();
+                return predicate();
+            },
+            10));
+        driver->settle();
+    }
+    std::shared_ptr<publishShareViewController> open(int publicType) {
+        api.answer(ApiType::ChannelCategories,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "图书教材"}}),
+                                                          Value::dictionary({{"stuffName", "衣物配饰"}})})));
+        auto form = publishShareViewController::init();
+        form->publicType = publicType;
+        form->channelIdPublish = "7";
+        form->channelName = "闲置分享";
+        form->setionCodePublish = "GOODS";
+        form->stringSharedType = "1";
+        navigation->pushViewController(form, false);
+        driver->settle();
+        waitUntil([&] { return !form->tableViewForCategory()->categoryTips.empty(); });
+        return form;
+    }
+    void addPhoto(publishShareViewController& form) {
+        const std::size_t before = form.photoCount();
+        form.addPickedImage(Image::withColor(Color::rgb(30, 90, 200), {60, 40}));
+        waitUntil([&] { return form.photoCount() > before; });
+    }
+    // Everything a share needs, less what the case leaves out.
+    void fill(publishShareViewController& form, const std::string& title, const std::string& story) {
+        addPhoto(form);
+        form.percentText->setText("九成新");
+        auto address = std::make_shared<ItemAddressModel>();
+        address->provinceId = "33";
+        address->provinceName = "浙江";
+        address->cityId = "3301";
+        address->cityName = "杭州";
+        address->districtId = address->districtName = "404";
+        form.takeDeliverAddress(address);
+        form.tableViewForCategory()->btnClick(*categoryButton(form, 1));
+        form.itemTitleTextField->setText(title);
+        form.itemStoryTextView->setText(story);
+    }
+    static std::shared_ptr<Button> categoryButton(publishShareViewController& form, long index) {
+        auto& sheet = *form.tableViewForCategory();
+        auto cell = sheet.tableView()->cellForRow(IndexPath{0, 0});
+        return std::dynamic_pointer_cast<Button>(cell->viewWithTag(100 + index));
+    }
+    bool showsAddPhotoEntry(publishShareViewController& form) {
+        const auto& list = form.creatingModel->itemImagesModelArray;
+        return std::find(list.begin(), list.end(), form.addPhotoViewModel) != list.end();
+    }
+
+    ApiServer api;
+    test::StoreServer store;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<NavigationController> navigation;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(ChannelShareForm, ChecksRunInOrderAtTheirBoundariesAndSendNothing) {
+    const std::string twenty = "一二三四五六七八九十一二三四五六七八九十";
+    const std::string story10 = "一二三四五六七八九十";
+    struct Case {
+        const char* what;
+        std::function<void(publishShareViewController&)> change;
+        const char* tip;
+    };
+    const std::vector<Case> cases{
+        {"no photo", [](auto& f) { f.deleteImageAndCell(*std::dynamic_pointer_cast<ItemPhotoTableViewCell>(
+                                        f.itemPhotoTableView->cellForRow(IndexPath{0, 0}))); },
+         "您还没有上传图片呢"},
+        // The form's own checks come before the title's.
+        {"condition before title",
+         [](auto& f) {
+             f.percentText->setText(publishShareViewController::kPickConditionText);
+             f.itemTitleTextField->setText("");
+         },
+         "您还没有设置新旧程度呢"},
+        {"no city", [](auto& f) { f.creatingModel->addressModel->cityName.clear(); }, "您还没有设置发货地址呢"},
+        {"blank title", [](auto& f) { f.itemTitleTextField->setText("   "); }, "请输入标题"},
+        {"21 characters", [&](auto& f) { f.itemTitleTextField->setText(twenty + "一"); }, "标题长度不能超过20字符"},
+        {"story of 9", [](auto& f) { f.itemStoryTextView->setText("一二三四五六七八九"); }, "描述长度在10到300字之间哦！"},
+        {"story of 301",
+         [](auto& f) { f.itemStoryTextView->setText(std::string(301, 'a')); }, "描述长度在10到300字之间哦！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = open(1);
+        fill(*form, twenty, story10);
+        c.change(*form);
+        const std::size_t sent = api.requestsOfType(ApiType::PublishShareWithStory).size();
+        form->rightBarButtonItemAction();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText(c.tip));
+        EXPECT_FALSE(form->submitBtnShare->isEnabled());
+        RunLoop::main().advance(1.1);
+        driver->settle();
+        EXPECT_TRUE(form->submitBtnShare->isEnabled()) << "the button reacts again after a second";
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishShareWithStory).size(), sent);
+        navigation->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(2);
+        driver->settle();
+    }
+}
+
+TEST_F(ChannelShareForm, AnAuctionNeedsBeansThenDays) {
+    auto form = open(3);
+    fill(*form, "相机", "一台还能用的胶片相机，送给喜欢拍照的人");
+    form->rightBarButtonItemAction();
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("您还没有填写预期豆值"));
+    RunLoop::main().advance(2);
+    form->auctionTextField->setText("120");
+    form->rightBarButtonItemAction();
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("您还没有选择竞拍天数"));
+}
+
+TEST_F(ChannelShareForm, APublishSendsTheChannelFieldsAndEndsOnTheSuccessPage) {
+    api.answer(ApiType::PublishShareWithStory,
+               ScriptedAnswer::envelope(Value::dictionary({{"state", "0"}, {"id", "2100"}})));
+    auto form = open(3);
+    fill(*form, "一二三四五六七八九十一二三四五六七八九十", "一台还能用的胶片相机");
+    form->auctionTextField->setText("120");
+    form->tableViewForCategory();
+    form->viewWillAppear(false);
+    // The days strip is built once the categories arrived.
+    auto five = std::dynamic_pointer_cast<Button>(form->publishFirstView->viewWithTag(701));
+    ASSERT_TRUE(five);
+    form->selectAuctionDay(*five);
+    form->rightBarButtonItemAction();
+    waitUntil([&] { return navigation->topViewController() != form; });
+    const auto requests = api.requestsOfType(ApiType::PublishShareWithStory);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = requests[0];
+    const std::vector<std::pair<const char*, const char*>> expected{
+        {"userId", "10001"}, {"label", "衣物配饰"}, {"whoPay", "1"}, {"channelId", "7"}, {"shareType", "1"},
+        {"degree", "九成新"}, {"sectionCode", "GOODS"}, {"cityId", "3301"}, {"cityName", "杭州"},
+        {"provinceName", "浙江"}, {"districtId", ""}, {"districtName", ""}, {"donationCount", "1"},
+        {"auctionDays", "5"}, {"price", "120"}, {"order", "0"}, {"tel", ""},
+        {"title", "一二三四五六七八九十一二三四五六七八九十"}};
+    for (const auto& [key, value] : expected) {
+        ASSERT_TRUE(request.field(key)) << key;
+        EXPECT_EQ(*request.field(key), value) << key;
+    }
+    ASSERT_TRUE(request.field("fileNames") && request.field("firstImgUrl"));
+    EXPECT_FALSE(request.field("fileNames")->empty());
+    EXPECT_EQ(*request.field("firstImgUrl"), *request.field("fileNames"));
+    auto page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->beansTypeId, "2100");
+    EXPECT_EQ(page->titleStr, shareSuccessDonationVC::kAuctionText);
+    EXPECT_FALSE(form->shouldCacheItemIntoDatabase);
+    EXPECT_EQ(ProgressOverlay::allOverlaysFor(*form->view()).size(), 0u);
+}
+
+TEST_F(ChannelShareForm, ARefusedPublishShowsOneAlertAndGivesTheStripBack) {
+    struct Case {
+        const char* what;
+        long flg;
+        const char* title;
+        std::vector<std::string> buttons;
+    };
+    const std::vector<Case> cases{
+        {"the service's 1000 offers the appeal", 1000, "提交失败", {"取消", "确定"}},
+        {"any other refusal", 5, "发布失败", {"确定"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        api.answer(ApiType::PublishShareWithStory,
+                   ScriptedAnswer::envelope(Value::dictionary(), c.flg, "不能发布"));
+        auto form = open(1);
+        fill(*form, "马克杯", "用了半年的马克杯，没有磕碰");
+        form->rightBarButtonItemAction();
+        waitUntil([] { return topAlert() != nullptr; });
+        auto alert = topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), c.title);
+        EXPECT_EQ(alertButtonTitles(*alert), c.buttons);
+        EXPECT_EQ(ProgressOverlay::allOverlaysFor(*form->view()).size(), 0u);
+        EXPECT_TRUE(showsAddPhotoEntry(*form)) << "one photo and the add-photo entry again";
+        EXPECT_EQ(form->itemPhotoTableView->numberOfRows(0), 2);
+        EXPECT_EQ(form->itemTitleTextField->text(), "马克杯");
+        alert->dismissWithClickedButtonIndex(0, false);
+        navigation->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(2);
+        driver->settle();
+    }
+}
+
+TEST_F(ChannelShareForm, TheStripKeepsTheAddPhotoEntryBetweenOneAndTwoPhotos) {
+    auto form = open(1);
+    EXPECT_FALSE(showsAddPhotoEntry(*form));
+    const std::vector<std::pair<std::size_t, bool>> steps{{1, true}, {2, true}, {3, false}};
+    for (const auto& [photos, entry] : steps) {
+        addPhoto(*form);
+        EXPECT_EQ(form->photoCount(), photos);
+        EXPECT_EQ(showsAddPhotoEntry(*form), entry) << photos << " photos";
+    }
+    // A fourth cannot be added, also after the form showed again.
+    form->viewWillAppear(false);
+    EXPECT_FALSE(showsAddPhotoEntry(*form));
+    auto first = std::dynamic_pointer_cast<ItemPhotoTableViewCell>(
+        form->itemPhotoTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(first);
+    form->deleteImageAndCell(*first);
+    EXPECT_EQ(form->photoCount(), 2u);
+    EXPECT_TRUE(showsAddPhotoEntry(*form));
+}
+
+TEST(FirstImageAddress, JoinsWithOneSlash) {
+    const std::string saved = ItemModel::webBaseAddress();
+    for (const char* base : {"http://img.example/", "http://img.example"}) {
+        ItemModel::setWebBaseAddress(base);
+        EXPECT_EQ(firstImageAddress("2024/12/a.jpg"), "http://img.example/imgserver/2024/12/a.jpg") << base;
+        EXPECT_EQ(firstImageAddress("/2024/12/a.jpg"), "http://img.example/imgserver/2024/12/a.jpg") << base;
+    }
+    ItemModel::setWebBaseAddress(saved);
+}
+
+TEST(CategorySheet, RowHeightGrowsByLinesOfTwo) {
+    const std::vector<std::pair<std::size_t, double>> cases{{0, 50}, {1, 50}, {2, 100}, {3, 100}, {5, 150}};
+    for (const auto& [count, height] : cases) EXPECT_EQ(UIViewShareCategory::rowHeightForCount(count), height) << count;
+}
+
+TEST(SuccessPage, TheForwardBoxHeightIsClamped) {
+    const std::vector<std::pair<double, double>> cases{{39, 42}, {40, 40}, {100, 100}, {101, 120}};
+    for (const auto& [computed, drawn] : cases)
+        EXPECT_EQ(shareSuccessDonationVC::clampedBoxHeight(computed), drawn) << computed;
+}
+
+}  // namespace
+}  // namespace kv
