@@ -752,7 +752,7 @@ void SharingCommunityViewController::pushBtnAction(const Post& post) {
     };
     if (type == "WISH") {
         auto wish = std::make_shared<WishTableListModel>();
-        wish->requestId = post->shareId;
+        wish->requestId = post->shareId.value_or("");
         navigation->pushViewController(detailWishViewController::initWithItemModel(wish), true);
     } else if (type == "TRIAL") {
         navigation->pushViewController(SellShareVC::initWithItemModel(share()), true);

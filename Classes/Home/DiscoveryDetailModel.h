@@ -16,13 +16,9 @@
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 
-namespace kv {
+#include "Home/DiscoveryModel.h"
 
-// One item of the discovery list, as far as the article pages need it.
-struct DiscoveryModel {
-    std::string activityId;  // the article id
-    std::string type;        // "2": an activity notice
-};
+namespace kv {
 
 class DiscoveryDetailModel : public ItemModel {
   public:

@@ -8,6 +8,8 @@
 #include "Foundation/TitledViewController.h"
 #include "Items/ItemModel.h"
 
+#include "ItemDetail/SellShareVC.h"
+
 namespace kv {
 
 class MoreDonationUserListVC : public TitledViewController {
@@ -23,19 +25,6 @@ class MoreDonationUserListVC : public TitledViewController {
 
     std::shared_ptr<ItemModel> itemModel;
     bool isHindenShareWithHim = false;
-};
-
-// The trial-share detail ("分享详情") for a share record holding its id.
-class SellShareVC : public TitledViewController {
-  public:
-    static std::shared_ptr<SellShareVC> initWithItemModel(std::shared_ptr<ItemModel> share) {
-        auto screen = std::make_shared<SellShareVC>();
-        screen->itemModel = std::move(share);
-        return screen;
-    }
-    SellShareVC() : TitledViewController("分享详情") {}
-
-    std::shared_ptr<ItemModel> itemModel;
 };
 
 }  // namespace kv

@@ -11,7 +11,7 @@
 #include "Items/FocusedItemModel.h"
 #include "Personal/PersonalLook.h"
 #include "Shell/UserModel.h"
-#include "Wishes/WishTableListModel.h"
+#include "Wishes/detailWishViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 

@@ -15,7 +15,7 @@
 #include "Items/DonationModel.h"
 #include "Personal/PersonalLook.h"
 #include "Shell/UserModel.h"
-#include "Wishes/WishTableListModel.h"
+#include "Wishes/detailWishViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Foundation/TitledViewController.h"
+#include "Publishing/ShareDonationViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"
 
 namespace kv {
@@ -10,11 +11,6 @@ namespace kv {
 class CreateShareOrRequestViewController : public TitledViewController {
   public:
     CreateShareOrRequestViewController() : TitledViewController("发布") {}
-};
-
-class ShareDonationViewController : public TitledViewController {
-  public:
-    ShareDonationViewController() : TitledViewController("分享成功") {}
 };
 
 }  // namespace kv

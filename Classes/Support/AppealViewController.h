@@ -16,6 +16,8 @@ class AppealViewController : public TitledViewController {
         screen->nibName_ = nibName;
         return screen;
     }
+    // As the receiver forms push it after a refusal the service numbered 1000.
+    static std::shared_ptr<AppealViewController> initWithNibName() { return std::make_shared<AppealViewController>(); }
     AppealViewController() : TitledViewController("申诉") {}
     const std::string& nibName() const { return nibName_; }
 

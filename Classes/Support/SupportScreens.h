@@ -9,6 +9,8 @@
 
 #include "Foundation/TitledViewController.h"
 
+#include "Support/AppealViewController.h"
+
 namespace kv {
 
 class ComplainMessageViewController : public TitledViewController {
@@ -47,14 +49,6 @@ class OurInfoPlateViewController : public TitledViewController {
         return std::make_shared<OurInfoPlateViewController>();
     }
     OurInfoPlateViewController() : TitledViewController("意见反馈") {}
-};
-
-// The account-appeal form, as far as the receiver forms push it after a
-// refusal the service numbered 1000.
-class AppealViewController : public TitledViewController {
-  public:
-    static std::shared_ptr<AppealViewController> initWithNibName() { return std::make_shared<AppealViewController>(); }
-    AppealViewController() : TitledViewController("账号申诉") {}
 };
 
 }  // namespace kv

@@ -1,13 +1,12 @@
-// A wish as the favourites list fills it, the wish list's row and the wish
-// detail, as far as the personal pages use them: records and screens the
-// wishes subsystem completes.
+// A wish as the favourites list fills it and the wish list's row, as far as
+// the personal pages use them: a record and a row the wishes subsystem
+// completes. The detail screen is in detailWishViewController.h.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "Foundation/Record.h"
-#include "Foundation/TitledViewController.h"
 #include "foundation/Value.h"
 #include "ui/TableViewCell.h"
 
@@ -40,17 +39,6 @@ class WishTableListTableViewCell : public TableViewCell {
     std::shared_ptr<Label> titleLabel;
     std::shared_ptr<Label> storyLabel;
     std::shared_ptr<Label> rewardLabel;
-};
-
-class detailWishViewController : public TitledViewController {
-  public:
-    static std::shared_ptr<detailWishViewController> initWithItemModel(std::shared_ptr<WishTableListModel> wish) {
-        auto screen = std::make_shared<detailWishViewController>();
-        screen->wish = std::move(wish);
-        return screen;
-    }
-    detailWishViewController() : TitledViewController("心愿详情") {}
-    std::shared_ptr<WishTableListModel> wish;
 };
 
 }  // namespace kv

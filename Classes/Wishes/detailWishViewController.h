@@ -8,17 +8,13 @@
 #include <string>
 
 #include "Foundation/TitledViewController.h"
+#include "Wishes/WishTableListModel.h"
 
 namespace kv {
 
 // Posted after the first successful help; the user info's "wishBeanStr" is
 // the number of beans frozen (absent when the answer gave none).
 inline constexpr const char* kWishShowAddBeanNotification = "XSXABOUTWishShowAddBean";
-
-class WishTableListModel {
-  public:
-    std::optional<std::string> requestId;
-};
 
 class detailWishViewController : public TitledViewController {
   public:
