@@ -303,6 +303,12 @@ void CreateItemBaseViewController::saveItemAsDraftWithHUDView() {
     overlay->setCustomView(std::make_shared<ImageView>(Image::named("37x-Checkmark")));
     overlay->setLabelText("已保存草稿");
     overlay->setRemoveFromSuperViewOnHide(true);
+    // The add-photo entry is the form's, never a photo of the draft; the
+    // strip puts it back when the form shows again.
+    std::erase_if(creatingModel->itemImagesModelArray, [](const std::shared_ptr<Record>& entry) {
+        auto photo = std::dynamic_pointer_cast<ItemImageModel>(entry);
+        return photo && isAddPhotoEntry(*photo);
+    });
     creatingModel->cacheIntoDatabase();
     overlay->hide(true, 0.5);
 }

@@ -4,6 +4,7 @@
 #include "Publishing/CreateRequestViewController.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Publishing/CreateShareViewController.h"
+#include "Publishing/DraftBoxViewController.h"
 #include "Publishing/publishShareViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"
 
@@ -25,6 +26,9 @@ void registerPublishingScreens(ScreenRegistry& registry) {
         auto form = *special ? CreateShareViewController::initForCreateSpecialDonationItem()
                              : CreateShareViewController::init();
         return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    registry.add("DraftBoxViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{DraftBoxViewController::init(), ScreenOpening::How::Push};
     });
     registry.add("CreateRequestViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{CreateRequestViewController::init(), ScreenOpening::How::Push};
