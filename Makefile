@@ -14,24 +14,31 @@ setup:
 build/release/build.ninja:
 	cmake --preset release
 
-# The sandbox prints its port on its first line; the app runs in a window when
-# DISPLAY is set, else headless through the first launch, writing screenshots
-# into a folder it names. The sandbox stops when the app ends.
+# The sandbox prints its port on its first line, the store's upload address
+# on the second, and its chat server (the tests' Prosody) and that server's CA
+# on the next two; the chat peer leaves the sample member messages and a
+# friend request there. The app runs in a window when DISPLAY is set, else
+# headless through the first launch, writing screenshots into a folder it
+# names. The sandbox and its chat server stop when the app ends.
 run: setup build/release/build.ninja
-	cmake --build --preset release -j $(JOBS) --target kovanto kovanto-sandbox
+	cmake --build --preset release -j $(JOBS) --target kovanto kovanto-sandbox kovanto-chat-peer
 	@set -e; \
 	work=$$(mktemp -d); mkfifo $$work/port; \
-	./build/release/tests/tools/kovanto-sandbox --port 0 --store-port 0 \
+	./build/release/tests/tools/kovanto-sandbox --port 0 --store-port 0 --chat \
 	    --data tests/support/sandbox-data >$$work/port 2>$$work/sandbox.log & \
 	sandbox=$$!; \
 	trap 'kill $$sandbox 2>/dev/null || true; wait $$sandbox 2>/dev/null || true; rm -rf $$work' EXIT; \
-	{ read -r port; read -r upload; } <$$work/port; \
-	echo "sandbox on 127.0.0.1:$$port, uploads to $$upload"; \
+	{ read -r port && read -r upload && read -r chat && read -r chatca; } <$$work/port || \
+	    { cat $$work/sandbox.log >&2; exit 1; }; \
+	echo "sandbox on 127.0.0.1:$$port, uploads to $$upload, chat on $$chat"; \
+	./build/release/tests/tools/kovanto-chat-peer --chat $$chat --chat-ca $$chatca; \
 	export KOVANTO_UPLOAD=$$upload; \
 	if [ -n "$${DISPLAY:-}" ]; then \
-	    ./build/release/app/kovanto --api http://127.0.0.1:$$port/ --photos tests/support/photos $(ARGS); \
+	    ./build/release/app/kovanto --api http://127.0.0.1:$$port/ --chat $$chat --chat-ca $$chatca \
+	        --photos tests/support/photos --contacts tests/support/sandbox-data/contacts.json $(ARGS); \
 	else \
-	    ./build/release/app/kovanto --headless --home $$work/home --api http://127.0.0.1:$$port/ --photos tests/support/photos $(ARGS); \
+	    ./build/release/app/kovanto --headless --home $$work/home --api http://127.0.0.1:$$port/ \
+	        --chat $$chat --chat-ca $$chatca --photos tests/support/photos --contacts tests/support/sandbox-data/contacts.json $(ARGS); \
 	fi
 
 test: setup
@@ -48,7 +55,7 @@ bench: setup build/release/build.ninja
 # adding what it finds to build/fuzz/corpus/ and crashes to build/fuzz/crashes/.
 # `make test` runs the seeds (and the crash reproducers kept with them) only.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script
+FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script chat_stream
 FUZZ_JOBS ?= 3
 
 build/fuzz/build.ninja:

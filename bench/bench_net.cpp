@@ -163,7 +163,11 @@ BENCHMARK(BM_ParseShareListWithJsonLibraryAlone)->MinTime(0.5);
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        // With repetitions the ratio is of the means, not of the spreads
+        // that follow them.
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {

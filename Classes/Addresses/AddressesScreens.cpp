@@ -4,9 +4,35 @@
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionTableViewController.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/StoreListViewController.h"
+#include "Items/RequestModel.h"
 #include "Foundation/ScreenRegistry.h"
+#include "Items/DonationModel.h"
+#include "Items/ShareApplicantModels.h"
+#include "Shell/UserModel.h"
 
 namespace kv {
+
+namespace {
+
+// The sample share of the sandbox's hand-over answers, as a detail screen holds it.
+std::shared_ptr<DonationModel> sampleShare(const std::string& whoPays) {
+    auto share = DonationModel::init();
+    share->itemLocalID = std::string("2001");
+    share->title = "九成新儿童自行车";
+    share->whoPays = whoPays;
+    share->contactPhone = std::string("13800000000");
+    share->itemOwner->setUserName(std::string("小林"));
+    share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
+        Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
+                           {"districtId", "330106"}, {"districtName", "西湖区"}, {"address", "文三路90号"}}));
+    return share;
+}
+
+}  // namespace
 
 void registerAddressesScreens(ScreenRegistry& registry) {
     registry.add("DirectionTableViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
@@ -27,6 +53,74 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                      return ScreenOpening{EditDirectionViewController::editDirectionModel(entry),
                                           ScreenOpening::How::Push};
                  });
+    // As the courier form opens it: "share" (the share alone), "row" (an
+    // applicant row) or "wish" (a wish help); "whoPays" as the share has it.
+    registry.add("MoreRecevicerInfoViewController", {"config", "whoPays"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     const std::string config = arguments.valueOr("config", "share");
+                     if (config != "share" && config != "row" && config != "wish")
+                         return Error(kScreenRegistryErrorDomain, kScreenBadValue, "config: share, row or wish");
+                     auto screen = MoreRecevicerInfoViewController::init();
+                     screen->donation = sampleShare(arguments.valueOr("whoPays", "2"));
+                     std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+                     if (config == "row") {
+                         auto row = std::make_shared<MoreDonationUserListModle>();
+                         row->applyLocalID = std::string("3901");
+                         row->applyName = std::string("阿芳");
+                         row->applyTel = std::string("13800000003");
+                         row->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+                             {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
+                              {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));
+                         screen->modle = row;
+                         screen->donationLocalIDStr = "3901";
+                         screen->confirmBlock = [weak, row] {
+                             if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, row);
+                         };
+                     } else if (config == "wish") {
+                         screen->helpType = "WISH";
+                         screen->donationLocalIDStr = "4001";
+                         screen->requestModelArr.push_back(screen->donation);
+                         screen->confirmBlock = [weak] {
+                             if (auto s = weak.lock()) s->moreWishHelpWithBookTime(std::nullopt);
+                         };
+                     } else {
+                         screen->donationLocalIDStr = "2001";
+                         screen->confirmBlock = [weak] {
+                             if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt);
+                         };
+                     }
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
+    // As the apply-reason screen opens it: an application of the sample share;
+    // "auction" as the bid screen does.
+    registry.add("ReceiverInfoViewController", {"auction"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto auction = arguments.flag("auction");
+                     if (!auction) return auction.error();
+                     // Kept alive by the form's record for as long as the form lives.
+                     static std::shared_ptr<DonationModel> share;
+                     share = sampleShare("2");
+                     auto request = RequestModel::init();
+                     request->applyReason = std::string("孩子正好需要一辆自行车上学");
+                     request->title = share->title;
+                     request->belongToDonation = share;
+                     if (*auction) request->auctionBean = std::string("20");
+                     auto form = ReceiverInfoViewController::initWithNibName(request);
+                     std::weak_ptr<ReceiverInfoViewController> weak = form;
+                     const bool bid = *auction;
+                     form->confirmBlock = [weak, bid] {
+                         if (auto f = weak.lock()) bid ? f->applyAuctionDonation() : f->applyDonation();
+                     };
+                     form->titleStr = share->title;
+                     return ScreenOpening{form, ScreenOpening::How::Push};
+                 });
+    registry.add("ReceiverAddressViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{ReceiverAddressViewController::initWithNibName(), ScreenOpening::How::Push};
+    });
+    registry.add("StoreListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto list = StoreListViewController::initWithCreatingModel(RequestModel::init());
+        return ScreenOpening{list->wrappedForPresenting(), ScreenOpening::How::Present};
+    });
     registry.add("DeliverAddressPickViewController", {"marker"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto picker = DeliverAddressPickViewController::initWithPickStyle(

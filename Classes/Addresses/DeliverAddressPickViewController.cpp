@@ -43,6 +43,22 @@ std::shared_ptr<ViewController> DeliverAddressPickViewController::wrappedForPres
         std::static_pointer_cast<ViewController>(shared_from_this()));
 }
 
+void DeliverAddressPickViewController::pickFor(
+    ViewController& host, std::function<void(const ItemAddressModel& address, bool typedByHand)> chosen) {
+    std::weak_ptr<ViewController> weak = host.weak_from_this();
+    auto picker = initWithPickStyle(0, [weak, chosen = std::move(chosen)](const std::shared_ptr<ItemAddressModel>& result) {
+        if (!weak.lock() || !result || !chosen) return;
+        ItemAddressModel address = *result;
+        const bool typedByHand = address.districtId == kManualDistrict && address.districtName == kManualDistrict;
+        if (typedByHand) {
+            address.districtId.clear();
+            address.districtName.clear();
+        }
+        chosen(address, typedByHand);
+    });
+    host.presentViewController(picker->wrappedForPresenting(), true);
+}
+
 DeliverAddressPickViewController::~DeliverAddressPickViewController() {
     if (mainTableView_) {
         mainTableView_->setDataSource(nullptr);

@@ -33,6 +33,12 @@ class DeliverAddressPickViewController : public ViewController, public TableView
                                                                                PickResult pickResult);
     // The picker in the navigation controller it is presented in.
     std::shared_ptr<ViewController> wrappedForPresenting();
+    // What every address form does: presents a style-0 picker over `host`
+    // and hands on a choice, a district typed by hand ("404") as an empty
+    // district, while `host` lives. `chosen` is told whether that happened,
+    // so the form can put the cursor into its detail field.
+    static void pickFor(ViewController& host,
+                        std::function<void(const ItemAddressModel& address, bool typedByHand)> chosen);
     ~DeliverAddressPickViewController() override;
 
     void viewDidLoad() override;

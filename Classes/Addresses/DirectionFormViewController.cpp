@@ -110,21 +110,10 @@ void DirectionFormViewController::viewWillAppear(bool animated) {
 // --- Region --------------------------------------------------------------------------------
 
 void DirectionFormViewController::pickCity() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto picker = DeliverAddressPickViewController::initWithPickStyle(
-        0, [weak](const std::shared_ptr<ItemAddressModel>& result) {
-            auto self = std::dynamic_pointer_cast<DirectionFormViewController>(weak.lock());
-            if (!self || !result) return;
-            ItemAddressModel address = *result;
-            if (address.districtId == DeliverAddressPickViewController::kManualDistrict &&
-                address.districtName == DeliverAddressPickViewController::kManualDistrict) {
-                address.districtId.clear();
-                address.districtName.clear();
-            }
-            self->showRegionTitle(self->regionTitle(address));
-            self->setRegion(address);
-        });
-    presentViewController(picker->wrappedForPresenting(), true);
+    DeliverAddressPickViewController::pickFor(*this, [this](const ItemAddressModel& address, bool) {
+        showRegionTitle(regionTitle(address));
+        setRegion(address);
+    });
 }
 
 void DirectionFormViewController::setRegion(const ItemAddressModel& a) {

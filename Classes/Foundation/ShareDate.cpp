@@ -161,15 +161,30 @@ std::optional<std::string> ShareDate::compareCurrentTime(const Value& serverTime
     return getApplyUserListTimeDescriptionByCreateTimeDate(*date);
 }
 
+namespace {
+
+std::string countDownText(long r) {
+    if (r < 60) return kv::format("%02ld秒", r);
+    if (r < 3600) return kv::format("%02ld分钟%02ld秒", r / 60, r % 60);
+    if (r < 86400) return kv::format("%02ld小时%02ld分钟", r / 3600, r % 3600 / 60);
+    return kv::format("%02ld天%02ld小时", r / 86400, r % 86400 / 3600);
+}
+
+}  // namespace
+
 std::string ShareDate::compareShareListCurrentTime(const Value& serverTime) {
     const std::optional<Date> date = dateFromServerTime(serverTime);
     if (!date) return {};
     const long r = secondsAhead(*date);
     if (r <= 0 || r >= kCountDownLimitSeconds) return {};
-    if (r < 60) return kv::format("%02ld秒", r);
-    if (r < 3600) return kv::format("%02ld分钟%02ld秒", r / 60, r % 60);
-    if (r < 86400) return kv::format("%02ld小时%02ld分钟", r / 3600, r % 3600 / 60);
-    return kv::format("%02ld天%02ld小时", r / 86400, r % 86400 / 3600);
+    return countDownText(r);
+}
+
+std::string ShareDate::auctionCountDown(const Value& serverTime) {
+    const std::optional<Date> date = dateFromServerTime(serverTime);
+    if (!date) return {};
+    const long r = secondsAhead(*date);
+    return r <= 0 ? std::string() : countDownText(r);
 }
 
 std::string ShareDate::compareCurrentTimeAndDisplayDetailTime(const Value& serverTime) {

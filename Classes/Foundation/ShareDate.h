@@ -61,6 +61,9 @@ class ShareDate {
     // Count-downs to a future moment; the empty text when it is reached, 30
     // days or more away, or does not parse.
     static std::string compareShareListCurrentTime(const Value& serverTime);
+    // The auction lists' count-down: as above, except that an end 30 days
+    // or more away shows its days and hours instead of reading as ended.
+    static std::string auctionCountDown(const Value& serverTime);
     static std::string compareCurrentTimeAndDisplayDetailTime(const Value& serverTime);
 
     // "刚刚" / "%ld分钟前" within the same hour, "HH:mm" the same day,

@@ -154,6 +154,13 @@ class MyFriendsRecordOf : public MyFriendsRecord {
     void insertIntoDatabaseWithFriends(const List& friends, bool refresh) {
         insertIntoDatabaseWithFriendRecords(RecordList(friends.begin(), friends.end()), refresh);
     }
+    // What a refresh stores: the owner's rows replaced by `fresh`, whose
+    // friends keep the unread counts, pins and times stored for them.
+    void replaceFriendsKeepingDeviceState(const List& fresh) {
+        const RecordList records(fresh.begin(), fresh.end());
+        carryOverDeviceState(records);
+        insertIntoDatabaseWithFriendRecords(records, true);
+    }
     // API 38: the owner's rows replaced by the answer's friends (device state
     // carried over); then the stored friends. No ticket: (NO, none) at once.
     void refreshFriendsFromNetWithResult(ListBlock result) {

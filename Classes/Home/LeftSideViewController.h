@@ -1,24 +1,42 @@
-// The channel drawer, the side menu's left menu, as far as the app shell
-// needs it: it reloads its channel list when "refrashLeftSideView" is posted.
+// The channel drawer, the side menu's left menu: the cached channel list plus
+// the two fixed rows "爱在当下" and "关于我们". A channel pick is stored as the
+// member's choice and handed to the channel page through "hideDrawViewandRefrash".
 #pragma once
 
-#include "Foundation/TitledViewController.h"
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "foundation/NotificationCenter.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 namespace kv {
 
-class LeftSideViewController : public TitledViewController {
+class LeftSideViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
   public:
     static std::shared_ptr<LeftSideViewController> init();
-    LeftSideViewController();
+    LeftSideViewController() = default;
+    ~LeftSideViewController() override;
 
     void viewDidLoad() override;
+    // Reads the channel list from the cache file and reloads the table.
     void refrashLeftSideView();
-    int reloadCount() const { return reloadCount_; }
+
+    long numberOfRows(TableView& table, long section) override;
+    double heightForRow(TableView&, const IndexPath&) override { return 50; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
+    void didSelectRow(TableView& table, const IndexPath& indexPath) override;
+
+    const Value& channels() const { return channels_; }
+    const std::shared_ptr<TableView>& tableView() const { return tableView_; }
 
   private:
     ObserverSet observers_;
-    int reloadCount_ = 0;
+    Value channels_ = Value::array();
+    std::vector<std::string> placeholders_;
+    std::shared_ptr<TableView> tableView_;
 };
 
 }  // namespace kv

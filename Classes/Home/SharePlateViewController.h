@@ -1,36 +1,159 @@
-// The channel page, root of the first tab, as far as the app shell needs it:
-// it tells the side menu when it is on screen (only then may a swipe open the
-// menu), opens the menu from its bar button, and opens its channel chooser
-// when asked to by "showChooseView".
+// The channel page, root of the first tab: the member's current channel (the
+// one "choosePlateInfo" holds) as a table whose header holds the banner strip
+// and the header panel (picture, name, counters, daily sign-in, moderator and
+// type buttons), a fold-out row of type tabs, and the channel's share list
+// with pull-down refresh and pull-up paging. The bar carries the drawer
+// button, search and publish. On the first start it shows the channel chooser.
+//
+// Every request's answer is checked against what the page shows when it
+// arrives: an answer for a channel or type tab no longer shown is dropped,
+// and every failure ends the overlay and the pull views.
 #pragma once
 
-#include "Foundation/TitledViewController.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Foundation/CPullFooterViewController.h"
+#include "Foundation/CPullHeaderViewController.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Value.h"
+#include "ui/ActionSheet.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 namespace kv {
+
+class Button;
+class ChannelPlateListModel;
+class HomePlateModel;
+class ImageView;
+class Label;
+class PlateChannelModel;
+class ScrollView;
+class TemplateModel;
+class Window;
 
 // YES while the channel page is on screen.
 inline constexpr const char kHaveEnterSharePlateViewControllerKey[] = "HaveEnterSharePlateViewControllerKey";
 
-class SharePlateViewController : public TitledViewController {
+class SharePlateViewController : public ViewController,
+                                 public TableViewDataSource,
+                                 public TableViewDelegate,
+                                 public QuvoRefreshTableHeaderDelegate,
+                                 public LoadMoreTableFooterDelegate,
+                                 public ActionSheetDelegate {
   public:
+    // Who started a channel load; it decides appending and the pull views.
+    enum class LoadStart { SetUp, ChooserConfirm, DrawerPick, PullDown };
+
     static std::shared_ptr<SharePlateViewController> init();
     SharePlateViewController();
+    ~SharePlateViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override {}
 
-    // The bar button's action: the side menu slides out.
+    // --- Navigation bar and drawer ----------------------------------------------------------
     void openLeftSideViewController();
-    // Opens the channel chooser.
+    void hideDrawViewandRefrash();
+    void showLoveViewController();
+    void showAboutViewController();
+    void searchBarAction();
+    void publishActionSheet();
+
+    // --- Loading ------------------------------------------------------------------------------
+    void loadChannel(const std::string& code, const std::string& channelId, LoadStart start);
+    void refrashWishList();
+    void loadMoreWishList();
+    void typBtnAction();
+    void chooseTypeAction(long tag);
+    void setHeaderViewLoading();
+    void setFooterViewLoading();
+    void setFooterViewLoadingMore();
+    void doneLoadingTableViewData();
+
+    // --- Header (banners, panel, sign-in) -----------------------------------------------------
+    std::shared_ptr<View> tableViewHeaderViewWithTemplateArray(const std::vector<std::shared_ptr<TemplateModel>>& templates,
+                                                               TableView& table);
+    void handelTemplateTapActionWithTamplateModel(const std::shared_ptr<TemplateModel>& templateModel);
+    std::shared_ptr<View> plateInfoView(bool underBanners);
+    void signInPressed();
+    void plateIntroduceAction();
+    void masterBtnPressed();
+    void masterBtnAction();
+
+    // --- Chooser --------------------------------------------------------------------------------
     void showChooseView();
-    // How often the chooser was asked for.
-    int chooserRequests() const { return chooserRequests_; }
+    void choosePlateAction(long tag);
+    void sureBtnAction();
+    static double getHeightWithString(const std::string& text, double width, const std::string& fontName,
+                                      double size);
+
+    // --- Table ------------------------------------------------------------------------------------
+    long numberOfSections(TableView& table) override;
+    long numberOfRows(TableView& table, long section) override;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
+    double heightForRow(TableView& table, const IndexPath& indexPath) override;
+    double heightForHeader(TableView&, long) override { return 0; }
+    void didSelectRow(TableView& table, const IndexPath& indexPath) override;
+    void scrollViewDidScroll(ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
+    void quvoRefreshTableHeaderDidTriggerRefresh(CPullHeaderViewController& header) override;
+    void loadMoreTableFooterDidTriggerLoadMore(CPullFooterViewController& footer) override;
+    void actionSheetClickedButtonAtIndex(ActionSheet& sheet, long buttonIndex) override;
+
+    // --- State, for the page's own parts and for tests ----------------------------------------
+    std::shared_ptr<PlateChannelModel> header() const;
+    std::vector<std::shared_ptr<PlateChannelModel>> _plateArray;
+    std::vector<std::shared_ptr<ChannelPlateListModel>> _shareListArray;
+    std::vector<std::shared_ptr<TemplateModel>> _bannerArray;
+    std::vector<std::shared_ptr<HomePlateModel>> _dataArray;
+    std::vector<std::string> _imageArray;
+    long _selectNum = 0;
+    Value _tempDic = Value::dictionary();
+    std::shared_ptr<TableView> _tableView;
+    std::shared_ptr<CPullHeaderViewController> _headerView;
+    std::shared_ptr<CPullFooterViewController> _footView;
+    std::shared_ptr<Button> _signBtn;
+    std::shared_ptr<Label> _signInLabel;
+    std::shared_ptr<ImageView> _smileView;
+    std::shared_ptr<ScrollView> bannerPanelView;
+    std::shared_ptr<ActionSheet> publishSheet;
+    Value _publishActionSheetDic = Value::array();
+    std::string _sharedType, _setionCode, _sharedName;
+    // The chooser.
+    std::shared_ptr<Window> _window;
+    std::shared_ptr<TableView> _plateTable;
+    std::shared_ptr<Label> _chooseTitle;
+    std::shared_ptr<Label> _introduceLabel;
+    long _chooseNum = 0;
+    long _choosePage = 0;
+    bool _isSelected = false;
+    // The id of the channel the page shows (the last one it started to load).
+    std::string loadedChannelId;
+    bool signingIn() const { return signingIn_; }
+    bool isLoadingList() const { return loadingList_; }
 
   private:
+    std::shared_ptr<SharePlateViewController> self();
+    void lightBadges(const HomePlateModel& plate);
+    void endLoading();
+    std::string selectedSectionCode() const;
+    std::shared_ptr<TableViewCell> typeRow(TableView& table);
+    std::shared_ptr<TableViewCell> chooserRow(TableView& table);
+    void drawMainView();
+    void stopSmile();
+
     ObserverSet observers_;
-    int chooserRequests_ = 0;
+    // Answers of an older load than these are dropped.
+    unsigned headerGeneration_ = 0;
+    unsigned listGeneration_ = 0;
+    unsigned bannersGeneration_ = 0;  // the load whose banners the table header shows
+    bool loadingList_ = false;
+    bool signingIn_ = false;
 };
 
 }  // namespace kv

@@ -16,12 +16,16 @@ class SystemSectionCodeModel {
     const Value& channelDictionary() const { return channelDictionary_; }
     void setChannelDictionary(Value dictionary) { channelDictionary_ = std::move(dictionary); }
 
-    // The code and id of the channel whose publish sheet was used last.
-    std::string currentchannel;
-    std::string channelId;
+    // The channel whose publish sheet the member opened last.
+    const std::string& currentchannel() const { return currentchannel_; }
+    void setCurrentchannel(std::string code) { currentchannel_ = std::move(code); }
+    const std::string& channelId() const { return channelId_; }
+    void setChannelId(std::string id) { channelId_ = std::move(id); }
 
   private:
     Value channelDictionary_;
+    std::string currentchannel_;
+    std::string channelId_;
 };
 
 }  // namespace kv

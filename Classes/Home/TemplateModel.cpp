@@ -13,11 +13,13 @@ std::shared_ptr<TemplateModel> TemplateModel::allocWithNetDict(const Value& dict
     model->templateType = dictionary["busi_type"].stringValue();
     model->imageUrl = dictionary["imageUrl"].stringValue();
     model->endImageUrl = dictionary["endImageUrl"].stringValue();
+    model->name = dictionary["name"].stringValue();
     model->redirectUrl = dictionary["redirectUrl"].stringValue();
     model->redirectDict = dictionary["redirect_param"];
     model->state = dictionary["state"].stringValue();
     model->reqRedirectStatus = dictionary["reqRedirectStatus"].stringValue();
     model->reqPutUrl = dictionary["reqPutUrl"].stringValue();
+    model->redirect_param = dictionary["redirect_param"]["id"].stringValue();
     return model;
 }
 
@@ -26,9 +28,18 @@ std::string TemplateModel::redirectId() const {
     return getRealString(redirectDict["id"]).stringValue();
 }
 
-void TemplateModel::fetchNetTemplatesWithType(const std::string& section, FinishedBlock finished) {
+std::string TemplateModel::bannerImageUrl() const {
+    if (state == "ON") return imageUrl;
+    if (state == "OFF") return endImageUrl;
+    return {};
+}
+
+namespace {
+
+// Every template list shares one finish: (error, nothing) or the templates of "res.details".
+void postTemplateRequest(int type, const Value& parameters, TemplateModel::FinishedBlock finished) {
     NetController::sharedNetController()->postType(
-        ApiType::Templates, Value::dictionary({{"type", section}}),
+        type, parameters,
         [finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation,
                                          const MappedValue& result) {
             if (!finished) return;
@@ -39,10 +50,29 @@ void TemplateModel::fetchNetTemplatesWithType(const std::string& section, Finish
             std::vector<std::shared_ptr<TemplateModel>> list;
             const Value& details = result.value()["res"]["details"];
             if (details.isArray()) {
-                for (const Value& element : details.asArray()) list.push_back(allocWithNetDict(element));
+                for (const Value& element : details.asArray()) {
+                    if (element.isDictionary()) list.push_back(TemplateModel::allocWithNetDict(element));
+                }
             }
             finished(std::nullopt, list);
         });
+}
+
+}  // namespace
+
+void TemplateModel::fetchNetTemplatesWithType(const std::string& section, FinishedBlock finished) {
+    postTemplateRequest(ApiType::Templates, Value::dictionary({{"type", section}}), std::move(finished));
+}
+
+void TemplateModel::fetchPlateTemplatesWithChannel(const std::string& channelId, FinishedBlock finished) {
+    postTemplateRequest(ApiType::ChannelTemplates, Value::dictionary({{"channelId", channelId}}),
+                        std::move(finished));
+}
+
+void TemplateModel::fetchHomeNetTemplatesWithType(const std::string& type, const std::string& tag,
+                                                  FinishedBlock finished) {
+    postTemplateRequest(ApiType::Templates, Value::dictionary({{"type", type}, {"tagName", tag}}),
+                        std::move(finished));
 }
 
 }  // namespace kv

@@ -27,6 +27,11 @@ class TemplateModel : public Record {
     // `finished` runs once on the main queue with (error, nothing) or (no
     // error, the templates of "res"."details" in answer order, maybe none).
     static void fetchNetTemplatesWithType(const std::string& section, FinishedBlock finished);
+    // The banners of a channel ("channelId"), with the same finish.
+    static void fetchPlateTemplatesWithChannel(const std::string& channelId, FinishedBlock finished);
+    // The templates of a section for one tag ("type", "tagName"), with the same finish.
+    static void fetchHomeNetTemplatesWithType(const std::string& type, const std::string& tag,
+                                              FinishedBlock finished);
 
     std::string templateType;       // "busi_type": "ADV", "DEF", "ACT", "SHA", "REQ", "SUC", "DIY", ...
     std::string imageUrl;           // the picture while the template runs; the splash picture
@@ -36,6 +41,11 @@ class TemplateModel : public Record {
     std::string state;              // "1" (or "ON") while active
     std::string reqRedirectStatus;  // "1" when reqPutUrl is to be opened
     std::string reqPutUrl;
+    std::string redirect_param;     // "id" of "redirect_param" as stored: the campaign or lottery code
+    std::string name;
+
+    // The banner picture: imageUrl while "ON", endImageUrl when "OFF", else none.
+    std::string bannerImageUrl() const;
 
     // The target id: "id" of redirectDict as text, empty when there is none.
     std::string redirectId() const;

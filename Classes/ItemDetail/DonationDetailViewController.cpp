@@ -12,4 +12,9 @@ std::shared_ptr<DonationDetailViewController> DonationDetailViewController::init
 DonationDetailViewController::DonationDetailViewController(std::shared_ptr<ItemModel> itemModel)
     : TitledViewController("分享详情"), itemModel_(std::move(itemModel)) {}
 
+void DonationDetailViewController::refreshData() {
+    ++refreshCount_;
+    if (itemModel_) itemModel_->getItemDetailFromNetFinish([](const auto&, const auto&) {});
+}
+
 }  // namespace kv

@@ -17,9 +17,13 @@ class DonationDetailViewController : public TitledViewController {
     explicit DonationDetailViewController(std::shared_ptr<ItemModel> itemModel);
 
     const std::shared_ptr<ItemModel>& itemModel() const { return itemModel_; }
+    // Loads the share again (the hand-over screens ask after a success).
+    void refreshData();
+    int refreshCount() const { return refreshCount_; }
 
   private:
     std::shared_ptr<ItemModel> itemModel_;
+    int refreshCount_ = 0;
 };
 
 }  // namespace kv

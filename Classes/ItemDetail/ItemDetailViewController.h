@@ -3,6 +3,9 @@
 // asks to reload. The requests themselves belong to the detail screens.
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -18,6 +21,20 @@ class ItemDetailViewController : public ViewController {
     virtual void refreshUsers() {}
 };
 
-class MoreDonationDetailViewController : public ItemDetailViewController {};
+class ItemModel;
+
+// The detail of a share of several pieces; `isDIY` shows it in its DIY form.
+class MoreDonationDetailViewController : public ItemDetailViewController {
+  public:
+    static std::shared_ptr<MoreDonationDetailViewController> initWithItemModel(std::shared_ptr<ItemModel> item) {
+        auto screen = std::make_shared<MoreDonationDetailViewController>();
+        screen->itemModel = std::move(item);
+        return screen;
+    }
+    void setIsDIY(bool diy) { isDIY = diy; }
+
+    std::shared_ptr<ItemModel> itemModel;
+    bool isDIY = false;
+};
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Foundation/TitledViewController.h"
+#include "Publishing/ShareDonationViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "ui/PopoverView.h"
 #include "ui/ViewController.h"
@@ -58,11 +59,6 @@ class CreateShareOrRequestViewController : public ViewController, public Popover
     std::shared_ptr<CreateShareViewController> createShareVC_;
     std::shared_ptr<CreateRequestViewController> createRequestVC_;
     std::shared_ptr<CreateBaskViewController> createBaskVC_;
-};
-
-class ShareDonationViewController : public TitledViewController {
-  public:
-    ShareDonationViewController() : TitledViewController("分享成功") {}
 };
 
 }  // namespace kv

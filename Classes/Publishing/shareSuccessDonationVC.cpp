@@ -138,7 +138,7 @@ void shareSuccessDonationVC::viewDidLoad() {
     publicScrollView->setShowsVerticalScrollIndicator(false);
     auto codes = SystemSectionCodeModel::shareSystemSectionCodeModel();
     if (!publicStroy && codes->channelDictionary().isDictionary())
-        sellerEnterStr = codes->channelDictionary()[codes->currentchannel].stringValue();
+        sellerEnterStr = codes->channelDictionary()[codes->currentchannel()].stringValue();
     requestData();
     donationModel->title = kShareSlogan;
     shareV = ShareView::initWithWidth(Screen::bounds().width(), donationModel);
@@ -263,7 +263,7 @@ void shareSuccessDonationVC::requestData() {
     dataArray.clear();
     auto codes = SystemSectionCodeModel::shareSystemSectionCodeModel();
     const Value parameters = Value::dictionary(
-        {{"channelId", codes->channelId}, {"minTm", ""}, {"pageSize", "10"}, {"sectionCode", "TRIALPROD"}});
+        {{"channelId", codes->channelId()}, {"minTm", ""}, {"pageSize", "10"}, {"sectionCode", "TRIALPROD"}});
     std::weak_ptr<ViewController> weak = weak_from_this();
     NetController::sharedNetController()->postType(
         ApiType::ChannelShares, parameters,
@@ -290,7 +290,7 @@ void shareSuccessDonationVC::reloadImageData() {
 
 void shareSuccessDonationVC::enterSellerList() {
     auto trial = TrialprodShareViewController::init();
-    trial->setChannelModel(SystemSectionCodeModel::shareSystemSectionCodeModel()->channelId);
+    trial->setChannelModel(SystemSectionCodeModel::shareSystemSectionCodeModel()->channelId());
     if (auto* navigation = navigationController()) navigation->pushViewController(trial, true);
 }
 

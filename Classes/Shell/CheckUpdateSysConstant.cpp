@@ -3,8 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "Activities/ActivitysMOdel.h"
-#include "Activities/CalendarDetailViewController.h"
 #include "Addresses/AddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"
@@ -13,11 +11,8 @@
 #include "Foundation/StringValue.h"
 #include "Foundation/USerDefalut.h"
 #include "Home/TemplateModel.h"
-#include "ItemDetail/ApplyingDetailViewController.h"
-#include "ItemDetail/DonationDetailViewController.h"
-#include "ItemDetail/SuccessDonationDetailViewController.h"
+#include "Home/TemplateRouter.h"
 #include "Items/DonationModel.h"
-#include "Items/SuccessfulSharedItemModel.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/ExpandSplashViewController.h"
 #include "Shell/RVSideMenu.h"
@@ -46,33 +41,6 @@ std::optional<std::string> settingText(const Value& answer, std::string_view key
 
 std::string textAt(const Value& answer, std::string_view keyPath) {
     return stringValueForKeyPath(answer, keyPath).stringValue();
-}
-
-// Only a logged-in member reaches a template's target; a refused login leaves
-// the user where they are. The gate may report more than once (a failed
-// attempt, then a success): the target opens once.
-enum class Gate { Plain, WithHUDView };
-
-void pushAfterLogin(Gate gate, std::function<std::shared_ptr<ViewController>()> makeTarget) {
-    auto pushed = std::make_shared<bool>(false);
-    UserModel::AuthorizeBlock push = [pushed, makeTarget = std::move(makeTarget)](bool authorized) {
-        if (!authorized || *pushed) return;
-        *pushed = true;
-        if (auto navigation = AppDelegate::shared()->navigationController()) {
-            navigation->pushViewController(makeTarget(), true);
-        }
-    };
-    if (gate == Gate::WithHUDView) {
-        UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(std::move(push), nullptr);
-    } else {
-        UserModel::sharedUser()->operationAuthorizeWithFinishBlock(std::move(push));
-    }
-}
-
-std::shared_ptr<DonationModel> shareWithId(const std::string& id) {
-    auto share = std::make_shared<DonationModel>();
-    share->itemLocalID = id;
-    return share;
 }
 
 }  // namespace
@@ -288,41 +256,26 @@ void CheckUpdateSysConstant::handleButtonActionForTemplateType_DIY(
     if (Value(templateModel->reqRedirectStatus).intValue() == 1) openURL(templateModel->reqPutUrl);
 }
 
+// The gated types route as every other place routes them, with the
+// splash's profile: every target on the selected tab's navigation controller.
 void CheckUpdateSysConstant::handleButtonActionForTemplateType_SHA(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    const std::string id = templateModel->redirectId();
-    pushAfterLogin(Gate::Plain,
-                   [id] { return DonationDetailViewController::initWithItemModel(shareWithId(id)); });
+    TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());
 }
 
 void CheckUpdateSysConstant::handleButtonActionForTemplateType_REQ(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    const std::string id = templateModel->redirectId();
-    pushAfterLogin(Gate::WithHUDView, [id] {
-        auto request = ItemModel::init();
-        request->itemLocalID = id;
-        return ApplyingDetailViewController::initWithItemModel(request);
-    });
+    TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());
 }
 
 void CheckUpdateSysConstant::handleButtonActionForTemplateType_SUC(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    const std::string id = templateModel->redirectId();
-    pushAfterLogin(Gate::WithHUDView, [id] {
-        auto success = SuccessfulSharedItemModel::init();
-        success->setDonatedItem(shareWithId(id));
-        return SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(success);
-    });
+    TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());
 }
 
 void CheckUpdateSysConstant::handleButtonActionForTemplateType_ACT(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    const std::string id = templateModel->redirectId();
-    pushAfterLogin(Gate::Plain, [id] {
-        auto activity = ActivitysMOdel::init();
-        activity->setActivityId(id);
-        return CalendarDetailViewController::initWithItemModel(activity);
-    });
+    TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());
 }
 
 void CheckUpdateSysConstant::openURL(const std::string& url) {

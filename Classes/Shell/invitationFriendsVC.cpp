@@ -13,6 +13,7 @@
 #include "Friends/InviteFriendsViewController.h"
 #include "Items/ItemModel.h"
 #include "Shell/ShareView.h"
+#include "Shell/ShortLinkRequest.h"
 #include "Shell/UserModel.h"
 #include "device/DeviceInfo.h"
 #include "foundation/Dispatch.h"
@@ -36,7 +37,6 @@ namespace kv {
 namespace {
 
 constexpr const char kDefaultShortLinkApi[] = "https://api.weibo.com/2/";
-constexpr const char kShortLinkPath[] = "short_url/shorten.json";
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 constexpr const char kCellIdentifier[] = "cell";
 constexpr const char kTitle[] = "邀请好友";
@@ -64,30 +64,6 @@ std::string withSlash(std::string address) {
     if (!address.empty() && address.back() != '/') address += '/';
     return address;
 }
-
-// The service is outside the API: a client of its own, without the API's
-// standing header fields or cookies.
-struct ShortLinkClient {
-    HttpClient client{*Url::parse("http://127.0.0.1/")};
-};
-
-// Reads the answer on the client's worker, so the main thread only takes the result.
-class ShortLinkOperation : public HttpOperation {
-  public:
-    ShortLinkOperation(HttpRequest request, std::string longLink)
-        : HttpOperation(std::move(request)), longLink_(std::move(longLink)) {}
-    const std::string& link() const { return link_; }
-
-  protected:
-    void processResponse() override {
-        link_ =
-            httpError() ? longLink_ : invitationFriendsVC::shortUrlFromAnswer(responseString(), longLink_);
-    }
-
-  private:
-    std::string longLink_;
-    std::string link_;
-};
 
 // The explanation text's lines: separated by a backslash followed by "n".
 std::vector<std::string> explanationLines(const std::string& text) {
@@ -244,34 +220,10 @@ void invitationFriendsVC::requestData() {
 }
 
 void invitationFriendsVC::httpAsynchronousRequest() {
-    const std::string link = longLink();
-    // Each value is encoded, so the long link's own query stays inside url_long.
-    const std::string query = queryString(Value::dictionary({{"source", kShortLinkSourceKey}})) + "&" +
-                              queryString(Value::dictionary({{"url_long", link}})) + "&" +
-                              queryString(Value::dictionary({{"callback", kShortLinkCallback}}));
-    const std::string address = shortLinkServiceAddress() + kShortLinkPath + "?" + query;
-
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto finish = [weak](std::string shortLink) {
+    requestShortLink(longLink(), [weak](std::string shortLink) {
         if (auto self = std::dynamic_pointer_cast<invitationFriendsVC>(weak.lock()))
             self->shortLinkEnded(std::move(shortLink));
-    };
-    dispatch::global([address, link, finish] {
-        HttpClient& client = SharedInstance<ShortLinkClient>::get()->client;
-        std::optional<HttpRequest> request = client.requestWithMethod("GET", address, Value());
-        if (!request) {
-            dispatch::main([finish, link] { finish(link); });
-            return;
-        }
-        request->timeoutInterval = kShortLinkTimeout;
-        request->shouldHandleCookies = false;
-        auto operation = std::make_shared<ShortLinkOperation>(std::move(*request), link);
-        std::weak_ptr<ShortLinkOperation> weakOperation = operation;
-        operation->setCompletionBlock([weakOperation, finish, link] {
-            auto ended = weakOperation.lock();
-            finish(ended ? ended->link() : link);
-        });
-        client.enqueue(operation);
     });
 }
 

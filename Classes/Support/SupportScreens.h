@@ -49,4 +49,12 @@ class OurInfoPlateViewController : public TitledViewController {
     OurInfoPlateViewController() : TitledViewController("意见反馈") {}
 };
 
+// The account-appeal form, as far as the receiver forms push it after a
+// refusal the service numbered 1000.
+class AppealViewController : public TitledViewController {
+  public:
+    static std::shared_ptr<AppealViewController> initWithNibName() { return std::make_shared<AppealViewController>(); }
+    AppealViewController() : TitledViewController("账号申诉") {}
+};
+
 }  // namespace kv

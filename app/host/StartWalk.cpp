@@ -26,6 +26,9 @@ constexpr int kMaxGuidePages = 8;
 
 constexpr const char kStartButton[] = "开始体验";
 constexpr const char kFirstTab[] = "首页";
+// The channel chooser that covers the tabs on a first start, and its confirm button.
+constexpr const char kChooserHeading[] = "进入你感兴趣的分类吧";
+constexpr const char kChooserConfirm[] = "确定";
 
 class Walk {
   public:
@@ -67,6 +70,12 @@ class Walk {
             return stopHere("a " + kind + " screen");
         }
         if (!rootController()) return stopHere("the launch image stays");
+        // A first start offers the channels: the walk takes the one offered first.
+        if (Driver().findByText(kChooserHeading)) {
+            if (Status s = shot("channel-chooser"); !s) return s;
+            step(tap(kChooserConfirm));
+            step(wait(1));
+        }
         step(waitFor(kFirstTab));
         if (Status s = shot("tabs"); !s) return s;
         // The side menu, pulled out from the left edge of the channel page.

@@ -22,11 +22,14 @@ struct XMPPParser::State {
     int utf8Need = 0;
     unsigned char utf8Low = 0x80, utf8High = 0xBF;
 
-    // How many bytes of the chunk are good UTF-8 so far (all of them, or up
-    // to the first bad byte).
-    std::size_t validUtf8(const char* data, std::size_t size) {
+    // How many bytes of the chunk are good UTF-8 holding only characters XML
+    // allows so far (all of them, or up to the first bad byte). A control
+    // character is refused here too: libxml2 notices one inside a tag or not
+    // depending on where the chunk ended.
+    std::size_t validText(const char* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return i;
             if (utf8Need > 0) {
                 if (c < utf8Low || c > utf8High) return i;
                 --utf8Need;
@@ -211,9 +214,9 @@ std::vector<XMPPParserEvent> XMPPParser::feed(const char* data, std::size_t size
     State& s = *state_;
     if (s.failed) return {};
     // libxml2's push parser may hold back the rest of a chunk after a bad
-    // byte instead of failing, so the stream checks the encoding itself:
+    // byte instead of failing, so the stream checks the characters itself:
     // what comes before the bad byte is parsed, then the stream ends.
-    const std::size_t good = s.validUtf8(data, size);
+    const std::size_t good = s.validText(data, size);
     const bool badEncoding = good < size;
     size = good;
     // libxml2 takes int sizes; feed huge buffers in pieces.
@@ -224,7 +227,7 @@ std::vector<XMPPParserEvent> XMPPParser::feed(const char* data, std::size_t size
         data += n;
         size -= static_cast<std::size_t>(n);
     }
-    if (badEncoding) s.fail("not well-formed: the stream is not UTF-8");
+    if (badEncoding) s.fail("not well-formed: the stream is not UTF-8 text that XML allows");
     std::vector<XMPPParserEvent> out;
     out.swap(s.events);
     return out;

@@ -181,7 +181,14 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 }
 
 std::shared_ptr<Window> Application::keyWindow() const {
-    return key_.lock();
+    // A key window that was hidden gives up being key, as on the phone: the
+    // topmost window still showing takes over, so alerts keep a screen.
+    std::shared_ptr<Window> key = key_.lock();
+    if (key && key->isVisible()) return key;
+    const std::vector<std::shared_ptr<Window>> shown = windows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->isVisible()) return *it;
+    return key;
 }
 
 void Application::addWindow(const std::shared_ptr<Window>& window) {

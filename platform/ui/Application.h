@@ -176,6 +176,7 @@ class Application : public Responder {
     // Windows that have been shown and still exist, bottom to top (by level,
     // then by when they were shown).
     std::vector<std::shared_ptr<Window>> windows() const;
+    // The window made key last; once hidden, the topmost window still showing.
     std::shared_ptr<Window> keyWindow() const;
 
   private:

@@ -135,6 +135,11 @@ bool ProsodyServer::start() {
         ::dup2(log, 1);
         ::dup2(log, 2);
         ::setpgid(0, 0);
+        // A parent that takes its stop signals by sigwait blocks them; the
+        // server must still hear SIGTERM.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         // A test program that is killed takes its server with it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::execlp("prosody", "prosody", "-F", "--config", config_.c_str(), static_cast<char*>(nullptr));

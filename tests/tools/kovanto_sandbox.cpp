@@ -1,7 +1,7 @@
 // kovanto-sandbox: the loopback API server as a program, so the app can run
 // against real answers on this machine.
 //
-//   kovanto-sandbox [--port N] [--data DIR] [--store-port N]
+//   kovanto-sandbox [--port N] [--data DIR] [--store-port N] [--chat]
 //
 // Serves every path of the request table on 127.0.0.1:N (8631 by default; 0
 // picks a free port). DIR holds fixture answers (see sandbox-data/README.md):
@@ -9,9 +9,12 @@
 // this server's address, "${STORE}" the upload store's, and "${NOW+N}" a time
 // relative to the answer. --store-port also starts the cloud stores (uploads
 // and pictures by path) on that port (0 picks one).
+// --chat also starts the tests' Prosody (host "localhost", a free port, a
+// throw-away CA) with the accounts of SandboxChat.h.
 // The port goes to standard output alone on the first line (with a store,
-// the upload address on the second); each request is logged to standard
-// error with the file that answered it. SIGINT or SIGTERM stops it.
+// the upload address on the second; with chat, the chat server's HOST:PORT
+// and its CA file after them); each request is logged to standard error with
+// the file that answered it. SIGINT or SIGTERM stops it (and its Prosody).
 #include <pthread.h>
 
 #include <csignal>
@@ -22,6 +25,8 @@
 #include <memory>
 
 #include "../support/ApiServer.h"
+#include "../support/ProsodyServer.h"
+#include "../support/SandboxChat.h"
 #include "../support/StoreServer.h"
 #include "foundation/FileManager.h"
 
@@ -29,7 +34,7 @@ namespace {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "kovanto-sandbox: %s\n", message);
-    std::fprintf(stderr, "usage: kovanto-sandbox [--port N] [--data DIR] [--store-port N]\n");
+    std::fprintf(stderr, "usage: kovanto-sandbox [--port N] [--data DIR] [--store-port N] [--chat]\n");
     return 2;
 }
 
@@ -47,11 +52,16 @@ int main(int argc, char** argv) {
     kv::test::ApiServer::Options options;
     options.port = 8631;
     int storePort = -1;  // no store unless asked
+    bool withChat = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(nullptr);
             return 0;
+        }
+        if (arg == "--chat") {
+            withChat = true;
+            continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
         if (arg == "--port") {
@@ -81,6 +91,25 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    std::unique_ptr<kv::test::ProsodyServer> chat;
+    if (withChat) {
+        chat = std::make_unique<kv::test::ProsodyServer>();
+        if (!chat->start()) {
+            std::fprintf(stderr, "kovanto-sandbox: Prosody did not start (is the prosody package installed?); "
+                                 "its files are in %s\n", chat->folder().c_str());
+            return 1;
+        }
+        bool made = chat->addAccount(kv::test::kSandboxMember.user, kv::test::kSandboxChatPassword);
+        for (const auto& account : kv::test::kSandboxChatFriends)
+            made = made && chat->addAccount(account.user, kv::test::kSandboxChatPassword);
+        if (!made) {
+            std::fprintf(stderr, "kovanto-sandbox: prosodyctl could not make the chat accounts\n");
+            return 1;
+        }
+        std::fprintf(stderr, "kovanto-sandbox: chat at %s:%d, CA %s\n", chat->host().c_str(), chat->port(),
+                     chat->caFile().c_str());
+    }
+
     std::unique_ptr<kv::test::StoreServer> store;
     if (storePort >= 0) {
         kv::test::StoreServer::Options storeOptions;
@@ -102,6 +131,8 @@ int main(int argc, char** argv) {
     std::printf("%d\n", server.port());
     // The second line, with a store: where the app uploads (its KOVANTO_UPLOAD).
     if (store) std::printf("%s\n", store->uploadUrl().c_str());
+    // With chat: the server the app and the peer connect to, and the CA they trust.
+    if (chat) std::printf("%s:%d\n%s\n", chat->host().c_str(), chat->port(), chat->caFile().c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "kovanto-sandbox: serving %s at %s\n",
                  options.dataDir.empty() ? "default answers" : options.dataDir.c_str(),
@@ -111,5 +142,6 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     server.stop();
     if (store) store->stop();
+    if (chat) chat->stop();
     return 0;
 }

@@ -69,7 +69,8 @@ class AppShell : public ::testing::Test {
 TEST_F(AppShell, FourTabsEachInItsOwnNavigationStackWithTheFirstSelected) {
     auto tabs = app->tab();
     ASSERT_EQ(tabs->viewControllers().size(), 4u);
-    const std::vector<std::string> titles{"首页", "分享圈", "消息", "个人中心"};
+    // The channel page is titled once a channel is chosen; none is on a first start.
+    const std::vector<std::string> titles{"", "分享圈", "消息", "个人中心"};
     for (std::size_t i = 0; i < 4; ++i) {
         auto stack = tabStack(i);
         ASSERT_TRUE(stack) << i;

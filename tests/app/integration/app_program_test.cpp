@@ -160,7 +160,8 @@ TEST(AppProgram, HeadlessFirstLaunchWritesAScreenshotOfEachScreenEndingOnTheTabs
     EXPECT_FALSE(server.requestsOfType(31).empty());
 
     for (const char* name : {"01-launch.png", "02-guide-page-1.png", "03-guide-page-2.png",
-                             "04-guide-page-3.png", "05-tabs.png", "06-side-menu.png"}) {
+                             "04-guide-page-3.png", "05-channel-chooser.png", "06-tabs.png",
+                             "07-side-menu.png"}) {
         SCOPED_TRACE(name);
         ImagePtr shot = Image::fromFile(shots + "/" + name);
         ASSERT_TRUE(shot);
@@ -168,7 +169,7 @@ TEST(AppProgram, HeadlessFirstLaunchWritesAScreenshotOfEachScreenEndingOnTheTabs
         EXPECT_EQ(shot->bitmap().height(), 1136);
     }
     // The tab bar along the bottom: the first tab selected, on its red, the others not.
-    ImagePtr tabs = Image::fromFile(shots + "/05-tabs.png");
+    ImagePtr tabs = Image::fromFile(shots + "/06-tabs.png");
     ASSERT_TRUE(tabs);
     const Bitmap& bitmap = tabs->bitmap();
     const Rgba8 red{232, 58, 22, 255};
@@ -195,8 +196,8 @@ TEST(AppProgram, HeadlessWithAPushGetsPastTheAlertOnTheFirstAndALaterLaunch) {
         std::vector<std::string> expected;  // screenshots, in the order the screens show
     };
     const Launch launches[] = {
-        {"first", {"01-launch", "02-alert", "03-guide-page-1", "04-guide-page-2", "05-guide-page-3", "06-tabs",
-                   "07-side-menu"}},
+        {"first", {"01-launch", "02-alert", "03-guide-page-1", "04-guide-page-2", "05-guide-page-3",
+                   "06-channel-chooser", "07-tabs", "08-side-menu"}},
         {"later", {"01-launch", "02-alert", "03-splash", "04-tabs", "05-side-menu"}},
     };
     for (const Launch& launch : launches) {

@@ -20,11 +20,16 @@ std::string readFile(const std::filesystem::path& path) {
     return s.str();
 }
 
+// The recordings are the chat stream fuzz target's seeds; the crash
+// reproducers kept beside them are not whole streams.
 std::vector<std::string> recordings() {
     std::vector<std::string> out;
-    const std::filesystem::path dir = std::filesystem::path(KV_SOURCE_DIR) / "tests/platform/chat/streams";
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".xml") out.push_back(readFile(entry.path()));
+    const std::filesystem::path dir = std::filesystem::path(KV_SOURCE_DIR) / "fuzz/corpus/chat_stream";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("prosody-") && entry.path().extension() == ".xml")
+            out.push_back(readFile(entry.path()));
+    }
     return out;
 }
 

@@ -96,7 +96,8 @@ TEST(ChatParser, ForbiddenXMLEndsTheStream) {
 
 TEST(ChatParser, ABadByteEndsTheStreamAfterWhatCameBeforeIt) {
     for (const std::string bad : {"\xff", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe4\xbd"
-                                                                                             "<"}) {
+                                                                                             "<",
+                                  "\x1b", "\x01"}) {
         XMPPParser parser;
         auto events = describe(parser.feed(kOpen + "<message><body>ok</body></message><message><body>" + bad));
         ASSERT_EQ(events.size(), 3u);

@@ -104,6 +104,12 @@ TEST_F(WindowTest, KeyWindowAndTheWindowListFollowTheLevels) {
         main->makeKeyWindow();
         EXPECT_TRUE(main->isKeyWindow());
         EXPECT_FALSE(alert->isKeyWindow());
+        // A hidden key window hands over to the topmost window still showing.
+        tips->makeKeyWindow();
+        tips->setHidden(true);
+        EXPECT_EQ(app->keyWindow(), alert);
+        alert->setHidden(true);
+        EXPECT_EQ(app->keyWindow(), main);
     }
     // Gone windows leave the list.
     EXPECT_EQ(app->windows(), (std::vector<std::shared_ptr<Window>>{main}));

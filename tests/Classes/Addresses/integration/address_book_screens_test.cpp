@@ -5,8 +5,7 @@
 // and the region picker's walks. Screenshots go to the test output.
 #include <gtest/gtest.h>
 
-#include "../../../support/ApiServer.h"
-#include "../../../support/TestEnvironment.h"
+#include "addresses_support.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionTableViewController.h"
@@ -29,7 +28,6 @@
 namespace kv {
 namespace {
 
-using test::ApiServer;
 using test::ScriptedAnswer;
 
 Value entry(const std::string& id, const std::string& name, bool isDefault) {
@@ -46,46 +44,8 @@ Value page(std::initializer_list<Value> entries) {
     return Value::dictionary({{"count", Value(static_cast<long>(entries.size()))}, {"uaInfos", list}});
 }
 
-class AddressBookScreens : public ::testing::Test {
+class AddressBookScreens : public test::AddressScreensTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(api.start());
-        NetController::setApiBaseAddress(api.baseUrl());
-        UserModel::sharedUser()->setUserId(std::string("10001"));
-        UserModel::sharedUser()->setTicket(std::string("ticket-10001"));
-        RunLoop::main().useManualClock();
-        AppDelegate::shared()->configGlobalUIAppearance();
-        window = std::make_shared<Window>();
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
-        driver->settle();
-    }
-    void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
-        window.reset();
-        SharedInstance<NetController>::reset();
-        NetController::setApiBaseAddress("");
-    }
-
-    // The network in real time, the screens on the manual clock.
-    void waitUntil(const std::function<bool()>& predicate) {
-        EXPECT_TRUE(RunLoop::main().runUntil(
-            [&] {
-                driver->settle();
-                return predicate();
-            },
-            10));
-        driver->settle();
-    }
-    void waitForRequests(int type, std::size_t count) {
-        waitUntil([&] { return api.requestsOfType(type).size() >= count; });
-        // And for the answer to be handled.
-        RunLoop::main().runUntil([] { return false; }, 0.2);
-        driver->settle();
-    }
     std::shared_ptr<DirectionTableViewController> openList(const Value& firstPage) {
         api.answer(ApiType::AddressList, ScriptedAnswer::envelope(firstPage));
         auto list = DirectionTableViewController::init();
@@ -112,9 +72,6 @@ class AddressBookScreens : public ::testing::Test {
         }
         return false;
     }
-    void screenshot(const std::string& name) {
-        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/" + name + ".png").ok());
-    }
     void fill(DirectionFormViewController& form, const std::string& name, const std::string& phone,
               const std::string& detail) {
         form.userNameField->setText(name);
@@ -127,11 +84,6 @@ class AddressBookScreens : public ::testing::Test {
         form.cityId = "3301";
         form.cityName = "杭州";
     }
-
-    ApiServer api;
-    std::shared_ptr<Window> window;
-    std::shared_ptr<NavigationController> navigation;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(AddressBookScreens, AnEmptyBookShowsTheNoticeUntilAnEntryArrives) {

@@ -107,13 +107,13 @@ TEST_F(ApiTicketExpiry, ARequestAddressSurvivesTheResendAndTheNextRequestUsesThe
     ASSERT_TRUE(waitFor([&] { return next->calls > 0; }));
     EXPECT_FALSE(next->error());
 
-    // The login and the default-address fetch that follows every login are
-    // the gate's own requests.
+    // Only the coupon requests count: the login, the default-address fetch
+    // after it and what the home tab loads are the app's own requests.
+    const std::string tablePath = "/" + server->pathOfType(kCoupons);
     std::vector<std::pair<std::string, std::string>> sent;  // path, ticket
     for (const auto& r : server->requests())
-        if (r.apiType != ApiType::Login && r.apiType != ApiType::AddressList)
+        if (r.path == "/coupons/group7/list" || r.path == tablePath)
             sent.emplace_back(r.path, r.field("ticket").value_or("-"));
-    const std::string tablePath = "/" + server->pathOfType(kCoupons);
     EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
                         {"/coupons/group7/list", "T1"}, {"/coupons/group7/list", "T2"}, {tablePath, "T2"}}));
 }

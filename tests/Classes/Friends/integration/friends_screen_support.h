@@ -59,7 +59,7 @@ class FriendScreenFixture : public test::ApiClientFixture {
     // Runs the loop until the condition holds (network answers included).
     bool until(const std::function<bool()>& condition) {
         const bool ok = waitFor([&] {
-            driver->runUntilIdle();
+            driver->settle();
             return condition();
         });
         driver->settle();

@@ -1,0 +1,259 @@
+#include "Addresses/ReceiverAddressViewController.h"
+
+#include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/RecentAddresses.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
+#include "Foundation/USerDefalut.h"
+#include "Foundation/UIViewDraw.h"
+#include "Foundation/WeakCall.h"
+#include "Shell/UserModel.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Format.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Toast.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
+
+}  // namespace
+
+// --- Cell ----------------------------------------------------------------------------------
+
+std::shared_ptr<ReceiveAddressCell> ReceiveAddressCell::ReceiveAddressCellNib() {
+    return std::make_shared<ReceiveAddressCell>();
+}
+
+ReceiveAddressCell::ReceiveAddressCell() : TableViewCell(TableViewCellStyle::Default, kIdentifier) {
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    shortAddressLbl = std::make_shared<Label>(Rect{15, 10, 240, 22});
+    shortAddressLbl->setFont(Font::named(kFontName, 15));
+    detailAddressLbl = std::make_shared<Label>(Rect{15, 34, 240, 40});
+    detailAddressLbl->setFont(Font::named(kFontName, 13));
+    detailAddressLbl->setTextColor(Color::rgb(110, 110, 110));
+    detailAddressLbl->setNumberOfLines(2);
+    deleteButton = std::make_shared<Button>(Rect{15, 78, 52, 24});
+    deleteButton->setTitle("删除");
+    deleteButton->setTitleColor(Color::rgb(232, 58, 22));
+    deleteButton->titleLabel()->setFont(Font::named(kFontName, 13));
+    deleteButton->addTarget(
+        [this](Control&) {
+            if (delegate) delegate->dataDele(*this);
+        },
+        ControlEvents::TouchUpInside);
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{shortAddressLbl, detailAddressLbl, deleteButton})
+        contentView()->addSubview(v);
+}
+
+// --- Screen --------------------------------------------------------------------------------
+
+std::shared_ptr<ReceiverAddressViewController> ReceiverAddressViewController::initWithNibName() {
+    return std::make_shared<ReceiverAddressViewController>();
+}
+
+ReceiverAddressViewController::~ReceiverAddressViewController() {
+    if (tableView) {
+        tableView->setDataSource(nullptr);
+        tableView->setDelegate(nullptr);
+    }
+    if (detailTextView) detailTextView->setDelegate(nullptr);
+}
+
+void ReceiverAddressViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    setTitle("收件地址");
+    view()->setBackgroundColor(Color::rgb(245, 240, 235));
+    navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
+        weakCall(*this, &ReceiverAddressViewController::rightBarButtonDidTapped), "nav_bar_btn_done",
+        "nav_fliter_line", true));
+
+    auto head = std::make_shared<View>(Rect{0, 0, 320, 150});
+    head->setBackgroundColor(Color::white());
+    addressButton = std::make_shared<Button>(Rect{7, 5, 306, 36});
+    addressButton->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+    addressButton->titleLabel()->setFont(Font::named(kFontName, 15));
+    addressButton->setTitleColor(Color::rgb(190, 190, 190));
+    addressButton->setTitle("选择所在地区");
+    addressButton->addTarget(weakCall(*this, &ReceiverAddressViewController::addressBtClicked),
+                             ControlEvents::TouchUpInside);
+    detailTextView = std::make_shared<TextView>(Rect{7, 47, 304, 90});
+    UIViewDraw::drawCommonBorderStyle(*detailTextView);
+    detailTextView->setFont(Font::system(14));
+    detailTextView->setTextColor(Color::white(0.2));
+    detailTextView->setDelegate(this);
+    counterLabel = std::make_shared<Label>(Rect{7, 107, 300, 30});
+    counterLabel->setTextAlignment(TextAlignment::Right);
+    counterLabel->setTextColor(Color::rgb(190, 190, 190));
+    counterLabel->setText(std::to_string(kDetailMaxLength));
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{addressButton, detailTextView, counterLabel})
+        head->addSubview(v);
+    view()->addSubview(head);
+
+    historyLbl = std::make_shared<Label>(Rect{12, 155, 300, 24});
+    historyLbl->setText("最近使用的地址");
+    historyLbl->setFont(Font::named(kFontName, 14));
+    view()->addSubview(historyLbl);
+    tableView = std::make_shared<TableView>(Rect{0, 180, 320, view()->bounds().height() - 180}, TableViewStyle::Plain);
+    tableView->setAutoresizingMask(Autoresizing::FlexibleHeight);
+    tableView->setRowHeight(110);
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    view()->addSubview(tableView);
+
+    arryContainer = RecentAddresses::entriesOfCurrentMember();
+    historyLbl->setHidden(arryContainer.empty());
+}
+
+std::string ReceiverAddressViewController::regionText() const {
+    const std::string names = addressModel.provinceName + addressModel.cityName + addressModel.districtName;
+    return names.empty() ? "" : " " + names;
+}
+
+void ReceiverAddressViewController::reloadData() {
+    const std::string text = regionText();
+    addressButton->setTitle(text.empty() ? "选择所在地区" : text);
+    addressButton->setTitleColor(text.empty() ? Color::rgb(190, 190, 190) : Color::black());
+}
+
+void ReceiverAddressViewController::cacheAddressIntoUserDefaults(const ItemAddressModel& a, const std::string& detail) {
+    auto cache = USerDefalut::shareInstance();
+    cache->setDetailAddress(Value(detail));
+    cache->setProvinceName(Value(a.provinceName));
+    cache->setCityName(Value(a.cityName));
+    cache->setDistrictName(Value(a.districtName));
+    cache->setProvinceId(Value(a.provinceId));
+    cache->setCityId(Value(a.cityId));
+    cache->setDistrictId(Value(a.districtId));
+    cache->setStoreName(Value(a.storeName));
+    cache->setStoreId(Value(a.storeId));
+    cache->setVirtualAddress(Value(a.virtualAddr));
+}
+
+void ReceiverAddressViewController::addressBtClicked() {
+    DeliverAddressPickViewController::pickFor(*this, [this](const ItemAddressModel& address, bool typedByHand) {
+        addressModel = address;
+        cacheAddressIntoUserDefaults(address, detailTextView->text());
+        reloadData();
+        // The district is to be typed into the detail.
+        if (typedByHand) {
+            std::weak_ptr<ViewController> weak = weak_from_this();
+            dispatch::main([weak] {
+                if (auto self = std::dynamic_pointer_cast<ReceiverAddressViewController>(weak.lock()))
+                    self->detailTextView->becomeFirstResponder();
+            });
+        }
+    });
+}
+
+void ReceiverAddressViewController::textViewDidChange(TextView& textView) {
+    if (utf16Length(textView.text()) > kDetailMaxLength) {
+        view()->endEditing(true);
+        Toast::show(*view(), kv::format("请限制字符在%d字以内", static_cast<int>(kDetailMaxLength)), 0.3,
+                    ToastPosition::Center);
+        // Whole characters only: a typed emoji is never split.
+        textView.setText(cutToUtf16Length(textView.text(), kDetailMaxLength));
+    }
+    const long left = static_cast<long>(kDetailMaxLength) - static_cast<long>(utf16Length(textView.text()));
+    counterLabel->setText(std::to_string(std::max(0L, left)));
+}
+
+void ReceiverAddressViewController::rightBarButtonDidTapped() {
+    view()->endEditing(true);
+    std::string detail = detailTextView->text();
+    std::string bare = trimWhitespaceAndNewlines(detail);
+    bare.erase(std::remove(bare.begin(), bare.end(), '\n'), bare.end());
+    bare.erase(std::remove(bare.begin(), bare.end(), '\r'), bare.end());
+    if (regionText().empty()) return Tool::showTipsOnViewWithText("请选择所在区");
+    if (bare.empty()) return Tool::showTipsOnViewWithText("请输入详细地址");
+    // The region and detail the application's address path reads.
+    cacheAddressIntoUserDefaults(addressModel, detail);
+    bool known = false;
+    for (const Value& entry : arryContainer) known = known || entry["DetailTextView"] == Value(detail);
+    if (!known) {
+        arryContainer.insert(arryContainer.begin(), RecentAddresses::entryFor(addressModel, regionText(), detail));
+        RecentAddresses::saveEntriesOfCurrentMember(arryContainer);
+    }
+    if (addressBlock) {
+        const Value phone = USerDefalut::shareInstance()->phone();
+        addressBlock(regionText(), detail, UserModel::sharedUser()->nickName.value_or(""),
+                     phone.isString() ? phone.asString() : "");
+    }
+    if (auto* navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+long ReceiverAddressViewController::numberOfRows(TableView&, long) { return static_cast<long>(arryContainer.size()); }
+
+std::shared_ptr<TableViewCell> ReceiverAddressViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<ReceiveAddressCell>(table.dequeueReusableCell(ReceiveAddressCell::kIdentifier));
+    if (!cell) cell = ReceiveAddressCell::ReceiveAddressCellNib();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(arryContainer.size())) return cell;
+    const Value& entry = arryContainer[static_cast<std::size_t>(indexPath.row)];
+    cell->shortAddressLbl->setText(entry["AddressTextField"].stringValue());
+    cell->detailAddressLbl->setText(entry["DetailTextView"].stringValue());
+    cell->delegate = this;
+    cell->row = indexPath.row;
+    const bool marked = RecentAddresses::pickedRow(kPickedRowList) == indexPath.row;
+    if (marked) {
+        auto check = std::make_shared<ImageView>(Image::named("check_image_07"));
+        check->setFrame(Rect{0, 0, 15, 15});
+        cell->setAccessoryView(check);
+    } else {
+        cell->setAccessoryView(nullptr);
+    }
+    return cell;
+}
+
+void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(arryContainer.size())) return;
+    const Value& entry = arryContainer[static_cast<std::size_t>(indexPath.row)];
+    // The entry's own region becomes the address confirmed next.
+    addressModel = ItemAddressModel();
+    addressModel.provinceName = entry["provinceName"].stringValue();
+    addressModel.cityName = entry["cityName"].stringValue();
+    addressModel.districtName = entry["districtName"].stringValue();
+    addressModel.provinceId = entry["provinceId"].stringValue();
+    addressModel.cityId = entry["cityId"].stringValue();
+    addressModel.districtId = entry["districtId"].stringValue();
+    addressModel.storeName = entry["storeName"].stringValue();
+    addressModel.storeId = entry["storeId"].stringValue();
+    addressModel.virtualAddr = entry["virtualAddr"].stringValue();
+    detailTextView->setText(entry["DetailTextView"].stringValue());
+    cacheAddressIntoUserDefaults(addressModel, detailTextView->text());
+    RecentAddresses::setPickedRow(kPickedRowList, indexPath.row);
+    reloadData();
+    table.reloadData();
+}
+
+void ReceiverAddressViewController::dataEdit(ReceiveAddressCell&) {}
+
+void ReceiverAddressViewController::dataDele(ReceiveAddressCell& cell) {
+    const long row = cell.row;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    SimplifyAlertView::alertWithTitle(
+        "提示", "确定要删除该收货地址吗?",
+        [weak, row](long index) {
+            auto self = std::dynamic_pointer_cast<ReceiverAddressViewController>(weak.lock());
+            if (!self || index != 1 || row < 0 || row >= static_cast<long>(self->arryContainer.size())) return;
+            self->arryContainer.erase(self->arryContainer.begin() + row);
+            RecentAddresses::saveEntriesOfCurrentMember(self->arryContainer);
+            if (RecentAddresses::pickedRow(kPickedRowList) == row) RecentAddresses::setPickedRow(kPickedRowList, std::nullopt);
+            self->historyLbl->setHidden(self->arryContainer.empty());
+            self->tableView->reloadData();
+        },
+        "取消", {Value("确定")});
+}
+
+}  // namespace kv

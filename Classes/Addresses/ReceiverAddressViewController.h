@@ -1,0 +1,90 @@
+// The receiver-address screen of the receiver form ("收件地址"): a region
+// from the region picker and a detail address of at most 40 characters, or
+// one of the member's recent addresses. Confirming keeps the address in the
+// user-defaults address values that the application's address path reads,
+// puts a new address at the head of the recent ones, hands the short line and
+// the detail to the form, and goes back.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Addresses/ItemAddressModel.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+class Button;
+class Label;
+class ReceiveAddressCell;
+class TextField;
+
+class cellEditAndDeleDelegate {
+  public:
+    virtual ~cellEditAndDeleDelegate() = default;
+    virtual void dataEdit(ReceiveAddressCell& cell) = 0;
+    virtual void dataDele(ReceiveAddressCell& cell) = 0;
+};
+
+// One recent address: the region line, the detail line, delete.
+class ReceiveAddressCell : public TableViewCell {
+  public:
+    static constexpr const char* kIdentifier = "ReceiveAddressCell";
+    static std::shared_ptr<ReceiveAddressCell> ReceiveAddressCellNib();
+    ReceiveAddressCell();
+
+    std::shared_ptr<Label> shortAddressLbl;
+    std::shared_ptr<Label> detailAddressLbl;
+    std::shared_ptr<Button> deleteButton;
+    cellEditAndDeleDelegate* delegate = nullptr;
+    long row = 0;
+};
+
+class ReceiverAddressViewController : public ViewController,
+                                      public TableViewDataSource,
+                                      public TableViewDelegate,
+                                      public TextViewDelegate,
+                                      public cellEditAndDeleDelegate {
+  public:
+    static constexpr std::size_t kDetailMaxLength = 40;
+    static constexpr const char* kPickedRowList = "receiver";
+    // (short address line, detail address, the member's nick name, the cached phone)
+    using AddressBlock = std::function<void(const std::string& shortLine, const std::string& detail,
+                                            const std::string& nickName, const std::string& phone)>;
+
+    static std::shared_ptr<ReceiverAddressViewController> initWithNibName();
+    ~ReceiverAddressViewController() override;
+
+    void viewDidLoad() override;
+
+    AddressBlock addressBlock;
+    ItemAddressModel addressModel;
+    Array arryContainer;
+    std::shared_ptr<Button> addressButton;
+    std::shared_ptr<TextView> detailTextView;
+    std::shared_ptr<Label> counterLabel;
+    std::shared_ptr<Label> historyLbl;
+    std::shared_ptr<TableView> tableView;
+
+    void addressBtClicked();
+    void rightBarButtonDidTapped();
+    std::string regionText() const;
+
+    void textViewDidChange(TextView& textView) override;
+    long numberOfRows(TableView& tableView, long section) override;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
+    void dataEdit(ReceiveAddressCell& cell) override;
+    void dataDele(ReceiveAddressCell& cell) override;
+
+  private:
+    void cacheAddressIntoUserDefaults(const ItemAddressModel& address, const std::string& detail);
+    void reloadData();
+};
+
+}  // namespace kv

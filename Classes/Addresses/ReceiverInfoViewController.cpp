@@ -1,0 +1,348 @@
+#include "Addresses/ReceiverInfoViewController.h"
+
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Foundation/ActionPropModel.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/NetConnection.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
+#include "Foundation/USerDefalut.h"
+#include "Foundation/UIViewDraw.h"
+#include "Foundation/WeakCall.h"
+#include "ItemDetail/DonationDetailViewController.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "Rewards/AuctionDonationViewController.h"
+#include "Support/SupportScreens.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Text.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
+#include "ui/Toast.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
+
+std::shared_ptr<TextField> field(View& row, double top, const std::string& caption, const std::string& placeholder) {
+    auto label = std::make_shared<Label>(Rect{12, top, 80, 44});
+    label->setText(caption);
+    label->setFont(Font::named(kFontName, 15));
+    row.addSubview(label);
+    auto input = std::make_shared<TextField>(Rect{92, top + 7, 216, 30});
+    input->setPlaceholder(placeholder);
+    input->setFont(Font::named(kFontName, 15));
+    row.addSubview(input);
+    return input;
+}
+
+std::shared_ptr<Button> choice(const Rect& frame, const std::string& title) {
+    auto button = std::make_shared<Button>(frame);
+    button->setTitle(title);
+    button->setTitleColor(Color::rgb(232, 58, 22));
+    button->titleLabel()->setFont(Font::named(kFontName, 14));
+    button->layer()->setBorderWidth(0.5);
+    button->layer()->setBorderColor(Color::rgb(232, 58, 22));
+    button->layer()->setCornerRadius(3);
+    return button;
+}
+
+bool present(const Value& v) { return v.isString() && !v.asString().empty(); }
+
+}  // namespace
+
+std::shared_ptr<ReceiverInfoViewController> ReceiverInfoViewController::initWithNibName(
+    std::shared_ptr<RequestModel> model) {
+    auto form = std::make_shared<ReceiverInfoViewController>();
+    form->initWithRequestModel(std::move(model), nullptr);
+    return form;
+}
+
+void ReceiverInfoViewController::initWithRequestModel(std::shared_ptr<RequestModel> model,
+                                                      std::function<void()> block) {
+    requestModel = std::move(model);
+    confirmBlock = std::move(block);
+}
+
+ReceiverInfoViewController::~ReceiverInfoViewController() {
+    RunLoop::main().cancelPerforms(this);
+    for (const auto& f : {receiverNameTextField, phoneTextField})
+        if (f) f->setDelegate(nullptr);
+}
+
+void ReceiverInfoViewController::didMoveToParentViewController(ViewController* parent) {
+    ViewController::didMoveToParentViewController(parent);
+    // Gone from the stack: the delayed return is not this screen's any more.
+    if (!parent) RunLoop::main().cancelPerforms(this);
+}
+
+void ReceiverInfoViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    setTitle("收件信息");
+    view()->setBackgroundColor(Color::rgb(245, 240, 235));
+    navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
+        weakCall(*this, &ReceiverInfoViewController::rightBarButtonDidTapped), "nav_bar_btn_done", "nav_fliter_line",
+        true));
+    scrollview = std::make_shared<ScrollView>(view()->bounds());
+    scrollview->setAutoresizingMask(Autoresizing::FlexibleSize);
+    scrollview->setContentSize({320, 600});
+    view()->addSubview(scrollview);
+
+    receiView = std::make_shared<View>(Rect{0, 4, 320, 90});
+    receiView->setBackgroundColor(Color::white());
+    receiverNameTextField = field(*receiView, 0, "收件人", "请填写收件人姓名");
+    phoneTextField = field(*receiView, 45, "手机号码", "请填写收件人手机号");
+    phoneTextField->setKeyboardType(KeyboardType::NumberPad);
+    receiverNameTextField->setDelegate(this);
+    phoneTextField->setDelegate(this);
+    scrollview->addSubview(receiView);
+
+    otherView = std::make_shared<View>(Rect{0, 100, 320, 60});
+    otherView->setBackgroundColor(Color::white());
+    otherAddressLbl = std::make_shared<Label>(Rect{12, 4, 296, 52});
+    otherAddressLbl->setNumberOfLines(2);
+    otherAddressLbl->setFont(Font::named(kFontName, 14));
+    otherView->addSubview(otherAddressLbl);
+    otherView->setHidden(true);
+    scrollview->addSubview(otherView);
+
+    storeAddressView = std::make_shared<View>(Rect{0, 114, 320, 240});
+    auto storeButton = choice(Rect{20, 0, 130, 34}, "选择收件门店");
+    storeButton->addTarget(weakCall(*this, &ReceiverInfoViewController::gotoSelectStoreModalViewController),
+                           ControlEvents::TouchUpInside);
+    auto addressButton = choice(Rect{170, 0, 130, 34}, "填写收件地址");
+    addressButton->addTarget(weakCall(*this, &ReceiverInfoViewController::receiveAddressBtClicked),
+                             ControlEvents::TouchUpInside);
+    doorNoTextFeild = std::make_shared<TextField>(Rect{20, 40, 280, 28});
+    doorNoTextFeild->setEnabled(false);
+    doorNoTextFeild->setFont(Font::named(kFontName, 15));
+    validView = std::make_shared<View>(Rect{0, 70, 320, 120});
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{storeButton, addressButton, doorNoTextFeild, validView})
+        storeAddressView->addSubview(v);
+    scrollview->addSubview(storeAddressView);
+
+    auto cache = USerDefalut::shareInstance();
+    if (present(cache->receiveName())) receiverNameTextField->setText(cache->receiveName().asString());
+    if (present(cache->phone())) phoneTextField->setText(cache->phone().asString());
+    if (present(cache->districtName()) && present(cache->detailAddress()) && present(cache->provinceName()) &&
+        present(cache->cityName())) {
+        showAddress(cache->provinceName().asString() + cache->cityName().asString() + cache->districtName().asString(),
+                    cache->detailAddress().asString());
+    }
+    layoutBlocks();
+}
+
+std::string ReceiverInfoViewController::destination() const {
+    if (!doorNoTextFeild->text().empty()) return "store";
+    return otherView->isHidden() ? "none" : "address";
+}
+
+void ReceiverInfoViewController::layoutBlocks() {
+    Rect f = storeAddressView->frame();
+    f.origin.y = (otherView->isHidden() ? receiView->frame().maxY() : otherView->frame().maxY()) + 20;
+    storeAddressView->setFrame(f);
+}
+
+void ReceiverInfoViewController::showAddress(const std::string& shortLine, const std::string& detail) {
+    otherView->setHidden(false);
+    doorNoTextFeild->setText("");
+    if (selectedStoreDetailInfoView) selectedStoreDetailInfoView->removeFromSuperview();
+    otherAddressLbl->setText(trimWhitespaceAndNewlines(shortLine + "\n" + detail));
+    layoutBlocks();
+}
+
+// --- Destination ---------------------------------------------------------------------------
+
+void ReceiverInfoViewController::gotoSelectStoreModalViewController() {
+    view()->endEditing(true);
+    otherView->setHidden(true);
+    otherAddressLbl->setText("");
+    layoutBlocks();
+    requestModel->contactPhone = phoneTextField->text();
+    auto defaults = UserDefaults::standard();
+    defaults->setObject(Value(phoneTextField->text()), "kCachedUserPhoneNumberAtSelectStore");
+    defaults->synchronize();
+    auto list = StoreListViewController::initWithCreatingModel(requestModel);
+    list->parentRVC = weak_from_this();
+    presentViewController(list->wrappedForPresenting(), true);
+}
+
+void ReceiverInfoViewController::storeDidPicked(const Value& store) {
+    lastPickedStoreDict = store;
+    // A store replaces an address chosen before.
+    otherView->setHidden(true);
+    doorNoTextFeild->setText(" " + store["store_name"].stringValue());
+    if (!selectedStoreDetailInfoView) {
+        selectedStoreDetailInfoView = std::make_shared<Label>(Rect{20, 0, 280, 107});
+        selectedStoreDetailInfoView->setTag(222222);
+        selectedStoreDetailInfoView->setBackgroundColor(Color::white());
+        UIViewDraw::drawCommonBorderStyle(*selectedStoreDetailInfoView);
+        selectedStoreDetailInfoView->layer()->setBorderWidth(1);
+        selectedStoreDetailInfoView->layer()->setBorderColor(Color(0.56, 0.65, 0.22, 1));
+        selectedStoreDetailInfoView->setNumberOfLines(0);
+        selectedStoreDetailInfoView->setFont(Font::named(kFontName, 14));
+        selectedStoreDetailInfoView->setTextColor(Color::gray());
+    }
+    if (!selectedStoreDetailInfoView->superview()) validView->addSubview(selectedStoreDetailInfoView);
+    selectedStoreDetailInfoView->setText(" 详细信息\n 地址：" + store.valueForKeyPath("detailAddress.address").stringValue() +
+                                         "\n 电话：" + store["phone"].stringValue() + "\n 服务时间：" +
+                                         store["service_time"].stringValue());
+    layoutBlocks();
+}
+
+void ReceiverInfoViewController::receiveAddressBtClicked() {
+    auto screen = ReceiverAddressViewController::initWithNibName();
+    auto defaults = UserDefaults::standard();
+    if (!receiverNameTextField->text().empty())
+        defaults->setObject(Value(receiverNameTextField->text()), "receiveNameKey");
+    if (!phoneTextField->text().empty()) defaults->setObject(Value(phoneTextField->text()), "receiveteleKey");
+    defaults->synchronize();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    screen->addressBlock = [weak](const std::string& shortLine, const std::string& detail, const std::string&,
+                                  const std::string&) {
+        auto self = std::dynamic_pointer_cast<ReceiverInfoViewController>(weak.lock());
+        if (!self) return;
+        self->showAddress(shortLine, detail);
+        auto defaults = UserDefaults::standard();
+        const Value name = defaults->objectForKey("receiveNameKey");
+        const Value phone = defaults->objectForKey("receiveteleKey");
+        if (present(name)) self->receiverNameTextField->setText(name.asString());
+        if (present(phone)) self->phoneTextField->setText(phone.asString());
+        defaults->setObject(Value(""), "receiveNameKey");
+        defaults->setObject(Value(""), "receiveteleKey");
+        defaults->synchronize();
+    };
+    if (auto* navigation = navigationController()) navigation->pushViewController(screen, true);
+}
+
+// --- Confirm and apply ---------------------------------------------------------------------
+
+void ReceiverInfoViewController::rightBarButtonDidTapped() {
+    view()->endEditing(true);
+    if (lastPickedStoreDict.isDictionary()) requestModel->address()->setAddressWithStoreDictionary(lastPickedStoreDict);
+    if (confirmBlock) confirmBlock();
+}
+
+void ReceiverInfoViewController::applyDonation() { apply(false); }
+
+void ReceiverInfoViewController::applyAuctionDonation() { apply(true); }
+
+void ReceiverInfoViewController::apply(bool auction) {
+    Value parameters = lastPickedStoreDict.isDictionary() ? lastPickedStoreDict : Value::dictionary();
+    parameters.set("name", receiverNameTextField->text());
+    parameters.set("tel", phoneTextField->text());
+    if (auction) parameters.set("auctionBean", requestModel->auctionBean.value_or(""));
+    if (receiverNameTextField->text().empty()) {
+        Toast::show(*view(), "请填写收件人姓名", 1.5, ToastPosition::Center);
+        return;
+    }
+    if (!Tool::isCommenPhoneNumber(phoneTextField->text())) {
+        Toast::show(*view(), "请输入正确的手机号", 1.5, ToastPosition::Center);
+        return;
+    }
+    // Kept until the answer on both paths: a second tap meanwhile would apply twice.
+    if (!ProgressOverlay::allOverlaysFor(*view()).empty()) return;
+    auto overlay = ProgressOverlay::showAddedTo(*view(), true);
+    overlay->setDimBackground(true);
+    const bool storePath = !doorNoTextFeild->text().empty();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto finish = [weak, auction, storePath](const std::optional<Error>& error, const Value& answer) {
+        if (auto self = std::dynamic_pointer_cast<ReceiverInfoViewController>(weak.lock()))
+            self->applied(auction, storePath, error, answer);
+    };
+    if (storePath) {
+        auction ? requestModel->requestAuctionDonationItemWithStoreDict(parameters, finish)
+                : requestModel->requestDonationItemWithStoreDict(parameters, finish);
+    } else {
+        auction ? requestModel->requestAuctionDonationItemWithDict(parameters, finish)
+                : requestModel->requestDonationItemSubmit(parameters, finish);
+    }
+}
+
+void ReceiverInfoViewController::applied(bool auction, bool storePath, const std::optional<Error>& error,
+                                         const Value& answer) {
+    ProgressOverlay::hideAllFor(*view(), true);
+    if (error) {
+        // A refusal before sending showed its own tip.
+        if (error->code != kItemRequestRefused) complainToService(*error);
+        return;
+    }
+    auto cache = USerDefalut::shareInstance();
+    cache->setReceiveName(Value(receiverNameTextField->text()));
+    cache->setPhone(Value(phoneTextField->text()));
+    if (!storePath) {
+        for (auto setter : {&USerDefalut::setProvinceName, &USerDefalut::setCityName, &USerDefalut::setDistrictName,
+                            &USerDefalut::setDetailAddress, &USerDefalut::setProvinceId, &USerDefalut::setCityId,
+                            &USerDefalut::setDistrictId, &USerDefalut::setStoreName, &USerDefalut::setStoreId,
+                            &USerDefalut::setVirtualAddress})
+            ((*cache).*setter)(Value());
+    }
+    if (auction && !storePath) {
+        if (auto* navigation = navigationController())
+            navigation->pushViewController(AuctionDonationViewController::initWithItemModel(requestModel->belongToDonation.lock()), true);
+        return;
+    }
+    NotificationCenter::defaultCenter().post("kUpdateHomeViewControllerNotification");
+    std::string message = "申请成功\n";
+    const Value& props = answer.valueForKeyPath("res.actionProps");
+    const bool rewarded = props.isArray() && !props.empty();
+    if (rewarded) {
+        for (const Value& entry : props.asArray()) message += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        RunLoop::main().performAfter(
+            kPopDelay,
+            [weak] {
+                if (auto self = std::dynamic_pointer_cast<ReceiverInfoViewController>(weak.lock()))
+                    self->popToTheRightViewController();
+            },
+            this);
+        Toast::show(*view(), message, 1.5, ToastPosition::Center);
+        return;
+    }
+    SimplifyAlertView::alertWithTitle("申请" + requestModel->title, "申请成功", nullptr, "好");
+    popToTheRightViewController();
+}
+
+void ReceiverInfoViewController::complainToService(const Error& error) {
+    // Only the service's own 1000 leads to the appeal form; the client's
+    // "unreadable answer" carries the same number.
+    const bool appeal = error.code == kKovantoErrorUnreadableAnswer &&
+                        error.userInfo[kKovantoErrorOriginKey] == Value("service");
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    SimplifyAlertView::alertWithTitle(
+        "申请" + titleStr, error.localizedDescription,
+        [weak, appeal](long index) {
+            auto self = std::dynamic_pointer_cast<ReceiverInfoViewController>(weak.lock());
+            if (!appeal || index != 1 || !self || !self->navigationController()) return;
+            self->navigationController()->pushViewController(AppealViewController::initWithNibName(), true);
+        },
+        "取消", {Value("确定")});
+}
+
+void ReceiverInfoViewController::popToTheRightViewController() {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    const auto stack = navigation->viewControllers();
+    if (stack.size() < 2) {
+        navigation->popToRootViewControllerAnimated(true);
+        return;
+    }
+    navigation->popToViewController(stack[1].get(), true);
+    if (auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(stack[1])) {
+        detail->refreshData();
+    } else if (std::dynamic_pointer_cast<moreShareDetailViewController>(stack[1])) {
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+    }
+}
+
+}  // namespace kv

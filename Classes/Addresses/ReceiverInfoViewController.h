@@ -1,0 +1,74 @@
+// The receiver form of an application or an auction bid ("收件信息"): the
+// receiver's name and mobile number, and where the item goes, a courier store
+// from the store list or an address from the receiver-address screen.
+// Confirming runs the opener's block, which applies or bids through the
+// request record; success remembers the receiver, shows the rewards and goes
+// back to the share.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Addresses/StoreListViewController.h"
+#include "foundation/Error.h"
+#include "foundation/Value.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+class Button;
+class Label;
+class RequestModel;
+class ScrollView;
+
+class ReceiverInfoViewController : public ViewController, public TextFieldDelegate, public StorePickReceiver {
+  public:
+    static constexpr double kPopDelay = 2.0;
+
+    // The layout "ReceiverInfoViewController" with the application record.
+    static std::shared_ptr<ReceiverInfoViewController> initWithNibName(std::shared_ptr<RequestModel> model);
+    void initWithRequestModel(std::shared_ptr<RequestModel> model, std::function<void()> confirmBlock);
+    ~ReceiverInfoViewController() override;
+
+    void viewDidLoad() override;
+    void didMoveToParentViewController(ViewController* parent) override;
+
+    std::shared_ptr<RequestModel> requestModel;
+    std::function<void()> confirmBlock;
+    Value lastPickedStoreDict;
+    // The share's title, for the alerts.
+    std::string titleStr;
+
+    std::shared_ptr<ScrollView> scrollview;
+    std::shared_ptr<TextField> receiverNameTextField;
+    std::shared_ptr<TextField> phoneTextField;
+    std::shared_ptr<TextField> doorNoTextFeild;
+    std::shared_ptr<View> receiView;
+    std::shared_ptr<View> storeAddressView;
+    std::shared_ptr<View> otherView;
+    std::shared_ptr<Label> otherAddressLbl;
+    std::shared_ptr<View> validView;
+    std::shared_ptr<Label> selectedStoreDetailInfoView;
+
+    void applyDonation();
+    void applyAuctionDonation();
+    void storeDidPicked(const Value& store) override;
+    void popToTheRightViewController();
+    void complainToService(const Error& error);
+    void gotoSelectStoreModalViewController();
+    void receiveAddressBtClicked();
+    void rightBarButtonDidTapped();
+
+    // "store", "address" or "none": where the item goes now.
+    std::string destination() const;
+
+  private:
+    void showAddress(const std::string& shortLine, const std::string& detail);
+    void layoutBlocks();
+    void apply(bool auction);
+    void applied(bool auction, bool storePath, const std::optional<Error>& error, const Value& answer);
+};
+
+}  // namespace kv

@@ -1,0 +1,43 @@
+// The friend screens for the driver's "open" step: the friend book and the
+// friend list page (which no container shows), the friend requests, the fans
+// and follow lists (the community page opens them), the black list (the
+// letter dialogue opens it) and the address-book invitations.
+#include "Foundation/ScreenRegistry.h"
+#include "Friends/BlackFriendsListViewController.h"
+#include "Friends/FansListViewController.h"
+#include "Friends/FriendListViewController.h"
+#include "Friends/FriendPassBookViewController.h"
+#include "Friends/InviteFriendsViewController.h"
+#include "Friends/VerifyAddFriendRequestsViewController.h"
+
+namespace kv {
+
+void registerFriendsScreens(ScreenRegistry& registry) {
+    registry.add("FriendPassBookViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{FriendPassBookViewController::init(), ScreenOpening::How::Push};
+    });
+    registry.add("FriendListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{FriendListViewController::init(), ScreenOpening::How::Push};
+    });
+    registry.add("VerifyAddFriendRequestsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{VerifyAddFriendRequestsViewController::init(), ScreenOpening::How::Push};
+    });
+    // listType 0 the fans, 1 the follows.
+    registry.add("FansListViewController", {"listType"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     Result<long> type = arguments.number("listType", 0);
+                     if (!type) return type.error();
+                     auto screen = FansListViewController::init();
+                     screen->listType = *type;
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
+    registry.add("BlackFriendsListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{BlackFriendsListViewController::initWithNibName(), ScreenOpening::How::Push};
+    });
+    registry.add("InviteFriendsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{InviteFriendsViewController::initWithStyle(TableViewStyle::Plain),
+                             ScreenOpening::How::Push};
+    });
+}
+
+}  // namespace kv

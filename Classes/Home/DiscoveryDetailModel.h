@@ -1,0 +1,60 @@
+// One article of the discovery page: the full information article or
+// activity notice (texts around its pictures, the pictures with captions,
+// source and time, the activity's facts, the counters of comments and
+// collections), with the requests that load it and a page of its comments;
+// and the plain fact record of an article. Every request completes once,
+// with its failure too.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Items/ItemModel.h"
+#include "foundation/Error.h"
+#include "foundation/Value.h"
+
+namespace kv {
+
+// One item of the discovery list, as far as the article pages need it.
+struct DiscoveryModel {
+    std::string activityId;  // the article id
+    std::string type;        // "2": an activity notice
+};
+
+class DiscoveryDetailModel : public ItemModel {
+  public:
+    using Finish = std::function<void(const std::vector<std::shared_ptr<DiscoveryDetailModel>>& list, bool ok)>;
+    using CommentsFinish = std::function<void(const Value& comments, bool ok)>;
+
+    // The article of that id (API type 134 with "userId" and "id").
+    static void requestDiscoveryDetail(const std::string& articleId, Finish finish);
+    // A page (from 1) of the item's comments of a type ("INFO" for articles), 20 a page.
+    static void requestCommList(const std::string& itemId, const std::string& type, long page, CommentsFinish finish);
+    static std::shared_ptr<DiscoveryDetailModel> allocWithAnswer(const Value& answer);
+
+    Value convertToDictionary() const;
+
+    std::optional<std::string> discId, content, contentAfter, createTm, source, isRedirect, redirectUrl;
+    std::optional<std::string> activityHost, activityLocation, activityTime, activityType;
+    std::optional<std::string> commentNumm, isRelation, relationNum;
+    Value imgs = Value::array();
+    Value infoImgs = Value::array();  // {"imgUrl", "imgDetail"}
+};
+
+// The plain facts of an article, with the request that hands back whatever
+// the API client delivers for API type 134.
+class InformationParticularsModel {
+  public:
+    static void requestInformationParticulars(const Value& parameters,
+                                              std::function<void(bool ok, const Value& result)> block);
+
+    std::string informationId, informationType, informationTitle, informationContent, informationCreateAt;
+    std::string informationSource, informationImgUrl, informationIsRedirect, informationRedirectUrl;
+    std::string informationActivityHost, informationActivityLocation, informationActivityTime, informationAtivityType;
+    Value informationExtraInfoInACT;
+};
+
+}  // namespace kv

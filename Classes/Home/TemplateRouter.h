@@ -1,0 +1,45 @@
+// What a tap on a template does, once for every place that shows templates:
+// its business type picks the target, the caller profile says what differs
+// between the places (which share detail "SHA" opens and on which navigation
+// controller, which extra types are routed, whether web addresses carry the
+// member's id). Gated targets open only after the login gate passed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kv {
+
+class TemplateModel;
+class ViewController;
+
+struct TemplateCallerProfile {
+    enum class ShareScreen { MoreShareDetail, MoreDonationDetail, DonationDetail };
+    ShareScreen shareScreen = ShareScreen::MoreShareDetail;
+    // "SHA" on the selected tab's navigation controller rather than the caller's own.
+    bool shareOnAppNavigation = false;
+    bool userIdInWebAddresses = false;
+    bool routesTrialChannel = false;  // "TP"
+    bool routesDIY = true;
+
+    // The channel page's banners.
+    static TemplateCallerProfile channelBanner();
+    // The banners of the tag share home's columns.
+    static TemplateCallerProfile homeColumns();
+    // The launch splash's gated types ("SHA", "ACT", "REQ", "SUC"): every
+    // target on the selected tab's navigation controller.
+    static TemplateCallerProfile launchSplash();
+};
+
+class TemplateRouter {
+  public:
+    // Routes one template. `caller` is the screen whose navigation controller
+    // is "own"; without one the selected tab's is used. Types the profile does
+    // not route, "DEF", "SAI" and unknown types do nothing and never ask for a login.
+    static void route(const std::shared_ptr<TemplateModel>& templateModel,
+                      const std::shared_ptr<ViewController>& caller, const TemplateCallerProfile& profile);
+    // The web address "ADV" opens for the profile.
+    static std::string webAddress(const TemplateModel& templateModel, const TemplateCallerProfile& profile);
+};
+
+}  // namespace kv

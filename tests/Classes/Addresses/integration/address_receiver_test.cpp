@@ -1,0 +1,267 @@
+// The receiver form of an application against the loopback server: where the
+// item goes (none, a store, an address, and back again), the checks, success
+// with and without rewards and the return to the share, the appeal form only
+// for the service's own 1000, the bid's address path, and a delayed return
+// that stops when the form goes. Also the receiver-address screen's recent
+// addresses, kept per member in a file every member shares.
+#include <gtest/gtest.h>
+
+#include "Addresses/RecentAddresses.h"
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/ReceiverInfoViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/USerDefalut.h"
+#include "ItemDetail/DonationDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "Rewards/AuctionDonationViewController.h"
+#include "Support/SupportScreens.h"
+#include "addresses_support.h"
+#include "ui/AlertDriving.h"
+#include "ui/Label.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/Toast.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value store() {
+    return Value::dictionary({{"store_id", "3301001"}, {"store_name", "文三路服务点"}, {"phone", "0571-88880001"},
+                              {"service_time", "08:00-20:00"}, {"virtualAddr", "浙江杭州西湖区文三路90号"},
+                              {"detailAddress", Value::dictionary({{"address", "文三路90号"}, {"provinceid", "33"},
+                                                                   {"provincename", "浙江"}, {"cityid", "3301"},
+                                                                   {"cityname", "杭州"}, {"countyid", "330106"},
+                                                                   {"countyname", "西湖区"}})}});
+}
+
+void cacheAddress(bool withDistrict = true) {
+    auto cache = USerDefalut::shareInstance();
+    cache->setProvinceName(Value("浙江"));
+    cache->setProvinceId(Value("33"));
+    cache->setCityName(Value("杭州"));
+    cache->setCityId(Value("3301"));
+    cache->setDistrictName(withDistrict ? Value("西湖区") : Value());
+    cache->setDistrictId(Value("330106"));
+    cache->setDetailAddress(Value("文三路90号"));
+}
+
+class ReceiverForm : public test::AddressScreensTest {
+  protected:
+    void SetUp() override {
+        AddressScreensTest::SetUp();
+        share = DonationModel::init();
+        share->itemLocalID = std::string("2001");
+        share->title = "九成新儿童自行车";
+        detail = DonationDetailViewController::initWithItemModel(share);
+        navigation->pushViewController(detail, false);
+        USerDefalut::shareInstance()->setReceiveName(Value("小林"));
+        USerDefalut::shareInstance()->setPhone(Value("13800000000"));
+    }
+    std::shared_ptr<ReceiverInfoViewController> open(bool auction = false) {
+        auto request = RequestModel::init();
+        request->title = share->title;
+        request->applyReason = std::string("孩子正好需要");
+        request->belongToDonation = share;
+        if (auction) request->auctionBean = std::string("20");
+        auto form = ReceiverInfoViewController::initWithNibName(request);
+        std::weak_ptr<ReceiverInfoViewController> weak = form;
+        form->confirmBlock = [weak, auction] {
+            if (auto f = weak.lock()) auction ? f->applyAuctionDonation() : f->applyDonation();
+        };
+        form->titleStr = share->title;
+        navigation->pushViewController(form, false);
+        driver->settle();
+        return form;
+    }
+    void confirm(ReceiverInfoViewController& form) {
+        form.rightBarButtonDidTapped();
+        driver->settle();
+    }
+
+    std::shared_ptr<DonationModel> share;
+    std::shared_ptr<DonationDetailViewController> detail;
+};
+
+TEST_F(ReceiverForm, TheDestinationMovesBetweenStoreAndAddress) {
+    cacheAddress(false);
+    EXPECT_EQ(open()->destination(), "none");  // one name missing
+    navigation->popToViewController(detail.get(), false);
+
+    cacheAddress();
+    auto form = open();
+    EXPECT_EQ(form->destination(), "address");
+    EXPECT_EQ(form->otherAddressLbl->text(), "浙江杭州西湖区\n文三路90号");
+    EXPECT_EQ(form->receiverNameTextField->text(), "小林");
+    EXPECT_GT(form->storeAddressView->frame().origin.y, form->otherView->frame().maxY());
+    screenshot("receiver-address");
+
+    form->storeDidPicked(store());
+    driver->settle();
+    EXPECT_EQ(form->destination(), "store");
+    EXPECT_TRUE(driver->showsText(" 文三路服务点"));
+    screenshot("receiver-store");
+
+    // An address handed back empties the store field and removes its box.
+    form->receiveAddressBtClicked();
+    driver->settle();
+    auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+    ASSERT_NE(screen, nullptr);
+    screen->addressModel.provinceName = "广东";
+    screen->addressModel.provinceId = "44";
+    screen->addressModel.cityName = "广州";
+    screen->addressModel.cityId = "4401";
+    screen->detailTextView->setText("解放北路988号");
+    screen->rightBarButtonDidTapped();
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_EQ(form->destination(), "address");
+    EXPECT_EQ(form->otherAddressLbl->text(), "广东广州\n解放北路988号");
+    EXPECT_EQ(form->selectedStoreDetailInfoView->superview(), nullptr);
+    EXPECT_EQ(USerDefalut::shareInstance()->cityId(), Value("4401"));
+}
+
+TEST_F(ReceiverForm, ChecksStopBeforeSending) {
+    auto form = open();
+    form->storeDidPicked(store());
+    form->receiverNameTextField->setText("");
+    confirm(*form);
+    ASSERT_FALSE(Toast::toastsOn(*form->view()).empty());
+    EXPECT_EQ(Toast::toastsOn(*form->view()).back()->text(), "请填写收件人姓名");
+    form->receiverNameTextField->setText("小林");
+    form->phoneTextField->setText("1380000000");
+    confirm(*form);
+    EXPECT_EQ(Toast::toastsOn(*form->view()).back()->text(), "请输入正确的手机号");
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(api.requestsOfType(ApiType::ApplyForShare).empty());
+}
+
+TEST_F(ReceiverForm, SuccessWithRewardsReturnsAfterTwoSecondsAndWithoutAtOnce) {
+    struct Case {
+        const char* name;
+        Value res;
+        bool rewarded;
+    };
+    const Case cases[] = {
+        {"rewards", Value::dictionary({{"actionProps", Value::array({Value::dictionary(
+                                                             {{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}}),
+         true},
+        {"none", Value::dictionary(), false},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        cacheAddress();
+        auto form = open();
+        api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(c.res));
+        confirm(*form);
+        waitForRequests(ApiType::ApplyForShare, ++sent, false);
+        const auto request = api.requestsOfType(ApiType::ApplyForShare).back();
+        EXPECT_EQ(request.field("cityId"), "3301") << c.name;
+        EXPECT_EQ(request.field("name"), "小林") << c.name;
+        if (c.rewarded) {
+            EXPECT_EQ(Toast::toastsOn(*form->view()).back()->text(), "申请成功\n活跃度:+2");
+            driver->advance(ReceiverInfoViewController::kPopDelay - 0.1);
+            EXPECT_EQ(navigation->topViewController(), form) << c.name;
+            driver->advance(0.2);
+        } else {
+            driver->settle();
+            EXPECT_TRUE(driver->showsText("申请九成新儿童自行车")) << c.name;
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
+        }
+        driver->settle();
+        EXPECT_EQ(navigation->topViewController(), detail) << c.name;
+        EXPECT_EQ(detail->refreshCount(), static_cast<int>(sent)) << c.name;
+        // The address path clears the address it applied with.
+        EXPECT_TRUE(USerDefalut::shareInstance()->cityId().isNil()) << c.name;
+        EXPECT_EQ(USerDefalut::shareInstance()->receiveName(), Value("小林"));
+    }
+}
+
+TEST_F(ReceiverForm, OnlyTheServicesOwnThousandLeadsToTheAppeal) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+        bool appeal;
+    };
+    const Case cases[] = {
+        {"service", ScriptedAnswer::envelope(Value::dictionary(), 1000, "账号异常，请申诉"), true},
+        {"client", ScriptedAnswer::html(), false},
+        {"other", ScriptedAnswer::envelope(Value::dictionary(), 7, "已申请过"), false},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        auto form = open();
+        form->storeDidPicked(store());
+        form->requestModel->contactPhone = std::string("13800000000");
+        api.answerOnce(ApiType::ApplyForShare, c.answer);
+        confirm(*form);
+        waitForRequests(ApiType::ApplyForShare, ++sent);
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*form->view()).empty()) << c.name;
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok()) << c.name;
+        driver->settle();
+        EXPECT_EQ(std::dynamic_pointer_cast<AppealViewController>(navigation->topViewController()) != nullptr, c.appeal)
+            << c.name;
+        EXPECT_TRUE(USerDefalut::shareInstance()->phone() == Value("13800000000"));
+        navigation->popToViewController(detail.get(), false);
+        driver->settle();
+    }
+}
+
+TEST_F(ReceiverForm, ABidOnTheAddressPathOpensTheBidPageAndLeavingStopsTheReturn) {
+    cacheAddress();
+    auto form = open(true);
+    api.answerOnce(ApiType::BidForShare, ScriptedAnswer::envelope());
+    confirm(*form);
+    waitForRequests(ApiType::BidForShare, 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::BidForShare)[0].field("auctionBean"), "20");
+    EXPECT_NE(std::dynamic_pointer_cast<AuctionDonationViewController>(navigation->topViewController()), nullptr);
+    navigation->popToViewController(detail.get(), false);
+
+    // A rewarded application whose form is left before its return.
+    cacheAddress();
+    auto left = open();
+    api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary(
+        {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})));
+    confirm(*left);
+    waitForRequests(ApiType::ApplyForShare, 1, false);
+    auto other = std::make_shared<ViewController>();
+    navigation->popToViewController(detail.get(), false);
+    navigation->pushViewController(other, false);
+    driver->advance(3);
+    EXPECT_EQ(navigation->topViewController(), other);
+}
+
+TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {
+    ItemAddressModel a;
+    a.provinceName = "浙江";
+    a.cityName = "杭州";
+    UserModel::sharedUser()->setUserId(std::string("10002"));
+    ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember({RecentAddresses::entryFor(a, " 浙江杭州", "别人的地址")}));
+    UserModel::sharedUser()->setUserId(std::string("10001"));
+    EXPECT_TRUE(RecentAddresses::entriesOfCurrentMember().empty());
+
+    auto screen = ReceiverAddressViewController::initWithNibName();
+    navigation->pushViewController(screen, false);
+    driver->settle();
+    screen->addressModel = a;
+    // Only spaces and line breaks are no detail.
+    screen->detailTextView->setText(" \n ");
+    screen->rightBarButtonDidTapped();
+    driver->settle();
+    EXPECT_TRUE(RecentAddresses::entriesOfCurrentMember().empty());
+    screen->detailTextView->setText("文三路90号");
+    screen->rightBarButtonDidTapped();
+    driver->settle();
+    ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
+    UserModel::sharedUser()->setUserId(std::string("10002"));
+    ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
+    EXPECT_EQ(RecentAddresses::entriesOfCurrentMember()[0]["DetailTextView"], Value("别人的地址"));
+    // The picked row is the member's own.
+    RecentAddresses::setPickedRow(ReceiverAddressViewController::kPickedRowList, 3);
+    UserModel::sharedUser()->setUserId(std::string("10001"));
+    EXPECT_FALSE(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,361 @@
+// The shipping confirmation against the loopback server on the manual clock:
+// its cards for the openers' configurations and the rows below the last card,
+// the payer, the service window, a booked pick-up asked for by code 10 (the
+// picker, then the same operation with the time, as often as asked), the
+// pick-up line booking the configured operation, rewards and beans, the
+// delayed success steps that stop when the screen goes, the failures, and the
+// delivery record's two requests.
+#include <gtest/gtest.h>
+
+#include "addresses_support.h"
+#include "Addresses/DeliverGoodsModel.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/OrderDateViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "Items/ShareApplicantModels.h"
+#include "Publishing/ShareDonationViewController.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/UserModel.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Singleton.h"
+#include "ui/AlertDriving.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Driver.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
+#include "ui/Toast.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+std::shared_ptr<ItemAddressModel> address(const char* district = "西湖区") {
+    return ItemAddressModel::allocWithSharePlatformNetDict(
+        Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
+                           {"districtId", "330106"}, {"districtName", district}, {"address", "文三路90号"}}));
+}
+
+std::shared_ptr<DonationModel> share(const char* whoPays = "2") {
+    auto s = DonationModel::init();
+    s->itemLocalID = std::string("5001");
+    s->title = "九成新儿童自行车";
+    s->whoPays = std::string(whoPays);
+    s->contactPhone = std::string("13800000000");
+    s->addressModel = address();
+    s->itemOwner->setUserName(std::string("小林"));
+    return s;
+}
+
+std::shared_ptr<MoreDonationUserListModle> row(const char* id, const char* name) {
+    auto r = std::make_shared<MoreDonationUserListModle>();
+    r->applyLocalID = std::string(id);
+    r->applyName = std::string(name);
+    r->applyTel = std::string("13900000000");
+    r->addressModel = address("");
+    return r;
+}
+
+// The refusal the service sends when a pick-up time must be booked.
+ScriptedAnswer bookingWanted() {
+    return ScriptedAnswer::envelope(
+        Value::dictionary({{"serviceTime", "08:00-18:00"}, {"currentTime", "2024-05-10 10:00:00"}}), 10, "请预约取件时间");
+}
+
+class Shipping : public test::AddressScreensTest {
+  protected:
+    void SetUp() override {
+        TimeZone::setDevice(TimeZone::fixed(8 * 3600));
+        AddressScreensTest::SetUp();
+        api.answer(ApiType::CityServiceTime, ScriptedAnswer::envelope(Value::dictionary(
+                                                 {{"serviceTime", "08:00-18:00"}, {"currentTime", "2024-05-10 10:00:00"}})));
+    }
+    void TearDown() override {
+        AddressScreensTest::TearDown();
+        TimeZone::resetDevice();
+    }
+    double clockStart() const override { return 1715306400; }  // 2024-05-10 10:00 +0800
+    // The delayed success steps must not run while the network is awaited.
+    void waitForRequests(int type, std::size_t count) { AddressScreensTest::waitForRequests(type, count, false); }
+    void waitUntil(const std::function<bool()>& predicate) { AddressScreensTest::waitUntil(predicate, false); }
+    std::shared_ptr<MoreRecevicerInfoViewController> open(std::shared_ptr<MoreRecevicerInfoViewController> screen) {
+        navigation->pushViewController(screen, false);
+        driver->settle();
+        waitForRequests(ApiType::CityServiceTime, 1);
+        driver->settle();
+        return screen;
+    }
+    // Configuration 1: the courier form with an applicant row.
+    std::shared_ptr<MoreRecevicerInfoViewController> withRow(std::shared_ptr<MoreDonationUserListModle> r) {
+        auto screen = MoreRecevicerInfoViewController::init();
+        screen->donation = share();
+        screen->modle = r;
+        screen->donationLocalIDStr = *r->applyLocalID;
+        std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+        screen->confirmBlock = [weak, r] {
+            if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, r);
+        };
+        return open(screen);
+    }
+};
+
+TEST_F(Shipping, CardsFollowTheOpenersRecordsAndTheRowsFollowTheLastCard) {
+    // Configuration 3: the share itself.
+    auto alone = MoreRecevicerInfoViewController::init();
+    alone->donation = share();
+    open(alone);
+    ASSERT_EQ(alone->cards.size(), 1u);
+    EXPECT_EQ(alone->cards[0]->_recevicerNameLabel->text(), "小林");
+    EXPECT_EQ(alone->cards[0]->_addressLabel->text(), "收件地址：浙江杭州西湖区文三路90号");
+    EXPECT_EQ(alone->paymentStyleLabel->text(), "寄付");
+    EXPECT_FALSE(alone->sendTimeView->isHidden());
+    screenshot("shipping-share");
+
+    // Three request records and a row: four cards, the rows below the fourth.
+    auto many = MoreRecevicerInfoViewController::init();
+    many->donation = share("1");
+    for (int i = 0; i < 3; ++i) {
+        auto request = RequestModel::init();
+        request->contactPhone = std::string("1370000000") + std::to_string(i);
+        request->addressModel = address();
+        many->requestModelArr.push_back(request);
+    }
+    many->modle = row("71", "阿芳");
+    open(many);
+    ASSERT_EQ(many->cards.size(), 4u);
+    const double tops[] = {65, 176, 287, 398};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(many->cards[i]->frame().origin.y, tops[i]);
+    EXPECT_GE(many->jihuiView->frame().origin.y, many->cards[3]->frame().maxY());
+    EXPECT_GE(many->sendButton->frame().origin.y, many->sendTimeView->frame().maxY());
+    EXPECT_GE(many->scrollView->contentSize().height, many->sendButton->frame().maxY());
+    // An empty district: three parts.
+    EXPECT_EQ(many->cards[3]->_addressLabel->text(), "收件地址：浙江杭州文三路90号");
+    EXPECT_EQ(many->paymentStyleLabel->text(), "到付");
+
+    // A wish help shows the sender.
+    auto wish = MoreRecevicerInfoViewController::init();
+    wish->helpType = "WISH";
+    wish->donation = share();
+    wish->requestModelArr.push_back(wish->donation);
+    open(wish);
+    EXPECT_EQ(wish->title(), "寄件信息");
+    EXPECT_EQ(wish->cards[0]->showReceiveOrSendPeople->text(), "寄件人:");
+    EXPECT_EQ(wish->cards[1]->_recevicerNameLabel->text(), "小林");
+    EXPECT_EQ(wish->cards[1]->_addressLabel->text().rfind("寄件地址：", 0), 0u);
+}
+
+TEST_F(Shipping, TheServiceWindowTestIsToTheMinute) {
+    struct Case {
+        const char* now;
+        const char* begin;
+        const char* finish;
+        bool inside;
+    };
+    const Case cases[] = {{"18:00", "09:00", "18:00", true}, {"18:01", "09:00", "18:00", false},
+                          {"09:00", "09:00", "18:00", true}, {"08:59", "09:00", "18:00", false},
+                          {"12:00", "0900", "18:00", true},  {"00:00", "x", "y", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MoreRecevicerInfoViewController::compareTimeResultFrom(c.now, c.begin, c.finish), c.inside) << c.now;
+}
+
+TEST_F(Shipping, CodeTenOpensThePickerAndSendsTheSameRowWithTheTimeAsOftenAsAsked) {
+    auto screen = withRow(row("71", "阿芳"));
+    api.answerOnce(ApiType::ApproveApplication, bookingWanted());
+    api.answerOnce(ApiType::ApproveApplication, bookingWanted());
+    api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
+    ASSERT_TRUE(driver->tap("确认发货").ok());
+    for (std::size_t round = 1; round <= 2; ++round) {
+        waitForRequests(ApiType::ApproveApplication, round);
+        driver->settle();
+        ASSERT_NE(screen->orderPicker, nullptr) << round;
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty());
+        screenshot("shipping-picker");
+        screen->orderPicker->datePicker->setDate(*screen->orderPicker->datePicker->minimumDate());
+        ASSERT_TRUE(driver->tap("完成").ok());
+        driver->settle();
+    }
+    waitForRequests(ApiType::ApproveApplication, 3);
+    const auto sent = api.requestsOfType(ApiType::ApproveApplication);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].field("isBooking"), "0");
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(sent[i].field("id"), "71");
+        EXPECT_EQ(sent[i].field("isBooking"), "1");
+        EXPECT_EQ(sent[i].field("reserveTime"), "2024-05-10 09:00:00");
+    }
+    EXPECT_EQ(screen->orderPicker, nullptr);
+}
+
+TEST_F(Shipping, ThePickupLineBooksTheConfiguredRowAndCancelSendsNothing) {
+    auto screen = withRow(row("72", "小周"));
+    api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
+    screen->pressSendTimeLaber();
+    driver->settle();
+    ASSERT_NE(screen->orderPicker, nullptr);
+    ASSERT_TRUE(driver->tap("取消").ok());
+    driver->settle();
+    EXPECT_EQ(screen->orderPicker, nullptr);
+    screen->pressSendTimeLaber();
+    driver->settle();
+    ASSERT_TRUE(driver->tap("完成").ok());
+    waitForRequests(ApiType::ApproveApplication, 1);
+    const auto sent = api.requestsOfType(ApiType::ApproveApplication);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("id"), "72");
+    EXPECT_EQ(sent[0].field("donationId"), "5001");
+}
+
+TEST_F(Shipping, RewardsBeansAndTheSuccessPageAndNothingAfterLeaving) {
+    struct Case {
+        const char* name;
+        Value res;
+        const char* toast;  // nullptr: none
+        double delay;
+        bool beanShown;
+        bool withInfo;
+    };
+    const Case cases[] = {
+        {"rewards and beans",
+         Value::dictionary({{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "5"}, {"prop", "CONTRIBUTION"}})})},
+                            {"bcInfo", Value::dictionary({{"bean", "3"}})}}),
+         "成功分享\n贡献度:+5", 3.0, true, true},
+        {"no rewards, no beans", Value::dictionary({{"bcInfo", Value::dictionary({{"bean", "0"}})}}), nullptr, 3.0, false, true},
+        {"nothing", Value::dictionary(), nullptr, 2.0, false, false},
+    };
+    for (const Case& c : cases) {
+        auto screen = withRow(row("73", "阿芳"));
+        api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
+        ASSERT_TRUE(driver->tap("确认发货").ok());
+        waitForRequests(ApiType::ApproveApplication, api.requestsOfType(ApiType::ApproveApplication).size() + 1);
+        driver->runUntilIdle();
+        const auto toasts = Toast::toastsOn(*screen->view());
+        EXPECT_EQ(toasts.empty() ? "" : toasts.front()->text(), c.toast ? c.toast : "") << c.name;
+        EXPECT_EQ(screen->beanView != nullptr, c.beanShown) << c.name;
+        driver->advance(c.delay - 0.1);
+        EXPECT_FALSE(driver->showsText("您已成功送出分享\n记得去待发货做运单确认")) << c.name;
+        driver->advance(0.2);
+        EXPECT_TRUE(driver->showsText("您已成功送出分享\n记得去待发货做运单确认")) << c.name;
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        driver->settle();
+        auto page = std::dynamic_pointer_cast<ShareDonationViewController>(navigation->topViewController());
+        ASSERT_NE(page, nullptr) << c.name;
+        EXPECT_EQ(page->showInfoMessage.isDictionary(), c.withInfo) << c.name;
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+    // Leaving before the delay: no alert over the next screen.
+    auto screen = withRow(row("74", "阿芳"));
+    api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope());
+    ASSERT_TRUE(driver->tap("确认发货").ok());
+    waitForRequests(ApiType::ApproveApplication, 4);
+    driver->runUntilIdle();
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    driver->advance(5);
+    EXPECT_FALSE(driver->showsText("您已成功送出分享\n记得去待发货做运单确认"));
+}
+
+TEST_F(Shipping, FailuresEndTheOverlayAndSayWhy) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+        const char* alert;  // nullptr: no alert (a refusal shows its own tip)
+    };
+    const Case cases[] = {
+        {"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "该申请已失效"), "该申请已失效"},
+        {"unparsable", ScriptedAnswer::html(), nullptr},
+        {"no connection", ScriptedAnswer::drop(), nullptr},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        auto screen = withRow(row("75", "阿芳"));
+        const auto alertsBefore = NetController::shownAlerts().size();
+        api.answerOnce(ApiType::ApproveApplication, c.answer);
+        ASSERT_TRUE(driver->tap("确认发货").ok());
+        waitForRequests(ApiType::ApproveApplication, ++sent);
+        RunLoop::main().runUntil([] { return false; }, 0.5);
+        driver->settle();
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty()) << c.name;
+        EXPECT_EQ(screen->orderPicker, nullptr) << c.name;
+        const auto alerts = NetController::shownAlerts();
+        ASSERT_EQ(alerts.size(), alertsBefore + 1) << c.name;
+        if (c.alert) {
+            EXPECT_EQ(alerts.back().message, c.alert) << c.name;
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+    // A share without a complete courier address is refused before sending:
+    // the overlay goes all the same.
+    auto screen = MoreRecevicerInfoViewController::init();
+    screen->donation = share();
+    screen->donation->addressModel = std::make_shared<ItemAddressModel>();
+    screen->donationLocalIDStr = "76";
+    std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+    screen->confirmBlock = [weak] {
+        if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt);
+    };
+    open(screen);
+    const auto alertsBefore = NetController::shownAlerts().size();
+    ASSERT_TRUE(driver->tap("确认发货").ok());
+    driver->settle();
+    EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty());
+    EXPECT_EQ(NetController::shownAlerts().size(), alertsBefore);
+    EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).size(), sent);
+}
+
+TEST_F(Shipping, TheDeliveryRecordReadsItsDataAndOrdersWithTheSharesAddressLast) {
+    api.answer(ApiType::DeliveryData, ScriptedAnswer::envelope(Value::dictionary(
+        {{"applyId", "88"}, {"hasOrdered", "0"}, {"waybill", ""},
+         {"shareInfo", Value::dictionary({{"id", "5001"}, {"title", "九成新儿童自行车"}})},
+         {"applicantInfo", Value::dictionary({{"nickName", "阿芳"}, {"userId", "10003"},
+                                              {"expressInfo", Value::dictionary({{"name", "阿芳"}, {"tel", "13800000003"},
+                                                                                 {"cityId", "5101"}, {"cityName", "成都"},
+                                                                                 {"provinceId", "51"}, {"provinceName", "四川"},
+                                                                                 {"address", "人民南路一段86号"}})}})}})));
+    std::vector<std::shared_ptr<DeliverGoodsModel>> records;
+    int calls = 0;
+    DeliverGoodsModel::requestDeliverGoodsData(
+        [&](const auto& list, bool ok) {
+            ++calls;
+            if (ok) records = list;
+        },
+        Value::dictionary({{"id", "88"}}));
+    waitUntil([&] { return calls > 0; });
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->applyId, "88");
+    EXPECT_EQ(records[0]->addressName, "阿芳");
+    EXPECT_EQ(records[0]->addressModel->cityName, "成都");
+    EXPECT_EQ(records[0]->shareInfoTitle, "九成新儿童自行车");
+
+    api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
+    bool done = false;
+    DeliverGoodsModel::deliverGoodsShareRequest("5001", records[0], share(), std::nullopt,
+                                                [&](bool ok, const Value&, const auto&) { done = ok; });
+    waitForRequests(ApiType::ApproveApplication, 1);
+    EXPECT_TRUE(done);
+    const auto sent = api.requestsOfType(ApiType::ApproveApplication)[0];
+    EXPECT_EQ(sent.field("id"), "88");
+    EXPECT_EQ(sent.field("order"), "0");
+    EXPECT_EQ(sent.field("cityId"), "3301");  // the share's address replaces the receiver's
+    EXPECT_EQ(sent.field("whoPay"), "2");
+    EXPECT_EQ(sent.field("tel"), "13800000000");
+
+    // Without a member: nothing sent, and the caller still hears back once.
+    UserModel::sharedUser()->setUserId(std::nullopt);
+    calls = 0;
+    DeliverGoodsModel::requestDeliverGoodsData([&](const auto&, bool ok) { calls += ok ? 100 : 1; }, Value());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::DeliveryData).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,140 @@
+// The rows of the user search, the friend requests and the friend circle:
+// "isFriend" readings, a search row before and after its record, request
+// rows that report only to a screen that handles them, and comment lines
+// (escaped, newest on top, tags, heights, reuse, taps).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Friends/FriendFeedinfoCell.h"
+#include "Friends/FriendListUserModel.h"
+#include "Friends/SearchResultUserModel.h"
+#include "foundation/RunLoop.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace kv {
+namespace {
+
+TEST(SearchRecord, IsFriendIsTheBooleanReadingAndAMissingResIsEmpty) {
+    struct Case {
+        Value value;
+        bool isFriend;
+    };
+    const Case cases[] = {{Value("true"), true}, {Value("1"), true},   {Value(1), true},       {Value(true), true},
+                          {Value("false"), false}, {Value("0"), false}, {Value(), false},      {Value(""), false}};
+    for (const auto& c : cases) {
+        Value entry = Value::dictionary({{"userid", "7"}, {"true_name", "小周"}, {"declaration", "你好"}});
+        if (!c.value.isNil()) entry.set("isFriend", c.value);
+        auto r = SearchResultUserModel::allocWithNetDict(entry);
+        EXPECT_EQ(r->isFriend, c.isFriend) << c.value.description();
+        EXPECT_EQ(r->signature, "你好");
+    }
+    SearchResultUserModel reader;
+    EXPECT_TRUE(reader.fetchModelArrayWithNetData(Value::dictionary({{"flg", 1}})).empty());
+    EXPECT_EQ(reader.fetchModelArrayWithNetData(
+                        Value::dictionary({{"res", Value::array({Value::dictionary({{"userid", "1"}}),
+                                                                 Value::dictionary({{"userid", "2"}})})}}))
+                  .size(),
+              2u);
+}
+
+TEST(SearchRow, ShowsThePlaceholderUntilARecordComes) {
+    auto cell = std::make_shared<FriendSearchResultCell>(TableViewCellStyle::Default, "cell");
+    EXPECT_EQ(cell->buddySignature()->text(), "个性签名");
+    EXPECT_EQ(cell->buddyName()->text(), "");
+    auto r = SearchResultUserModel::allocWithNetDict(Value::dictionary({{"true_name", "阿芳"}, {"declaration", ""}}));
+    cell->setUserModel(r);
+    EXPECT_EQ(cell->buddyName()->text(), "阿芳");
+    EXPECT_EQ(cell->buddySignature()->text(), "");
+}
+
+class Handler : public VerifyFriendRequestsHandler {
+  public:
+    void verificationPassedWithCell(VerifyFriendRequestsCell&) override { ++passed; }
+    int passed = 0;
+};
+
+TEST(RequestRow, ReportsOnlyToAScreenThatHandlesIt) {
+    RunLoop::main().useManualClock();
+    auto cell = std::make_shared<VerifyFriendRequestsCell>(TableViewCellStyle::Default, "cell");
+    auto request = std::make_shared<FriendListUserModel>();
+    request->true_name = "求加好友";
+    cell->setBuddy(request);
+    EXPECT_EQ(cell->verifyButton()->titleForState(ControlState::Normal), "验证通过");
+    EXPECT_EQ(cell->recjButton()->titleForState(ControlState::Normal), "忽略");
+    cell->recjButton()->sendActionsForControlEvents(ControlEvents::TouchUpInside);  // no screen: nothing
+    auto handler = std::make_shared<Handler>();
+    cell->parentViewController = handler;
+    cell->recjButton()->sendActionsForControlEvents(ControlEvents::TouchUpInside);  // not handled: nothing
+    cell->verifyButton()->sendActionsForControlEvents(ControlEvents::TouchUpInside);
+    EXPECT_EQ(handler->passed, 1);
+}
+
+Value comment(const std::string& id, const std::string& name, const std::string& text) {
+    return Value::dictionary({{"userid", id}, {"true_name", name}, {"content", text}});
+}
+
+class Reporter : public CommandMasterDelegate {
+  public:
+    void didSelectMenuListItemAtIndex(const std::string& name, long index) override {
+        this->name = name;
+        this->index = index;
+    }
+    std::string name;
+    long index = -9;
+};
+
+TEST(CircleRow, CommentsStackNewestOnTopWithTagsHeightsAndEscapedText) {
+    auto cell = std::make_shared<FriendFeedinfoCell>(TableViewCellStyle::Default, "cell");
+    cell->cellCollapseHeight = 100;
+    // No comments: nothing laid out, height 5.
+    cell->setEditing(false, false);
+    EXPECT_TRUE(cell->commentViews().empty());
+    EXPECT_EQ(cell->cellBaskHeightForComment(cell->allCommentDict), 5);
+
+    const std::string longText(120, 'x');
+    cell->allCommentDict = Value::dictionary(
+        {{"commentMutabArr", Value::array({comment("1", "甲", "第一"), comment("2", "乙", "<b>粗</b> & 细"),
+                                           comment("3", "丙", longText)})},
+         {"row", 4}});
+    cell->setEditing(false, false);
+    ASSERT_EQ(cell->commentViews().size(), 4u);  // the frame and three lines
+    auto line = [&](std::size_t i) { return std::static_pointer_cast<MarkupLabel>(cell->commentViews()[i]); };
+    EXPECT_EQ(line(1)->tag(), 2);  // the third comment on top
+    EXPECT_EQ(line(3)->tag(), 0);
+    EXPECT_EQ(line(1)->frame().origin.y, 115);
+    // Each line: its whole height plus 5; the next one 10 below it.
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(line(i)->frame().size.height, std::floor(line(i)->optimumSize().height) + 5) << i;
+    EXPECT_GT(line(1)->frame().size.height, line(3)->frame().size.height);
+    EXPECT_EQ(line(2)->frame().origin.y, line(1)->frame().maxY() + 10);
+    // Member text stays text.
+    EXPECT_EQ(line(2)->plainText(), "  乙: <b>粗</b> & 细");
+    const double expected = line(3)->frame().maxY() + 10 - 100 - 10;
+    EXPECT_EQ(cell->cellBaskHeightForComment(cell->allCommentDict), expected);
+    EXPECT_EQ(cell->commentViews()[0]->frame().size.height, expected);
+
+    // A tap on any comment reports its author and the row less one.
+    auto reporter = std::make_shared<Reporter>();
+    cell->delegate = reporter;
+    auto& recognizers = line(2)->gestureRecognizers();
+    ASSERT_EQ(recognizers.size(), 1u);
+    cell->replyComment(static_cast<TapGestureRecognizer&>(*recognizers[0]));
+    EXPECT_EQ(reporter->name, "乙");
+    EXPECT_EQ(reporter->index, 3);
+
+    // Reused for a post with one comment: only that one shows.
+    cell->allCommentDict = Value::dictionary({{"commentMutabArr", Value::array({comment("9", "丁", "好")})}, {"row", 1}});
+    cell->setEditing(false, false);
+    EXPECT_EQ(cell->commentViews().size(), 2u);
+    long lines = 0;
+    for (const auto& v : cell->contentView()->subviews())
+        if (std::dynamic_pointer_cast<MarkupLabel>(v)) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,118 @@
+// The black list: pages asked one after another and a failed or empty page
+// asked again, a pull-down that asks nothing, a removal that waits for the
+// service, is cancelled by "取消", and removes the member it was asked for.
+#include "friends_screen_support.h"
+
+#include "Friends/BlackFriendsListViewController.h"
+#include "ui/AlertDriving.h"
+#include "ui/TableView.h"
+
+namespace kv::friends_test {
+namespace {
+
+Value blocked(const std::string& id, const std::string& name) {
+    return Value::dictionary(
+        {{"blackUser", Value::dictionary({{"userid", id}, {"true_name", name}, {"username", "u" + id}})},
+         {"createAt", "20241120100000000"}});
+}
+
+class BlackList : public FriendScreenFixture {
+  protected:
+    std::shared_ptr<BlackFriendsListViewController> open() {
+        auto screen = BlackFriendsListViewController::initWithNibName();
+        push(screen);
+        until([&] { return server->requestsOfType(64).size() == 1; });
+        settle(0.05);
+        driver->settle();
+        return screen;
+    }
+    void pullUp(BlackFriendsListViewController& screen) {
+        const std::size_t before = server->requestsOfType(64).size();
+        screen.reloadWithPullingType(1);
+        until([&] { return server->requestsOfType(64).size() > before; });
+        settle(0.05);
+        driver->settle();
+    }
+    static std::vector<std::string> names(const BlackFriendsListViewController& screen) {
+        std::vector<std::string> out;
+        for (const auto& m : screen.mDataArray) out.push_back(m->true_name.value_or(""));
+        return out;
+    }
+};
+
+TEST_F(BlackList, PagesFollowEachOtherAndAFailedOrEmptyPageIsAskedAgain) {
+    server->answerOnce(64, ScriptedAnswer::envelope(Value::array({blocked("1", "广告号"), blocked("2", "骗子")})));
+    auto screen = open();
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子"}));
+    EXPECT_EQ(screen->title(), "黑名单列表");
+    screenshot("black-list");
+
+    server->answerOnce(64, ScriptedAnswer::drop());
+    pullUp(*screen);
+    server->answerOnce(64, ScriptedAnswer::envelope(Value::array()));
+    pullUp(*screen);
+    server->answerOnce(64, ScriptedAnswer::envelope(Value::array({blocked("3", "刷屏")})));
+    pullUp(*screen);
+    server->answerOnce(64, ScriptedAnswer::envelope(Value::array()));
+    pullUp(*screen);
+    std::vector<std::string> pages;
+    for (const auto& r : server->requestsOfType(64)) pages.push_back(r.field("sPage").value_or(""));
+    EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "2", "2", "3"}));
+    EXPECT_EQ(server->requestsOfType(64).front().field("pageSize"), "10");
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子", "刷屏"}));
+
+    // A pull-down asks nothing and keeps the rows.
+    screen->reloadWithPullingType(0);
+    settle(0.05);
+    driver->settle();
+    EXPECT_EQ(server->requestsOfType(64).size(), 5u);
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子", "刷屏"}));
+}
+
+TEST_F(BlackList, AnEmptyListShowsAnEmptyTable) {
+    server->answer(64, ScriptedAnswer::envelope(Value::array()));
+    auto screen = open();
+    EXPECT_TRUE(screen->mDataArray.empty());
+    EXPECT_EQ(screen->numberOfRows(*screen->blackFriendsTableView(), 0), 0);
+}
+
+TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
+    server->answer(64, ScriptedAnswer::envelope(Value::array({blocked("1", "广告号"), blocked("2", "骗子")})));
+    auto screen = open();
+    auto& table = *screen->blackFriendsTableView();
+
+    screen->commitEditingStyle(table, TableViewCellEditingStyle::Delete, {0, 1});
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("确定要删除吗?"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    driver->settle();
+    EXPECT_EQ(server->requestsOfType(71).size(), 0u);
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子"}));
+
+    // Refused: the row stays.
+    server->answer(71, ScriptedAnswer::envelope(Value(), 0));
+    screen->commitEditingStyle(table, TableViewCellEditingStyle::Delete, {0, 1});
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    ASSERT_TRUE(until([&] { return server->requestsOfType(71).size() == 1; }));
+    settle(0.05);
+    driver->settle();
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子"}));
+
+    // The list changes while the removal waits: the member asked for goes.
+    server->answer(71, ScriptedAnswer::envelope(Value::dictionary(), 1, "已移出黑名单").after(0.2));
+    screen->commitEditingStyle(table, TableViewCellEditingStyle::Delete, {0, 1});
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    auto extra = std::make_shared<UserModel>();
+    extra->setUserId(std::string("9"));
+    extra->true_name = "新来的";
+    screen->mDataArray.insert(screen->mDataArray.begin(), extra);
+    table.reloadData();
+    ASSERT_TRUE(until([&] { return screen->mDataArray.size() == 2; }));
+    EXPECT_EQ(server->requestsOfType(71).back().field("blackUserId"), "2");
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"新来的", "广告号"}));
+}
+
+}  // namespace
+}  // namespace kv::friends_test

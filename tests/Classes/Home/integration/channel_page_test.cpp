@@ -1,0 +1,242 @@
+// The channel page against the loopback server: how each start of a load
+// (set-up with and without a choice, drawer pick, chooser confirm, pull-down,
+// pull-up, type tap) appends or replaces and which section code it sends;
+// that every failing request ends the loading; and that an answer for a
+// channel or type no longer shown is dropped.
+#include <string>
+#include <vector>
+
+#include "home_support.h"
+#include "foundation/NotificationCenter.h"
+#include "Foundation/CFileOperate.h"
+#include "foundation/FileManager.h"
+#include "ui/ListDriving.h"
+
+namespace kv::test {
+namespace {
+
+class ChannelPage : public HomeLoopbackTest {
+  protected:
+    void answerChannel(const std::string& code, const std::string& id, std::initializer_list<Value> rows,
+                       std::initializer_list<const char*> banners = {"ADV"}) {
+        server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader(code, id)));
+        server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList(rows)));
+        server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList(banners)));
+    }
+    std::vector<std::string> shownIds() const {
+        std::vector<std::string> ids;
+        for (const auto& row : page->_shareListArray) ids.push_back(row->shareId);
+        return ids;
+    }
+    void pickInDrawer(const std::string& code, const std::string& id, const std::string& name) {
+        storeChoice(code, id, name);
+        CUserInfoDTO::instance()->setChooseName(Value(name));
+        NotificationCenter::defaultCenter().post("hideDrawViewandRefrash");
+    }
+};
+
+TEST_F(ChannelPage, AStoredChoiceLoadsThatChannelAndLightsTheBadges) {
+    storeChoice("BOOK", "12", "图书");
+    server->answerOnce(ApiType::ChannelList,
+                       ScriptedAnswer::envelope(channelList({channelElement("BOOK", "12", "图书")}, "3")));
+    answerChannel("BOOK", "12", {shareRow("1", "20241101000000000"), shareRow("2", "20241031000000000", "8")});
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).at(0).field("channelCode"), "BOOK");
+    const auto list = server->requestsOfType(ApiType::ChannelShares).at(0);
+    EXPECT_EQ(list.field("channelId"), "12");
+    EXPECT_EQ(list.field("minTm"), "");
+    EXPECT_EQ(list.field("sectionCode"), "");
+    EXPECT_EQ(list.field("pageSize"), "20");
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(page->title(), "首页");
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(page->_headerView && page->_footView);
+    // A sale row is the taller one; the type row starts folded.
+    EXPECT_EQ(page->heightForRow(*page->_tableView, IndexPath{1, 1}), 146);
+    EXPECT_EQ(page->heightForRow(*page->_tableView, IndexPath{1, 0}), 66);
+    EXPECT_EQ(page->heightForRow(*page->_tableView, IndexPath{0, 0}), 0);
+    EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 161);
+    EXPECT_FALSE(AppDelegate::shared()->tab()->tabBar()->messageTapLaber()->isHidden());
+    app->driver->screenshot(outputDirectory() + "/home-channel-page.png");
+}
+
+TEST_F(ChannelPage, AFirstStartStoresTheFirstChannelAndAnEmptyListLoadsNothing) {
+    struct Case {
+        const char* name;
+        Value channels;
+        std::string storedCode;  // empty: nothing stored
+    };
+    const Case cases[] = {
+        {"two channels", channelList({channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")}),
+         "GOODS"},
+        {"no channel", channelList({}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRecords();
+        FileManager::removeItem(CFileOperate().dataFilePath(Value(kChoosePlateInfoFile)).stringValue());
+        server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(c.channels));
+        answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")}, {});
+        auto screen = SharePlateViewController::init();
+        page = screen;
+        screen->view();
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelList, 1));
+        if (c.storedCode.empty()) {
+            EXPECT_FALSE(ChannelChoice::stored());
+            EXPECT_TRUE(server->requestsOfType(ApiType::ChannelHeader).empty());
+            EXPECT_FALSE(overlayShown());
+            // The chooser of an empty list opens and closes without a channel.
+            screen->showChooseView();
+            screen->sureBtnAction();
+            EXPECT_FALSE(ChannelChoice::stored());
+            continue;
+        }
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+        ASSERT_TRUE(ChannelChoice::stored());
+        EXPECT_EQ(ChannelChoice::stored()->channelCode, c.storedCode);
+        EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).at(0).field("channelCode"), c.storedCode);
+        // No title until a channel is confirmed; the header without banners is 101 high.
+        EXPECT_EQ(screen->title(), "");
+        EXPECT_EQ(screen->_tableView->tableHeaderView()->frame().size.height, 101);
+    }
+}
+
+// Which section code each start sends, by the selected type tab.
+TEST_F(ChannelPage, SectionCodesFollowTheSelectedTabAsEachStartSendsThem) {
+    storeChoice("GOODS", "11", "闲置");
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    struct Case {
+        long tab;
+        const char* typeTap;   // what tapping that tab sends
+        const char* pull;      // what a pull-down or a pull-up then sends
+    };
+    const Case cases[] = {{0, "", ""}, {1, "OLDTHING", ""}, {2, "AUCTION", "AUCTION"}, {3, "STORY", "STORY"}};
+    std::size_t lists = server->requestsOfType(ApiType::ChannelShares).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        server->setDefaultAnswer(ScriptedAnswer::envelope(shareList({shareRow("5", "20241001000000000")})));
+        page->typBtnAction();
+        page->chooseTypeAction(2000 + c.tab);
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, ++lists));
+        EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).back().field("sectionCode"), c.typeTap);
+        EXPECT_EQ(shownIds(), std::vector<std::string>{"5"}) << "a type tap replaces the rows";
+        EXPECT_FALSE(page->_tempDic.contains("0")) << "the tap folds the row away";
+
+        ASSERT_FALSE(std::isnan(pullUp(*page->_tableView, 80)));
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, ++lists));
+        const auto more = server->requestsOfType(ApiType::ChannelShares).back();
+        EXPECT_EQ(more.field("sectionCode"), c.pull);
+        EXPECT_EQ(more.field("minTm"), "20241001000000000");
+        EXPECT_EQ(shownIds(), (std::vector<std::string>{"5", "5"})) << "a page appends";
+
+        settleScrolling(*page->_tableView);
+        server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
+        server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})));
+        ASSERT_FALSE(std::isnan(pullDown(*page->_tableView, 80)));
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, ++lists));
+        EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).back().field("sectionCode"), c.pull);
+        EXPECT_EQ(page->_selectNum, c.tab) << "a pull keeps the tab";
+        EXPECT_EQ(shownIds(), std::vector<std::string>{"5"}) << "a pull-down replaces";
+        settleScrolling(*page->_tableView);
+    }
+}
+
+TEST_F(ChannelPage, ADrawerPickReloadsOnlyAnotherChannelAndResetsTheTab) {
+    storeChoice("GOODS", "11", "闲置");
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    page->_selectNum = 2;
+
+    // The same channel: no reload, whatever the name and code look like.
+    pickInDrawer("GOODS", "11", "GOODS");
+    settle(0.3);
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).size(), 1u);
+    EXPECT_EQ(page->_selectNum, 0);
+
+    answerChannel("BOOK", "12", {shareRow("7", "20241101000000000")}, {});
+    pickInDrawer("BOOK", "12", "图书");
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "BOOK");
+    EXPECT_EQ(shownIds(), std::vector<std::string>{"7"});
+    EXPECT_EQ(page->header()->channelId, "12");
+    EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 101);
+    EXPECT_FALSE(overlayShown());
+}
+
+TEST_F(ChannelPage, EveryFailingRequestEndsTheLoadingAndKeepsWhatShows) {
+    storeChoice("GOODS", "11", "闲置");
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    const int types[] = {ApiType::ChannelHeader, ApiType::ChannelShares, ApiType::ChannelTemplates};
+    const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop()};
+    std::size_t pulls = server->requestsOfType(ApiType::ChannelShares).size();
+    for (int failing : types) {
+        for (const ScriptedAnswer& failure : failures) {
+            SCOPED_TRACE(failing);
+            for (int type : types) {
+                if (type == failing) {
+                    server->answerOnce(type, failure);
+                } else if (type == ApiType::ChannelHeader) {
+                    server->answerOnce(type, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
+                } else if (type == ApiType::ChannelShares) {
+                    server->answerOnce(type, ScriptedAnswer::envelope(shareList({shareRow("2", "20241101000000000")})));
+                } else {
+                    server->answerOnce(type, ScriptedAnswer::envelope(templateList({"ADV"})));
+                }
+            }
+            settleScrolling(*page->_tableView);
+            ASSERT_FALSE(std::isnan(pullDown(*page->_tableView, 80)));
+            ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, ++pulls));
+            waitForRequests(ApiType::ChannelTemplates, pulls);
+            EXPECT_FALSE(page->isLoadingList());
+            EXPECT_FALSE(page->_headerView->isLoading()) << "the pull-down header can be pulled again";
+            EXPECT_FALSE(overlayShown());
+            if (failing == ApiType::ChannelShares) {
+                EXPECT_FALSE(page->_shareListArray.empty()) << "the rows shown stay";
+            }
+        }
+    }
+    // A pull-up whose page fails ends the footer too.
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::drop());
+    settleScrolling(*page->_tableView);
+    ASSERT_FALSE(std::isnan(pullUp(*page->_tableView, 80)));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, ++pulls));
+    EXPECT_FALSE(page->_footView->isLoading());
+    EXPECT_FALSE(page->isLoadingList());
+}
+
+TEST_F(ChannelPage, ALateAnswerOfTheChannelLeftIsDropped) {
+    storeChoice("GOODS", "11", "闲置");
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    // The old channel's pull-down answers late; meanwhile the member picks another channel.
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")).after(0.8));
+    server->answerOnce(ApiType::ChannelShares,
+                       ScriptedAnswer::envelope(shareList({shareRow("OLD", "20241101000000000")})).after(0.8));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})).after(0.8));
+    page->refrashWishList();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 2));
+    answerChannel("BOOK", "12", {shareRow("NEW", "20241101000000000")}, {});
+    pickInDrawer("BOOK", "12", "图书");
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 3));
+    settle(1.5);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(shownIds(), std::vector<std::string>{"NEW"});
+    ASSERT_TRUE(page->header());
+    EXPECT_EQ(page->header()->channelId, "12");
+    EXPECT_EQ(page->_plateArray.size(), 1u);
+    EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 101) << "the old banners stay away";
+}
+
+}  // namespace
+}  // namespace kv::test

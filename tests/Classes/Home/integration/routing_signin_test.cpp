@@ -1,0 +1,186 @@
+// Where a tapped template leads, per caller profile and type, behind the
+// login gate as a guest meets it (cancel: nothing; login: the target); and
+// the daily sign-in: its reward text, one request for a double tap, and a
+// failure that lets the member try again.
+#include <string>
+
+#include "Activities/CalendarDetailViewController.h"
+#include "Activities/CampaignDonationsMainVC.h"
+#include "Home/TemplateModel.h"
+#include "Home/TemplateRouter.h"
+#include "Home/TrialprodShareViewController.h"
+#include "ItemDetail/ApplyingDetailViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
+#include "ItemDetail/ItemDetailViewController.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Items/RequestModel.h"
+#include "Rewards/ExchangeThingVC.h"
+#include "home_support.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Toast.h"
+
+namespace kv::test {
+namespace {
+
+std::shared_ptr<TemplateModel> templateOf(const std::string& type) {
+    return TemplateModel::allocWithNetDict(Value::dictionary({{"busi_type", type},
+                                                              {"state", "ON"},
+                                                              {"redirectUrl", "http://example.invalid/p?a=1"},
+                                                              {"redirect_param", Value::dictionary({{"id", "77"}})}}));
+}
+
+class Routing : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        storeChoice("GOODS", "11", "闲置");
+        showApp();
+        waitForRequests(ApiType::ChannelTemplates, 1);
+    }
+    std::shared_ptr<ViewController> top() const {
+        return AppDelegate::shared()->navigationController()->viewControllers().back();
+    }
+    std::size_t depth() const { return AppDelegate::shared()->navigationController()->viewControllers().size(); }
+};
+
+TEST_F(Routing, EachTypeOpensItsTargetForAMemberAndGuestsOnlyWhereNoGateStands) {
+    struct Case {
+        const char* type;
+        TemplateCallerProfile profile;
+        const char* opens;  // the pushed screen's class, empty: nothing
+        bool gated;
+    };
+    const Case cases[] = {
+        {"SHA", TemplateCallerProfile::channelBanner(), "moreShareDetailViewController", true},
+        {"SHA", TemplateCallerProfile::homeColumns(), "MoreDonationDetailViewController", true},
+        {"SHA", TemplateCallerProfile::launchSplash(), "DonationDetailViewController", true},
+        {"REQ", TemplateCallerProfile::channelBanner(), "ApplyingDetailViewController", true},
+        {"ACT", TemplateCallerProfile::channelBanner(), "CalendarDetailViewController", true},
+        {"COLL", TemplateCallerProfile::channelBanner(), "CampaignDonationsMainVC", true},
+        {"LOT", TemplateCallerProfile::channelBanner(), "RunGameViewController", true},
+        {"TP", TemplateCallerProfile::channelBanner(), "TrialprodShareViewController", false},
+        {"TP", TemplateCallerProfile::homeColumns(), "", false},
+        {"DEF", TemplateCallerProfile::channelBanner(), "", false},
+        {"SAI", TemplateCallerProfile::channelBanner(), "", false},
+        {"NEW", TemplateCallerProfile::channelBanner(), "", false},
+    };
+    for (bool member : {false, true}) {
+        if (member) logInStored("10001", "T1");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.type) + (member ? " member" : " guest"));
+            const std::size_t before = depth();
+            TemplateRouter::route(templateOf(c.type), page, c.profile);
+            RunLoop::main().advance(1);
+            RunLoop::main().advance(1);
+            if (!member && c.gated) {
+                auto login = app->loginScreen();
+                ASSERT_TRUE(login) << "a guest meets the login gate";
+                app->cancel(*login);
+                RunLoop::main().advance(1);
+                EXPECT_EQ(depth(), before) << "a cancelled login opens nothing";
+                continue;
+            }
+            EXPECT_FALSE(UserModel::sharedUser()->presentedLoginViewController());
+            if (std::string(c.opens).empty()) {
+                EXPECT_EQ(depth(), before);
+                continue;
+            }
+            ASSERT_EQ(depth(), before + 1);
+            EXPECT_EQ(top()->className(), c.opens);
+            if (auto request = std::dynamic_pointer_cast<ApplyingDetailViewController>(top())) {
+                EXPECT_TRUE(std::dynamic_pointer_cast<RequestModel>(request->itemModel())) << "a request record";
+            }
+            if (auto share = std::dynamic_pointer_cast<moreShareDetailViewController>(top())) {
+                EXPECT_TRUE(share->isDonationShare);
+            }
+            if (auto trial = std::dynamic_pointer_cast<TrialprodShareViewController>(top())) {
+                EXPECT_EQ(trial->channelModel(), "77");
+            }
+            if (auto game = std::dynamic_pointer_cast<RunGameViewController>(top())) {
+                EXPECT_EQ(game->code(), "77");
+            }
+            AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
+            RunLoop::main().advance(1);
+        }
+    }
+}
+
+TEST_F(Routing, AdvertsOpenOutsideWithoutALoginAndGainTheMemberIdOnlyWhereTheProfileSaysSo) {
+    TemplateCallerProfile withId;
+    withId.userIdInWebAddresses = true;
+    const auto advert = templateOf("ADV");
+    EXPECT_EQ(TemplateRouter::webAddress(*advert, withId), "http://example.invalid/p?a=1") << "a guest's address";
+    logInStored("10001", "T1");
+    EXPECT_EQ(TemplateRouter::webAddress(*advert, withId), "http://example.invalid/p?a=1&userId=10001");
+    EXPECT_EQ(TemplateRouter::webAddress(*advert, TemplateCallerProfile::channelBanner()), "http://example.invalid/p?a=1");
+    UserModel::sharedUser()->setUserId(std::nullopt);
+    UserModel::sharedUser()->setTicket(std::nullopt);
+    TemplateRouter::route(advert, page, TemplateCallerProfile::channelBanner());
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(UserModel::sharedUser()->presentedLoginViewController());
+}
+
+class SignIn : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        storeChoice("GOODS", "11", "闲置");
+        logInStored("10001", "T1");
+        server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
+        server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
+        showApp();
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+        waitFor([&] { return page->header() != nullptr; });
+        page->_tableView->setTableHeaderView(
+            page->tableViewHeaderViewWithTemplateArray(page->_bannerArray, *page->_tableView));
+    }
+    std::string toastText() const {
+        for (const auto& text : app->driver->readTexts()) {
+            if (text.find("分享豆") != std::string::npos) return text;
+        }
+        return {};
+    }
+};
+
+TEST_F(SignIn, ADoubleTapSignsInOnceAndShowsTheRewards) {
+    server->answerOnce(ApiType::ChannelSignIn,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})},
+                            {"bean", "5"}})).after(0.3));
+    ASSERT_TRUE(page->_signBtn->isEnabled());
+    ASSERT_TRUE(app->driver->tap(*page->_signBtn));
+    page->signInPressed();  // the second tap, while the first is out
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelSignIn, 1));
+    settle(0.5);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelSignIn).size(), 1u);
+    const auto sent = server->requestsOfType(ApiType::ChannelSignIn).at(0);
+    EXPECT_EQ(sent.field("channelId"), "11");
+    EXPECT_EQ(sent.field("userId"), "10001");
+    EXPECT_EQ(page->_signInLabel->text(), "已签到");
+    EXPECT_FALSE(page->_signBtn->isEnabled());
+    EXPECT_FALSE(page->_smileView->isHidden());
+    EXPECT_NE(toastText().find("分享豆+5"), std::string::npos) << toastText();
+    app->driver->screenshot(outputDirectory() + "/home-signed-in.png");
+    // The picture fades out and stops rocking once hidden.
+    RunLoop::main().advance(3);
+    EXPECT_TRUE(page->_smileView->isHidden());
+    EXPECT_FALSE(page->_smileView->layer()->animationForKey("shakeAnimation"));
+}
+
+TEST_F(SignIn, AFailedSignInLetsTheMemberTryAgain) {
+    for (const ScriptedAnswer& failure : {ScriptedAnswer::envelope(Value::dictionary(), 0, "已签过"), ScriptedAnswer::drop()}) {
+        const std::size_t before = server->requestsOfType(ApiType::ChannelSignIn).size();
+        server->answerOnce(ApiType::ChannelSignIn, failure);
+        ASSERT_TRUE(app->driver->tap(*page->_signBtn));
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelSignIn, before + 1));
+        EXPECT_TRUE(page->_signBtn->isEnabled());
+        EXPECT_EQ(page->_signInLabel->text(), "签到");
+        EXPECT_FALSE(page->signingIn());
+    }
+}
+
+}  // namespace
+}  // namespace kv::test

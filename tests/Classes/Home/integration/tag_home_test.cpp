@@ -1,0 +1,171 @@
+// The tag share home against the loopback server: offline with and without
+// stored columns and pages, an answer for a tag the member has left, the
+// column editor's taps (the first tile stays, unique numbers, the bar rebuilt
+// only after a change), and the list fetcher's cache answers.
+#include <string>
+#include <vector>
+
+#include "Foundation/CFileOperate.h"
+#include "Home/HomeColumns.h"
+#include "Home/HomeDonadtionsViewController.h"
+#include "Home/HomePageItemController.h"
+#include "Items/DonationModel.h"
+#include "foundation/FileManager.h"
+#include "home_support.h"
+#include "ui/Button.h"
+
+namespace kv::test {
+namespace {
+
+Value tagList(std::initializer_list<const char*> names) {
+    Value list = Value::array();
+    bool first = true;
+    for (const char* name : names) {
+        list.append(HomeColumns::entry(name, first ? "unchanged" : "canchange"));
+        first = false;
+    }
+    return list;
+}
+
+Value sharePage(std::initializer_list<const char*> ids) {
+    Value page = Value::array();
+    for (const char* id : ids) {
+        page.append(Value::dictionary({{"donationInfo", Value::dictionary({{"id", id}, {"title", std::string("分享") + id},
+                                                                          {"updateTm", "20241101000000000"}})}}));
+    }
+    return page;
+}
+
+class TagHome : public HomeLoopbackTest {
+  protected:
+    void open() {
+        storeChoice("GOODS", "11", "闲置");
+        showApp();
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+        screen = HomeDonadtionsViewController::init();
+        AppDelegate::shared()->navigationController()->pushViewController(screen, false);
+        RunLoop::main().advance(1);
+        waitFor([&] { return !server->requestsOfType(ApiType::ShareTags).empty(); });
+        settle(0.3);
+        RunLoop::main().advance(1);
+    }
+    std::vector<std::string> shownTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& record : screen->pageArrays[screen->currentSlot()]) titles.push_back(record->title);
+        return titles;
+    }
+    std::shared_ptr<HomeDonadtionsViewController> screen;
+};
+
+TEST_F(TagHome, OfflineItShowsTheStoredColumnsAndPagesOrNothing) {
+    // Without files: only the bar buttons.
+    server->answerOnce(ApiType::ShareTags, ScriptedAnswer::drop());
+    open();
+    EXPECT_TRUE(screen->upArray.empty());
+    EXPECT_FALSE(screen->topView);
+    EXPECT_TRUE(server->requestsOfType(ApiType::TagShareList).empty());
+}
+
+TEST_F(TagHome, OfflineWithAnEarlierRunsFilesEveryPageShowsItsCache) {
+    CFileOperate files;
+    files.saveArrayToFile(tagList({"推荐", "图书"}), Value(kHomeAllItemFile));
+    HomeColumns::save(tagList({"图书", "推荐"}), Value::array());
+    FileManager::createDirectory(files.dataFilePath(Value("HomeTagCache")).stringValue(), true);
+    files.saveArrayToFile(sharePage({"1"}), Value(HomeDonadtionsViewController::tagCacheName("图书")));
+    server->answerOnce(ApiType::ShareTags, ScriptedAnswer::drop());
+    server->setDefaultAnswer(ScriptedAnswer::drop());
+    open();
+    ASSERT_EQ(screen->upArray.size(), 2u);
+    EXPECT_EQ(screen->currentTag(), "图书") << "the member's order";
+    EXPECT_EQ(shownTitles(), std::vector<std::string>{"分享1"});
+}
+
+TEST_F(TagHome, AnAnswerForATagTheMemberLeftIsDropped) {
+    server->answerOnce(ApiType::ShareTags, ScriptedAnswer::envelope(tagList({"推荐", "图书", "数码"})));
+    server->answerOnce(ApiType::TagShareList, ScriptedAnswer::envelope(sharePage({"1"})));
+    open();
+    ASSERT_TRUE(waitFor([&] { return shownTitles() == std::vector<std::string>{"分享1"}; }));
+    // 图书 answers late; the member is on 数码 by then.
+    server->answerOnce(ApiType::TagShareList, ScriptedAnswer::envelope(sharePage({"B"})).after(0.6));
+    server->answerOnce(ApiType::TagShareList, ScriptedAnswer::envelope(sharePage({"C"})));
+    screen->buttonSettingPress(1);
+    screen->buttonSettingPress(2);
+    ASSERT_TRUE(waitForRequests(ApiType::TagShareList, 3));
+    settle(1.0);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(screen->currentTag(), "数码");
+    EXPECT_EQ(shownTitles(), std::vector<std::string>{"分享C"});
+    EXPECT_EQ(HomeDonadtionsViewController::cachedPage("图书").size(), 1u) << "the late page is still cached";
+    const auto first = server->requestsOfType(ApiType::TagShareList).at(0);
+    EXPECT_EQ(first.field("pageSize"), "20");
+    EXPECT_EQ(first.field("maxTm"), "");
+    EXPECT_EQ(first.field("minTm"), "");
+}
+
+TEST_F(TagHome, EditorTapsMoveTilesButNeverTheFirstAndClosingRebuildsOnlyAfterAChange) {
+    server->answerOnce(ApiType::ShareTags, ScriptedAnswer::envelope(tagList({"推荐", "图书", "数码", "家居", "服饰"})));
+    open();
+    ASSERT_EQ(screen->upButtons.size(), 5u);
+    std::vector<long> numbers;
+    for (const auto& tile : screen->upButtons) numbers.push_back(tile->tag());
+    EXPECT_EQ(numbers, (std::vector<long>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(HomeDonadtionsViewController::lineY(4), 162);
+    EXPECT_EQ(HomeDonadtionsViewController::lineY(5), 203);
+    EXPECT_EQ(HomeDonadtionsViewController::lineY(0), 121);
+
+    // Closing without a change keeps the bar's buttons.
+    const auto buttonsBefore = screen->bArray;
+    screen->cancelButton();
+    EXPECT_EQ(screen->bArray, buttonsBefore);
+
+    screen->checkButtonPress(*screen->upButtons.front());
+    EXPECT_EQ(screen->upButtons.size(), 5u) << "the first tile stays";
+    auto books = screen->upButtons[1];
+    screen->checkButtonPress(*books);
+    EXPECT_EQ(screen->downButtons.size(), 1u);
+    EXPECT_EQ(screen->downButtons.front(), books);
+    screen->checkButtonPress(*books);
+    EXPECT_EQ(screen->upButtons.back(), books) << "back as the last shown tile";
+    screen->checkButtonPress(*screen->upButtons[1]);
+    screen->cancelButton();
+    EXPECT_EQ(screen->upArray.size(), 4u);
+    EXPECT_EQ(HomeColumns::stored().hidden.size(), 1u);
+    EXPECT_EQ(screen->bArray.size(), 4u) << "the bar is rebuilt";
+    EXPECT_EQ(screen->conFrame, 0);
+}
+
+TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndNeverForUnknownTypes) {
+    auto fetcher = HomePageItemController::init();
+    int calls = 0;
+    std::size_t lastCount = 99;
+    std::vector<bool> answered;
+    auto count = [&](const auto& records, bool ok) {
+        ++calls;
+        lastCount = records.size();
+        answered.push_back(ok);
+    };
+    // Not a first load: the cache at once, nothing sent.
+    fetcher->fetchItemsWhenViewAppearsWithDataType(0, false, count);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(lastCount, 0u);
+    EXPECT_TRUE(server->requestsOfType(ApiType::TagShareList).empty());
+    // A failed first load and an empty one answer with the cache, once each.
+    for (const ScriptedAnswer& answer : {ScriptedAnswer::drop(), ScriptedAnswer::envelope(Value::array())}) {
+        server->answerOnce(ApiType::TagShareList, answer);
+        fetcher->fetchItemsWhenViewAppearsWithDataType(0, true, count);
+    }
+    ASSERT_TRUE(waitFor([&] { return calls == 3; }));
+    settle(0.3);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(answered, (std::vector<bool>{true, false, true})) << "a failure is told from an empty page";
+    // Unknown types never answer and send nothing.
+    for (long type : {3L, 4L, -1L}) {
+        fetcher->refreshItemsWithDataType(type, count);
+        fetcher->loadMoreItemsWithDataType(type, count);
+    }
+    settle(0.2);
+    EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace kv::test
