@@ -1,7 +1,8 @@
 // The channel list: 300 mixed rows (sales with four pictures, auctions with
 // running count-downs, plain shares with and without a picture) in the
 // channel page's row views, scrolled by three rows a frame, laid out, their
-// count-downs ticked and drawn at scale 2. Reports the rows alive per frame.
+// count-downs ticked and drawn at scale 2, with the rows alive per frame;
+// and the tag home's pager swiped across 30 tags shown from their caches.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,7 +11,11 @@
 
 #include "BenchHome.h"
 #include "Foundation/ShareDate.h"
+#include "Foundation/CFileOperate.h"
+#include "Foundation/CUserInfoDTO.h"
 #include "Home/ChannelPlateListModel.h"
+#include "Home/HomeColumns.h"
+#include "Home/HomeDonadtionsViewController.h"
 #include "Home/SharePlateTableViewCell.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
@@ -96,5 +101,44 @@ void BM_ChannelListFrame(benchmark::State& state) {
     table->setDelegate(nullptr);
 }
 BENCHMARK(BM_ChannelListFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The tag pager swiped across 30 tags whose first pages are cached: each
+// frame settles on the next tag (tables recycled, the page shown from its
+// cache) and draws the screen.
+void BM_TagPagerSwipe(benchmark::State& state) {
+    kv::bench::home("home");
+    RunLoop::main().useManualClock();
+    auto factory = CFactoryClass::init();
+    Value tags = Value::array();
+    Value page = Value::array();
+    for (int i = 0; i < 10; ++i) {
+        page.append(Value::dictionary({{"donationInfo", Value::dictionary({{"id", std::to_string(i)},
+                                                                          {"title", "分享 " + std::to_string(i)},
+                                                                          {"story", "送给需要的人"}})}}));
+    }
+    CFileOperate files;
+    for (int i = 0; i < 30; ++i) {
+        const std::string tag = "栏目" + std::to_string(i);
+        tags.append(HomeColumns::entry(tag, i == 0 ? "unchanged" : "canchange"));
+    }
+    files.saveArrayToFile(tags, Value(kHomeAllItemFile));
+    HomeColumns::save(tags, Value::array());
+    auto screen = HomeDonadtionsViewController::init();
+    screen->view()->setFrame(Rect(0, 0, 320, 504));
+    for (int i = 0; i < 30; ++i) {
+        files.saveArrayToFile(page, Value(HomeDonadtionsViewController::tagCacheName("栏目" + std::to_string(i))));
+    }
+    RunLoop::main().advance(1);  // the tag request fails without a service: the stored columns show
+    long tag = 0;
+    for (auto _ : state) {
+        tag = (tag + 1) % 30;
+        screen->buttonSettingPress(tag);
+        RunLoop::main().advance(0.5);
+        Bitmap frame = renderView(*screen->view(), 2);
+        benchmark::DoNotOptimize(frame.pixels());
+    }
+    state.counters["tags"] = static_cast<double>(screen->upArray.size());
+}
+BENCHMARK(BM_TagPagerSwipe)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

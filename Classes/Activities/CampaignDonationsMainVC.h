@@ -1,5 +1,6 @@
 // The charity-campaign screen as far as a template opens it: a titled screen
-// until the activities subsystem builds its content.
+// until the activities subsystem builds its content, with its comment-list
+// button that opens the campaign's comments.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@ class CampaignDonationsMainVC : public TitledViewController {
         return screen;
     }
     CampaignDonationsMainVC() : TitledViewController("公益活动") {}
+    void viewDidLoad() override;
+    void showComments();
 
     std::shared_ptr<HomePageTemplateModel> model;
 };

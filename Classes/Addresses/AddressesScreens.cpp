@@ -4,6 +4,7 @@
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionTableViewController.h"
+#include "Addresses/MoreExhibitionDonationsAddressViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
@@ -121,6 +122,19 @@ void registerAddressesScreens(ScreenRegistry& registry) {
         auto list = StoreListViewController::initWithCreatingModel(RequestModel::init());
         return ScreenOpening{list->wrappedForPresenting(), ScreenOpening::How::Present};
     });
+    // As a multi-piece share's detail opens it for one received piece.
+    registry.add("MoreExhibitionDonationsAddressViewController", {"isOrder", "whoPays"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto piece = std::make_shared<MoreShareModel>();
+                     piece->name = std::string("阿芳");
+                     piece->tel = std::string("13800000003");
+                     piece->isOrder = arguments.valueOr("isOrder", "0");
+                     piece->whoPays = arguments.valueOr("whoPays", "2");
+                     piece->detailAddress = Value::dictionary({{"provinceName", "四川"}, {"cityName", "成都"},
+                                                               {"districtName", "锦江区"}, {"address", "人民南路一段86号"}});
+                     return ScreenOpening{MoreExhibitionDonationsAddressViewController::initWithSuccessfulItem(piece),
+                                          ScreenOpening::How::Push};
+                 });
     registry.add("DeliverAddressPickViewController", {"marker"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto picker = DeliverAddressPickViewController::initWithPickStyle(

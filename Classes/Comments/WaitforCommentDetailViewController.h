@@ -1,43 +1,65 @@
-// The evaluation form of one deal as far as the personal pages open it: the
-// record of the deal to evaluate and a titled screen keeping it with the
-// refresh block it calls after a successful evaluation, until the comments
-// subsystem builds the form.
+// The evaluation form of one finished deal ("我要评价"): one to five stars, a
+// dissatisfaction category for three stars or less, a text, up to three
+// photos. It learns the deal's evaluation type from the service first (and
+// asks again at submit while it is still unknown); a successful submit tells
+// the opener through `refreshData` and closes the form.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <string>
+#include <vector>
 
-#include "Foundation/TitledViewController.h"
+#include "Comments/EvaluationPhotos.h"
+#include "Comments/WaitforCommentModel.h"
+#include "ui/ViewController.h"
 
 namespace kv {
 
-class WaitforCommentModel {
-  public:
-    static std::shared_ptr<WaitforCommentModel> init() { return std::make_shared<WaitforCommentModel>(); }
-    std::string img;
-    std::string modelTitle;
-    std::string donationId;
-    std::string applyId;
-    // "0" from the sharer's lists, "1" from the applicant's.
-    std::string commmentType;
-    // True when the sharer evaluates.
-    bool isShareComment = false;
-};
+class Btn_StarView;
+class Button;
+class PlaceHolderTextView;
+class ScrollView;
 
-class WaitforCommentDetailViewController : public TitledViewController {
+class WaitforCommentDetailViewController : public ViewController {
   public:
-    static std::shared_ptr<WaitforCommentDetailViewController> initWithModel(
-        std::shared_ptr<WaitforCommentModel> model) {
-        auto screen = std::make_shared<WaitforCommentDetailViewController>();
-        screen->model = std::move(model);
-        return screen;
-    }
-    WaitforCommentDetailViewController() : TitledViewController("评价") {}
-    void setRefreshData(std::function<void()> block) { refreshData = std::move(block); }
+    static constexpr double kPanelOpenHeight = 156;
+    static constexpr double kPanelAnimation = 0.8;
 
-    std::shared_ptr<WaitforCommentModel> model;
+    static std::shared_ptr<WaitforCommentDetailViewController> initWithModel(std::shared_ptr<WaitforCommentModel> model);
+    ~WaitforCommentDetailViewController() override;
+
+    void viewDidLoad() override;
+    void uploadData(std::function<void()> then = {});
+    void selectStar(long tag);
+    void selectBtnTitel(long tag);
+    bool isCompleteModel();
+    void submitCommentDetail(const std::shared_ptr<Button>& sender);
+    void refreshImageView();
+    void deleteImage(long tag);
+    void pickImageBtnClick();
+
     std::function<void()> refreshData;
+    void setRefreshData(std::function<void()> block) { refreshData = std::move(block); }
+    std::shared_ptr<WaitforCommentModel> model;
+    bool isShareComment = false;
+    bool isRequestTypeOver = false;
+    std::shared_ptr<Btn_StarView> starView;
+    std::shared_ptr<View> lowStarView;
+    std::shared_ptr<View> containView;
+    std::shared_ptr<View> commentView;
+    std::shared_ptr<ScrollView> fullScrollView;
+    std::shared_ptr<PlaceHolderTextView> textView;
+    std::vector<std::shared_ptr<Button>> categoryButtons;
+    std::shared_ptr<Button> submitButton;
+    EvaluationSlots photoSlots;
+    int typeRequests = 0;
+    bool isTypeRequestPending() const { return typeRequestPending_; }
+
+  private:
+    void creatView();
+    void tip(const std::string& text, double seconds);
+    bool typeRequestPending_ = false;
+    EvaluationPhotoPicker photoPicker_;
 };
 
 }  // namespace kv

@@ -19,6 +19,17 @@ const std::shared_ptr<HomeDonadtionsViewController>& HomeViewController::homeDon
     return homeDonations_;
 }
 
+const std::shared_ptr<AllDonationsViewController>& HomeViewController::allDonationsVC() {
+    if (!allDonationsVC_) allDonationsVC_ = std::make_shared<AllDonationsViewController>();
+    return allDonationsVC_;
+}
+
+void HomeViewController::classFicationsearch(const std::string& name) {
+    keyword = name == "全部" ? std::nullopt : std::optional<std::string>(name);
+    allDonationsVC()->setKeyword(keyword);
+    setMainViewForChildViewController(allDonationsVC());
+}
+
 void HomeViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::clear());
@@ -53,7 +64,9 @@ std::string HomeViewController::regionCodeOf(const std::string& regionName) {
 }
 
 void HomeViewController::DonationCityName(const std::string& cityName) {
-    CUserInfoDTO::instance()->setCityName(Value(regionCodeOf(cityName)));
+    const std::string code = regionCodeOf(cityName);
+    allDonationsVC()->setCityID(code);
+    CUserInfoDTO::instance()->setCityName(Value(code));
 }
 
 }  // namespace kv

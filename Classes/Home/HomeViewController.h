@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Foundation/TitledViewController.h"
+#include "Home/AllListsViewControllers.h"
 #include "Home/HomeDonadtionsViewController.h"
 #include "ui/ViewController.h"
 
@@ -30,6 +31,10 @@ class HomeViewController : public ViewController {
     void viewWillAppear(bool animated) override;
 
     const std::shared_ptr<HomeDonadtionsViewController>& homeDonations();
+    // The other lists, made when first asked for and kept.
+    const std::shared_ptr<AllDonationsViewController>& allDonationsVC();
+    // The category chooser's answer: "全部" clears the keyword; the all-shares list shows.
+    void classFicationsearch(const std::string& name);
     // Makes a screen the shown child.
     void setMainViewForChildViewController(const std::shared_ptr<ViewController>& screen);
     // The region picker's city: its region code goes to the session cache,
@@ -42,6 +47,7 @@ class HomeViewController : public ViewController {
 
   private:
     std::shared_ptr<HomeDonadtionsViewController> homeDonations_;
+    std::shared_ptr<AllDonationsViewController> allDonationsVC_;
 };
 
 }  // namespace kv

@@ -11,6 +11,9 @@ namespace kv {
 
 class OtherCommuntiyViewController : public TitledViewController {
   public:
+    static std::shared_ptr<OtherCommuntiyViewController> init() {
+        return std::make_shared<OtherCommuntiyViewController>();
+    }
     OtherCommuntiyViewController() : TitledViewController("分享圈") {}
     std::string otherUserId;
     std::string otherNickName;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Foundation/TitledViewController.h"
+#include "Publishing/CreateBaskViewController.h"
 #include "Publishing/ShareDonationViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "ui/PopoverView.h"
@@ -18,14 +19,6 @@ class Button;
 class CreateRequestViewController;
 class CreateShareViewController;
 class Label;
-
-// The bask post form as far as the container shows it; the bask post
-// issue builds its content.
-class CreateBaskViewController : public TitledViewController {
-  public:
-    CreateBaskViewController() : TitledViewController("晒分享") {}
-    bool isChoosePush = false;
-};
 
 class CreateShareOrRequestViewController : public ViewController, public PopoverViewDelegate {
   public:

@@ -25,7 +25,14 @@ TEST(HomeContainer, ARegionNameGivesItsCodeAndQuotesStayInTheValue) {
         EXPECT_EQ(HomeViewController::regionCodeOf(c.name), c.code);
         container->DonationCityName(c.name);
         EXPECT_EQ(CUserInfoDTO::instance()->getCityName().stringValue(), c.code);
+        EXPECT_EQ(container->allDonationsVC()->cityID, c.code) << "the same code in the all-shares list";
     }
+    container->classFicationsearch("家居");
+    EXPECT_EQ(container->allDonationsVC()->keyword, "家居");
+    EXPECT_EQ(container->currentChildViewController, container->allDonationsVC());
+    container->classFicationsearch("全部");
+    EXPECT_FALSE(container->allDonationsVC()->keyword);
+    EXPECT_FALSE(container->keyword);
     EXPECT_EQ(HomeViewController::regionCodeOf("测试市"), "990100") << "the table is still there";
     EXPECT_EQ(HomeViewController::sharedHomePageViewController(), container);
     EXPECT_EQ(container->homeDonations(), container->homeDonations()) << "one shares home";

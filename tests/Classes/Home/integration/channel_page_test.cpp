@@ -37,11 +37,15 @@ class ChannelPage : public HomeLoopbackTest {
 
 TEST_F(ChannelPage, AStoredChoiceLoadsThatChannelAndLightsTheBadges) {
     storeChoice("BOOK", "12", "图书");
-    server->answerOnce(ApiType::ChannelList,
-                       ScriptedAnswer::envelope(channelList({channelElement("BOOK", "12", "图书")}, "3")));
+    // The page and the drawer each ask for the channel list.
+    for (int asker = 0; asker < 2; ++asker) {
+        server->answerOnce(ApiType::ChannelList,
+                           ScriptedAnswer::envelope(channelList({channelElement("BOOK", "12", "图书")}, "3")));
+    }
     answerChannel("BOOK", "12", {shareRow("1", "20241101000000000"), shareRow("2", "20241031000000000", "8")});
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelList, 2));
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).at(0).field("channelCode"), "BOOK");
     const auto list = server->requestsOfType(ApiType::ChannelShares).at(0);
     EXPECT_EQ(list.field("channelId"), "12");

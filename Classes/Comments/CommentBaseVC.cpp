@@ -1,0 +1,348 @@
+#include "Comments/CommentBaseVC.h"
+
+#include "Comments/CommentPosting.h"
+#include "Foundation/NetController.h"
+#include "Foundation/NullHandle.h"
+#include "Foundation/ShareDate.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
+#include "Items/ItemModel.h"
+#include "Personal/OtherUsersHomeVC.h"
+#include "Shell/UserModel.h"
+#include "Support/ComplainViewController.h"
+#include "foundation/Bundle.h"
+#include "foundation/Format.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/ActionSheet.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Color.h"
+#include "ui/ImageLoading.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/Toast.h"
+
+namespace kv {
+
+namespace {
+
+std::string field(const Value& comment, const char* key) {
+    return comment[key].isNilOrNull() ? std::string() : getRealString(comment[key]).asString();
+}
+
+bool isMine(const Value& comment) {
+    const auto& me = UserModel::sharedUser()->userId();
+    return me && !me->empty() && field(comment, "userid") == *me;
+}
+
+}  // namespace
+
+CommentBaseVC::CommentBaseVC() = default;
+
+CommentBaseVC::~CommentBaseVC() {
+    if (activityTableView) {
+        activityTableView->setDataSource(nullptr);
+        activityTableView->setDelegate(nullptr);
+    }
+    if (pullingDelegate) pullingDelegate->setDelegate(nullptr);
+}
+
+std::string CommentBaseVC::rulesShownKey() {
+    return replaceAll(kCommentRulesShownKey, "%@", Bundle::main().shortVersion());
+}
+
+Value CommentBaseVC::comments() const {
+    Value list = Value::array();
+    if (itemModel && itemModel->comments)
+        for (const auto& entry : *itemModel->comments) list.append(entry.value());
+    return list;
+}
+
+void CommentBaseVC::viewDidLoad() {
+    SendMessageBaseViewController::viewDidLoad();
+    isReplyCommentByComment = false;
+    view()->setBackgroundColor(Color::rgb(245, 240, 235));
+    activityTableView = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+    activityTableView->setSeparatorStyle(TableViewSeparatorStyle::SingleLine);
+    activityTableView->setDataSource(this);
+    activityTableView->setDelegate(this);
+    view()->insertSubview(activityTableView, 0);
+    pullingDelegate = PullingDelegate::initWithTableView(activityTableView, 2);
+    pullingDelegate->setDelegate(this);
+    placeHolderView = std::make_shared<Label>(Rect{50, 12, 150, 20});
+    std::static_pointer_cast<Label>(placeHolderView)->setText("说点什么吧");
+    std::static_pointer_cast<Label>(placeHolderView)->setTextColor(Color::lightGray());
+    sendMessageView()->addSubview(placeHolderView);
+    sendMessageView()->layer()->setBorderColor(Color::white());
+    sendMessageView()->layer()->setBorderWidth(1);
+    messageTextView()->layer()->setCornerRadius(3);
+    messageTextView()->layer()->setBorderWidth(1);
+    messageTextView()->layer()->setBorderColor(Color::white(0.9));
+    setHiddenSendMessageView(false);
+}
+
+void CommentBaseVC::viewWillAppear(bool animated) {
+    SendMessageBaseViewController::viewWillAppear(animated);
+    refreshData();
+}
+
+void CommentBaseVC::textViewDidBeginEditing() {
+    auto defaults = UserDefaults::standard();
+    const std::string key = rulesShownKey();
+    if (defaults->boolForKey(key)) return;
+    Tool::alertWithTitle("请您注意言辞", "发送色情或者其他不良信息的用户，如被核实，其账号将被封禁", "确认", std::nullopt);
+    (void)defaults->setBool(true, key);
+    defaults->synchronize();
+}
+
+std::size_t CommentBaseVC::lengthLimit() const {
+    if (!isReplyCommentByComment) return kLengthLimit;
+    // The prefix and marker go out with the text: they count against the 500.
+    const std::size_t taken = utf16Length(const_cast<CommentBaseVC*>(this)->messageTextView()->placeholder()) + utf16Length(kReplyMarker);
+    return taken >= kLengthLimit ? 0 : kLengthLimit - taken;
+}
+
+void CommentBaseVC::growingTextViewDidChange(GrowingTextView& field) {
+    SendMessageBaseViewController::growingTextViewDidChange(field);
+    const std::size_t limit = lengthLimit();
+    if (utf16Length(field.text()) > limit) {
+        Tool::alertWithTitle("", format("请限制输入字符在%d以内", static_cast<int>(limit)), "确定", std::nullopt);
+        field.setText(cutToUtf16Length(field.text(), limit));
+    }
+}
+
+void CommentBaseVC::keyboardWillShow(const Notification& notification) {
+    SendMessageBaseViewController::keyboardWillShow(notification);
+    placeHolderView->setAlpha(0);
+    sendMessageBtn()->setHidden(false);
+    if (!isReplyCommentByComment) messageTextView()->setPlaceholder("");
+}
+
+void CommentBaseVC::keyboardWillHide(const Notification& notification) {
+    SendMessageBaseViewController::keyboardWillHide(notification);
+    // A text going out is kept until its answer; anything else unsent is dropped.
+    if (!sending_) {
+        messageTextView()->setText("");
+        isReplyCommentByComment = false;
+        messageTextView()->setPlaceholder("");
+    }
+    placeHolderView->setAlpha(messageTextView()->text().empty() ? 1 : 0);
+}
+
+// --- Loading --------------------------------------------------------------------------------------
+
+void CommentBaseVC::refreshComments() {
+    if (!itemModel) return;
+    ProgressOverlay::showAddedTo(*view(), true);
+    auto shown = itemModel->comments;
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    auto record = itemModel;
+    itemModel->refreshComments([weak, record, shown](const auto&, const std::optional<Error>& error) {
+        auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
+        if (!self) return;
+        ProgressOverlay::hideAllFor(*self->view(), true);
+        if (error) {
+            record->comments = shown;  // a failed load keeps what was shown
+            return;
+        }
+        self->activityTableView->reloadData();
+    });
+}
+
+void CommentBaseVC::loadMoreComment() {
+    if (!itemModel) return;
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    itemModel->queryMoreComments([weak](const auto&, const std::optional<Error>& error) {
+        auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
+        if (!self) return;
+        self->pullingDelegate->dataSourceDidFinishedLoading();
+        if (error) return;
+        self->activityTableView->reloadData();
+        self->activityTableView->setContentInset({});
+    });
+}
+
+bool CommentBaseVC::reloadWithPullingType(int type) {
+    if (type == 1) loadMoreComment();
+    return true;
+}
+
+void CommentBaseVC::scrollViewDidScroll(ScrollView& scroll) {
+    if (pullingDelegate) pullingDelegate->scrollViewDidScroll(scroll);
+}
+
+void CommentBaseVC::scrollViewDidEndDragging(ScrollView& scroll, bool willDecelerate) {
+    if (pullingDelegate) pullingDelegate->scrollViewDidEndDragging(scroll, willDecelerate);
+}
+
+// --- Rows ---------------------------------------------------------------------------------------------
+
+long CommentBaseVC::numberOfRows(TableView&, long) {
+    return static_cast<long>(comments().size());
+}
+
+double CommentBaseVC::heightForRow(TableView&, const IndexPath& path) {
+    return ItemDetailCommentCell::fromNib()->cellHeightForComment(field(comments()[static_cast<std::size_t>(path.row)], "content"));
+}
+
+std::shared_ptr<TableViewCell> CommentBaseVC::cellForRow(TableView&, const IndexPath& path) {
+    auto cell = ItemDetailCommentCell::fromNib();
+    const Value comment = comments()[static_cast<std::size_t>(path.row)];
+    cell->row = path.row;
+    cell->commentsVC = std::dynamic_pointer_cast<CommentReplyTarget>(shared_from_this());
+    cell->setCommentText(field(comment, "content"));
+    setImageWithURL(cell->avatarView, field(comment, "usr_img"), Image::named("default_avatar"));
+    cell->nickNameLabel->setText(field(comment, "true_name"));
+    cell->postTimeLabel->setText(ShareDate::getSmartDateFormatterTextByTimeString(comment["createTm"]).value_or(""));
+    cell->replyCommentButton->setHidden(isMine(comment));
+    cell->complaintButton->setHidden(isMine(comment));
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    cell->complaintButton->addTarget(
+        [weak, comment](Control&) {
+            if (auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock())) self->complaintByComment(comment);
+        },
+        ControlEvents::TouchUpInside);
+    return cell;
+}
+
+void CommentBaseVC::didSelectRow(TableView& table, const IndexPath& path) {
+    table.deselectRow(path, true);
+    showCommentMenu(path.row);
+}
+
+void CommentBaseVC::showCommentMenu(long row) {
+    const Value comment = comments()[static_cast<std::size_t>(row)];
+    if (isMine(comment)) return;
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    SimplifyActionSheet::actionSheetWithTitle(
+        std::nullopt, std::string("取消"),
+        [weak](const std::shared_ptr<ActionSheet>& sheet) {
+            if (auto self = weak.lock()) sheet->showInView(*self->view());
+        },
+        [weak, comment](long index, const std::string&) {
+            auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
+            if (!self) return;
+            if (index == 0) self->complaintByComment(comment);
+            if (index == 2) self->startReply(comment);  // destructive 0, cancel 1, the others from 2
+        },
+        std::string("举报"), {Value("回复" + field(comment, "true_name"))});
+}
+
+void CommentBaseVC::complaintByComment(const Value& comment) {
+    auto form = ComplainViewController::initWithNibName("ComplainViewController", std::nullopt);
+    form->type = field(comment, "_type");
+    form->bcontent = field(comment, "content");
+    form->bconentid = field(comment, "id");
+    form->key = field(comment, "key");
+    form->buserid = field(comment, "userid");
+    form->bturename = field(comment, "true_name");
+    if (itemModel) form->turename = itemModel->owner()->true_name.value_or("");
+    if (auto navigation = navigationController()) navigation->pushViewController(form, true);
+}
+
+void CommentBaseVC::gotoCommentPersonalCenter(const Value& comment) {
+    if (isMine(comment)) return;
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, comment](bool passed) {
+        auto self = weak.lock();
+        if (!self || !passed) return;
+        auto home = std::make_shared<OtherUsersHomeVC>();
+        home->avatarURL = field(comment, "usr_img");
+        if (auto navigation = self->navigationController()) navigation->pushViewController(home, true);
+    });
+}
+
+void CommentBaseVC::replyCommentByCommentWithCell(ItemDetailCommentCell& cell) {
+    const Value list = comments();
+    if (cell.row >= 0 && static_cast<std::size_t>(cell.row) < list.size()) startReply(list[static_cast<std::size_t>(cell.row)]);
+}
+
+void CommentBaseVC::startReply(const Value& comment) {
+    setHiddenSendMessageView(false);
+    isReplyCommentByComment = true;
+    messageTextView()->setPlaceholder(replyPlaceholder(field(comment, "true_name")));
+    messageTextView()->becomeFirstResponder();
+}
+
+// --- Posting ---------------------------------------------------------------------------------------------
+
+bool CommentBaseVC::sendMessageBtnDidTapped() {
+    sendMessageBtnDidPressed();
+    return false;
+}
+
+void CommentBaseVC::sendMessageBtnDidPressed() {
+    const std::string prefix = messageTextView()->placeholder();
+    const std::string typed = messageTextView()->text();
+    // From here the keyboard going down must not drop the text being sent.
+    sending_ = true;
+    if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) {
+        sending_ = false;
+        return;
+    }
+    const std::string text = prefix.empty() ? typed : prefix + kReplyMarker + typed;
+    sendingText_ = typed;
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text](bool passed) {
+        auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
+        if (!self) return;
+        if (!passed) {
+            // Nothing went out: the bar is usable again with the text.
+            self->sending_ = false;
+            self->sendTextFail();
+            return;
+        }
+        ProgressOverlay::showAddedTo(*self->view(), true);
+        self->messageTextView()->setHidden(true);
+        auto record = self->itemModel;
+        if (!record) return;
+        record->postComment(text, [weak](const Value& answer, const std::optional<Error>& error) {
+            auto screen = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
+            if (!screen) return;
+            ProgressOverlay::hideAllFor(*screen->view(), true);
+            screen->sending_ = false;
+            screen->messageTextView()->setHidden(false);
+            if (error) {
+                screen->sendTextFail();
+                // The text stays for another try.
+                screen->messageTextView()->setText(screen->sendingText_);
+                NetController::showAlertForError(*error);
+                return;
+            }
+            screen->isReplyCommentByComment = false;
+            screen->messageTextView()->setPlaceholder("");
+            screen->sendTextEnd();
+            screen->refreshComments();
+            if (screen->messageTextView()->text().empty()) screen->placeHolderView->setAlpha(1);
+            Toast::show(*screen->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
+        });
+    });
+    view()->endEditing(true);
+}
+
+// --- The campaign's page ----------------------------------------------------------------------------------
+
+void CommentsVC::viewDidLoad() {
+    CommentBaseVC::viewDidLoad();
+    setTitle("评论");
+    setHiddenSendMessageView(true);
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithTitle("写评论", BarButtonItemStyle::Plain,
+                                                                         [weak](BarButtonItem&) {
+                                                                             if (auto self = std::dynamic_pointer_cast<CommentsVC>(weak.lock()))
+                                                                                 self->writeComment();
+                                                                         }));
+}
+
+void CommentsVC::writeComment() {
+    setHiddenSendMessageView(false);
+    isReplyCommentByComment = false;
+    messageTextView()->setPlaceholder("");
+    messageTextView()->becomeFirstResponder();
+}
+
+}  // namespace kv

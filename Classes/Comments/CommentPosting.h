@@ -1,0 +1,26 @@
+// What the comment screens share about a posted comment: the reward lines of
+// an answer's "res.actionProps" after a title ("评论成功"), the reply prefix
+// and marker of a reply, and the reply text of the feed and discovery lists.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "foundation/Value.h"
+
+namespace kv {
+
+inline constexpr const char kReplyMarker[] = "[^_^]";
+
+// title + "\n" + the reward lines when the answer has reward records; the
+// title alone otherwise. `rewarded` says which.
+std::string rewardMessage(const std::string& title, const Value& answer, bool* rewarded = nullptr);
+// "回复" + name + "：" (the reply placeholder of the comment pages).
+std::string replyPlaceholder(const std::string& name);
+// "回复%@:%@": how the feed and the discovery comments write a reply.
+std::string replyContent(const std::string& name, const std::string& text);
+// A text of an answer at a key path as the answer gives it (a number as its
+// text); absent for a missing key, null, a list or a dictionary.
+std::optional<std::string> answerText(const Value& value, const std::string& path);
+
+}  // namespace kv

@@ -1,0 +1,114 @@
+#include "Comments/ShareOutSheet.h"
+
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/Tool.h"
+#include "Items/ItemModel.h"
+#include "Shell/ShareQQ.h"
+#include "Shell/ShareView.h"
+#include "ui/AlertController.h"
+#include "ui/Color.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+std::vector<ShareTarget> ShareOutSheet::installedTargets() {
+    std::vector<ShareTarget> targets;
+    auto cache = CUserInfoDTO::instance();
+    if (!cache) return targets;
+    const Value icons = cache->isInstallShareAPP();
+    const Array titles = cache->installShareAppTitleArr();
+    if (!icons.isArray()) return targets;
+    const Array& list = icons.asArray();
+    for (std::size_t i = 0; i < list.size() && i < titles.size(); ++i)
+        targets.push_back({list[i].asString(), titles[i].asString()});
+    return targets;
+}
+
+std::shared_ptr<View> ShareOutSheet::cellForActionAtIndex(long index) {
+    const auto targets = installedTargets();
+    auto cell = ODActionSheetCell::init();
+    if (index >= 0 && static_cast<std::size_t>(index) < targets.size()) {
+        cell->iconView->setImage(Image::named(targets[static_cast<std::size_t>(index)].icon));
+        cell->titleLabel->setText(targets[static_cast<std::size_t>(index)].title);
+    }
+    cell->index = index;
+    return cell;
+}
+
+void ShareOutSheet::DidTapOnItemAtIndex(long index) {
+    if (tap_) tap_(index);
+}
+
+std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, long itemCount, Tap tap) {
+    auto sheet = std::make_shared<ShareOutSheet>();
+    sheet->count_ = itemCount;
+    sheet->tap_ = std::move(tap);
+    if (Tool::DeviceSystemMajorVersion() < 8) {
+        sheet->iconSheet_ = ODActionSheet::initwithIconSheetDelegate(sheet.get(), static_cast<std::int32_t>(itemCount),
+                                                                     std::nullopt, "取消", std::nullopt);
+        sheet->iconSheet_->showInView(*screen.view());
+        return sheet;
+    }
+    auto alert = AlertController::alertControllerWithTitle(std::nullopt, std::string(12, '\n'),
+                                                           AlertControllerStyle::ActionSheet);
+    auto grid = std::make_shared<ScrollView>(Rect{0, 10, 300, 230});
+    grid->setPagingEnabled(true);
+    grid->setBackgroundColor(Color::clear());
+    grid->setShowsHorizontalScrollIndicator(false);
+    grid->setShowsVerticalScrollIndicator(false);
+    grid->setBounces(false);
+    grid->setScrollEnabled(true);
+    auto caption = std::make_shared<Label>(Rect{20, 0, 80, 50});
+    caption->setText("分享到");
+    caption->setBackgroundColor(Color::clear());
+    caption->setTag(10);
+    grid->addSubview(caption);
+    const auto targets = installedTargets();
+    std::weak_ptr<ShareOutSheet> weak = sheet;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double x = i <= 3 ? 10.0 + 70.0 * static_cast<double>(i) : 70.0 * static_cast<double>(i) - 270;
+        const double y = i <= 3 ? 30 : 110;
+        auto tile = AlerkCellView::initWithImageName(targets[i].icon, targets[i].title, {x, y, 70, 80});
+        tile->index = static_cast<long>(i);
+        tile->setUserInteractionEnabled(true);
+        const long index = static_cast<long>(i);
+        tile->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, index](GestureRecognizer&) {
+            if (auto self = weak.lock()) self->DidTapOnItemAtIndex(index);
+        }));
+        grid->addSubview(tile);
+    }
+    alert->addAction(AlertAction::actionWithTitle("取消", AlertActionStyle::Cancel));
+    sheet->alert_ = alert;
+    alert->view()->addSubview(grid);
+    screen.presentViewController(alert, true);
+    return sheet;
+}
+
+void ShareOutSheet::shareItem(const std::shared_ptr<ItemModel>& item, long index, std::shared_ptr<View>* holder) {
+    const auto targets = installedTargets();
+    if (!item || index < 0 || static_cast<std::size_t>(index) >= targets.size()) return;
+    const std::string icon = targets[static_cast<std::size_t>(index)].icon;
+    if (icon == "qqpenguin") {
+        ShareQQ::sharedInstance()->shareToFriends(item);
+        return;
+    }
+    if (icon == "qzone") {
+        ShareQQ::sharedInstance()->shareToQzone(item);
+        return;
+    }
+    auto bar = ShareView::initWithWidth(Screen::size().width, item);
+    bar->setHidden(true);
+    if (holder) *holder = bar;
+    if (icon == "weixin")
+        bar->weixiFriendShare();
+    else if (icon == "pengyouquang")
+        bar->weixiAcrossShare();
+    else if (icon == "weibo")
+        bar->Share();
+}
+
+}  // namespace kv

@@ -1,0 +1,56 @@
+// The share-out sheet of the share detail and the community feed: the
+// installed share targets ("weixin"/"微信好友", "pengyouquang"/"朋友圈",
+// "qqpenguin"/"QQ好友", "qzone"/"QQ空间", "weibo"/"微博", each pair only when
+// its app is installed). Below system version 8 the icon action sheet; from 8
+// on an action-sheet alert with a paged grid of tiles under "分享到" and
+// "取消". A tile tap leaves the sheet open and names the target.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Foundation/ODActionSheet.h"
+
+namespace kv {
+
+class AlertController;
+class ItemModel;
+class ViewController;
+
+struct ShareTarget {
+    std::string icon;
+    std::string title;
+};
+
+class ShareOutSheet : public ODActionSheetDelegate, public std::enable_shared_from_this<ShareOutSheet> {
+  public:
+    using Tap = std::function<void(long index)>;
+
+    // Asks the device which apps are installed, now.
+    static std::vector<ShareTarget> installedTargets();
+    // Shows the sheet over the screen; `tap` gets the index of a chosen tile.
+    // The icon sheet does not own its delegate: the caller keeps the result.
+    static std::shared_ptr<ShareOutSheet> show(ViewController& screen, long itemCount, Tap tap);
+    // Sends the item to the target at `index` of the installed ones (the
+    // WeChat and Weibo kinds through a new hidden share bar of the screen's
+    // width, QQ through its kit); an index beyond them does nothing.
+    static void shareItem(const std::shared_ptr<ItemModel>& item, long index,
+                          std::shared_ptr<View>* shareBarHolder = nullptr);
+
+    std::int32_t numberOfItemsInActionSheet() override { return static_cast<std::int32_t>(count_); }
+    std::shared_ptr<View> cellForActionAtIndex(long index) override;
+    void DidTapOnItemAtIndex(long index) override;
+
+    const std::shared_ptr<AlertController>& alert() const { return alert_; }
+    const std::shared_ptr<ODActionSheet>& iconSheet() const { return iconSheet_; }
+
+  private:
+    long count_ = 0;
+    Tap tap_;
+    std::shared_ptr<AlertController> alert_;
+    std::shared_ptr<ODActionSheet> iconSheet_;
+};
+
+}  // namespace kv

@@ -1,0 +1,90 @@
+// The comment screens in tests: a shown window with a navigation controller,
+// a finger, a folder of pictures for the picker, counters of the input
+// notifications, and screenshots into the test output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "../../support/TestEnvironment.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "ui/Driver.h"
+#include "ui/Image.h"
+#include "ui/ImagePicker.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace kv::comments_test {
+
+class ScreenFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunLoop::main().useManualClock();
+        window = std::make_shared<Window>();
+        home = std::make_shared<ViewController>();
+        navigation = NavigationController::initWithRootViewController(home);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+        driver->settle();
+    }
+    void TearDown() override {
+        observers.removeAll();
+        driver.reset();
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+    }
+
+    void push(const std::shared_ptr<ViewController>& screen) {
+        ASSERT_TRUE(navigation->pushViewController(screen, false));
+        driver->settle();
+    }
+    // Counts every post of these names from now on.
+    void count(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (posts.count(name)) continue;
+            posts[name] = 0;
+            observers.observe(name, [this, key = std::string(name)](const Notification&) { ++posts[key]; });
+        }
+    }
+    void preparePhotos() {
+        const std::string folder = test::testHome() + "/photos";
+        std::filesystem::create_directories(folder);
+        for (const auto& [name, size] : {std::pair{"a.png", Size{1600, 1000}}, std::pair{"b.png", Size{120, 80}}}) {
+            auto png = Image::withColor(Color::rgb(200, 60, 40), size)->pngData();
+            ASSERT_TRUE(png);
+            std::ofstream(folder + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        }
+        ImagePickerController::setPhotoFolder(folder);
+    }
+    // Lets background work (a photo being stored) hand its result back.
+    template <class Done>
+    bool waitFor(Done done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            driver->settle();
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    void screenshot(const std::string& name) {
+        std::filesystem::create_directories(test::outputDirectory() + "/comments");
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/comments/" + name + ".png").ok());
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ViewController> home;
+    std::shared_ptr<NavigationController> navigation;
+    std::unique_ptr<Driver> driver;
+    ObserverSet observers;
+    std::map<std::string, int> posts;
+};
+
+}  // namespace kv::comments_test

@@ -1,0 +1,160 @@
+// A campaign's comment page against the loopback service: the list, a reply
+// written as prefix, marker and text within 500 characters in all, the rules
+// alert once per version, and a failed post that keeps the text.
+#include <gtest/gtest.h>
+
+#include "Activities/CampaignDonationsMainVC.h"
+#include "Comments/CommentBaseVC.h"
+#include "Comments/CommentPosting.h"
+#include "Foundation/ApiTypes.h"
+#include "Items/HomePageTemplateModel.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "loopback_support.h"
+#include "ui/AlertView.h"
+#include "ui/MarkupLabel.h"
+#include "ui/TextDriving.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value campaignComments() {
+    auto entry = [](const char* id, const char* user, const char* name, const char* text) {
+        return Value::dictionary({{"content", text}, {"userid", user}, {"true_name", name}, {"id", id},
+                                  {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}});
+    };
+    return Value::dictionary({{"commentCount", 2},
+                              {"comments", Value::array({entry("m1", "10002", "阿梅", "支持！"),
+                                                         entry("m2", "10001", "小林", "已经捐了")})}});
+}
+
+class CommentPageTest : public comments_test::LoopbackFixture {
+  protected:
+    void SetUp() override {
+        LoopbackFixture::SetUp();
+        api.answer(ApiType::CommentList, ScriptedAnswer::envelope(campaignComments()));
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "C100";
+        screen = CommentsVC::initWithNibName("CommentsVC");
+        screen->itemModel = campaign;
+        push(screen);
+        ASSERT_TRUE(until([&] { return screen->comments().size() == 2; }));
+    }
+    void TearDown() override {
+        screen.reset();
+        LoopbackFixture::TearDown();
+    }
+    std::shared_ptr<CommentsVC> screen;
+};
+
+TEST_F(CommentPageTest, ReplyIsSentWithPrefixAndMarkerWithinTheLimit) {
+    EXPECT_EQ(api.requestsOfType(ApiType::CommentList)[0].field("type"), "COLL");
+    screenshot("campaign-comments");
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    screen->startReply(screen->comments()[0]);
+    driver->settle();
+    EXPECT_EQ(screen->messageTextView()->placeholder(), "回复阿梅：");
+    // 500 less "回复阿梅：" (5) and the marker (5).
+    EXPECT_EQ(screen->lengthLimit(), 490u);
+    ASSERT_TRUE(driving::typeText(std::string(495, 'a')).ok());
+    EXPECT_EQ(utf16Length(screen->messageTextView()->text()), 490u);
+    driver->settle();
+    screen->messageTextView()->setText("谢谢支持");
+    screen->sendMessageBtnDidPressed();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复阿梅：[^_^]谢谢支持");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("type"), "COLL");
+}
+
+TEST_F(CommentPageTest, FailedPostKeepsTheTypedText) {
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary(), 0, "太快了"));
+    screen->writeComment();
+    driver->settle();
+    screen->messageTextView()->setText("一起加油");
+    screen->sendMessageBtnDidPressed();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1 && screen->sendMessageBtn()->isEnabled(); }));
+    EXPECT_EQ(screen->messageTextView()->text(), "一起加油");
+    EXPECT_TRUE(screen->messageTextView()->isEditable());
+}
+
+TEST_F(CommentPageTest, RulesAlertOncePerVersion) {
+    (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
+    const auto before = AlertView::visibleAlerts().size();
+    screen->textViewDidBeginEditing();
+    driver->settle();
+    EXPECT_EQ(AlertView::visibleAlerts().size(), before + 1);
+    EXPECT_TRUE(UserDefaults::standard()->boolForKey(CommentBaseVC::rulesShownKey()));
+    screen->textViewDidBeginEditing();
+    driver->settle();
+    EXPECT_EQ(AlertView::visibleAlerts().size(), before + 1);
+}
+
+TEST(CommentCellMarkup, PrefixGreyTextDarkAndEscaped) {
+    EXPECT_EQ(ItemDetailCommentCell::markupForComment("回复阿梅：[^_^]好的"),
+              "<font size=14 color='#AAAAAA'>回复阿梅：</font><font size=14 color='#333333'>好的</font>");
+    EXPECT_EQ(ItemDetailCommentCell::markupForComment("没有回复"), "<font size=14 color='#333333'>没有回复</font>");
+    // Twice the marker: only the part before the first, dark.
+    EXPECT_EQ(ItemDetailCommentCell::markupForComment("a[^_^]b[^_^]c"), "<font size=14 color='#333333'>a</font>");
+    // A member's markup stays text.
+    EXPECT_EQ(ItemDetailCommentCell::markupForComment("<b>x</b>"),
+              "<font size=14 color='#333333'>" + MarkupLabel::escape("<b>x</b>") + "</font>");
+    ItemDetailCommentCell cell;
+    EXPECT_DOUBLE_EQ(cell.cellHeightForComment(""), ItemDetailCommentCell::kCellHeight);
+}
+
+class Target : public CommentReplyTarget {
+  public:
+    void replyCommentByCommentWithCell(ItemDetailCommentCell&) override { ++calls; }
+    int calls = 0;
+};
+
+TEST(CommentCellMarkup, ReplyGoesToTheFirstLinkedScreen) {
+    auto request = std::make_shared<Target>();
+    auto comments = std::make_shared<Target>();
+    ItemDetailCommentCell cell;
+    cell.replyCommentButtonAction();  // no link: nothing
+    cell.reqVC = request;
+    cell.commentsVC = comments;
+    cell.replyCommentButtonAction();
+    EXPECT_EQ(request->calls, 1);
+    EXPECT_EQ(comments->calls, 0);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(CommentPageTest, OwnCommentsHaveNoReplyOrReportButtons) {
+    for (long row = 0; row < 2; ++row) {
+        auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->activityTableView->cellForRow({0, row}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->replyCommentButton->isHidden(), row == 1) << row;
+        EXPECT_EQ(cell->complaintButton->isHidden(), row == 1) << row;
+    }
+}
+
+}  // namespace
+}  // namespace kv
+
+
+namespace kv {
+namespace {
+
+TEST_F(CommentPageTest, CampaignPageOpensItsComments) {
+    auto campaign = HomePageTemplateModel::init();
+    campaign->redirect_param = "C100";
+    auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
+    push(page);
+    page->showComments();
+    driver->settle();
+    auto top = std::dynamic_pointer_cast<CommentsVC>(navigation->topViewController());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->itemModel, campaign);
+}
+
+}  // namespace
+}  // namespace kv

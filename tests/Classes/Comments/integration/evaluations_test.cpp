@@ -1,0 +1,257 @@
+// Evaluations against the loopback service: the deals waiting in cards, the
+// form for low ratings, the member's evaluations, what each request sends,
+// and pages that count only when they arrived.
+#include <gtest/gtest.h>
+
+#include "loopback_support.h"
+#include "Comments/EvaluateViewController.h"
+#include "Comments/WaitforCommentDetailViewController.h"
+#include "Comments/WaitforCommentTableViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/NetController.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/StarsView.h"
+#include "Shell/UserModel.h"
+#include "foundation/Singleton.h"
+#include "net/UploadClient.h"
+#include "ui/Button.h"
+#include "ui/Toast.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value deal(const std::string& id, const std::string& type) {
+    return Value::dictionary({{"userInfo", Value::dictionary({{"img", ""}, {"userId", "10002"}, {"nickName", "阿梅"}})},
+                              {"title", "九成新儿童自行车"},
+                              {"doneTm", "20241203100000000"},
+                              {"_type", type},
+                              {"donationId", id},
+                              {"applyId", "a" + id}});
+}
+
+class EvaluationsTest : public comments_test::LoopbackFixture {
+  protected:
+    void SetUp() override {
+        LoopbackFixture::SetUp();
+        api.answer(ApiType::AwaitingEvaluation,
+                   ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array({deal("1", "SHA"), deal("2", "APP")})}})));
+        api.answer(ApiType::EvaluationFacts,
+                   ScriptedAnswer::envelope(Value::dictionary({{"_type", "APP"}, {"title", "童车"}})));
+        api.answer(ApiType::SubmitEvaluation, ScriptedAnswer::envelope());
+    }
+    static int typeAsked(const WaitforCommentDetailViewController& form) { return form.typeRequests; }
+    std::shared_ptr<WaitforCommentTableViewController> openList() {
+        auto list = WaitforCommentTableViewController::initWithStyle(TableViewStyle::Plain);
+        push(list);
+        EXPECT_TRUE(until([&] { return list->dataArr().size() == 2; }));
+        return list;
+    }
+    std::shared_ptr<WaitforCommentTableViewCell> card(const std::shared_ptr<WaitforCommentTableViewController>& list,
+                                                      long row) {
+        return std::dynamic_pointer_cast<WaitforCommentTableViewCell>(list->tableView()->cellForRow({0, row}));
+    }
+
+};
+
+TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
+    auto list = openList();
+    const auto first = api.requestsOfType(ApiType::AwaitingEvaluation)[0];
+    EXPECT_EQ(first.field("pageSize"), "10");
+    EXPECT_EQ(first.field("sPage"), "1");
+    screenshot("evaluations-waiting");
+    auto c = card(list, 0);
+    ASSERT_TRUE(c);
+    // The checks first: no text, then no rating.
+    c->submitButtonClick();
+    c->commentTextView->setText("很好");
+    c->submitButtonClick();
+    driver->settle();
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    c->touchStar(104);  // five stars
+    c->submitButtonClick();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+    const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
+    EXPECT_EQ(sent.field("star"), "5");
+    EXPECT_EQ(sent.field("content"), "很好");
+    EXPECT_EQ(sent.field("type"), "SHA");
+    EXPECT_EQ(sent.field("key"), "1");
+    EXPECT_EQ(sent.field("applyId"), "a1");
+    EXPECT_FALSE(sent.field("reason"));
+    EXPECT_FALSE(sent.field("imgUrl"));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+}
+
+TEST_F(EvaluationsTest, LowRatingOpensTheFormWhichAsksForItsCategory) {
+    auto list = openList();
+    auto c = card(list, 1);
+    c->commentTextView->setText("一般");
+    c->touchStar(101);  // two stars
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
+    auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    const auto facts = api.requestsOfType(ApiType::EvaluationFacts)[0];
+    EXPECT_EQ(facts.field("id"), "2");
+    EXPECT_EQ(facts.field("applyId"), "a2");
+    EXPECT_EQ(form->model->starRank, "0");  // the form starts with no star
+    EXPECT_EQ(form->textView->text(), "一般");
+    form->selectStar(101);
+    form->selectStar(102);  // opens once, stays open
+    driver->settle();
+    EXPECT_FALSE(form->lowStarView->isHidden());
+    EXPECT_DOUBLE_EQ(form->lowStarView->frame().size.height, WaitforCommentDetailViewController::kPanelOpenHeight);
+    screenshot("evaluation-form-low");
+    form->submitCommentDetail(form->submitButton);
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());  // no category yet
+    form->selectBtnTitel(2);
+    EXPECT_EQ(form->model->reason, "发货速度");
+    int refreshed = 0;
+    form->refreshData = [&] { ++refreshed; };
+    form->submitCommentDetail(form->submitButton);
+    ASSERT_TRUE(until([&] { return refreshed == 1; }));
+    const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
+    EXPECT_EQ(sent.field("reason"), "发货速度");
+    EXPECT_EQ(sent.field("star"), "3");
+    EXPECT_EQ(sent.field("type"), "APP");
+    driver->advance(1);
+    EXPECT_EQ(navigation->topViewController(), list);
+}
+
+TEST_F(EvaluationsTest, FiveStarsCloseThePanelAndClearTheCategory) {
+    auto record = std::make_shared<WaitforCommentModel>();
+    record->donationId = "9";
+    auto form = WaitforCommentDetailViewController::initWithModel(record);
+    push(form);
+    form->selectStar(100);
+    form->selectBtnTitel(1);
+    form->selectStar(104);
+    driver->settle();
+    EXPECT_TRUE(form->lowStarView->isHidden());
+    EXPECT_DOUBLE_EQ(form->lowStarView->frame().size.height, 0);
+    EXPECT_EQ(record->reason, "");
+    EXPECT_FALSE(form->categoryButtons[0]->isSelected());
+}
+
+TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
+    api.answerOnce(ApiType::EvaluationFacts, ScriptedAnswer::drop());
+    auto record = std::make_shared<WaitforCommentModel>();
+    record->donationId = "9";
+    auto form = WaitforCommentDetailViewController::initWithModel(record);
+    push(form);
+    ASSERT_TRUE(until([&] { return typeAsked(*form) == 1 && !form->isTypeRequestPending(); }));
+    EXPECT_FALSE(form->isRequestTypeOver);
+    form->textView->setText("好");
+    form->selectStar(104);
+    form->submitCommentDetail(form->submitButton);
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    EXPECT_EQ(form->typeRequests, 2);
+    form->submitCommentDetail(form->submitButton);
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+}
+
+TEST_F(EvaluationsTest, PhotoThatWasNotStoredStopsTheSubmit) {
+    api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary(), 0, "不行"));
+    auto record = std::make_shared<WaitforCommentModel>();
+    record->starRank = "5";
+    record->commentContent = "好";
+    record->imageArr = {Image::withColor(Color::rgb(1, 2, 3), {40, 40})};
+    int calls = 0;
+    std::optional<Error> error;
+    WaitforCommentModel::submitCommentDataWith(record, [&](bool ok, const std::optional<Error>& e) {
+        ++calls;
+        EXPECT_FALSE(ok);
+        error = e;
+    });
+    ASSERT_TRUE(until([&] { return calls == 1; }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription, kEvaluationPhotoFailed);
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+}
+
+TEST_F(EvaluationsTest, FailedPageIsAskedAgainAndEmptyAnswerIsNoError) {
+    auto list = openList();
+    api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::drop());
+    list->loadMoreComment();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    EXPECT_EQ(list->dataPage(), 1);
+    EXPECT_EQ(list->dataArr().size(), 2u);
+    api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array()}})));
+    list->loadMoreComment();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 3; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::AwaitingEvaluation)[2].field("sPage"), "2");
+}
+
+Value evaluationsPage(int entries) {
+    Value list = Value::array();
+    for (int i = 0; i < entries; ++i)
+        list.append(Value::dictionary({{"content", i == 0 ? "东西很好 \n谢谢[face101]" : ""},
+                                       {"imgs", i == 1 ? Value::array({Value("")}) : Value::array()},
+                                       {"createTm", "20241203100000000"},
+                                       {"userInfo", Value::dictionary({{"userId", "2000" + std::to_string(i)},
+                                                                       {"nickName", "评价人" + std::to_string(i)},
+                                                                       {"stars", 4}})}}));
+    return Value::dictionary({{"myInfo", Value::dictionary({{"img", ""}, {"nickName", "小林"}, {"userId", "10001"}, {"stars", "0"}})},
+                              {"participateNum", "6"},
+                              {"lowStarTimes", "1"},
+                              {"registerTm", "20241101100000000"},
+                              {"starDetails", list}});
+}
+
+TEST_F(EvaluationsTest, MemberEvaluationsPagesCountOnlyWhenTheyArrive) {
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(3)));
+    auto screen = EvaluateViewController::init();
+    screen->currentUserId = "10001";
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->rows().size() == 3; }));
+    const auto first = api.requestsOfType(ApiType::MemberEvaluations)[0];
+    EXPECT_EQ(first.field("sPage"), "1");
+    EXPECT_EQ(first.field("pageSize"), "10");
+    EXPECT_FALSE(first.field("isFilter"));
+    EXPECT_TRUE(driver->showsText("新手上路"));
+    screenshot("evaluations-member");
+    EXPECT_DOUBLE_EQ(EvaluateViewController::rowHeight(screen->rows()[2]), 91);
+    EXPECT_GT(EvaluateViewController::rowHeight(screen->rows()[1]), 91);
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::drop());
+    screen->getNextPageView();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberEvaluations).size() == 2; }));
+    EXPECT_EQ(screen->page(), 2);
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(1)));
+    screen->getNextPageView();
+    ASSERT_TRUE(until([&] { return screen->rows().size() == 4; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[2].field("sPage"), "2");
+    screen->refreshView();
+    ASSERT_TRUE(until([&] { return screen->rows().size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[3].field("isFilter"), "false");
+}
+
+TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0));
+    auto screen = EvaluateViewController::init();
+    screen->currentUserId = "10001";
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->evaluateTableView() != nullptr; }));
+    EXPECT_TRUE(screen->rows().empty());
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(2)));
+    screen->refreshView();
+    ASSERT_TRUE(until([&] { return screen->rows().size() == 2; }));
+}
+
+TEST_F(EvaluationsTest, WithoutAMemberTheRequestStillAnswers) {
+    UserModel::sharedUser()->setUserId(std::nullopt);
+    UserModel::sharedUser()->setTicket(std::nullopt);
+    UserModel::sharedUser()->setUserName(std::nullopt);
+    int calls = 0;
+    EvaluateListModle::requestEvaluateListData([&](const auto& pages, bool ok) {
+        ++calls;
+        EXPECT_FALSE(pages);
+        EXPECT_FALSE(ok);
+    }, Value::dictionary());
+    ASSERT_TRUE(until([&] { return calls == 1; }));
+    EXPECT_EQ(api.requestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kv

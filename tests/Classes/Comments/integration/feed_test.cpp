@@ -1,0 +1,244 @@
+// The community feed against the loopback service: the page and its header,
+// row heights, praise and its withdrawal, comments and answers, delete, a
+// failed refresh, where a post's box leads, and refusals that still complete.
+#include <gtest/gtest.h>
+
+#include "loopback_support.h"
+#include "Comments/SharingCommunityViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/CFileOperate.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/NetController.h"
+#include "ItemDetail/SellShareVC.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Shell/UserModel.h"
+#include "Wishes/detailWishViewController.h"
+#include "foundation/Singleton.h"
+#include "ui/AlertDriving.h"
+#include "ui/Button.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value snapshot(const std::string& id, const std::string& type, const std::string& poster, int praisers,
+               const Array& comments, const std::string& praised = "false") {
+    Value people = Value::array();
+    for (int i = 0; i < praisers; ++i)
+        people.append(Value::dictionary({{"userid", std::to_string(20000 + i)}, {"usr_img", ""}, {"true_name", "友" + std::to_string(i)}}));
+    return Value::dictionary(
+        {{"user", Value::dictionary({{"userid", poster}, {"true_name", poster == "10001" ? "小林" : "阿梅"}})},
+         {"snapshotInfo", Value::dictionary({{"_key", "s" + id},
+                                             {"_type", type},
+                                             {"content", "好东西"},
+                                             {"createTm", "2024120" + id + "100000000"},
+                                             {"id", id},
+                                             {"imgs", Value::array()}})},
+         {"relateToSnapshotInfo",
+          Value::dictionary({{"praises", Value::dictionary({{"isPraise", praised},
+                                                            {"praiseCount", std::to_string(praisers)},
+                                                            {"userInfos", people}})},
+                             {"comments", Value::dictionary({{"comments", Value(comments)},
+                                                             {"commentCount", std::to_string(comments.size())}})}})},
+         {"title", "九成新儿童自行车"},
+         {"story", "孩子长大了"}});
+}
+
+Value page(const Array& snapshots) {
+    return Value::dictionary({{"snapshots", Value(snapshots)},
+                              {"numbers", Value::dictionary({{"fansNum", "12"}, {"concernNum", "3"}, {"snapshotNum", "5"}})},
+                              {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})},
+                              {"hasSnapshot", "true"}});
+}
+
+class FeedTest : public comments_test::LoopbackFixture {
+  protected:
+    void SetUp() override {
+        LoopbackFixture::SetUp();
+        const Array comments = {Value::dictionary({{"content", "还在吗[face101]"}, {"true_name", "阿梅"}, {"userid", "10002"}, {"createTm", "20241203100000000"}})};
+        api.answer(ApiType::CommunityPosts,
+                   ScriptedAnswer::envelope(page({snapshot("1", "SHA", "10001", 8, comments),
+                                                  snapshot("2", "WISH", "10002", 0, {}),
+                                                  snapshot("3", "SAI", "10002", 1, {}, "true")})));
+    }
+    void TearDown() override {
+        screen.reset();
+        LoopbackFixture::TearDown();
+    }
+    void open() {
+        screen = SharingCommunityViewController::init();
+        push(screen);
+        ASSERT_TRUE(until([&] { return screen->sharingList().size() == 3; }));
+    }
+    std::shared_ptr<SharingCommunityModel> post(std::size_t i) const { return screen->sharingList()[i]; }
+
+    std::shared_ptr<SharingCommunityViewController> screen;
+};
+
+TEST_F(FeedTest, PageHeaderNoticesAndRows) {
+    CFileOperate().saveArrayToFile(Value::array({Value::dictionary({{"msgType", "SSPRAISE"}}),
+                                                 Value::dictionary({{"msgType", "SSCOMMENT"}})}),
+                                   Value(kPraiseNoticesFile));
+    CFileOperate().saveArrayToFile(Value::array({Value::dictionary({{"msgType", "FOLLOW"}})}), Value(kFollowNoticesFile));
+    open();
+    const auto request = api.requestsOfType(ApiType::CommunityPosts)[0];
+    EXPECT_EQ(request.field("minTm"), "");
+    EXPECT_EQ(request.field("pageSize"), "5");
+    EXPECT_EQ(request.field("isFilter"), "false");
+    EXPECT_TRUE(driver->showsText("2条新消息"));
+    EXPECT_TRUE(driver->findByAccessibilityLabel("新粉丝"));
+    EXPECT_TRUE(driver->showsText("4.5"));
+    EXPECT_TRUE(driver->showsText("...8人"));
+    EXPECT_EQ(driver->findAllByText("删除").size() + (driver->findByAccessibilityLabel("删除") ? 1u : 0u), 1u);
+    screenshot("feed");
+    // The follow notices go: the dot goes with them.
+    CFileOperate().deleteFilePath(Value(kFollowNoticesFile));
+    NotificationCenter::defaultCenter().post(kFollowRefrashNotification);
+    driver->settle();
+    EXPECT_FALSE(driver->findByAccessibilityLabel("新粉丝"));
+}
+
+TEST_F(FeedTest, RowHeights) {
+    SharingCommunityModel empty;
+    EXPECT_DOUBLE_EQ(SharingCommunityViewController::rowHeight(empty), 200);
+    empty.hasSnapshot = "false";
+    EXPECT_DOUBLE_EQ(SharingCommunityViewController::rowHeight(empty), 400);
+    SharingCommunityModel praised;
+    praised.userInfos.push_back(Value::dictionary({{"userid", "1"}}));
+    EXPECT_DOUBLE_EQ(SharingCommunityViewController::rowHeight(praised), 61 + 205.5);
+}
+
+TEST_F(FeedTest, PraiseOnceWhilePendingAndWithdrawStopsAtNone) {
+    open();
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope().after(0.3));
+    api.answer(ApiType::WithdrawPraise, ScriptedAnswer::envelope());
+    auto first = post(1);  // nobody praised it yet
+    screen->heartBtnPressed(first);
+    screen->heartBtnPressed(first);  // a second tap while the first is pending
+    ASSERT_TRUE(until([&] { return first->isPraise == std::optional<std::string>("true"); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
+    EXPECT_EQ(first->praiseCount, "1");
+    ASSERT_FALSE(first->userInfos.empty());
+    EXPECT_EQ(first->userInfos[0]["userid"], Value("10001"));
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise)[0].field("type"), "SNAPSHOT");
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise)[0].field("key"), "2");
+    screen->deleteheartBtnPressed(first);
+    ASSERT_TRUE(until([&] { return first->isPraise == std::optional<std::string>("false"); }));
+    EXPECT_EQ(first->praiseCount, "0");
+    EXPECT_TRUE(first->userInfos.empty());
+    // A post praised with a count of none: taking it back stays at none.
+    auto odd = post(2);
+    odd->praiseCount = "0";
+    screen->deleteheartBtnPressed(odd);
+    ASSERT_TRUE(until([&] { return odd->isPraise == std::optional<std::string>("false"); }));
+    EXPECT_EQ(odd->praiseCount, "0");
+}
+
+TEST_F(FeedTest, AnswerIsSentWithItsPrefixAndShownFirst) {
+    open();
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    auto target = post(0);
+    screen->commentBtnAction(target, 0);
+    driver->settle();
+    screen->chatInputView->textView->setText("在的");
+    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return target->postComments.size() == 2; }));
+    const auto sent = api.requestsOfType(ApiType::PostComment)[0];
+    EXPECT_EQ(sent.field("content"), "回复阿梅:在的");
+    EXPECT_EQ(sent.field("type"), "SNAPSHOT");
+    EXPECT_EQ(sent.field("key"), "1");
+    EXPECT_EQ(target->postComments[0]["content"], Value("回复阿梅:在的"));
+    EXPECT_EQ(target->commentCount, "2");
+    screenshot("feed-answered");
+}
+
+TEST_F(FeedTest, FailedCommentKeepsTheText) {
+    open();
+    for (auto answer : {ScriptedAnswer::envelope(Value::dictionary(), 0, "不行"), ScriptedAnswer::drop(),
+                        ScriptedAnswer::truncatedJson()}) {
+        api.clearRecords();
+        api.answer(ApiType::PostComment, answer);
+        screen->commentBtnPressed(post(1));
+        driver->settle();
+        screen->chatInputView->textView->setText("想要");
+        ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+        ASSERT_TRUE(until([&] { return screen->chatInputView->sendButton->isEnabled(); }));
+        EXPECT_EQ(api.requestsOfType(ApiType::PostComment).size(), 1u);
+        EXPECT_EQ(screen->chatInputView->textView->text(), "想要");
+        EXPECT_TRUE(post(1)->postComments.empty());
+    }
+}
+
+TEST_F(FeedTest, FailedRefreshKeepsThePosts) {
+    open();
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    screen->refreshView();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::CommunityPosts).size() == 2; }));
+    driver->settle();
+    EXPECT_EQ(screen->sharingList().size(), 3u);
+}
+
+TEST_F(FeedTest, DeleteRemovesThePostItselfAfterConfirmation) {
+    open();
+    api.answer(ApiType::DeletePost, ScriptedAnswer::envelope());
+    auto own = post(0);
+    screen->deleteBtnAction(own);
+    driver->settle();
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "确定").ok());
+    ASSERT_TRUE(until([&] { return screen->sharingList().size() == 2; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::DeletePost)[0].field("id"), "1");
+    EXPECT_NE(screen->sharingList()[0], own);
+}
+
+TEST_F(FeedTest, BoxOpensTheItemByKind) {
+    open();
+    struct Case {
+        const char* type;
+        const char* opened;
+    };
+    for (const Case& c : {Case{"WISH", "detailWishViewController"}, Case{"TRIAL", "SellShareVC"},
+                          Case{"AUCTION", "moreShareDetailViewController"}, Case{"SHA", "moreShareDetailViewController"},
+                          Case{"SAI", ""}}) {
+        SCOPED_TRACE(c.type);
+        auto p = post(0);
+        p->_type = c.type;
+        screen->pushBtnAction(p);
+        driver->settle();
+        auto top = navigation->topViewController();
+        if (!*c.opened) {
+            EXPECT_EQ(top, screen);
+            continue;
+        }
+        EXPECT_EQ(top->className(), c.opened);
+        if (auto detail = std::dynamic_pointer_cast<moreShareDetailViewController>(top)) {
+            EXPECT_EQ(detail->shareDetailType(), std::string(c.type) == "AUCTION" ? 2 : 0);
+            EXPECT_EQ(detail->isDonationShare, std::string(c.type) == "SHA");
+            EXPECT_EQ(detail->baseComentModel->itemLocalID, "s1");
+        }
+        navigation->popToViewController(screen.get(), false);
+        driver->settle();
+    }
+}
+
+TEST_F(FeedTest, RefusalsWithoutAMemberStillComplete) {
+    UserModel::sharedUser()->setUserId(std::nullopt);
+    UserModel::sharedUser()->setTicket(std::nullopt);
+    int pages = 0;
+    SharingCommunityModel::requestSharingCommunityData([&](const auto& posts, bool ok) {
+        ++pages;
+        EXPECT_FALSE(posts);
+        EXPECT_FALSE(ok);
+    }, Value::dictionary());
+    SharingCommunityModel model;
+    int comments = 0;
+    model.postBaskComment("好", "1", [&](const Value&, const std::optional<Error>& error) {
+        ++comments;
+        EXPECT_TRUE(error);
+    });
+    ASSERT_TRUE(until([&] { return pages == 1 && comments == 1; }));
+    EXPECT_EQ(api.requestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,60 @@
+// The comment screens against the loopback service and picture store: a
+// whole logged-in member (小林, 10001), the session cache the app makes at
+// launch, and a wait that runs the loop until the screen got its answers.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "../../../support/ApiServer.h"
+#include "../../../support/StoreServer.h"
+#include "../comments_support.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/NetController.h"
+#include "Shell/UserModel.h"
+#include "foundation/Singleton.h"
+#include "net/UploadClient.h"
+
+namespace kv::comments_test {
+
+class LoopbackFixture : public ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        ASSERT_TRUE(api.start());
+        ASSERT_TRUE(store.start());
+        NetController::setApiBaseAddress(api.baseUrl());
+        UploadClient::setUploadAddress(store.uploadUrl());
+        factory = CFactoryClass::init();
+        auto user = UserModel::sharedUser();
+        user->setUserId(std::string("10001"));
+        user->setTicket(std::string("ticket-10001"));
+        // A whole member: a missing name or chat address would reload the stored one.
+        user->setUserName(std::string("13800000000"));
+        user->xmppServerAddress = "127.0.0.1:9";
+        user->true_name = "小林";
+    }
+    void TearDown() override {
+        ScreenFixture::TearDown();
+        SharedInstance<NetController>::reset();
+        NetController::setApiBaseAddress("");
+        UploadClient::setUploadAddress("");
+    }
+    // Runs the loop (20 s at most) until the condition holds, then settles.
+    bool until(const std::function<bool()>& done) {
+        const bool ok = RunLoop::main().runUntil(
+            [&] {
+                driver->runUntilIdle();
+                return done();
+            },
+            20);
+        driver->settle();
+        return ok;
+    }
+
+    test::ApiServer api;
+    test::StoreServer store;
+    std::shared_ptr<CFactoryClass> factory;
+};
+
+}  // namespace kv::comments_test

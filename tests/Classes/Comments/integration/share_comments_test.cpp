@@ -1,0 +1,269 @@
+// The share-detail comments against the loopback service and image store: the
+// list, posting a comment or an answer (what goes out, the row shown at once,
+// the rewards), the failures of a post or an upload, and the actions on the
+// share (collect, share out, the main button by owner and state).
+#include <gtest/gtest.h>
+
+#include "loopback_support.h"
+#include "Comments/BaseCommentViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/NetController.h"
+#include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "Rewards/AttendAuctionViewController.h"
+#include "Shell/UserModel.h"
+#include "Addresses/RecevicerInfoViewController.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
+#include "device/DeviceInfo.h"
+#include "foundation/Singleton.h"
+#include "foundation/Text.h"
+#include "net/UploadClient.h"
+#include "ui/AlertController.h"
+#include "ui/AlertDriving.h"
+#include "ui/Button.h"
+#include "ui/PopupContainer.h"
+#include "ui/MarkupLabel.h"
+#include "ui/Toast.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value commentEntry(const std::string& id, const std::string& userId, const std::string& name,
+                   const std::string& content) {
+    return Value::dictionary({{"commentInfo", Value::dictionary({{"content", content},
+                                                                {"commentType", "NORMAL"},
+                                                                {"createTm", "20241203100000000"},
+                                                                {"userid", userId},
+                                                                {"true_name", name},
+                                                                {"id", id}})},
+                              {"originComment", Value::array()}});
+}
+
+class ShareCommentsTest : public comments_test::LoopbackFixture {
+  protected:
+    void SetUp() override {
+        LoopbackFixture::SetUp();
+        api.answer(ApiType::ShareDetail, ScriptedAnswer::envelope(detail("1")));
+        api.answer(ApiType::ShareComments,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"commentCount", 2},
+                        {"comments", Value::array({commentEntry("c1", "10002", "阿梅", "请问自行车还在吗？[face101]"),
+                                                   commentEntry("c2", "10001", "小林", "还在的")})}})));
+        api.answer(ApiType::UploadToken,
+                   ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token-1"},
+                                                               {"imgserver", "imgserver"},
+                                                               {"dir", "2026/12"},
+                                                               {"fileName", "c.jpg"}})));
+    }
+    void TearDown() override {
+        screen.reset();
+        LoopbackFixture::TearDown();
+    }
+    static Value detail(const std::string& state, const std::string& owner = "10002") {
+        return Value::dictionary(
+            {{"shareInfo", Value::dictionary({{"id", "2001"}, {"title", "童车<b>&好</b>"}, {"state", state}})},
+             {"donatorInfo", Value::dictionary({{"userId", owner}, {"nickName", "阿梅"}})}});
+    }
+    void open(long detailType = 0) {
+        auto share = DonationModel::init();
+        share->itemLocalID = "2001";
+        screen = moreShareDetailViewController::initWithItemModel(share);
+        screen->setShareDetailType(detailType);
+        push(screen);
+        ASSERT_TRUE(until([&] { return rows() == 2 && screen->isrequestFinist; }));
+    }
+    long rows() const { return screen->baseComentModel->comments ? static_cast<long>(screen->baseComentModel->comments->size()) : -1; }
+    // Types into the bar and taps send, as a finger would.
+    void send(const std::string& text) {
+        screen->presentCommentView();
+        driver->settle();
+        screen->chatInputView->textView->setText(text);
+        ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
+    }
+
+    std::shared_ptr<moreShareDetailViewController> screen;
+};
+
+TEST_F(ShareCommentsTest, ListShowsRowsAndALongCommentIsCutOnlyOnTheWire) {
+    open();
+    EXPECT_TRUE(screen->isMessageInputBarHidden());
+    screenshot("share-detail-comments");
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += i % 10 == 0 ? "好" : "a";
+    send(text);
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1 && rows() == 3; }));
+    const auto posted = api.requestsOfType(ApiType::PostComment)[0];
+    EXPECT_EQ(posted.field("content"), cutToUtf16Length(text, 900) + "...");
+    EXPECT_EQ(posted.field("type"), "SHA");
+    EXPECT_EQ(posted.field("key"), "2001");
+    EXPECT_EQ(posted.field("isApplied"), "0");
+    EXPECT_EQ(posted.field("toUserId"), "10002");
+    EXPECT_FALSE(posted.field("imgUrl"));
+    auto first = (*screen->baseComentModel->comments)[0].recordAs<CompleteCommentModel>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->userCommentModel->user_content, text);
+    EXPECT_EQ(first->userCommentModel->commentType, "NORMAL");
+    ASSERT_TRUE(until([&] { return screen->chatInputView->textView->text().empty(); }));
+    EXPECT_TRUE(screen->chatInputView->sendButton->isEnabled());
+}
+
+TEST_F(ShareCommentsTest, AnswerMarksTheLocalRowAndSendsTheAnsweredComment) {
+    open();
+    api.answer(ApiType::PostComment,
+               ScriptedAnswer::envelope(Value::dictionary(
+                   {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})));
+    auto answered = (*screen->baseComentModel->comments)[0].recordAs<CompleteCommentModel>();
+    screen->saveReplyMessage(answered, {0, 0});
+    EXPECT_EQ(screen->chatInputView->textView->placeholder(), "回复:阿梅");
+    screen->chatInputView->textView->setText("周末来拿");
+    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    const auto posted = api.requestsOfType(ApiType::PostComment)[0];
+    EXPECT_EQ(posted.field("isApplied"), "1");
+    EXPECT_EQ(posted.field("toUserId"), "10002");
+    EXPECT_EQ(posted.field("commentId"), "c1");
+    auto local = (*screen->baseComentModel->comments)[0].recordAs<CompleteCommentModel>();
+    EXPECT_EQ(local->userCommentModel->commentType, "REPLY");
+    EXPECT_EQ(local->replyCommentModel, answered->userCommentModel);
+    ASSERT_TRUE(until([&] { return !screen->isReplyCommentByComment; }));
+    EXPECT_EQ(screen->replyRow(), BaseCommentViewController::kNoReplyRow);
+    bool shown = false;
+    for (const auto& toast : Toast::toastsOn(*screen->view())) shown = shown || toast->text() == "评论成功\n活跃度:+2";
+    EXPECT_TRUE(shown);
+    screenshot("share-detail-answer-posted");
+}
+
+TEST_F(ShareCommentsTest, FailedPostKeepsTheTextAndDropsTheLocalRow) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+    };
+    const Case cases[] = {
+        {"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太频繁")},
+        {"no connection", ScriptedAnswer::drop()},
+        {"unparsable", ScriptedAnswer::truncatedJson()},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        api.clearRecords();
+        const auto alerts = NetController::shownAlerts().size();
+        api.answer(ApiType::PostComment, c.answer);
+        send("还有吗");
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+        ASSERT_TRUE(until([&] { return screen->chatInputView->sendButton->isEnabled(); }));
+        EXPECT_EQ(rows(), 2);
+        EXPECT_EQ(screen->chatInputView->textView->text(), "还有吗");
+        EXPECT_FALSE(screen->chatInputView->textView->isHidden());
+        EXPECT_EQ(NetController::shownAlerts().size(), alerts + 1);
+    }
+}
+
+TEST_F(ShareCommentsTest, PhotoThatWasNotStoredSendsNothing) {
+    open();
+    api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary(), 0, "上传太多"));
+    screen->presentCommentView();
+    driver->settle();
+    screen->imageArr->push_back(Image::withColor(Color::rgb(10, 120, 200), {300, 200}));
+    screen->chatInputView->textView->setText("看图");
+    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return screen->chatInputView->sendButton->isEnabled(); }));
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty());
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(screen->chatInputView->textView->text(), "看图");
+}
+
+TEST_F(ShareCommentsTest, CollectingTwiceSendsFocusThenUnfocus) {
+    open();
+    api.answer(ApiType::FocusItem, ScriptedAnswer::envelope());
+    api.answer(ApiType::UnfocusItem, ScriptedAnswer::envelope());
+    int notices = 0;
+    observers.observe("kRemoveFocuseOnItemNotification", [&](const Notification&) { ++notices; });
+    screen->selectedItemAtIndex(0);
+    ASSERT_TRUE(until([&] { return notices == 1; }));
+    screen->selectedItemAtIndex(0);
+    ASSERT_TRUE(until([&] { return notices == 2; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::FocusItem).size(), 1u);
+    EXPECT_EQ(api.requestsOfType(ApiType::UnfocusItem).size(), 1u);
+    EXPECT_EQ(api.requestsOfType(ApiType::UnfocusItem)[0].field("type"), "SHA");
+}
+
+TEST_F(ShareCommentsTest, MainButtonByOwnerStateAndAuction) {
+    struct Case {
+        const char* state;
+        std::string owner;
+        long detailType;
+        const char* opened;  // the class pushed, or "" for none
+    };
+    const Case cases[] = {
+        {"6", "10001", 0, "RecevicerInfoViewController"},
+        {"2", "10001", 0, ""},
+        {"3", "10001", 0, ""},
+        {"1", "10002", 2, "AttendAuctionViewController"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        CUserInfoDTO::instance()->deleteCacheArray(Value("2001"));
+        api.answer(ApiType::ShareDetail, ScriptedAnswer::envelope(detail(c.state, c.owner)));
+        open(c.detailType);
+        screen->selectedItemAtIndex(3);
+        driver->settle();
+        auto top = navigation->topViewController();
+        if (*c.opened)
+            EXPECT_EQ(top->className(), c.opened);
+        else
+            EXPECT_EQ(top, screen);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+TEST_F(ShareCommentsTest, VisitorSeesTheConfirmationCardWithTheTitleAsText) {
+    open();
+    screen->selectedItemAtIndex(3);
+    driver->settle();
+    ASSERT_TRUE(PopupContainer::shared()->isShowing());
+    screenshot("share-detail-confirm-card");
+    auto label = driver->findByClass("MarkupLabel");
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(contains(std::static_pointer_cast<MarkupLabel>(label)->plainText(), "物品名称：童车<b>&好</b>"));
+    ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("继续申请")).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ApplyReasonViewController"; }));
+}
+
+TEST_F(ShareCommentsTest, ShareSheetOffersOnlyInstalledAppsAndSharesToTheTappedOne) {
+    WeChatKit::shared()->setWXAppInstalled(false);  // QQ and Weibo only
+    QQKit::shared()->setQQInstalled(true);
+    WeiboKit::shared()->setWeiboAppInstalled(true);
+    DeviceInfo::current().systemVersion = "8.1";
+    open();
+    screen->selectedItemAtIndex(1);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("QQ好友"));
+    EXPECT_TRUE(driver->showsText("QQ空间"));
+    EXPECT_TRUE(driver->showsText("微博"));
+    EXPECT_FALSE(driver->showsText("微信好友"));
+    screenshot("share-detail-share-sheet");
+    ASSERT_TRUE(driver->tap("微博").ok());
+    driver->settle();
+    EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["id"], Value("2001"));
+}
+
+TEST_F(ShareCommentsTest, DataPageQueryValuesAreEncoded) {
+    UserModel::sharedUser()->setTicket(std::string("a&b=c d"));
+    open();
+    screen->baseComentModel->shareId = "2001";
+    screen->baseComentModel->templateId = "t/1";
+    EXPECT_EQ(screen->dataPageAddress("http://x/y"),
+              "http://x/y?shareId=2001&templateId=t%2F1&userid=10001&ticket=a%26b%3Dc%20d");
+}
+
+}  // namespace
+}  // namespace kv
