@@ -7,6 +7,7 @@
 
 #include "Community/XMPPDelegate.h"
 #include "Foundation/NetController.h"
+#include "Items/ItemModel.h"
 #include "Shell/AppDelegate.h"
 #include "device/AddressBook.h"
 #include "device/Location.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
 
     if (!options.home.empty()) kv::AppHome::setPath(options.home);
     if (!options.apiUrl.empty()) kv::NetController::setApiBaseAddress(options.apiUrl);
+    if (!options.webUrl.empty()) kv::ItemModel::setWebBaseAddress(options.webUrl);
     if (!options.chatServer.empty()) kv::XMPPDelegate::setServerOverride(options.chatServer);
     if (!options.location.empty()) (void)kv::LocationServices::shared()->applySetting(options.location);
     if (!options.contactsPath.empty()) (void)kv::AddressBook::shared()->loadFile(options.contactsPath);

@@ -218,6 +218,8 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     bool isDraftItem = false;
     bool praise = false;
     bool autoSaveDarft = false;
+    // The publishing form shows a refused publish itself; the record stays quiet.
+    bool publishFailureToldByForm = false;
     bool isFocused = false;
     bool canSendFlower = false;
     bool alreadySendFlower = false;

@@ -164,7 +164,8 @@ std::optional<Value> ItemModel::publishParameters(int kind, bool storyForm, bool
         p.set("order", "1");
     } else if (storyForm && apiType == ApiType::PublishShareWithStory) {
         p.set("order", "0");
-    } else if (!addressModel->isCompleteForCourier()) {
+    } else if (apiType != ApiType::PublishRequest && !addressModel->isCompleteForCourier()) {
+        // A request is sent from nowhere: only a share's courier needs the address.
         Tool::showTipsOnViewWithText(kIncompleteAddressTip);
         return std::nullopt;
     } else {
@@ -201,6 +202,7 @@ void ItemModel::publishWithType(int kind, Block finish, ErrorBlock fail) {
                                                     fail](const Value& upload) mutable {
         if (!upload.contains("imageURLs")) {
             // Nothing was stored: sending the item without its photos would lose them.
+            Tool::showTipsOnViewWithText(kUploadFailedTip);
             if (fail) fail(itemRefusal(kUploadFailedTip));
             return;
         }
@@ -261,7 +263,7 @@ void ItemModel::sendPublish(int apiType, Value parameters, bool afterUpload, boo
         apiType, parameters,
         [self, afterUpload, finish, fail](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (auto error = operation->error()) {
-                if (!afterUpload) showSubmitFailure(*error);
+                if (!afterUpload && !self->publishFailureToldByForm) showSubmitFailure(*error);
                 if (fail) fail(error);
                 return;
             }

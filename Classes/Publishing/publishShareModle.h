@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Publishing/ItemPhotoTableViewCell.h"
-#include "ui/ImagePicker.h"
-#include "ui/TableView.h"
+#include "Publishing/ItemPhotoStrip.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
@@ -24,18 +22,9 @@ class Label;
 class ScrollView;
 class TapGestureRecognizer;
 
-class publishShareModle : public ViewController,
-                          public TextFieldDelegate,
-                          public TextViewDelegate,
-                          public TableViewDataSource,
-                          public TableViewDelegate,
-                          public ImagePickerControllerDelegate,
-                          public PhotoStripOwner {
+class publishShareModle : public ViewController, public TextFieldDelegate, public TextViewDelegate {
   public:
-    static constexpr std::size_t kMaxPhotos = 3;
-    static constexpr long kCameraIconTag = 223323;
     static constexpr const char* kStoryPlaceholder = "描述:输入物品描述,最少限10个字符,最多限300字符";
-    static constexpr const char* kPhotoFailedTip = "照片处理失败,请重新选择";
 
     publishShareModle();
     explicit publishShareModle(bool forSpecial);
@@ -48,6 +37,8 @@ class publishShareModle : public ViewController,
     bool isCreateForSpecial = false;
     bool shouldCacheItemIntoDatabase = true;
 
+    // The photo area; the four fields below are its views and entry.
+    std::shared_ptr<ItemPhotoStrip> photoStrip;
     std::shared_ptr<ScrollView> scrollViewPublish;
     std::shared_ptr<View> publishFirstView;
     std::shared_ptr<View> takePhotoView;
@@ -65,22 +56,21 @@ class publishShareModle : public ViewController,
     virtual void setFullScreenButtonHidden();
     void fullScreenButtonAction();
     double getItemStoryTextViewOffsetHeight() const;
-    void takePhoto();
-    void showTakePhotoActionSheet();
+    void takePhoto() { photoStrip->takePhoto(); }
     // One add-photo entry at the end exactly while one or two photos are listed.
-    void refreshImageArray();
+    void refreshImageArray() { photoStrip->refreshImageArray(); }
     // The photos of the list, without the add-photo entry.
-    std::size_t photoCount() const;
+    std::size_t photoCount() const { return photoStrip->photoCount(); }
     // Puts the add-photo entry back and redraws the strip, after a publish
     // that took it out ended without leaving the form.
-    void restorePhotoStrip();
+    void restorePhotoStrip() { photoStrip->restorePhotoStrip(); }
     // Before anything is sent: the list holds only photos.
-    void takeOutAddPhotoEntry();
-    void reviewBigImage(ItemPhotoTableViewCell& cell) override;
-    void deleteImageAndCell(ItemPhotoTableViewCell& cell) override;
+    void takeOutAddPhotoEntry() { photoStrip->takeOutAddPhotoEntry(); }
+    void reviewBigImage(ItemPhotoTableViewCell& cell) { photoStrip->reviewBigImage(cell); }
+    void deleteImageAndCell(ItemPhotoTableViewCell& cell) { photoStrip->deleteImageAndCell(cell); }
     void backBarButtonAction();
     // Adds a picked image as a photo (compressed off the main thread).
-    void addPickedImage(ImagePtr image);
+    void addPickedImage(ImagePtr image) { photoStrip->addPickedImage(std::move(image)); }
 
     // Text delegates.
     bool textFieldShouldChangeCharactersInRange(TextField&, Range, const std::string&) override { return true; }
@@ -90,14 +80,8 @@ class publishShareModle : public ViewController,
     bool textViewShouldBeginEditing(TextView& textView) override;
     bool textViewShouldChangeTextInRange(TextView& textView, Range range, const std::string& text) override;
     void textViewDidChange(TextView& textView) override;
-
-    // The strip.
-    long numberOfRows(TableView& tableView, long section) override;
-    std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
-    void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
-
-    void imagePickerControllerDidFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media) override;
-    void imagePickerControllerDidCancel(ImagePickerController& picker) override;
+    // The page's scrolling.
+    void scrollViewDidScroll(ScrollView&) override {}
 
   protected:
     // The story placeholder of this form.

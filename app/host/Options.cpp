@@ -70,6 +70,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         };
         const Valued valued[] = {
             {"--api", "a URL", &options.apiUrl},
+            {"--web", "a URL", &options.webUrl},
             {"--chat", "HOST:PORT", &options.chatServer},
             {"--chat-ca", "a PEM file", &options.chatTrustStore},
             {"--home", "a folder", &options.home},
@@ -91,6 +92,8 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
 
     if (!options.apiUrl.empty() && !validApiUrl(options.apiUrl))
         return optionError("--api needs an http or https URL, not '" + options.apiUrl + "'");
+    if (!options.webUrl.empty() && !validApiUrl(options.webUrl))
+        return optionError("--web needs an http or https URL, not '" + options.webUrl + "'");
     if (!options.chatServer.empty() && !validHostPort(options.chatServer))
         return optionError("--chat needs HOST:PORT with a port from 1 to 65535, not '" + options.chatServer +
                            "'");
@@ -132,6 +135,7 @@ std::string usageText() {
            "Starts Kovanto in a window (when DISPLAY is set) or headless.\n"
            "\n"
            "  --api URL          the service's base address (http or https)\n"
+           "  --web URL          the web site of published photos (\"URL/imgserver/...\")\n"
            "  --chat HOST:PORT   the chat server, in place of the one the login names\n"
            "  --chat-ca FILE     the certificate authorities (PEM) the chat server's\n"
            "                     certificate must chain to (default: the system's)\n"

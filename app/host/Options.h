@@ -14,6 +14,7 @@ struct Options {
     enum class Action { Run, ShowVersion, ShowHelp };
     Action action = Action::Run;
     std::string apiUrl;          // --api: the service's base address
+    std::string webUrl;          // --web: the web site before "/imgserver/" of published photos
     std::string chatServer;      // --chat: "host:port"
     std::string chatTrustStore;  // --chat-ca: PEM file of the chat server's certificate authorities
     std::string home;            // --home: the app home folder

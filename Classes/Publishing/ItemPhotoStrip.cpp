@@ -1,0 +1,265 @@
+#include "Publishing/ItemPhotoStrip.h"
+
+#include <numbers>
+
+#include "Foundation/LumenImageViewer.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
+#include "Items/ItemImageModel.h"
+#include "Items/ItemModel.h"
+#include "foundation/Bundle.h"
+#include "foundation/Dispatch.h"
+#include "ui/ActionSheet.h"
+#include "ui/Application.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
+const Color kPageColour = Color::rgb(245, 240, 235);
+
+struct PhotoSource {
+    ImagePickerSourceType type;
+    const char* title;
+};
+constexpr PhotoSource kPhotoSources[] = {
+    {ImagePickerSourceType::PhotoLibrary, "相册"},
+    {ImagePickerSourceType::Camera, "拍照"},
+    {ImagePickerSourceType::SavedPhotosAlbum, "照片流"},
+};
+
+std::string addPhotoImagePath() {
+    if (auto path = Bundle::main().pathForResource("add_photo_bk@2x", "png")) return *path;
+    return Bundle::main().resourcePath() + "/add_photo_bk@2x.png";
+}
+
+}  // namespace
+
+std::shared_ptr<ItemPhotoStrip> ItemPhotoStrip::make(const std::shared_ptr<ViewController>& host,
+                                                     std::shared_ptr<ItemModel> item, double width) {
+    std::shared_ptr<ItemPhotoStrip> strip(new ItemPhotoStrip);
+    strip->host_ = host;
+    strip->item_ = std::move(item);
+    const std::string path = addPhotoImagePath();
+    strip->addPhotoViewModel = ItemImageModel::allocWithLocalItemId(strip->item_->itemLocalID, path, path);
+
+    auto area = std::make_shared<View>(Rect{0, 0, width, kHeight});
+    area->setBackgroundColor(kPageColour);
+    auto icon = std::make_shared<ImageView>(Image::named("share_take_photo_btn_category"));
+    Rect iconFrame = icon->frame();
+    if (iconFrame.width() <= 0) iconFrame = Rect{0, 0, 60, 60};
+    iconFrame.origin = {(width - iconFrame.width()) / 2, (kHeight - iconFrame.height()) / 2 - 10};
+    icon->setFrame(iconFrame);
+    icon->setTag(kCameraIconTag);
+    // Under the icon, in a grey that reads on the page colour.
+    auto iconText = std::make_shared<Label>(Rect{-20, iconFrame.height() + 2, iconFrame.width() + 40, 20});
+    iconText->setText("添加照片");
+    iconText->setTextColor(Color::rgb(150, 150, 150));
+    iconText->setFont(Font::named(kFontName, 14));
+    iconText->setTextAlignment(TextAlignment::Center);
+    icon->addSubview(iconText);
+    area->addSubview(icon);
+    std::weak_ptr<ItemPhotoStrip> weak = strip;
+    strip->takePhotoTapGesture = std::make_shared<TapGestureRecognizer>([weak](auto&&...) {
+        if (auto self = weak.lock()) self->takePhoto();
+    });
+    area->addGestureRecognizer(strip->takePhotoTapGesture);
+
+    // A table turned a quarter turn anticlockwise runs its rows left to right.
+    auto table = std::make_shared<TableView>(Rect{0, 0, kHeight, width}, TableViewStyle::Plain);
+    table->setCenter({width / 2, kHeight / 2});
+    table->setTransform(AffineTransform::rotation(-std::numbers::pi / 2));
+    table->setRowHeight(kHeight);
+    table->setSeparatorStyle(TableViewSeparatorStyle::None);
+    table->setBackgroundColor(Color::clear());
+    table->setShowsVerticalScrollIndicator(false);
+    table->setDataSource(strip.get());
+    table->setDelegate(strip.get());
+    table->setHidden(true);
+    area->addSubview(table);
+    strip->takePhotoView = area;
+    strip->itemPhotoTableView = table;
+    return strip;
+}
+
+ItemPhotoStrip::~ItemPhotoStrip() {
+    if (itemPhotoTableView) {
+        itemPhotoTableView->setDataSource(nullptr);
+        itemPhotoTableView->setDelegate(nullptr);
+    }
+}
+
+std::size_t ItemPhotoStrip::photoCount() const {
+    std::size_t count = 0;
+    for (const auto& entry : item_->itemImagesModelArray) {
+        auto photo = std::dynamic_pointer_cast<ItemImageModel>(entry);
+        if (photo && !isAddPhotoEntry(*photo)) ++count;
+    }
+    return count;
+}
+
+bool ItemPhotoStrip::listsAddPhotoEntry() const {
+    const auto& list = item_->itemImagesModelArray;
+    return std::find(list.begin(), list.end(), addPhotoViewModel) != list.end();
+}
+
+void ItemPhotoStrip::refreshImageArray() {
+    auto& list = item_->itemImagesModelArray;
+    const std::size_t photos = photoCount();
+    const bool listed = listsAddPhotoEntry();
+    if ((photos == 1 || photos == 2) && !listed) {
+        list.push_back(addPhotoViewModel);
+    } else if ((photos == 0 || photos == kMaxPhotos) && listed) {
+        takeOutAddPhotoEntry();
+    }
+}
+
+void ItemPhotoStrip::restorePhotoStrip() {
+    refreshImageArray();
+    itemPhotoTableView->reloadData();
+}
+
+void ItemPhotoStrip::takeOutAddPhotoEntry() {
+    std::erase(item_->itemImagesModelArray, std::static_pointer_cast<Record>(addPhotoViewModel));
+}
+
+void ItemPhotoStrip::takePhoto() {
+    if (item_->itemImagesModelArray.size() >= kMaxPhotos && !listsAddPhotoEntry()) return;
+    if (willTakePhoto) willTakePhoto();
+    showTakePhotoActionSheet();
+}
+
+void ItemPhotoStrip::showTakePhotoActionSheet() {
+    std::vector<std::string> titles;
+    for (const PhotoSource& source : kPhotoSources)
+        if (ImagePickerController::isSourceTypeAvailable(source.type)) titles.emplace_back(source.title);
+    titles.emplace_back("取消");
+    std::weak_ptr<ItemPhotoStrip> weak = weak_from_this();
+    SimplifyActionSheet::actionSheetWithTitle(
+        std::string(), titles,
+        [weak](const std::shared_ptr<ActionSheet>& sheet) {
+            auto self = weak.lock();
+            if (auto host = self ? self->host_.lock() : nullptr) sheet->showInView(*host->view());
+        },
+        [weak](long, const std::string& title) {
+            auto self = weak.lock();
+            auto host = self ? self->host_.lock() : nullptr;
+            if (!host) return;
+            for (const PhotoSource& source : kPhotoSources) {
+                if (title != source.title) continue;
+                auto picker = std::make_shared<ImagePickerController>();
+                if (!picker->setSourceType(source.type)) return;
+                picker->setAllowsEditing(false);
+                picker->setDelegate(self.get());
+                host->presentViewController(picker, true);
+                return;
+            }
+        },
+        -1, static_cast<long>(titles.size()) - 1);
+}
+
+void ItemPhotoStrip::imagePickerControllerDidFinishPickingMedia(ImagePickerController& picker,
+                                                                const PickedMedia& media) {
+    picker.setDelegate(nullptr);
+    picker.dismissViewControllerAnimated(true);
+    addPickedImage(media.originalImage);
+}
+
+void ItemPhotoStrip::imagePickerControllerDidCancel(ImagePickerController& picker) {
+    Application::shared()->setStatusBarHidden(false);
+    picker.setDelegate(nullptr);
+    picker.dismissViewControllerAnimated(true);
+}
+
+void ItemPhotoStrip::addPickedImage(ImagePtr image) {
+    auto host = host_.lock();
+    if (!host) return;
+    auto overlay = ProgressOverlay::showAddedTo(*host->view(), true);
+    overlay->setDimBackground(true);
+    overlay->setRemoveFromSuperViewOnHide(true);
+    overlay->setLabelText("处理照片");
+    std::weak_ptr<ItemPhotoStrip> weak = weak_from_this();
+    dispatch::global([weak, overlay, image] {
+        const Value stored = image ? Tool::saveCompressImage(image) : Value();
+        dispatch::main([weak, overlay, image, stored] {
+            overlay->hide(true);
+            auto self = weak.lock();
+            if (!self) return;
+            const std::string imagePath = stored["imagePath"].stringValue();
+            const std::string thumbnailPath = stored["thumbnailPath"].stringValue();
+            if (imagePath.empty() || thumbnailPath.empty()) {
+                // A photo without files could be neither shown nor sent.
+                Tool::showTipsOnViewWithText(kPhotoFailedTip);
+                return;
+            }
+            if (self->photoCount() >= kMaxPhotos) return;
+            auto photo = ItemImageModel::allocWithLocalItemId(self->item_->itemLocalID, imagePath, thumbnailPath);
+            photo->isNetSource = false;
+            photo->orignalImage = image;
+            auto& list = self->item_->itemImagesModelArray;
+            list.insert(std::find(list.begin(), list.end(), self->addPhotoViewModel), photo);
+            self->restorePhotoStrip();
+        });
+    });
+}
+
+void ItemPhotoStrip::reviewBigImage(ItemPhotoTableViewCell& cell) {
+    auto indexPath = itemPhotoTableView->indexPathForCell(cell);
+    const auto& list = item_->itemImagesModelArray;
+    if (!indexPath || indexPath->row < 0 || indexPath->row >= static_cast<long>(list.size())) return;
+    auto photo = std::dynamic_pointer_cast<ItemImageModel>(list[static_cast<std::size_t>(indexPath->row)]);
+    if (!photo) return;
+    if (isAddPhotoEntry(*photo)) {
+        takePhoto();
+        return;
+    }
+    auto viewer = LumenImageViewer::init();
+    viewer->imageURL = "file://" + photo->imageOrignalPath;
+    viewer->senderView = cell.thumbImageView;
+    viewer->presentFromRootViewController();
+}
+
+void ItemPhotoStrip::deleteImageAndCell(ItemPhotoTableViewCell& cell) {
+    auto indexPath = itemPhotoTableView->indexPathForCell(cell);
+    auto& list = item_->itemImagesModelArray;
+    if (!indexPath || indexPath->row < 0 || indexPath->row >= static_cast<long>(list.size())) return;
+    list.erase(list.begin() + indexPath->row);
+    restorePhotoStrip();
+}
+
+long ItemPhotoStrip::numberOfRows(TableView&, long) {
+    const bool empty = item_->itemImagesModelArray.empty();
+    if (auto icon = takePhotoView->viewWithTag(kCameraIconTag)) icon->setHidden(!empty);
+    takePhotoTapGesture->setEnabled(empty);
+    // An empty strip lets a tap reach the photo area beneath it.
+    itemPhotoTableView->setHidden(empty);
+    return static_cast<long>(item_->itemImagesModelArray.size());
+}
+
+std::shared_ptr<TableViewCell> ItemPhotoStrip::cellForRow(TableView& table, const IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<ItemPhotoTableViewCell>(table.dequeueReusableCell("CreateItemSmall"));
+    if (!cell) {
+        cell = std::make_shared<ItemPhotoTableViewCell>(TableViewCellStyle::Default, "CreateItemSmall");
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    }
+    cell->publishController = this;
+    cell->setBackgroundColor(Color::clear());
+    const auto& list = item_->itemImagesModelArray;
+    if (indexPath.row < static_cast<long>(list.size()))
+        cell->setImageModel(std::dynamic_pointer_cast<ItemImageModel>(list[static_cast<std::size_t>(indexPath.row)]));
+    return cell;
+}
+
+void ItemPhotoStrip::didSelectRow(TableView&, const IndexPath& indexPath) {
+    if (rowSelected) rowSelected(indexPath.row);
+}
+
+}  // namespace kv

@@ -1,0 +1,73 @@
+// The photo area the publish forms share: a camera icon while no photo is
+// picked, then a horizontal strip of up to three photos ending with the
+// add-photo entry while one or two are listed. It picks from the library,
+// the camera or the photo stream, compresses into the app's photo files off
+// the main thread, shows a photo full size and deletes one. The list is the
+// item's own photo list.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Publishing/ItemPhotoTableViewCell.h"
+#include "ui/ImagePicker.h"
+#include "ui/TableView.h"
+
+namespace kv {
+
+class ItemImageModel;
+class ItemModel;
+class TapGestureRecognizer;
+class View;
+class ViewController;
+
+class ItemPhotoStrip : public std::enable_shared_from_this<ItemPhotoStrip>,
+                       public TableViewDataSource,
+                       public TableViewDelegate,
+                       public ImagePickerControllerDelegate,
+                       public PhotoStripOwner {
+  public:
+    static constexpr std::size_t kMaxPhotos = 3;
+    static constexpr long kCameraIconTag = 223323;
+    static constexpr double kHeight = 110;
+    static constexpr const char* kPhotoFailedTip = "照片处理失败,请重新选择";
+
+    // The area for `item`'s photos, `width` wide, in `host` (not owned).
+    static std::shared_ptr<ItemPhotoStrip> make(const std::shared_ptr<ViewController>& host,
+                                                std::shared_ptr<ItemModel> item, double width);
+    ~ItemPhotoStrip() override;
+
+    std::shared_ptr<View> takePhotoView;
+    std::shared_ptr<TableView> itemPhotoTableView;
+    std::shared_ptr<TapGestureRecognizer> takePhotoTapGesture;
+    std::shared_ptr<ItemImageModel> addPhotoViewModel;
+    // Runs before the source sheet opens (the form ends editing) and when a
+    // row is selected, with its row.
+    std::function<void()> willTakePhoto;
+    std::function<void(long row)> rowSelected;
+
+    std::size_t photoCount() const;
+    bool listsAddPhotoEntry() const;
+    void refreshImageArray();
+    void restorePhotoStrip();
+    void takeOutAddPhotoEntry();
+    void takePhoto();
+    void showTakePhotoActionSheet();
+    void addPickedImage(ImagePtr image);
+
+    void reviewBigImage(ItemPhotoTableViewCell& cell) override;
+    void deleteImageAndCell(ItemPhotoTableViewCell& cell) override;
+    long numberOfRows(TableView& tableView, long section) override;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
+    void imagePickerControllerDidFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media) override;
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override;
+
+  private:
+    ItemPhotoStrip() = default;
+    std::weak_ptr<ViewController> host_;
+    std::shared_ptr<ItemModel> item_;
+};
+
+}  // namespace kv

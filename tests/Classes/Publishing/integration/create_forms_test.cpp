@@ -1,0 +1,279 @@
+// The create forms and the draft box against the loopback server and a real
+// SQLite file: the share form's checks in their order, a request sent
+// without any address and refused with one alert, drafts saved on leaving
+// and listed for their own member only, and deleting several at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../../../support/ApiServer.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemImageModel.h"
+#include "Items/RequestModel.h"
+#include "Publishing/CreateRequestViewController.h"
+#include "Publishing/CreateShareViewController.h"
+#include "Publishing/DraftBoxViewController.h"
+#include "Items/ClassifyModel.h"
+#include "Publishing/ItemTagSelectViewController.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/UserModel.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Singleton.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Driver.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+using driving::alertButtonTitles;
+using driving::topAlert;
+using test::ApiServer;
+using test::ScriptedAnswer;
+
+class CreateForms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(api.start());
+        NetController::setApiBaseAddress(api.baseUrl());
+        as("10001");
+        RunLoop::main().useManualClock();
+        AppDelegate::shared()->configGlobalUIAppearance();
+        window = std::make_shared<Window>();
+        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+        driver->settle();
+    }
+    void TearDown() override {
+        for (const auto& draft : DraftItemModel::getAllDraftItemModels()) draft->deleteInDatabase();
+        driver.reset();
+        window->setRootViewController(nullptr);
+        window.reset();
+        SharedInstance<NetController>::reset();
+        NetController::setApiBaseAddress("");
+    }
+    static void as(const char* member) {
+        UserModel::sharedUser()->setUserId(std::string(member));
+        UserModel::sharedUser()->setTicket(std::string("ticket-") + member);
+    }
+    void waitUntil(const std::function<bool()>& predicate) {
+        EXPECT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                driver->settle();
+                return predicate();
+            },
+            10));
+        driver->settle();
+    }
+    template <class Form>
+    std::shared_ptr<Form> push(std::shared_ptr<Form> form) {
+        navigation->pushViewController(form, false);
+        driver->settle();
+        return form;
+    }
+    void leave() {
+        navigation->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(2);
+        driver->settle();
+    }
+    static void fillBase(CreateItemBaseViewController& form, const std::string& title, const std::string& tag,
+                         const std::string& story) {
+        form.itemTitleTextField()->setText(title);
+        form.tagTokenField()->setText(tag);
+        form.itemStoryTextView()->setText(story);
+    }
+    static std::shared_ptr<ItemAddressModel> hangzhou() {
+        auto address = std::make_shared<ItemAddressModel>();
+        address->provinceId = "33";
+        address->provinceName = "浙江";
+        address->cityId = "3301";
+        address->cityName = "杭州";
+        return address;
+    }
+    void addPhoto(CreateShareViewController& form) {
+        const std::size_t before = form.photoStrip->photoCount();
+        form.photoStrip->addPickedImage(Image::withColor(Color::rgb(200, 90, 30), {50, 50}));
+        waitUntil([&] { return form.photoStrip->photoCount() > before; });
+    }
+
+    ApiServer api;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<NavigationController> navigation;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(CreateForms, TheShareFormChecksInOrderAndSendsNothingOnAFailure) {
+    const std::string story = "一套绘本，保存得很好，送给小朋友";
+    struct Case {
+        const char* what;
+        std::function<void(CreateShareViewController&)> change;
+        const char* tip;
+    };
+    const std::vector<Case> cases{
+        // The region comes before everything, the title's checks included.
+        {"no region", [](auto& f) { f.creatingModel->addressModel.reset(); f.itemTitleTextField()->setText(""); },
+         "您还没有设置发货地址呢"},
+        {"no count", [](auto& f) { f.goodsTextField->setText(""); }, "您还没有设置物品数量呢"},
+        {"a count of 0", [](auto& f) { f.goodsTextField->setText("0"); }, "您还没有设置物品数量呢"},
+        {"11 over the 10 of no choice",
+         [](auto& f) {
+             f.goodsTextField->setText("11");
+             for (const auto& limit : f.limitButtons) limit->setSelected(false);
+         },
+         "物品数已超过申请上限人数，请重置"},
+        {"6 over the 5 chosen",
+         [](auto& f) {
+             f.goodsTextField->setText("6");
+             f.limitButtonAction(*f.limitButtons[0]);
+         },
+         "物品数已超过申请上限人数，请重置"},
+        {"no photo", [](auto& f) { f.creatingModel->itemImagesModelArray.clear(); }, "您还没有设置物品图片呢"},
+        {"a blank title", [](auto& f) { f.itemTitleTextField()->setText("  "); }, "请输入标题"},
+        {"21 characters",
+         [](auto& f) { f.itemTitleTextField()->setText("一二三四五六七八九十一二三四五六七八九十一"); },
+         "标题长度不能超过20字字符"},
+        {"no tag", [](auto& f) { f.tagTokenField()->setText(""); }, "请选择标签"},
+        {"a story of 9", [](auto& f) { f.itemStoryTextView()->setText("一二三四五六七八九"); },
+         "分享故事长度在10到500字之间哦！"},
+        {"a story of 501", [](auto& f) { f.itemStoryTextView()->setText(std::string(501, 'a')); },
+         "分享故事长度在10到500字之间哦！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = push(CreateShareViewController::init());
+        addPhoto(*form);
+        fillBase(*form, "一二三四五六七八九十一二三四五六七八九十", "图书", story);
+        form->takeDeliverAddress(hangzhou());
+        form->goodsTextField->setText("30");
+        form->limitButtonAction(*form->limitButtons[3]);
+        c.change(*form);
+        form->rightBarButtonItemAction();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText(c.tip));
+        EXPECT_TRUE(api.requestsOfType(ApiType::PublishShare).empty());
+        form->shouldCacheItemIntoDatabase = false;
+        leave();
+    }
+}
+
+TEST_F(CreateForms, ARequestIsSentWithoutAnAddressAndARefusalShowsOneAlert) {
+    api.answerOnce(ApiType::PublishRequest, ScriptedAnswer::envelope(Value::dictionary(), 5, "标题含有敏感词"));
+    auto form = push(CreateRequestViewController::init());
+    fillBase(*form, "求一把雨伞", "家居", "下雨天总是忘带伞，想要一把旧伞");
+    form->rightBarButtonItemAction();
+    waitUntil([] { return topAlert() != nullptr; });
+    ASSERT_EQ(api.requestsOfType(ApiType::PublishRequest).size(), 1u);
+    auto alert = topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "发布求助");
+    alert->dismissWithClickedButtonIndex(0, false);
+    driver->settle();
+    EXPECT_FALSE(topAlert()) << "the record's own alert is not shown as well";
+    for (const auto& item : form->navigationItem()->rightBarButtonItems()) EXPECT_TRUE(item->isEnabled());
+
+    // Sent again it goes through, confirms and leaves no draft.
+    api.answerOnce(ApiType::PublishRequest, ScriptedAnswer::envelope(Value::dictionary({{"state", "0"}})));
+    form->rightBarButtonItemAction();
+    waitUntil([] { return topAlert() != nullptr; });
+    EXPECT_EQ(topAlert()->title(), "温馨提示");
+    topAlert()->dismissWithClickedButtonIndex(0, false);
+    RunLoop::main().advance(2);
+    driver->settle();
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 0);
+}
+
+TEST_F(CreateForms, LeavingSavesADraftOfOnesOwnThatTheBoxReopensAndDeletes) {
+    auto share = push(CreateShareViewController::init());
+    addPhoto(*share);
+    fillBase(*share, "旧台灯", "", "");
+    leave();
+    auto request = push(CreateRequestViewController::init());
+    fillBase(*request, "求一本字典", "图书", "");
+    leave();
+    // Nothing written: no draft.
+    push(CreateRequestViewController::init());
+    leave();
+    // Another member's draft on the same device.
+    as("20002");
+    auto other = push(CreateRequestViewController::init());
+    fillBase(*other, "别人的草稿", "", "");
+    leave();
+    as("10001");
+
+    ASSERT_EQ(DraftItemModel::getAllDraftItemCount(), 2);
+    auto drafts = DraftItemModel::getAllDraftItemModels();
+    ASSERT_EQ(drafts.size(), 2u);
+    auto lamp = std::find_if(drafts.begin(), drafts.end(), [](const auto& d) { return d->title == "旧台灯"; });
+    ASSERT_NE(lamp, drafts.end());
+    EXPECT_TRUE(std::dynamic_pointer_cast<DonationModel>(*lamp));
+    ASSERT_EQ((*lamp)->itemImagesModelArray.size(), 1u) << "the photo and never the add-photo entry";
+    const std::string photoFile =
+        std::dynamic_pointer_cast<ItemImageModel>((*lamp)->itemImagesModelArray[0])->imageOrignalPath;
+    EXPECT_TRUE(std::filesystem::exists(photoFile));
+
+    auto box = push(DraftBoxViewController::init());
+    box->viewWillAppear(false);
+    ASSERT_EQ(box->dataSourceArray.size(), 2u);
+    EXPECT_FALSE(driver->showsText("别人的草稿"));
+    // A request reopens in the request form.
+    std::size_t requestRow = box->dataSourceArray[0].record->isDonationsItem() ? 1 : 0;
+    box->didSelectRow(*box->mainTableView, IndexPath{0, static_cast<long>(requestRow)});
+    driver->settle();
+    auto reopened = std::dynamic_pointer_cast<CreateRequestViewController>(navigation->topViewController());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->itemTitleTextField()->text(), "求一本字典");
+    reopened->shouldCacheItemIntoDatabase = false;
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+
+    // Both selected and deleted: rows, photo rows and files.
+    for (std::size_t row = 0; row < 2; ++row) {
+        auto cell = std::dynamic_pointer_cast<DraftBoxTableViewCell>(
+            box->mainTableView->cellForRow(IndexPath{0, static_cast<long>(row)}));
+        ASSERT_TRUE(cell);
+        box->checkBoxDidTappedWithCell(*cell);
+    }
+    EXPECT_FALSE(box->submitBtn->isHidden());
+    box->submitBtnDidTapped();
+    driver->settle();
+    ASSERT_TRUE(topAlert());
+    EXPECT_EQ(topAlert()->message(), "您确认删除2项草稿吗?");
+    driving::pressAlertButton(*driver, "确定");
+    driver->settle();
+    EXPECT_TRUE(box->dataSourceArray.empty());
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(photoFile));
+    EXPECT_TRUE(driver->showsText("暂无数据"));
+    as("20002");
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 1) << "the other member's draft stays";
+    as("10001");
+}
+
+TEST(TagPicker, ASingleTapReturnsOneTextWhateverWasChecked) {
+    auto picker = ItemTagSelectViewController::init();
+    picker->setSelectedTagText("图书,衣物");
+    EXPECT_EQ(picker->selectedTags, (std::vector<std::string>{"图书", "衣物"}));
+    std::string returned;
+    picker->finishBlock = [&](const std::string& text) { returned = text; };
+    const auto& tags = picker->orignalTags();
+    ASSERT_GE(tags.size(), 3u) << "the bundle's tag list";
+    picker->didSelectRow(*picker->tableView(), IndexPath{0, 2});
+    EXPECT_EQ(returned, tags[2]->stuffName.value_or(""));
+    EXPECT_FALSE(picker->finishBlock) << "used once";
+    picker->setSelectedTagText("");
+    EXPECT_TRUE(picker->selectedTags.empty());
+}
+
+}  // namespace
+}  // namespace kv
