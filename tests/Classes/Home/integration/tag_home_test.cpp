@@ -150,11 +150,13 @@ TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndNeverForUnknownTypes) {
     EXPECT_EQ(lastCount, 0u);
     EXPECT_TRUE(server->requestsOfType(ApiType::TagShareList).empty());
     // A failed first load and an empty one answer with the cache, once each.
+    // One at a time: two requests in flight may be answered in either order.
     for (const ScriptedAnswer& answer : {ScriptedAnswer::drop(), ScriptedAnswer::envelope(Value::array())}) {
+        const int before = calls;
         server->answerOnce(ApiType::TagShareList, answer);
         fetcher->fetchItemsWhenViewAppearsWithDataType(0, true, count);
+        ASSERT_TRUE(waitFor([&] { return calls > before; }));
     }
-    ASSERT_TRUE(waitFor([&] { return calls == 3; }));
     settle(0.3);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(answered, (std::vector<bool>{true, false, true})) << "a failure is told from an empty page";
