@@ -162,6 +162,7 @@ TEST_F(AppStartRoads, ARefusedProfileSaveShowsTheServicesTextInAnAlert) {
     logInMember();
     tap("个人中心");
     ASSERT_TRUE(until([&] { return app->tab()->selectedIndex() == 3; }));
+    ASSERT_TRUE(until([&] { return driver->showsText("小林"); }));  // past the loading page
     tapHead();
     ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<UserSettingsViewController>(tabStack(3)->topViewController()) != nullptr; }));
     auto settings = std::dynamic_pointer_cast<UserSettingsViewController>(tabStack(3)->topViewController());
@@ -201,7 +202,8 @@ TEST_F(AppStartRoads, ThePersonalCentreLeadsToTheProfileAndOnToTheInvitation) {
     logInMember();
     tap("个人中心");
     ASSERT_TRUE(until([&] { return app->tab()->selectedIndex() == 3; }));
-    EXPECT_TRUE(driver->showsText("小林"));
+    // The centre shows its loading page until the member's counters arrive.
+    EXPECT_TRUE(until([&] { return driver->showsText("小林"); }));
     screenshot("start_personal_centre");
     tapHead();
     ASSERT_TRUE(until([&] { return tabStack(3)->viewControllers().size() == 2; }));
