@@ -137,8 +137,13 @@ TEST_F(FriendBook, OpeningNewFriendsClearsEveryRequestKey) {
     (void)defaults->setInteger(3, "allNewCountKey");
     server->answer(45, ScriptedAnswer::envelope(Value::array({friendEntry("9", "求加好友", "r@k")})));
     open();
-    ASSERT_TRUE(driver->tap("新的朋友").ok());
+    // The list's own load first: its loading page takes taps until then.
+    ASSERT_TRUE(until([&] { return server->requestsOfType(38).size() == 1; }));
     driver->settle();
+    ASSERT_TRUE(driver->tap("新的朋友").ok());
+    ASSERT_TRUE(until([&] {
+        return std::dynamic_pointer_cast<VerifyAddFriendRequestsViewController>(navigation->topViewController()) != nullptr;
+    }));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(defaults->objectForKey("NEW" + std::to_string(i)).isNil()) << i;
     EXPECT_FALSE(defaults->objectForKey("NEW7").isNil());
     EXPECT_TRUE(defaults->objectForKey("allNewCountKey").isNil());
