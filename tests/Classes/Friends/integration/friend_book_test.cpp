@@ -137,12 +137,14 @@ TEST_F(FriendBook, OpeningNewFriendsClearsEveryRequestKey) {
     (void)defaults->setInteger(3, "allNewCountKey");
     server->answer(45, ScriptedAnswer::envelope(Value::array({friendEntry("9", "求加好友", "r@k")})));
     open();
-    // The list's own load first: its loading page takes taps until then.
+    // The list's own load first. Its answer reloads the table, and a tap whose
+    // row is replaced between touch-down and touch-up selects nothing, so the
+    // finger taps again until the row opens.
     ASSERT_TRUE(until([&] { return server->requestsOfType(38).size() == 1; }));
-    driver->settle();
-    ASSERT_TRUE(driver->tap("新的朋友").ok());
     ASSERT_TRUE(until([&] {
-        return std::dynamic_pointer_cast<VerifyAddFriendRequestsViewController>(navigation->topViewController()) != nullptr;
+        if (std::dynamic_pointer_cast<VerifyAddFriendRequestsViewController>(navigation->topViewController())) return true;
+        (void)driver->tap("新的朋友");
+        return false;
     }));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(defaults->objectForKey("NEW" + std::to_string(i)).isNil()) << i;
     EXPECT_FALSE(defaults->objectForKey("NEW7").isNil());
