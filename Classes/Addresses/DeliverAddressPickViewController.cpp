@@ -44,19 +44,24 @@ std::shared_ptr<ViewController> DeliverAddressPickViewController::wrappedForPres
 }
 
 void DeliverAddressPickViewController::pickFor(
-    ViewController& host, std::function<void(const ItemAddressModel& address, bool typedByHand)> chosen) {
+    ViewController& host, std::function<void(const ItemAddressModel& address, bool typedByHand)> chosen,
+    std::string shareDon) {
     std::weak_ptr<ViewController> weak = host.weak_from_this();
-    auto picker = initWithPickStyle(0, [weak, chosen = std::move(chosen)](const std::shared_ptr<ItemAddressModel>& result) {
-        if (!weak.lock() || !result || !chosen) return;
-        ItemAddressModel address = *result;
-        const bool typedByHand = address.districtId == kManualDistrict && address.districtName == kManualDistrict;
-        if (typedByHand) {
-            address.districtId.clear();
-            address.districtName.clear();
-        }
-        chosen(address, typedByHand);
-    });
+    auto picker = initWithPickStyle(0, std::move(shareDon),
+                                    [weak, chosen = std::move(chosen)](const std::shared_ptr<ItemAddressModel>& result) {
+                                        if (!weak.lock() || !result || !chosen) return;
+                                        ItemAddressModel address = *result;
+                                        const bool typedByHand = clearManualDistrict(address);
+                                        chosen(address, typedByHand);
+                                    });
     host.presentViewController(picker->wrappedForPresenting(), true);
+}
+
+bool DeliverAddressPickViewController::clearManualDistrict(ItemAddressModel& address) {
+    if (address.districtId != kManualDistrict || address.districtName != kManualDistrict) return false;
+    address.districtId.clear();
+    address.districtName.clear();
+    return true;
 }
 
 DeliverAddressPickViewController::~DeliverAddressPickViewController() {

@@ -37,8 +37,12 @@ class DeliverAddressPickViewController : public ViewController, public TableView
     // and hands on a choice, a district typed by hand ("404") as an empty
     // district, while `host` lives. `chosen` is told whether that happened,
     // so the form can put the cursor into its detail field.
+    // A non-empty `shareDon` ends the pick at the city, as above.
     static void pickFor(ViewController& host,
-                        std::function<void(const ItemAddressModel& address, bool typedByHand)> chosen);
+                        std::function<void(const ItemAddressModel& address, bool typedByHand)> chosen,
+                        std::string shareDon = {});
+    // Empties a district typed by hand ("404"); true when it was one.
+    static bool clearManualDistrict(ItemAddressModel& address);
     ~DeliverAddressPickViewController() override;
 
     void viewDidLoad() override;

@@ -239,22 +239,19 @@ std::string CreateShareViewController::selectedLimit() const {
 void CreateShareViewController::selectingDeliverAddress() {
     view()->endEditing(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto picker = DeliverAddressPickViewController::initWithPickStyle(
-        0, "sdf", [weak](const std::shared_ptr<ItemAddressModel>& picked) {
+    DeliverAddressPickViewController::pickFor(
+        *this,
+        [weak](const ItemAddressModel& picked, bool) {
             if (auto self = std::dynamic_pointer_cast<CreateShareViewController>(weak.lock()))
-                self->takeDeliverAddress(picked);
-        });
-    presentViewController(picker->wrappedForPresenting(), true);
+                self->takeDeliverAddress(std::make_shared<ItemAddressModel>(picked));
+        },
+        "sdf");
 }
 
 void CreateShareViewController::takeDeliverAddress(const std::shared_ptr<ItemAddressModel>& picked) {
     if (!picked) return;
     auto address = std::make_shared<ItemAddressModel>(*picked);
-    if (address->districtId == DeliverAddressPickViewController::kManualDistrict &&
-        address->districtName == DeliverAddressPickViewController::kManualDistrict) {
-        address->districtId.clear();
-        address->districtName.clear();
-    }
+    DeliverAddressPickViewController::clearManualDistrict(*address);
     creatingModel->addressModel = address;
     reloadDataDeliverAddressWithAddressModel(*address);
 }

@@ -1,4 +1,4 @@
-// The page of where a finished piece went: the delivery mode and the payer as
+// The page of where one item of a finished share went: the delivery mode and the payer as
 // the application record codes them, and the address without null words.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace kv {
 namespace {
 
-TEST(FinishedPiece, DeliveryAndPayerFollowTheRecord) {
+TEST(FinishedShareAddress, DeliveryAndPayerFollowTheRecord) {
     struct Case {
         const char* isOrder;
         const char* whoPays;
@@ -22,14 +22,14 @@ TEST(FinishedPiece, DeliveryAndPayerFollowTheRecord) {
         {"", "", "配送方式：Velkor速运", "运费承担：到付"},
     };
     for (const Case& c : cases) {
-        auto piece = std::make_shared<MoreShareModel>();
-        piece->name = std::string("阿芳");
-        piece->tel = std::string("13800000003");
-        piece->isOrder = std::string(c.isOrder);
-        piece->whoPays = std::string(c.whoPays);
-        piece->detailAddress = Value::dictionary({{"provinceName", "四川"}, {"cityName", "成都"},
+        auto item = std::make_shared<MoreShareModel>();
+        item->name = std::string("阿芳");
+        item->tel = std::string("13800000003");
+        item->isOrder = std::string(c.isOrder);
+        item->whoPays = std::string(c.whoPays);
+        item->detailAddress = Value::dictionary({{"provinceName", "四川"}, {"cityName", "成都"},
                                                   {"districtName", Value::null()}, {"address", "人民南路一段86号"}});
-        auto page = MoreExhibitionDonationsAddressViewController::initWithSuccessfulItem(piece);
+        auto page = MoreExhibitionDonationsAddressViewController::initWithSuccessfulItem(item);
         page->view();
         EXPECT_EQ(page->deliveryWayLabel->text(), c.delivery) << c.isOrder << c.whoPays;
         EXPECT_EQ(page->whoPayLabel->text(), c.payer) << c.isOrder << c.whoPays;
