@@ -181,6 +181,40 @@ TEST_F(PersonalScreens, BannersRouteByTheirType) {
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "TrialprodShareViewController"; }));
 }
 
+TEST_F(PersonalScreens, EveryBannerTypeOpensItsScreen) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(parse(R"({"relateToUser":{"bean":"9"}})")));
+    server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
+    auto centre = NewHomeViewController::initWithUserModel(UserModel::sharedUser());
+    push(centre);
+    ASSERT_TRUE(until([&] { return requests(ApiType::Templates) == 1; }));
+    struct Case {
+        const char* type;
+        const char* opened;  // empty: nothing is pushed
+    };
+    for (const Case& c : {Case{"SHA", "moreShareDetailViewController"}, Case{"REQ", "ApplyingDetailViewController"},
+                          Case{"SUC", "SuccessDonationDetailViewController"}, Case{"DIY", "UserDIYActivityDetailVC"},
+                          Case{"COLL", "CampaignDonationsMainVC"}, Case{"LOT", "RunGameViewController"},
+                          Case{"TP", "TrialprodShareViewController"}, Case{"SHOP", "ExchangeThingVC"},
+                          Case{"DEF", ""}, Case{"SAI", ""}, Case{"NEW", ""}}) {
+        SCOPED_TRACE(c.type);
+        // A detail screen opened before may have asked the member to log in again.
+        logIn("10001", "T-10001");
+        auto banner = TemplateModel::allocWithNetDict(
+            parse(std::string(R"({"busi_type":")") + c.type + R"(","state":"ON","redirect_param":{"id":77}})"));
+        centre->handelTemplateTapActionWithTamplateModel(banner);
+        settle();
+        driver->settle();
+        if (std::string(c.opened).empty()) {
+            EXPECT_EQ(navigation->topViewController(), centre);
+            continue;
+        }
+        ASSERT_TRUE(until([&] { return navigation->topViewController() != centre; }));
+        EXPECT_EQ(navigation->topViewController()->className(), c.opened);
+        navigation->popToViewController(centre.get(), false);
+        driver->settle();
+    }
+}
+
 // --- My shares ------------------------------------------------------------------------------------
 
 TEST_F(PersonalScreens, AStateTabTellsItsDotAndTheRequestCarriesItsType) {
