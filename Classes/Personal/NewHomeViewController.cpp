@@ -425,7 +425,9 @@ void NewHomeViewController::buildHeaderRow(View& content) {
 
     auto participations = std::make_shared<Label>(Rect{90, 50, 130, 12});
     const std::string shown = "参与分享 " + participateNum + "次";
-    participations->setAttributedText(twoColourText(shown, 4, Color::rgb(155, 155, 155), participateNum + "次",
+    // Without a number nothing is highlighted (not the lone "次").
+    const std::string highlighted = participateNum.empty() ? std::string() : participateNum + "次";
+    participations->setAttributedText(twoColourText(shown, 4, Color::rgb(155, 155, 155), highlighted,
                                                     personal::accent(), Font::named("HelveticaNeue", 10)));
     participations->setFont(personal::font(10));
     panel->addSubview(participations);

@@ -168,6 +168,23 @@ TEST_F(CircleTest, OwnCircleRefusesFollowAndLetterAndOffersDelete) {
     EXPECT_EQ(driver->findAll([](const View& v) { return v.accessibilityLabel() == "删除"; }).size() >= 1, true);
 }
 
+TEST_F(CircleTest, ALetterGoesUntitledToTheMemberEvenEmpty) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
+    api.answer(ApiType::SendLetter, ScriptedAnswer::envelope());
+    open();
+    ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("站内信")).ok());
+    driver->settle();
+    ASSERT_TRUE(driving::topAlert());
+    EXPECT_EQ(driving::topAlert()->message(), "发送给：阿梅");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+    ASSERT_TRUE(until([&] { return alertTitle() == "发送成功" || (driving::topAlert() && driving::topAlert()->message() == "发送成功"); }));
+    const auto sent = api.requestsOfType(ApiType::SendLetter);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("title"), "无主题");
+    EXPECT_EQ(sent[0].field("toUser"), "10002");
+    EXPECT_EQ(sent[0].field("content"), "");
+}
+
 TEST_F(CircleTest, PagingRefreshAndAnEmptyList) {
     api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
     open();

@@ -141,6 +141,31 @@ TEST_F(PersonalScreens, TheCentreShowsTheMembersPageAndThenItsBanners) {
     EXPECT_FALSE(shares->dotOfTab(3)->isHidden());
 }
 
+TEST_F(PersonalScreens, OnlyANumberIsHighlightedInTheParticipations) {
+    struct Case {
+        const char* number;
+        const char* shown;
+        bool highlighted;
+    };
+    for (const Case& c : {Case{"12", "参与分享 12次", true}, Case{"", "参与分享 次", false}}) {
+        SCOPED_TRACE(c.shown);
+        server->answer(ApiType::MemberPage,
+                       ScriptedAnswer::envelope(parse(std::string(R"({"participateNum":")") + c.number + R"("})")));
+        server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
+        auto centre = NewHomeViewController::initWithUserModel(UserModel::sharedUser());
+        push(centre);
+        ASSERT_TRUE(until([&] { return driver->showsText(c.shown); }));
+        auto label = std::dynamic_pointer_cast<Label>(driver->findByText(c.shown));
+        ASSERT_TRUE(label);
+        bool accent = false;
+        for (const auto& run : label->attributedText().runs)
+            if (run.color && *run.color == Color::rgb(232, 58, 22)) accent = true;
+        EXPECT_EQ(accent, c.highlighted);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
 TEST_F(PersonalScreens, AFailedPageKeepsWhatTheCentreShowed) {
     server->answerOnce(ApiType::MemberPage, ScriptedAnswer::envelope(parse(R"({"participateNum":"4"})")));
     server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
