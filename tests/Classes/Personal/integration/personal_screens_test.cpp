@@ -238,6 +238,23 @@ TEST_F(PersonalScreens, EveryBannerTypeOpensItsScreen) {
         navigation->popToViewController(centre.get(), false);
         driver->settle();
     }
+    // A guest: the gated types wait for a login that does not come; the others open.
+    UserModel::sharedUser()->setTicket(std::nullopt);
+    struct Guest {
+        const char* type;
+        bool opens;
+    };
+    for (const Guest& g : {Guest{"SHA", false}, Guest{"REQ", false}, Guest{"LOT", false}, Guest{"TP", true}}) {
+        SCOPED_TRACE(std::string("guest ") + g.type);
+        centre->handelTemplateTapActionWithTamplateModel(
+            TemplateModel::allocWithNetDict(parse(std::string(R"({"busi_type":")") + g.type + R"(","redirect_param":{"id":5}})")));
+        settle();
+        driver->settle();
+        EXPECT_EQ(navigation->topViewController() != centre, g.opens);
+        if (auto presented = centre->presentedViewController()) presented->dismissViewControllerAnimated(false);
+        navigation->popToViewController(centre.get(), false);
+        driver->settle();
+    }
 }
 
 // --- My shares ------------------------------------------------------------------------------------
