@@ -108,6 +108,8 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
     void textFieldDidEndEditing(TextField& field) override;
     bool textFieldShouldReturn(TextField& field) override;
     bool textViewShouldBeginEditing(TextView& textView) override;
+    // Coming from the title, the title's end of editing hid the covering button.
+    void textViewDidBeginEditing(TextView&) override { setFullScreenButtonShowUp(); }
     bool textViewShouldChangeTextInRange(TextView& textView, Range range, const std::string& text) override;
     void textViewDidChange(TextView& textView) override;
     // The page's scrolling.

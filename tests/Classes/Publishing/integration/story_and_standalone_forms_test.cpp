@@ -204,8 +204,10 @@ TEST_F(PublishForms, AStoryWhosePhotosCannotBeStoredIsNotSent) {
     EXPECT_EQ(form->photoCount(), 1u);
 }
 
-TEST_F(PublishForms, TheCoveringButtonEndsTheStoryEditing) {
+TEST_F(PublishForms, TheCoveringButtonEndsTheStoryEditingAlsoAfterTheTitle) {
     auto form = openStory();
+    ASSERT_TRUE(driver->tap(*form->itemTitleTextField));
+    ASSERT_TRUE(driving::typeText("老相册"));
     ASSERT_TRUE(driver->tap(*form->itemStoryTextView));
     driver->settle();
     ASSERT_TRUE(form->itemStoryTextView->isFirstResponder());
