@@ -1,5 +1,6 @@
 #include "Publishing/CreateBaskViewController.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "Foundation/Algorithm.h"
@@ -126,7 +127,9 @@ void CreateBaskViewController::viewDidLoad() {
     baskMutableArrImg.clear();
     donationTiteStr.clear();
 
-    const double width = view()->bounds().width(), height = view()->bounds().height();
+    // Laid out on the part of the screen below the navigation bar.
+    const double width = view()->bounds().width();
+    const double height = std::min(view()->bounds().height(), Screen::bounds().height() - 64);
     baskShareTextView = PlaceHolderTextView::initWithFrame(Rect{10, 10, width - 20, 150});
     baskShareTextView->setFont(Font::named(kFontName, 15));
     baskShareTextView->setBackgroundColor(Color::white());
@@ -151,7 +154,7 @@ void CreateBaskViewController::viewDidLoad() {
                                  ControlEvents::TouchUpInside);
     view()->addSubview(checkFlowerButton);
 
-    shaShareHelpView = std::make_shared<View>(Rect{10, height - 330, width - 20, 30});
+    shaShareHelpView = std::make_shared<View>(Rect{10, height - 150, width - 20, 30});
     helpLaber = std::make_shared<Label>(Rect{10, 0, width - 40, 30});
     helpLaber->setText("点一下头像，@送你分享的人");
     helpLaber->setFont(Font::named(kFontName, 13));

@@ -31,10 +31,15 @@ HistoricalShareTableCell::HistoricalShareTableCell() : TableViewCell(TableViewCe
     itemView->layer()->setCornerRadius(3);
     itemView->setClipsToBounds(true);
     itemView->layer()->setBorderColor(kCardBorder);
-    contentView()->layer()->setShadowColor(Color::black());
-    contentView()->layer()->setShadowOpacity(1);
-    contentView()->layer()->setShadowRadius(1.7);
-    contentView()->layer()->setShadowOffset({0, 0.5});
+    // The card's shadow, shaped like the card, under it.
+    auto cardShadow = std::make_shared<View>(itemView->frame());
+    cardShadow->setBackgroundColor(Color::white());
+    cardShadow->layer()->setCornerRadius(3);
+    cardShadow->layer()->setShadowColor(Color::black());
+    cardShadow->layer()->setShadowOpacity(1);
+    cardShadow->layer()->setShadowRadius(1.7);
+    cardShadow->layer()->setShadowOffset({0, 0.5});
+    contentView()->addSubview(cardShadow);
     contentView()->addSubview(itemView);
 
     auto imageShadow = std::make_shared<View>(Rect{10, 10, 74, 74});

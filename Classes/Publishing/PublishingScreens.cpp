@@ -14,6 +14,7 @@
 #include "Publishing/ShareDonationViewController.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareView.h"
+#include "Shell/CustomedNavigationBarViewController.h"
 #include "Publishing/CreateRequestViewController.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Publishing/CreateShareViewController.h"
@@ -21,7 +22,6 @@
 #include "Publishing/publishShareViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "foundation/Text.h"
-#include "ui/NavigationController.h"
 
 namespace kv {
 
@@ -122,12 +122,32 @@ void registerPublishingScreens(ScreenRegistry& registry) {
     registry.add("ClassificationViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         auto chooser = ClassificationViewController::init();
         chooser->setSuperVC(HomeViewController::sharedHomePageViewController());
-        return ScreenOpening{NavigationController::initWithRootViewController(chooser), ScreenOpening::How::Present};
+        return ScreenOpening{CustomedNavigationBarViewController::initWithRootViewController(chooser),
+                             ScreenOpening::How::Present};
     });
+    // Nothing presents the overlay yet: a presenter dims its own screen and
+    // shows the overlay over it; a touch outside the list closes it.
     registry.add("LabelsShadowLayerViewController", {"tips"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        return ScreenOpening{LabelsShadowLayerViewController::initWithTips(
-                                 commaSeparated(arguments.valueOr("tips", "发布分享,发布求助,晒分享"))),
-                             ScreenOpening::How::Push};
+        class Presenter : public ViewController, public LabelsShadowLayerViewControllerDelegate {
+          public:
+            std::shared_ptr<LabelsShadowLayerViewController> overlay;
+            void viewDidLoad() override {
+                ViewController::viewDidLoad();
+                view()->setBackgroundColor(Color::black().withAlpha(0.6));
+                addChildViewController(overlay);
+                overlay->view()->setFrame(view()->bounds());
+                view()->addSubview(overlay->view());
+                overlay->didMoveToParentViewController(this);
+            }
+            void LabelShadowDidSelectAtIndexPath(const std::optional<IndexPath>& indexPath) override {
+                if (!indexPath) dismissViewControllerAnimated(true);
+            }
+        };
+        auto presenter = std::make_shared<Presenter>();
+        presenter->overlay = LabelsShadowLayerViewController::initWithTips(
+            commaSeparated(arguments.valueOr("tips", "发布分享,发布求助,晒分享")));
+        presenter->overlay->setDelegate(presenter.get());
+        return ScreenOpening{presenter, ScreenOpening::How::Present};
     });
     registry.add("HistoricalShareViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         auto picker = HistoricalShareViewController::init();

@@ -36,7 +36,8 @@ std::string nonEmpty(const Value& value) { return value.isNull() ? std::string()
 }  // namespace
 
 void ShareDonationViewController::viewDidLoad() {
-    TitledViewController::viewDidLoad();
+    ViewController::viewDidLoad();
+    setTitle("分享成功");
     const double width = view()->bounds().width();
     const double left = (width - kTextWidth) / 2;
     headlineLabel = std::make_shared<Label>(Rect{left, 25, kTextWidth, 30});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/TitledViewController.h"
+#include "ui/ViewController.h"
 #include "foundation/Value.h"
 
 namespace kv {
@@ -19,7 +19,7 @@ class Label;
 class ShareOutSheet;
 class ShareView;
 
-class ShareDonationViewController : public TitledViewController {
+class ShareDonationViewController : public ViewController {
   public:
     static constexpr const char* kCourierNotice = "稍后将有Velkor的快递员与您联系，请您准备好你要邮寄的物品。";
     static constexpr const char* kLetterNotice = "请及时查看站内信，等待对方的回复";
@@ -29,7 +29,6 @@ class ShareDonationViewController : public TitledViewController {
     static std::shared_ptr<ShareDonationViewController> init() {
         return std::make_shared<ShareDonationViewController>();
     }
-    ShareDonationViewController() : TitledViewController("分享成功") {}
 
     void viewDidLoad() override;
 

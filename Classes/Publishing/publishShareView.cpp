@@ -2,9 +2,11 @@
 
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/GlobalDataManager.h"
+#include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
 #include "Foundation/WeakCall.h"
+#include "Items/ClassifyModel.h"
 #include "Items/DonationModel.h"
 #include "Publishing/UIViewShareCategory.h"
 #include "Publishing/shareSuccessDonationVC.h"
@@ -57,6 +59,20 @@ void publishShareView::viewDidLoad() {
             weakCall(*this, &publishShareView::rightBarButtonItemAction), "nav_bar_btn_done", "nav_fliter_line",
             true));
     }
+    // The service's categories fill the sheet, never the condition picker,
+    // whose entries are the degrees of wear. This form has no channel: the
+    // service answers with the categories of all channels.
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    ClassifyModel::shared()->getCategoriesFetchTypesWithCurrentView(
+        view(), std::nullopt,
+        [weak](const std::optional<std::vector<std::shared_ptr<ClassifyModel>>>& list,
+               const std::optional<Error>& error) {
+            auto self = std::dynamic_pointer_cast<publishShareView>(weak.lock());
+            if (!self) return;
+            if (error) NetController::showAlertForError(*error);
+            self->tableViewForCategory->categoryTips = list.value_or(std::vector<std::shared_ptr<ClassifyModel>>{});
+            self->tableViewForCategory->tableView()->reloadData();
+        });
 }
 
 void publishShareView::buildSecondPage() {

@@ -26,8 +26,8 @@ class publishShareView : public publishShareModle {
 
     void viewDidLoad() override;
 
-    // The category sheet; the share request has no field for its choice, so
-    // it is shown empty and never filled from the condition list.
+    // The category sheet with the service's categories; the share request
+    // has no field for its choice.
     std::shared_ptr<UIViewShareCategory> tableViewForCategory;
 
     void rightBarButtonItemAction();

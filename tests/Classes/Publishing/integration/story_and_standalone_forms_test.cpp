@@ -317,11 +317,14 @@ TEST_F(PublishForms, AFailedStandAloneShareShowsOnlyTheTitleUnlessTheServiceSent
     }
 }
 
-TEST_F(PublishForms, TheStandAloneConditionPickerListsTheDegreesAndNoCategoryIsAsked) {
+TEST_F(PublishForms, TheStandAloneCategoriesFillTheSheetAndNeverTheConditionPicker) {
+    api.answer(ApiType::ChannelCategories,
+               ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "图书教材"}}),
+                                                      Value::dictionary({{"stuffName", "衣物配饰"}})})));
     auto form = openStandAlone();
-    RunLoop::main().advance(1);
-    driver->settle();
-    EXPECT_TRUE(api.requestsOfType(ApiType::ChannelCategories).empty());
+    waitUntil([&] { return form->tableViewForCategory->categoryTips.size() == 2; });
+    ASSERT_EQ(api.requestsOfType(ApiType::ChannelCategories).size(), 1u);
+    EXPECT_FALSE(api.requestsOfType(ApiType::ChannelCategories)[0].field("channelId"));
     const auto degrees = ItemTagSelectViewController::tagsFromPropertyList("devicePercent");
     const auto& rows = form->tagSelectViewController()->orignalTags();
     ASSERT_EQ(rows.size(), degrees.size());
