@@ -76,7 +76,13 @@ void LabelsShadowLayerViewController::didSelectRow(TableView& table, const Index
     if (delegate) delegate->LabelShadowDidSelectAtIndexPath(indexPath);
 }
 
-void LabelsShadowLayerViewController::touchesBegan(const std::vector<Touch>&, const Event&) {
+void LabelsShadowLayerViewController::touchesBegan(const std::vector<Touch>& touches, const Event&) {
+    // A touch on the list is the list's (a row's choice); only one beside it reports nothing.
+    for (const Touch& touch : touches) {
+        auto began = touch.view.lock();
+        for (auto* v = began.get(); v; v = v->superview())
+            if (v == mainTableView_.get()) return;
+    }
     if (delegate) delegate->LabelShadowDidSelectAtIndexPath(std::nullopt);
 }
 
