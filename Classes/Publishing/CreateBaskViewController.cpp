@@ -430,8 +430,9 @@ void CreateBaskViewController::baskImg(const ImagePtr& image) {
 }
 
 void CreateBaskViewController::loadScrollView() {
-    for (const auto& sub : productScrollView->subviews())
-        if (!std::dynamic_pointer_cast<Button>(sub)) sub->removeFromSuperview();
+    // The add button stays; the tiles are made anew in order.
+    for (const auto& tile : tiles_) tile->removeFromSuperview();
+    tiles_.clear();
     for (std::size_t i = 0; i < baskMutableArrImg.size(); ++i) {
         auto tile = std::make_shared<View>(Rect{kTileSize * static_cast<double>(i), 0, kTileSize, kTileSize});
         addButton = std::make_shared<Button>(Rect{4, 4, kTileSize - 8, kTileSize - 8});
@@ -451,6 +452,7 @@ void CreateBaskViewController::loadScrollView() {
         tile->addSubview(addButton);
         tile->addSubview(delButton);
         productScrollView->addSubview(tile);
+        tiles_.push_back(tile);
     }
     if (baskMutableArrImg.empty()) imgCount = 0;
 }

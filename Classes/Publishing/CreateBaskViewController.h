@@ -74,6 +74,8 @@ class CreateBaskViewController : public ViewController,
     std::shared_ptr<TableView> headMessageTableView;
     std::shared_ptr<Label> helpLaber;
     std::shared_ptr<View> shaShareHelpView;
+    // The photo tiles of the strip, in order.
+    const std::vector<std::shared_ptr<View>>& photoTiles() const { return tiles_; }
     // The buttons of the tile loaded last.
     std::shared_ptr<Button> addButton;
     std::shared_ptr<Button> delButton;
@@ -119,6 +121,7 @@ class CreateBaskViewController : public ViewController,
     std::shared_ptr<ItemModel> creatingBaskModel_;
     std::shared_ptr<DonationModel> baskDonationModel_;
     bool observingText_ = false;
+    std::vector<std::shared_ptr<View>> tiles_;
 };
 
 }  // namespace kv
