@@ -317,6 +317,23 @@ TEST_F(PublishForms, AFailedStandAloneShareShowsOnlyTheTitleUnlessTheServiceSent
     }
 }
 
+TEST_F(PublishForms, AnIncompleteAddressIsToldOnceAndTheFormComesBack) {
+    auto form = openStandAlone();
+    auto address = hangzhou();
+    address->provinceId.clear();
+    form->takeDeliverAddress(address);
+    addPhoto(*form);
+    form->itemTitleTextField->setText("山地自行车");
+    form->itemStoryTextView->setText(kStory10);
+    form->rightBarButtonItemAction();
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("地址填写不完整"));
+    EXPECT_EQ(topAlert(), nullptr) << "the tip is all the member needs";
+    EXPECT_EQ(overlaysOn(*form), 0u);
+    EXPECT_TRUE(listsAddPhotoEntry(*form));
+    EXPECT_TRUE(api.requestsOfType(ApiType::PublishShare).empty());
+}
+
 TEST_F(PublishForms, TheStandAloneCategoriesFillTheSheetAndNeverTheConditionPicker) {
     api.answer(ApiType::ChannelCategories,
                ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "图书教材"}}),
