@@ -46,38 +46,6 @@ void initCurlOnce() {
     });
 }
 
-// The workers whose threads run. A process that exits with a transfer under
-// way must stop them first: a thread still finishing a download while the
-// exit tears libcurl's TLS library down crashes inside it, and with the leak
-// checker of the instrumented builds the crash report and the exit wait on
-// each other for ever.
-std::mutex& liveMutex() {
-    static auto* mutex = new std::mutex;  // lives through the exit handlers
-    return *mutex;
-}
-std::vector<std::weak_ptr<HttpWorker>>& liveWorkers() {
-    static auto* workers = new std::vector<std::weak_ptr<HttpWorker>>;
-    return *workers;
-}
-void stopLiveWorkers() {
-    std::vector<std::weak_ptr<HttpWorker>> workers;
-    {
-        std::lock_guard lock(liveMutex());
-        workers.swap(liveWorkers());
-    }
-    for (const auto& weak : workers)
-        if (auto worker = weak.lock()) worker->shutdown();
-}
-void registerLiveWorker(const std::weak_ptr<HttpWorker>& worker) {
-    static std::once_flag once;
-    // Registered after libcurl's set-up, so it runs before that is torn down.
-    std::call_once(once, [] { std::atexit(stopLiveWorkers); });
-    std::lock_guard lock(liveMutex());
-    auto& workers = liveWorkers();
-    std::erase_if(workers, [](const std::weak_ptr<HttpWorker>& entry) { return entry.expired(); });
-    workers.push_back(worker);
-}
-
 Error urlError(long code, std::string message, const std::string& detail = {}) {
     Value info = Value::dictionary();
     if (!detail.empty()) info.set("detail", detail);
@@ -257,7 +225,6 @@ HttpWorker::~HttpWorker() {
 
 void HttpWorker::start() {
     thread_ = std::thread([this] { run(); });
-    registerLiveWorker(weak_from_this());
 }
 
 void HttpWorker::shutdown() {
