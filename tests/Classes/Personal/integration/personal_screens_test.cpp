@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/HttpOperation.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Foundation/ApiTypes.h"
@@ -326,9 +327,12 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
     server->answerOnce(ApiType::MyShareRows,
                        ScriptedAnswer::envelope(sharesPage({shareEntry("old", "1")})).after(0.6));
     list->loadMoreData();
+    // The slow answer goes to the page request: the refresh is sent after it has arrived.
+    ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::MyShareRows).size() == 2; }));
     server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("new", "1")})));
     list->refreshData();
     ASSERT_TRUE(until([&] { return !list->isLoading(); }));
+    ASSERT_TRUE(until([&] { return kv::HttpOperation::inFlightCount() == 0; }));
     settle(0.8);
     driver->settle();
     ASSERT_EQ(list->dataArr.size(), 1U);
