@@ -172,9 +172,11 @@ void MyHomeViewController::creditReportTaped() {
 void MyHomeViewController::getPersonActivityNum() {
     std::weak_ptr<MyHomeViewController> weak = std::static_pointer_cast<MyHomeViewController>(shared_from_this());
     auto current = UserModel::sharedUser();
+    ++pending_;
     current->getPersonActivityLastTm(current->userId().value_or(""), "", [weak](bool success, const Value& answer) {
         auto self = weak.lock();
         if (!self) return;
+        --self->pending_;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (success) self->takeMemberPage(answer);
     });

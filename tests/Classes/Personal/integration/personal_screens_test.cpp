@@ -325,7 +325,10 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
     server->answerOnce(ApiType::MyShareRows,
                        ScriptedAnswer::envelope(sharesPage({shareEntry("old", "1")})).after(0.6));
+    const std::size_t before = requests(ApiType::MyShareRows);
     list->loadMoreData();
+    // The page-2 request takes the late answer before the refresh is sent.
+    ASSERT_TRUE(until([&] { return requests(ApiType::MyShareRows) == before + 1; }));
     server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("new", "1")})));
     list->refreshData();
     ASSERT_TRUE(until([&] { return !list->isLoading(); }));
