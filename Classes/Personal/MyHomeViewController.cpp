@@ -172,9 +172,11 @@ void MyHomeViewController::creditReportTaped() {
 void MyHomeViewController::getPersonActivityNum() {
     std::weak_ptr<MyHomeViewController> weak = std::static_pointer_cast<MyHomeViewController>(shared_from_this());
     auto current = UserModel::sharedUser();
+    ++pending_;
     current->getPersonActivityLastTm(current->userId().value_or(""), "", [weak](bool success, const Value& answer) {
         auto self = weak.lock();
         if (!self) return;
+        --self->pending_;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (success) self->takeMemberPage(answer);
     });
@@ -205,10 +207,10 @@ void MyHomeViewController::takeMemberPage(const Value& answer) {
     nickNameLbl->setFrame({78, 8, nameWidth, 20});
     const double creditWidth = std::max(40.0, measureText(std::to_string(reputationNum), personal::font(16), {80, 16}).width + 20);
     creditScoreButton->setFrame({78 + nameWidth + 5, 14, creditWidth, 16});
-    // The badge sizes itself to its level's picture; then it goes after the credit score.
+    // The badge sizes itself to its level's picture; then it goes after the credit score, on the name line.
     gradeView->setUserLevel(level);
     const Size grade = gradeView->frame().size;
-    gradeView->setFrame({creditScoreButton->frame().maxX() + 4, 22 - grade.height / 2, grade.width, grade.height});
+    gradeView->setFrame({creditScoreButton->frame().maxX() + 4, 10, grade.width, grade.height});
     levelButton_->setFrame({gradeView->frame().origin.x, 11, 22, 22});
     badegView->setBadgeText(unreadCount != 0 ? std::to_string(unreadCount) : std::string());
     if (avoidAuditMark) avoidAuditMark->removeFromSuperview();

@@ -36,6 +36,8 @@ class MyHomeViewController : public ViewController, public TableViewDataSource, 
     const std::shared_ptr<BarButtonItem>& shareRightBarButtonItem();
     void creditReportTaped();
     void getPersonActivityNum();
+    // True while the member's page is on its way.
+    bool isLoading() const { return pending_ > 0; }
     // Takes one answer of the member's page (what the request hands over).
     void takeMemberPage(const Value& answer);
     void setViewFrame();
@@ -82,6 +84,7 @@ class MyHomeViewController : public ViewController, public TableViewDataSource, 
     std::shared_ptr<ImageView> avoidAuditMark;
 
   private:
+    int pending_ = 0;
     std::shared_ptr<View> counters_;
     std::shared_ptr<Button> levelButton_;
     std::shared_ptr<BarButtonItem> shareRightBarButtonItem_;

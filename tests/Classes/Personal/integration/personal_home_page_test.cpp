@@ -41,12 +41,13 @@ class HomePageTest : public comments_test::LoopbackFixture {
         UserModel::sharedUser()->nickName = std::string("小林");
         screen = MyHomeViewController::initWithUserModel(UserModel::sharedUser());
         push(screen);
-        ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::MemberPage).empty() && !ProgressOverlay::overlayFor(*screen->view()); }));
+        ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::MemberPage).empty() && !screen->isLoading(); }));
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
     }
     void appearAgain() {
         const auto asked = api.requestsOfType(ApiType::MemberPage).size();
         screen->viewWillAppear(false);
-        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberPage).size() == asked + 1 && !ProgressOverlay::overlayFor(*screen->view()); }));
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberPage).size() == asked + 1 && !screen->isLoading(); }));
         driver->settle();
     }
     bool markShown() const { return screen->avoidAuditMark && screen->avoidAuditMark->superview(); }
@@ -104,7 +105,8 @@ TEST_F(HomePageTest, ShortcutsAndTheMenuOpenTheirLists) {
         ASSERT_TRUE(lists) << s.name;
         EXPECT_EQ(lists->ViewType, s.viewType);
         navigation->popToViewController(screen.get(), false);
-        driver->settle();
+        // Appearing again asks the page again and rebuilds the rows: wait for it before the next tap.
+        ASSERT_TRUE(until([&] { return !screen->isLoading(); }));
     }
     ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("全部")).ok());
     driver->settle();

@@ -326,9 +326,10 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
     server->answerOnce(ApiType::MyShareRows,
                        ScriptedAnswer::envelope(sharesPage({shareEntry("old", "1")})).after(0.6));
+    const std::size_t before = requests(ApiType::MyShareRows);
     list->loadMoreData();
-    // The slow answer goes to the page request: the refresh is sent after it has arrived.
-    ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::MyShareRows).size() == 2; }));
+    // The page-2 request takes the late answer before the refresh is sent.
+    ASSERT_TRUE(until([&] { return requests(ApiType::MyShareRows) == before + 1; }));
     server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("new", "1")})));
     list->refreshData();
     ASSERT_TRUE(until([&] { return !list->isLoading(); }));
