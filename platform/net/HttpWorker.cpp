@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "foundation/Format.h"
@@ -17,41 +18,32 @@ namespace kv::detail {
 
 namespace {
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// The workers whose threads run. A process that exits with a transfer under
-// way must stop them first: a thread still finishing a download while the
-// exit tears libcurl's TLS library down crashes inside it, and with the leak
-// checker of the instrumented builds the crash report and the exit wait on
-// each other for ever.
-std::mutex& liveMutex() {
-    static auto* mutex = new std::mutex;  // lives through the exit handlers
+// Every worker alive, so that the process's exit can stop their threads.
+std::mutex& liveWorkersMutex() {
+    static auto* mutex = new std::mutex;
     return *mutex;
 }
-std::vector<std::weak_ptr<HttpWorker>>& liveWorkers() {
-    static auto* workers = new std::vector<std::weak_ptr<HttpWorker>>;
+
+std::set<HttpWorker*>& liveWorkers() {
+    static auto* workers = new std::set<HttpWorker*>;
     return *workers;
 }
-void stopLiveWorkers() {
-    std::vector<std::weak_ptr<HttpWorker>> workers;
-    {
-        std::lock_guard lock(liveMutex());
-        workers.swap(liveWorkers());
-    }
-    for (const auto& weak : workers)
-        if (auto worker = weak.lock()) worker->shutdown();
+
+// A client kept for the life of the process (the app's, an image loader's) is
+// never destroyed, so its thread would still be inside libcurl while exit runs
+// OpenSSL's clean-up under it and crash the ending process. Registered after
+// curl_global_init, this handler runs before that clean-up.
+void stopLiveWorkersAtExit() {
+    std::lock_guard lock(liveWorkersMutex());
+    for (HttpWorker* worker : liveWorkers()) worker->shutdown();
 }
-void registerLiveWorker(const std::weak_ptr<HttpWorker>& worker) {
+
+void initCurlOnce() {
     static std::once_flag once;
-    // Registered after libcurl's set-up, so it runs before that is torn down.
-    std::call_once(once, [] { std::atexit(stopLiveWorkers); });
-    std::lock_guard lock(liveMutex());
-    auto& workers = liveWorkers();
-    std::erase_if(workers, [](const std::weak_ptr<HttpWorker>& entry) { return entry.expired(); });
-    workers.push_back(worker);
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        std::atexit(stopLiveWorkersAtExit);
+    });
 }
 
 Error urlError(long code, std::string message, const std::string& detail = {}) {
@@ -218,16 +210,21 @@ struct HttpWorker::Transfer {
 HttpWorker::HttpWorker() : maxConcurrent_(HttpClient::kDefaultMaxConcurrentOperations) {
     initCurlOnce();
     multi_ = curl_multi_init();
+    std::lock_guard lock(liveWorkersMutex());
+    liveWorkers().insert(this);
 }
 
 HttpWorker::~HttpWorker() {
+    {
+        std::lock_guard lock(liveWorkersMutex());
+        liveWorkers().erase(this);
+    }
     shutdown();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void HttpWorker::start() {
     thread_ = std::thread([this] { run(); });
-    registerLiveWorker(weak_from_this());
 }
 
 void HttpWorker::shutdown() {
