@@ -154,7 +154,7 @@ void CreateBaskViewController::viewDidLoad() {
                                  ControlEvents::TouchUpInside);
     view()->addSubview(checkFlowerButton);
 
-    shaShareHelpView = std::make_shared<View>(Rect{10, height - 150, width - 20, 30});
+    shaShareHelpView = std::make_shared<View>(Rect{10, height - 180, width - 20, 30});
     helpLaber = std::make_shared<Label>(Rect{10, 0, width - 40, 30});
     helpLaber->setText("点一下头像，@送你分享的人");
     helpLaber->setFont(Font::named(kFontName, 13));

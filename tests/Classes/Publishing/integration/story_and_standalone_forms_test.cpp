@@ -18,6 +18,7 @@
 #include "ui/Button.h"
 #include "ui/TextDriving.h"
 #include "ui/Image.h"
+#include "ui/ImagePicker.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -220,6 +221,42 @@ TEST_F(PublishForms, TheCoveringButtonEndsTheStoryEditingAlsoAfterTheTitle) {
     RunLoop::main().advance(1);
     driver->settle();
     EXPECT_FALSE(form->itemStoryTextView->isFirstResponder());
+}
+
+TEST_F(PublishForms, TheStripTakesAPickedPhotoAndNothingFromACancelOrAFailedSave) {
+    ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+    auto form = openStory();
+    const auto openPicker = [&]() -> std::shared_ptr<ImagePickerController> {
+        EXPECT_TRUE(driver->tapAt({160, 119}));
+        RunLoop::main().advance(0.5);
+        driver->settle();
+        EXPECT_TRUE(driver->tap("相册"));
+        RunLoop::main().advance(0.5);
+        driver->settle();
+        return std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
+    };
+    auto picker = openPicker();
+    ASSERT_TRUE(picker);
+    picker->cancel();
+    RunLoop::main().advance(1);
+    driver->settle();
+    EXPECT_EQ(form->photoCount(), 0u);
+    EXPECT_FALSE(listsAddPhotoEntry(*form));
+    EXPECT_TRUE(driver->showsText("添加照片")) << "the camera icon again";
+
+    picker = openPicker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->pickImageAtIndex(0));
+    waitUntil([&] { return form->photoCount() == 1; });
+    EXPECT_TRUE(listsAddPhotoEntry(*form));
+    EXPECT_EQ(form->itemPhotoTableView->numberOfRows(0), 2);
+
+    // A photo that cannot be stored is no photo.
+    form->addPickedImage(nullptr);
+    waitUntil([&] { return overlaysOn(*form) == 0; });
+    EXPECT_TRUE(driver->showsText(ItemPhotoStrip::kPhotoFailedTip));
+    EXPECT_EQ(form->photoCount(), 1u);
+    EXPECT_EQ(form->itemPhotoTableView->numberOfRows(0), 2);
 }
 
 // --- Stand-alone share form ------------------------------------------------------------------------
