@@ -76,7 +76,9 @@ class ApiClientFixture : public ::testing::Test {
         EXPECT_TRUE(waitFor([&] { return record->calls > 0; })) << "no finish for API type " << type;
         return record;
     }
-    static bool waitFor(const std::function<bool()>& predicate, double limit = 5) {
+    // The limit only keeps a broken test from hanging; a loaded machine with
+    // the sanitizers on can take seconds to answer.
+    static bool waitFor(const std::function<bool()>& predicate, double limit = 20) {
         return RunLoop::main().runUntil(predicate, limit);
     }
     // Lets real time pass while the loop runs, to see that nothing more arrives.
