@@ -73,7 +73,7 @@ void SearchDonationAddPeopleVC::viewDidLoad() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     installSearchBar(*this, _navTitleView, _searchTextFieldBackgroundView);
     // The bar looks like the search field and opens the search screen.
-    auto bar = std::make_shared<Button>(Rect{0, 0, 220, 35});
+    auto bar = std::make_shared<Button>(Rect{0, 0, kSearchBarWidth, 35});
     bar->setTitle("请输入关键字");
     bar->setTitleColor(Color::lightGray());
     bar->titleLabel()->setFont(Font::system(15));

@@ -58,8 +58,8 @@ void installSearchBar(ViewController& screen, std::shared_ptr<View>& titleView,
             if (auto* navigation = self ? self->navigationController() : nullptr)
                 navigation->popViewControllerAnimated(true);
         }));
-    titleView = std::make_shared<View>(Rect{0, 0, 220, 35});
-    background = std::make_shared<ImageView>(Rect{0, 0, 220, 35});
+    titleView = std::make_shared<View>(Rect{0, 0, kSearchBarWidth, 35});
+    background = std::make_shared<ImageView>(Rect{0, 0, kSearchBarWidth, 35});
     if (auto image = Image::named("search_bar_bg")) background->setImage(image->stretchable(19, 17));
     background->setBackgroundColor(Color::white());
     background->layer()->setCornerRadius(17.5);
@@ -76,7 +76,7 @@ void SearchViewController::viewDidLoad() {
     view()->setBackgroundColor(kPageColour);
     std::weak_ptr<ViewController> weak = weak_from_this();
     installSearchBar(*this, _navTitleView, _searchTextFieldBackgroundView);
-    _searchTextField = std::make_shared<TextField>(Rect{14, 3, 196, 29});
+    _searchTextField = std::make_shared<TextField>(Rect{14, 3, kSearchBarWidth - 24, 29});
     _searchTextField->setPlaceholder("请输入关键字");
     _searchTextField->setFont(Font::system(15));
     _searchTextField->setReturnKeyType(ReturnKeyType::Search);

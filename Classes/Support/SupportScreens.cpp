@@ -4,6 +4,7 @@
 #include "Support/SupportScreens.h"
 
 #include "Foundation/ScreenRegistry.h"
+#include "Support/AboutUsDetailViewController.h"
 #include "Support/AboutUsViewController.h"
 #include "Support/AcreditReportVC.h"
 #include "Support/ComplainDetailViewController.h"
@@ -78,6 +79,12 @@ void registerSupportScreens(ScreenRegistry& registry) {
                      return ScreenOpening{form, ScreenOpening::How::Push};
                  });
     addPlain(registry, "OurInfoPlateViewController", [] { return OurInfoPlateViewController::init(); });
+    // id: the feedback post.
+    registry.add("AboutUsDetailViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto post = std::make_shared<aboutUsModel>();
+        post->itemLocalID = arguments.valueOr("id", "");
+        return ScreenOpening{AboutUsDetailViewController::initwithModel(post), ScreenOpening::How::Push};
+    });
     // userId: whose report; none for the member's own.
     registry.add("AcreditReportVC", {"userId"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto screen = AcreditReportVC::initWithNibName();

@@ -5,18 +5,10 @@
 
 #include <memory>
 
-#include "Foundation/TitledViewController.h"
 #include "Support/AppealViewController.h"
+#include "Support/OurInfoPlateViewController.h"
 #include "Support/ReportContents.h"
 
 namespace kv {
-
-class OurInfoPlateViewController : public TitledViewController {
-  public:
-    static std::shared_ptr<OurInfoPlateViewController> init() {
-        return std::make_shared<OurInfoPlateViewController>();
-    }
-    OurInfoPlateViewController() : TitledViewController("我们") {}
-};
 
 }  // namespace kv

@@ -120,11 +120,17 @@ TEST_F(ReportForm, ARefusedOrFailedReportKeepsTheFormReadyToSendAgain) {
                           {"unparsable", ScriptedAnswer::truncatedJson(), "举报失败"}};
     auto form = openForm();
     ASSERT_TRUE(driver->tap("广告").ok());
+    // One report at a time: the button waits for the answer.
+    server->answerOnce(ApiType::ReportUpload, ScriptedAnswer::drop().after(0.5));
+    submit(*form);
+    EXPECT_FALSE(form->submitButton->isEnabled());
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
     for (const auto& c : cases) {
         server->answerOnce(ApiType::ReportUpload, c.answer);
         const std::size_t before = server->requestsOfType(ApiType::ReportUpload).size();
         submit(*form);
-        EXPECT_FALSE(form->submitButton->isEnabled()) << c.name << ": one report at a time";
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; })) << c.name;
         EXPECT_EQ(server->requestsOfType(ApiType::ReportUpload).size(), before + 1);
         EXPECT_EQ(driving::topAlert()->message(), c.message) << c.name;
