@@ -42,7 +42,7 @@ void AboutUsViewController::viewDidLoad() {
     const double width = view()->bounds().size.width;
 
     auto logo = std::make_shared<ImageView>(Rect{(width - 80) / 2, 40, 80, 80});
-    logo->setImage(Image::named("Icon"));
+    logo->setImage(Image::named("Icon-72"));
     view()->addSubview(logo);
     versionLabel = std::make_shared<Label>(Rect{0, 130, width, 20});
     versionLabel->setTextAlignment(TextAlignment::Center);

@@ -48,6 +48,7 @@ class AppealContentCell : public TableViewCell {
         setBackgroundColor(kPageColour);
         setSelectionStyle(TableViewCellSelectionStyle::None);
         auto back = std::make_shared<View>(Rect{8, 5, 304, 108});
+        back->setUserInteractionEnabled(false);
         back->setBackgroundColor(Color::white());
         back->layer()->setCornerRadius(10);
         contentView()->addSubview(back);

@@ -152,6 +152,7 @@ FeedBackTableViewCell::FeedBackTableViewCell(const std::string& reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier) {
     setBackgroundColor(Color::clear());
     auto card = std::make_shared<View>(Rect{0, 0, 320, 75});
+    card->setUserInteractionEnabled(false);
     card->setBackgroundColor(Color::white());
     contentView()->addSubview(card);
     _plateImageView = std::make_shared<ImageView>(Rect{10, 10, 40, 40});

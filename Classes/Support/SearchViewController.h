@@ -120,7 +120,7 @@ class SearchHistoryViewController : public ViewController, public TableViewDataS
 
 // The search bar of the search screens: Cancel on the left (back to the
 // opener) and the rounded field background as the title view.
-inline constexpr double kSearchBarWidth = 190;
+inline constexpr double kSearchBarWidth = 170;
 void installSearchBar(ViewController& screen, std::shared_ptr<View>& titleView, std::shared_ptr<ImageView>& background);
 
 // A keyword list in user defaults, newest first and without repeats: a
