@@ -368,14 +368,15 @@ RecordDetailView::RecordDetailView(View& parent, double spacing) : spacing_(spac
     contentView->addSubview(reasonView);
     reason = std::make_shared<MarkupLabel>(Rect{});
     contentView->addSubview(reason);
+    resultView = std::make_shared<View>(Rect{});
+    resultView->setBackgroundColor(Color::white());
+    contentView->addSubview(resultView);
+    // The heading stands inside the top of its box.
     resultLabel = std::make_shared<Label>(Rect{});
     resultLabel->setText("处理结果:");
     resultLabel->setFont(Font::system(15));
     resultLabel->setTextColor(Color::gray());
     contentView->addSubview(resultLabel);
-    resultView = std::make_shared<View>(Rect{});
-    resultView->setBackgroundColor(Color::white());
-    contentView->addSubview(resultView);
     result = std::make_shared<MarkupLabel>(Rect{});
     contentView->addSubview(result);
     for (auto* box : {reasonView.get(), resultView.get()}) {

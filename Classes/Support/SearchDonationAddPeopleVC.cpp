@@ -29,25 +29,6 @@ const Color kPageColour = Color::rgb(245, 240, 235);
 const Color kRed = Color::rgb(232, 58, 22);
 constexpr std::size_t kHotTags = 3;
 
-std::shared_ptr<TableViewCell> keywordCell(TableView& table, const std::string& identifier, double lineY,
-                                           TableViewCellSelectionStyle selection) {
-    auto cell = table.dequeueReusableCell(identifier);
-    if (cell) return cell;
-    cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, identifier);
-    cell->setSelectionStyle(selection);
-    cell->textLabel()->setFont(Font::system(15));
-    cell->setIndentationLevel(1);
-    auto background = std::make_shared<View>(Rect{});
-    background->setBackgroundColor(Color::white());
-    cell->setBackgroundView(background);
-    auto line = std::make_shared<ImageView>(Image::named("home_item_line"));
-    line->setCenter(Point{160, lineY});
-    line->setContentMode(ContentMode::Center);
-    line->setAutoresizingMask(Autoresizing::All);
-    cell->contentView()->addSubview(line);
-    return cell;
-}
-
 }  // namespace
 
 const std::vector<std::string>& resourceTags() {

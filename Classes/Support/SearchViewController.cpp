@@ -67,6 +67,24 @@ void installSearchBar(ViewController& screen, std::shared_ptr<View>& titleView,
     screen.navigationItem()->setTitleView(titleView);
 }
 
+std::shared_ptr<TableViewCell> keywordCell(TableView& table, const std::string& identifier, double lineY,
+                                           TableViewCellSelectionStyle selection) {
+    auto cell = table.dequeueReusableCell(identifier);
+    if (cell) return cell;
+    cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, identifier);
+    cell->setSelectionStyle(selection);
+    cell->textLabel()->setFont(Font::system(15));
+    cell->setIndentationLevel(1);
+    auto background = std::make_shared<View>(Rect{});
+    background->setBackgroundColor(Color::white());
+    cell->setBackgroundView(background);
+    auto line = std::make_shared<ImageView>(Image::named("home_item_line"));
+    line->setCenter(Point{160, lineY});
+    line->setContentMode(ContentMode::Center);
+    cell->contentView()->addSubview(line);
+    return cell;
+}
+
 // --- SearchViewController -----------------------------------------------------------
 
 SearchViewController::SearchViewController() = default;
@@ -319,21 +337,7 @@ std::shared_ptr<TableViewCell> SearchHistoryViewController::cellForRow(TableView
         }
         return cell;
     }
-    auto cell = table.dequeueReusableCell("historyCell");
-    if (!cell) {
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "historyCell");
-        cell->setSelectionStyle(TableViewCellSelectionStyle::Gray);
-        cell->textLabel()->setFont(Font::system(15));
-        cell->setIndentationLevel(1);
-        auto background = std::make_shared<View>(Rect{});
-        background->setBackgroundColor(Color::white());
-        cell->setBackgroundView(background);
-        auto line = std::make_shared<ImageView>(Image::named("home_item_line"));
-        line->setCenter(Point{160, 2});
-        line->setContentMode(ContentMode::Center);
-        line->setAutoresizingMask(Autoresizing::All);
-        cell->contentView()->addSubview(line);
-    }
+    auto cell = keywordCell(table, "historyCell", 2, TableViewCellSelectionStyle::Gray);
     cell->textLabel()->setText(list[static_cast<std::size_t>(indexPath.row)]);
     return cell;
 }

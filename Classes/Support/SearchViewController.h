@@ -123,6 +123,11 @@ class SearchHistoryViewController : public ViewController, public TableViewDataS
 inline constexpr double kSearchBarWidth = 170;
 void installSearchBar(ViewController& screen, std::shared_ptr<View>& titleView, std::shared_ptr<ImageView>& background);
 
+// A row of a keyword list: system font 15, indented, white, with the thin
+// line at `lineY`.
+std::shared_ptr<TableViewCell> keywordCell(TableView& table, const std::string& identifier, double lineY,
+                                           TableViewCellSelectionStyle selection);
+
 // A keyword list in user defaults, newest first and without repeats: a
 // keyword already present keeps its place.
 std::vector<std::string> loadKeywords(const std::string& key);
