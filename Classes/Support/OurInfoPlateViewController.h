@@ -1,0 +1,142 @@
+// The "我们" plate, the service's own channel: the members' feedback posts
+// (API 156, whose first page is kept on disk), the newcomer guide and the
+// about-us pages (API 157) under three tabs; a marquee of the latest prizes
+// with its detail list; a guide or about page in a web page; and a button
+// that lets a member write a feedback post.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Foundation/PullingDelegate.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+class Button;
+class ImageView;
+class Label;
+class PaomaLabel;
+class WebView;
+
+// The disk file of the feedback list's first page.
+inline constexpr const char kFeedbackListCacheName[] = "反馈列表缓存";
+
+// One feedback post of the list.
+struct AboutUsListModel {
+    std::string _type, createTm, feedId, title, iconImg, nickName, userId, level, commentNum;
+    // The prizes of the marquee; every record of a page carries the same list.
+    Value marquees = Value::array();
+
+    static std::shared_ptr<AboutUsListModel> allocWithDict(const Value& entry, const Value& marquees);
+    Value convertToDictionary() const;
+    // The list a reply envelope holds.
+    static std::vector<std::shared_ptr<AboutUsListModel>> listOfReply(const Value& reply);
+    // page "1" for the first; cacheMode "0" shows the stored first page when
+    // there is one (else asks and stores), "1" asks and never stores, "2"
+    // asks and stores. `finish` runs once: the list and yes, or nothing and
+    // no when the request failed.
+    using Finish = std::function<void(const std::vector<std::shared_ptr<AboutUsListModel>>& list, bool ok)>;
+    static void requestFeedbackInfo(const std::string& page, const std::string& cacheMode, Finish finish);
+    // The marquee's text: lottery and exchange prizes with their waybills.
+    static std::string marqueeText(const Value& marquees);
+};
+
+// One newcomer-guide or about-us page.
+struct TemplatesInUsModel {
+    std::string title, redirectUrl;
+    Value convertToDictionary() const;
+    using Finish = std::function<void(const std::vector<std::shared_ptr<TemplatesInUsModel>>& list, bool ok)>;
+    // type "FRESHMAN" or "ABOUTUS"; `finish` runs once, with no on a failure.
+    static void requestTemplatesInUsInfo(const std::string& page, const std::string& type, Finish finish);
+};
+
+class FeedBackTableViewCell : public TableViewCell {
+  public:
+    static constexpr double kRowHeight = 76;
+    explicit FeedBackTableViewCell(const std::string& reuseIdentifier);
+    void setItem(const std::shared_ptr<AboutUsListModel>& item);
+    // The level badge's picture; empty outside 0 to 9.
+    static std::string levelImageName(const std::string& level);
+
+    std::shared_ptr<AboutUsListModel> item;
+    std::shared_ptr<ImageView> _plateImageView;
+    std::shared_ptr<Label> _titleLabel, _nameLabel, _timeLabel, _commentLabel;
+    std::shared_ptr<ImageView> _levelImage;
+};
+
+class OurInfoPlateViewController : public ViewController,
+                                   public TableViewDataSource,
+                                   public TableViewDelegate,
+                                   public PullingDelegateProtocol {
+  public:
+    enum Tab : long { kFeedbackTab = 0, kNewcomerTab = 1, kAboutTab = 2 };
+    static std::shared_ptr<OurInfoPlateViewController> init() {
+        return std::make_shared<OurInfoPlateViewController>();
+    }
+    ~OurInfoPlateViewController() override;
+
+    std::vector<std::shared_ptr<AboutUsListModel>> _feedListArray;
+    std::vector<std::shared_ptr<TemplatesInUsModel>> _newListArray;
+    std::vector<std::shared_ptr<TemplatesInUsModel>> _aboutListArray;
+    long _feedPage = 2, _newPage = 2, _aboutPage = 2;
+    long _tableIndex = kFeedbackTab;
+    std::shared_ptr<TableView> _tableView;
+    std::shared_ptr<View> _headView;
+    std::shared_ptr<ImageView> _iconImage;
+    std::shared_ptr<Label> _firstLabel, _secondLabel, _thirdLabel;
+    std::shared_ptr<PaomaLabel> _paomaLabel;
+    std::shared_ptr<PullingDelegate> pullingDelegate;
+    bool isLoading() const { return pending_ > 0; }
+
+    void viewDidLoad() override;
+    void shareBarAction();
+    std::shared_ptr<View> tableViewHeaderViewWithOur();
+    void selectTab(long tab);
+    void refrashWishList();
+    void loadMoreWishList();
+    void paomaBtnAction();
+    bool reloadWithPullingType(int type) override;
+
+    long numberOfRows(TableView&, long) override;
+    double heightForRow(TableView&, const IndexPath&) override;
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    void didSelectRow(TableView&, const IndexPath&) override;
+    void scrollViewDidScroll(ScrollView&) override;
+    void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override;
+
+  private:
+    // Asks a page of a tab; `replace` puts it in place of the tab's list.
+    void requestTab(long tab, long page, const std::string& cacheMode, bool replace);
+    void doneLoadingTableViewData();
+    int pending_ = 0;
+};
+
+// The prizes of the marquee, one row each.
+class PaomaViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+  public:
+    ~PaomaViewController() override;
+    std::shared_ptr<AboutUsListModel> paomaModel;
+    void setPaomaModel(std::shared_ptr<AboutUsListModel> model) { paomaModel = std::move(model); }
+    std::shared_ptr<TableView> tableView;
+    void viewDidLoad() override;
+    long numberOfRows(TableView&, long) override;
+    double heightForRow(TableView&, const IndexPath&) override { return 51; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+};
+
+// A guide or about page.
+class AboutUsWebViewController : public ViewController {
+  public:
+    void getModelUrl(const std::string& url) { _modelUrl = url; }
+    std::string _modelUrl;
+    std::shared_ptr<WebView> webView;
+    void viewDidLoad() override;
+};
+
+}  // namespace kv

@@ -1,0 +1,111 @@
+// The support screens for the driver's "open" step: the More page and what it
+// opens, the report form, the reports against the member, the credit report
+// and the appeal form.
+#include "Support/SupportScreens.h"
+
+#include "Foundation/ScreenRegistry.h"
+#include "Support/AboutUsDetailViewController.h"
+#include "Support/AboutUsViewController.h"
+#include "Support/AcreditReportVC.h"
+#include "Support/ComplainDetailViewController.h"
+#include "Support/ComplainViewController.h"
+#include "Support/FeedbackViewController.h"
+#include "Home/PlateChannelModel.h"
+#include "Shell/CustomedNavigationBarViewController.h"
+#include "Support/MoreViewController.h"
+#include "Support/SearchDonationAddPeopleVC.h"
+#include "Support/SearchViewController.h"
+
+namespace kv {
+
+namespace {
+
+template <typename Make>
+void addPlain(ScreenRegistry& registry, const std::string& name, Make make) {
+    registry.add(name, {}, [make](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{make(), ScreenOpening::How::Push};
+    });
+}
+
+}  // namespace
+
+void registerSupportScreens(ScreenRegistry& registry) {
+    // channelId: the channel whose entry page this is (it scopes later share searches).
+    registry.add("SearchDonationAddPeopleVC", {"channelId"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto entry = SearchDonationAddPeopleVC::init();
+        if (auto channel = arguments.value("channelId")) {
+            auto plate = std::make_shared<PlateChannelModel>();
+            plate->channelId = *channel;
+            entry->setPlateModel(plate);
+        }
+        return ScreenOpening{entry, ScreenOpening::How::Push};
+    });
+    // keyword: searched at once; wish: the wish list's wish mode.
+    registry.add("SearchViewController", {"keyword", "wish"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        Result<bool> wish = arguments.flag("wish");
+        if (!wish) return wish.error();
+        auto search = SearchViewController::initWithNibName("SearchViewController");
+        search->setSearchHotType(arguments.valueOr("keyword", ""));
+        if (*wish) search->setSearchWishType("WISH");
+        return ScreenOpening{search, ScreenOpening::How::Push};
+    });
+    registry.add("TagsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto list = TagsViewController::init();
+        list->tags = resourceTags();
+        return ScreenOpening{CustomedNavigationBarViewController::initWithRootViewController(list),
+                             ScreenOpening::How::Present};
+    });
+    addPlain(registry, "MoreViewController", [] { return MoreViewController::instantiateInitialViewController(); });
+    addPlain(registry, "AboutUsViewController", [] { return AboutUsViewController::init(); });
+    addPlain(registry, "FunctionIntroViewController", [] { return FunctionIntroViewController::init(); });
+    addPlain(registry, "DimensionalCodeScanViewController",
+             [] { return DimensionalCodeScanViewController::initWithNibName("DimensionalCodeScanViewController"); });
+    addPlain(registry, "ReportContents", [] { return ReportContents::init(); });
+    addPlain(registry, "ComplainMessageViewController", [] {
+        return ComplainMessageViewController::initWithNibName("ComplainMessageViewController", std::nullopt);
+    });
+    addPlain(registry, "AppealContents", [] { return AppealContents::init(); });
+    addPlain(registry, "AppealViewController", [] { return AppealViewController::initWithNibName(); });
+    addPlain(registry, "FeedbackViewController", [] { return FeedbackViewController::init(); });
+    // title: the reason named by the opener.
+    registry.add("ComplainDetailViewController", {"title", "type", "key", "userId", "content"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto form = ComplainDetailViewController::initWithNibName();
+                     form->titlestr = arguments.valueOr("title", "其他");
+                     form->type = arguments.valueOr("type", "USER");
+                     form->key = arguments.valueOr("key", "0");
+                     form->buserid = arguments.valueOr("userId", "");
+                     form->bcontent = arguments.valueOr("content", ComplainViewController::kMemberReportContent);
+                     return ScreenOpening{form, ScreenOpening::How::Push};
+                 });
+    addPlain(registry, "OurInfoPlateViewController", [] { return OurInfoPlateViewController::init(); });
+    // id: the feedback post.
+    registry.add("AboutUsDetailViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto post = std::make_shared<aboutUsModel>();
+        post->itemLocalID = arguments.valueOr("id", "");
+        return ScreenOpening{AboutUsDetailViewController::initwithModel(post), ScreenOpening::How::Push};
+    });
+    // userId: whose report; none for the member's own.
+    registry.add("AcreditReportVC", {"userId"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto screen = AcreditReportVC::initWithNibName();
+        screen->setUserId(arguments.valueOr("userId", ""));
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
+    // A member report, as another member's page opens it.
+    registry.add("ComplainViewController", {"userId", "name", "type", "content", "key", "index"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     Result<long> index = arguments.number("index", 0);
+                     if (!index) return index.error();
+                     auto form = ComplainViewController::initWithNibName("ComplainViewController", std::nullopt);
+                     form->type = arguments.valueOr("type", "USER");
+                     form->bcontent = arguments.valueOr("content", ComplainViewController::kMemberReportContent);
+                     form->buserid = arguments.valueOr("userId", "");
+                     form->bconentid = form->buserid;
+                     form->key = arguments.valueOr("key", "0");
+                     form->bturename = arguments.valueOr("name", "");
+                     form->index = *index;
+                     return ScreenOpening{form, ScreenOpening::How::Push};
+                 });
+}
+
+}  // namespace kv

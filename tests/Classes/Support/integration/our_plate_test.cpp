@@ -1,0 +1,327 @@
+// The "我们" plate and a feedback post: the first page kept on disk and the
+// three cache modes across a restart, tabs that ask once, paging, failures
+// that end loading, the marquee and its detail; the post's pictures, the
+// parameters of a comment and of a reply, a refused login that gives the
+// input back, and the report of a comment.
+#include "support_screen_support.h"
+
+#include "Foundation/CFileOperate.h"
+#include "Foundation/PaomaLabel.h"
+#include "Shell/UserModel.h"
+#include "Support/AboutUsDetailViewController.h"
+#include "Support/ComplainViewController.h"
+#include "Support/OurInfoPlateViewController.h"
+#include "foundation/FileManager.h"
+#include "foundation/Text.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ImageView.h"
+
+namespace kv::support_test {
+namespace {
+
+Value feedbackEntry(const std::string& id, const std::string& title, const std::string& type = "建议",
+           const std::string& level = "3") {
+    return Value::dictionary({{"id", id},
+                              {"title", title},
+                              {"_type", type},
+                              {"commentNum", "4"},
+                              {"createTm", "20240101100000000"},
+                              {"userInfo", Value::dictionary({{"nickName", "小林"}, {"userId", "10001"}, {"img", ""},
+                                                              {"userLevelDetail", Value::dictionary({{"level", level}})}})}});
+}
+
+Value feedbackPage(std::initializer_list<Value> posts, const Value& marquees = Value::array()) {
+    return Value::dictionary({{"feedbacks", Value::array(posts)}, {"marquees", marquees}});
+}
+
+Value marquee(const std::string& type, const std::string& content, const std::string& waybill) {
+    return Value::dictionary({{"_type", type}, {"content", content}, {"waybill", waybill}});
+}
+
+class OurPlate : public SupportScreenFixture {
+  protected:
+    void SetUp() override {
+        SupportScreenFixture::SetUp();
+        removeCache();
+    }
+    void TearDown() override {
+        removeCache();
+        SupportScreenFixture::TearDown();
+    }
+    static void removeCache() {
+        const Value path = CFileOperate().dataFilePath(Value(kFeedbackListCacheName));
+        if (path.isString()) (void)FileManager::removeItem(path.asString());
+    }
+    std::shared_ptr<OurInfoPlateViewController> openPlate() {
+        auto plate = OurInfoPlateViewController::init();
+        push(plate);
+        EXPECT_TRUE(until([&] { return !plate->isLoading(); }));
+        settle(0.05);
+        driver->settle();
+        return plate;
+    }
+    std::vector<std::string> titles(const OurInfoPlateViewController& plate) {
+        std::vector<std::string> out;
+        for (const auto& p : plate._feedListArray) out.push_back(p->title);
+        return out;
+    }
+    void pull(OurInfoPlateViewController& plate, int type) {
+        plate.reloadWithPullingType(type);
+        ASSERT_TRUE(until([&] { return !plate.isLoading(); }));
+        driver->settle();
+    }
+};
+
+TEST_F(OurPlate, TheFirstPageIsKeptOnDiskAndTheCacheModesHoldAcrossARestart) {
+    server->answerOnce(ApiType::FeedbackList,
+                       ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f1", "能否增加夜间模式")},
+                                                             Value::array({marquee("LOTTERY", "台灯", "VK100"),
+                                                                           marquee("OTHER", "x", "y"),
+                                                                           marquee("EXCHANGE", "水杯", "VK200")}))));
+    auto plate = openPlate();
+    EXPECT_EQ(titles(*plate), (std::vector<std::string>{"能否增加夜间模式"}));
+    EXPECT_EQ(plate->title(), "我们");
+    EXPECT_EQ(plate->numberOfRows(*plate->_tableView, 0), 2);
+    EXPECT_EQ(plate->heightForRow(*plate->_tableView, {0, 0}), 24);
+    ASSERT_TRUE(plate->_paomaLabel);
+    EXPECT_EQ(plate->_paomaLabel->text(), "抽奖物品: 台灯, VK100  兑换物品: 水杯, VK200  ");
+    EXPECT_TRUE(driver->showsText("[建议]能否增加夜间模式"));
+    shot("our-plate");
+    const auto page = server->requestsOfType(ApiType::FeedbackList).front();
+    EXPECT_EQ(page.field("sPage"), "1");
+    EXPECT_EQ(page.field("pageSize"), "20");
+
+    // A restart: the stored page shows and nothing is asked.
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    plate = openPlate();
+    EXPECT_EQ(server->requestsOfType(ApiType::FeedbackList).size(), 1u);
+    EXPECT_EQ(titles(*plate), (std::vector<std::string>{"能否增加夜间模式"}));
+
+    // A later page is never stored; a pull-down asks page 1 and stores it.
+    server->answerOnce(ApiType::FeedbackList, ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f2", "第二页")})));
+    pull(*plate, 1);
+    EXPECT_EQ(server->requestsOfType(ApiType::FeedbackList).back().field("sPage"), "2");
+    EXPECT_EQ(titles(*plate), (std::vector<std::string>{"能否增加夜间模式", "第二页"}));
+    server->answerOnce(ApiType::FeedbackList, ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f3", "刷新后")})));
+    pull(*plate, 0);
+    EXPECT_EQ(titles(*plate), (std::vector<std::string>{"刷新后"}));
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    plate = openPlate();
+    EXPECT_EQ(titles(*plate), (std::vector<std::string>{"刷新后"})) << "the refresh replaced the stored page";
+    EXPECT_EQ(server->requestsOfType(ApiType::FeedbackList).size(), 3u);
+    EXPECT_EQ(plate->heightForRow(*plate->_tableView, {0, 0}), 0) << "no marquees: the row is there with no height";
+}
+
+TEST_F(OurPlate, FailuresEndLoadingAndKeepWhatWasShown) {
+    for (auto failure : {ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson(),
+                         ScriptedAnswer::envelope(Value::dictionary(), 0, "失败")}) {
+        server->answerOnce(ApiType::FeedbackList, failure);
+        auto plate = openPlate();
+        EXPECT_FALSE(overlayOn(*plate->view()));
+        EXPECT_TRUE(plate->_feedListArray.empty());
+        EXPECT_TRUE(driver->showsText("用户反馈")) << "the tabs show";
+        server->answerOnce(ApiType::GuidePages, failure);
+        plate->selectTab(OurInfoPlateViewController::kNewcomerTab);
+        ASSERT_TRUE(until([&] { return !plate->isLoading(); }));
+        EXPECT_EQ(plate->_newPage, 2);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+TEST_F(OurPlate, TabsAskOnceAndPageOnTheirOwn) {
+    server->answerOnce(ApiType::FeedbackList, ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f1", "反馈")})));
+    auto plate = openPlate();
+    const Value guide = Value::array({Value::dictionary({{"title", "如何分享"}, {"redirectUrl", server->baseUrl() + "/pages/guide.html"}})});
+    server->answer(ApiType::GuidePages, ScriptedAnswer::envelope(guide));
+    plate->selectTab(OurInfoPlateViewController::kNewcomerTab);
+    ASSERT_TRUE(until([&] { return plate->_newListArray.size() == 1; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).back().field("type"), "FRESHMAN");
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("如何分享"));
+    shot("our-plate-guide");
+    pull(*plate, 1);
+    pull(*plate, 1);
+    std::vector<std::string> pages;
+    for (const auto& r : server->requestsOfType(ApiType::GuidePages)) pages.push_back(r.field("sPage").value_or(""));
+    EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"}));
+    pull(*plate, 0);
+    EXPECT_EQ(plate->_newPage, 2);
+    EXPECT_EQ(plate->_newListArray.size(), 1u);
+
+    plate->selectTab(OurInfoPlateViewController::kFeedbackTab);
+    plate->selectTab(OurInfoPlateViewController::kNewcomerTab);
+    settle(0.1);
+    EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).size(), 4u) << "a filled tab asks nothing";
+    EXPECT_EQ(server->requestsOfType(ApiType::FeedbackList).size(), 1u);
+    plate->selectTab(OurInfoPlateViewController::kAboutTab);
+    ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::GuidePages).size() == 5; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).back().field("type"), "ABOUTUS");
+}
+
+TEST_F(OurPlate, FeedbackRowsShowTypeLevelAndTheMarqueeDetail) {
+    EXPECT_EQ(FeedBackTableViewCell::levelImageName(""), "user_level_grade_new");
+    EXPECT_EQ(FeedBackTableViewCell::levelImageName("9"), "99");
+    EXPECT_EQ(FeedBackTableViewCell::levelImageName("12"), "");
+    server->answerOnce(ApiType::FeedbackList,
+                       ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f1", "无类型", "")},
+                                                             Value::array({marquee("OTHER", "笔", "VK9")}))));
+    auto plate = openPlate();
+    EXPECT_TRUE(driver->showsText("无类型"));
+    plate->paomaBtnAction();
+    ASSERT_TRUE(until([&] { return top()->className() == "PaomaViewController"; }));
+    EXPECT_TRUE(driver->showsText("单号 : VK9")) << "an unknown prize still has its row";
+    EXPECT_FALSE(driver->showsText("奖品 : 笔  类型 : "));
+    shot("paoma-detail");
+}
+
+// --- The post ---------------------------------------------------------------------------
+
+Value postDetail(int pictures) {
+    Array imgs;
+    for (int i = 0; i < pictures; ++i) imgs.push_back(Value("http://pic.example/fb/p" + std::to_string(i) + ".png"));
+    imgs.push_back(Value("nopath.png"));
+    Value d = feedbackEntry("f1", "闪退");
+    d.set("content", "打开就闪退");
+    d.set("imgs", Value(imgs));
+    return d;
+}
+
+Value comment(const std::string& id, const std::string& user, const std::string& name, const std::string& content) {
+    return Value::dictionary({{"id", id}, {"userid", user}, {"true_name", name}, {"content", content}, {"_type", "FB"},
+                              {"key", "f1"}, {"createTm", "20240101100000000"}});
+}
+
+class FeedbackPost : public SupportScreenFixture {
+  protected:
+    std::shared_ptr<AboutUsDetailViewController> openPost(int pictures = 5) {
+        server->answer(ApiType::FeedbackDetail, ScriptedAnswer::envelope(postDetail(pictures)));
+        server->answer(ApiType::CommentList,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"comments", Value::array({comment("c1", "20002", "小王", "同样遇到"),
+                                                       comment("c2", kMe, "小林", "我自己的")})},
+                            {"commentCount", 2}})));
+        auto post = std::make_shared<aboutUsModel>();
+        post->itemLocalID = "f1";
+        auto screen = AboutUsDetailViewController::initwithModel(post);
+        push(screen);
+        EXPECT_TRUE(until([&] { return !screen->isLoading(); }));
+        settle(0.05);
+        driver->settle();
+        return screen;
+    }
+    void send(AboutUsDetailViewController& screen, const std::string& typed) {
+        screen.chatInputView->textView->setText(typed);
+        screen.sendMessageBtnDidTapped();
+        driver->settle();
+    }
+};
+
+TEST_F(FeedbackPost, PicturesAreThreeInTheHeaderAndAllInTheViewer) {
+    auto screen = openPost();
+    EXPECT_EQ(server->requestsOfType(ApiType::FeedbackDetail).front().field("id"), "f1");
+    EXPECT_EQ(server->requestsOfType(ApiType::CommentList).front().field("type"), "FB");
+    EXPECT_EQ(server->requestsOfType(ApiType::CommentList).front().field("pageSize"), "10");
+    ASSERT_EQ(screen->VCmodel->itemImagesModelArray.size(), 5u) << "an address without / is skipped";
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(screen->feedbackImageViews[i]->isHidden());
+    EXPECT_EQ(aboutUsModel::fullSizeAddress("x/y.png"), std::optional<std::string>("x/w_y.png"));
+    EXPECT_FALSE(aboutUsModel::fullSizeAddress("y.png"));
+    EXPECT_TRUE(driver->showsText("[建议]闪退"));
+    EXPECT_TRUE(driver->showsText("同样遇到"));
+    shot("feedback-post");
+
+    screen->reportPicture(4);
+    driver->settle();
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
+    ASSERT_TRUE(until([&] { return top()->className() == "ComplainViewController"; }));
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    EXPECT_EQ(form->index, ComplainViewController::kPictureIndex);
+    EXPECT_EQ(form->bcontent, "http://pic.example/fb/w_p4.png");
+    EXPECT_EQ(form->type, "FB");
+    EXPECT_EQ(form->buserid, "10001");
+}
+
+TEST_F(FeedbackPost, ACommentAndAReplyCarryTheirPrefixAndTarget) {
+    auto screen = openPost(0);
+    server->answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary({{"actionProps", Value::array()}})));
+    send(*screen, "顶");
+    ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::PostComment).size() == 1; }));
+    auto sent = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(sent.field("content"), "回复:顶");
+    EXPECT_EQ(sent.field("isApplied"), "0");
+    EXPECT_EQ(sent.field("toUserId"), kMe);
+    EXPECT_EQ(sent.field("type"), "FB");
+    EXPECT_EQ(sent.field("key"), "f1");
+    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    // The comments are asked again after a comment.
+    ASSERT_TRUE(until([&] {
+        return !screen->isLoading() && screen->numberOfRows(*screen->resolveBugTableView, 0) == 2;
+    }));
+
+    screen->replyOtherUser({0, 0});
+    EXPECT_EQ(screen->chatInputView->textView->placeholder(), "回复小王：");
+    send(*screen, "谢谢");
+    ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::PostComment).size() == 2; }));
+    sent = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(sent.field("content"), "回复小王：谢谢");
+    EXPECT_EQ(sent.field("isApplied"), "1");
+    EXPECT_EQ(sent.field("toUserId"), "20002");
+    ASSERT_TRUE(until([&] { return !screen->isReplyCommentByComment; }));
+    EXPECT_EQ(screen->chatInputView->textView->placeholder(), "回复:");
+
+    // The member's own comment cannot be answered.
+    screen->replyOtherUser({0, 1});
+    EXPECT_FALSE(screen->isReplyCommentByComment);
+}
+
+TEST_F(FeedbackPost, LongCommentsAreCutToWholeCharacters) {
+    aboutUsModel post;
+    post.itemLocalID = "f1";
+    std::string long799;
+    for (int i = 0; i < 799; ++i) long799 += "字";
+    const Value p = post.commentParameters(long799 + "😀", Value());
+    EXPECT_EQ(p["content"].stringValue(), long799 + "...") << "the emoji across the cut is left whole out";
+    EXPECT_EQ(post.commentParameters("短", Value::dictionary({{"toUserId", "7"}}))["isApplied"].stringValue(), "1");
+}
+
+TEST_F(FeedbackPost, ARefusedLoginGivesTheInputBackAndAFailedSendKeepsReplyMode) {
+    auto screen = openPost(0);
+    screen->replyOtherUser({0, 0});
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太快"));
+    send(*screen, "谢谢");
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "评论太快");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    EXPECT_TRUE(screen->isReplyCommentByComment);
+    EXPECT_TRUE(screen->chatInputView->sendButton->isEnabled());
+
+    UserModel::sharedUser()->resetUserTicket();
+    send(*screen, "再试");
+    // The member leaves the login screen without logging in.
+    ASSERT_TRUE(until([&] {
+        if (auto login = UserModel::sharedUser()->presentedLoginViewController())
+            login->dismissViewControllerAnimated(false);
+        return screen->chatInputView->sendButton->isEnabled();
+    }));
+    EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u);
+    EXPECT_TRUE(screen->chatInputView->sendButton->isEnabled()) << "the bar is usable again";
+}
+
+TEST_F(FeedbackPost, ACommentRowOffersReportAndReply) {
+    auto screen = openPost(0);
+    screen->didSelectRow(*screen->resolveBugTableView, {0, 0});
+    driver->settle();
+    EXPECT_EQ(driving::sheetButtonTitles(*driving::topSheet()), (std::vector<std::string>{"举报", "回复小王", "取消"}));
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
+    ASSERT_TRUE(until([&] { return top()->className() == "ComplainViewController"; }));
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    EXPECT_EQ(form->bcontent, "同样遇到");
+    EXPECT_EQ(form->bconentid, "c1");
+    EXPECT_EQ(form->buserid, "20002");
+    EXPECT_EQ(form->index, 0);
+}
+
+}  // namespace
+}  // namespace kv::support_test

@@ -1,0 +1,177 @@
+// The report and appeal lists: a page counts only once it came (a failed page
+// is asked again), a failed pull-down keeps the member's reports, rows read as
+// the service describes the cases, and a row opens its detail.
+#include "support_screen_support.h"
+
+#include "Support/AppealViewController.h"
+#include "Support/ReportContents.h"
+#include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+
+namespace kv::support_test {
+namespace {
+
+Value report(const std::string& state, const std::string& nick, const std::string& reason, const std::string& type = "USER") {
+    Value r = Value::dictionary({{"state", state},
+                                 {"informReason", reason},
+                                 {"informType", "广告"},
+                                 {"b_content", "旧书"},
+                                 {"_type", type},
+                                 {"_key", "k1"},
+                                 {"updateAt", "20240101100000000"}});
+    if (!nick.empty()) r.set("b_nickName", nick);
+    return r;
+}
+
+Value reportPage(int count, const std::string& prefix) {
+    Array rows;
+    for (int i = 0; i < count; ++i) rows.push_back(report("1", prefix + std::to_string(i), "理由"));
+    return Value(rows);
+}
+
+bool holdsText(const View& view, const std::string& text) {
+    if (auto label = dynamic_cast<const Label*>(&view); label && label->text() == text) return true;
+    for (const auto& sub : view.subviews())
+        if (holdsText(*sub, text)) return true;
+    return false;
+}
+
+class ReportLists : public SupportScreenFixture {
+  protected:
+    std::vector<std::string> pages(int type) {
+        std::vector<std::string> out;
+        for (const auto& r : server->requestsOfType(type)) out.push_back(r.field("sPage").value_or(""));
+        return out;
+    }
+    void pull(PagedRecordList& list, int pullType, int apiType) {
+        const std::size_t before = server->requestsOfType(apiType).size();
+        list.reloadWithPullingType(pullType);
+        until([&] { return server->requestsOfType(apiType).size() > before && !list.isLoading(); });
+        settle(0.05);
+        driver->settle();
+    }
+};
+
+TEST_F(ReportLists, OwnReportsPageOnSuccessOnlyAndAFailedPullDownKeepsTheRows) {
+    server->answerOnce(ApiType::ReportList, ScriptedAnswer::envelope(Value::array(
+                                                {report("1", "小王", "<b>发广告</b>"), report("4", "", "无效")})));
+    auto list = ReportContents::init();
+    open(list, ApiType::ReportList);
+    ASSERT_TRUE(until([&] { return list->reportArr.size() == 2; }));
+    const auto first = server->requestsOfType(ApiType::ReportList).front();
+    EXPECT_EQ(first.field("type"), "INFORMER");
+    EXPECT_EQ(first.field("pageSize"), "20");
+    EXPECT_TRUE(driver->showsText("待处理"));
+    EXPECT_TRUE(driver->showsText("无效举报"));
+    EXPECT_TRUE(driver->showsText("举报昵称为“小王”的用户"));
+    EXPECT_TRUE(driver->showsText("举报昵称为"));
+    EXPECT_TRUE(driver->showsText("举报原因: <b>发广告</b>")) << "member text is shown, not read as markup";
+    EXPECT_TRUE(list->searchEmptyTipsLabel()->isHidden());
+    shot("own-reports");
+
+    for (auto failure : {ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson(),
+                         ScriptedAnswer::envelope(Value::array(), 0, "失败")}) {
+        server->answerOnce(ApiType::ReportList, failure);
+        pull(*list, 1, ApiType::ReportList);
+        server->answerOnce(ApiType::ReportList, failure);
+        pull(*list, 0, ApiType::ReportList);
+        EXPECT_EQ(list->reportArr.size(), 2u);
+        EXPECT_FALSE(overlayOn(*list->view()));
+    }
+    server->answerOnce(ApiType::ReportList, ScriptedAnswer::envelope(Value::array({report("3", "小李", "x")})));
+    pull(*list, 1, ApiType::ReportList);
+    EXPECT_EQ(list->reportArr.size(), 3u);
+    EXPECT_EQ(pages(ApiType::ReportList), (std::vector<std::string>{"1", "2", "1", "2", "1", "2", "1", "2"}));
+
+    server->answerOnce(ApiType::ReportList, ScriptedAnswer::envelope(Value::array()));
+    pull(*list, 0, ApiType::ReportList);
+    EXPECT_TRUE(list->reportArr.empty());
+    EXPECT_FALSE(list->searchEmptyTipsLabel()->isHidden());
+}
+
+TEST_F(ReportLists, ReportsAgainstTheMemberAreNumberedAcrossPagesAndPullDownAsksNothing) {
+    server->answerOnce(ApiType::ReportList, ScriptedAnswer::envelope(reportPage(20, "a")));
+    auto list = ComplainMessageViewController::initWithNibName("ComplainMessageViewController", std::nullopt);
+    open(list, ApiType::ReportList);
+    ASSERT_TRUE(until([&] { return list->complainMessageArr.size() == 20; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::ReportList).front().field("type"), "B_INFORMED");
+    shot("reports-against-me");
+    server->answerOnce(ApiType::ReportList, ScriptedAnswer::drop());
+    pull(*list, 1, ApiType::ReportList);
+    server->answerOnce(ApiType::ReportList, ScriptedAnswer::envelope(reportPage(1, "b")));
+    pull(*list, 1, ApiType::ReportList);
+    EXPECT_EQ(pages(ApiType::ReportList), (std::vector<std::string>{"1", "2", "2"}));
+    ASSERT_EQ(list->complainMessageArr.size(), 21u);
+    auto& table = *list->complainMessageTableView();
+    table.reloadData();
+    EXPECT_TRUE(holdsText(*list->cellForRow(table, {0, 20}), "举报: 21"));
+    EXPECT_TRUE(holdsText(*list->cellForRow(table, {0, 0}), "举报: 1"));
+    list->reloadWithPullingType(0);
+    settle(0.1);
+    EXPECT_EQ(server->requestsOfType(ApiType::ReportList).size(), 3u);
+    EXPECT_EQ(list->complainMessageArr.size(), 21u);
+
+    // A report on a member opens its detail; one of an unknown kind nothing.
+    list->didSelectRow(table, {0, 0});
+    ASSERT_TRUE(until([&] { return top()->className() == "ReportParticulars"; }));
+    EXPECT_TRUE(driver->showsText("  待处理"));
+    shot("report-detail");
+}
+
+TEST_F(ReportLists, TheDetailShowsTheResultBoxOnlyForHandledReports) {
+    struct Case {
+        std::string state;
+        std::string nick;
+        std::string stateText;
+        bool result;
+    };
+    const Case cases[] = {{"1", "小王", "  待处理", false}, {"3", "", "  已处理", true}, {"4", "小王", "  无效举报", true}};
+    for (const auto& c : cases) {
+        auto detail = ReportParticulars::initWithNibName("ReportParticulars");
+        Value d = report(c.state, c.nick, "很长的理由");
+        d.set("reply", "已删除该内容");
+        detail->setReportModel(ReportModel::initWithDic(d));
+        push(detail);
+        EXPECT_EQ(detail->detail->stateLabel->text(), c.stateText);
+        EXPECT_EQ(detail->detail->userLabel->text(), c.nick.empty() ? "  " : "  " + c.nick);
+        EXPECT_EQ(detail->detail->resultView->isHidden(), !c.result);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+TEST_F(ReportLists, AppealsPageOnSuccessAndOpenTheirDetail) {
+    const Value appeal = Value::dictionary({{"id", "a1"},
+                                            {"context", "账号被误封"},
+                                            {"state", "finish"},
+                                            {"disposeContext", "已解封"},
+                                            {"createTm", "20240101100000000"}});
+    server->answerOnce(ApiType::AppealList, ScriptedAnswer::envelope(Value::dictionary({{"appealInfos", Value::array({appeal})}})));
+    auto list = AppealContents::init();
+    open(list, ApiType::AppealList);
+    ASSERT_TRUE(until([&] { return list->appealArr.size() == 1; }));
+    EXPECT_TRUE(driver->showsText("申诉: 1"));
+    EXPECT_TRUE(driver->showsText("申诉昵称为"));
+    EXPECT_TRUE(driver->showsText("已处理"));
+    shot("appeal-list");
+    server->answerOnce(ApiType::AppealList, ScriptedAnswer::drop());
+    pull(*list, 1, ApiType::AppealList);
+    server->answerOnce(ApiType::AppealList, ScriptedAnswer::envelope(Value::dictionary({{"appealInfos", Value::array()}})));
+    pull(*list, 1, ApiType::AppealList);
+    EXPECT_EQ(pages(ApiType::AppealList), (std::vector<std::string>{"1", "2", "2"}));
+
+    server->answer(ApiType::AppealDetail, ScriptedAnswer::envelope(appeal));
+    list->didSelectRow(*list->appealContentTableView(), {0, 0});
+    ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::AppealDetail).size() == 1; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::AppealDetail).front().field("id"), "a1");
+    auto detail = std::dynamic_pointer_cast<AppealParticulars>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(until([&] { return detail->detail->stateLabel->text() == "  已处理"; }));
+    EXPECT_EQ(detail->detail->userLabel->text(), "  ");
+    EXPECT_FALSE(detail->detail->resultView->isHidden());
+    EXPECT_TRUE(driver->showsText("  已解封"));
+    shot("appeal-detail");
+}
+
+}  // namespace
+}  // namespace kv::support_test

@@ -1,0 +1,35 @@
+// The support screens in tests: the friend screens' fixture (loopback
+// service, member 10001 logged in, a navigation stack in a shown window and a
+// finger), with the screenshots named for this folder.
+#pragma once
+
+#include <string>
+
+#include "../../Friends/integration/friends_screen_support.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/USerDefalut.h"
+#include "ui/AlertDriving.h"
+#include "ui/ProgressOverlay.h"
+
+namespace kv::support_test {
+
+using test::ScriptedAnswer;
+using friends_test::kMe;
+
+class SupportScreenFixture : public friends_test::FriendScreenFixture {
+  protected:
+    void shot(const std::string& name) {
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/support-" + name + ".png").ok());
+    }
+    // Pushes the screen and waits until `type` was asked `count` times in all.
+    void open(const std::shared_ptr<ViewController>& screen, int type, std::size_t count = 1) {
+        push(screen);
+        ASSERT_TRUE(until([&] { return server->requestsOfType(type).size() >= count; }));
+        settle(0.05);
+        driver->settle();
+    }
+    bool overlayOn(View& view) { return ProgressOverlay::overlayFor(view) != nullptr; }
+    ViewController* top() { return navigation->topViewController().get(); }
+};
+
+}  // namespace kv::support_test
