@@ -208,7 +208,8 @@ std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&
     bill->addSubview(waybillField);
     content.addSubview(bill);
 
-    label(content, Rect{15, 285, 190, 20}, "*一键快递下单功能默认使用Velkor快递", 11, 124);
+    // Wide enough for the whole note; the button keeps its place below it.
+    label(content, Rect{15, 285, width - 30, 20}, "*一键快递下单功能默认使用Velkor快递", 11, 124);
     confirmButton = std::make_shared<Button>(Rect{205, 316, 105, 33});
     confirmButton->setTitle("确认单号");
     confirmButton->setTitleColor(Color::white());

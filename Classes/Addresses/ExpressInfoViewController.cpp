@@ -52,21 +52,22 @@ ExpressInfoViewController::ExpressInfoViewController() { setTitle("发件信息"
 void ExpressInfoViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::rgb(245, 240, 235));
-    auto header = std::make_shared<View>(Rect{0, 0, 320, 84});
+    auto header = std::make_shared<View>(Rect{0, 0, 320, 74});
     header->setBackgroundColor(Color::rgb(250, 247, 245));
-    pictureView = std::make_shared<ImageView>(Rect{14, 14, 55, 55});
+    pictureView = std::make_shared<ImageView>(Rect{14, 10, 55, 55});
     header->addSubview(pictureView);
-    titleLabel = std::make_shared<Label>(Rect{84, 14, 224, 55});
+    titleLabel = std::make_shared<Label>(Rect{84, 10, 224, 55});
     titleLabel->setNumberOfLines(2);
     titleLabel->setFont(Font::named(kFontName, 16));
     header->addSubview(titleLabel);
     view()->addSubview(header);
 
-    addressView = std::make_shared<View>(Rect{0, 84, 320, 300});
+    addressView = std::make_shared<View>(Rect{0, 74, 320, 300});
     addressView->setClipsToBounds(true);
     view()->addSubview(addressView);
 
-    auto choices = std::make_shared<View>(Rect{0, 386, 320, 84});
+    // Below the sender panel, the confirm button within a 504-point page.
+    auto choices = std::make_shared<View>(Rect{0, 376, 320, 84});
     choices->setBackgroundColor(Color::white());
     caption(*choices, 4, "寄件方式");
     expressButton = handover::choiceButton(*choices, Rect{92, 4, 100, 33}, "快递上门", 0);
@@ -83,7 +84,7 @@ void ExpressInfoViewController::viewDidLoad() {
                      ControlEvents::TouchUpInside);
     view()->addSubview(choices);
 
-    confirmButton = std::make_shared<Button>(Rect{190, 476, 110, 33});
+    confirmButton = std::make_shared<Button>(Rect{190, 466, 110, 33});
     confirmButton->setTitle("下单收件");
     confirmButton->setTitleColor(Color::white());
     confirmButton->titleLabel()->setFont(Font::named(kFontName, 15));

@@ -89,7 +89,11 @@ void OrganizationExpressInfoVC::setSegmentView(View& segment) {
     for (const auto& sub : segment.subviews()) {
         auto button = std::dynamic_pointer_cast<Button>(sub);
         if (!button || button == faceShareButton) continue;
-        button->setBackgroundImage(Image::withColor(Color(0.56, 0.65, 0.22, 1), {1, 1}), ControlState::Selected);
+        // Shown selected while disabled, too: they inform, they are not chosen here.
+        for (auto state : {ControlState::Selected, ControlState::Selected | ControlState::Disabled}) {
+            button->setBackgroundImage(Image::withColor(Color(0.56, 0.65, 0.22, 1), {1, 1}), state);
+            button->setTitleColor(Color::white(), state);
+        }
         button->layer()->setCornerRadius(button->frame().height() / 2);
         button->setClipsToBounds(true);
     }
