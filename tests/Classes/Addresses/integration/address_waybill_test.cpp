@@ -8,6 +8,8 @@
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/DeliverGoodsViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/FaceToFaceShareViewController.h"
+#include "Publishing/ShareDonationViewController.h"
 #include "Addresses/RootViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Addresses/ItemAddressModel.h"
@@ -256,6 +258,55 @@ TEST_F(Waybill, WithoutACameraOrItsPermissionTheScannerSaysSoAndGoesBack) {
         EXPECT_NE(navigation->topViewController(), scanner) << c.name;
         EXPECT_FALSE(scanner->timer->isValid()) << c.name;
     }
+}
+
+TEST_F(Waybill, FaceToFaceTheDeliveryIsHandedOverWithItsRewardsAndBeans) {
+    auto screen = open(ScriptedAnswer::envelope(delivery("0")));
+    ASSERT_TRUE(driver->tap("一键快递下单").ok());
+    driver->settle();
+    auto courier = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    ASSERT_NE(courier, nullptr);
+    ASSERT_TRUE(driver->tap("当面送出").ok());
+    driver->settle();
+    auto face = std::dynamic_pointer_cast<FaceToFaceShareViewController>(navigation->topViewController());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->nameLabel->text(), "王芳");
+    EXPECT_EQ(face->phoneLabel->text(), "13800000003");
+
+    // A refusal keeps the member on the screen, able to confirm again.
+    api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(Value::dictionary(), 0, "该申请已失效"));
+    face->confirmButtonDidPressed();
+    waitForRequests(ApiType::ApproveApplication, 1, false);
+    driver->settle();
+    EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*face->view()).empty());
+    EXPECT_EQ(navigation->topViewController(), face);
+
+    api.answerOnce(ApiType::ApproveApplication,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})},
+                        {"bcInfo", Value::dictionary({{"bean", "5"}})}})));
+    face->confirmButtonDidPressed();
+    face->confirmButtonDidPressed();  // a second tap meanwhile sends nothing more
+    waitForRequests(ApiType::ApproveApplication, 2, false);
+    driver->runUntilIdle();
+    const auto sent = api.requestsOfType(ApiType::ApproveApplication);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].field("order"), "1");
+    EXPECT_EQ(sent[1].field("id"), "9011");
+    EXPECT_EQ(sent[1].field("donationId"), "2011");
+    EXPECT_FALSE(face->beanView->isHidden());
+    EXPECT_EQ(face->beanLabel->text(), "+5 分享豆");
+    ASSERT_FALSE(Toast::toastsOn(*face->view()).empty());
+    EXPECT_EQ(Toast::toastsOn(*face->view()).back()->text(), "分享成功\n贡献度:+3");
+    screenshot("face-to-face-rewarded");
+    driver->advance(2.9);
+    EXPECT_EQ(navigation->topViewController(), face);
+    EXPECT_TRUE(face->beanView->isHidden());
+    driver->advance(0.2);
+    driver->settle();
+    auto page = std::dynamic_pointer_cast<ShareDonationViewController>(navigation->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->showInfoMessage.isDictionary());
 }
 
 }  // namespace
