@@ -41,18 +41,8 @@ Value store(const Value& provinceId, const Value& cityId) {
                               {"service_time", "08:00-20:00"}, {"detailAddress", detail}});
 }
 
-class TemplateForm : public test::AddressScreensTest {
+class TemplateForm : public test::ReceiverFormsTest {
   protected:
-    void SetUp() override {
-        AddressScreensTest::SetUp();
-        share = DonationModel::init();
-        share->itemLocalID = std::string("2001");
-        share->title = "九成新儿童自行车";
-        detail = DonationDetailViewController::initWithItemModel(share);
-        navigation->pushViewController(detail, false);
-        USerDefalut::shareInstance()->setReceiveName(Value("小林"));
-        USerDefalut::shareInstance()->setPhone(Value("13800000000"));
-    }
     std::shared_ptr<DIYShareReceiverInfoVC> open() {
         auto request = RequestModel::init();
         request->title = share->title;
@@ -77,9 +67,6 @@ class TemplateForm : public test::AddressScreensTest {
         form.rightBarButtonDidTapped();
         driver->settle();
     }
-
-    std::shared_ptr<DonationModel> share;
-    std::shared_ptr<DonationDetailViewController> detail;
 };
 
 TEST_F(TemplateForm, OpensWithoutTheCachedAddressAndRefusesAStoreWithoutItsRegion) {
@@ -191,13 +178,7 @@ TEST_F(TemplateForm, TheTemplateAddressScreenHandsBackTwoTextsAndMarksItsOwnRow)
     driver->settle();
     auto screen = std::dynamic_pointer_cast<DIYShareAddressVC>(navigation->topViewController());
     ASSERT_NE(screen, nullptr);
-    screen->addressModel.provinceName = "广东";
-    screen->addressModel.provinceId = "44";
-    screen->addressModel.cityName = "广州";
-    screen->addressModel.cityId = "4401";
-    screen->detailTextView->setText("解放北路988号");
-    screen->rightBarButtonDidTapped();
-    driver->settle();
+    confirmAddressOnTop("解放北路988号");
     EXPECT_EQ(navigation->topViewController(), form);
     EXPECT_EQ(form->otherAddressLbl->text(), "广东广州\n解放北路988号");
 
