@@ -241,10 +241,23 @@ void registerAddressesScreens(ScreenRegistry& registry) {
     registry.add("RootViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{RootViewController::init(), ScreenOpening::How::Push};
     });
-    // As the home list's area filter presents it, with its current choice ("selected").
-    registry.add("DonationAddressViewController", {"selected"},
+    // As the home list's area filter presents it, with its current choice
+    // ("selected"); "style" 1 starts at 浙江's cities, 2 at 杭州's districts.
+    registry.add("DonationAddressViewController", {"selected", "style"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-                     auto picker = DonationAddressViewController::init();
+                     auto style = arguments.number("style", 0);
+                     if (!style) return style.error();
+                     if (*style < 0 || *style > 2) return Error(kScreenRegistryErrorDomain, kScreenBadValue, "style: 0, 1 or 2");
+                     auto picker = DonationAddressViewController::initWithPickStyle(static_cast<int>(*style), nullptr);
+                     if (*style > 0) {
+                         picker->addressModel = std::make_shared<ItemAddressModel>();
+                         picker->addressModel->provinceId = "33";
+                         picker->addressModel->provinceName = "浙江";
+                         if (*style == 2) {
+                             picker->addressModel->cityId = "3301";
+                             picker->addressModel->cityName = "杭州";
+                         }
+                     }
                      picker->setSelectedTagText(arguments.valueOr("selected", ""));
                      return ScreenOpening{picker->wrappedForPresenting(), ScreenOpening::How::Present};
                  });
