@@ -228,8 +228,7 @@ void ExpressInfoViewController::faceShareButtonDidPressed() {
     screen->setModel(model_);
     screen->setDeliverModle(deliverModle_);
     screen->setDonation(donationModel_);
-    screen->confirmBlock = confirmBlock;
-    // The hand-over this form knows replaces the opener's block there.
+    // The hand-over this form knows, in place of the opener's block.
     screen->confirmBlock = [weak = std::weak_ptr<ViewController>(weak_from_this())] {
         if (auto self = std::dynamic_pointer_cast<ExpressInfoViewController>(weak.lock())) self->handOverFaceToFace();
     };
