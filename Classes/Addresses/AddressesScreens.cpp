@@ -1,7 +1,18 @@
 // The address screens that no built screen opens yet, for the driver's "open"
 // step: the address-book forms (the list is reached from the profile
 // settings) and the region picker, presented as every address form presents it.
+#include "Activities/OrganizeModel.h"
+#include "Addresses/DIYShareAddressVC.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/DeliverGoodsViewController.h"
+#include "Addresses/DonationAddressViewController.h"
+#include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/FaceToFaceShareViewController.h"
+#include "Addresses/OrganizationExpressInfoVC.h"
+#include "Addresses/RecevicerInfoViewController.h"
+#include "Addresses/RootViewController.h"
+#include "Addresses/SenderInfoViewController.h"
 #include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/MoreExhibitionDonationsAddressViewController.h"
@@ -27,9 +38,29 @@ std::shared_ptr<DonationModel> sampleShare(const std::string& whoPays) {
     share->whoPays = whoPays;
     share->contactPhone = std::string("13800000000");
     share->itemOwner->setUserName(std::string("小林"));
+    share->itemOwner->setUserId(UserModel::sharedUser()->userId());
     share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
         Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
                            {"districtId", "330106"}, {"districtName", "西湖区"}, {"address", "文三路90号"}}));
+    return share;
+}
+
+// The sample share after its request confirmed it: the receiver 阿芳 with an
+// address, or with a store.
+std::shared_ptr<DonationModel> confirmedShare(bool store) {
+    auto share = sampleShare("2");
+    auto request = RequestModel::init();
+    request->itemLocalID = std::string("3901");
+    request->contactPhone = std::string("13800000003");
+    request->itemOwner->receiverTrueName = std::string("阿芳");
+    request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+        {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
+         {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));
+    if (store) {
+        request->addressModel->storeId = "3301001";
+        request->addressModel->address = "浙江杭州西湖区文三路90号 文三路服务点";
+    }
+    share->belongToRequest = request;
     return share;
 }
 
@@ -139,6 +170,95 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto picker = DeliverAddressPickViewController::initWithPickStyle(
                          0, arguments.valueOr("marker", ""), nullptr);
+                     return ScreenOpening{picker->wrappedForPresenting(), ScreenOpening::How::Present};
+                 });
+    // As a template activity's apply step opens it: the sample share's application.
+    registry.add("DIYShareReceiverInfoVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        static std::shared_ptr<DonationModel> share;
+        share = sampleShare("2");
+        auto request = RequestModel::init();
+        request->applyReason = std::string("孩子正好需要一辆自行车上学");
+        request->title = share->title;
+        request->belongToDonation = share;
+        auto form = DIYShareReceiverInfoVC::initWithNibName(request);
+        std::weak_ptr<DIYShareReceiverInfoVC> weak = form;
+        form->confirmBlock = [weak] {
+            if (auto f = weak.lock()) f->applyDonation();
+        };
+        form->titleStr = share->title;
+        form->shareId = "2001";
+        form->templateId = "61";
+        form->reqPutUrl = "http://www.velkor.example/template/apply";
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    registry.add("DIYShareAddressVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{DIYShareAddressVC::initWithNibName(), ScreenOpening::How::Push};
+    });
+    // As a share detail opens it in state 6; "store" when the receiver chose a store.
+    registry.add("RecevicerInfoViewController", {"store"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto store = arguments.flag("store");
+        if (!store) return store.error();
+        auto screen = RecevicerInfoViewController::init();
+        screen->setDonation(confirmedShare(*store));
+        std::weak_ptr<RecevicerInfoViewController> weak = screen;
+        screen->confirmBlock = [weak] {
+            if (auto s = weak.lock()) s->confirmDonationWithBookDate(std::nullopt);
+        };
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
+    // Pushed on its own with a new share, as the publishing step shows it.
+    registry.add("SenderInfoViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto form = SenderInfoViewController::initWithItemModel(DonationModel::init());
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    registry.add("ExpressInfoViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto form = ExpressInfoViewController::init();
+        form->setDonationModel(confirmedShare(false));
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    // As the charity pages open it; "whoPays" is the organisation's.
+    registry.add("OrganizationExpressInfoVC", {"whoPays"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto form = OrganizationExpressInfoVC::init();
+        auto share = DonationModel::init();
+        share->title = "九成新儿童自行车";
+        form->setDonationModel(share);
+        form->organizeModel = OrganizeModel::init();
+        form->organizeModel->whoPays = arguments.valueOr("whoPays", "1");
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    registry.add("FaceToFaceShareViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto screen = FaceToFaceShareViewController::init();
+        screen->setDonation(confirmedShare(false));
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
+    // As the shipping list opens it for one application ("applyId").
+    registry.add("DeliverGoodsViewController", {"applyId"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto screen = DeliverGoodsViewController::init();
+        screen->setShareId("2011");
+        screen->setApplyId(arguments.valueOr("applyId", "9011"));
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
+    registry.add("RootViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{RootViewController::init(), ScreenOpening::How::Push};
+    });
+    // As the home list's area filter presents it, with its current choice
+    // ("selected"); "style" 1 starts at 浙江's cities, 2 at 杭州's districts.
+    registry.add("DonationAddressViewController", {"selected", "style"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto style = arguments.number("style", 0);
+                     if (!style) return style.error();
+                     if (*style < 0 || *style > 2) return Error(kScreenRegistryErrorDomain, kScreenBadValue, "style: 0, 1 or 2");
+                     auto picker = DonationAddressViewController::initWithPickStyle(static_cast<int>(*style), nullptr);
+                     if (*style > 0) {
+                         picker->addressModel = std::make_shared<ItemAddressModel>();
+                         picker->addressModel->provinceId = "33";
+                         picker->addressModel->provinceName = "浙江";
+                         if (*style == 2) {
+                             picker->addressModel->cityId = "3301";
+                             picker->addressModel->cityName = "杭州";
+                         }
+                     }
+                     picker->setSelectedTagText(arguments.valueOr("selected", ""));
                      return ScreenOpening{picker->wrappedForPresenting(), ScreenOpening::How::Present};
                  });
 }

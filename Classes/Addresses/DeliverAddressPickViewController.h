@@ -57,16 +57,20 @@ class DeliverAddressPickViewController : public ViewController, public TableView
     const std::shared_ptr<Button>& addAddressButton();
     bool isNextLevelAddressEmpty() const;
 
-    void leftBarButtonItemAction();
-    void selectOtherDistrictButtonAction();
+    virtual void leftBarButtonItemAction();
+    virtual void selectOtherDistrictButtonAction();
 
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
 
+  protected:
+    // Hands the address value on and closes the picker.
+    virtual void report();
+    // The next level's list, the province's cities or the city's districts.
+    virtual void pushNextLevel();
+
   private:
-    void report();
-    void pushNextLevel();
 
     std::vector<std::shared_ptr<AddressModel>> dataSource_;
     bool loaded_ = false;

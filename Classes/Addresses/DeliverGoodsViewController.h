@@ -1,22 +1,43 @@
-// The "我要发货" ship screen as far as the personal pages open it: a titled
-// screen keeping the deal it ships and the refresh block it calls after a
-// confirmed shipment, until the addresses subsystem builds its content.
+// The shipping screen ("我要发货"): the share and the chosen receiver, the
+// one-key courier order while no order exists, and the 12-digit waybill typed
+// or scanned and confirmed to the service. The personal pages open it with
+// the share, the application and a block to run after a confirmed shipment.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "Foundation/TitledViewController.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
 
 namespace kv {
 
-class DeliverGoodsViewController : public TitledViewController {
+class Button;
+class DeliverGoodsModel;
+class DonationModel;
+class ImageView;
+class Label;
+
+class DeliverGoodsViewController : public ViewController,
+                                   public TableViewDataSource,
+                                   public TableViewDelegate,
+                                   public TextFieldDelegate {
   public:
+    static constexpr double kTopHeight = 94;
+    static constexpr double kPopDelay = 1.0;
+
     static std::shared_ptr<DeliverGoodsViewController> init() {
         return std::make_shared<DeliverGoodsViewController>();
     }
-    DeliverGoodsViewController() : TitledViewController("我要发货") {}
+    DeliverGoodsViewController();
+    ~DeliverGoodsViewController() override;
+
+    void viewDidLoad() override;
+    void didMoveToParentViewController(ViewController* parent) override;
+
     void setShareId(std::string id) { shareId = std::move(id); }
     void setApplyId(std::string id) { applyId = std::move(id); }
     void setRefreshData(std::function<void()> block) { refreshData = std::move(block); }
@@ -24,6 +45,37 @@ class DeliverGoodsViewController : public TitledViewController {
     std::string shareId;
     std::string applyId;
     std::function<void()> refreshData;
+    std::shared_ptr<DonationModel> model;
+    std::vector<std::shared_ptr<DeliverGoodsModel>> dataArray;
+
+    std::shared_ptr<View> topView;
+    std::shared_ptr<TableView> deliverGoodsTableView;
+    std::shared_ptr<Button> fullScreenBtn;
+    std::shared_ptr<TextField> waybillField;
+    std::shared_ptr<Label> orderLabel;
+    std::shared_ptr<Button> expressButton;
+    std::shared_ptr<Button> confirmButton;
+
+    void expressViewControlAction();
+    void phontBtnAction();
+    void ConfirmButtonAction();
+    void keyBoardShouldMiss();
+
+    long numberOfSections(TableView& tableView) override;
+    long numberOfRows(TableView& tableView, long section) override;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
+    bool textFieldShouldBeginEditing(TextField& textField) override;
+    void textFieldDidEndEditing(TextField& textField) override;
+    bool textFieldShouldReturn(TextField& textField) override;
+
+  private:
+    void loaded(const std::vector<std::shared_ptr<DeliverGoodsModel>>& records, bool success);
+    void buildTopView();
+    void slideTable(double by);
+    double slide() const;
+    bool sliding_ = false;
+    bool confirming_ = false;
 };
 
 }  // namespace kv

@@ -1,4 +1,5 @@
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/HandOverLook.h"
 
 #include <algorithm>
 
@@ -142,13 +143,7 @@ void MoreRecevicerInfoViewController::viewDidLoad() {
         weakCall(*this, &MoreRecevicerInfoViewController::pressSendTimeLaber)));
     sendTimeView->addSubview(sendTimeLaber);
     sendTimeView->setHidden(true);
-    sendButton = std::make_shared<Button>(Rect{20, 0, 280, 40});
-    sendButton->setTitle("确认发货");
-    sendButton->setTitleColor(Color::white());
-    sendButton->titleLabel()->setFont(Font::named(kFontName, 16));
-    sendButton->layer()->setCornerRadius(3);
-    sendButton->setClipsToBounds(true);
-    sendButton->setBackgroundImage(Image::withColor(Color::rgb(199, 82, 103), {1, 1}));
+    sendButton = handover::sendButton(Rect{20, 0, 280, 40}, "确认发货");
     sendButton->addTarget(weakCall(*this, &MoreRecevicerInfoViewController::sendButtonDidPressed),
                           ControlEvents::TouchUpInside);
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{titleView, jihuiView, sendStyleView, sendTimeView,
@@ -428,11 +423,7 @@ void MoreRecevicerInfoViewController::handOver(const std::string& headline, bool
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (success) return wish ? self->wishHelpSucceeded(answer) : self->approvalSucceeded(headline, answer);
         if (!error || error->code == kItemRequestRefused) return;
-        if (error->domain == kKovantoErrorDomain && error->code == 10) {
-            const Value& raw = error->userInfo["responseString"];
-            auto parsed = raw.isString() ? parseJSON(raw.asString()) : Result<Value>(Value());
-            return self->showPicker(parsed ? *parsed : Value(), retry);
-        }
+        if (auto booking = OrderDateViewController::bookingAnswer(*error)) return self->showPicker(*booking, retry);
         NetController::showAlertForError(*error);
     });
 }

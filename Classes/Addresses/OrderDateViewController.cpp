@@ -1,6 +1,8 @@
 #include "Addresses/OrderDateViewController.h"
 
+#include "Foundation/NetConnection.h"
 #include "Foundation/WeakCall.h"
+#include "foundation/Json.h"
 #include "foundation/Clock.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Format.h"
@@ -56,6 +58,13 @@ std::shared_ptr<OrderDateViewController> OrderDateViewController::initWithOrderI
     const Value& clock = answer.valueForKeyPath("res.currentTime");
     if (clock.isString()) picker->serverTime = DateFormatter("yyyy-MM-dd HH:mm:ss").date(clock.asString());
     return picker;
+}
+
+std::optional<Value> OrderDateViewController::bookingAnswer(const Error& error) {
+    if (error.domain != kKovantoErrorDomain || error.code != 10) return std::nullopt;
+    const Value& raw = error.userInfo["responseString"];
+    auto parsed = raw.isString() ? parseJSON(raw.asString()) : Result<Value>(Value());
+    return parsed ? *parsed : Value();
 }
 
 Calendar OrderDateViewController::calendar() const {

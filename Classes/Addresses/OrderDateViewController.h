@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "foundation/Calendar.h"
+#include "foundation/Error.h"
 #include "foundation/Value.h"
 #include "ui/ViewController.h"
 
@@ -28,6 +29,9 @@ class OrderDateViewController : public ViewController {
     // From an answer with "res.serviceTime" ("HH:mm-HH:mm") and
     // "res.currentTime" ("yyyy-MM-dd HH:mm:ss"), in the device's zone.
     static std::shared_ptr<OrderDateViewController> initWithOrderInfo(const Value& answer);
+    // The answer of a refusal that wants a booked pick-up (code 10 of the
+    // service's domain, its "responseString"); nothing for any other error.
+    static std::optional<Value> bookingAnswer(const Error& error);
     // Lays the picker flush with the bottom of the host's view and makes it a child.
     void embedIn(ViewController& host);
     // Takes the picker off its host.

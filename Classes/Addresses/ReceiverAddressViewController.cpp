@@ -1,7 +1,9 @@
 #include "Addresses/ReceiverAddressViewController.h"
 
 #include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/DetailAddressLimit.h"
 #include "Addresses/RecentAddresses.h"
+#include "Addresses/StoreAddressEditViewController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
@@ -44,17 +46,23 @@ ReceiveAddressCell::ReceiveAddressCell() : TableViewCell(TableViewCellStyle::Def
     detailAddressLbl->setFont(Font::named(kFontName, 13));
     detailAddressLbl->setTextColor(Color::rgb(110, 110, 110));
     detailAddressLbl->setNumberOfLines(2);
-    deleteButton = std::make_shared<Button>(Rect{15, 78, 52, 24});
-    deleteButton->setTitle("删除");
-    deleteButton->setTitleColor(Color::rgb(232, 58, 22));
-    deleteButton->titleLabel()->setFont(Font::named(kFontName, 13));
-    deleteButton->addTarget(
-        [this](Control&) {
-            if (delegate) delegate->dataDele(*this);
-        },
-        ControlEvents::TouchUpInside);
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{shortAddressLbl, detailAddressLbl, deleteButton})
-        contentView()->addSubview(v);
+    const auto action = [this](const Rect& frame, const std::string& title, void (cellEditAndDeleDelegate::*step)(ReceiveAddressCell&)) {
+        auto button = std::make_shared<Button>(frame);
+        button->setTitle(title);
+        button->setTitleColor(Color::rgb(232, 58, 22));
+        button->titleLabel()->setFont(Font::named(kFontName, 13));
+        button->addTarget(
+            [this, step](Control&) {
+                if (delegate) (delegate->*step)(*this);
+            },
+            ControlEvents::TouchUpInside);
+        contentView()->addSubview(button);
+        return button;
+    };
+    contentView()->addSubview(shortAddressLbl);
+    contentView()->addSubview(detailAddressLbl);
+    editButton = action(Rect{15, 78, 52, 24}, "编辑", &cellEditAndDeleDelegate::dataEdit);
+    deleteButton = action(Rect{75, 78, 52, 24}, "删除", &cellEditAndDeleDelegate::dataDele);
 }
 
 // --- Screen --------------------------------------------------------------------------------
@@ -116,6 +124,13 @@ void ReceiverAddressViewController::viewDidLoad() {
     historyLbl->setHidden(arryContainer.empty());
 }
 
+void ReceiverAddressViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    arryContainer = RecentAddresses::entriesOfCurrentMember();
+    historyLbl->setHidden(arryContainer.empty());
+    tableView->reloadData();
+}
+
 std::string ReceiverAddressViewController::regionText() const {
     const std::string names = addressModel.provinceName + addressModel.cityName + addressModel.districtName;
     return names.empty() ? "" : " " + names;
@@ -158,15 +173,7 @@ void ReceiverAddressViewController::addressBtClicked() {
 }
 
 void ReceiverAddressViewController::textViewDidChange(TextView& textView) {
-    if (utf16Length(textView.text()) > kDetailMaxLength) {
-        view()->endEditing(true);
-        Toast::show(*view(), kv::format("请限制字符在%d字以内", static_cast<int>(kDetailMaxLength)), 0.3,
-                    ToastPosition::Center);
-        // Whole characters only: a typed emoji is never split.
-        textView.setText(cutToUtf16Length(textView.text(), kDetailMaxLength));
-    }
-    const long left = static_cast<long>(kDetailMaxLength) - static_cast<long>(utf16Length(textView.text()));
-    counterLabel->setText(std::to_string(std::max(0L, left)));
+    counterLabel->setText(std::to_string(holdDetailAddress(textView, *view(), kDetailMaxLength)));
 }
 
 void ReceiverAddressViewController::rightBarButtonDidTapped() {
@@ -204,7 +211,7 @@ std::shared_ptr<TableViewCell> ReceiverAddressViewController::cellForRow(TableVi
     cell->detailAddressLbl->setText(entry["DetailTextView"].stringValue());
     cell->delegate = this;
     cell->row = indexPath.row;
-    const bool marked = RecentAddresses::pickedRow(kPickedRowList) == indexPath.row;
+    const bool marked = RecentAddresses::pickedRow(pickedRowList) == indexPath.row;
     if (marked) {
         auto check = std::make_shared<ImageView>(Image::named("check_image_07"));
         check->setFrame(Rect{0, 0, 15, 15});
@@ -220,24 +227,19 @@ void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPa
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(arryContainer.size())) return;
     const Value& entry = arryContainer[static_cast<std::size_t>(indexPath.row)];
     // The entry's own region becomes the address confirmed next.
-    addressModel = ItemAddressModel();
-    addressModel.provinceName = entry["provinceName"].stringValue();
-    addressModel.cityName = entry["cityName"].stringValue();
-    addressModel.districtName = entry["districtName"].stringValue();
-    addressModel.provinceId = entry["provinceId"].stringValue();
-    addressModel.cityId = entry["cityId"].stringValue();
-    addressModel.districtId = entry["districtId"].stringValue();
-    addressModel.storeName = entry["storeName"].stringValue();
-    addressModel.storeId = entry["storeId"].stringValue();
-    addressModel.virtualAddr = entry["virtualAddr"].stringValue();
+    addressModel = RecentAddresses::addressOf(entry);
     detailTextView->setText(entry["DetailTextView"].stringValue());
     cacheAddressIntoUserDefaults(addressModel, detailTextView->text());
-    RecentAddresses::setPickedRow(kPickedRowList, indexPath.row);
+    RecentAddresses::setPickedRow(pickedRowList, indexPath.row);
     reloadData();
     table.reloadData();
 }
 
-void ReceiverAddressViewController::dataEdit(ReceiveAddressCell&) {}
+void ReceiverAddressViewController::dataEdit(ReceiveAddressCell& cell) {
+    if (cell.row < 0 || cell.row >= static_cast<long>(arryContainer.size())) return;
+    auto screen = StoreAddressEditViewController::initWithEntry(arryContainer[static_cast<std::size_t>(cell.row)]);
+    if (auto* navigation = navigationController()) navigation->pushViewController(screen, true);
+}
 
 void ReceiverAddressViewController::dataDele(ReceiveAddressCell& cell) {
     const long row = cell.row;
@@ -249,7 +251,10 @@ void ReceiverAddressViewController::dataDele(ReceiveAddressCell& cell) {
             if (!self || index != 1 || row < 0 || row >= static_cast<long>(self->arryContainer.size())) return;
             self->arryContainer.erase(self->arryContainer.begin() + row);
             RecentAddresses::saveEntriesOfCurrentMember(self->arryContainer);
-            if (RecentAddresses::pickedRow(kPickedRowList) == row) RecentAddresses::setPickedRow(kPickedRowList, std::nullopt);
+            // The mark follows its entry: later rows move up by one.
+            const auto picked = RecentAddresses::pickedRow(self->pickedRowList);
+            if (picked == row) RecentAddresses::setPickedRow(self->pickedRowList, std::nullopt);
+            else if (picked && *picked > row) RecentAddresses::setPickedRow(self->pickedRowList, *picked - 1);
             self->historyLbl->setHidden(self->arryContainer.empty());
             self->tableView->reloadData();
         },

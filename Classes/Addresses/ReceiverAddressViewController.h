@@ -31,7 +31,7 @@ class cellEditAndDeleDelegate {
     virtual void dataDele(ReceiveAddressCell& cell) = 0;
 };
 
-// One recent address: the region line, the detail line, delete.
+// One recent address: the region line, the detail line, edit and delete.
 class ReceiveAddressCell : public TableViewCell {
   public:
     static constexpr const char* kIdentifier = "ReceiveAddressCell";
@@ -40,6 +40,7 @@ class ReceiveAddressCell : public TableViewCell {
 
     std::shared_ptr<Label> shortAddressLbl;
     std::shared_ptr<Label> detailAddressLbl;
+    std::shared_ptr<Button> editButton;
     std::shared_ptr<Button> deleteButton;
     cellEditAndDeleDelegate* delegate = nullptr;
     long row = 0;
@@ -61,6 +62,8 @@ class ReceiverAddressViewController : public ViewController,
     ~ReceiverAddressViewController() override;
 
     void viewDidLoad() override;
+    // An entry edited meanwhile shows its new text.
+    void viewWillAppear(bool animated) override;
 
     AddressBlock addressBlock;
     ItemAddressModel addressModel;
@@ -81,6 +84,10 @@ class ReceiverAddressViewController : public ViewController,
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
     void dataEdit(ReceiveAddressCell& cell) override;
     void dataDele(ReceiveAddressCell& cell) override;
+
+  protected:
+    // The list whose picked row this screen marks ("cellstr").
+    std::string pickedRowList = kPickedRowList;
 
   private:
     void cacheAddressIntoUserDefaults(const ItemAddressModel& address, const std::string& detail);

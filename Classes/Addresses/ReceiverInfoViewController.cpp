@@ -1,4 +1,5 @@
 #include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/HandOverLook.h"
 
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Foundation/ActionPropModel.h"
@@ -33,18 +34,6 @@ namespace kv {
 namespace {
 
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
-
-std::shared_ptr<TextField> field(View& row, double top, const std::string& caption, const std::string& placeholder) {
-    auto label = std::make_shared<Label>(Rect{12, top, 80, 44});
-    label->setText(caption);
-    label->setFont(Font::named(kFontName, 15));
-    row.addSubview(label);
-    auto input = std::make_shared<TextField>(Rect{92, top + 7, 216, 30});
-    input->setPlaceholder(placeholder);
-    input->setFont(Font::named(kFontName, 15));
-    row.addSubview(input);
-    return input;
-}
 
 std::shared_ptr<Button> choice(const Rect& frame, const std::string& title) {
     auto button = std::make_shared<Button>(frame);
@@ -100,8 +89,8 @@ void ReceiverInfoViewController::viewDidLoad() {
 
     receiView = std::make_shared<View>(Rect{0, 4, 320, 90});
     receiView->setBackgroundColor(Color::white());
-    receiverNameTextField = field(*receiView, 0, "收件人", "请填写收件人姓名");
-    phoneTextField = field(*receiView, 45, "手机号码", "请填写收件人手机号");
+    receiverNameTextField = handover::field(*receiView, 0, "收件人", "请填写收件人姓名");
+    phoneTextField = handover::field(*receiView, 45, "手机号码", "请填写收件人手机号");
     phoneTextField->setKeyboardType(KeyboardType::NumberPad);
     receiverNameTextField->setDelegate(this);
     phoneTextField->setDelegate(this);
@@ -134,7 +123,7 @@ void ReceiverInfoViewController::viewDidLoad() {
     auto cache = USerDefalut::shareInstance();
     if (present(cache->receiveName())) receiverNameTextField->setText(cache->receiveName().asString());
     if (present(cache->phone())) phoneTextField->setText(cache->phone().asString());
-    if (present(cache->districtName()) && present(cache->detailAddress()) && present(cache->provinceName()) &&
+    if (opensWithCachedAddress() && present(cache->districtName()) && present(cache->detailAddress()) && present(cache->provinceName()) &&
         present(cache->cityName())) {
         showAddress(cache->provinceName().asString() + cache->cityName().asString() + cache->districtName().asString(),
                     cache->detailAddress().asString());
@@ -242,14 +231,7 @@ void ReceiverInfoViewController::apply(bool auction) {
     parameters.set("name", receiverNameTextField->text());
     parameters.set("tel", phoneTextField->text());
     if (auction) parameters.set("auctionBean", requestModel->auctionBean.value_or(""));
-    if (receiverNameTextField->text().empty()) {
-        Toast::show(*view(), "请填写收件人姓名", 1.5, ToastPosition::Center);
-        return;
-    }
-    if (!Tool::isCommenPhoneNumber(phoneTextField->text())) {
-        Toast::show(*view(), "请输入正确的手机号", 1.5, ToastPosition::Center);
-        return;
-    }
+    if (!receiverAccepted()) return;
     // Kept until the answer on both paths: a second tap meanwhile would apply twice.
     if (!ProgressOverlay::allOverlaysFor(*view()).empty()) return;
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
@@ -267,6 +249,18 @@ void ReceiverInfoViewController::apply(bool auction) {
         auction ? requestModel->requestAuctionDonationItemWithDict(parameters, finish)
                 : requestModel->requestDonationItemSubmit(parameters, finish);
     }
+}
+
+bool ReceiverInfoViewController::receiverAccepted() {
+    if (receiverNameTextField->text().empty()) {
+        Toast::show(*view(), "请填写收件人姓名", 1.5, ToastPosition::Center);
+        return false;
+    }
+    if (!Tool::isCommenPhoneNumber(phoneTextField->text())) {
+        Toast::show(*view(), "请输入正确的手机号", 1.5, ToastPosition::Center);
+        return false;
+    }
+    return true;
 }
 
 void ReceiverInfoViewController::applied(bool auction, bool storePath, const std::optional<Error>& error,
@@ -293,6 +287,7 @@ void ReceiverInfoViewController::applied(bool auction, bool storePath, const std
         return;
     }
     NotificationCenter::defaultCenter().post("kUpdateHomeViewControllerNotification");
+    if (continuedElsewhere(answer)) return;
     std::string message = "申请成功\n";
     const Value& props = answer.valueForKeyPath("res.actionProps");
     const bool rewarded = props.isArray() && !props.empty();
@@ -333,16 +328,9 @@ void ReceiverInfoViewController::popToTheRightViewController() {
     auto* navigation = navigationController();
     if (!navigation) return;
     const auto stack = navigation->viewControllers();
-    if (stack.size() < 2) {
-        navigation->popToRootViewControllerAnimated(true);
-        return;
-    }
-    navigation->popToViewController(stack[1].get(), true);
-    if (auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(stack[1])) {
-        detail->refreshData();
-    } else if (std::dynamic_pointer_cast<moreShareDetailViewController>(stack[1])) {
-        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
-    }
+    const bool moreShare = stack.size() >= 2 && std::dynamic_pointer_cast<moreShareDetailViewController>(stack[1]);
+    if (handover::returnToShareDetail(*navigation) || !moreShare) return;
+    if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
 }
 
 }  // namespace kv

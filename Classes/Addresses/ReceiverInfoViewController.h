@@ -55,17 +55,26 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     void applyDonation();
     void applyAuctionDonation();
     void storeDidPicked(const Value& store) override;
-    void popToTheRightViewController();
+    virtual void popToTheRightViewController();
     void complainToService(const Error& error);
     void gotoSelectStoreModalViewController();
-    void receiveAddressBtClicked();
+    virtual void receiveAddressBtClicked();
     void rightBarButtonDidTapped();
 
     // "store", "address" or "none": where the item goes now.
     std::string destination() const;
 
-  private:
+  protected:
+    // What the template form does differently: no receiver checks, no cached
+    // address at opening, and an answer that may lead elsewhere.
+    virtual bool receiverAccepted();
+    virtual bool opensWithCachedAddress() const { return true; }
+    // True when the answer took the member elsewhere, so the form neither
+    // shows the rewards nor returns.
+    virtual bool continuedElsewhere(const Value&) { return false; }
     void showAddress(const std::string& shortLine, const std::string& detail);
+
+  private:
     void layoutBlocks();
     void apply(bool auction);
     void applied(bool auction, bool storePath, const std::optional<Error>& error, const Value& answer);

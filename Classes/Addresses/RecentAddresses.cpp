@@ -1,5 +1,7 @@
 #include "Addresses/RecentAddresses.h"
 
+#include <algorithm>
+
 #include "Foundation/USerDefalut.h"
 #include "Shell/UserModel.h"
 #include "foundation/Paths.h"
@@ -54,6 +56,28 @@ Value RecentAddresses::entryFor(const ItemAddressModel& a, const std::string& re
                               {"AddressTextField", regionText},
                               {"DetailTextView", detail},
                               {"userId", currentMember()}});
+}
+
+ItemAddressModel RecentAddresses::addressOf(const Value& entry) {
+    ItemAddressModel a;
+    a.provinceName = entry["provinceName"].stringValue();
+    a.cityName = entry["cityName"].stringValue();
+    a.districtName = entry["districtName"].stringValue();
+    a.provinceId = entry["provinceId"].stringValue();
+    a.cityId = entry["cityId"].stringValue();
+    a.districtId = entry["districtId"].stringValue();
+    a.storeName = entry["storeName"].stringValue();
+    a.storeId = entry["storeId"].stringValue();
+    a.virtualAddr = entry["virtualAddr"].stringValue();
+    return a;
+}
+
+bool RecentAddresses::replaceEntryOfCurrentMember(const Value& old, const Value& updated) {
+    Array mine = entriesOfCurrentMember();
+    const auto at = std::find(mine.begin(), mine.end(), old);
+    if (at == mine.end()) return false;
+    *at = updated;
+    return saveEntriesOfCurrentMember(mine);
 }
 
 // One "cellstr" for the whole device would mark another member's row, or a

@@ -24,6 +24,12 @@ class RecentAddresses {
     // An entry of the current member for an address value and the texts shown.
     static Value entryFor(const ItemAddressModel& address, const std::string& regionText, const std::string& detail);
 
+    // The address value an entry holds.
+    static ItemAddressModel addressOf(const Value& entry);
+    // Puts `updated` in place of the member's first entry equal to `old`;
+    // false when there is none (nothing written).
+    static bool replaceEntryOfCurrentMember(const Value& old, const Value& updated);
+
     // The row of the recent address picked last, kept per member and list ("cellstr").
     static std::optional<long> pickedRow(const std::string& list);
     static void setPickedRow(const std::string& list, std::optional<long> row);

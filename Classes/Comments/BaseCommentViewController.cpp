@@ -635,7 +635,7 @@ void BaseCommentViewController::gotoActivitysHtmlButtonAction(const std::string&
 
 void BaseCommentViewController::confirmDonation() {
     auto receiver = RecevicerInfoViewController::init();
-    receiver->donation = std::dynamic_pointer_cast<DonationModel>(baseComentModel);
+    receiver->setDonation(std::dynamic_pointer_cast<DonationModel>(baseComentModel));
     std::weak_ptr<RecevicerInfoViewController> weakReceiver = receiver;
     receiver->confirmBlock = [weakReceiver] {
         if (auto screen = weakReceiver.lock()) screen->confirmDonationWithBookDate(std::nullopt);

@@ -47,18 +47,8 @@ void cacheAddress(bool withDistrict = true) {
     cache->setDetailAddress(Value("文三路90号"));
 }
 
-class ReceiverForm : public test::AddressScreensTest {
+class ReceiverForm : public test::ReceiverFormsTest {
   protected:
-    void SetUp() override {
-        AddressScreensTest::SetUp();
-        share = DonationModel::init();
-        share->itemLocalID = std::string("2001");
-        share->title = "九成新儿童自行车";
-        detail = DonationDetailViewController::initWithItemModel(share);
-        navigation->pushViewController(detail, false);
-        USerDefalut::shareInstance()->setReceiveName(Value("小林"));
-        USerDefalut::shareInstance()->setPhone(Value("13800000000"));
-    }
     std::shared_ptr<ReceiverInfoViewController> open(bool auction = false) {
         auto request = RequestModel::init();
         request->title = share->title;
@@ -79,9 +69,6 @@ class ReceiverForm : public test::AddressScreensTest {
         form.rightBarButtonDidTapped();
         driver->settle();
     }
-
-    std::shared_ptr<DonationModel> share;
-    std::shared_ptr<DonationDetailViewController> detail;
 };
 
 TEST_F(ReceiverForm, TheDestinationMovesBetweenStoreAndAddress) {
@@ -106,15 +93,7 @@ TEST_F(ReceiverForm, TheDestinationMovesBetweenStoreAndAddress) {
     // An address handed back empties the store field and removes its box.
     form->receiveAddressBtClicked();
     driver->settle();
-    auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
-    ASSERT_NE(screen, nullptr);
-    screen->addressModel.provinceName = "广东";
-    screen->addressModel.provinceId = "44";
-    screen->addressModel.cityName = "广州";
-    screen->addressModel.cityId = "4401";
-    screen->detailTextView->setText("解放北路988号");
-    screen->rightBarButtonDidTapped();
-    driver->settle();
+    confirmAddressOnTop("解放北路988号");
     EXPECT_EQ(navigation->topViewController(), form);
     EXPECT_EQ(form->destination(), "address");
     EXPECT_EQ(form->otherAddressLbl->text(), "广东广州\n解放北路988号");

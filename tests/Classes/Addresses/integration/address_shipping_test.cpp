@@ -229,11 +229,13 @@ TEST_F(Shipping, RewardsBeansAndTheSuccessPageAndNothingAfterLeaving) {
         {"no rewards, no beans", Value::dictionary({{"bcInfo", Value::dictionary({{"bean", "0"}})}}), nullptr, 3.0, false, true},
         {"nothing", Value::dictionary(), nullptr, 2.0, false, false},
     };
+    std::size_t sent = 0;
     for (const Case& c : cases) {
         auto screen = withRow(row("73", "阿芳"));
         api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
         ASSERT_TRUE(driver->tap("确认发货").ok());
-        waitForRequests(ApiType::ApproveApplication, api.requestsOfType(ApiType::ApproveApplication).size() + 1);
+        // A count of its own: the server's may already hold this request.
+        waitForRequests(ApiType::ApproveApplication, ++sent);
         driver->runUntilIdle();
         const auto toasts = Toast::toastsOn(*screen->view());
         EXPECT_EQ(toasts.empty() ? "" : toasts.front()->text(), c.toast ? c.toast : "") << c.name;

@@ -12,6 +12,10 @@
 
 #include "../../../support/ApiServer.h"
 #include "../../../support/TestEnvironment.h"
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Foundation/USerDefalut.h"
+#include "ItemDetail/DonationDetailViewController.h"
+#include "Items/DonationModel.h"
 #include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
@@ -75,6 +79,37 @@ class AddressScreensTest : public ::testing::Test {
     std::shared_ptr<Window> window;
     std::shared_ptr<NavigationController> navigation;
     std::unique_ptr<Driver> driver;
+};
+
+// The receiver forms' setting: the share's detail at index 1 of the stack
+// (where a form returns), and the receiver the member named last time.
+class ReceiverFormsTest : public AddressScreensTest {
+  protected:
+    void SetUp() override {
+        AddressScreensTest::SetUp();
+        share = DonationModel::init();
+        share->itemLocalID = std::string("2001");
+        share->title = "九成新儿童自行车";
+        detail = DonationDetailViewController::initWithItemModel(share);
+        navigation->pushViewController(detail, false);
+        USerDefalut::shareInstance()->setReceiveName(Value("小林"));
+        USerDefalut::shareInstance()->setPhone(Value("13800000000"));
+    }
+    // The receiver-address screen on top, confirmed with 广东 广州 and a detail.
+    void confirmAddressOnTop(const std::string& detailText) {
+        auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+        ASSERT_NE(screen, nullptr);
+        screen->addressModel.provinceName = "广东";
+        screen->addressModel.provinceId = "44";
+        screen->addressModel.cityName = "广州";
+        screen->addressModel.cityId = "4401";
+        screen->detailTextView->setText(detailText);
+        screen->rightBarButtonDidTapped();
+        driver->settle();
+    }
+
+    std::shared_ptr<DonationModel> share;
+    std::shared_ptr<DonationDetailViewController> detail;
 };
 
 }  // namespace kv::test

@@ -1,0 +1,73 @@
+// The courier form of an ordinary share ("发件信息"), as far as the hand-over
+// screens use it: the share's picture and title, the embedded sender form,
+// the carrier (courier or face to face) and who pays. "下单收件" goes on to the
+// shipping confirmation for the applicant row, the delivery record or the
+// share; the face-to-face button goes to the face-to-face screen, whose
+// confirmation hands the item over without a courier.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/ViewController.h"
+
+namespace kv {
+
+class Button;
+class DeliverGoodsModel;
+class DonationModel;
+class ImageView;
+class Label;
+class MoreDonationUserListModle;
+class SenderInfoViewController;
+
+class ExpressInfoViewController : public ViewController {
+  public:
+    static std::shared_ptr<ExpressInfoViewController> init();
+    ExpressInfoViewController();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Each hands the share to the sender form again and refills it.
+    void setDonationModel(std::shared_ptr<DonationModel> share);
+    void setModel(std::shared_ptr<MoreDonationUserListModle> row);
+    void setDeliverModle(std::shared_ptr<DeliverGoodsModel> record);
+    const std::shared_ptr<DonationModel>& donationModel() const { return donationModel_; }
+    const std::shared_ptr<MoreDonationUserListModle>& model() const { return model_; }
+    const std::shared_ptr<DeliverGoodsModel>& deliverModle() const { return deliverModle_; }
+    // Kept for the opener; the face-to-face screen gets this form's own hand-over.
+    std::function<void()> confirmBlock;
+
+    std::shared_ptr<ImageView> pictureView;
+    std::shared_ptr<Label> titleLabel;
+    std::shared_ptr<View> addressView;
+    std::shared_ptr<SenderInfoViewController> addressViewController;
+    std::shared_ptr<Button> expressButton;
+    std::shared_ptr<Button> faceShareButton;
+    std::shared_ptr<Button> receiverPayButton;
+    std::shared_ptr<Button> senderPayButton;
+    std::shared_ptr<Button> confirmButton;
+
+    // The payer is set, the phone is a phone, city and detail are there.
+    bool verfiy() const;
+    // What the sender form asks after each edit.
+    void updateConfirmState();
+    void reloadData();
+
+    void carrierSegmentValueChanged(Button& sender);
+    void payerSegmentValueChanged(Button& sender);
+    void faceShareButtonDidPressed();
+    void confirmButtonDidPressed();
+
+  private:
+    void handOverFaceToFace();
+    void refill();
+
+    std::shared_ptr<DonationModel> donationModel_;
+    std::shared_ptr<MoreDonationUserListModle> model_;
+    std::shared_ptr<DeliverGoodsModel> deliverModle_;
+};
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+// The face-to-face hand-over ("当面送出"), as far as the courier forms use it:
+// the share's title and the receiver; the confirm button runs the opener's
+// hand-over, and a "faceTofaceSuccess" notification shows its reward text and
+// the beans won.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/NotificationCenter.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+class DeliverGoodsModel;
+class DonationModel;
+class Label;
+class MoreDonationUserListModle;
+
+class FaceToFaceShareViewController : public ViewController {
+  public:
+    static constexpr const char* kSuccessNotification = "faceTofaceSuccess";
+    static constexpr double kBeanViewTime = 2.0;
+
+    static std::shared_ptr<FaceToFaceShareViewController> init();
+    FaceToFaceShareViewController();
+    ~FaceToFaceShareViewController() override;
+
+    void viewDidLoad() override;
+
+    // Each refreshes the screen.
+    void setDonation(std::shared_ptr<DonationModel> share);
+    void setModel(std::shared_ptr<MoreDonationUserListModle> row);
+    void setDeliverModle(std::shared_ptr<DeliverGoodsModel> record);
+    std::function<void()> confirmBlock;
+
+    std::shared_ptr<Label> titleLabel;
+    std::shared_ptr<Label> nameLabel;
+    std::shared_ptr<Label> phoneLabel;
+    std::shared_ptr<View> beanView;
+    std::shared_ptr<Label> beanLabel;
+
+    void reloadData();
+    void confirmButtonDidPressed();
+    void showSuccessMessageNotification(const Notification& notification);
+
+  private:
+    std::shared_ptr<DonationModel> donation_;
+    std::shared_ptr<MoreDonationUserListModle> model_;
+    std::shared_ptr<DeliverGoodsModel> deliverModle_;
+    ObserverSet observers_;
+};
+
+}  // namespace kv

@@ -1,0 +1,70 @@
+#include "Addresses/HandOverLook.h"
+
+#include "ItemDetail/DonationDetailViewController.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+
+namespace kv::handover {
+
+namespace {
+
+constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
+
+}  // namespace
+
+std::shared_ptr<TextField> field(View& row, double top, const std::string& caption, const std::string& placeholder) {
+    auto label = std::make_shared<Label>(Rect{12, top, 80, 44});
+    label->setText(caption);
+    label->setFont(Font::named(kFontName, 15));
+    row.addSubview(label);
+    auto input = std::make_shared<TextField>(Rect{92, top + 7, 216, 30});
+    input->setPlaceholder(placeholder);
+    input->setFont(Font::named(kFontName, 15));
+    row.addSubview(input);
+    return input;
+}
+
+std::shared_ptr<Button> sendButton(const Rect& frame, const std::string& title) {
+    auto button = std::make_shared<Button>(frame);
+    button->setTitle(title);
+    button->setTitleColor(Color::white());
+    button->titleLabel()->setFont(Font::named(kFontName, 16));
+    button->layer()->setCornerRadius(3);
+    button->setClipsToBounds(true);
+    button->setBackgroundImage(Image::withColor(Color::rgb(199, 82, 103), {1, 1}));
+    return button;
+}
+
+std::shared_ptr<Button> choiceButton(View& parent, const Rect& frame, const std::string& title, long tag) {
+    auto button = std::make_shared<Button>(frame);
+    button->setTag(tag);
+    button->setTitle(title);
+    button->setTitleColor(Color::rgb(74, 74, 74));
+    button->setTitleColor(Color::white(), ControlState::Selected);
+    button->setBackgroundImage(Image::withColor(Color::rgb(232, 58, 22), {1, 1}), ControlState::Selected);
+    button->titleLabel()->setFont(Font::named(kFontName, 14));
+    button->layer()->setCornerRadius(5);
+    button->layer()->setBorderWidth(0.5);
+    button->layer()->setBorderColor(Color::rgb(208, 208, 208));
+    button->setClipsToBounds(true);
+    parent.addSubview(button);
+    return button;
+}
+
+bool returnToShareDetail(NavigationController& navigation) {
+    const auto stack = navigation.viewControllers();
+    if (stack.size() < 2) {
+        navigation.popToRootViewControllerAnimated(true);
+        return false;
+    }
+    navigation.popToViewController(stack[1].get(), true);
+    auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(stack[1]);
+    if (detail) detail->refreshData();
+    return detail != nullptr;
+}
+
+}  // namespace kv::handover

@@ -1,0 +1,85 @@
+// The sender form ("选择联系方式"): who hands the item to the courier and
+// where — contact phone, the sender's name, region and detail address. It
+// writes them into the item it edits, keeps them in user defaults so the next
+// form starts filled, can find the sender's region through the location and
+// the service's reverse geocoding, and, pushed on its own, publishes the item.
+// The courier forms embed it as a child and check the fields themselves.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/Location.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+class ActivityIndicatorView;
+class AddressModel;
+class Button;
+class ExpressInfoViewController;
+class ImageView;
+class ItemAddressModel;
+class ItemModel;
+class Label;
+class PlaceHolderTextView;
+class TextField;
+
+class SenderInfoViewController : public ViewController, public TextViewDelegate, public LocationManagerDelegate {
+  public:
+    static constexpr std::size_t kDetailMaxLength = 40;
+    // Where the located region stands: idle, locating, found, failed.
+    enum class Locating { Idle, Locating, Found, Failed };
+
+    static std::shared_ptr<SenderInfoViewController> initWithItemModel(std::shared_ptr<ItemModel> item);
+    SenderInfoViewController();
+    ~SenderInfoViewController() override;
+
+    void viewDidLoad() override;
+
+    std::shared_ptr<ItemModel> creatingModel;
+    void setCreatingModel(std::shared_ptr<ItemModel> item) { creatingModel = std::move(item); }
+
+    std::shared_ptr<TextField> contactPhoneTextField;
+    std::shared_ptr<TextField> addressReceiveName;
+    std::shared_ptr<Button> selectAddressButton;
+    std::shared_ptr<PlaceHolderTextView> detailAddressTextView;
+    std::shared_ptr<View> addressView;
+    std::shared_ptr<Button> locateButton;
+    std::shared_ptr<Label> getLocationLabel;
+    std::shared_ptr<ImageView> locationIndicator;
+    std::shared_ptr<ActivityIndicatorView> locationActivityView;
+    std::shared_ptr<Label> counterLabel;
+    std::shared_ptr<LocationManager> locationManager;
+    Locating locating = Locating::Idle;
+
+    // Fills the item and the fields from the cache.
+    void fetchCachedAddressData();
+    void reloadData();
+    // The item's phone and address into the cache (the hosts, once their checks pass).
+    void cacheSenderInfoToUserDefaults();
+    void cacheAddressIntoUserDefaults(const ItemAddressModel& address);
+    void getCachedAddressFromUserDefaults();
+    // The host when it is the courier form.
+    ExpressInfoViewController* expressInfo() const;
+
+    void startingGetLocation();
+    void selectingAddressTapped();
+    void contactPhoneTextFieldDidEdit();
+    void commitBtnDidTapped();
+
+    void textViewDidChange(TextView& textView) override;
+    void locationManagerDidUpdateToLocation(LocationManager& manager, const Location& newLocation,
+                                            const Location& oldLocation) override;
+    void locationManagerDidFailWithError(LocationManager& manager, const Error& error) override;
+
+  private:
+    void updateHostButton();
+    void located(const Value& answer);
+    void locationFailed();
+    std::shared_ptr<AddressModel> geocoding_;
+};
+
+}  // namespace kv
