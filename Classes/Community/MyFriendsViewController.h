@@ -29,7 +29,7 @@ class MyFriendsViewController : public ViewController, public ScrollViewDelegate
     static constexpr double kPageWidth = 320;
 
     static std::shared_ptr<MyFriendsViewController> init();
-    MyFriendsViewController() = default;
+    MyFriendsViewController() { setTitle("消息"); }
     ~MyFriendsViewController() override;
 
     const std::shared_ptr<FriendMessageViewController>& friendMessageVC();

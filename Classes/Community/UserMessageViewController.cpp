@@ -52,6 +52,8 @@ UserMessageTableViewCell::UserMessageTableViewCell(Layout layout, std::string re
     setSelectionStyle(TableViewCellSelectionStyle::None);
     backView = std::make_shared<View>(Rect{0, 0, 320, 65});
     backView->setBackgroundColor(Color::white());
+    // Only a background: touches go to the row.
+    backView->setUserInteractionEnabled(false);
     contentView()->addSubview(backView);
     if (layout == Layout::Entry) {
         systemImageView = std::make_shared<ImageView>(Rect{12, 14, 38, 38});
@@ -84,6 +86,7 @@ UserMessageTableViewCell::UserMessageTableViewCell(Layout layout, std::string re
     // The thin line between rows.
     auto line = std::make_shared<View>(Rect{0, 64, 320, 1});
     line->setBackgroundColor(Color::rgb(230, 225, 220));
+    line->setUserInteractionEnabled(false);
     contentView()->addSubview(line);
 }
 

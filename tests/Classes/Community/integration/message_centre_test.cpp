@@ -6,6 +6,8 @@
 #include "community_screen_support.h"
 
 #include "Community/FriendMessageViewController.h"
+#include "Community/MessageDetailPublicViewController.h"
+#include "ui/Label.h"
 #include "Community/MyFriendsViewController.h"
 #include "Community/UserMessageViewController.h"
 #include "Friends/FriendListUserModel.h"
@@ -155,6 +157,21 @@ TEST_F(MessageCentre, ThreadPagesOfTwentyGoOnAndShorterOnesEnd) {
     EXPECT_EQ(server->requestsOfType(140).front().field("pageSize"), "20");
 }
 
+TEST_F(MessageCentre, TheEntryRowsOpenTheChatListAndTheTeam) {
+    auto centre = open();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    const auto tapped = driver->tap("即时消息");
+    ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->title() == "聊天"; }));
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    ASSERT_TRUE(driver->tap("Kovanto团队").ok());
+    ASSERT_TRUE(until([&] {
+        return std::dynamic_pointer_cast<MessageDetailPublicViewController>(navigation->topViewController()) != nullptr;
+    }));
+}
+
 TEST_F(MessageCentre, NoThreadsLeavesTheTwoEntryRows) {
     server->answer(140, ScriptedAnswer::envelope(Value::array()));
     auto centre = open();
@@ -193,7 +210,8 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
     auto list = centre->userMessageListVC();
     ASSERT_TRUE(driver->tap("站内信").ok());
     driver->settle();
-    server->answerOnce(50, ScriptedAnswer::envelope(Value(), 0, "不能删除"));
+    // The refusal comes late enough to see the row gone first.
+    server->answerOnce(50, ScriptedAnswer::envelope(Value(), 0, "不能删除").after(0.5));
     const auto second = list->messageList[1];
     list->removeThesmassage(second);
     driver->settle();
@@ -217,6 +235,66 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
     settle(0.1);
     driver->settle();
     EXPECT_EQ(list->messageList.size(), 2u);
+}
+
+Value notice(const std::string& type, const std::string& name, const std::string& tm) {
+    return Value::dictionary({{"_type", Value(type)},
+                              {"keyWord", Value("2001")},
+                              {"createTm", Value(tm)},
+                              {"userInfo", Value::dictionary({{"true_name", Value(name)}})},
+                              {"shareInfo", Value::dictionary({{"donationType", Value("1")}})}});
+}
+
+TEST_F(MessageCentre, NoticesPageTheirReadMarkPerMemberAndKeepRowsOnFailure) {
+    server->answer(173, ScriptedAnswer::envelope(Value::dictionary(
+                            {{"replies", Value::array({notice("NORMAL", "小周", "20240102100000000"),
+                                                       notice("ODD", "阿芳", "20240101100000000")})}})));
+    auto centre = open();
+    auto notices = centre->friendMessageVC();
+    ASSERT_TRUE(until([&] { return notices->messageListArray.size() == 2; }));
+    EXPECT_TRUE(driver->showsText("评论了你的分享"));
+    // An unknown kind says nothing rather than another row's words.
+    auto odd = std::dynamic_pointer_cast<FriendMessageTableViewCell>(
+        notices->cellForRow(*notices->sysMessageTableView(), {0, 1}));
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->messageInform->text(), "");
+    EXPECT_EQ(FriendMessageUserModel::readMark(), "20240102100000000");
+    EXPECT_EQ(server->requestsOfType(173).front().field("pageSize"), "10");
+    shot("notices");
+    // The mark goes with the next request; another member has none.
+    for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
+        server->answerOnce(173, failure);
+        const int loads = notices->loadsFinished;
+        notices->uploadDataWithCreatTime(std::nullopt);
+        ASSERT_TRUE(until([&] { return notices->loadsFinished > loads; }));
+        EXPECT_EQ(notices->messageListArray.size(), 2u);
+    }
+    EXPECT_EQ(server->requestsOfType(173).back().field("atMeTm"), "20240102100000000");
+    logInStored("20002", "t2");
+    EXPECT_EQ(FriendMessageUserModel::readMark(), "");
+}
+
+TEST_F(MessageCentre, AFailedClearAllSaysSo) {
+    auto centre = open();
+    for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
+        server->answerOnce(160, failure);
+        const auto sent = server->requestsOfType(160).size();
+        centre->clearAllData();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText("你确定要清空所有通知吗?"));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        ASSERT_TRUE(until([&] { return server->requestsOfType(160).size() > sent; }));
+        EXPECT_TRUE(until([&] { return driver->showsText("清除失败"); }));
+        settle(1.6);
+        driver->settle();
+    }
+    // Cancelling sends nothing.
+    const auto sent = server->requestsOfType(160).size();
+    centre->clearAllData();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    settle(0.1);
+    EXPECT_EQ(server->requestsOfType(160).size(), sent);
 }
 
 }  // namespace
