@@ -5,10 +5,13 @@
 #include "Community/CommunityViews.h"
 #include "Community/MessageDetailPublicViewController.h"
 #include "Community/MessagePublicModel.h"
+#include "Foundation/ShareDatabaseManager.h"
 #include "Foundation/ShareDate.h"
 #include "Shell/AppDelegate.h"
+#include "chat/Jid.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BadgeView.h"
 #include "ui/Font.h"
@@ -17,6 +20,8 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+
+#include <map>
 
 namespace kv {
 
@@ -129,21 +134,47 @@ void ChatListViewController::viewWillAppear(bool animated) {
     getReportList();
 }
 
+namespace {
+
+// The newest stored time of each of the member's conversations, by the
+// partner's lower-cased bare address.
+std::map<std::string, std::string> newestTimes(const std::string& owner) {
+    std::map<std::string, std::string> times;
+    const Array rows = ShareDatabaseManager::sharedDBManager()->executeQuerySQLString(
+        "select chatWithUserJidStr as jid, max(timeStamp) as newest from MessageHistory where masterUserId=" +
+        sqlQuote(Value(owner)) + " group by chatWithUserJidStr");
+    for (const Value& row : rows) times[toLower(bareJidString(row["jid"].stringValue()))] = row["newest"].stringValue();
+    return times;
+}
+
+}  // namespace
+
 void ChatListViewController::getReportList() {
     auto model = fetchFriendsControllerModel();
-    model->masterUserId = MyFriendsRecord::currentOwner();
+    const std::string owner = MyFriendsRecord::currentOwner();
+    model->masterUserId = owner;
     if (auto app = AppDelegate::shared()) app->changeTabBarItemBadgeValueAs(Value(""), 2);
+    // A friend who wrote (or was written to) is a conversation even before
+    // anything gave the row its time.
+    for (const auto& [jid, time] : newestTimes(owner)) {
+        auto row = FriendListUserModel::allocFromDatabaseWithJidStr(jid, owner);
+        if (row && !row->lastestMessageTimeStamp) {
+            row->lastestMessageTimeStamp = time;
+            row->insertOrUpdateInDatabase();
+        }
+    }
     userList = model->chatListFriendsWhenViewAppears();
     if (!userList.empty()) prepareForLastestMessageDate();
     reloadData();
 }
 
 void ChatListViewController::prepareForLastestMessageDate() {
+    const auto times = newestTimes(MyFriendsRecord::currentOwner());
     for (const auto& f : userList) {
-        const auto newest = ChatMessageModel::newestMessageWith(f->jidStr.value_or(""), f->masterUserId.value_or(""));
+        const auto it = times.find(toLower(bareJidString(f->jidStr.value_or(""))));
         // The team's row has its time from the pushes, not from chat rows.
-        if (!newest && f->symbol == "1") continue;
-        f->lastestMessageTimeStamp = newest ? newest->timeStamp : std::nullopt;
+        if (it == times.end() && f->symbol == "1") continue;
+        f->lastestMessageTimeStamp = it != times.end() ? std::optional<std::string>(it->second) : std::nullopt;
         f->insertOrUpdateInDatabase();
     }
 }

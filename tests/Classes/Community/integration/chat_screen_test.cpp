@@ -8,6 +8,7 @@
 #include "../../../support/ChatRelay.h"
 #include "../../../support/ChatTestClient.h"
 #include "../../../support/ProsodyServer.h"
+#include "Community/ChatListViewController.h"
 #include "Community/ChatViewController.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ShareDate.h"
@@ -15,7 +16,9 @@
 #include "foundation/Clock.h"
 #include "foundation/Keychain.h"
 #include "foundation/Text.h"
+#include "ui/BadgeView.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/GrowingTextView.h"
 #include "ui/TableView.h"
 
@@ -115,6 +118,26 @@ TEST_F(ChatScreen, WithoutASignedInStreamEverySendIsMarkedOnItsOwnRow) {
     const auto rows = ChatMessageModel::fetchMessageModelsWithCondition("where isSendSucceed=0");
     EXPECT_EQ(rows.size(), 2u);
     shot("chat-failed");
+}
+
+TEST_F(ChatScreen, TheChatListShowsEachConversationsNewestMessageEitherWay) {
+    auto f = partner();
+    f->unreadMessageCount = "100";
+    ASSERT_TRUE(f->insertOrUpdateInDatabase());
+    store(3);  // the newest is the partner's (odd rows are received)
+    partner("13800000009@localhost");  // a friend without messages: no conversation
+    auto list = ChatListViewController::init();
+    push(list);
+    ASSERT_TRUE(until([&] { return list->userList.size() == 1; }));
+    auto cell = std::dynamic_pointer_cast<ChatListTableCell>(list->cellForRow(*list->tableView(), {0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->buddySignature->text(), "第3条");
+    EXPECT_EQ(cell->kvteamBadges->badgeText(), "99+");
+    shot("chat-list");
+    // Opening the conversation reads it.
+    ASSERT_TRUE(driver->tap("小周").ok());
+    ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController()) != nullptr; }));
+    EXPECT_EQ(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe)->unreadMessageCount, "0");
 }
 
 // --- Against Prosody ---------------------------------------------------------------------------------
