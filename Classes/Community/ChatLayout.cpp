@@ -59,6 +59,13 @@ Bubble letterBubble(bool mine, Size t) {
     return b;
 }
 
+Rect frameAboveKeyboard(const Rect& table, double viewHeight, double keyboardHeight) {
+    // The bottom edge where sliding the table up would put it; the top stays,
+    // so rows at the top of a short list are not pushed out of sight.
+    const double bottom = tableYAboveKeyboard(viewHeight, table.size.height, keyboardHeight) + table.size.height;
+    return {table.origin.x, table.origin.y, table.size.width, std::max(0.0, bottom - table.origin.y)};
+}
+
 bool keyboardMovesTable(double contentHeight) { return contentHeight >= kKeyboardMoveHeight; }
 
 double tableYAboveKeyboard(double viewHeight, double tableHeight, double keyboardHeight) {
@@ -71,8 +78,22 @@ bool sendLiftsTable(bool isNotScroll, double contentHeight, double liftHeight) {
 
 std::shared_ptr<ImageView> bubbleView(const Rect& frame, const char* image, const EdgeInsets& caps) {
     auto v = std::make_shared<ImageView>(frame);
-    if (auto i = Image::named(image)) v->setImage(i->resizable(caps));
-    v->setAutoresizingMask(Autoresizing::FlexibleHeight);
+    if (auto i = Image::named(image)) {
+        // Caps wider or taller than the picture would tear it: they shrink to
+        // leave at least a point of middle.
+        EdgeInsets c = caps;
+        const Size size = i->size();
+        auto fit = [](double& a, double& b, double room) {
+            if (a + b < room) return;
+            const double scale = std::max(0.0, room - 1) / (a + b);
+            a *= scale;
+            b *= scale;
+        };
+        fit(c.left, c.right, size.width);
+        fit(c.top, c.bottom, size.height);
+        v->setImage(i->resizable(c));
+    }
+    // Its height is set from the text with every message, not from the cell.
     return v;
 }
 
@@ -121,11 +142,11 @@ bool moveTableAboveKeyboard(TableView& table, double viewHeight, const Notificat
         state.isNotScroll = true;
         return false;
     }
-    const double y = tableYAboveKeyboard(viewHeight, table.frame().size.height, info->endFrame.size.height);
+    const Rect frame = frameAboveKeyboard(table.frame(), viewHeight, info->endFrame.size.height);
     auto shared = std::static_pointer_cast<TableView>(table.shared_from_this());
     View::animate(info->animationDuration, 0,
                   animationOptionsForCurve(info->animationCurve) | AnimationOptions::BeginFromCurrentState,
-                  [shared, y] { setY(*shared, y); });
+                  [shared, frame] { shared->setFrame(frame); });
     return true;
 }
 
@@ -145,9 +166,9 @@ void restoreTable(TableView& table, const Rect& frame, const Notification& notif
 
 bool liftAfterSend(TableView& table, double viewHeight, double liftHeight, KeyboardState& state) {
     if (!sendLiftsTable(state.isNotScroll, table.contentSize().height, liftHeight)) return false;
-    const double y = tableYAboveKeyboard(viewHeight, table.frame().size.height, kAssumedKeyboardHeight);
+    const Rect frame = frameAboveKeyboard(table.frame(), viewHeight, kAssumedKeyboardHeight);
     auto shared = std::static_pointer_cast<TableView>(table.shared_from_this());
-    View::animate(0.4, 0, AnimationOptions::CurveEaseInOut, [shared, y] { setY(*shared, y); });
+    View::animate(0.4, 0, AnimationOptions::CurveEaseInOut, [shared, frame] { shared->setFrame(frame); });
     state.isNotScroll = false;
     return true;
 }

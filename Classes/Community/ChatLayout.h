@@ -50,12 +50,15 @@ Bubble letterBubble(bool mine, Size text);
 // Whether a keyboard moves the table, and where the table goes.
 bool keyboardMovesTable(double contentHeight);
 double tableYAboveKeyboard(double viewHeight, double tableHeight, double keyboardHeight);
+// The table's frame above the keyboard: its bottom edge where sliding it up
+// would put it, its top where it is.
+Rect frameAboveKeyboard(const Rect& table, double viewHeight, double keyboardHeight);
 // After a send over a short conversation: whether the table lifts now.
 bool sendLiftsTable(bool isNotScroll, double contentHeight, double liftHeight);
 
 // --- Views the chat and letter bubbles share -------------------------------------------------
 
-// A stretchable bubble picture that follows the cell's height.
+// A stretchable bubble picture; its height is set with each message.
 std::shared_ptr<ImageView> bubbleView(const Rect& frame, const char* image, const EdgeInsets& caps);
 // A circular picture.
 std::shared_ptr<ImageView> avatarView(const Rect& frame);

@@ -122,6 +122,9 @@ void ChatTableViewCell::setMessageObject(const ChatMessageModel::Ptr& message) {
         Rect f = side->frame();
         f.origin.x = b.x;
         f.size.width = b.width;
+        // The row is the text's height plus 30: the bubble is the cell's
+        // height less 30, whatever height the cell was made with.
+        f.size.height = bodyTextView->frame().size.height;
         side->setFrame(f);
         side->addSubview(bodyTextView);
         if (!mine) {
@@ -414,9 +417,11 @@ void ChatViewController::reloadTableViewAtChatMessageObject(const ChatMessageMod
     }
 }
 
+// The last row at the top of a list longer than the table, as the platform
+// clamps it: the bottom of the content in sight, never blank space below it.
 void ChatViewController::scrollTableViewToTheBottom() {
     if (messageModels.empty()) return;
-    tableView()->scrollToRow({0, static_cast<long>(messageModels.size()) - 1}, TableViewScrollPosition::Top, false);
+    tableView()->scrollToRow({0, static_cast<long>(messageModels.size()) - 1}, TableViewScrollPosition::Bottom, false);
 }
 
 void ChatViewController::registeKeyboardNotifications() {

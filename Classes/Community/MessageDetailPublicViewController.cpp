@@ -45,8 +45,7 @@ constexpr double kReadLabelHeight = 25;
 std::string currentUserId() { return UserModel::sharedUser()->userId().value_or(""); }
 
 std::shared_ptr<ImageView> bubble(const Rect& frame, const char* image, const EdgeInsets& caps) {
-    auto v = std::make_shared<ImageView>(frame);
-    if (auto i = Image::named(image)) v->setImage(i->resizable(caps));
+    auto v = chat_layout::bubbleView(frame, image, caps);
     v->setHidden(true);
     v->setUserInteractionEnabled(true);
     return v;
@@ -94,8 +93,6 @@ MessagePublicTableViewCell::MessagePublicTableViewCell(TableViewCellStyle style,
     msg_SHAView = bubble({53, 33, 210, h - 35}, "message_bubble_other", {23, 40, 15, 50});
     msg_REQView = bubble({53, 33, 210, h - 35}, "message_bubble_other", {23, 40, 15, 15});
     msg_tlBubbleView = bubble({53, 33, 210, h - 35}, "message_bubble_other", {23, 40, 15, 15});
-    for (auto* v : {&myselfBubbleView, &otherBubbleView, &msg_complainBubbleView})
-        (*v)->setAutoresizingMask(Autoresizing::FlexibleHeight);
     msg_NewsImgView = std::make_shared<ImageView>(Rect{10, 70, 270, 150});
     msg_NewsImgView->setClipsToBounds(true);
     msg_NewsPushView = std::make_shared<ImageView>(Image::named("cell_indicator"));
@@ -237,6 +234,8 @@ void MessagePublicTableViewCell::layoutTeamRow() {
         Rect f = otherBubbleView->frame();
         const double width = std::max(s.width + 30, 40.0);
         f.size.width = width > 170 ? 204 : width;
+        // The cell's height less 35 (the row is the text's height plus 35).
+        f.size.height = s.height;
         otherBubbleView->setFrame(f);
     } else if (type == "MSG_TL") {
         layoutNotice(msg_tlBubbleView, newSTitleMarkupLabel, 190);
@@ -264,6 +263,7 @@ void MessagePublicTableViewCell::layoutOwnRow() {
         f.origin.x = 213 - s.width;
         f.size.width = 204;
     }
+    f.size.height = s.height;
     myselfBubbleView->setFrame(f);
     myselfBubbleView->addSubview(bodyTextView);
 }

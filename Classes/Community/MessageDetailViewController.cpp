@@ -89,6 +89,8 @@ void MessageDetailTableViewwexoCell::setMessageObject(const std::shared_ptr<Mess
         f.origin.x = b.x;
         f.origin.y = m ? 35 : 36;
         f.size.width = b.width;
+        // The cell's height less 30 (the row is the text's height plus 30).
+        f.size.height = bodyTextView->frame().size.height;
         side->setFrame(f);
         side->addSubview(bodyTextView);
         reSendMessageButton->setHidden(!m || (letter && letter->isSendSuccess));
@@ -543,9 +545,10 @@ void MessageDetailViewController::setTableViewOrignal(const Notification& notifi
     scrollTableViewToTheBottom();
 }
 
+// The bottom of the content in sight (the last row at the top, clamped).
 void MessageDetailViewController::scrollTableViewToTheBottom() {
     if (dataArray.empty()) return;
-    messageTableView()->scrollToRow({0, static_cast<long>(dataArray.size()) - 1}, TableViewScrollPosition::Top, true);
+    messageTableView()->scrollToRow({0, static_cast<long>(dataArray.size()) - 1}, TableViewScrollPosition::Bottom, true);
 }
 
 void MessageDetailViewController::loadMoreData() {

@@ -89,7 +89,6 @@ NewsBaskMassageCell::NewsBaskMassageCell(TableViewCellStyle style, std::string r
     }
     NewsBaskCellBgImgView = std::make_shared<ImageView>(Rect{5, 3, 310, 1});
     NewsBaskCellBgImgView->setBackgroundColor(Color::white());
-    NewsBaskCellBgImgView->setAutoresizingMask(Autoresizing::FlexibleHeight);
     NewsBaskUserImgView = std::make_shared<ImageView>(Rect{15, 12, 42, 42});
     NewsBaskUserImgView->layer()->setCornerRadius(21);
     NewsBaskUserImgView->setClipsToBounds(true);
@@ -97,7 +96,7 @@ NewsBaskMassageCell::NewsBaskMassageCell(TableViewCellStyle style, std::string r
     NewsBaskTimeLbl = community::label({67, 60, 163, 18}, 11, Color::gray());
     NewsBaskMassageLbl = std::make_shared<MarkupLabel>(Rect{67, 43, 163, 0});
     praiseImgV = std::make_shared<ImageView>(Rect{67, 38, 18, 16});
-    praiseImgV->setImage(Image::named("praise_icon"));
+    praiseImgV->setImage(Image::named("img_sharing_heartred"));
     NewsBaskDonationImgView = std::make_shared<ImageView>(Rect{240, 12, 66, 66});
     NewsBaskDonationImgView->setClipsToBounds(true);
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
@@ -123,7 +122,9 @@ void NewsBaskMassageCell::setNotice(const NewsBaskMassageModel& notice) {
     community::setSquareImageWithURL(NewsBaskDonationImgView, notice.newsBaskSs_img,
                                      Image::named("home_cell_image_default"));
     setImageWithURL(NewsBaskUserImgView, notice.newsBaskUsr_imgUrl, Image::named("beans_portrait"));
-    NewsBaskCellBgImgView->setFrame({5, 3, 310, bounds().size.height - 6});
+    // The row's height (as the list measures it) less a margin.
+    const double row = notice.newsBaskContent.empty() ? 94 : 83 + h;
+    NewsBaskCellBgImgView->setFrame({5, 3, 310, row - 6});
 }
 
 // --- The screen -------------------------------------------------------------------------------------------

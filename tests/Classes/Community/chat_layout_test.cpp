@@ -111,6 +111,8 @@ TEST(ChatLayout, KeyboardThresholds) {
     // Under a 216-point keyboard a 457-point table in a 504-point view moves up 217.
     EXPECT_DOUBLE_EQ(chat_layout::tableYAboveKeyboard(504, 457, 216), -217);
     EXPECT_DOUBLE_EQ(chat_layout::tableYAboveKeyboard(504, 457, chat_layout::kAssumedKeyboardHeight), -236);
+    // The table keeps its top and ends where the slid table would end.
+    EXPECT_EQ(chat_layout::frameAboveKeyboard({0, 0, 320, 457}, 504, 216), Rect(0, 0, 320, 240));
 }
 
 TEST(ChatLayout, BadgeAndPreviewTexts) {

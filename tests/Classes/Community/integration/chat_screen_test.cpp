@@ -21,6 +21,7 @@
 #include "ui/Label.h"
 #include "ui/GrowingTextView.h"
 #include "ui/TableView.h"
+#include "ui/TextDriving.h"
 
 namespace kv::community_test {
 namespace {
@@ -91,6 +92,16 @@ TEST_F(ChatScreen, PagesOfTwentyFromTheNewest) {
     send(*chat, "新的一条");
     ASSERT_EQ(chat->messageModels.size(), 20u);
     EXPECT_EQ(bodies(*chat).back(), "新的一条");
+}
+
+TEST_F(ChatScreen, AFingerTypesAndSends) {
+    auto chat = open(partner());
+    ASSERT_TRUE(driving::typeInto(*driver, *chat->chatInputView->textView, "手指发的").ok());
+    driver->settle();
+    const auto tapped = driver->tap("发送");
+    ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    ASSERT_TRUE(until([&] { return stored() == 1; }));
+    EXPECT_EQ(bodies(*chat), (std::vector<std::string>{"手指发的"}));
 }
 
 TEST_F(ChatScreen, WhatASendStores) {
