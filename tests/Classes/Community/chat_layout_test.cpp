@@ -6,12 +6,14 @@
 #include "Community/ChatLayout.h"
 #include "Community/ChatViewController.h"
 #include "Community/CommunityViews.h"
+#include "Community/MessageDetailViewController.h"
 #include "Foundation/ShareDate.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Pasteboard.h"
 
 namespace kv {
 namespace {
@@ -189,6 +191,18 @@ TEST_F(ChatBubbleCell, AFailedMessageOfTheMemberOffersAResend) {
     m->isSendSucceed = true;
     cell.setMessageObject(m);
     EXPECT_TRUE(cell.reSendMessageButton->isHidden());
+}
+
+TEST(LetterRow, CopyPutsTheLettersTextOnThePasteboard) {
+    MessageDetailTableViewCell cell(TableViewCellStyle::Default, "letter");
+    auto letter = std::make_shared<MessageHistoryModel>();
+    letter->content = "复制这段话[face101]";
+    cell.setMessageHistoryModel(letter);
+    EXPECT_TRUE(cell.canPerformAction(EditAction::Copy));
+    EXPECT_TRUE(cell.canPerformAction(EditAction::Delete));
+    EXPECT_FALSE(cell.canPerformAction(EditAction::Paste));
+    cell.performEditAction(EditAction::Copy);
+    EXPECT_EQ(Pasteboard::generalPasteboard()->string(), "复制这段话[face101]");
 }
 
 }  // namespace

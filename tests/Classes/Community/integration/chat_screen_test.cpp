@@ -10,6 +10,7 @@
 #include "../../../support/ProsodyServer.h"
 #include "Community/ChatListViewController.h"
 #include "Community/ChatViewController.h"
+#include "Community/FriendSettingViewController.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ShareDate.h"
 #include "Friends/FriendListUserModel.h"
@@ -18,7 +19,9 @@
 #include "foundation/Text.h"
 #include "ui/BadgeView.h"
 #include "ui/Button.h"
+#include "ui/AlertDriving.h"
 #include "ui/Label.h"
+#include "ui/Switch.h"
 #include "ui/GrowingTextView.h"
 #include "ui/TableView.h"
 #include "ui/TextDriving.h"
@@ -149,6 +152,41 @@ TEST_F(ChatScreen, TheChatListShowsEachConversationsNewestMessageEitherWay) {
     ASSERT_TRUE(driver->tap("小周").ok());
     ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController()) != nullptr; }));
     EXPECT_EQ(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe)->unreadMessageCount, "0");
+}
+
+TEST_F(ChatScreen, SettingsShowThePinAndClearTheWholeConversation) {
+    // The friend row spells the address with capitals; the rows do not.
+    auto f = partner("Alice@localhost");
+    ASSERT_TRUE(f->setTopDisplayInFriendsList());
+    store(4, "alice@localhost");
+    store(2);  // another conversation stays
+    auto chat = open(f);
+    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
+    f->masterUserId = kMe;
+    settings->parentVC = chat;
+    push(settings);
+    EXPECT_TRUE(settings->topSessionSwitch->isOn());
+    EXPECT_TRUE(settings->messageRemindSwitch->isOn());
+    EXPECT_FALSE(settings->deleteFriendBut->isHidden());
+    shot("partner-settings");
+    settings->clearMessageHistoryButtonAction();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return stored() == 2; }));
+    EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST_F(ChatScreen, TheTeamsSettingsHaveNoDeleteAndClearTheTeamsMessages) {
+    ASSERT_TRUE(MessagePublicModel::insertIntoKvTeamMassageDatabase(
+        Value::dictionary({{"messageContent", Value("团队消息")}, {"masterUserId", Value(MessagePublicModel::deviceKey())}})));
+    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
+    settings->messageDetailPublicID = FriendSettingViewController::kTeamMode;
+    push(settings);
+    EXPECT_TRUE(settings->deleteFriendBut->isHidden());
+    settings->clearMessageHistoryButtonAction();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return MessagePublicModel::conversation().empty(); }));
 }
 
 // --- Against Prosody ---------------------------------------------------------------------------------
