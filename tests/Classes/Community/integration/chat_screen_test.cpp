@@ -176,6 +176,39 @@ TEST_F(ChatScreen, SettingsShowThePinAndClearTheWholeConversation) {
     EXPECT_EQ(navigation->topViewController(), home);
 }
 
+TEST_F(ChatScreen, DeletingTheFriendWaitsForTheService) {
+    auto f = partner();
+    store(2);
+    auto chat = open(f);
+    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
+    settings->parentVC = chat;
+    push(settings);
+    for (auto failure : {ScriptedAnswer::envelope(Value(), 0, "不能删除"), ScriptedAnswer::drop(),
+                         ScriptedAnswer::truncatedJson()}) {
+        server->answerOnce(83, failure);
+        const auto sent = server->requestsOfType(83).size();
+        settings->deleteFriendButtonAction();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText("是否删除好友小周?"));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        ASSERT_TRUE(until([&] { return server->requestsOfType(83).size() > sent; }));
+        ASSERT_TRUE(until([&] { return driver->showsText("确定"); }));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+        EXPECT_TRUE(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe));
+        EXPECT_EQ(stored(), 2);
+    }
+    server->answerOnce(83, ScriptedAnswer::envelope(Value::dictionary()));
+    settings->deleteFriendButtonAction();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("已经删除好友:小周"); }));
+    EXPECT_FALSE(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe));
+    EXPECT_EQ(stored(), 0);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == home; }));
+}
+
 TEST_F(ChatScreen, TheTeamsSettingsHaveNoDeleteAndClearTheTeamsMessages) {
     ASSERT_TRUE(MessagePublicModel::insertIntoKvTeamMassageDatabase(
         Value::dictionary({{"messageContent", Value("团队消息")}, {"masterUserId", Value(MessagePublicModel::deviceKey())}})));
