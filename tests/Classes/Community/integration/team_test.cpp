@@ -6,6 +6,8 @@
 // every kind of row.
 #include "community_screen_support.h"
 
+#include <algorithm>
+
 #include "Community/MessageDetailPublicViewController.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Shell/UserModel.h"
@@ -69,7 +71,12 @@ TEST_F(Team, PushesArePendingPerMemberAndFetchedInArrivalOrder) {
     for (const char* id : {"1", "2", "3"}) arrive(id);
     ASSERT_TRUE(until([&] { return server->requestsOfType(87).size() == 3; }));
     EXPECT_EQ(MessagePublicModel::pendingPushCount(), 3);
-    EXPECT_EQ(server->requestsOfType(87).back().field("systemMsgId"), "1,2,3");
+    // Each arrival asks for every pending id in arrival order; the requests
+    // travel side by side, so the server may see them in any order.
+    std::vector<std::string> asked;
+    for (const auto& r : server->requestsOfType(87)) asked.push_back(r.field("systemMsgId").value_or(""));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"1", "1,2", "1,2,3"}));
     // Every fetch answered the same three messages: each is stored once.
     ASSERT_TRUE(until([&] { return conversationRows() == 3; }));
     settle(0.1);
