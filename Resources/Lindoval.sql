@@ -275,5 +275,6 @@ CREATE TABLE KvTeamPush (
   kvteamId TEXT,
   badge INTEGER,
   sound TEXT,
-  isSendSucceed INTEGER
+  isSendSucceed INTEGER,
+  masterUserId TEXT
 );

@@ -251,6 +251,18 @@ std::vector<ChatMessageModel::Ptr> ChatMessageModel::fetchAllPassBookForUser(con
     return allRowsWith(toLower(user.jidStr.value_or("")));
 }
 
+ChatMessageModel::Ptr ChatMessageModel::newestMessageWith(const std::string& jid, const std::string& masterUserId) {
+    const auto rows = fetchMessageModelsWithCondition(
+        kv::format("where masterUserId=%@ and chatWithUserJidStr=%@ order by timeStamp desc, messageId desc limit 1",
+                   q(masterUserId), q(toLower(bareJidString(jid)))));
+    return rows.empty() ? nullptr : rows.front();
+}
+
+bool ChatMessageModel::deleteConversationWith(const std::string& jid, const std::string& masterUserId) {
+    return db()->deleteRecord(tableName(), Value(kv::format("where masterUserId=%@ and chatWithUserJidStr=%@",
+                                                            q(masterUserId), q(toLower(bareJidString(jid))))));
+}
+
 std::shared_ptr<ChatListModel> ChatListModel::allocWithDatabaseDict(const Value& row) {
     auto m = std::make_shared<ChatListModel>();
     readRow(*m, row);

@@ -77,6 +77,11 @@ class ChatMessageModel {
     static std::vector<Ptr> fetchMessageModelsWithCondition(const std::string& condition);
     static std::vector<Ptr> fetchAllHistoryMessagesForUser(const BasicUserModel& user);
     static std::vector<Ptr> fetchAllPassBookForUser(const BasicUserModel& user);
+    // The member's newest message with the partner, sent or received (the
+    // address compared lower-cased); none without one.
+    static Ptr newestMessageWith(const std::string& jid, const std::string& masterUserId);
+    // Deletes the member's whole conversation with the partner.
+    static bool deleteConversationWith(const std::string& jid, const std::string& masterUserId);
 
   private:
     // The condition that addresses this one row.

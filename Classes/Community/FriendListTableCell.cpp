@@ -1,6 +1,8 @@
 #include "Community/FriendListTableCell.h"
 
-#include "foundation/Text.h"
+#include "Community/CommunityViews.h"
+#include "Community/MessagePublicModel.h"
+#include "ui/BadgeView.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageLoading.h"
@@ -10,13 +12,15 @@
 namespace kv {
 
 namespace {
-std::shared_ptr<Label> label(const Rect& frame, double size, const Color& color) {
+
+std::shared_ptr<Label> plainLabel(const Rect& frame, const Font& font, const Color& color) {
     auto l = std::make_shared<Label>(frame);
-    l->setFont(Font::named("FZLTXHJW--GB1-0", size));
+    l->setFont(font);
     l->setTextColor(color);
     l->setBackgroundColor(Color::clear());
     return l;
 }
+
 }  // namespace
 
 FriendListTableCell::FriendListTableCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -25,43 +29,64 @@ FriendListTableCell::FriendListTableCell(TableViewCellStyle style, std::string r
     buddyAvatar->layer()->setCornerRadius(22.5);
     buddyAvatar->setClipsToBounds(true);
     buddyAvatar->setImage(Image::named("default_avatar"));
-    buddyName = label({62, 12, 150, 22}, 15, Color::black());
-    buddySignature = label({62, 36, 200, 20}, 12, Color::gray());
-    timeLabel = label({210, 12, 100, 16}, 11, Color::gray());
-    timeLabel->setTextAlignment(TextAlignment::Right);
-    unreadLabel = label({290, 36, 20, 20}, 11, Color::white());
-    unreadLabel->setTextAlignment(TextAlignment::Center);
-    unreadLabel->setBackgroundColor(Color::rgb(232, 58, 22));
-    unreadLabel->layer()->setCornerRadius(10);
-    unreadLabel->setClipsToBounds(true);
-    teamBadge = label({0, 14, 30, 16}, 10, Color::white());
-    teamBadge->setText("官方");
-    teamBadge->setTextAlignment(TextAlignment::Center);
-    teamBadge->setBackgroundColor(Color::rgb(232, 58, 22));
+    buddyName = plainLabel({62, 12, 280, 25}, Font::boldSystem(16), Color::black());
+    buddySignature = plainLabel({62, 32, 240, 40}, Font::system(15), Color::lightGray());
+    buddySignature->setNumberOfLines(0);
+    buddySignature->setText("个性签名");
+    unreadIndicatorLabel = plainLabel({0, 10, 13, 13}, Font::system(9), Color::white());
+    if (auto dot = Image::named("unread_message_indicator")) unreadIndicatorLabel->setBackgroundColor(Color::pattern(dot));
+    else unreadIndicatorLabel->setBackgroundColor(community::selectedColor());
+    unreadIndicatorLabel->layer()->setBorderWidth(1);
+    unreadIndicatorLabel->layer()->setBorderColor(Color::red());
+    unreadIndicatorLabel->layer()->setCornerRadius(6.5);
+    unreadIndicatorLabel->setClipsToBounds(true);
+    unreadIndicatorLabel->setHidden(true);
+    lastestMessageTimeStamp = plainLabel({220, 9, 95, 25}, Font::system(13), Color::lightGray());
+    lastestMessageTimeStamp->setTextAlignment(TextAlignment::Right);
+    lastestMessageTimeStamp->setText("2013-09-18");
+    kvteamBadgesView = std::make_shared<View>(Rect{255, 22, 45, 20});
+    kvteamBadgesView->setBackgroundColor(Color::clear());
+    kvteamBadges = std::make_shared<BadgeView>();
+    kvteamBadges->setBadgeAlignment(BadgeAlignment::Center);
+    kvteamBadges->setFrame({0, 0, 45, 20});
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{buddyAvatar, buddyName, buddySignature,
-                                                                     timeLabel, unreadLabel, teamBadge})
+                                                                     unreadIndicatorLabel, lastestMessageTimeStamp,
+                                                                     kvteamBadgesView})
         contentView()->addSubview(v);
+    if (auto line = Image::named("friend_list_cell_seperator")) {
+        auto separator = std::make_shared<ImageView>(line);
+        Rect f = separator->frame();
+        f.origin = {0, bounds().size.height + 25};
+        separator->setFrame(f);
+        contentView()->addSubview(separator);
+    }
+}
+
+void FriendListTableCell::callBack() {
+    const long pending = MessagePublicModel::pendingPushCount();
+    kvteamBadges->setBadgeText(pending > 0 ? std::to_string(pending) : "");
+    if (!kvteamBadges->superview()) kvteamBadgesView->addSubview(kvteamBadges);
 }
 
 void FriendListTableCell::setBuddy(std::shared_ptr<BasicUserModel> buddy) {
-    buddy_ = std::move(buddy);
-    const Value columns = buddy_ ? buddy_->convertToDictionary() : Value::dictionary();
-    setImageWithURL(buddyAvatar, buddy_ ? buddy_->userImage.value_or("") : "", Image::named("default_avatar"));
-    const std::string name = buddy_ ? buddy_->true_name.value_or("") : "";
-    buddyName->setText(name);
-    std::string signature = buddy_ ? buddy_->signature.value_or("") : "";
-    if (utf16Length(signature) > kSignatureLength) signature = substringToIndex(signature, kSignatureLength) + "...";
-    buddySignature->setText(signature);
-    const bool team = buddy_ && buddy_->symbol == "1";
-    teamBadge->setHidden(!team);
-    if (team) {
-        const double nameWidth = std::min(110.0, buddyName->sizeThatFits({150, 22}).width);
-        teamBadge->setFrame({62 + nameWidth + 6, 15, 30, 16});
+    const Value columns = buddy ? buddy->convertToDictionary() : Value::dictionary();
+    if (buddy != buddy_) {
+        buddy_ = std::move(buddy);
+        setImageWithURL(buddyAvatar, buddy_ ? buddy_->userImage.value_or("") : "", Image::named("default_avatar"),
+                        ImageLoadOptions::RefreshCached);
+        buddySignature->setText(community::shortPreview(buddy_ ? buddy_->signature.value_or("") : ""));
+        if (buddy_ && buddy_->symbol == "1") callBack();
+        else if (kvteamBadges->superview()) kvteamBadges->removeFromSuperview();
+        buddyName->setFrame({62, 12, 280, 25});
+        buddyName->setText(buddy_ ? buddy_->true_name.value_or("") : "");
+        buddyName->sizeToFit();
+        lastestMessageTimeStamp->setText(columns["lastestMessageTimeStamp"].stringValue());
     }
-    timeLabel->setText(columns["lastestMessageTimeStamp"].stringValue());
     const long unread = columns["unreadMessageCount"].integerValue();
-    unreadLabel->setHidden(unread < 1);
-    unreadLabel->setText(unread > 99 ? "99+" : std::to_string(unread));
+    unreadIndicatorLabel->setHidden(unread == 0);
+    const Rect name = buddyName->frame();
+    unreadIndicatorLabel->setFrame({name.origin.x + name.size.width + 5,
+                                    name.origin.y + name.size.height / 2 - 5, 13, 13});
 }
 
 }  // namespace kv

@@ -1,7 +1,8 @@
-// The friend-list row of the message centre, as far as the friend pages need
-// it: avatar, name, signature (cut when long), the official team's mark, the
-// latest-message time and the unread count of one friend record. The chat
-// subsystem owns it; its subviews are made when the row is made.
+// The row of a friend or chat partner in the friend lists: avatar, name,
+// personal signature (cut when long), the latest-message time as stored, a
+// red unread dot beside the name and, on the official team's row, the
+// number of the team's pending notifications. The friend-request row
+// derives from it.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace kv {
 
+class BadgeView;
 class ImageView;
 class Label;
 
@@ -23,15 +25,19 @@ class FriendListTableCell : public TableViewCell {
 
     const std::shared_ptr<BasicUserModel>& buddy() const { return buddy_; }
     // Shows the record; the latest time and the unread count are read from
-    // "lastestMessageTimeStamp" and "unreadMessageCount" of its columns.
+    // "lastestMessageTimeStamp" and "unreadMessageCount" of its columns. The
+    // same record again only updates the unread dot.
     virtual void setBuddy(std::shared_ptr<BasicUserModel> buddy);
+    // The team's badge: its pending notifications as a plain number.
+    void callBack();
 
     std::shared_ptr<ImageView> buddyAvatar;
     std::shared_ptr<Label> buddyName;
     std::shared_ptr<Label> buddySignature;
-    std::shared_ptr<Label> timeLabel;
-    std::shared_ptr<Label> unreadLabel;
-    std::shared_ptr<Label> teamBadge;
+    std::shared_ptr<Label> unreadIndicatorLabel;
+    std::shared_ptr<Label> lastestMessageTimeStamp;
+    std::shared_ptr<View> kvteamBadgesView;
+    std::shared_ptr<BadgeView> kvteamBadges;
 
   private:
     std::shared_ptr<BasicUserModel> buddy_;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Community/ChatMessageModel.h"
-#include "Community/MyFriendsViewController.h"
+#include "Community/ChatViewController.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
 #include "Friends/FriendListUserModel.h"
@@ -253,7 +253,7 @@ void XMPPDelegate::archvingOneMessageIntoDatabase(const XMLElement& message) {
         // The open conversation reloads whoever wrote; only its own partner's
         // messages are read there and go uncounted.
         post("kRefreshChatViewControllerForNewMessageNotification", nullptr);
-        if (bareJidString(chat->currentUserJidStr) == sender) return;
+        if (bareJidString(chat->partnerJid()) == sender) return;
     }
     countAndAnnounce(message);
 }

@@ -1,7 +1,7 @@
 #include "Friends/FriendListViewController.h"
 
 #include "Community/FriendListTableCell.h"
-#include "Community/MyFriendsViewController.h"
+#include "Community/ChatViewController.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/UIViewDraw.h"
 #include "Friends/AddNewFriendViewController.h"
@@ -187,10 +187,7 @@ void FriendListViewController::didSelectRow(TableView& table, const IndexPath& i
     }
     const auto& buddy = userList[static_cast<std::size_t>(indexPath.row - 1)];
     if (openFriendOrTeam(*this, *buddy)) return;
-    auto chat = std::make_shared<ChatViewController>();
-    chat->currentUserJidStr = buddy->jidStr.value_or("");
-    chat->setTitle(buddy->true_name.value_or("聊天"));
-    if (nav) nav->pushViewController(chat, true);
+    if (nav) nav->pushViewController(ChatViewController::initWithChatUserModel(buddy), true);
 }
 
 }  // namespace kv

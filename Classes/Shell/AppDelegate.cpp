@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Comments/SharingCommunityViewController.h"
+#include "Community/ChatViewController.h"
 #include "Community/MyFriendsViewController.h"
 #include "Foundation/ActivityReleaseReturn.h"
 #include "Foundation/CFileOperate.h"
@@ -231,7 +232,7 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Va
     auto chat = std::dynamic_pointer_cast<ChatViewController>(currentViewController());
     if (!chat) return;
     const Value& sender = notification["userInfo"]["senderUserJidStr"];
-    if (sender.isString() && chat->currentUserJidStr == sender.asString()) {
+    if (sender.isString() && chat->partnerJid() == sender.asString()) {
         NotificationCenter::defaultCenter().post("kRefreshChatViewControllerForNewMessageNotification");
     } else if (auto* navigation = chat->navigationController()) {
         navigation->popToRootViewControllerAnimated(true);

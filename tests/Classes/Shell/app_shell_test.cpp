@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../support/TestEnvironment.h"
+#include "Community/ChatViewController.h"
 #include "Community/MyFriendsViewController.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/CustomedSegmentedControl.h"
@@ -120,7 +121,7 @@ TEST_F(AppShell, PushedScreensHideTheBarAndGetTheBackButtonOfTheirKind) {
     const std::vector<Case> cases{
         {std::make_shared<ViewController>(), 1},
         {std::make_shared<CreateShareOrRequestViewController>(), 2},
-        {std::make_shared<ChatViewController>(), 2},
+        {ChatViewController::initWithChatUserModel(std::make_shared<BasicUserModel>()), 2},
         {std::make_shared<ShareDonationViewController>(), 2},
     };
     for (const Case& c : cases) {
@@ -141,7 +142,7 @@ TEST_F(AppShell, TheBackButtonPopsOneScreenAndTheChatBackButtonGoesToTheRoot) {
     tapItem(second->navigationItem()->leftBarButtonItem());
     EXPECT_EQ(tabStack(0)->viewControllers().size(), 2u);
 
-    auto chat = std::make_shared<ChatViewController>();
+    auto chat = ChatViewController::initWithChatUserModel(std::make_shared<BasicUserModel>());
     push(chat);
     tapItem(chat->navigationItem()->leftBarButtonItems().front());
     EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
@@ -175,8 +176,9 @@ TEST_F(AppShell, ALocalChatNotificationRefreshesTheSameChatOrLeavesAnother) {
     ObserverSet observers;
     observers.observe("kRefreshChatViewControllerForNewMessageNotification",
                       [&](const Notification&) { ++refreshes; });
-    auto chat = std::make_shared<ChatViewController>();
-    chat->currentUserJidStr = "anna@chat.example";
+    auto anna = std::make_shared<BasicUserModel>();
+    anna->jidStr = "anna@chat.example";
+    auto chat = ChatViewController::initWithChatUserModel(anna);
     push(chat);
     const auto from = [](const char* jid) {
         return Value::dictionary({{"userInfo", Value::dictionary({{"senderUserJidStr", Value(jid)}})}});

@@ -155,10 +155,10 @@ TEST_F(PushCounters, ALetterForTheThreadOnScreenOnlyCountsAndMarks) {
         SCOPED_TRACE(c.name);
         app->navigationController()->popToRootViewControllerAnimated(false);
         if (c.shownId != "-") {
-            auto model = std::make_shared<MessageDetailViewController::MessageModel>();
+            auto model = std::make_shared<MessageListItemModel>();
             model->id = c.shownId;
-            app->navigationController()->pushViewController(
-                std::make_shared<MessageDetailViewController>(model), false);
+            app->navigationController()->pushViewController(MessageDetailViewController::initWithMessageModel(model),
+                                                            false);
         }
         driver->settle();
         posted.clear();

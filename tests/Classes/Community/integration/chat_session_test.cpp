@@ -9,7 +9,7 @@
 #include "../../../support/ProsodyServer.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Community/ChatMessageModel.h"
-#include "Community/MyFriendsViewController.h"
+#include "Community/ChatViewController.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ApiTypes.h"
 #include "Friends/FriendListUserModel.h"
@@ -212,8 +212,9 @@ TEST_F(ChatSession, AMessageFromBWhileTheChatWithAIsOpenIsCounted) {
     auto b = peer("b");
     storeFriend(bare(*a), "甲", "41");
     storeFriend(bare(*b), "乙", "42");
-    auto screen = std::make_shared<ChatViewController>();
-    screen->currentUserJidStr = bare(*a);
+    auto partner = std::make_shared<BasicUserModel>();
+    partner->jidStr = bare(*a);
+    auto screen = ChatViewController::initWithChatUserModel(partner);
     AppDelegate::shared()->navigationController()->pushViewController(screen, false);
     ASSERT_EQ(AppDelegate::shared()->currentViewController(), screen);
 

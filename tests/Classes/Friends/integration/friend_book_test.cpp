@@ -7,7 +7,7 @@
 #include "friends_screen_support.h"
 
 #include "Community/MessageDetailPublicViewController.h"
-#include "Community/MyFriendsViewController.h"
+#include "Community/ChatViewController.h"
 #include "Friends/FriendListViewController.h"
 #include "Friends/FriendPassBookViewController.h"
 #include "Friends/FriendRows.h"
@@ -212,7 +212,7 @@ TEST_F(FriendListPage, AFriendOpensAChatAndItsTimeIsStoredRaw) {
     driver->settle();
     auto chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
     ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->currentUserJidStr, "a@k");
+    EXPECT_EQ(chat->partnerJid(), "a@k");
     auto stored = FriendListUserModel::allocFromDatabaseWithUserId("1", kMe);
     EXPECT_EQ(stored->unreadMessageCount, "0");
     EXPECT_EQ(stored->lastestMessageTimeStamp, "20230101120000000");

@@ -15,6 +15,7 @@
 #include "../../../support/TestEnvironment.h"
 #include "../push_support.h"
 #include "Comments/WaitforCommentTableViewController.h"
+#include "Community/MessagePublicModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"
 #include "Foundation/NetController.h"
@@ -346,7 +347,9 @@ TEST_F(PushDispatch, TeamMessagesAreBuiltAwayFromTheMainThreadAndStoredOnIt) {
     ASSERT_EQ(conversation.size(), 1u);
     EXPECT_EQ(conversation[0]["messageContent"], Value("管理员通知：系统将于今晚维护"));
     EXPECT_EQ(conversation[0]["kvteamId"], Value("9004"));
-    EXPECT_EQ(conversation[0]["masterUserId"], Value(std::string(64, 'a')));
+    // Owned by this installation's member, whatever the push token.
+    EXPECT_EQ(conversation[0]["masterUserId"], Value(MessagePublicModel::deviceKey()));
+    EXPECT_NE(conversation[0]["masterUserId"], Value(std::string(64, 'a')));
 
     // Each arrival asks for the messages of every pending row, in arrival order.
     // The two requests travel side by side, so the server may see them either way round.

@@ -1,0 +1,310 @@
+// The chat screen: pages of a stored conversation, what a send stores, a
+// send over older pages, and, against a real Prosody behind a relay that can
+// be cut, failed sends marked on the rows stored for their own stanzas, the
+// resend, and a server restart that leaves no message shown as sent that the
+// partner never got.
+#include "community_screen_support.h"
+
+#include "../../../support/ChatRelay.h"
+#include "../../../support/ChatTestClient.h"
+#include "../../../support/ProsodyServer.h"
+#include "Community/ChatListViewController.h"
+#include "Community/ChatViewController.h"
+#include "Community/FriendSettingViewController.h"
+#include "Community/XMPPDelegate.h"
+#include "Foundation/ShareDate.h"
+#include "Friends/FriendListUserModel.h"
+#include "foundation/Clock.h"
+#include "foundation/Keychain.h"
+#include "foundation/Text.h"
+#include "ui/BadgeView.h"
+#include "ui/Button.h"
+#include "ui/AlertDriving.h"
+#include "ui/Label.h"
+#include "ui/Switch.h"
+#include "ui/GrowingTextView.h"
+#include "ui/TableView.h"
+#include "ui/TextDriving.h"
+
+namespace kv::community_test {
+namespace {
+
+using test::ChatRelay;
+using test::ChatTestClient;
+using test::ProsodyServer;
+
+constexpr const char* kPartner = "13800000002@localhost";
+
+class ChatScreen : public CommunityScreenFixture {
+  protected:
+    std::shared_ptr<FriendListUserModel> partner(const std::string& jid = kPartner) {
+        auto f = std::make_shared<FriendListUserModel>();
+        f->jidStr = FriendListUserModel::friendsTableJid(jid);
+        f->true_name = "小周";
+        f->setUserId(std::string("10002"));
+        f->masterUserId = kMe;
+        EXPECT_TRUE(f->insertOrUpdateInDatabase());
+        return f;
+    }
+    // n stored messages with the partner, alternating sides, a minute apart.
+    static void store(int n, const std::string& jid = kPartner) {
+        for (int i = 0; i < n; ++i) {
+            ChatMessageModel m;
+            m.isOutGoing = i % 2 == 0;
+            m.messageBody = "第" + std::to_string(i + 1) + "条";
+            m.masterUserId = kMe;
+            m.chatWithUserJidStr = jid;
+            m.isSendSucceed = true;
+            m.timeStamp = ShareDate::detailTimeStringFromDate(now().addingSeconds(-60.0 * (n - i) - 3600));
+            ASSERT_TRUE(m.insertIntoDatabase());
+        }
+    }
+    std::shared_ptr<ChatViewController> open(const std::shared_ptr<FriendListUserModel>& f) {
+        auto chat = ChatViewController::initWithChatUserModel(f);
+        push(chat);
+        return chat;
+    }
+    static std::vector<std::string> bodies(const ChatViewController& chat) {
+        std::vector<std::string> out;
+        for (const auto& m : chat.messageModels) out.push_back(m->messageBody.value_or(""));
+        return out;
+    }
+    void send(ChatViewController& chat, const std::string& text) {
+        chat.chatInputView->textView->setText(text);
+        chat.sendMessageBtnDidTapped();
+        driver->settle();
+    }
+    static long stored() { return ShareDatabaseManager::sharedDBManager()->getRecordCount("MessageHistory"); }
+};
+
+TEST_F(ChatScreen, PagesOfTwentyFromTheNewest) {
+    store(45);
+    auto chat = open(partner());
+    EXPECT_EQ(chat->title(), "小周");
+    ASSERT_EQ(chat->messageModels.size(), 20u);
+    EXPECT_EQ(bodies(*chat).front(), "第26条");
+    EXPECT_EQ(bodies(*chat).back(), "第45条");
+    for (std::size_t expected : {40u, 45u, 45u}) {
+        chat->loadMoreMessageRecords();
+        driver->settle();
+        EXPECT_EQ(chat->messageModels.size(), expected);
+    }
+    EXPECT_EQ(bodies(*chat).front(), "第1条");
+    shot("chat-pages");
+    // A send goes back to the newest twenty, the new message among them.
+    send(*chat, "新的一条");
+    ASSERT_EQ(chat->messageModels.size(), 20u);
+    EXPECT_EQ(bodies(*chat).back(), "新的一条");
+}
+
+TEST_F(ChatScreen, AFingerTypesAndSends) {
+    auto chat = open(partner());
+    ASSERT_TRUE(driving::typeInto(*driver, *chat->chatInputView->textView, "手指发的").ok());
+    driver->settle();
+    const auto tapped = driver->tap("发送");
+    ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    ASSERT_TRUE(until([&] { return stored() == 1; }));
+    EXPECT_EQ(bodies(*chat), (std::vector<std::string>{"手指发的"}));
+}
+
+TEST_F(ChatScreen, WhatASendStores) {
+    auto chat = open(partner());
+    send(*chat, "  前后有空格  ");
+    ASSERT_EQ(stored(), 1);
+    EXPECT_EQ(bodies(*chat), (std::vector<std::string>{"  前后有空格  "}));
+    EXPECT_EQ(chat->chatInputView->textView->text(), "");
+    // Blank text: nothing is sent or stored, the button works again.
+    send(*chat, " \n  ");
+    EXPECT_EQ(stored(), 1);
+    EXPECT_TRUE(chat->chatInputView->sendButton->isEnabled());
+    // The partner's names for the stored rows.
+    EXPECT_EQ(UserDefaults::standard()->stringForKey("chatTrueName"), "小周");
+}
+
+TEST_F(ChatScreen, WithoutASignedInStreamEverySendIsMarkedOnItsOwnRow) {
+    auto chat = open(partner());
+    send(*chat, "同样的话");
+    send(*chat, "同样的话");
+    ASSERT_TRUE(until([&] {
+        return chat->messageModels.size() == 2 && !chat->messageModels[0]->isSendSucceed &&
+               !chat->messageModels[1]->isSendSucceed;
+    }));
+    const auto rows = ChatMessageModel::fetchMessageModelsWithCondition("where isSendSucceed=0");
+    EXPECT_EQ(rows.size(), 2u);
+    shot("chat-failed");
+}
+
+TEST_F(ChatScreen, TheChatListShowsEachConversationsNewestMessageEitherWay) {
+    auto f = partner();
+    f->unreadMessageCount = "100";
+    ASSERT_TRUE(f->insertOrUpdateInDatabase());
+    store(3);  // the newest is the partner's (odd rows are received)
+    partner("13800000009@localhost");  // a friend without messages: no conversation
+    auto list = ChatListViewController::init();
+    push(list);
+    ASSERT_TRUE(until([&] { return list->userList.size() == 1; }));
+    auto cell = std::dynamic_pointer_cast<ChatListTableCell>(list->cellForRow(*list->tableView(), {0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->buddySignature->text(), "第3条");
+    EXPECT_EQ(cell->kvteamBadges->badgeText(), "99+");
+    shot("chat-list");
+    // Opening the conversation reads it.
+    ASSERT_TRUE(driver->tap("小周").ok());
+    ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController()) != nullptr; }));
+    EXPECT_EQ(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe)->unreadMessageCount, "0");
+}
+
+TEST_F(ChatScreen, SettingsShowThePinAndClearTheWholeConversation) {
+    // The friend row spells the address with capitals; the rows do not.
+    auto f = partner("Alice@localhost");
+    ASSERT_TRUE(f->setTopDisplayInFriendsList());
+    store(4, "alice@localhost");
+    store(2);  // another conversation stays
+    auto chat = open(f);
+    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
+    f->masterUserId = kMe;
+    settings->parentVC = chat;
+    push(settings);
+    EXPECT_TRUE(settings->topSessionSwitch->isOn());
+    EXPECT_TRUE(settings->messageRemindSwitch->isOn());
+    EXPECT_FALSE(settings->deleteFriendBut->isHidden());
+    shot("partner-settings");
+    settings->clearMessageHistoryButtonAction();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return stored() == 2; }));
+    EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST_F(ChatScreen, DeletingTheFriendWaitsForTheService) {
+    auto f = partner();
+    store(2);
+    auto chat = open(f);
+    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
+    settings->parentVC = chat;
+    push(settings);
+    for (auto failure : {ScriptedAnswer::envelope(Value(), 0, "不能删除"), ScriptedAnswer::drop(),
+                         ScriptedAnswer::truncatedJson()}) {
+        server->answerOnce(83, failure);
+        const auto sent = server->requestsOfType(83).size();
+        settings->deleteFriendButtonAction();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText("是否删除好友小周?"));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        ASSERT_TRUE(until([&] { return server->requestsOfType(83).size() > sent; }));
+        ASSERT_TRUE(until([&] { return driver->showsText("确定"); }));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+        EXPECT_TRUE(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe));
+        EXPECT_EQ(stored(), 2);
+    }
+    server->answerOnce(83, ScriptedAnswer::envelope(Value::dictionary()));
+    settings->deleteFriendButtonAction();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("已经删除好友:小周"); }));
+    EXPECT_FALSE(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe));
+    EXPECT_EQ(stored(), 0);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == home; }));
+}
+
+TEST_F(ChatScreen, TheTeamsSettingsHaveNoDeleteAndClearTheTeamsMessages) {
+    ASSERT_TRUE(MessagePublicModel::insertIntoKvTeamMassageDatabase(
+        Value::dictionary({{"messageContent", Value("团队消息")}, {"masterUserId", Value(MessagePublicModel::deviceKey())}})));
+    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
+    settings->messageDetailPublicID = FriendSettingViewController::kTeamMode;
+    push(settings);
+    EXPECT_TRUE(settings->deleteFriendBut->isHidden());
+    settings->clearMessageHistoryButtonAction();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return MessagePublicModel::conversation().empty(); }));
+}
+
+// --- Against Prosody ---------------------------------------------------------------------------------
+
+class ChatScreenOnline : public ChatScreen {
+  protected:
+    void SetUp() override {
+        ChatScreen::SetUp();
+        prosody = ProsodyServer::shared();
+        if (!prosody) GTEST_SKIP() << "Prosody is not installed";
+        const std::string name = prosody->uniqueUser("me");
+        ASSERT_TRUE(prosody->addAccount(name, "pw"));
+        peerName = prosody->uniqueUser("peer");
+        ASSERT_TRUE(prosody->addAccount(peerName, "pp"));
+        relay = std::make_unique<ChatRelay>(prosody->port());
+        auto user = UserModel::sharedUser();
+        user->succeedLoginUserName = name;
+        user->xmppServerAddress = "localhost:" + std::to_string(relay->port());
+        user->insertIntoDatabase();
+        UserDefaults::standard()->setObject(Value(name), kUserDefaultCachedLoginNameKey);
+        ASSERT_TRUE(Keychain::setPassword("pw", kQBKCKeyLoginUserPassword, kQBKCKeyServeiceName));
+        XMPPDelegate::setTrustStoreFile(prosody->caFile());
+        user->getXmppServerConnected();
+        auto stream = XMPPDelegate::shared()->xmppStream();
+        ASSERT_TRUE(until([&] { return stream && stream->isAuthenticated(); }));
+        peer = std::make_unique<ChatTestClient>(peerName + "@localhost/peer", "127.0.0.1", prosody->port(),
+                                                prosody->caFile());
+        ASSERT_TRUE(peer->login(std::string("pp")));
+    }
+    void TearDown() override {
+        XMPPDelegate::shared()->disconnect();
+        XMPPDelegate::setTrustStoreFile("");
+        ChatScreen::TearDown();
+    }
+    std::string peerJid() const { return peerName + "@localhost"; }
+    std::vector<std::string> peerBodies() const {
+        std::vector<std::string> out;
+        for (const auto& m : peer->recorder->messages)
+            if (auto body = m->childText("body")) out.push_back(*body);
+        return out;
+    }
+
+    ProsodyServer* prosody = nullptr;
+    std::string peerName;
+    std::unique_ptr<ChatRelay> relay;
+    std::unique_ptr<ChatTestClient> peer;
+};
+
+TEST_F(ChatScreenOnline, ACutRelayMarksTheSendAndAResendClearsIt) {
+    auto chat = open(partner(peerJid()));
+    send(*chat, "你好[face101]");
+    ASSERT_TRUE(until([&] { return peerBodies().size() == 1 && chat->pendingSends() == 0; }));
+    EXPECT_EQ(peerBodies().front(), "你好[face101]");
+    // The relay drops the connection: what is on its way is reported failed,
+    // each on the row stored for it.
+    relay->pause(true);
+    send(*chat, "断了吗");
+    send(*chat, "断了吗");
+    relay->cut();
+    ASSERT_TRUE(until([&] {
+        return chat->messageModels.size() == 3 && !chat->messageModels[1]->isSendSucceed &&
+               !chat->messageModels[2]->isSendSucceed;
+    }));
+    EXPECT_TRUE(chat->messageModels[0]->isSendSucceed);
+    shot("chat-resend");
+    relay->pause(false);
+    // Signed in again, as the next login gate does.
+    UserModel::sharedUser()->getXmppServerConnected();
+    auto stream = XMPPDelegate::shared()->xmppStream();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            driver->settle();
+            return stream->isAuthenticated();
+        },
+        15));
+    // The resend from the first failed bubble clears only that one.
+    chat->sendMessageBody("断了吗", chat->partnerJid(), kMe, false, chat->messageModels[1]);
+    ASSERT_TRUE(until([&] { return chat->messageModels[1]->isSendSucceed && chat->pendingSends() == 0; }));
+    EXPECT_FALSE(chat->messageModels[2]->isSendSucceed);
+    ASSERT_TRUE(until([&] { return peerBodies().size() >= 2; }));
+    // No bubble is shown as sent that the partner did not get.
+    std::size_t sentShown = 0;
+    for (const auto& m : chat->messageModels) sentShown += m->isSendSucceed ? 1 : 0;
+    EXPECT_LE(sentShown, peerBodies().size());
+}
+
+}  // namespace
+}  // namespace kv::community_test

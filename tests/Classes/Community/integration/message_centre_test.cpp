@@ -1,0 +1,301 @@
+// The message centre against the loopback service: the "站内信" badge from
+// the member's own unread chats, letter pushes and pending team
+// notifications; the pager's page rules at its thresholds; what leaving the
+// tab consumes; the letter threads' pages, their cache per member, the
+// entry rows and a delete the service refuses.
+#include "community_screen_support.h"
+
+#include "Community/FriendMessageViewController.h"
+#include "Community/MessageDetailPublicViewController.h"
+#include "ui/Label.h"
+#include "Community/MyFriendsViewController.h"
+#include "Community/UserMessageViewController.h"
+#include "Friends/FriendListUserModel.h"
+#include "foundation/Format.h"
+#include "ui/AlertDriving.h"
+#include "ui/BadgeView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableView.h"
+
+namespace kv::community_test {
+namespace {
+
+class MessageCentre : public CommunityScreenFixture {
+  protected:
+    void SetUp() override {
+        CommunityScreenFixture::SetUp();
+        server->answer(140, ScriptedAnswer::envelope(Value(threads(3))));
+    }
+    std::shared_ptr<MyFriendsViewController> open() {
+        auto centre = MyFriendsViewController::init();
+        push(centre);
+        until([&] { return centre->userMessageListVC()->pagesAnswered > 0; });
+        return centre;
+    }
+    static void unreadChats(const std::string& owner, const std::string& jid, const std::string& count) {
+        FriendListUserModel f;
+        f.jidStr = jid;
+        f.setUserId(jid.substr(0, 3));
+        f.unreadMessageCount = count;
+        f.masterUserId = owner;
+        // Rows are written as the current member's: switch for another's.
+        const std::string me = UserModel::sharedUser()->userId().value_or("");
+        UserModel::sharedUser()->setUserId(owner);
+        ASSERT_TRUE(f.insertOrUpdateInDatabase());
+        UserModel::sharedUser()->setUserId(me);
+    }
+    static std::string badge(MyFriendsViewController& centre) {
+        centre.chatBadgeView();
+        return centre.chatBadgeView_->badgeText();
+    }
+};
+
+TEST_F(MessageCentre, TheLetterBadgeCountsTheMembersOwnUnreadsOnly) {
+    auto centre = open();
+    shot("centre-notices");
+    struct Case {
+        const char* name;
+        std::string chats;  // the member's unread chats
+        long letters;       // letter pushes
+        int pushes;         // the member's pending team notifications
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"nothing", "0", 0, 0, ""},           {"one chat", "1", 0, 0, "1"},
+        {"99 chats", "99", 0, 0, "99"},       {"100 chats", "100", 0, 0, "99+"},
+        {"letters alone", "0", 3, 0, "3"},    {"team alone", "0", 0, 2, "2"},
+        {"all three", "4", 3, 2, "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShareDatabaseManager::sharedDBManager()->deleteRecord("MyFriends", "");
+        ShareDatabaseManager::sharedDBManager()->deleteRecord("KvTeamPush", "");
+        unreadChats(kMe, "AAA@localhost", c.chats);
+        // Another member on this phone: never counted.
+        unreadChats("20002", "BBB@localhost", "7");
+        pendingPush("20002", "1");
+        for (int i = 0; i < c.pushes; ++i) pendingPush(kMe, std::to_string(100 + i));
+        (void)UserDefaults::standard()->setInteger(c.letters, "allNewMessageDetailCountKey");
+        EXPECT_EQ(badge(*centre), c.text);
+    }
+}
+
+TEST_F(MessageCentre, PagerThresholdsChooseThePage) {
+    auto centre = open();
+    const Color selected = Color::rgb(232, 58, 22);
+    struct Case {
+        double x;
+        bool letters;  // page 1 rules ran
+    };
+    for (const Case& c : std::vector<Case>{{320, true}, {160, false}, {160.5, true}, {0, false}}) {
+        SCOPED_TRACE(c.x);
+        (void)UserDefaults::standard()->setInteger(2, "allNewCountKey");
+        centre->scrollView->setContentOffset({c.x, 0});
+        driver->settle();
+        EXPECT_EQ(centre->messageBtn->titleColorForState(ControlState::Normal) == selected, c.letters);
+        EXPECT_EQ(centre->navigationItem()->rightBarButtonItems().empty(), c.letters);
+        // Page 0 consumes the friend-request count.
+        EXPECT_EQ(UserDefaults::standard()->integerForKey("allNewCountKey"), c.letters ? 2 : 0);
+    }
+    // 480 and beyond change nothing.
+    centre->scrollView->setContentOffset({160, 0});
+    centre->scrollView->setContentOffset({480, 0});
+    driver->settle();
+    EXPECT_NE(centre->messageBtn->titleColorForState(ControlState::Normal), selected);
+    shot("centre-pager");
+}
+
+TEST_F(MessageCentre, TheNoticesTabClearsTheSnapshotTotal) {
+    auto centre = open();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    (void)UserDefaults::standard()->setInteger(3, "APNSSHARETOTAL");
+    (void)UserDefaults::standard()->setInteger(3, "allNewShareCountKey");
+    ASSERT_TRUE(driver->tap("通知").ok());
+    driver->settle();
+    EXPECT_EQ(UserDefaults::standard()->integerForKey("APNSSHARETOTAL"), 0);
+    EXPECT_EQ(UserDefaults::standard()->integerForKey("allNewShareCountKey"), 0);
+    EXPECT_DOUBLE_EQ(centre->scrollView->contentOffset().x, 0);
+}
+
+TEST_F(MessageCentre, LeavingConsumesTheLetterCounters) {
+    auto centre = open();
+    auto defaults = UserDefaults::standard();
+    for (int n : {3, 0}) {
+        SCOPED_TRACE(n);
+        for (int i = 0; i < n; ++i) (void)defaults->setObject(Value("1"), kv::format("MessageDetailNew%d", i));
+        (void)defaults->setInteger(n, "allNewMessageDetailCountKey");
+        (void)defaults->setInteger(n, "MessageDetailAPSNTOTAL");
+        (void)defaults->setInteger(0, "MessageDetailAPSNTOTALTag");
+        centre->viewDidDisappear(false);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(defaults->stringForKey(kv::format("MessageDetailNew%d", i)).empty());
+        EXPECT_EQ(defaults->integerForKey("allNewMessageDetailCountKey"), 0);
+        EXPECT_EQ(defaults->integerForKey("MessageDetailAPSNTOTALTag"), 1);
+        EXPECT_EQ(centre->chatBadgeView_->badgeText(), "");
+    }
+}
+
+TEST_F(MessageCentre, ThreadPagesOfTwentyGoOnAndShorterOnesEnd) {
+    server->answerOnce(140, ScriptedAnswer::envelope(Value(threads(20))));
+    server->answerOnce(140, ScriptedAnswer::envelope(Value(threads(19, 21))));
+    auto centre = open();
+    auto list = centre->userMessageListVC();
+    EXPECT_EQ(list->numberOfRows(*list->tableView(), 0), 22);
+    list->loadMoreData();
+    until([&] { return list->pagesAnswered == 2; });
+    EXPECT_EQ(list->messageList.size(), 39u);
+    EXPECT_TRUE(list->isFinishedLoadNetData);
+    // After the end a pull-up asks nothing.
+    list->loadMoreData();
+    settle(0.1);
+    std::vector<std::string> pages;
+    for (const auto& r : server->requestsOfType(140)) pages.push_back(r.field("sPage").value_or(""));
+    EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(server->requestsOfType(140).front().field("pageSize"), "20");
+}
+
+TEST_F(MessageCentre, TheEntryRowsOpenTheChatListAndTheTeam) {
+    auto centre = open();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    const auto tapped = driver->tap("即时消息");
+    ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->title() == "聊天"; }));
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    ASSERT_TRUE(driver->tap("Kovanto团队").ok());
+    ASSERT_TRUE(until([&] {
+        return std::dynamic_pointer_cast<MessageDetailPublicViewController>(navigation->topViewController()) != nullptr;
+    }));
+}
+
+TEST_F(MessageCentre, NoThreadsLeavesTheTwoEntryRows) {
+    server->answer(140, ScriptedAnswer::envelope(Value::array()));
+    auto centre = open();
+    auto list = centre->userMessageListVC();
+    EXPECT_EQ(list->numberOfRows(*list->tableView(), 0), 2);
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("即时消息"));
+    EXPECT_TRUE(driver->showsText("Kovanto团队"));
+}
+
+TEST_F(MessageCentre, AFailedPageShowsOnlyThisMembersCachedThreads) {
+    auto centre = open();
+    auto list = centre->userMessageListVC();
+    ASSERT_EQ(list->messageList.size(), 3u);
+    // Another member on this phone whose first page fails sees nothing of ours.
+    logInStored("20002", "t2");
+    for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
+        server->answerOnce(140, failure);
+        const int before = list->pagesAnswered;
+        list->refreshData();
+        until([&] { return list->pagesAnswered > before; });
+        EXPECT_TRUE(list->messageList.empty());
+    }
+    // Back to the first member: the failure falls back to that member's page.
+    logInStored(kMe, "t1");
+    server->answerOnce(140, ScriptedAnswer::drop());
+    const int before = list->pagesAnswered;
+    list->refreshData();
+    until([&] { return list->pagesAnswered > before; });
+    EXPECT_EQ(list->messageList.size(), 3u);
+}
+
+TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
+    auto centre = open();
+    auto list = centre->userMessageListVC();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    // The refusal comes late enough to see the row gone first.
+    server->answerOnce(50, ScriptedAnswer::envelope(Value(), 0, "不能删除").after(0.5));
+    const auto second = list->messageList[1];
+    list->removeThesmassage(second);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("亲，要删除:会员2 该主题包含未读消息吗？"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_EQ(list->messageList.size(), 2u);
+    ASSERT_TRUE(until([&] { return list->messageList.size() == 3u; }));
+    EXPECT_EQ(list->messageList[1], second);
+    EXPECT_EQ(server->requestsOfType(50).front().field("subjectId"), "2");
+    EXPECT_TRUE(until([&] { return driver->showsText("不能删除"); }));
+    shot("thread-delete-refused");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+
+    // Accepted: the thread stays away.
+    server->answerOnce(50, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"));
+    list->removeThesmassage(second);
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    ASSERT_TRUE(until([&] { return server->requestsOfType(50).size() == 2; }));
+    settle(0.1);
+    driver->settle();
+    EXPECT_EQ(list->messageList.size(), 2u);
+}
+
+Value notice(const std::string& type, const std::string& name, const std::string& tm) {
+    return Value::dictionary({{"_type", Value(type)},
+                              {"keyWord", Value("2001")},
+                              {"createTm", Value(tm)},
+                              {"userInfo", Value::dictionary({{"true_name", Value(name)}})},
+                              {"shareInfo", Value::dictionary({{"donationType", Value("1")}})}});
+}
+
+TEST_F(MessageCentre, NoticesPageTheirReadMarkPerMemberAndKeepRowsOnFailure) {
+    server->answer(173, ScriptedAnswer::envelope(Value::dictionary(
+                            {{"replies", Value::array({notice("NORMAL", "小周", "20240102100000000"),
+                                                       notice("ODD", "阿芳", "20240101100000000")})}})));
+    auto centre = open();
+    auto notices = centre->friendMessageVC();
+    ASSERT_TRUE(until([&] { return notices->messageListArray.size() == 2; }));
+    EXPECT_TRUE(driver->showsText("评论了你的分享"));
+    // An unknown kind says nothing rather than another row's words.
+    auto odd = std::dynamic_pointer_cast<FriendMessageTableViewCell>(
+        notices->cellForRow(*notices->sysMessageTableView(), {0, 1}));
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->messageInform->text(), "");
+    EXPECT_EQ(FriendMessageUserModel::readMark(), "20240102100000000");
+    EXPECT_EQ(server->requestsOfType(173).front().field("pageSize"), "10");
+    shot("notices");
+    // The mark goes with the next request; another member has none.
+    for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
+        server->answerOnce(173, failure);
+        const int loads = notices->loadsFinished;
+        notices->uploadDataWithCreatTime(std::nullopt);
+        ASSERT_TRUE(until([&] { return notices->loadsFinished > loads; }));
+        EXPECT_EQ(notices->messageListArray.size(), 2u);
+    }
+    EXPECT_EQ(server->requestsOfType(173).back().field("atMeTm"), "20240102100000000");
+    logInStored("20002", "t2");
+    EXPECT_EQ(FriendMessageUserModel::readMark(), "");
+}
+
+TEST_F(MessageCentre, AFailedClearAllSaysSo) {
+    auto centre = open();
+    for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
+        server->answerOnce(160, failure);
+        const auto sent = server->requestsOfType(160).size();
+        centre->clearAllData();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText("你确定要清空所有通知吗?"));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        ASSERT_TRUE(until([&] { return server->requestsOfType(160).size() > sent; }));
+        EXPECT_TRUE(until([&] { return driver->showsText("清除失败"); }));
+        settle(1.6);
+        driver->settle();
+    }
+    // Cancelling sends nothing.
+    const auto sent = server->requestsOfType(160).size();
+    centre->clearAllData();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    settle(0.1);
+    EXPECT_EQ(server->requestsOfType(160).size(), sent);
+}
+
+}  // namespace
+}  // namespace kv::community_test
