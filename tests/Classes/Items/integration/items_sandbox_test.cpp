@@ -161,8 +161,18 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
     ASSERT_EQ(applications.size(), 2u);
     EXPECT_EQ(applications[0]->applyStateText(), "等待中");
     EXPECT_EQ(applications[0]->address()->cityName, "杭州市");
-    EXPECT_EQ(applications[1]->firstImgUrl.value_or("").empty(), false);  // from the older spelling
-    EXPECT_EQ(applications[1]->applyStateText(), "资料待完善");
+
+    // The applications still to complete: the fourth state.
+    done = false;
+    applications.clear();
+    ApplyingModel::getMyApplicationByUserId(std::string("10001"), 1, 10, 3, std::nullopt, [&](const auto& l, const auto&) {
+        if (l) applications = *l;
+        done = true;
+    });
+    wait(done);
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_EQ(applications[0]->firstImgUrl.value_or("").empty(), false);  // from the older spelling
+    EXPECT_EQ(applications[0]->applyStateText(), "资料待完善");
 
     done = false;
     std::vector<std::shared_ptr<MoreDonationUserListModle>> rows;
