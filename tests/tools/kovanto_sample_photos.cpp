@@ -1,8 +1,8 @@
-// Draws the item world's sample photos: each thing on a table against a wall,
-// lit from the upper left, as a member's phone photo of it would show it.
-// Build and run from this folder:
-//   c++ -std=c++17 draw-items.cpp $(pkg-config --cflags --libs cairo) -o /tmp/draw-items && /tmp/draw-items
-// It writes <name>_<n>.png (240 x 180) and w_<name>_<n>.png (480 x 360).
+// kovanto-sample-photos: draws the sandbox item world's sample photos, each
+// thing on a table against a wall, lit from the upper left, as a member's
+// phone photo of it would show it. It writes <name>_<n>.png (240 x 180) and
+// w_<name>_<n>.png (480 x 360) into tests/support/sandbox-data/pictures/items
+// (or the folder given); run it after changing a drawing and commit the pictures.
 #include <cairo.h>
 
 #include <cmath>
@@ -373,7 +373,8 @@ void write(const Photo& photo, double scale, const std::string& file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string folder = std::string(argc > 1 ? argv[1] : KV_SAMPLE_PHOTO_DIR) + "/";
     const std::vector<Photo> photos = {
         {"2001_1", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }},
         {"2001_2", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.25); }},
@@ -403,8 +404,8 @@ int main() {
         {"c2_2", wheelCloseUp},
     };
     for (const Photo& photo : photos) {
-        write(photo, 0.75, photo.name + ".png");
-        write(photo, 1.5, "w_" + photo.name + ".png");
+        write(photo, 0.75, folder + photo.name + ".png");
+        write(photo, 1.5, folder + "w_" + photo.name + ".png");
     }
     return 0;
 }
