@@ -11,6 +11,7 @@
 #include "Foundation/TitledViewController.h"
 #include "Home/AllListsViewControllers.h"
 #include "Home/HomeDonadtionsViewController.h"
+#include "Publishing/ClassificationViewController.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -25,7 +26,7 @@ class HomeChannelViewController : public ViewController {
     std::shared_ptr<ViewController> sharePlateVC;
 };
 
-class HomeViewController : public ViewController, public DonationCityDelegate {
+class HomeViewController : public ViewController, public DonationCityDelegate, public CategorySearchHost {
   public:
     // The notification the drawer listens to.
     static constexpr const char* kPosterNotification = "PosterOne";
@@ -59,7 +60,7 @@ class HomeViewController : public ViewController, public DonationCityDelegate {
 
     // The category chooser's answer: "全部" clears the keyword and titles the
     // button "分类"; the button fits the name; the all-shares list shows.
-    void classFicationsearch(const std::string& name);
+    void classFicationsearch(const std::string& name) override;
     // Makes a screen the shown child.
     void setMainViewForChildViewController(const std::shared_ptr<ViewController>& screen);
     // The region picker, presented: a direct choice filters the all-shares list.

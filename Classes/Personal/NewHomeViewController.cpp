@@ -333,9 +333,16 @@ std::shared_ptr<View> NewHomeViewController::tableViewHeaderViewWithTemplateArra
     return block;
 }
 
+TemplateCallerProfile NewHomeViewController::templateProfile() {
+    // "TP" and "SHOP" too; the bean count is the page's, filled in at the tap.
+    return TemplateCallerProfile::personalCentre(0);
+}
+
 void NewHomeViewController::handelTemplateTapActionWithTamplateModel(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    TemplateRouter::route(templateModel, shared_from_this(), TemplateCallerProfile::personalCentre(counter(beanNum)));
+    TemplateCallerProfile profile = templateProfile();
+    profile.beans = counter(beanNum);
+    TemplateRouter::route(templateModel, shared_from_this(), profile);
 }
 
 void NewHomeViewController::headPushAction() { pushUserSettings(*this, userModel, userType); }
@@ -412,7 +419,9 @@ void NewHomeViewController::buildHeaderRow(View& content) {
 
     auto participations = std::make_shared<Label>(Rect{90, 50, 130, 12});
     const std::string shown = "参与分享 " + participateNum + "次";
-    participations->setAttributedText(twoColourText(shown, 4, Color::rgb(155, 155, 155), participateNum + "次",
+    // Without a number nothing is highlighted (not the lone "次").
+    const std::string highlighted = participateNum.empty() ? std::string() : participateNum + "次";
+    participations->setAttributedText(twoColourText(shown, 4, Color::rgb(155, 155, 155), highlighted,
                                                     personal::accent(), Font::named("HelveticaNeue", 10)));
     participations->setFont(personal::font(10));
     panel->addSubview(participations);
