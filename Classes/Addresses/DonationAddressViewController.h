@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/DonationCityViewController.h"
 #include "ui/SearchBar.h"
 
 namespace kv {
@@ -33,7 +34,10 @@ class DonationAddressViewController : public DeliverAddressPickViewController,
     void viewDidLoad() override;
 
     std::function<void(const std::string& names)> finishBlock;
+    // Hears a city picked in the city list when it is a DonationCityDelegate.
     std::weak_ptr<ViewController> superVC;
+    void setSuperVC(std::weak_ptr<ViewController> screen) { superVC = std::move(screen); }
+    void setFinishBlock(std::function<void(const std::string& names)> block) { finishBlock = std::move(block); }
     // Setting it marks the names it holds (joined by ",").
     void setSelectedTagText(std::string text);
     const std::string& selectedTagText() const { return selectedTagText_; }

@@ -7,9 +7,7 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Items/ItemModel.h"
-#include "Personal/OtherUsersHomeVC.h"
 #include "Shell/UserModel.h"
-#include "Support/ComplainViewController.h"
 #include "foundation/Bundle.h"
 #include "foundation/Format.h"
 #include "foundation/Text.h"
@@ -30,14 +28,8 @@ namespace kv {
 
 namespace {
 
-std::string field(const Value& comment, const char* key) {
-    return comment[key].isNilOrNull() ? std::string() : getRealString(comment[key]).asString();
-}
-
-bool isMine(const Value& comment) {
-    const auto& me = UserModel::sharedUser()->userId();
-    return me && !me->empty() && field(comment, "userid") == *me;
-}
+std::string field(const Value& comment, const char* key) { return commentField(comment, key); }
+bool isMine(const Value& comment) { return isOwnComment(comment); }
 
 }  // namespace
 
@@ -233,29 +225,11 @@ void CommentBaseVC::showCommentMenu(long row) {
 }
 
 void CommentBaseVC::complaintByComment(const Value& comment) {
-    auto form = ComplainViewController::initWithNibName("ComplainViewController", std::nullopt);
-    form->type = field(comment, "_type");
-    form->bcontent = field(comment, "content");
-    form->bconentid = field(comment, "id");
-    form->key = field(comment, "key");
-    form->buserid = field(comment, "userid");
-    form->bturename = field(comment, "true_name");
-    if (itemModel) form->turename = itemModel->owner()->true_name.value_or("");
-    if (auto navigation = navigationController()) navigation->pushViewController(form, true);
+    openCommentReport(*this, comment, itemModel ? itemModel->owner()->true_name.value_or("") : std::string());
 }
 
 void CommentBaseVC::gotoCommentPersonalCenter(const Value& comment) {
-    if (isMine(comment)) return;
-    std::weak_ptr<ViewController> weak = shared_from_this();
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, comment](bool passed) {
-        auto self = weak.lock();
-        if (!self || !passed) return;
-        auto member = std::make_shared<BasicUserModel>();
-        member->setUserId(field(comment, "userid"));
-        member->userImage = field(comment, "usr_img");
-        auto home = OtherUsersHomeVC::initWithUserModel(member);
-        if (auto navigation = self->navigationController()) navigation->pushViewController(home, true);
-    });
+    openCommenterHome(*this, comment);
 }
 
 void CommentBaseVC::replyCommentByCommentWithCell(ItemDetailCommentCell& cell) {

@@ -1,8 +1,9 @@
 // This folder's screens for the driver's "open" step: those no built screen
 // opens yet (a member's evaluations from the personal pages, the evaluation
 // form from a deal, a share detail by id, the waiting deals outside a push,
-// a campaign's comments).
+// a campaign's comments, an activity's comments).
 #include "Comments/CommentBaseVC.h"
+#include "Comments/DiscoveryCommViewController.h"
 #include "Comments/EvaluateViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
@@ -43,6 +44,14 @@ void registerCommentsScreens(ScreenRegistry& registry) {
         campaign->redirect_param = arguments.valueOr("id", "C100");
         auto screen = CommentsVC::initWithNibName("CommentsVC");
         screen->itemModel = campaign;
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
+    // As an article or an activity opens it: the entry's id.
+    registry.add("DiscoveryCommViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto entry = std::make_shared<DiscoveryModel>();
+        entry->activityId = arguments.valueOr("id", "88");
+        auto screen = DiscoveryCommViewController::init();
+        screen->setDiscoveryModel(entry);
         return ScreenOpening{screen, ScreenOpening::How::Push};
     });
     registry.add("moreShareDetailViewController", {"id", "auction"},

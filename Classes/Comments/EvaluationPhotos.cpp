@@ -1,5 +1,6 @@
 #include "Comments/EvaluationPhotos.h"
 
+#include "Foundation/LumenImageViewer.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "ui/ActionSheet.h"
 #include "ui/Application.h"
@@ -61,11 +62,32 @@ void EvaluationPhotoPicker::imagePickerControllerDidCancel(ImagePickerController
     picker_ = nullptr;
 }
 
-void EvaluationSlots::refresh(const std::vector<ImagePtr>& thumbnails) const {
+// What the viewer shows: the photos as of the last refresh, by no address.
+class EvaluationSlots::Photos : public LumenImageViewerDatasource {
+  public:
+    long numberImagesForImageViewer(LumenImageViewer&) override { return static_cast<long>(photos.size()); }
+    std::string imageURLAtIndex(long, LumenImageViewer&) override { return {}; }
+    ImagePtr imageDefaultAtIndex(long index, LumenImageViewer&) override {
+        if (index >= 0 && static_cast<std::size_t>(index) < photos.size() && photos[static_cast<std::size_t>(index)])
+            return photos[static_cast<std::size_t>(index)];
+        return Image::named("logo_default_share");
+    }
+    std::vector<ImagePtr> photos;
+};
+
+EvaluationSlots::EvaluationSlots() : viewerPhotos_(std::make_shared<Photos>()) {}
+
+void EvaluationSlots::refresh(const std::vector<ImagePtr>& thumbnails, const std::vector<ImagePtr>& photos) const {
     const std::size_t n = thumbnails.size();
+    viewerPhotos_->photos = photos;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const bool filled = i < n;
         const bool adding = i == n;
+        removeImageViewer(*slots[i]);
+        if (filled) {
+            slots[i]->setUserInteractionEnabled(true);
+            setupImageViewerWithDatasource(slots[i], viewerPhotos_, static_cast<long>(i), {}, {});
+        }
         slots[i]->setHidden(!filled && !adding);
         slots[i]->setImage(filled ? thumbnails[i] : Image::named(i == 0 ? emptyPicture : "Img_addImage"));
         if (i < addButtons.size()) addButtons[i]->setHidden(!adding);

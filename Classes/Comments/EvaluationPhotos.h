@@ -32,13 +32,21 @@ class EvaluationPhotoPicker : private ImagePickerControllerDelegate {
 
 // The three slots by the number of photos: thumbnails in the filled slots,
 // the add picture in the first free one (with its add button), delete
-// buttons of the filled ones; nothing to add once three are there.
+// buttons of the filled ones; nothing to add once three are there. A filled
+// slot opens the full-screen viewer on the photos themselves at its index.
 struct EvaluationSlots {
+    class Photos;
+
+    EvaluationSlots();
     std::vector<std::shared_ptr<ImageView>> slots;
     std::vector<std::shared_ptr<Button>> addButtons;
     std::vector<std::shared_ptr<Button>> deleteButtons;
     const char* emptyPicture = "Img_pickImage";
-    void refresh(const std::vector<ImagePtr>& thumbnails) const;
+    // `photos`: the large pictures behind the thumbnails, for the viewer.
+    void refresh(const std::vector<ImagePtr>& thumbnails, const std::vector<ImagePtr>& photos) const;
+
+  private:
+    std::shared_ptr<Photos> viewerPhotos_;
 };
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/Toast.h"
 
@@ -43,6 +44,30 @@ std::shared_ptr<WaitforCommentDetailViewController> WaitforCommentDetailViewCont
 
 WaitforCommentDetailViewController::~WaitforCommentDetailViewController() {
     RunLoop::main().cancelPerforms(this);
+    if (textView) textView->setDelegate(nullptr);
+}
+
+bool WaitforCommentDetailViewController::textViewShouldBeginEditing(TextView&) {
+    const double screenHeight = Screen::size().height;
+    if (screenHeight < 500 && lowStarView->isHidden()) {
+        fullScrollView->setContentOffset({0, 815 - screenHeight - 80}, false);
+    } else {
+        fullScrollView->setContentInset({-15, 0, 0, 0});
+        fullScrollView->setContentOffset({0, 815 - screenHeight}, false);
+    }
+    return true;
+}
+
+void WaitforCommentDetailViewController::textViewDidEndEditing(TextView&) {
+    fullScrollView->setContentInset({0, 0, 0, 0});
+}
+
+bool WaitforCommentDetailViewController::textViewShouldChangeTextInRange(TextView& field, Range, const std::string& text) {
+    if (text != "\n") return true;
+    // Done submits, with the same checks, instead of starting a line.
+    field.resignFirstResponder();
+    submitCommentDetail(nullptr);
+    return false;
 }
 
 void WaitforCommentDetailViewController::tip(const std::string& message, double seconds) {
@@ -168,6 +193,7 @@ void WaitforCommentDetailViewController::creatView() {
     textView->layer()->setBorderColor(Color::rgb(235, 230, 230));
     textView->setPlaceholder("你对本次分享有什么想法呢?来说两句吧!");
     textView->setReturnKeyType(ReturnKeyType::Done);
+    textView->setDelegate(this);
     textView->setText(text(model->commentContent));
     containView->addSubview(textView);
     for (int i = 0; i < 3; ++i) {
@@ -299,6 +325,8 @@ bool WaitforCommentDetailViewController::isCompleteModel() {
 }
 
 void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_ptr<Button>& sender) {
+    // Return and the button are two ways in: one evaluation goes out at a time.
+    if (submitting_) return;
     if (sender) sender->setEnabled(false);
     const bool typeUnknown = !isRequestTypeOver;
     if (!isCompleteModel()) {
@@ -308,10 +336,12 @@ void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_p
         return;
     }
     ProgressOverlay::showAddedTo(*view(), true);
+    submitting_ = true;
     std::weak_ptr<ViewController> weak = shared_from_this();
     WaitforCommentModel::submitCommentDataWith(model, [weak, sender](bool success, const std::optional<Error>& error) {
         auto self = std::dynamic_pointer_cast<WaitforCommentDetailViewController>(weak.lock());
         if (!self) return;
+        self->submitting_ = false;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (sender) sender->setEnabled(true);
         if (!success) {
@@ -332,7 +362,7 @@ void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_p
 }
 
 void WaitforCommentDetailViewController::refreshImageView() {
-    photoSlots.refresh(model->displayThumImage);
+    photoSlots.refresh(model->displayThumImage, model->imageArr);
 }
 
 void WaitforCommentDetailViewController::deleteImage(long tag) {

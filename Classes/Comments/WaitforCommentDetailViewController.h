@@ -2,7 +2,8 @@
 // dissatisfaction category for three stars or less, a text, up to three
 // photos. It learns the deal's evaluation type from the service first (and
 // asks again at submit while it is still unknown); a successful submit tells
-// the opener through `refreshData` and closes the form.
+// the opener through `refreshData` and closes the form. Return in the text
+// submits; a photo in a slot opens the full-screen viewer.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "Comments/EvaluationPhotos.h"
 #include "Comments/WaitforCommentModel.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -20,7 +22,7 @@ class Button;
 class PlaceHolderTextView;
 class ScrollView;
 
-class WaitforCommentDetailViewController : public ViewController {
+class WaitforCommentDetailViewController : public ViewController, protected TextViewDelegate {
   public:
     static constexpr double kPanelOpenHeight = 156;
     static constexpr double kPanelAnimation = 0.8;
@@ -55,10 +57,17 @@ class WaitforCommentDetailViewController : public ViewController {
     int typeRequests = 0;
     bool isTypeRequestPending() const { return typeRequestPending_; }
 
+  protected:
+    // The text scrolls into sight above the keyboard and back; Return submits.
+    bool textViewShouldBeginEditing(TextView&) override;
+    void textViewDidEndEditing(TextView&) override;
+    bool textViewShouldChangeTextInRange(TextView&, Range range, const std::string& text) override;
+
   private:
     void creatView();
     void tip(const std::string& text, double seconds);
     bool typeRequestPending_ = false;
+    bool submitting_ = false;
     EvaluationPhotoPicker photoPicker_;
 };
 

@@ -114,7 +114,7 @@ void WaitforCommentTableViewCell::awakeFromNib() {
     submitBtn->layer()->setBorderColor(Color::rgb(222, 222, 222));
     submitBtn->addTarget([self](Control&) { self->submitButtonClick(); }, ControlEvents::TouchUpInside);
     backView->addSubview(submitBtn);
-    photoSlots.refresh({});
+    photoSlots.refresh({}, {});
 }
 
 void WaitforCommentTableViewCell::setModel(std::shared_ptr<WaitforCommentModel> record) {
@@ -144,7 +144,8 @@ void WaitforCommentTableViewCell::setModel(std::shared_ptr<WaitforCommentModel> 
 }
 
 void WaitforCommentTableViewCell::refreshImageView() {
-    photoSlots.refresh(model ? model->displayThumImage : std::vector<ImagePtr>());
+    photoSlots.refresh(model ? model->displayThumImage : std::vector<ImagePtr>(),
+                      model ? model->imageArr : std::vector<ImagePtr>());
 }
 
 void WaitforCommentTableViewCell::touchStar(long tag) {

@@ -62,6 +62,18 @@ void DiscoveryDetailModel::requestCommList(const std::string& itemId, const std:
     });
 }
 
+void DiscoveryDetailModel::postComment(const std::string& articleId, const std::string& content, bool isReply,
+                                       std::function<void(const Value& answer, bool ok)> finish) {
+    const Value parameters = Value::dictionary({{"type", "INFO"},
+                                                {"key", articleId},
+                                                {"content", content},
+                                                {"userId", UserModel::sharedUser()->userId().value_or("")},
+                                                {"isApplied", isReply ? "1" : "0"}});
+    postChannelRequest(ApiType::PostComment, parameters, [finish = std::move(finish)](const Value& answer, bool ok) {
+        if (finish) finish(answer, ok);
+    });
+}
+
 Value DiscoveryDetailModel::convertToDictionary() const {
     Value dictionary = Value::dictionary();
     const std::pair<const char*, const std::optional<std::string>*> texts[] = {

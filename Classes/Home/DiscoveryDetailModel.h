@@ -1,7 +1,8 @@
 // One article of the discovery page: the full information article or
 // activity notice (texts around its pictures, the pictures with captions,
 // source and time, the activity's facts, the counters of comments and
-// collections), with the requests that load it and a page of its comments;
+// collections), with the requests that load it and a page of its comments
+// and that post a comment on it;
 // and the plain fact record of an article. Every request completes once,
 // with its failure too.
 #pragma once
@@ -29,6 +30,10 @@ class DiscoveryDetailModel : public ItemModel {
     static void requestDiscoveryDetail(const std::string& articleId, Finish finish);
     // A page (from 1) of the item's comments of a type ("INFO" for articles), 20 a page.
     static void requestCommList(const std::string& itemId, const std::string& type, long page, CommentsFinish finish);
+    // The member's comment on an article (API type 41, type "INFO"), a reply
+    // when `isReply` ("isApplied" "1"); `finish` gets the answer and whether it succeeded.
+    static void postComment(const std::string& articleId, const std::string& content, bool isReply,
+                            std::function<void(const Value& answer, bool ok)> finish);
     static std::shared_ptr<DiscoveryDetailModel> allocWithAnswer(const Value& answer);
 
     Value convertToDictionary() const;

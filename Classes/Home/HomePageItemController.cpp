@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "Activities/ActivityModel.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemModel.h"
 #include "Items/RequestModel.h"
@@ -74,12 +75,28 @@ void HomePageItemController::fetchNewest(long dataType, ResultBlock result) {
 
 void HomePageItemController::fetchItemsWhenViewAppearsWithDataType(long dataType, bool isFirstLoad,
                                                                    ResultBlock result) {
+    if (dataType == 3) {
+        fetchThemeActivities(std::move(result));
+        return;
+    }
     if (dataType < 0 || dataType > 2) return;
     if (!isFirstLoad) {
         if (result) result(cachedItems(dataType), true);
         return;
     }
     fetchNewest(dataType, std::move(result));
+}
+
+void HomePageItemController::fetchThemeActivities(ResultBlock result) {
+    // Always the first page, whatever the flag; nothing is cached.
+    ActivityModel::getAllThemeActivitiesWith("", 15, "1", [result = std::move(result)](const auto& page) {
+        if (!result) return;
+        if (!page) {
+            result({}, false);
+            return;
+        }
+        result(records(*page), true);
+    });
 }
 
 void HomePageItemController::refreshItemsWithDataType(long dataType, ResultBlock result) {

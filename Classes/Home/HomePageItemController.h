@@ -1,8 +1,10 @@
 // The fetcher of the tag home lists: it asks the item records for a page of
 // shares (data type 0), requests (1) or successful shares (2), keeps the
 // local cache current, and always answers with what the cache then holds, so
-// a list shows its cache while offline or after a failed request. Every
-// accepted call answers exactly once; other data types answer never.
+// a list shows its cache while offline or after a failed request. The theme
+// activities (3) come only on a first showing, straight from the service,
+// uncached. Every accepted call answers exactly once; other data types (and
+// 3 for refresh or more) answer never.
 #pragma once
 
 #include <functional>
@@ -30,6 +32,7 @@ class HomePageItemController {
 
   private:
     static void fetchNewest(long dataType, ResultBlock result);
+    static void fetchThemeActivities(ResultBlock result);
 };
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 // for the driver's "open" step.
 #include "Foundation/ScreenRegistry.h"
 #include "Home/HomeViewController.h"
+#include "Home/ShareInfonewViewController.h"
 #include "Home/TrialprodShareViewController.h"
 
 namespace kv {
@@ -14,6 +15,14 @@ void registerHomeScreens(ScreenRegistry& registry) {
                      screen->setChannelModel(arguments.valueOr("channelModel", ""));
                      return ScreenOpening{screen, ScreenOpening::How::Push};
                  });
+    // As the discovery page or a notice opens it: the article's id.
+    registry.add("ShareInfonewViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto entry = std::make_shared<DiscoveryModel>();
+        entry->activityId = arguments.valueOr("id", "88");
+        auto screen = ShareInfonewViewController::init();
+        screen->setDiscoveryModel(entry);
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
     // The tag home family, which no screen opens: its container with the shares home.
     registry.add("HomeViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{HomeViewController::sharedHomePageViewController(), ScreenOpening::How::Push};

@@ -79,6 +79,14 @@ TemplateCallerProfile TemplateCallerProfile::homeColumns() {
     return profile;
 }
 
+TemplateCallerProfile TemplateCallerProfile::personalCentre(long beans) {
+    TemplateCallerProfile profile;
+    profile.routesTrialChannel = true;
+    profile.routesShop = true;
+    profile.beans = beans;
+    return profile;
+}
+
 TemplateCallerProfile TemplateCallerProfile::launchSplash() {
     TemplateCallerProfile profile;
     profile.shareScreen = ShareScreen::DonationDetail;
@@ -108,6 +116,10 @@ void TemplateRouter::route(const std::shared_ptr<TemplateModel>& templateModel,
         auto trial = TrialprodShareViewController::init();
         trial->setChannelModel(id);
         push(On::Own, weakCaller, trial);
+    } else if (type == "SHOP" && profile.routesShop) {
+        auto shop = ExchangeThingVC::init();
+        shop->setBeans(profile.beans);
+        push(On::Own, weakCaller, shop);
     } else if (type == "SHA") {
         const On on = profile.shareOnAppNavigation ? On::App : On::Own;
         const auto screen = profile.shareScreen;

@@ -20,12 +20,17 @@ struct TemplateCallerProfile {
     bool shareOnAppNavigation = false;
     bool userIdInWebAddresses = false;
     bool routesTrialChannel = false;  // "TP"
+    bool routesShop = false;          // "SHOP"
     bool routesDIY = true;
+    // The calling screen's share-bean count, which "SHOP" hands to the exchange.
+    long beans = 0;
 
     // The channel page's banners.
     static TemplateCallerProfile channelBanner();
     // The banners of the tag share home's columns.
     static TemplateCallerProfile homeColumns();
+    // The personal centre's banners: "TP" and "SHOP" too, with its bean count.
+    static TemplateCallerProfile personalCentre(long beans);
     // The launch splash's gated types ("SHA", "ACT", "REQ", "SUC"): every
     // target on the selected tab's navigation controller.
     static TemplateCallerProfile launchSplash();

@@ -94,7 +94,6 @@ std::shared_ptr<Label> redCounter(long count) {
     return badge;
 }
 
-
 }  // namespace
 
 void pushUserSettings(ViewController& page, const std::shared_ptr<UserModel>& user,
@@ -335,20 +334,15 @@ std::shared_ptr<View> NewHomeViewController::tableViewHeaderViewWithTemplateArra
 }
 
 TemplateCallerProfile NewHomeViewController::templateProfile() {
-    TemplateCallerProfile profile;
-    profile.routesTrialChannel = true;
-    return profile;
+    // "TP" and "SHOP" too; the bean count is the page's, filled in at the tap.
+    return TemplateCallerProfile::personalCentre(0);
 }
 
 void NewHomeViewController::handelTemplateTapActionWithTamplateModel(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    if (!templateModel) return;
-    // The bean shop takes the balance this page shows, which the router does not know.
-    if (templateModel->templateType == "SHOP") {
-        pushBtnAction();
-        return;
-    }
-    TemplateRouter::route(templateModel, shared_from_this(), templateProfile());
+    TemplateCallerProfile profile = templateProfile();
+    profile.beans = counter(beanNum);
+    TemplateRouter::route(templateModel, shared_from_this(), profile);
 }
 
 void NewHomeViewController::headPushAction() { pushUserSettings(*this, userModel, userType); }

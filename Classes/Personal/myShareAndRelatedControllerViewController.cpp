@@ -11,6 +11,7 @@
 #include "ui/EmojiLabel.h"
 #include "Foundation/WeakCall.h"
 #include "Home/DiscoveryModel.h"
+#include "Home/ShareInfonewViewController.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Personal/PersonalLook.h"
@@ -537,7 +538,7 @@ void myShareAndRelatedControllerViewController::pushToDetailViewController(const
     } else if (notice->replyType == "INFO") {
         auto entry = std::make_shared<DiscoveryModel>();
         entry->activityId = notice->keyWord;
-        auto info = std::make_shared<ActivityDetailViewController>();
+        auto info = ShareInfonewViewController::init();
         info->setDiscoveryModel(entry);
         detail = info;
     }

@@ -16,6 +16,10 @@
 #include "foundation/Singleton.h"
 #include "net/UploadClient.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/TextDriving.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -169,6 +173,51 @@ TEST_F(EvaluationsTest, PhotoThatWasNotStoredStopsTheSubmit) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->localizedDescription, kEvaluationPhotoFailed);
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+}
+
+TEST_F(EvaluationsTest, ReturnInTheTextSubmitsOnceAfterScrollingItIntoSight) {
+    auto record = std::make_shared<WaitforCommentModel>();
+    record->donationId = "9";
+    auto form = WaitforCommentDetailViewController::initWithModel(record);
+    push(form);
+    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    form->selectStar(104);
+    driver->settle();
+    ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "东西很好，谢谢").ok());
+    // The text comes up into sight above the keyboard.
+    EXPECT_DOUBLE_EQ(form->fullScrollView->contentOffset().y, 815 - Screen::size().height);
+    EXPECT_DOUBLE_EQ(form->fullScrollView->contentInset().top, -15);
+    screenshot("evaluation-form-writing");
+    int refreshed = 0;
+    form->refreshData = [&] { ++refreshed; };
+    ASSERT_TRUE(driving::pressReturn().ok());
+    EXPECT_EQ(form->textView->text(), "东西很好，谢谢") << "Return starts no line";
+    EXPECT_FALSE(form->textView->isFirstResponder());
+    EXPECT_DOUBLE_EQ(form->fullScrollView->contentInset().top, 0);
+    // The button while the evaluation is out sends nothing more.
+    form->submitCommentDetail(form->submitButton);
+    ASSERT_TRUE(until([&] { return refreshed == 1; }));
+    driver->advance(1);
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u);
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[0].field("content"), "东西很好，谢谢");
+}
+
+TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {
+    auto record = std::make_shared<WaitforCommentModel>();
+    record->donationId = "9";
+    for (auto colour : {Color::rgb(200, 60, 40), Color::rgb(40, 120, 200)}) {
+        record->imageArr.push_back(Image::withColor(colour, {600, 400}));
+        record->displayThumImage.push_back(Image::withColor(colour, {90, 60}));
+    }
+    auto form = WaitforCommentDetailViewController::initWithModel(record);
+    push(form);
+    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    EXPECT_TRUE(form->photoSlots.addButtons[0]->isHidden()) << "a filled slot takes the tap itself";
+    ASSERT_TRUE(driver->tap(*form->photoSlots.slots[1]).ok());
+    driver->runUntilIdle();
+    driver->settle();
+    ASSERT_TRUE(driver->findByClass("LumenImageViewerCell")) << "the viewer opened";
+    screenshot("evaluation-form-photo-viewer");
 }
 
 TEST_F(EvaluationsTest, FailedPageIsAskedAgainAndEmptyAnswerIsNoError) {

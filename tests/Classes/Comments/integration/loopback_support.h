@@ -1,6 +1,7 @@
 // The comment screens against the loopback service and picture store: a
 // whole logged-in member (小林, 10001), the session cache the app makes at
-// launch, and a wait that runs the loop until the screen got its answers.
+// launch, a wait that runs the loop until the screen got its answers, and
+// the tips and the input bar as a finger meets them.
 #pragma once
 
 #include <functional>
@@ -9,11 +10,15 @@
 #include "../../../support/ApiServer.h"
 #include "../../../support/StoreServer.h"
 #include "../comments_support.h"
+#include "Comments/SendMessageBaseViewController.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
 #include "Shell/UserModel.h"
 #include "foundation/Singleton.h"
 #include "net/UploadClient.h"
+#include "ui/Button.h"
+#include "ui/TextDriving.h"
+#include "ui/Toast.h"
 
 namespace kv::comments_test {
 
@@ -50,6 +55,20 @@ class LoopbackFixture : public ScreenFixture {
             20);
         driver->settle();
         return ok;
+    }
+
+    // Whether a tip with that text shows on the view now.
+    static bool toastSays(View& view, const std::string& text) {
+        for (const auto& toast : Toast::toastsOn(view))
+            if (toast->text() == text) return true;
+        return false;
+    }
+    // Types into the screen's bar, whose field has the keyboard, and taps "发送".
+    void typeAndSend(SendMessageBaseViewController& screen, const std::string& text) {
+        ASSERT_TRUE(screen.messageTextView()->internalTextView()->isFirstResponder());
+        ASSERT_TRUE(driving::typeText(text).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap(*screen.sendMessageBtn()).ok());
     }
 
     test::ApiServer api;

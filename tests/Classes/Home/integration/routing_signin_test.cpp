@@ -62,6 +62,10 @@ TEST_F(Routing, EachTypeOpensItsTargetForAMemberAndGuestsOnlyWhereNoGateStands) 
         {"LOT", TemplateCallerProfile::channelBanner(), "RunGameViewController", true},
         {"TP", TemplateCallerProfile::channelBanner(), "TrialprodShareViewController", false},
         {"TP", TemplateCallerProfile::homeColumns(), "", false},
+        {"TP", TemplateCallerProfile::personalCentre(0), "TrialprodShareViewController", false},
+        {"SHOP", TemplateCallerProfile::personalCentre(56), "ExchangeThingVC", false},
+        {"SHOP", TemplateCallerProfile::channelBanner(), "", false},
+        {"SHOP", TemplateCallerProfile::homeColumns(), "", false},
         {"DEF", TemplateCallerProfile::channelBanner(), "", false},
         {"SAI", TemplateCallerProfile::channelBanner(), "", false},
         {"NEW", TemplateCallerProfile::channelBanner(), "", false},
@@ -97,6 +101,9 @@ TEST_F(Routing, EachTypeOpensItsTargetForAMemberAndGuestsOnlyWhereNoGateStands) 
             }
             if (auto trial = std::dynamic_pointer_cast<TrialprodShareViewController>(top())) {
                 EXPECT_EQ(trial->channelModel(), "77");
+            }
+            if (auto shop = std::dynamic_pointer_cast<ExchangeThingVC>(top())) {
+                EXPECT_EQ(shop->beans(), 56) << "the calling screen's bean count";
             }
             if (auto game = std::dynamic_pointer_cast<RunGameViewController>(top())) {
                 EXPECT_EQ(game->code(), "77");

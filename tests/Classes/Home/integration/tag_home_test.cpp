@@ -8,6 +8,7 @@
 #include "Foundation/CFileOperate.h"
 #include "Home/HomeColumns.h"
 #include "Home/HomeDonadtionsViewController.h"
+#include "Activities/ActivitysMOdel.h"
 #include "Home/HomePageItemController.h"
 #include "Items/DonationModel.h"
 #include "foundation/FileManager.h"
@@ -167,6 +168,48 @@ TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndNeverForUnknownTypes) {
     }
     settle(0.2);
     EXPECT_EQ(calls, 3);
+}
+
+TEST_F(TagHome, ThemeActivitiesComeFromTheServiceOnEveryFirstShowingAndFailureReportsNone) {
+    auto fetcher = HomePageItemController::init();
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+        bool ok;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"a page", ScriptedAnswer::envelope(Value::array({Value::dictionary({{"id", 41}, {"title", "春日换书会"}}),
+                                                          Value::dictionary({{"id", "42"}, {"title", "旧衣新穿"}})})),
+         true, {"41", "42"}},
+        {"not a list", ScriptedAnswer::envelope(Value::dictionary()), false, {}},
+        {"refused", ScriptedAnswer::envelope(Value::array(), 0, "忙"), false, {}},
+        {"no connection", ScriptedAnswer::drop(), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->answerOnce(ApiType::ThemeActivityList, c.answer);
+        int calls = 0;
+        bool answered = !c.ok;
+        std::vector<std::string> ids;
+        const std::size_t sent = server->requestsOfType(ApiType::ThemeActivityList).size();
+        // The flag does not matter: a not-first showing asks the service too.
+        fetcher->fetchItemsWhenViewAppearsWithDataType(3, false, [&](const auto& records, bool ok) {
+            ++calls;
+            answered = ok;
+            for (const auto& record : records) ids.push_back(std::dynamic_pointer_cast<ActivitysMOdel>(record)->activityId);
+        });
+        ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+        settle(0.2);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(answered, c.ok);
+        EXPECT_EQ(ids, c.ids);
+        const auto request = server->requestsOfType(ApiType::ThemeActivityList).at(sent);
+        EXPECT_EQ(request.field("sPage"), "1");
+        EXPECT_EQ(request.field("pageSize"), "15");
+        EXPECT_EQ(request.field("state"), "");
+    }
+    EXPECT_TRUE(HomePageItemController::cachedItems(3).empty()) << "nothing is cached";
 }
 
 }  // namespace

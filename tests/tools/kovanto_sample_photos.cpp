@@ -1,0 +1,411 @@
+// kovanto-sample-photos: draws the sandbox item world's sample photos, each
+// thing on a table against a wall, lit from the upper left, as a member's
+// phone photo of it would show it. It writes <name>_<n>.png (240 x 180) and
+// w_<name>_<n>.png (480 x 360) into tests/support/sandbox-data/pictures/items
+// (or the folder given); run it after changing a drawing and commit the pictures.
+#include <cairo.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
+void set(cairo_t* c, Rgb k, double a = 1) { cairo_set_source_rgba(c, k.r, k.g, k.b, a); }
+Rgb shade(Rgb k, double f) { return {k.r * f, k.g * f, k.b * f}; }
+
+void roundRect(cairo_t* c, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(c);
+    cairo_arc(c, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(c, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(c, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(c, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(c);
+}
+
+// A vertical gradient fill of the current path.
+void fillGradient(cairo_t* c, double y0, double y1, Rgb top, Rgb bottom) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(c, p);
+    cairo_fill(c);
+    cairo_pattern_destroy(p);
+}
+
+// Wall and table top in a 320 x 240 scene; the table's edge at y 170.
+void room(cairo_t* c, Rgb wall, Rgb table) {
+    cairo_rectangle(c, 0, 0, 320, 170);
+    fillGradient(c, 0, 170, shade(wall, 1.05), shade(wall, 0.86));
+    cairo_rectangle(c, 0, 170, 320, 70);
+    fillGradient(c, 170, 240, table, shade(table, 0.78));
+    // A soft light from the upper left.
+    cairo_pattern_t* light = cairo_pattern_create_radial(40, 20, 10, 40, 20, 300);
+    cairo_pattern_add_color_stop_rgba(light, 0, 1, 1, 1, 0.28);
+    cairo_pattern_add_color_stop_rgba(light, 1, 1, 1, 1, 0);
+    cairo_set_source(c, light);
+    cairo_paint(c);
+    cairo_pattern_destroy(light);
+}
+
+void shadow(cairo_t* c, double cx, double cy, double rx, double ry) {
+    cairo_save(c);
+    cairo_translate(c, cx, cy);
+    cairo_scale(c, rx, ry);
+    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
+    cairo_set_source(c, p);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(c);
+    cairo_pattern_destroy(p);
+    cairo_restore(c);
+}
+
+void wheel(cairo_t* c, double x, double y, double r) {
+    set(c, hex(0x2b2b2b));
+    cairo_set_line_width(c, 7);
+    cairo_arc(c, x, y, r, 0, 2 * M_PI);
+    cairo_stroke(c);
+    set(c, hex(0xb8bcc2));
+    cairo_set_line_width(c, 1.2);
+    for (int i = 0; i < 16; ++i) {
+        const double a = i * M_PI / 8;
+        cairo_move_to(c, x, y);
+        cairo_line_to(c, x + std::cos(a) * (r - 3), y + std::sin(a) * (r - 3));
+    }
+    cairo_stroke(c);
+    set(c, hex(0x888888));
+    cairo_arc(c, x, y, 4, 0, 2 * M_PI);
+    cairo_fill(c);
+}
+
+void bike(cairo_t* c, Rgb frame, double scale) {
+    room(c, hex(0xdfe9f0), hex(0xb7a58c));
+    cairo_save(c);
+    cairo_translate(c, 160, 150);
+    cairo_scale(c, scale, scale);
+    cairo_translate(c, -160, -150);
+    shadow(c, 160, 205, 120, 10);
+    wheel(c, 90, 160, 42);
+    wheel(c, 230, 160, 42);
+    set(c, frame);
+    cairo_set_line_width(c, 7);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(c, 90, 160);
+    cairo_line_to(c, 145, 160);
+    cairo_line_to(c, 125, 105);
+    cairo_close_path(c);
+    cairo_move_to(c, 125, 105);
+    cairo_line_to(c, 205, 105);
+    cairo_line_to(c, 145, 160);
+    cairo_move_to(c, 205, 105);
+    cairo_line_to(c, 230, 160);
+    cairo_move_to(c, 205, 105);
+    cairo_line_to(c, 200, 85);
+    cairo_stroke(c);
+    set(c, hex(0x333333));
+    cairo_set_line_width(c, 5);
+    cairo_move_to(c, 188, 82);
+    cairo_line_to(c, 214, 84);
+    cairo_stroke(c);
+    roundRect(c, 108, 90, 34, 9, 4);
+    cairo_fill(c);
+    cairo_move_to(c, 125, 99);
+    cairo_line_to(c, 125, 105);
+    cairo_stroke(c);
+    set(c, hex(0x999999));
+    cairo_arc(c, 145, 160, 9, 0, 2 * M_PI);
+    cairo_fill(c);
+    cairo_restore(c);
+}
+
+void bookStack(cairo_t* c, const std::vector<unsigned>& colours, double x, double y, double w) {
+    double top = y;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const double h = 16 + (i % 3) * 4;
+        const double dx = (i % 2 ? 6 : -4);
+        top -= h;
+        roundRect(c, x + dx, top, w, h, 2);
+        set(c, hex(colours[i]));
+        cairo_fill_preserve(c);
+        set(c, shade(hex(colours[i]), 0.7));
+        cairo_set_line_width(c, 1);
+        cairo_stroke(c);
+        // The page edges.
+        set(c, hex(0xf4efe4));
+        cairo_rectangle(c, x + dx + w - 6, top + 3, 5, h - 6);
+        cairo_fill(c);
+        set(c, hex(0xffffff), 0.7);
+        cairo_rectangle(c, x + dx + 12, top + h / 2 - 1.5, w * 0.4, 3);
+        cairo_fill(c);
+    }
+}
+
+void studyBooks(cairo_t* c) {
+    room(c, hex(0xe9e4da), hex(0x9c7b5b));
+    shadow(c, 160, 205, 95, 10);
+    bookStack(c, {0x2f5d8a, 0xc8553d, 0x3f7d4e, 0xe0b13a, 0x6b4c8a, 0x2f5d8a}, 85, 205, 150);
+}
+
+void scarf(cairo_t* c) {
+    room(c, hex(0xf0e6e0), hex(0xd9cbbd));
+    shadow(c, 160, 200, 120, 12);
+    const unsigned stripes[] = {0xb83b3b, 0xeeeeee, 0x3b5bb8, 0xeeeeee};
+    for (int band = 0; band < 8; ++band) {
+        cairo_move_to(c, 30, 80 + band * 13);
+        for (int x = 30; x <= 290; x += 10)
+            cairo_line_to(c, x, 80 + band * 13 + std::sin(x / 30.0) * 18);
+        for (int x = 290; x >= 30; x -= 10)
+            cairo_line_to(c, x, 93 + band * 13 + std::sin(x / 30.0) * 18);
+        cairo_close_path(c);
+        set(c, hex(stripes[band % 4]));
+        cairo_fill(c);
+    }
+    // The knit's ribs.
+    set(c, hex(0x000000), 0.08);
+    cairo_set_line_width(c, 1);
+    for (int x = 34; x < 290; x += 6) {
+        cairo_move_to(c, x, 80 + std::sin(x / 30.0) * 18);
+        cairo_line_to(c, x, 184 + std::sin(x / 30.0) * 18);
+    }
+    cairo_stroke(c);
+    set(c, hex(0xb83b3b));
+    cairo_set_line_width(c, 2);
+    for (int i = 0; i < 8; ++i) {
+        cairo_move_to(c, 290, 84 + i * 13 + std::sin(290 / 30.0) * 18);
+        cairo_line_to(c, 306, 90 + i * 13 + std::sin(290 / 30.0) * 18);
+    }
+    cairo_stroke(c);
+}
+
+void shelf(cairo_t* c) {
+    room(c, hex(0xf3efe6), hex(0xa88560));
+    set(c, hex(0x8a6642));
+    cairo_rectangle(c, 30, 40, 260, 130);
+    cairo_fill(c);
+    set(c, hex(0x6e5033));
+    cairo_rectangle(c, 38, 48, 244, 54);
+    cairo_rectangle(c, 38, 110, 244, 54);
+    cairo_fill(c);
+    const unsigned colours[] = {0xc8553d, 0x2f5d8a, 0xe0b13a, 0x3f7d4e, 0x6b4c8a, 0xd98aa6, 0x4aa3a1, 0xe27d3a};
+    for (int row = 0; row < 2; ++row) {
+        double x = 42;
+        for (int i = 0; x < 270; ++i) {
+            const double w = 12 + (i * 7 % 9);
+            const double h = 40 + (i * 5 % 12);
+            set(c, hex(colours[(i + row * 3) % 8]));
+            cairo_rectangle(c, x, 48 + row * 62 + 54 - h, w, h);
+            cairo_fill(c);
+            set(c, hex(0xffffff), 0.5);
+            cairo_rectangle(c, x + 2, 48 + row * 62 + 54 - h + 6, w - 4, 2);
+            cairo_fill(c);
+            x += w + 1.5;
+        }
+    }
+}
+
+void riceCooker(cairo_t* c) {
+    room(c, hex(0xe6eef0), hex(0xcfd6d8));
+    shadow(c, 160, 200, 90, 10);
+    roundRect(c, 85, 95, 150, 105, 30);
+    fillGradient(c, 95, 200, hex(0xfafafa), hex(0xcfcfcf));
+    cairo_save(c);
+    cairo_translate(c, 160, 98);
+    cairo_scale(c, 78, 26);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(c);
+    fillGradient(c, 72, 124, hex(0xe8e8e8), hex(0xb5b5b5));
+    roundRect(c, 145, 68, 30, 12, 5);
+    set(c, hex(0x555555));
+    cairo_fill(c);
+    roundRect(c, 130, 140, 60, 26, 6);
+    set(c, hex(0x2d3b45));
+    cairo_fill(c);
+    set(c, hex(0x6fd3ff));
+    cairo_rectangle(c, 138, 147, 28, 11);
+    cairo_fill(c);
+    set(c, hex(0xe25b45));
+    cairo_arc(c, 178, 153, 5, 0, 2 * M_PI);
+    cairo_fill(c);
+}
+
+void speaker(cairo_t* c) {
+    room(c, hex(0x2f3a45), hex(0x7d6b5a));
+    shadow(c, 160, 196, 100, 10);
+    roundRect(c, 70, 100, 180, 92, 34);
+    fillGradient(c, 100, 192, hex(0x3a86c8), hex(0x1f4f7a));
+    set(c, hex(0x163a59));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 12; ++x) {
+            cairo_arc(c, 95 + x * 12.5, 118 + y * 12, 2.6, 0, 2 * M_PI);
+            cairo_fill(c);
+        }
+    set(c, hex(0xffffff), 0.8);
+    cairo_arc(c, 160, 186, 3, 0, 2 * M_PI);
+    cairo_fill(c);
+}
+
+void pictureBooks(cairo_t* c, bool rug) {
+    room(c, hex(0xfdf3e3), rug ? hex(0xe7b7a2) : hex(0xc9a67e));
+    const unsigned colours[] = {0xf2a93b, 0x4fb0c6, 0xe86a6a, 0x7cc36b, 0x9b7ad0};
+    shadow(c, 160, 205, 110, 10);
+    for (int i = 0; i < 5; ++i) {
+        cairo_save(c);
+        cairo_translate(c, 160, 215);
+        cairo_rotate(c, (i - 2) * 0.22);
+        roundRect(c, -45, -150, 90, 120, 4);
+        set(c, hex(colours[i]));
+        cairo_fill(c);
+        // A drawn sun and a house on the cover.
+        set(c, hex(0xffffff), 0.85);
+        cairo_arc(c, 20, -125, 10, 0, 2 * M_PI);
+        cairo_fill(c);
+        cairo_move_to(c, -28, -60);
+        cairo_line_to(c, -8, -82);
+        cairo_line_to(c, 12, -60);
+        cairo_close_path(c);
+        cairo_fill(c);
+        cairo_rectangle(c, -24, -60, 32, 20);
+        cairo_fill(c);
+        cairo_restore(c);
+    }
+}
+
+void guitar(cairo_t* c) {
+    room(c, hex(0xe8e1d5), hex(0x8b6a4a));
+    cairo_save(c);
+    cairo_translate(c, 170, 150);
+    cairo_scale(c, 0.75, 0.75);
+    cairo_rotate(c, -0.5);
+    shadow(c, 10, 55, 70, 12);
+    Rgb wood = hex(0xc98b3f);
+    cairo_arc(c, 0, 40, 52, 0, 2 * M_PI);
+    cairo_arc(c, 0, -25, 38, 0, 2 * M_PI);
+    fillGradient(c, -63, 92, shade(wood, 1.15), shade(wood, 0.8));
+    set(c, hex(0x2b1b0e));
+    cairo_arc(c, 0, 8, 14, 0, 2 * M_PI);
+    cairo_fill(c);
+    set(c, hex(0x5a3a1c));
+    cairo_rectangle(c, -7, -150, 14, 120);
+    cairo_fill(c);
+    roundRect(c, -11, -180, 22, 34, 4);
+    cairo_fill(c);
+    set(c, hex(0xe5e5e5));
+    cairo_set_line_width(c, 0.8);
+    for (int i = -2; i <= 3; ++i) {
+        cairo_move_to(c, i * 2.2, -175);
+        cairo_line_to(c, i * 2.2, 60);
+    }
+    cairo_stroke(c);
+    set(c, hex(0x3b2412));
+    cairo_rectangle(c, -16, 58, 32, 6);
+    cairo_fill(c);
+    cairo_restore(c);
+}
+
+void laptop(cairo_t* c, Rgb body, Rgb screenTop) {
+    room(c, hex(0xe4e8ec), hex(0xa99a86));
+    shadow(c, 160, 200, 120, 10);
+    cairo_move_to(c, 60, 195);
+    cairo_line_to(c, 260, 195);
+    cairo_line_to(c, 240, 165);
+    cairo_line_to(c, 80, 165);
+    cairo_close_path(c);
+    fillGradient(c, 165, 195, shade(body, 1.1), shade(body, 0.85));
+    roundRect(c, 85, 55, 150, 110, 6);
+    set(c, shade(body, 0.9));
+    cairo_fill(c);
+    cairo_rectangle(c, 92, 62, 136, 96);
+    fillGradient(c, 62, 158, screenTop, hex(0x1d2b4a));
+    set(c, hex(0x000000), 0.25);
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 12; ++k) {
+            cairo_rectangle(c, 96 + k * 11 + r * 3, 170 + r * 7, 8, 4);
+        }
+    cairo_fill(c);
+}
+
+void wheelCloseUp(cairo_t* c) {
+    room(c, hex(0xd7e4d0), hex(0x9aa58f));
+    shadow(c, 160, 215, 110, 10);
+    cairo_save(c);
+    cairo_translate(c, 160, 120);
+    cairo_scale(c, 2.2, 2.2);
+    wheel(c, 0, 0, 40);
+    cairo_restore(c);
+}
+
+void seatCloseUp(cairo_t* c) {
+    room(c, hex(0xf0e3d0), hex(0xb7a58c));
+    set(c, hex(0x1f7a6b));
+    cairo_set_line_width(c, 16);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(c, 160, 240);
+    cairo_line_to(c, 150, 120);
+    cairo_stroke(c);
+    cairo_move_to(c, 70, 95);
+    cairo_curve_to(c, 110, 70, 230, 70, 260, 98);
+    cairo_curve_to(c, 220, 122, 110, 122, 70, 95);
+    fillGradient(c, 72, 122, hex(0x4a4a4a), hex(0x1d1d1d));
+}
+
+struct Photo {
+    std::string name;
+    std::function<void(cairo_t*)> draw;
+};
+
+void write(const Photo& photo, double scale, const std::string& file) {
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(320 * scale), static_cast<int>(240 * scale));
+    cairo_t* c = cairo_create(s);
+    cairo_scale(c, scale, scale);
+    photo.draw(c);
+    cairo_surface_write_to_png(s, file.c_str());
+    cairo_destroy(c);
+    cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = std::string(argc > 1 ? argv[1] : KV_SAMPLE_PHOTO_DIR) + "/";
+    const std::vector<Photo> photos = {
+        {"2001_1", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }},
+        {"2001_2", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.25); }},
+        {"2002_1", studyBooks},
+        {"2002_2", [](cairo_t* c) { shelf(c); }},
+        {"2003_1", scarf},
+        {"2003_2", scarf},
+        {"2004_1", shelf},
+        {"2004_2", studyBooks},
+        {"2005_1", riceCooker},
+        {"2005_2", riceCooker},
+        {"2006_1", speaker},
+        {"2006_2", speaker},
+        {"2007_1", [](cairo_t* c) { pictureBooks(c, false); }},
+        {"2007_2", [](cairo_t* c) { pictureBooks(c, true); }},
+        {"2008_1", guitar},
+        {"2008_2", guitar},
+        {"3001_1", [](cairo_t* c) { laptop(c, hex(0xc7ccd1), hex(0x4a78c2)); }},
+        {"3001_2", [](cairo_t* c) { laptop(c, hex(0x3c3f44), hex(0x4aa37a)); }},
+        {"3002_1", [](cairo_t* c) { laptop(c, hex(0x3c3f44), hex(0x4aa37a)); }},
+        {"3002_2", [](cairo_t* c) { laptop(c, hex(0xc7ccd1), hex(0x4a78c2)); }},
+        {"bask1_1", [](cairo_t* c) { pictureBooks(c, true); }},
+        {"bask1_2", [](cairo_t* c) { pictureBooks(c, false); }},
+        {"c1_1", wheelCloseUp},
+        {"c1_2", seatCloseUp},
+        {"c2_1", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.4); }},
+        {"c2_2", wheelCloseUp},
+    };
+    for (const Photo& photo : photos) {
+        write(photo, 0.75, folder + photo.name + ".png");
+        write(photo, 1.5, folder + "w_" + photo.name + ".png");
+    }
+    return 0;
+}
