@@ -1,0 +1,92 @@
+// The reward screens for the driver's "open" step: the bean centre with a
+// balance, the rule pages, the auction screens for a share id (loaded as the
+// share detail loads it), the bid-placed page.
+#include <memory>
+
+#include "Foundation/ScreenRegistry.h"
+#include "Items/DonationModel.h"
+#include "Rewards/AttendAuctionViewController.h"
+#include "Rewards/AuctionDonationViewController.h"
+#include "Rewards/AuctionSupplyUserListViewController.h"
+#include "Rewards/RewardRulePages.h"
+#include "Rewards/ShareBeansMainVC.h"
+#include "Shell/UserModel.h"
+
+namespace kv {
+
+namespace {
+
+template <class Screen>
+ScreenRegistry::Factory plain() {
+    return [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{Screen::init(), ScreenOpening::How::Push};
+    };
+}
+
+// A share record as the share detail leaves it after its load: the id and
+// what the auction screens read.
+std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
+    auto share = DonationModel::init();
+    share->itemLocalID = arguments.valueOr("id", "3105");
+    share->title = arguments.valueOr("title", "手工粗陶茶具一套");
+    share->auctionEndTime = arguments.valueOr("end", "");
+    share->auctionPrice = arguments.valueOr("price", "");
+    share->state = arguments.valueOr("state", "1");
+    share->itemOwner = std::make_shared<UserModel>();
+    share->itemOwner->setUserId(arguments.valueOr("owner", "10002"));
+    share->itemOwner->ownerBean = arguments.valueOr("bean", "128");
+    return share;
+}
+
+}  // namespace
+
+void registerRewardsScreens(ScreenRegistry& registry) {
+    registry.add("ShareBeansMainVC", {"beans", "name"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto beans = arguments.number("beans", 128);
+        if (!beans.ok()) return beans.error();
+        auto centre = ShareBeansMainVC::init();
+        centre->beans = *beans;
+        centre->name = arguments.valueOr("name", UserModel::sharedUser()->nickName.value_or(""));
+        centre->imgUrl = UserModel::sharedUser()->userImage.value_or("");
+        return ScreenOpening{centre, ScreenOpening::How::Push};
+    });
+    registry.add("ShareBeansRulesVC", {"type", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto page = ShareBeansRulesVC::init();
+        page->htmlType = arguments.valueOr("type", "");
+        page->htmlTitle = arguments.valueOr("title", "");
+        return ScreenOpening{page, ScreenOpening::How::Push};
+    });
+    registry.add("HowToCalculateVC", {}, plain<HowToCalculateVC>());
+    registry.add("IntroduceSmallRedFlowsVC", {}, plain<IntroduceSmallRedFlowsVC>());
+    registry.add("IntrodeceRankListVC", {}, plain<IntrodeceRankListVC>());
+    registry.add("aboutCarbonVC", {}, plain<aboutCarbonVC>());
+    registry.add("LevelInfoViewController", {}, plain<LevelInfoViewController>());
+    registry.add("RunGameRegulationVC", {"code"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto page = RunGameRegulationVC::init();
+        page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
+        return ScreenOpening{page, ScreenOpening::How::Push};
+    });
+    registry.add("HaveAwareUersNameVC", {"code"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto page = HaveAwareUersNameVC::init();
+        page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
+        return ScreenOpening{page, ScreenOpening::How::Push};
+    });
+    const std::vector<std::string> shareKeys = {"id", "title", "end", "price", "state", "owner", "bean"};
+    registry.add("AttendAuctionViewController", shareKeys, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        return ScreenOpening{AttendAuctionViewController::initWithItemModel(auctionShare(arguments)),
+                             ScreenOpening::How::Push};
+    });
+    registry.add("AuctionDonationViewController", shareKeys,
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     return ScreenOpening{AuctionDonationViewController::initWithItemModel(auctionShare(arguments)),
+                                          ScreenOpening::How::Push};
+                 });
+    registry.add("AuctionSupplyUserListViewController", shareKeys,
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto screen = AuctionSupplyUserListViewController::init();
+                     screen->itemModel = auctionShare(arguments);
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
+}
+
+}  // namespace kv
