@@ -133,12 +133,12 @@ void ExchangeThingVC::viewDidLoad() {
     pushBtn->addTarget([self](Control&) { if (auto s = self()) s->pushButtonAction(); }, ControlEvents::TouchUpInside);
     view()->addSubview(pushBtn);
 
-    declareTextView = std::make_shared<View>(Rect{0, 0, bounds.size.width, 70});
+    declareTextView = std::make_shared<View>(Rect{0, 0, bounds.size.width, 84});
     declareTextView->setBackgroundColor(Color::clear());
     auto rulesTitle = rewards::label({12, 4, 200, 18}, 13, Color::white(0.4));
     rulesTitle->setText("兑换说明");
     declareTextView->addSubview(rulesTitle);
-    remarkLaber = rewards::label({12, 24, bounds.size.width - 24, 44}, 11, Color::white(0.5));
+    remarkLaber = rewards::label({12, 24, bounds.size.width - 24, 58}, 11, Color::white(0.5));
     remarkLaber->setNumberOfLines(0);
     declareTextView->addSubview(remarkLaber);
 
@@ -270,7 +270,9 @@ void ExchangeThingVC::placeRemarkBox() {
     if ((cheapDataArray.size() <= limit && sPage == 2) || isRefresh) {
         if (exchangeTableView->tableFooterView() == declareTextView) exchangeTableView->setTableFooterView(nullptr);
         Rect frame = declareTextView->frame();
-        frame.origin = {0, bottomLine - frame.size.height};
+        // The bottom line counts from the top of the screen, above the navigation bar.
+        const double top = view()->window() ? view()->convertPointTo({0, 0}, nullptr).y : 0;
+        frame.origin = {0, bottomLine - top - frame.size.height};
         declareTextView->setFrame(frame);
         view()->addSubview(declareTextView);
     } else {
