@@ -4,13 +4,18 @@
 #include <memory>
 
 #include "Foundation/ScreenRegistry.h"
+#include "Foundation/ShareDate.h"
 #include "Items/DonationModel.h"
 #include "Rewards/AttendAuctionViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
 #include "Rewards/AuctionSupplyUserListViewController.h"
+#include "Rewards/ExchangeThingVC.h"
+#include "Rewards/MyCouponVC.h"
+#include "Rewards/MyExchangeGoodsVC.h"
 #include "Rewards/RewardRulePages.h"
 #include "Rewards/ShareBeansMainVC.h"
 #include "Shell/UserModel.h"
+#include "foundation/Clock.h"
 
 namespace kv {
 
@@ -29,7 +34,10 @@ std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
     auto share = DonationModel::init();
     share->itemLocalID = arguments.valueOr("id", "3105");
     share->title = arguments.valueOr("title", "手工粗陶茶具一套");
-    share->auctionEndTime = arguments.valueOr("end", "");
+    // The end as seconds from now, so a tour's countdown reads the same any day.
+    const auto given = arguments.number("endsIn", 30 * 86400 + 3600);
+    const long endsIn = given.ok() ? *given : 0;
+    share->auctionEndTime = ShareDate::detailTimeStringFromDate(now().addingSeconds(static_cast<double>(endsIn)));
     share->auctionPrice = arguments.valueOr("price", "");
     share->state = arguments.valueOr("state", "1");
     share->itemOwner = std::make_shared<UserModel>();
@@ -56,6 +64,14 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         page->htmlTitle = arguments.valueOr("title", "");
         return ScreenOpening{page, ScreenOpening::How::Push};
     });
+    registry.add("ExchangeThingVC", {"beans"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto beans = arguments.number("beans", 128);
+        if (!beans.ok()) return beans.error();
+        auto shop = ExchangeThingVC::init();
+        shop->setBeans(*beans);
+        return ScreenOpening{shop, ScreenOpening::How::Push};
+    });
+    registry.add("MyExchangeGoodsVC", {}, plain<MyExchangeGoodsVC>());
     registry.add("HowToCalculateVC", {}, plain<HowToCalculateVC>());
     registry.add("IntroduceSmallRedFlowsVC", {}, plain<IntroduceSmallRedFlowsVC>());
     registry.add("IntrodeceRankListVC", {}, plain<IntrodeceRankListVC>());
@@ -71,7 +87,7 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
         return ScreenOpening{page, ScreenOpening::How::Push};
     });
-    const std::vector<std::string> shareKeys = {"id", "title", "end", "price", "state", "owner", "bean"};
+    const std::vector<std::string> shareKeys = {"id", "title", "endsIn", "price", "state", "owner", "bean"};
     registry.add("AttendAuctionViewController", shareKeys, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{AttendAuctionViewController::initWithItemModel(auctionShare(arguments)),
                              ScreenOpening::How::Push};

@@ -74,7 +74,11 @@ TEST_F(AuctionScreens, ABidIsAWholeNumberFromOneUpToTheBalance) {
         auto screen = AttendAuctionViewController::initWithItemModel(share);
         push(screen);
         ASSERT_TRUE(driving::typeInto(*driver, *screen->spendBeanTextView, c.bid).ok());
-        screen->clickFullBtn();
+        driver->settle();
+        EXPECT_FALSE(screen->fullButton->isHidden()) << "the keyboard shows: a tap outside closes it";
+        ASSERT_TRUE(driver->tapAt({160, 150}).ok());
+        driver->settle();
+        EXPECT_TRUE(screen->fullButton->isHidden());
         driver->settle();
         const auto tapped = driver->tap("确认出价");
         ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
