@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "Foundation/TitledViewController.h"
 #include "foundation/RunLoop.h"
 #include "ui/ViewController.h"
 
@@ -37,11 +36,6 @@ class AuctionDonationViewController : public ViewController {
     std::shared_ptr<MarkupLabel> donationTimeTapLaber;
     std::shared_ptr<Button> backButton;
     std::shared_ptr<Timer> autionTime;
-};
-
-class CarbonOrFlowerOrScoreViewController : public TitledViewController {
-  public:
-    CarbonOrFlowerOrScoreViewController() : TitledViewController("积分") {}
 };
 
 }  // namespace kv
