@@ -9,7 +9,11 @@
 #include "Rewards/AttendAuctionViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
 #include "Rewards/AuctionSupplyUserListViewController.h"
+#include "Rewards/CarbonDischargeVC.h"
+#include "Rewards/CarbonOrFlowerOrScoreViewController.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/FlowersModel.h"
+#include "Rewards/LeaderBoardScreens.h"
 #include "Rewards/MyCouponVC.h"
 #include "Rewards/MyExchangeGoodsVC.h"
 #include "Rewards/RewardRulePages.h"
@@ -72,6 +76,15 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         return ScreenOpening{shop, ScreenOpening::How::Push};
     });
     registry.add("MyExchangeGoodsVC", {}, plain<MyExchangeGoodsVC>());
+    registry.add("CarbonOrFlowerOrScoreViewController", {}, plain<CarbonOrFlowerOrScoreViewController>());
+    registry.add("RankListVC", {}, plain<RankListVC>());
+    registry.add("CarbonDischargeRankVC", {}, plain<CarbonDischargeRankVC>());
+    registry.add("MyDetailVC", {}, plain<MyDetailVC>());
+    // The carbon page of the member's own day row, as the carbon board hands it on.
+    registry.add("CarbonDischargeVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{CarbonDischargeVC::initWithModel(SaveDayCarbonDischarge::shared().dayCarbonData),
+                             ScreenOpening::How::Push};
+    });
     registry.add("HowToCalculateVC", {}, plain<HowToCalculateVC>());
     registry.add("IntroduceSmallRedFlowsVC", {}, plain<IntroduceSmallRedFlowsVC>());
     registry.add("IntrodeceRankListVC", {}, plain<IntrodeceRankListVC>());

@@ -161,7 +161,7 @@ TEST_F(Boards, RowsShowBadgesAmountsAndCitiesAsTheBoardSays) {
     driver->settle();
     auto page = top<CarbonDischargeVC>();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->model, board->lists[0]->front());
+    EXPECT_EQ(page->userRankModel, board->lists[0]->front());
     EXPECT_EQ(SaveDayCarbonDischarge::shared().dayCarbonData, board->lists[0]->front());
 }
 
