@@ -28,6 +28,7 @@
 #include "Personal/MySupplyTableViewController.h"
 #include "Personal/PersonalLook.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RunGameViewController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
 #include "Shell/UserSettingsViewController.h"

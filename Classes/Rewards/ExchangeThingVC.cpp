@@ -1,4 +1,5 @@
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RunGameViewController.h"
 
 #include <algorithm>
 

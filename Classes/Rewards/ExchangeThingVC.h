@@ -1,8 +1,7 @@
 // The exchange shop ("兑换"): the goods members buy with share beans, 50 a
 // page; an exchange passes the credit and balance gates, then a quantity
 // dialog, and goes to the receiver form for goods sent by courier or is made
-// at once. Every list answer announces the balance ("UPDATEBEANS"). Also the
-// lottery game, as a titled screen keeping its code until it is built.
+// at once. Every list answer announces the balance ("UPDATEBEANS").
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "Foundation/PullingDelegate.h"
-#include "Foundation/TitledViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/IndexPath.h"
 #include "ui/TableView.h"
@@ -135,16 +133,5 @@ class ExchangeThingVC : public ViewController,
     std::uint64_t appearance_ = 0;
 };
 
-class RunGameViewController : public TitledViewController {
-  public:
-    static std::shared_ptr<RunGameViewController> init() { return std::make_shared<RunGameViewController>(); }
-    RunGameViewController() : TitledViewController("抽奖") {}
-    // The code of the lottery to play.
-    void setCode(std::string code) { code_ = std::move(code); }
-    const std::string& code() const { return code_; }
-
-  private:
-    std::string code_;
-};
 
 }  // namespace kv

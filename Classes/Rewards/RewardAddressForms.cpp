@@ -10,6 +10,7 @@
 #include "Foundation/USerDefalut.h"
 #include "Rewards/ExchangeModel.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RunGameViewController.h"
 #include "Rewards/RewardsLook.h"
 #include "Rewards/RunGameDetailModel.h"
 #include "Shell/UserModel.h"

@@ -5,6 +5,7 @@
 #include "Foundation/NullHandle.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RunGameViewController.h"
 #include "Rewards/RewardRulePages.h"
 #include "Rewards/RewardsLook.h"
 #include "Shell/TavorTabBar.h"

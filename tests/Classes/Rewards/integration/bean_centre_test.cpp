@@ -7,6 +7,7 @@
 #include "Foundation/WebSiteAddress.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RunGameViewController.h"
 #include "Rewards/RewardRulePages.h"
 #include "Rewards/ShareBeansMainVC.h"
 #include "Shell/TavorTabBar.h"
