@@ -16,7 +16,9 @@
 #include "Rewards/LeaderBoardScreens.h"
 #include "Rewards/MyCouponVC.h"
 #include "Rewards/MyExchangeGoodsVC.h"
+#include "Rewards/RewardAddressForms.h"
 #include "Rewards/RewardRulePages.h"
+#include "Rewards/RunGameViewController.h"
 #include "Rewards/ShareBeansMainVC.h"
 #include "Shell/UserModel.h"
 #include "foundation/Clock.h"
@@ -84,6 +86,16 @@ void registerRewardsScreens(ScreenRegistry& registry) {
     registry.add("CarbonDischargeVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{CarbonDischargeVC::initWithModel(SaveDayCarbonDischarge::shared().dayCarbonData),
                              ScreenOpening::How::Push};
+    });
+    registry.add("RunGameViewController", {"code"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto game = RunGameViewController::init();
+        if (auto code = arguments.value("code")) game->setCode(*code);
+        return ScreenOpening{game, ScreenOpening::How::Push};
+    });
+    registry.add("RunGameAddressVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto form = RunGameAddressVC::init();
+        form->runGameLotteryDetailIdStr = arguments.valueOr("id", "d9001");
+        return ScreenOpening{form, ScreenOpening::How::Push};
     });
     registry.add("HowToCalculateVC", {}, plain<HowToCalculateVC>());
     registry.add("IntroduceSmallRedFlowsVC", {}, plain<IntroduceSmallRedFlowsVC>());

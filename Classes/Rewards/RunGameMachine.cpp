@@ -9,6 +9,7 @@ namespace kv {
 RunGameMachine::RunGameMachine(const Rect& frame) : View(frame) {
     contentView_ = std::make_shared<View>(bounds());
     contentView_->setClipsToBounds(true);
+    contentView_->setBackgroundColor(Color::rgb(250, 244, 232));
     addSubview(contentView_);
     coverView_ = std::make_shared<ImageView>(bounds());
     coverView_->setContentMode(ContentMode::Center);
@@ -57,7 +58,7 @@ void RunGameMachine::reloadData() {
             auto icon = std::make_shared<ImageView>(
                 Rect{0, row * (static_cast<double>(m) + 1 - static_cast<double>(j)) + 5, width, row - 10});
             icon->setImage(icons[j % m]);
-            icon->setContentMode(ContentMode::Center);
+            icon->setContentMode(ContentMode::ScaleAspectFit);
             strip->addSubview(icon);
             iconOf.push_back(j % m);
         }

@@ -270,6 +270,14 @@ void RunGameViewController::buildControls() {
     awardListButton->addTarget([self](Control&) { if (auto s = self()) s->hideAwardView(); },
                                ControlEvents::TouchUpInside);
     view()->addSubview(awardListButton);
+    // The panel's own top strip closes it again (it stays in sight while the panel is down).
+    auto handle = std::make_shared<Button>(Rect{0, 0, 320, 37});
+    handle->setTitle("收起奖品列表");
+    handle->titleLabel()->setFont(Font::boldSystem(14));
+    handle->setTitleColor(Color::white());
+    handle->setBackgroundColor(rewards::red());
+    handle->addTarget([self](Control&) { if (auto s = self()) s->hideAwardView(); }, ControlEvents::TouchUpInside);
+    awardListShowView->addSubview(handle);
     awardWebView = std::make_shared<WebView>(Rect{0, 37, 320, awardListShowView->bounds().size.height - 60});
     awardListShowView->addSubview(awardWebView);
     view()->addSubview(awardListShowView);
