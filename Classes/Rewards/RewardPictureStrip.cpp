@@ -31,7 +31,7 @@ void loadPicture(const std::shared_ptr<ImageView>& view, const std::string& url,
 
 std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& strip,
                                                                 const std::vector<std::string>& pictures,
-                                                                double contentHeight) {
+                                                                double contentHeight, double firstX, long firstTag) {
     // The old pictures go: a tilted one of them must not be straightened later.
     rolatingView.reset();
     isRotate = false;
@@ -39,8 +39,8 @@ std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& stri
     strip.setContentSize({kStep * static_cast<double>(pictures.size()), contentHeight});
     std::vector<std::shared_ptr<ImageView>> views;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        auto view = std::make_shared<ImageView>(Rect{kFirstX + kStep * static_cast<double>(i), 10, kSide, kSide});
-        view->setTag(kFirstTag + static_cast<long>(i));
+        auto view = std::make_shared<ImageView>(Rect{firstX + kStep * static_cast<double>(i), 10, kSide, kSide});
+        view->setTag(firstTag + static_cast<long>(i));
         view->setUserInteractionEnabled(true);
         strip.addSubview(view);
         loadPicture(view, pictures[i], true);

@@ -28,7 +28,7 @@ class RewardPictureStrip {
     // "logo_default_share", one more try when a load fails). A strip laid
     // anew has nothing tilted.
     std::vector<std::shared_ptr<ImageView>> lay(ScrollView& strip, const std::vector<std::string>& pictures,
-                                                double contentHeight);
+                                                double contentHeight, double firstX = kFirstX, long firstTag = kFirstTag);
 
     // A tap on a picture: true when a picture is tilted afterwards (the
     // detail panel shows exactly then).

@@ -18,6 +18,7 @@
 #include "Rewards/MyExchangeGoodsVC.h"
 #include "Rewards/RewardAddressForms.h"
 #include "Rewards/RewardRulePages.h"
+#include "Rewards/RunGameAwardVC.h"
 #include "Rewards/RunGameViewController.h"
 #include "Rewards/ShareBeansMainVC.h"
 #include "Shell/UserModel.h"
@@ -92,6 +93,7 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         if (auto code = arguments.value("code")) game->setCode(*code);
         return ScreenOpening{game, ScreenOpening::How::Push};
     });
+    registry.add("RunGameAwardVC", {}, plain<RunGameAwardVC>());
     registry.add("RunGameAddressVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto form = RunGameAddressVC::init();
         form->runGameLotteryDetailIdStr = arguments.valueOr("id", "d9001");

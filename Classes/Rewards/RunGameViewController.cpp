@@ -15,6 +15,7 @@
 #include "Rewards/RewardAddressForms.h"
 #include "Rewards/RewardRulePages.h"
 #include "Rewards/RewardsLook.h"
+#include "Rewards/RunGameAwardVC.h"
 #include "Rewards/RunGameDetailModel.h"
 #include "Rewards/ShareBeansMainVC.h"
 #include "Shell/ShareQQ.h"

@@ -1,8 +1,7 @@
 // The bean lottery ("参与抽奖"): a three-reel slot machine whose reels show
 // the prize goods of the lottery, a draw by the start button or a shake,
 // the cost, the balance, and the ways to the member's prizes, the rules, the
-// winners and the prize list. Also the prize-won page of goods to order and
-// the member's prizes, as far as the lottery opens them.
+// winners and the prize list. Also the prize-won page of goods to order.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "Foundation/ODActionSheet.h"
-#include "Foundation/TitledViewController.h"
 #include "Rewards/RunGameMachine.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -126,13 +124,6 @@ class RunGamePushHaveAwardVC : public ViewController, public ODActionSheetDelega
     std::shared_ptr<Button> AwardBut;
     std::shared_ptr<Button> haveAwardBut;
     std::shared_ptr<ODActionSheet> sheet;
-};
-
-// The member's prizes, as far as the lottery opens them.
-class RunGameAwardVC : public TitledViewController {
-  public:
-    static std::shared_ptr<RunGameAwardVC> init() { return std::make_shared<RunGameAwardVC>(); }
-    RunGameAwardVC() : TitledViewController("我的奖品") {}
 };
 
 }  // namespace kv
