@@ -29,7 +29,7 @@ std::vector<ShareTarget> ShareOutSheet::installedTargets() {
 }
 
 std::shared_ptr<View> ShareOutSheet::cellForActionAtIndex(long index) {
-    const auto targets = installedTargets();
+    const auto& targets = targets_;
     auto cell = ODActionSheetCell::init();
     if (index >= 0 && static_cast<std::size_t>(index) < targets.size()) {
         cell->iconView->setImage(Image::named(targets[static_cast<std::size_t>(index)].icon));
@@ -44,18 +44,35 @@ void ShareOutSheet::DidTapOnItemAtIndex(long index) {
 }
 
 std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, long itemCount, Tap tap) {
-    auto sheet = std::make_shared<ShareOutSheet>();
+    auto sheet = show(screen, installedTargets(), std::move(tap));
     sheet->count_ = itemCount;
+    return sheet;
+}
+
+std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, std::vector<ShareTarget> targets, Tap tap,
+                                                   bool successShare) {
+    auto sheet = std::make_shared<ShareOutSheet>();
+    sheet->count_ = static_cast<long>(targets.size());
+    sheet->targets_ = targets;
     sheet->tap_ = std::move(tap);
     if (Tool::DeviceSystemMajorVersion() < 8) {
-        sheet->iconSheet_ = ODActionSheet::initwithIconSheetDelegate(sheet.get(), static_cast<std::int32_t>(itemCount),
-                                                                     std::nullopt, "取消", std::nullopt);
-        sheet->iconSheet_->showInView(*screen.view());
+        if (successShare) {
+            sheet->iconSheet_ = ODActionSheet::initwithNewIconSheetDelegate(
+                sheet.get(), static_cast<std::int32_t>(sheet->count_), std::string(), "取消", std::nullopt);
+            sheet->iconSheet_->setIsSuccessShare(true);
+            sheet->iconSheet_->showNewInView(*screen.view());
+        } else {
+            sheet->iconSheet_ = ODActionSheet::initwithIconSheetDelegate(
+                sheet.get(), static_cast<std::int32_t>(sheet->count_), std::nullopt, "取消", std::nullopt);
+            sheet->iconSheet_->showInView(*screen.view());
+        }
         return sheet;
     }
-    auto alert = AlertController::alertControllerWithTitle(std::nullopt, std::string(12, '\n'),
+    // One row of tiles needs less room than two.
+    const bool oneRow = targets.size() <= 4;
+    auto alert = AlertController::alertControllerWithTitle(std::nullopt, std::string(oneRow ? 8 : 12, '\n'),
                                                            AlertControllerStyle::ActionSheet);
-    auto grid = std::make_shared<ScrollView>(Rect{0, 10, 300, 230});
+    auto grid = std::make_shared<ScrollView>(Rect{0, 10, 300, oneRow ? 130.0 : 230.0});
     grid->setPagingEnabled(true);
     grid->setBackgroundColor(Color::clear());
     grid->setShowsHorizontalScrollIndicator(false);
@@ -67,7 +84,6 @@ std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, long 
     caption->setBackgroundColor(Color::clear());
     caption->setTag(10);
     grid->addSubview(caption);
-    const auto targets = installedTargets();
     std::weak_ptr<ShareOutSheet> weak = sheet;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const double x = i <= 3 ? 10.0 + 70.0 * static_cast<double>(i) : 70.0 * static_cast<double>(i) - 270;

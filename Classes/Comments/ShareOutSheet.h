@@ -33,6 +33,11 @@ class ShareOutSheet : public ODActionSheetDelegate, public std::enable_shared_fr
     // Shows the sheet over the screen; `tap` gets the index of a chosen tile.
     // The icon sheet does not own its delegate: the caller keeps the result.
     static std::shared_ptr<ShareOutSheet> show(ViewController& screen, long itemCount, Tap tap);
+    // As above with the screen's own targets, in its order; `tap` gets the
+    // index into `targets`. The icon sheet of a successful share carries
+    // its own panel title.
+    static std::shared_ptr<ShareOutSheet> show(ViewController& screen, std::vector<ShareTarget> targets, Tap tap,
+                                               bool successShare = false);
     // Sends the item to the target at `index` of the installed ones (the
     // WeChat and Weibo kinds through a new hidden share bar of the screen's
     // width, QQ through its kit); an index beyond them does nothing.
@@ -48,6 +53,7 @@ class ShareOutSheet : public ODActionSheetDelegate, public std::enable_shared_fr
 
   private:
     long count_ = 0;
+    std::vector<ShareTarget> targets_;
     Tap tap_;
     std::shared_ptr<AlertController> alert_;
     std::shared_ptr<ODActionSheet> iconSheet_;

@@ -289,7 +289,11 @@ std::shared_ptr<TableViewCell> FriendPassBookViewController::cellForRow(TableVie
     }
     auto cell = std::make_shared<FriendPassBookCell>(TableViewCellStyle::Value1, kFriendRowIdentifier);
     cell->contentView()->setBackgroundColor(indexPath.row % 2 == 1 ? Color::white() : Color::clear());
-    const auto& section = sections_[static_cast<std::size_t>(indexPath.section - 1)];
+    // The table may lay out rows of the last load while a new one has changed
+    // the sections: a row past them stays empty until the reload.
+    const auto sectionIndex = static_cast<std::size_t>(indexPath.section - 1);
+    if (sectionIndex >= sections_.size()) return cell;
+    const auto& section = sections_[sectionIndex];
     if (static_cast<std::size_t>(indexPath.row) < section.size())
         cell->setBuddy(section[static_cast<std::size_t>(indexPath.row)]);
     return cell;

@@ -10,6 +10,7 @@
 #include "Foundation/TitledViewController.h"
 #include "Home/AllListsViewControllers.h"
 #include "Home/HomeDonadtionsViewController.h"
+#include "Publishing/ClassificationViewController.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -22,7 +23,7 @@ class HomeChannelViewController : public ViewController {
     std::shared_ptr<ViewController> sharePlateVC;
 };
 
-class HomeViewController : public ViewController {
+class HomeViewController : public ViewController, public CategorySearchHost {
   public:
     static std::shared_ptr<HomeViewController> sharedHomePageViewController();
     HomeViewController();
@@ -34,7 +35,7 @@ class HomeViewController : public ViewController {
     // The other lists, made when first asked for and kept.
     const std::shared_ptr<AllDonationsViewController>& allDonationsVC();
     // The category chooser's answer: "全部" clears the keyword; the all-shares list shows.
-    void classFicationsearch(const std::string& name);
+    void classFicationsearch(const std::string& name) override;
     // Makes a screen the shown child.
     void setMainViewForChildViewController(const std::shared_ptr<ViewController>& screen);
     // The region picker's city: its region code goes to the session cache,

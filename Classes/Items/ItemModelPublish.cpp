@@ -63,12 +63,14 @@ void storeFirstImageDefault(const Value& upload) {
 }
 
 // Sends and hands the answer to finish; an error is shown, then fail.
+// A caller that tells the failure itself passes `tell` false.
 void postTelling(int apiType, const Value& parameters, const ItemModel::ResultBlock& finish,
-                 const ItemModel::Block& fail) {
+                 const ItemModel::Block& fail, bool tell = true) {
     NetController::sharedNetController()->postType(
-        apiType, parameters, [finish, fail](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+        apiType, parameters,
+        [finish, fail, tell](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (auto error = operation->error()) {
-                showSubmitFailure(*error);
+                if (tell) showSubmitFailure(*error);
                 if (fail) fail();
                 return;
             }
@@ -323,24 +325,19 @@ void ItemModel::reReleaseShareWithType(int kind, ResultBlock finish, Block fail)
         if (fail) fail();
         return;
     }
+    // The list stays as it is until the service took the share: a retry
+    // after a failure sends the same photos again.
     const std::string base = webBaseAddress();
     std::vector<std::string> reused;
-    std::vector<std::shared_ptr<Record>> drop;
-    for (auto it = itemImagesModelArray.begin(); it != itemImagesModelArray.end(); ++it) {
-        auto photo = std::dynamic_pointer_cast<ImageModel>(*it);
-        if (!photo) continue;
+    std::vector<std::shared_ptr<ImageModel>> fresh;
+    for (const auto& photo : photosOf<ImageModel>(itemImagesModelArray)) {
+        if (contains(photo->imageThumbPath, kPlaceholderPhoto)) continue;
         if (!base.empty() && hasPrefix(photo->imageOrignalPath, base)) {
             reused.push_back(stringPostion(photo->imageThumbPath));
-            drop.push_back(*it);
-        }
-        if (contains(photo->imageThumbPath, kPlaceholderPhoto)) {
-            itemImagesModelArray.erase(it);
-            break;
+        } else {
+            fresh.push_back(photo);
         }
     }
-    std::erase_if(itemImagesModelArray, [&drop](const std::shared_ptr<Record>& element) {
-        return std::find(drop.begin(), drop.end(), element) != drop.end();
-    });
 
     Value p = Value::dictionary();
     p.set("userId", *userId);
@@ -351,10 +348,11 @@ void ItemModel::reReleaseShareWithType(int kind, ResultBlock finish, Block fail)
     p.set("story", items::orEmpty(story));
     addSharePublishParameters(p, false, false);
 
-    auto send = [finish, fail](const Value& parameters) {
-        postTelling(ApiType::ReReleaseShare, parameters, finish, fail);
+    const bool tell = !publishFailureToldByForm;
+    auto send = [finish, fail, tell](const Value& parameters) {
+        postTelling(ApiType::ReReleaseShare, parameters, finish, fail, tell);
     };
-    auto photos = photosOf<ImageModel>(itemImagesModelArray);
+    const auto& photos = fresh;
     if (photos.empty()) {
         if (!reused.empty()) p.set("fileNames", join(reused, ","));
         p.set("fisrtImgUrl", stringPostion(items::orEmpty(firstImageUrl)));

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "Activities/ActivitysMOdel.h"
-#include "Activities/CalendarDetailViewController.h"
-#include "Activities/CampaignDonationsMainVC.h"
-#include "Activities/UserDIYActivityDetailVC.h"
 #include "Comments/EvaluateViewController.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/CycleScrollView.h"
@@ -17,25 +13,16 @@
 #include "Foundation/USerDefalut.h"
 #include "Foundation/WeakCall.h"
 #include "Home/TemplateModel.h"
-#include "Home/TrialprodShareViewController.h"
-#include "ItemDetail/ApplyingDetailViewController.h"
-#include "ItemDetail/SuccessDonationDetailViewController.h"
-#include "ItemDetail/moreShareDetailViewController.h"
-#include "Items/DonationModel.h"
-#include "Items/HomePageTemplateModel.h"
-#include "Items/SuccessfulSharedItemModel.h"
+#include "Home/TemplateRouter.h"
 #include "Personal/AllMyShareViewController.h"
 #include "Personal/MySupplyTableViewController.h"
 #include "Personal/PersonalLook.h"
 #include "Rewards/ExchangeThingVC.h"
-#include "Rewards/RunGameViewController.h"
-#include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
 #include "Shell/UserSettingsViewController.h"
 #include "Support/MoreViewController.h"
 #include "device/Analytics.h"
 #include "foundation/Text.h"
-#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -107,11 +94,6 @@ std::shared_ptr<Label> redCounter(long count) {
     return badge;
 }
 
-std::shared_ptr<DonationModel> shareWithId(const std::string& id) {
-    auto share = DonationModel::init();
-    share->itemLocalID = id;
-    return share;
-}
 
 }  // namespace
 
@@ -352,98 +334,21 @@ std::shared_ptr<View> NewHomeViewController::tableViewHeaderViewWithTemplateArra
     return block;
 }
 
+TemplateCallerProfile NewHomeViewController::templateProfile() {
+    TemplateCallerProfile profile;
+    profile.routesTrialChannel = true;
+    return profile;
+}
+
 void NewHomeViewController::handelTemplateTapActionWithTamplateModel(
     const std::shared_ptr<TemplateModel>& templateModel) {
     if (!templateModel) return;
-    const std::string type = templateModel->templateType;
-    const std::string id = templateModel->redirectId();
-    auto weak = std::weak_ptr<NewHomeViewController>(
-        std::static_pointer_cast<NewHomeViewController>(shared_from_this()));
-    enum class Gate { None, Plain, WithView };
-    // Pushes what `make` builds on this screen's stack, after the login gate when asked.
-    auto open = [weak, this](Gate gate, std::function<std::shared_ptr<ViewController>()> make,
-                             bool onAppStack = false) {
-        auto push = [weak, make, onAppStack] {
-            auto self = weak.lock();
-            if (!self) return;
-            NavigationController* navigation = self->navigationController();
-            std::shared_ptr<NavigationController> appNavigation;
-            if (onAppStack) {
-                if (auto app = AppDelegate::shared()) appNavigation = app->navigationController();
-                navigation = appNavigation.get();
-            }
-            if (navigation) navigation->pushViewController(make(), true);
-        };
-        if (gate == Gate::None) {
-            push();
-            return;
-        }
-        auto passed = [push](bool success) {
-            if (success) push();
-        };
-        if (gate == Gate::Plain)
-            UserModel::sharedUser()->operationAuthorizeWithFinishBlock(passed);
-        else
-            UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(passed, view());
-    };
-    if (type == "SHA") {
-        open(Gate::Plain, [id] {
-            auto detail = moreShareDetailViewController::initWithItemModel(shareWithId(id));
-            detail->setIsDonationShare(true);
-            return detail;
-        });
-    } else if (type == "ADV") {
-        Application::shared()->openURLOutside(templateModel->redirectUrl);
-    } else if (type == "ACT") {
-        open(
-            Gate::Plain,
-            [id] {
-                auto activity = ActivitysMOdel::init();
-                activity->setActivityId(id);
-                return CalendarDetailViewController::initWithItemModel(activity);
-            },
-            true);
-    } else if (type == "REQ") {
-        open(Gate::WithView, [id] {
-            auto request = ItemModel::init();
-            request->itemLocalID = id;
-            return ApplyingDetailViewController::initWithItemModel(request);
-        });
-    } else if (type == "SUC") {
-        open(Gate::WithView, [id] {
-            auto success = SuccessfulSharedItemModel::init();
-            success->setDonatedItem(shareWithId(id));
-            return SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(success);
-        });
-    } else if (type == "DIY") {
-        open(Gate::WithView, [templateModel] { return UserDIYActivityDetailVC::initWithItemModel(templateModel); });
-    } else if (type == "COLL") {
-        open(Gate::WithView, [templateModel] {
-            auto campaign = HomePageTemplateModel::init();
-            campaign->redirect_param = templateModel->redirectId();
-            return CampaignDonationsMainVC::initWithItemModel(campaign);
-        });
-    } else if (type == "LOT") {
-        open(Gate::WithView, [templateModel] {
-            auto game = RunGameViewController::init();
-            game->setCode(templateModel->redirectId());
-            return game;
-        });
-    } else if (type == "TP") {
-        open(Gate::None, [id] {
-            auto trial = TrialprodShareViewController::init();
-            trial->setChannelModel(id);
-            return trial;
-        });
-    } else if (type == "SHOP") {
-        const long beans = counter(beanNum);
-        open(Gate::None, [beans] {
-            auto shop = ExchangeThingVC::init();
-            shop->setBeans(beans);
-            return shop;
-        });
+    // The bean shop takes the balance this page shows, which the router does not know.
+    if (templateModel->templateType == "SHOP") {
+        pushBtnAction();
+        return;
     }
-    // "DEF", "SAI" and any other type do nothing.
+    TemplateRouter::route(templateModel, shared_from_this(), templateProfile());
 }
 
 void NewHomeViewController::headPushAction() { pushUserSettings(*this, userModel, userType); }
@@ -520,7 +425,9 @@ void NewHomeViewController::buildHeaderRow(View& content) {
 
     auto participations = std::make_shared<Label>(Rect{90, 50, 130, 12});
     const std::string shown = "参与分享 " + participateNum + "次";
-    participations->setAttributedText(twoColourText(shown, 4, Color::rgb(155, 155, 155), participateNum + "次",
+    // Without a number nothing is highlighted (not the lone "次").
+    const std::string highlighted = participateNum.empty() ? std::string() : participateNum + "次";
+    participations->setAttributedText(twoColourText(shown, 4, Color::rgb(155, 155, 155), highlighted,
                                                     personal::accent(), Font::named("HelveticaNeue", 10)));
     participations->setFont(personal::font(10));
     panel->addSubview(participations);

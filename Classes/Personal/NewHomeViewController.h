@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Home/TemplateRouter.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -44,7 +45,9 @@ class NewHomeViewController : public ViewController, public TableViewDataSource,
     std::shared_ptr<View> tableViewFootView();
     std::shared_ptr<View> tableViewHeaderViewWithTemplateArray(
         const std::vector<std::shared_ptr<TemplateModel>>& templates, TableView& table);
+    // Through the template router with this page's profile; "SHOP" opens the bean shop.
     void handelTemplateTapActionWithTamplateModel(const std::shared_ptr<TemplateModel>& templateModel);
+    static TemplateCallerProfile templateProfile();
     void headPushAction();
     void commentPushAction();
 

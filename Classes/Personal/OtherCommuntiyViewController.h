@@ -1,26 +1,73 @@
-// Another member's share circle, as far as the fans and follow lists open it:
-// the member's id and nick name, shown until the personal pages build it.
+// Another member's share circle ("分享圈"): a picture header with his avatar
+// (opening his evaluations), nick name, stars, the follow toggle, the letter
+// button and, for a business member, his shop; below it his posts in pages of
+// five with the rows and actions every post list shares. Follow and unfollow
+// go through a sheet that also offers the report; the header changes only
+// when the service took the change. A way back is offered even when he has no
+// posts and so no header.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "Foundation/TitledViewController.h"
+#include "Comments/SharingPostsBaseVC.h"
 
 namespace kv {
 
-class OtherCommuntiyViewController : public TitledViewController {
+class Button;
+class ImageView;
+
+class OtherCommuntiyViewController : public SharingPostsBaseVC {
   public:
+    static constexpr double kHeaderHeight = 124;
     static std::shared_ptr<OtherCommuntiyViewController> init() {
         return std::make_shared<OtherCommuntiyViewController>();
     }
-    OtherCommuntiyViewController() : TitledViewController("分享圈") {}
+    OtherCommuntiyViewController();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    static const SharingPostLayout& circleLayout();
+    static double rowHeight(const SharingCommunityModel& post) {
+        return SharingPostsBaseVC::rowHeight(post, circleLayout());
+    }
+    // The header drawn from the first post; none while the list is empty.
+    std::shared_ptr<View> drawTableViewHeaderView();
+
+    // The member.
+    void ratingBtnAction();
+    void navBacnBtnAction();
+    void back();
+    void addFollowd();
+    void cancelFollowd();
+    void sendMessageBtnAction();
+    void shopBtnAction();
+    void reportUser();
+    bool isFollowed() const;
+
+    const std::shared_ptr<View>& header() const { return header_; }
+
     std::string otherUserId;
     std::string otherNickName;
-    void viewDidLoad() override {
-        if (!otherNickName.empty()) setTitle(otherNickName + "的分享圈");
-        TitledViewController::viewDidLoad();
-    }
+
+  protected:
+    const SharingPostLayout& layout() const override { return circleLayout(); }
+    Value feedParameters(const std::string& minTm) const override;
+    void placeHeader() override;
+
+  private:
+    bool isOwnCircle() const;
+    // The sheet of the follow button: the change (after a confirmation when unfollowing) or the report.
+    void followSheet(bool adding);
+    void follow(bool add);
+
+    std::shared_ptr<View> header_;
+    // The back button shown while there is no header.
+    std::shared_ptr<Button> bareBack_;
+    std::shared_ptr<ImageView> noPosts_;
+    bool following_ = false;
 };
 
 }  // namespace kv

@@ -1,9 +1,13 @@
 // The personal pages for the driver's "open" step: the deal detail of a
-// share id, the share lists on a tab, the applications list.
+// share id, the share lists on a tab, the applications list, a member's share
+// circle and lists by state, the personal home page.
 #include "Foundation/ScreenRegistry.h"
 #include "Personal/AllMyShareViewController.h"
 #include "Personal/MyDealDetailsViewController.h"
+#include "Personal/MyHomeListViewController.h"
+#include "Personal/MyHomeViewController.h"
 #include "Personal/MySupplyTableViewController.h"
+#include "Personal/OtherCommuntiyViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Shell/UserModel.h"
@@ -34,6 +38,31 @@ void registerPersonalScreens(ScreenRegistry& registry) {
                      member->setUserName(arguments.valueOr("userName", ""));
                      if (auto nick = arguments.value("nickName")) member->nickName = *nick;
                      return ScreenOpening{OtherUsersHomeVC::initWithUserModel(member), ScreenOpening::How::Push};
+                 });
+    registry.add("MyHomeListViewController", {"currentViewType", "userId"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto type = arguments.number("currentViewType", 0);
+                     if (!type.ok()) return type.error();
+                     if (*type != MyHomeListViewController::kShares && *type != MyHomeListViewController::kApplications)
+                         return Error(kScreenRegistryErrorDomain, kScreenBadValue, "currentViewType is 0 or 2");
+                     auto list = std::make_shared<MyHomeListViewController>();
+                     list->setCurrentViewType(*type);
+                     if (auto member = arguments.value("userId")) {
+                         auto user = std::make_shared<UserModel>();
+                         user->setUserId(*member);
+                         list->setUserModel(user);
+                     }
+                     return ScreenOpening{list, ScreenOpening::How::Push};
+                 });
+    registry.add("MyHomeViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{MyHomeViewController::initWithUserModel(UserModel::sharedUser()), ScreenOpening::How::Push};
+    });
+    registry.add("OtherCommuntiyViewController", {"otherUserId", "otherNickName"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto circle = OtherCommuntiyViewController::init();
+                     circle->otherUserId = arguments.valueOr("otherUserId", "");
+                     circle->otherNickName = arguments.valueOr("otherNickName", "");
+                     return ScreenOpening{circle, ScreenOpening::How::Push};
                  });
     registry.add("myShareAndRelatedControllerViewController", {"ViewType"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {

@@ -97,6 +97,7 @@ const std::vector<std::string>& CreateShareViewController::limitButtonTextArray(
 }
 
 std::vector<std::shared_ptr<BarButtonItem>> CreateShareViewController::doneButtons() {
+    // The action is virtual: a form built on this one takes the tap.
     return UIViewDraw::lineBarButtonsWithTarget(weakCall(*this, &CreateShareViewController::rightBarButtonItemAction),
                                                 "nav_bar_btn_done", "nav_fliter_line", true);
 }

@@ -52,12 +52,12 @@ class CreateShareViewController : public CreateItemBaseViewController {
     void reloadDataDeliverAddressWithAddressModel(const ItemAddressModel& address);
     void titleTextFieldValueChange();
     double getItemDonNumTextViewOffsetHeight() const;
-    void rightBarButtonItemAction();
+    virtual void rightBarButtonItemAction();
     // The limit: the selected button's number, "10" with none selected.
     std::string selectedLimit() const;
     // The first failing check of the share's own block, or nothing.
     std::optional<std::string> firstFailedShareCheck() const;
-    void submitShare();
+    virtual void submitShare();
     void shareDontionToOtherPerson();
     void complainToService(const std::optional<Error>& error);
 
@@ -70,9 +70,11 @@ class CreateShareViewController : public CreateItemBaseViewController {
   protected:
     bool maySaveDraft() const override;
 
+  protected:
+    std::vector<std::shared_ptr<BarButtonItem>> doneButtons();
+
   private:
     void initData();
-    std::vector<std::shared_ptr<BarButtonItem>> doneButtons();
     std::shared_ptr<View> applyLimitView_;
     std::shared_ptr<TableViewCell> limitCell_;
 };

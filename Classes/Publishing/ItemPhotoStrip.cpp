@@ -138,28 +138,32 @@ void ItemPhotoStrip::takePhoto() {
 }
 
 void ItemPhotoStrip::showTakePhotoActionSheet() {
+    if (auto host = host_.lock()) showPhotoSourceSheet(host, weak_from_this(), this);
+}
+
+void ItemPhotoStrip::showPhotoSourceSheet(const std::shared_ptr<ViewController>& host,
+                                          std::weak_ptr<const void> keeper, ImagePickerControllerDelegate* delegate) {
     std::vector<std::string> titles;
     for (const PhotoSource& source : kPhotoSources)
         if (ImagePickerController::isSourceTypeAvailable(source.type)) titles.emplace_back(source.title);
     titles.emplace_back("取消");
-    std::weak_ptr<ItemPhotoStrip> weak = weak_from_this();
+    std::weak_ptr<ViewController> weakHost = host;
     SimplifyActionSheet::actionSheetWithTitle(
         std::string(), titles,
-        [weak](const std::shared_ptr<ActionSheet>& sheet) {
-            auto self = weak.lock();
-            if (auto host = self ? self->host_.lock() : nullptr) sheet->showInView(*host->view());
+        [weakHost](const std::shared_ptr<ActionSheet>& sheet) {
+            if (auto shown = weakHost.lock()) sheet->showInView(*shown->view());
         },
-        [weak](long, const std::string& title) {
-            auto self = weak.lock();
-            auto host = self ? self->host_.lock() : nullptr;
-            if (!host) return;
+        [weakHost, keeper, delegate](long, const std::string& title) {
+            auto shown = weakHost.lock();
+            auto alive = keeper.lock();
+            if (!shown || !alive) return;
             for (const PhotoSource& source : kPhotoSources) {
                 if (title != source.title) continue;
                 auto picker = std::make_shared<ImagePickerController>();
                 if (!picker->setSourceType(source.type)) return;
                 picker->setAllowsEditing(false);
-                picker->setDelegate(self.get());
-                host->presentViewController(picker, true);
+                picker->setDelegate(delegate);
+                shown->presentViewController(picker, true);
                 return;
             }
         },
@@ -222,7 +226,8 @@ void ItemPhotoStrip::reviewBigImage(ItemPhotoTableViewCell& cell) {
         return;
     }
     auto viewer = LumenImageViewer::init();
-    viewer->imageURL = "file://" + photo->imageOrignalPath;
+    // An earlier share's photo is shown from the image server.
+    viewer->imageURL = photo->isNetSource ? photo->imageOrignalPath : "file://" + photo->imageOrignalPath;
     viewer->senderView = cell.thumbImageView;
     viewer->presentFromRootViewController();
 }

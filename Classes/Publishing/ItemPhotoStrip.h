@@ -54,6 +54,10 @@ class ItemPhotoStrip : public std::enable_shared_from_this<ItemPhotoStrip>,
     void takeOutAddPhotoEntry();
     void takePhoto();
     void showTakePhotoActionSheet();
+    // The sheet of the photo sources the device offers, shown in `host`; a
+    // choice presents the picker with `delegate`, while `keeper` lives.
+    static void showPhotoSourceSheet(const std::shared_ptr<ViewController>& host, std::weak_ptr<const void> keeper,
+                                     ImagePickerControllerDelegate* delegate);
     void addPickedImage(ImagePtr image);
 
     void reviewBigImage(ItemPhotoTableViewCell& cell) override;

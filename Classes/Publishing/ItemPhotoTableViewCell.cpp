@@ -7,6 +7,7 @@
 #include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -40,7 +41,12 @@ void ItemPhotoTableViewCell::setImageModel(std::shared_ptr<ItemImageModel> model
         deleteButton->setHidden(true);
         return;
     }
-    thumbImageView->setImage(ImageRepresentation::imageWithPath(imageModel_->imageThumbPath));
+    // An earlier share's photos are on the image server; a new one is a file of the app.
+    if (imageModel_->isNetSource) {
+        setImageWithURL(thumbImageView, imageModel_->imageThumbPath);
+    } else {
+        thumbImageView->setImage(ImageRepresentation::imageWithPath(imageModel_->imageThumbPath));
+    }
     deleteButton->setHidden(isAddPhotoEntry(*imageModel_));
 }
 

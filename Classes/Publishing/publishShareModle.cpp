@@ -1,16 +1,29 @@
 #include "Publishing/publishShareModle.h"
 
 
+#include "Addresses/DeliverAddressPickViewController.h"
+#include "Foundation/NetConnection.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
 #include "Foundation/WeakCall.h"
 #include "Items/DonationModel.h"
+#include "Publishing/ItemTagSelectViewController.h"
+#include "Publishing/PublishedAddresses.h"
+#include "Publishing/shareSuccessDonationVC.h"
 #include "Shell/UserModel.h"
+#include "Support/AppealViewController.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/SemiModal.h"
 
 namespace kv {
 
@@ -18,6 +31,7 @@ namespace {
 
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 const Color kPageColour = Color::rgb(245, 240, 235);
+const Color kCaptionColour = Color::rgb(250, 215, 208);
 
 }  // namespace
 
@@ -26,6 +40,7 @@ publishShareModle::publishShareModle() : publishShareModle(false) {}
 publishShareModle::publishShareModle(bool forSpecial) : isCreateForSpecial(forSpecial) { initData(); }
 
 publishShareModle::~publishShareModle() {
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (itemTitleTextField) itemTitleTextField->setDelegate(nullptr);
     if (itemStoryTextView) itemStoryTextView->setDelegate(nullptr);
     if (scrollViewPublish) scrollViewPublish->setDelegate(nullptr);
@@ -176,6 +191,164 @@ bool publishShareModle::textViewShouldChangeTextInRange(TextView& textView, Rang
 
 void publishShareModle::textViewDidChange(TextView& textView) {
     itemStoryTextPlaceholder->setHidden(!textView.text().empty());
+}
+
+const std::shared_ptr<ItemTagSelectViewController>& publishShareModle::tagSelectViewController() {
+    if (!tagSelectViewController_) {
+        tagSelectViewController_ = ItemTagSelectViewController::init();
+        // The condition picker lists the degrees of wear and never the categories.
+        tagSelectViewController_->setDismissParentVCPublish(
+            std::static_pointer_cast<ViewController>(shared_from_this()));
+    }
+    return tagSelectViewController_;
+}
+
+// A white row with its caption on the left, as wide as the address background.
+std::shared_ptr<View> publishShareModle::formRow(View& page, double top, const std::string& caption) {
+    ImagePtr background = Image::named("share_addressBg");
+    Size size = background ? background->size() : Size{300, 35};
+    if (size.width <= 0) size = {300, 35};
+    auto row = std::make_shared<View>(Rect{10, top, size.width, size.height});
+    row->setBackgroundColor(Color::white());
+    auto label = std::make_shared<Label>(Rect{0, 0, 80, size.height});
+    label->setText(caption);
+    label->setFont(Font::named(kFontName, 14));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setBackgroundColor(kCaptionColour);
+    row->addSubview(label);
+    page.addSubview(row);
+    return row;
+}
+
+// --- Second page --------------------------------------------------------------------------
+
+void publishShareModle::popupTagSelectViewPercent() {
+    view()->endEditing(true);
+    auto& picker = tagSelectViewController();
+    picker->setSelectedTagText(percentText->text());
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    picker->finishBlock = [weak](const std::string& text) {
+        if (auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock()))
+            self->percentText->setText(text);
+    };
+    SemiModalOptions options;
+    options.parentScale = 0.9;
+    options.animationDuration = 0.3;
+    options.shadowOpacity = 0.3;
+    SemiModal::presentViewController(*this, picker, options);
+}
+
+void publishShareModle::selectingDeliverAddress() {
+    view()->endEditing(true);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    DeliverAddressPickViewController::pickFor(
+        *this,
+        [weak](const ItemAddressModel& picked, bool) {
+            if (auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock()))
+                self->takeDeliverAddress(std::make_shared<ItemAddressModel>(picked));
+        },
+        "sdf");
+}
+
+void publishShareModle::takeDeliverAddress(const std::shared_ptr<ItemAddressModel>& picked) {
+    if (!picked) return;
+    auto address = std::make_shared<ItemAddressModel>(*picked);
+    DeliverAddressPickViewController::clearManualDistrict(*address);
+    creatingModel->addressModel = address;
+    reloadDataDeliverAddressWithAddressModel(*address);
+}
+
+void publishShareModle::reloadDataDeliverAddressWithAddressModel(const ItemAddressModel& address) {
+    const std::string joined = address.provinceName + address.cityName + address.districtName;
+    if (!joined.empty()) {
+        addressButton->setTitle(address.cityName);
+        addressButton->setTitleColor(Color::rgb(50, 50, 50));
+    } else {
+        addressButton->setTitle("选择省市");
+        addressButton->setTitleColor(Color::lightGray());
+    }
+}
+
+// --- Publishing ----------------------------------------------------------------------------
+
+void publishShareModle::observePublishImageFail() {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    NotificationCenter::defaultCenter().addObserver(this, kPublicShareImageFailNotification, [weak](const auto&...) {
+        if (auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock())) self->hideHUDForView();
+    });
+}
+
+void publishShareModle::hideHUDForView() {
+    ProgressOverlay::hideAllFor(*view(), true);
+    restorePhotoStrip();
+}
+
+void publishShareModle::titleTextFieldValueChange() {
+    const std::string& text = itemTitleTextField->text();
+    if (!trimWhitespaceAndNewlines(text).empty()) creatingModel->title = text;
+}
+
+std::optional<std::string> publishShareModle::titleAndStoryTip(std::size_t storyMin, std::size_t storyMax,
+                                                               const char* titleTip, const char* storyTip) const {
+    const std::string& title = creatingModel->title;
+    const std::size_t storyLength = utf16Length(creatingModel->story.value_or(""));
+    if (trimWhitespaceAndNewlines(title).empty()) return "请输入标题";
+    if (utf16Length(title) > 20) return titleTip;
+    if (storyLength < storyMin || storyLength > storyMax) return storyTip;
+    return std::nullopt;
+}
+
+void publishShareModle::publishCreatingModel(PublishCall call, const std::string& successTitle, bool story) {
+    auto overlay = ProgressOverlay::showAddedTo(*view(), true);
+    overlay->setDimBackground(true);
+    overlay->setRemoveFromSuperViewOnHide(true);
+    // The form tells a refusal itself, once.
+    creatingModel->publishFailureToldByForm = true;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    ((*creatingModel).*call)(
+        [weak, successTitle, story] {
+            auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock());
+            if (!self) return;
+            auto& item = *self->creatingModel;
+            const auto defaults = UserDefaults::standard();
+            item.firstImageUrl = firstImageAddress(defaults->objectForKey("shareFisrtImgUrl").stringValue());
+            auto page = shareSuccessDonationVC::init();
+            page->publicStroy = story;
+            page->donationModel = self->creatingModel;
+            page->beansTypeId = defaults->objectForKey("setBeansTypeId").stringValue();
+            page->titleStr = successTitle;
+            if (auto* navigation = self->navigationController()) navigation->pushViewController(page, true);
+            if (item.isDraftItem) item.deleteInDatabase();
+            self->shouldCacheItemIntoDatabase = false;
+            ProgressOverlay::hideAllFor(*self->view(), true);
+        },
+        [weak](const std::optional<Error>& error) {
+            auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock());
+            if (!self) return;
+            self->hideHUDForView();
+            self->complainToService(error);
+        });
+}
+
+void publishShareModle::complainToService(const std::optional<Error>& error) {
+    // A refusal the record already told the member about (an upload without
+    // photos, an incomplete address) needs no second alert.
+    if (error && error->code == kItemRequestRefused) return;
+    const std::string message = error ? error->localizedDescription : std::string();
+    if (opensAppealForm(error)) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        SimplifyAlertView::alertWithTitle(
+            "提交失败", message,
+            [weak](long index) {
+                auto self = weak.lock();
+                if (!self || index != 1) return;
+                if (auto* navigation = self->navigationController())
+                    navigation->pushViewController(AppealViewController::initWithNibName("AppealViewController"), true);
+            },
+            "取消", {Value("确定")});
+        return;
+    }
+    SimplifyAlertView::alertWithTitle("发布失败", failureAlertShowsMessage ? message : std::string(), nullptr, "确定");
 }
 
 void publishShareModle::backBarButtonAction() {

@@ -5,7 +5,9 @@
 // edited. The forms built on it validate and publish.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Publishing/ItemPhotoStrip.h"
@@ -17,6 +19,9 @@ namespace kv {
 
 class Button;
 class DonationModel;
+class ItemAddressModel;
+class ItemTagSelectViewController;
+class Error;
 class ItemImageModel;
 class Label;
 class ScrollView;
@@ -50,6 +55,24 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
     std::shared_ptr<Label> itemStoryTextPlaceholder;
     std::shared_ptr<Button> fullScreenButton;
 
+    // The second page of the share forms: count, condition and deliver place.
+    static constexpr const char* kPickConditionText = "选择";
+    std::shared_ptr<View> applyLimitView;
+    std::shared_ptr<View> goodsNumView;
+    std::shared_ptr<TextField> goodsTextField;
+    std::shared_ptr<View> devicePercentView;
+    std::shared_ptr<Label> percentText;
+    std::shared_ptr<View> deliverGoodsView;
+    std::shared_ptr<Button> addressButton;
+    std::shared_ptr<Button> fullScreenButtonNext;
+    // The condition picker; it lists the degrees of wear and never categories.
+    const std::shared_ptr<ItemTagSelectViewController>& tagSelectViewController();
+    void popupTagSelectViewPercent();
+    void selectingDeliverAddress();
+    void reloadDataDeliverAddressWithAddressModel(const ItemAddressModel& address);
+    // Takes the picked region as the deliver place ("404" districts emptied).
+    void takeDeliverAddress(const std::shared_ptr<ItemAddressModel>& picked);
+
     // Builds the scroll view and the first page once.
     const std::shared_ptr<ScrollView>& publishScrollView();
     virtual void setFullScreenButtonShowUp();
@@ -72,18 +95,42 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
     // Adds a picked image as a photo (compressed off the main thread).
     void addPickedImage(ImagePtr image) { photoStrip->addPickedImage(std::move(image)); }
 
+    // Every end of a publish: no overlay, and the strip back in line with the list.
+    void hideHUDForView();
+    // Keeps the item's title while it is typed, unless it is blank.
+    void titleTextFieldValueChange();
+    // The alert of a refused publish; only the service's own 1000 offers the appeal form.
+    void complainToService(const std::optional<Error>& error);
+
     // Text delegates.
     bool textFieldShouldChangeCharactersInRange(TextField&, Range, const std::string&) override { return true; }
     void textFieldDidBeginEditing(TextField&) override { setFullScreenButtonShowUp(); }
     void textFieldDidEndEditing(TextField& field) override;
     bool textFieldShouldReturn(TextField& field) override;
     bool textViewShouldBeginEditing(TextView& textView) override;
+    // Coming from the title, the title's end of editing hid the covering button.
+    void textViewDidBeginEditing(TextView&) override { setFullScreenButtonShowUp(); }
     bool textViewShouldChangeTextInRange(TextView& textView, Range range, const std::string& text) override;
     void textViewDidChange(TextView& textView) override;
     // The page's scrolling.
     void scrollViewDidScroll(ScrollView&) override {}
 
   protected:
+    std::shared_ptr<ItemTagSelectViewController> tagSelectViewController_;
+    using PublishCall = void (DonationModel::*)(std::function<void()>, std::function<void(const std::optional<Error>&)>);
+    // Hides the overlays whenever the item's publish says its upload failed.
+    void observePublishImageFail();
+    // The first failing title or story test of a publish, or nothing.
+    std::optional<std::string> titleAndStoryTip(std::size_t storyMin, std::size_t storyMax, const char* titleTip,
+                                                const char* storyTip) const;
+    // Covers the form and publishes the item through `call`: success pushes
+    // the success page with `successTitle`, any failure ends in one alert.
+    void publishCreatingModel(PublishCall call, const std::string& successTitle, bool story);
+    // A white row of a second page with its caption on the left, as wide as the address background.
+    static std::shared_ptr<View> formRow(View& page, double top, const std::string& caption);
+    // Whether the alert of a refusal other than the appeal one shows the error.
+    bool failureAlertShowsMessage = true;
+
     // The story placeholder of this form.
     virtual std::string storyPlaceholderText() const { return kStoryPlaceholder; }
     void initData();

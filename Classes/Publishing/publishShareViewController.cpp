@@ -1,6 +1,6 @@
 #include "Publishing/publishShareViewController.h"
 
-#include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/ImageModel.h"
@@ -13,15 +13,11 @@
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Publishing/ItemTagSelectViewController.h"
-#include "Publishing/PublishedAddresses.h"
 #include "Publishing/UIViewShareCategory.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "Shell/UserModel.h"
-#include "Support/AppealViewController.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
-#include "foundation/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -30,7 +26,6 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
-#include "ui/SemiModal.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
 
@@ -39,31 +34,11 @@ namespace kv {
 namespace {
 
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
-const Color kCaptionColour = Color::rgb(250, 215, 208);
 const Color kNoteColour = Color::rgb(162, 162, 162);
 constexpr long kFirstDayTag = 700;
 constexpr const char* kDays[] = {"3", "5", "7"};
 
 bool tallScreen() { return Screen::bounds().height() == 568; }
-
-std::string trimmed(const std::string& text) { return trimWhitespaceAndNewlines(text); }
-
-// A white row with its caption on the left, as wide as the address background.
-std::shared_ptr<View> formRow(View& page, double top, const std::string& caption) {
-    ImagePtr background = Image::named("share_addressBg");
-    Size size = background ? background->size() : Size{300, 35};
-    if (size.width <= 0) size = {300, 35};
-    auto row = std::make_shared<View>(Rect{10, top, size.width, size.height});
-    row->setBackgroundColor(Color::white());
-    auto label = std::make_shared<Label>(Rect{0, 0, 80, size.height});
-    label->setText(caption);
-    label->setFont(Font::named(kFontName, 14));
-    label->setTextAlignment(TextAlignment::Center);
-    label->setBackgroundColor(kCaptionColour);
-    row->addSubview(label);
-    page.addSubview(row);
-    return row;
-}
 
 std::shared_ptr<Label> note(View& page, const Rect& frame, const std::string& text) {
     auto label = std::make_shared<Label>(frame);
@@ -82,7 +57,6 @@ std::shared_ptr<publishShareViewController> publishShareViewController::init() {
 }
 
 publishShareViewController::~publishShareViewController() {
-    NotificationCenter::defaultCenter().removeObserver(this);
     if (goodsTextField) goodsTextField->setDelegate(nullptr);
     if (auctionTextField) auctionTextField->setDelegate(nullptr);
 }
@@ -100,24 +74,11 @@ const std::shared_ptr<UIViewShareCategory>& publishShareViewController::tableVie
     return tableViewForCategory_;
 }
 
-const std::shared_ptr<ItemTagSelectViewController>& publishShareViewController::tagSelectViewController() {
-    if (!tagSelectViewController_) {
-        tagSelectViewController_ = ItemTagSelectViewController::init();
-        // The condition picker lists the degrees of wear and never the categories.
-        tagSelectViewController_->setDismissParentVCPublish(
-            std::static_pointer_cast<ViewController>(shared_from_this()));
-    }
-    return tagSelectViewController_;
-}
-
 void publishShareViewController::viewDidLoad() {
     auctionWide = auction() ? 20 : 0;
     publishShareModle::viewDidLoad();
     setTitle(channelName);
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    NotificationCenter::defaultCenter().addObserver(this, kPublicShareImageFailNotification, [weak](const auto&...) {
-        if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock())) self->hideHUDForView();
-    });
+    observePublishImageFail();
     loadViewdata();
     itemTitleTextField->addTarget(weakCall(*this, &publishShareViewController::titleTextFieldValueChange),
                                   ControlEvents::EditingChanged);
@@ -126,6 +87,7 @@ void publishShareViewController::viewDidLoad() {
         itemStoryTextPlaceholder->setText("描述:反馈信息,限300字符");
         return;
     }
+    std::weak_ptr<ViewController> weak = weak_from_this();
     ClassifyModel::shared()->getCategoriesFetchTypesWithCurrentView(
         view(), channelIdPublish,
         [weak](const std::optional<std::vector<std::shared_ptr<ClassifyModel>>>& list,
@@ -324,63 +286,6 @@ void publishShareViewController::selectAuctionDay(Button& button) {
     if (index >= 0 && index < 3) auctionDaySelect = kDays[index];
 }
 
-void publishShareViewController::popupTagSelectViewPercent() {
-    view()->endEditing(true);
-    auto& picker = tagSelectViewController();
-    picker->setSelectedTagText(percentText->text());
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    picker->finishBlock = [weak](const std::string& text) {
-        if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
-            self->percentText->setText(text);
-    };
-    SemiModalOptions options;
-    options.parentScale = 0.9;
-    options.animationDuration = 0.3;
-    options.shadowOpacity = 0.3;
-    SemiModal::presentViewController(*this, picker, options);
-}
-
-void publishShareViewController::selectingDeliverAddress() {
-    view()->endEditing(true);
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    DeliverAddressPickViewController::pickFor(
-        *this,
-        [weak](const ItemAddressModel& picked, bool) {
-            if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
-                self->takeDeliverAddress(std::make_shared<ItemAddressModel>(picked));
-        },
-        "sdf");
-}
-
-void publishShareViewController::takeDeliverAddress(const std::shared_ptr<ItemAddressModel>& picked) {
-    if (!picked) return;
-    auto address = std::make_shared<ItemAddressModel>(*picked);
-    DeliverAddressPickViewController::clearManualDistrict(*address);
-    creatingModel->addressModel = address;
-    reloadDataDeliverAddressWithAddressModel(*address);
-}
-
-void publishShareViewController::reloadDataDeliverAddressWithAddressModel(const ItemAddressModel& address) {
-    const std::string joined = address.provinceName + address.cityName + address.districtName;
-    if (!joined.empty()) {
-        addressButton->setTitle(address.cityName);
-        addressButton->setTitleColor(Color::rgb(50, 50, 50));
-    } else {
-        addressButton->setTitle("选择省市");
-        addressButton->setTitleColor(Color::lightGray());
-    }
-}
-
-void publishShareViewController::hideHUDForView() {
-    ProgressOverlay::hideAllFor(*view(), true);
-    restorePhotoStrip();
-}
-
-void publishShareViewController::titleTextFieldValueChange() {
-    const std::string& text = itemTitleTextField->text();
-    if (!trimmed(text).empty()) creatingModel->title = text;
-}
-
 // --- Publishing ----------------------------------------------------------------------------
 
 std::optional<std::string> publishShareViewController::firstFailedFormTest() const {
@@ -436,15 +341,7 @@ bool publishShareViewController::fillModelWithTips(bool showTips) {
         const auto where = GlobalDataManager::shared()->userCoordinate();
         item.addressModel->coordinate = {where.latitude, where.longitude};
     }
-    std::optional<std::string> tip;
-    const std::size_t storyLength = utf16Length(*item.story);
-    if (trimmed(item.title).empty()) {
-        tip = "请输入标题";
-    } else if (utf16Length(item.title) > kTitleMaxLength) {
-        tip = "标题长度不能超过20字符";
-    } else if (storyLength < kStoryMinLength || storyLength > kStoryMaxLength) {
-        tip = "描述长度在10到300字之间哦！";
-    }
+    const auto tip = titleAndStoryTip(kStoryMinLength, kStoryMaxLength, "标题长度不能超过20字符", "描述长度在10到300字之间哦！");
     if (tip) {
         if (showTips) Tool::showTipsOnViewWithText(*tip);
         return false;
@@ -456,57 +353,8 @@ bool publishShareViewController::fillModelWithTips(bool showTips) {
 void publishShareViewController::submitShare() { shareDontionToOtherPerson(); }
 
 void publishShareViewController::shareDontionToOtherPerson() {
-    ProgressOverlay::showAddedTo(*view(), true)->setRemoveFromSuperViewOnHide(true);
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    creatingModel->publishDonation_Finish(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock())) self->publishSucceeded();
-        },
-        [weak](const std::optional<Error>& error) {
-            if (auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock()))
-                self->publishFailed(error);
-        });
-}
-
-void publishShareViewController::publishSucceeded() {
-    auto& item = *creatingModel;
-    const std::string stored = UserDefaults::standard()->objectForKey("shareFisrtImgUrl").stringValue();
-    item.firstImageUrl = firstImageAddress(stored);
-    auto page = shareSuccessDonationVC::init();
-    page->donationModel = creatingModel;
-    page->beansTypeId = UserDefaults::standard()->objectForKey("setBeansTypeId").stringValue();
-    page->titleStr = auction() ? shareSuccessDonationVC::kAuctionText : shareSuccessDonationVC::kShareText;
-    if (auto* navigation = navigationController()) navigation->pushViewController(page, true);
-    if (item.isDraftItem) item.deleteInDatabase();
-    shouldCacheItemIntoDatabase = false;
-    ProgressOverlay::hideAllFor(*view(), true);
-}
-
-void publishShareViewController::publishFailed(const std::optional<Error>& error) {
-    ProgressOverlay::hideAllFor(*view(), true);
-    restorePhotoStrip();
-    complainToService(error);
-}
-
-void publishShareViewController::complainToService(const std::optional<Error>& error) {
-    // A refusal the record already told the member about (an upload without
-    // photos, an incomplete address) needs no second alert.
-    if (error && error->code == kItemRequestRefused) return;
-    const std::string message = error ? error->localizedDescription : std::string();
-    if (opensAppealForm(error)) {
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        SimplifyAlertView::alertWithTitle(
-            "提交失败", message,
-            [weak](long index) {
-                auto self = weak.lock();
-                if (!self || index != 1) return;
-                if (auto* navigation = self->navigationController())
-                    navigation->pushViewController(AppealViewController::initWithNibName("AppealViewController"), true);
-            },
-            "取消", {Value("确定")});
-        return;
-    }
-    SimplifyAlertView::alertWithTitle("发布失败", message, nullptr, "确定");
+    publishCreatingModel(&DonationModel::publishDonation_Finish,
+                         auction() ? shareSuccessDonationVC::kAuctionText : shareSuccessDonationVC::kShareText, false);
 }
 
 void publishShareViewController::publicFeedBackSubmit() {

@@ -20,7 +20,6 @@ class UIViewShareCategory;
 
 class publishShareViewController : public publishShareModle {
   public:
-    static constexpr const char* kPickConditionText = "选择";
     static constexpr std::size_t kTitleMaxLength = 20;
     static constexpr std::size_t kStoryMinLength = 10;
     static constexpr std::size_t kStoryMaxLength = 300;
@@ -37,20 +36,11 @@ class publishShareViewController : public publishShareModle {
     std::string channelName;
 
     const std::shared_ptr<UIViewShareCategory>& tableViewForCategory();
-    const std::shared_ptr<ItemTagSelectViewController>& tagSelectViewController();
-    std::shared_ptr<View> applyLimitView;
-    std::shared_ptr<View> goodsNumView;
-    std::shared_ptr<TextField> goodsTextField;
-    std::shared_ptr<View> devicePercentView;
-    std::shared_ptr<Label> percentText;
-    std::shared_ptr<View> deliverGoodsView;
-    std::shared_ptr<Button> addressButton;
     std::shared_ptr<View> auctionView;
     std::shared_ptr<TextField> auctionTextField;
     std::string auctionDaySelect;
     double auctionWide = 0;
     std::shared_ptr<Label> pageTipLabel;
-    std::shared_ptr<Button> fullScreenButtonNext;
     std::shared_ptr<Button> submitBtnShare;
 
     void rightBarButtonItemAction();
@@ -58,15 +48,7 @@ class publishShareViewController : public publishShareModle {
     bool fillModelWithTips(bool showTips);
     void submitShare();
     void shareDontionToOtherPerson();
-    void complainToService(const std::optional<Error>& error);
     void selectAuctionDay(Button& button);
-    void selectingDeliverAddress();
-    void popupTagSelectViewPercent();
-    void reloadDataDeliverAddressWithAddressModel(const ItemAddressModel& address);
-    // Takes the picked region as the deliver place ("404" districts emptied).
-    void takeDeliverAddress(const std::shared_ptr<ItemAddressModel>& picked);
-    void hideHUDForView();
-    void titleTextFieldValueChange();
     static std::string getTrueString(const std::optional<std::string>& value) { return value.value_or(""); }
 
     // The first failing test of the second page, or nothing.
@@ -84,16 +66,12 @@ class publishShareViewController : public publishShareModle {
     void loadViewdata();
     void addAuctionDayStrip();
     void fullScreenButtonNextAction();
-    void publishSucceeded();
-    void publishFailed(const std::optional<Error>& error);
     void postFeedback(const std::optional<std::string>& imageUrls);
     bool auction() const { return publicType == 3; }
     bool feedback() const { return publicType == 2; }
 
     std::shared_ptr<UIViewShareCategory> tableViewForCategory_;
-    std::shared_ptr<ItemTagSelectViewController> tagSelectViewController_;
     std::shared_ptr<Button> dayButtons_[3];
-    std::size_t notificationToken_ = 0;
 };
 
 }  // namespace kv

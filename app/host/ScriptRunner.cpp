@@ -1,6 +1,7 @@
 #include "host/ScriptRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "host/ScreenSteps.h"
 #include "foundation/Json.h"
 #include "foundation/RunLoop.h"
+#include "net/HttpOperation.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 #include "ui/TextDriving.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr double kStepSeconds = 0.05;
 constexpr double kLongestWait = 600;
 constexpr double kWaitForLimit = 20;
+// Real seconds one clock run may spend letting requests already sent land.
+constexpr double kLandingLimit = 15;
 
 Error lineError(const std::string& name, int line, const std::string& message) {
     return Error(kScriptErrorDomain, 1, name + ":" + std::to_string(line) + ": " + message);
@@ -216,13 +220,32 @@ Status deliverPushFile(const std::string& path) {
 
 void runClock(double seconds, double realSlice) {
     RunLoop& loop = RunLoop::main();
+    const auto landed = [] { return HttpOperation::inFlightCount() == 0; };
+    double landing = kLandingLimit;
     double left = seconds;
     do {
         const double step = left < kStepSeconds ? left : kStepSeconds;
         loop.advance(step);
         left -= step;
         loop.runUntil([] { return false; }, realSlice);
+        // The service answers in real time while this clock is manual: on a
+        // busy machine an answer would otherwise land seconds of script time
+        // late. A request that never answers holds the run only so long.
+        if (landing > 0 && !landed()) {
+            const auto start = std::chrono::steady_clock::now();
+            loop.runUntil(landed, landing);
+            landing -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
     } while (left > 1e-9);
+}
+
+// Runs the clock until the text shows, as a member waits for a screen.
+bool waitForText(Driver& driver, const std::string& text, double realSlice) {
+    for (double waited = 0; !driver.showsText(text); waited += kStepSeconds) {
+        if (waited >= kWaitForLimit) return false;
+        runClock(kStepSeconds, realSlice);
+    }
+    return true;
 }
 
 ScriptRunner::ScriptRunner(Config config) : config_(std::move(config)) {}
@@ -244,7 +267,7 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
     switch (step.kind) {
         case ScriptStep::Kind::Tap:
             log("tap " + step.text);
-            if (!driver.findByText(step.text))
+            if (!waitForText(driver, step.text, config_.realSlice) || !driver.findByText(step.text))
                 return Error(kScriptErrorDomain, 2, "no visible text '" + step.text + "'");
             return driver.tap(step.text);
         case ScriptStep::Kind::Type:
@@ -255,11 +278,8 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
             return {};
         case ScriptStep::Kind::WaitFor: {
             log("wait for " + step.text);
-            for (double waited = 0; !driver.showsText(step.text); waited += kStepSeconds) {
-                if (waited >= kWaitForLimit)
-                    return Error(kScriptErrorDomain, 3, "'" + step.text + "' did not show within 20 seconds");
-                runClock(kStepSeconds, config_.realSlice);
-            }
+            if (!waitForText(driver, step.text, config_.realSlice))
+                return Error(kScriptErrorDomain, 3, "'" + step.text + "' did not show within 20 seconds");
             return {};
         }
         case ScriptStep::Kind::Screenshot: {
@@ -295,7 +315,7 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
             return driver.tapAt(step.from);
         case ScriptStep::Kind::LongPress: {
             log("long-press " + step.text);
-            auto view = driver.findByText(step.text);
+            auto view = waitForText(driver, step.text, config_.realSlice) ? driver.findByText(step.text) : nullptr;
             if (!view) return Error(kScriptErrorDomain, 2, "no visible text '" + step.text + "'");
             return driver.longPress(*view);
         }

@@ -70,7 +70,8 @@ Status deliverPushFile(const std::string& path);
 
 // Moves the manual clock on by `seconds` in frame-sized steps; after each,
 // the run loop takes in work that arrives within `realSlice` seconds of real
-// time (answers from the network, which come from other threads).
+// time (answers from the network, which come from other threads), and waits
+// for requests already sent to land (up to a bound of real time per call).
 void runClock(double seconds, double realSlice);
 
 class ScriptRunner {

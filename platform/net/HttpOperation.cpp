@@ -8,7 +8,26 @@ namespace kv {
 
 HttpOperation::HttpOperation(HttpRequest request) : request_(std::move(request)) {}
 
-HttpOperation::~HttpOperation() = default;
+namespace {
+std::atomic<std::size_t> operationsInFlight{0};
+}  // namespace
+
+// An operation dropped without a completion (its worker shut down) leaves here.
+HttpOperation::~HttpOperation() {
+    leaveFlight();
+}
+
+std::size_t HttpOperation::inFlightCount() {
+    return operationsInFlight.load();
+}
+
+void HttpOperation::enterFlight() {
+    if (!inFlight_.exchange(true)) ++operationsInFlight;
+}
+
+void HttpOperation::leaveFlight() {
+    if (inFlight_.exchange(false)) --operationsInFlight;
+}
 
 void HttpOperation::cancel() {
     if (!claimEnd()) return;
@@ -35,6 +54,7 @@ void HttpOperation::deliver(bool readHere) {
             auto completion = std::move(self->completion_);
             self->completion_ = nullptr;
             if (completion) completion();
+            self->leaveFlight();
         });
     };
     // Reading the answer stays off the main thread: a small one right on the

@@ -68,6 +68,11 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
     // Runs once on the main queue when the operation has ended. Set before enqueueing.
     void setCompletionBlock(std::function<void()> block) { completion_ = std::move(block); }
 
+    // Operations of every client queued, running or with their completion still
+    // on its way to the main queue: a scripted run waits for these to land
+    // before it moves its clock on, however slow the machine.
+    static std::size_t inFlightCount();
+
   protected:
     // Runs once off the main thread after the transfer has ended, before the
     // completion block, also after a failure or a cancel: the place to read
@@ -99,6 +104,10 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
     std::weak_ptr<detail::HttpWorker> worker_;
     // Counted by the network-activity indicator; read on the main queue only.
     bool showsActivity_ = false;
+    // Counted in inFlightCount() until its completion has run.
+    std::atomic<bool> inFlight_{false};
+    void enterFlight();
+    void leaveFlight();
 };
 
 }  // namespace kv

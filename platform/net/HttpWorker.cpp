@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "foundation/Format.h"
@@ -16,9 +18,32 @@ namespace kv::detail {
 
 namespace {
 
+// Every worker alive, so that the process's exit can stop their threads.
+std::mutex& liveWorkersMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::set<HttpWorker*>& liveWorkers() {
+    static auto* workers = new std::set<HttpWorker*>;
+    return *workers;
+}
+
+// A client kept for the life of the process (the app's, an image loader's) is
+// never destroyed, so its thread would still be inside libcurl while exit runs
+// OpenSSL's clean-up under it and crash the ending process. Registered after
+// curl_global_init, this handler runs before that clean-up.
+void stopLiveWorkersAtExit() {
+    std::lock_guard lock(liveWorkersMutex());
+    for (HttpWorker* worker : liveWorkers()) worker->shutdown();
+}
+
 void initCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        std::atexit(stopLiveWorkersAtExit);
+    });
 }
 
 Error urlError(long code, std::string message, const std::string& detail = {}) {
@@ -185,9 +210,15 @@ struct HttpWorker::Transfer {
 HttpWorker::HttpWorker() : maxConcurrent_(HttpClient::kDefaultMaxConcurrentOperations) {
     initCurlOnce();
     multi_ = curl_multi_init();
+    std::lock_guard lock(liveWorkersMutex());
+    liveWorkers().insert(this);
 }
 
 HttpWorker::~HttpWorker() {
+    {
+        std::lock_guard lock(liveWorkersMutex());
+        liveWorkers().erase(this);
+    }
     shutdown();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }

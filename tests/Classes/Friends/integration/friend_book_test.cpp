@@ -14,6 +14,7 @@
 #include "Friends/VerifyAddFriendRequestsViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "foundation/NotificationCenter.h"
+#include "net/HttpOperation.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BadgeView.h"
 #include "ui/Label.h"
@@ -109,6 +110,8 @@ TEST_F(FriendBook, AFriendOpensTheHomePageAndTheTeamItsConversationUnreadCleared
     server->answer(38, ScriptedAnswer::envelope(Value(), 0));  // the stored rows stay
     auto page = open();
     ASSERT_TRUE(until([&] { return server->requestsOfType(38).size() >= 1; }));
+    // The answer reloads the rows; a tap while it is on its way could lose its row.
+    ASSERT_TRUE(until([&] { return kv::HttpOperation::inFlightCount() == 0; }));
 
     ASSERT_TRUE(driver->tap("阿明").ok());
     driver->settle();

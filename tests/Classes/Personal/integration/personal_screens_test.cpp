@@ -141,6 +141,31 @@ TEST_F(PersonalScreens, TheCentreShowsTheMembersPageAndThenItsBanners) {
     EXPECT_FALSE(shares->dotOfTab(3)->isHidden());
 }
 
+TEST_F(PersonalScreens, OnlyANumberIsHighlightedInTheParticipations) {
+    struct Case {
+        const char* number;
+        const char* shown;
+        bool highlighted;
+    };
+    for (const Case& c : {Case{"12", "参与分享 12次", true}, Case{"", "参与分享 次", false}}) {
+        SCOPED_TRACE(c.shown);
+        server->answer(ApiType::MemberPage,
+                       ScriptedAnswer::envelope(parse(std::string(R"({"participateNum":")") + c.number + R"("})")));
+        server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
+        auto centre = NewHomeViewController::initWithUserModel(UserModel::sharedUser());
+        push(centre);
+        ASSERT_TRUE(until([&] { return driver->showsText(c.shown); }));
+        auto label = std::dynamic_pointer_cast<Label>(driver->findByText(c.shown));
+        ASSERT_TRUE(label);
+        bool accent = false;
+        for (const auto& run : label->attributedText().runs)
+            if (run.color && *run.color == Color::rgb(232, 58, 22)) accent = true;
+        EXPECT_EQ(accent, c.highlighted);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
 TEST_F(PersonalScreens, AFailedPageKeepsWhatTheCentreShowed) {
     server->answerOnce(ApiType::MemberPage, ScriptedAnswer::envelope(parse(R"({"participateNum":"4"})")));
     server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
@@ -179,6 +204,57 @@ TEST_F(PersonalScreens, BannersRouteByTheirType) {
     navigation->popViewControllerAnimated(false);
     centre->handelTemplateTapActionWithTamplateModel(centre->templates[2]);
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "TrialprodShareViewController"; }));
+}
+
+TEST_F(PersonalScreens, EveryBannerTypeOpensItsScreen) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(parse(R"({"relateToUser":{"bean":"9"}})")));
+    server->answer(ApiType::Templates, ScriptedAnswer::envelope(parse(R"({"details":[]})")));
+    auto centre = NewHomeViewController::initWithUserModel(UserModel::sharedUser());
+    push(centre);
+    ASSERT_TRUE(until([&] { return requests(ApiType::Templates) == 1; }));
+    struct Case {
+        const char* type;
+        const char* opened;  // empty: nothing is pushed
+    };
+    for (const Case& c : {Case{"SHA", "moreShareDetailViewController"}, Case{"REQ", "ApplyingDetailViewController"},
+                          Case{"SUC", "SuccessDonationDetailViewController"}, Case{"DIY", "UserDIYActivityDetailVC"},
+                          Case{"COLL", "CampaignDonationsMainVC"}, Case{"LOT", "RunGameViewController"},
+                          Case{"TP", "TrialprodShareViewController"}, Case{"SHOP", "ExchangeThingVC"},
+                          Case{"DEF", ""}, Case{"SAI", ""}, Case{"NEW", ""}}) {
+        SCOPED_TRACE(c.type);
+        // A detail screen opened before may have asked the member to log in again.
+        logIn("10001", "T-10001");
+        auto banner = TemplateModel::allocWithNetDict(
+            parse(std::string(R"({"busi_type":")") + c.type + R"(","state":"ON","redirect_param":{"id":77}})"));
+        centre->handelTemplateTapActionWithTamplateModel(banner);
+        settle();
+        driver->settle();
+        if (std::string(c.opened).empty()) {
+            EXPECT_EQ(navigation->topViewController(), centre);
+            continue;
+        }
+        ASSERT_TRUE(until([&] { return navigation->topViewController() != centre; }));
+        EXPECT_EQ(navigation->topViewController()->className(), c.opened);
+        navigation->popToViewController(centre.get(), false);
+        driver->settle();
+    }
+    // A guest: the gated types wait for a login that does not come; the others open.
+    UserModel::sharedUser()->setTicket(std::nullopt);
+    struct Guest {
+        const char* type;
+        bool opens;
+    };
+    for (const Guest& g : {Guest{"SHA", false}, Guest{"REQ", false}, Guest{"LOT", false}, Guest{"TP", true}}) {
+        SCOPED_TRACE(std::string("guest ") + g.type);
+        centre->handelTemplateTapActionWithTamplateModel(
+            TemplateModel::allocWithNetDict(parse(std::string(R"({"busi_type":")") + g.type + R"(","redirect_param":{"id":5}})")));
+        settle();
+        driver->settle();
+        EXPECT_EQ(navigation->topViewController() != centre, g.opens);
+        if (auto presented = centre->presentedViewController()) presented->dismissViewControllerAnimated(false);
+        navigation->popToViewController(centre.get(), false);
+        driver->settle();
+    }
 }
 
 // --- My shares ------------------------------------------------------------------------------------

@@ -1,7 +1,12 @@
 // The HTTP client against the loopback server: real sockets, real libcurl.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -293,6 +298,49 @@ TEST_F(HttpClientLoopback, AnAnswerPastTheBodyLimitFailsWithoutBeingHeld) {
     auto next = run(*client->requestWithMethod("GET", "api/echo", Value()));
     EXPECT_FALSE(next->httpError());
     EXPECT_EQ(next->responseString(), R"({"ok":true})");
+}
+
+// Held from a global, as the app's shared client is, so the leak checker sees it as kept.
+HttpClient* processClient = nullptr;
+
+// Run only as a child of the test below, in a process of its own: exits with
+// requests being prepared on the client's thread.
+TEST(HttpClientExit, DISABLED_ChildExitsWithRequestsInFlight) {
+    // A crash on any thread ends the child at once with a code of its own.
+    struct sigaction crash {};
+    crash.sa_handler = [](int) { _exit(99); };
+    sigaction(SIGSEGV, &crash, nullptr);
+    sigaction(SIGBUS, &crash, nullptr);
+    sigaction(SIGABRT, &crash, nullptr);
+    processClient = new HttpClient(*Url::parse("http://127.0.0.1:1/"));
+    for (int i = 0; i < 200; ++i) {
+        auto request = processClient->multipartFormRequestWithMethod("POST", "api/echo", {FormPart::textPart("n", "1")});
+        if (request) processClient->enqueue(std::make_shared<HttpOperation>(std::move(*request)));
+    }
+    std::exit(0);
+}
+
+// A client that lives as long as the process (the app's own) still has its
+// thread inside libcurl when the process exits; the exit must not crash under
+// it. A crash shows as the child's own code.
+TEST(HttpClientExit, AProcessEndingWithRequestsInFlightExitsCleanly) {
+    constexpr int kChildren = 12;
+    for (int child = 0; child < kChildren; ++child) {
+        SCOPED_TRACE(child);
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=HttpClientExit.DISABLED_ChildExitsWithRequestsInFlight", nullptr);
+            _exit(98);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 }  // namespace

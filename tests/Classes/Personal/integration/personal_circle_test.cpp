@@ -1,0 +1,289 @@
+// A member's share circle against the loopback service: what the page asks,
+// the header of a member, a shop and the member himself, follow and unfollow
+// with their failures, paging (also from an empty list), a failed refresh,
+// the way back without posts, row heights, praise, replies and where the
+// share-out button shows.
+#include <gtest/gtest.h>
+
+#include "../../Comments/integration/loopback_support.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NullHandle.h"
+#include "Personal/OtherCommuntiyViewController.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+inline constexpr int kFollow = 169;
+inline constexpr int kUnfollow = 170;
+
+Value post(const std::string& id, const std::string& type, const std::string& author, int praisers,
+           const Array& comments, const std::string& when) {
+    Value people = Value::array();
+    for (int i = 0; i < praisers; ++i)
+        people.append(Value::dictionary({{"userid", std::to_string(20000 + i)}, {"usr_img", ""}, {"true_name", "友" + std::to_string(i)}}));
+    return Value::dictionary(
+        {{"user", Value::dictionary({{"userid", author}, {"true_name", "阿梅"}})},
+         {"snapshotInfo", Value::dictionary({{"_key", "s" + id}, {"_type", type}, {"content", "送给需要的人"},
+                                             {"createTm", when}, {"id", id}, {"imgs", Value::array()}})},
+         {"relateToSnapshotInfo",
+          Value::dictionary({{"praises", Value::dictionary({{"isPraise", "false"},
+                                                            {"praiseCount", std::to_string(praisers)},
+                                                            {"userInfos", people}})},
+                             {"comments", Value::dictionary({{"comments", Value(comments)},
+                                                             {"commentCount", std::to_string(comments.size())}})}})},
+         {"title", "九成新儿童自行车"}});
+}
+
+Value page(const Array& posts, const std::string& followed = "false", const std::string& userType = "PERSON") {
+    return Value::dictionary({{"snapshots", Value(posts)},
+                              {"userInfo", Value::dictionary({{"img", ""}, {"stars", "4.56"}, {"userType", userType}})},
+                              {"isFollowed", followed},
+                              {"shopUrl", "http://shop.test/ 10002 "},
+                              {"hasSnapshot", posts.empty() ? "false" : "true"}});
+}
+
+Array threePosts(const std::string& author = "10002") {
+    const Array comments = {Value::dictionary(
+        {{"content", "还在吗[face101]"}, {"true_name", "小周"}, {"userid", "10010"}, {"createTm", "20241203100000000"}})};
+    return {post("1", "SHA", author, 8, comments, "20241205100000000"), post("2", "WISH", author, 0, {}, "20241204100000000"),
+            post("3", "AUCTION", author, 1, {}, "20241203100000000")};
+}
+
+class CircleTest : public comments_test::LoopbackFixture {
+  protected:
+    void TearDown() override {
+        screen.reset();
+        WeChatKit::shared()->setWXAppInstalled(false);
+        QQKit::shared()->setQQInstalled(false);
+        WeiboKit::shared()->setWeiboAppInstalled(false);
+        LoopbackFixture::TearDown();
+    }
+    void open(const std::string& userId = "10002", std::size_t expected = 3) {
+        screen = OtherCommuntiyViewController::init();
+        screen->otherUserId = userId;
+        screen->otherNickName = "阿梅";
+        push(screen);
+        ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::CommunityPosts).empty() && !screen->isLoading(); }));
+        ASSERT_EQ(screen->sharingList().size(), expected);
+    }
+    std::string alertTitle() const {
+        auto alert = driving::topAlert();
+        return alert ? alert->title() : std::string();
+    }
+    void circleShot(const std::string& name) {
+        std::filesystem::create_directories(test::outputDirectory() + "/personal");
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/personal/" + name + ".png").ok());
+    }
+
+    std::shared_ptr<OtherCommuntiyViewController> screen;
+};
+
+TEST_F(CircleTest, PageAsksForTheMemberAndDrawsHisHeader) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts(), "false", "BUSINESS")));
+    open();
+    const auto request = api.requestsOfType(ApiType::CommunityPosts)[0];
+    EXPECT_EQ(request.field("otherUserId"), "10002");
+    EXPECT_EQ(request.field("pageSize"), "5");
+    EXPECT_EQ(request.field("minTm"), "");
+    EXPECT_EQ(request.field("isFilter"), "false");
+    EXPECT_TRUE(driver->showsText("4.6"));
+    EXPECT_TRUE(driver->showsText("...8人"));
+    EXPECT_TRUE(driver->findByAccessibilityLabel("添加关注"));
+    EXPECT_TRUE(driver->findByAccessibilityLabel("站内信"));
+    EXPECT_TRUE(driver->findByAccessibilityLabel("TA的店铺"));
+    // Nobody's post here is the member's own: no delete button.
+    EXPECT_FALSE(driver->findByAccessibilityLabel("删除"));
+    circleShot("circle-shop");
+}
+
+TEST_F(CircleTest, FollowAndUnfollowChangeOnlyWhatTheServiceTook) {
+    struct Case {
+        const char* name;
+        const char* startFollowed;
+        bool succeeds;
+        const char* shownAfter;  // the follow button's label afterwards
+        const char* alert;
+    };
+    for (const Case& c : {Case{"follow", "false", true, "取消关注", "关注成功"},
+                          Case{"follow refused", "false", false, "添加关注", "关注失败，请重新关注"},
+                          Case{"unfollow", "true", true, "添加关注", ""},
+                          Case{"unfollow refused", "true", false, "取消关注", "取消关注失败，请稍后再试"}}) {
+        SCOPED_TRACE(c.name);
+        api.clearRecords();
+        api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts(), c.startFollowed)));
+        const auto answer = c.succeeds ? ScriptedAnswer::envelope() : ScriptedAnswer::envelope(Value::dictionary(), 0, "忙");
+        api.answer(kFollow, answer);
+        api.answer(kUnfollow, answer);
+        open();
+        const bool adding = std::string(c.startFollowed) == "false";
+        auto button = driver->findByAccessibilityLabel(adding ? "添加关注" : "取消关注");
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(driver->tap(*button).ok());
+        driver->settle();
+        ASSERT_TRUE(driving::pressSheetButton(*driver, adding ? "添加关注" : "取消关注").ok());
+        driver->settle();
+        if (!adding) {
+            EXPECT_EQ(driving::topAlert()->message(), "您确认要取消 阿梅 的关注?");
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        }
+        ASSERT_TRUE(until([&] { return api.requestsOfType(adding ? kFollow : kUnfollow).size() == 1; }));
+        // The answer is in once the alert shows, or (an unfollow says nothing) the button changed.
+        ASSERT_TRUE(until([&] {
+            return std::string(c.alert).empty() ? driver->findByAccessibilityLabel(c.shownAfter) != nullptr
+                                                : alertTitle() == c.alert;
+        }));
+        EXPECT_EQ(api.requestsOfType(adding ? kFollow : kUnfollow)[0].field("toUserId"), "10002");
+        EXPECT_TRUE(driver->findByAccessibilityLabel(c.shownAfter));
+        if (!std::string(c.alert).empty()) {
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+TEST_F(CircleTest, OwnCircleRefusesFollowAndLetterAndOffersDelete) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts("10001"))));
+    open("10001");
+    struct Case {
+        const char* button;
+        const char* alert;
+    };
+    for (const Case& c : {Case{"添加关注", "不能对您自己进行添加关注操作"}, Case{"站内信", "不能向您自己发送消息"}}) {
+        ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel(c.button)).ok());
+        driver->settle();
+        EXPECT_EQ(alertTitle(), c.alert);
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+    }
+    EXPECT_TRUE(api.requestsOfType(kFollow).empty());
+    EXPECT_EQ(driver->findAll([](const View& v) { return v.accessibilityLabel() == "删除"; }).size() >= 1, true);
+}
+
+TEST_F(CircleTest, ALetterGoesUntitledToTheMemberEvenEmpty) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
+    api.answer(ApiType::SendLetter, ScriptedAnswer::envelope());
+    open();
+    ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("站内信")).ok());
+    driver->settle();
+    ASSERT_TRUE(driving::topAlert());
+    EXPECT_EQ(driving::topAlert()->message(), "发送给：阿梅");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+    ASSERT_TRUE(until([&] { return alertTitle() == "发送成功" || (driving::topAlert() && driving::topAlert()->message() == "发送成功"); }));
+    const auto sent = api.requestsOfType(ApiType::SendLetter);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("title"), "无主题");
+    EXPECT_EQ(sent[0].field("toUser"), "10002");
+    EXPECT_EQ(sent[0].field("content"), "");
+}
+
+TEST_F(CircleTest, PagingRefreshAndAnEmptyList) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
+    open();
+    // The next page starts after the last post shown; an empty page changes nothing.
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page({})));
+    screen->getNextPageView();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::CommunityPosts).size() == 2; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::CommunityPosts)[1].field("minTm"), "20241203100000000");
+    EXPECT_EQ(screen->sharingList().size(), 3u);
+    // Failures keep the posts and the header.
+    for (auto failure : {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop(),
+                         ScriptedAnswer::truncatedJson()}) {
+        const auto asked = api.requestsOfType(ApiType::CommunityPosts).size();
+        api.answer(ApiType::CommunityPosts, failure);
+        screen->refreshView();
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::CommunityPosts).size() == asked + 1 && !screen->isLoading(); }));
+        driver->settle();
+        EXPECT_EQ(screen->sharingList().size(), 3u);
+        EXPECT_TRUE(screen->header());
+    }
+}
+
+TEST_F(CircleTest, WithoutPostsTheWayBackStaysAndAPullUpAsksTheFirstPage) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page({})));
+    open("10003", 0);
+    EXPECT_FALSE(screen->header());
+    circleShot("circle-empty");
+    screen->getNextPageView();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::CommunityPosts).size() == 2; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::CommunityPosts)[1].field("minTm"), "");
+    auto back = driver->findByAccessibilityLabel("返回");
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(driver->tap(*back).ok());
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST(CircleRows, Heights) {
+    auto record = [](const char* hasSnapshot, int praisers, int comments) {
+        SharingCommunityModel made;
+        made.hasSnapshot = hasSnapshot;
+        for (int i = 0; i < praisers; ++i) made.userInfos.push_back(Value::dictionary({{"userid", "1"}}));
+        for (int i = 0; i < comments; ++i) made.postComments.push_back(Value::dictionary({{"content", "好"}}));
+        return OtherCommuntiyViewController::rowHeight(made);
+    };
+    // One comment's drawn text.
+    const double text = record("true", 0, 1) - (26 + 20 + 178);
+    EXPECT_GT(text, 0);
+    struct Case {
+        const char* name;
+        double height, expected;
+    };
+    for (const Case& c : {Case{"no posts", record("false", 3, 2), 350}, Case{"bare", record("true", 0, 0), 172},
+                          Case{"praisers only", record("true", 2, 0), 239},
+                          Case{"both", record("true", 3, 2), 2 * text + 52 + 61 + 178}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(c.height, c.expected);
+    }
+}
+
+TEST_F(CircleTest, PraiseOnceAndAReplyCarriesItsWriterAndTime) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
+    open();
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope().after(0.3));
+    auto wish = screen->sharingList()[1];
+    ASSERT_TRUE(driver->findByAccessibilityLabel("赞"));
+    screen->heartBtnPressed(wish);
+    screen->heartBtnPressed(wish);
+    ASSERT_TRUE(until([&] { return wish->praiseCount == std::optional<std::string>("1"); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
+
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    auto first = screen->sharingList()[0];
+    screen->commentBtnAction(first, 0);
+    driver->settle();
+    screen->chatInputView->textView->setText("周末来拿[face101]");
+    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return first->postComments.size() == 2; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复小周:周末来拿[face101]");
+    EXPECT_EQ(first->postComments[0]["userid"], Value("10001"));
+    EXPECT_EQ(getRealString(first->postComments[0]["createTm"]).asString().size(), 17u);
+    circleShot("circle-replied");
+}
+
+TEST_F(CircleTest, ShareOutButtonNeedsQQOrWeChat) {
+    struct Case {
+        bool weChat, qq, weibo, shown;
+    };
+    for (const Case& c : {Case{false, false, true, false}, Case{false, true, true, true}, Case{true, false, false, true}}) {
+        WeChatKit::shared()->setWXAppInstalled(c.weChat);
+        QQKit::shared()->setQQInstalled(c.qq);
+        WeiboKit::shared()->setWeiboAppInstalled(c.weibo);
+        api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
+        open();
+        EXPECT_EQ(driver->findByAccessibilityLabel("转发") != nullptr, c.shown);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,291 @@
+// The bask form against the loopback server, typed into as a finger types:
+// the draft that outlives the form, the 900-character cut on whole
+// characters and never inside a composition, mentions of the givers, the add
+// button that follows the photo count, and a post that stops before API 72
+// when the photos could not be stored.
+#include "Foundation/PlaceHolderTextView.h"
+#include "Items/BaskModels.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemModel.h"
+#include "Publishing/CreateBaskViewController.h"
+#include "Publishing/PublishedAddresses.h"
+#include "Publishing/shareSuccessDonationVC.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "publishing_fixture.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationItem.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/TextDriving.h"
+#include "ui/Toast.h"
+
+namespace kv {
+namespace {
+
+using driving::alertButtonTitles;
+using driving::topAlert;
+using test::ScriptedAnswer;
+
+class BaskForm : public test::PublishingScreens {
+  protected:
+    void SetUp() override {
+        PublishingScreens::SetUp();
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        api.answer(ApiType::BaskGivers,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary({{"true_name", "小周"}, {"usr_img", ""}}),
+                                                          Value::dictionary({{"true_name", "阿芳"}, {"usr_img", ""}})})));
+        api.answer(ApiType::UploadImages, ScriptedAnswer::envelope(Value::dictionary(
+                                              {{"imgs", Value::array({Value("2024/12/b1.jpg")})},
+                                               {"fisrtImgUrl", "2024/12/b1.jpg"}})));
+    }
+    void TearDown() override {
+        Keyboard::shared()->setInputLanguage("en-US");
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        PublishingScreens::TearDown();
+    }
+    std::shared_ptr<CreateBaskViewController> open() {
+        auto form = push(CreateBaskViewController::init());
+        waitUntil([&] { return !api.requestsOfType(ApiType::BaskGivers).empty() && overlaysOn(*form) == 0; });
+        return form;
+    }
+    static bool doneEnabled(ViewController& screen) {
+        const auto& items = screen.navigationItem()->rightBarButtonItems();
+        return !items.empty() && items.front()->isEnabled();
+    }
+    static std::string draft() {
+        return UserDefaults::standard()->objectForKey(CreateBaskViewController::kDraftKey).stringValue();
+    }
+    void addPhotos(CreateBaskViewController& form, int count) {
+        for (int i = 0; i < count; ++i) form.addPickedImage(Image::withColor(Color::rgb(40 * i, 90, 200), {60, 40}));
+        driver->settle();
+    }
+    void type(CreateBaskViewController& form, const std::string& text) {
+        ASSERT_TRUE(driver->tap(*form.baskShareTextView));
+        ASSERT_TRUE(driving::typeText(text));
+        driver->settle();
+    }
+};
+
+TEST_F(BaskForm, TheDraftComesBackAndTheDoneButtonWaitsForText) {
+    {
+        auto form = open();
+        EXPECT_FALSE(doneEnabled(*form)) << "no draft: nothing to post yet";
+        type(*form, "收到的台灯很好用");
+        form->dismissKeyboark();
+        driver->settle();
+        EXPECT_TRUE(doneEnabled(*form));
+        EXPECT_EQ(draft(), "收到的台灯很好用");
+        popAll();
+    }
+    auto again = open();
+    EXPECT_EQ(again->baskShareTextView->text(), "收到的台灯很好用");
+    EXPECT_TRUE(doneEnabled(*again));
+}
+
+TEST_F(BaskForm, TextBeyond900IsCutOnWholeCharactersButNeverInsideAComposition) {
+    struct Case {
+        const char* what;
+        std::string language;
+        std::string before;
+        std::string typed;
+        std::size_t expectedUnits;
+        bool toast;
+    };
+    const std::string emoji = "😀";  // two UTF-16 units
+    const std::vector<Case> cases{
+        {"an English keyboard cuts silently", "en-US", std::string(899, 'a'), "bc", 900, false},
+        {"the Chinese keyboard says why", "zh-Hans", std::string(899, 'a'), "bc", 900, true},
+        {"an emoji across the limit goes whole", "en-US", std::string(899, 'a'), emoji, 899, false},
+        {"900 exactly stays", "en-US", std::string(899, 'a'), "b", 900, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keyboard::shared()->setInputLanguage(c.language);
+        auto form = open();
+        form->baskShareTextView->setText(c.before);
+        type(*form, c.typed);
+        RunLoop::main().advance(0.1);
+        driver->settle();
+        EXPECT_EQ(utf16Length(form->baskShareTextView->text()), c.expectedUnits);
+        EXPECT_EQ(driver->showsText("请限制输入字符在900以内"), c.toast);
+        popAll();
+    }
+    // A composition past the limit stays until it is committed, then is cut.
+    Keyboard::shared()->setInputLanguage("zh-Hans");
+    auto form = open();
+    form->baskShareTextView->setText(std::string(899, 'a'));
+    ASSERT_TRUE(driver->tap(*form->baskShareTextView));
+    ASSERT_TRUE(driving::typeMarked("ni"));
+    driver->settle();
+    EXPECT_EQ(utf16Length(form->baskShareTextView->text()), 901u) << "the marked letters stay";
+    ASSERT_TRUE(driving::typeComposed("hao", "好好"));
+    driver->settle();
+    EXPECT_EQ(utf16Length(form->baskShareTextView->text()), 900u);
+}
+
+TEST_F(BaskForm, TappingAGiverTwiceAddsThenRemovesTheMention) {
+    auto form = open();
+    ASSERT_EQ(form->succeShareMutableArr.size(), 2u);
+    EXPECT_FALSE(form->headMessageTableView->isHidden());
+    form->baskShareTextView->setText("谢谢");
+    const IndexPath first{0, 0};
+    form->didSelectRow(*form->headMessageTableView, first);
+    EXPECT_EQ(form->baskShareTextView->text(), "谢谢@小周;");
+    EXPECT_EQ(draft(), "谢谢@小周;") << "an added mention is saved at once";
+    auto cell = std::dynamic_pointer_cast<ItemSuccessfulBaskTableViewCell>(
+        form->headMessageTableView->cellForRow(first));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->chooseImageView->isHidden());
+    form->didSelectRow(*form->headMessageTableView, first);
+    EXPECT_EQ(form->baskShareTextView->text(), "谢谢");
+    EXPECT_TRUE(cell->chooseImageView->isHidden());
+    EXPECT_EQ(draft(), "谢谢@小周;") << "a removal waits for the end of editing";
+}
+
+TEST_F(BaskForm, NoGiversKeepTheListAndItsHelpHidden) {
+    api.answer(ApiType::BaskGivers, ScriptedAnswer::envelope(Value::array()));
+    auto form = open();
+    EXPECT_TRUE(form->headMessageTableView->isHidden());
+    EXPECT_TRUE(form->shaShareHelpView->isHidden());
+}
+
+TEST_F(BaskForm, TheAddButtonFollowsThePhotoCount) {
+    auto form = open();
+    const std::vector<std::pair<int, double>> steps{{1, 80}, {2, 160}};
+    for (const auto& [photos, x] : steps) {
+        addPhotos(*form, 1);
+        RunLoop::main().advance(0.5);
+        EXPECT_EQ(form->imgCount, photos);
+        EXPECT_DOUBLE_EQ(form->addBaskImgButton->frame().minX(), x);
+        EXPECT_FALSE(form->addBaskImgButton->isHidden());
+    }
+    addPhotos(*form, 2);  // the fourth is refused
+    EXPECT_EQ(form->imgCount, 3);
+    EXPECT_EQ(form->creatingBaskModel()->itemImagesModelArray.size(), 3u);
+    EXPECT_TRUE(form->addBaskImgButton->isHidden());
+    // Deleting the first closes the tiles up with new tags.
+    auto first = std::make_shared<Button>();
+    first->setTag(0);
+    form->delDataBtClicked(*first);
+    RunLoop::main().advance(0.5);
+    EXPECT_EQ(form->imgCount, 2);
+    EXPECT_EQ(form->creatingBaskModel()->itemImagesModelArray.size(), 2u);
+    EXPECT_FALSE(form->addBaskImgButton->isHidden());
+    EXPECT_DOUBLE_EQ(form->addBaskImgButton->frame().minX(), 160);
+    EXPECT_EQ(form->delButton->tag(), 1);
+    ASSERT_EQ(form->photoTiles().size(), 2u);
+    for (const auto& tile : form->photoTiles()) EXPECT_DOUBLE_EQ(tile->frame().height(), 80);
+}
+
+TEST_F(BaskForm, ThePostIsCheckedInOrder) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int photos;
+        const char* tip;
+    };
+    const std::vector<Case> cases{
+        {"nothing written", "", 1, "您还没有设置晒的内容呢"},
+        // Mentions are added without the live cut, so the post checks the length again.
+        {"over 900", std::string(901, 'a'), 1, "您晒的内容已超过900个字"},
+        {"no photo", "收到了", 0, "您还没有设置物品晒图呢"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = open();
+        form->baskShareTextView->setText(c.text);
+        addPhotos(*form, c.photos);
+        form->rightBarButtonItemAction();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText(c.tip));
+        EXPECT_TRUE(api.requestsOfType(ApiType::UploadImages).empty());
+        EXPECT_TRUE(api.requestsOfType(ApiType::PublishBask).empty());
+        popAll();
+    }
+}
+
+TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
+    const std::vector<std::pair<const char*, Value>> answers{
+        {"with a forward box", Value::dictionary({{"state", "0"}, {"id", "5100"},
+                                                  {"forwardInfo", Value::dictionary({{"title", "转发"},
+                                                                                     {"content", "转发得豆"},
+                                                                                     {"img", "http://x/y.png"}})}})},
+        {"without one", Value::dictionary({{"state", "0"}, {"id", "5101"}})},
+    };
+    // A forward box of an earlier publish is waiting.
+    UserDefaults::standard()->setObject(Value::dictionary({{"title", "旧的"}}), "forwardInfo");
+    for (const auto& [what, res] : answers) {
+        SCOPED_TRACE(what);
+        api.answer(ApiType::PublishBask, ScriptedAnswer::envelope(res));
+        auto form = open();
+        type(*form, "收到的台灯很好用");
+        form->dismissKeyboark();
+        addPhotos(*form, 1);
+        form->rightBarButtonItemAction();
+        waitUntil([&] { return navigation->topViewController() != form; });
+        const auto sent = api.requestsOfType(ApiType::PublishBask);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().field("userId"), "10001");
+        EXPECT_EQ(sent.back().field("content"), "收到的台灯很好用");
+        EXPECT_EQ(sent.back().field("fileNames"), "2024/12/b1.jpg");
+        EXPECT_EQ(sent.back().field("firstImgUrl"), "2024/12/b1.jpg");
+        auto page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->titleStr, shareSuccessDonationVC::kBaskText);
+        EXPECT_EQ(page->beansTypeId, res["id"].stringValue());
+        EXPECT_EQ(page->donationModel->firstImageUrl, firstImageAddress("2024/12/b1.jpg"));
+        EXPECT_EQ(page->dic, res.contains("forwardInfo") ? res["forwardInfo"] : Value()) << "never an earlier box";
+        EXPECT_EQ(form->creatingBaskModel()->state, "0");
+        EXPECT_TRUE(draft().empty());
+        popAll();
+    }
+}
+
+TEST_F(BaskForm, AFailedPostOrUploadKeepsTheFormAndTheDraft) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool posted;
+        const char* alertTitle;  // nothing: a tip
+    };
+    std::vector<Case> cases;
+    for (const Failure& failure : failures())
+        cases.push_back({failure.what, [this, failure] { api.answer(ApiType::PublishBask, failure.answer()); }, true,
+                         "提交失败"});
+    cases.push_back({"the photos cannot be stored",
+                     [this] { api.answer(ApiType::UploadImages, ScriptedAnswer::envelope(Value::dictionary(), 0, "上传失败")); },
+                     false, nullptr});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        api.clearRecords();
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        auto form = open();
+        type(*form, "收到的台灯很好用");
+        form->dismissKeyboark();
+        addPhotos(*form, 1);
+        form->rightBarButtonItemAction();
+        if (c.alertTitle) {
+            waitUntil([] { return topAlert() != nullptr; });
+            ASSERT_TRUE(topAlert());
+            EXPECT_EQ(topAlert()->title(), c.alertTitle);
+            EXPECT_EQ(alertButtonTitles(*topAlert()), std::vector<std::string>{"好"});
+        } else {
+            waitUntil([&] { return driver->showsText("图片上传失败,请重新发布"); });
+        }
+        waitUntil([&] { return overlaysOn(*form) == 0; });
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishBask).empty(), !c.posted);
+        EXPECT_EQ(navigation->topViewController(), form);
+        EXPECT_EQ(form->imgCount, 1);
+        EXPECT_EQ(draft(), "收到的台灯很好用");
+        popAll();
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,284 @@
+// The past-share picker and the re-release form against the loopback
+// server: pages loaded, appended, refreshed and retried; the re-release
+// checks in order, the fields the service records, and a failed attempt
+// that leaves the photos for the retry.
+#include "Addresses/ItemAddressModel.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemImageModel.h"
+#include "Publishing/HistoricalShareViewController.h"
+#include "Publishing/ReReleaseShareVC.h"
+#include "publishing_fixture.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+namespace kv {
+namespace {
+
+using driving::alertButtonTitles;
+using driving::topAlert;
+using test::ScriptedAnswer;
+
+Value sharesPage(int first, int count) {
+    Value list = Value::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(first + i);
+        list.append(Value::dictionary({{"id", id},
+                                       {"title", "分享" + id},
+                                       {"story", "故事" + id},
+                                       {"state", "1"},
+                                       {"createTm", "20241101090000000"}}));
+    }
+    return list;
+}
+
+class PastSharesAndReRelease : public test::PublishingScreens {
+  protected:
+    std::shared_ptr<HistoricalShareViewController> picker() {
+        auto screen = HistoricalShareViewController::init();
+        push(screen);
+        return screen;
+    }
+    static std::vector<std::string> titles(const HistoricalShareViewController& screen) {
+        std::vector<std::string> result;
+        for (const auto& record : screen.dataSource)
+            if (auto share = std::dynamic_pointer_cast<DonationModel>(record)) result.push_back(share->title);
+        return result;
+    }
+    // An ended share as the member's list hands it over.
+    std::shared_ptr<ReReleaseShareVC> reRelease(const std::string& limit, const std::string& count) {
+        auto form = ReReleaseShareVC::init();
+        form->donationId = "2003";
+        form->donationtitle = "山地自行车";
+        form->stroy = "骑了两年的山地车，刹车和变速都好用。";
+        form->tagLabel = "运动户外";
+        form->cityName = "杭州";
+        form->cityId = "3301";
+        form->maxAppCount = limit;
+        form->donationCount = count;
+        const std::string web = ItemModel::webBaseAddress() + "imgserver/2024/11/a.jpg";
+        auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, web, web);
+        photo->isNetSource = true;
+        form->releaseImageArray.push_back(photo);
+        form->firstImgUrl = web;
+        return push(form);
+    }
+};
+
+// --- Past shares -------------------------------------------------------------------------------
+
+TEST_F(PastSharesAndReRelease, PagesAppendInOrderAndAPullDownStartsAgain) {
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(1, 5)));
+    auto screen = picker();
+    int loads = 0;
+    screen->finishLoadingBlock = [&] { ++loads; };
+    screen->refreshData();
+    waitUntil([&] { return loads == 1; });
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(6, 5)));
+    screen->loadMoreData();
+    waitUntil([&] { return loads == 2; });
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(11, 2)));
+    screen->loadMoreData();
+    waitUntil([&] { return loads == 3; });
+    EXPECT_EQ(titles(*screen).size(), 12u);
+    EXPECT_EQ(titles(*screen).front(), "分享1");
+    EXPECT_EQ(titles(*screen).back(), "分享12");
+    const auto requests = api.requestsOfType(ApiType::MyShares);
+    ASSERT_EQ(requests.size(), 3u);
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_EQ(requests[page].field("sPage"), std::to_string(page + 1));
+        EXPECT_EQ(requests[page].field("pageSize"), "5");
+        EXPECT_EQ(requests[page].field("state"), "1");
+        EXPECT_EQ(requests[page].field("userId"), "10001");
+    }
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(1, 5)));
+    screen->reloadWithPullingType(0);
+    waitUntil([&] { return loads == 4; });
+    EXPECT_EQ(titles(*screen).size(), 5u);
+    EXPECT_EQ(screen->historyDonationPageCount, 2);
+}
+
+TEST_F(PastSharesAndReRelease, AFailedPageKeepsTheListAndIsAskedAgain) {
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(1, 5)));
+    auto screen = picker();
+    int loads = 0;
+    screen->finishLoadingBlock = [&] { ++loads; };
+    screen->refreshData();
+    waitUntil([&] { return loads == 1; });
+    for (const Failure& failure : failures()) {
+        SCOPED_TRACE(failure.what);
+        api.answer(ApiType::MyShares, failure.answer());
+        screen->loadMoreData();
+        waitUntil([] { return topAlert() != nullptr; });
+        ASSERT_TRUE(topAlert());
+        EXPECT_EQ(topAlert()->title(), "获取历史分享失败");
+        EXPECT_EQ(alertButtonTitles(*topAlert()), std::vector<std::string>{"好"});
+        topAlert()->dismissWithClickedButtonIndex(0, false);
+        EXPECT_EQ(titles(*screen).size(), 5u);
+        EXPECT_EQ(screen->historyDonationPageCount, 2);
+        EXPECT_EQ(overlaysOn(*screen), 0u);
+    }
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(6, 2)));
+    api.clearRecords();
+    screen->loadMoreData();
+    waitUntil([&] { return loads == 2; });
+    ASSERT_EQ(api.requestsOfType(ApiType::MyShares).size(), 1u);
+    EXPECT_EQ(api.requestsOfType(ApiType::MyShares)[0].field("sPage"), "2");
+    EXPECT_EQ(titles(*screen).size(), 7u);
+}
+
+TEST_F(PastSharesAndReRelease, NoSharesShowTheEmptyStateAndATapMarksOneRow) {
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(Value::array()));
+    auto screen = picker();
+    int loads = 0;
+    screen->finishLoadingBlock = [&] { ++loads; };
+    screen->refreshData();
+    waitUntil([&] { return loads == 1; });
+    EXPECT_FALSE(screen->noItemLabel->isHidden());
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    EXPECT_TRUE(driver->showsText("您还没有历史分享哦~\n赶快去新建一个吧！"));
+
+    api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(1, 3)));
+    int chosen = 0;
+    screen->selectItemBlock = [&] { ++chosen; };
+    screen->refreshData();
+    waitUntil([&] { return loads == 2 && driver->showsText("分享2"); });
+    EXPECT_TRUE(screen->noItemLabel->isHidden());
+    for (const char* title : {"分享2", "分享3"}) {
+        ASSERT_TRUE(driver->tap(title));
+        driver->settle();
+    }
+    EXPECT_EQ(chosen, 2);
+    const auto selected = screen->tableView()->indexPathForSelectedRow();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->row, 2);
+    for (long row = 0; row < 3; ++row) {
+        auto cell = std::dynamic_pointer_cast<HistoricalShareTableCell>(screen->tableView()->cellForRow(IndexPath{0, row}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->selectedView->isHidden(), row != 2) << row;
+        EXPECT_EQ(cell->itemView->layer()->borderWidth(), row == 2 ? 1 : 0) << row;
+    }
+}
+
+// --- Re-release ---------------------------------------------------------------------------------
+
+TEST_F(PastSharesAndReRelease, TheFormOpensFilledFromTheEndedShare) {
+    auto form = reRelease("20", "2");
+    EXPECT_EQ(form->itemTitleTextField()->text(), "山地自行车");
+    EXPECT_EQ(form->tagTokenField()->text(), "运动户外");
+    EXPECT_EQ(form->itemStoryTextView()->text(), "骑了两年的山地车，刹车和变速都好用。");
+    EXPECT_EQ(form->goodsTextField->text(), "2");
+    EXPECT_EQ(form->addressButton->titleForState(ControlState::Normal), "杭州");
+    std::vector<bool> selected;
+    for (const auto& button : form->limitButtons) selected.push_back(button->isSelected());
+    EXPECT_EQ(selected, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(form->photoStrip->photoCount(), 1u);
+    EXPECT_TRUE(form->photoStrip->listsAddPhotoEntry());
+}
+
+TEST_F(PastSharesAndReRelease, TheChecksRunInOrderAtTheirBoundaries) {
+    struct Case {
+        const char* what;
+        std::string limit;  // the ended share's limit
+        std::string count;
+        std::function<void(ReReleaseShareVC&)> change;
+        const char* tip;
+    };
+    const std::vector<Case> cases{
+        {"no title", "10", "1", [](auto& f) { f.itemTitleTextField()->setText(""); }, "请输入分享标题"},
+        {"no tag", "10", "1", [](auto& f) { f.tagTokenField()->setText(""); }, "请选择添加标签"},
+        {"no count", "10", "", [](auto&) {}, "您还没有设置物品数量呢"},
+        {"a limit of 15 selects no button", "15", "1", [](auto&) {}, "您还没有设置申请人数上限呢"},
+        {"12 items for 10 applicants", "10", "12", [](auto&) {}, "物品数已超过申请上限人数，请重置"},
+        {"no photo", "10", "10", [](auto& f) { f.creatingModel->itemImagesModelArray.clear(); },
+         "您还没有设置物品图片呢"},
+        {"a story of 9", "10", "10", [](auto& f) { f.itemStoryTextView()->setText("一二三四五六七八九"); },
+         "分享故事长度在10到500字之间哦！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = reRelease(c.limit, c.count);
+        c.change(*form);
+        form->rightBarButtonItemAction();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText(c.tip));
+        EXPECT_TRUE(api.requestsOfType(ApiType::ReReleaseShare).empty());
+        popAll();
+    }
+    auto form = reRelease("10", "10");
+    EXPECT_FALSE(form->firstFailedCheck()) << "10 items for 10 applicants";
+}
+
+class List : public ViewController, public ReleasedSharesList {
+  public:
+    void updateDate() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(PastSharesAndReRelease, AReReleaseSendsTheShareAndReturnsToTheList) {
+    api.answer(ApiType::UploadImages, ScriptedAnswer::envelope(Value::dictionary(
+                                          {{"imgs", Value::array({Value("2024/12/new.jpg")})},
+                                           {"fisrtImgUrl", "2024/12/new.jpg"}})));
+    auto list = std::make_shared<List>();
+    push(list);
+    auto form = reRelease("10", "3");
+    form->superVC = list;
+    form->photoStrip->addPickedImage(Image::withColor(Color::rgb(30, 90, 200), {60, 40}));
+    waitUntil([&] { return form->photoStrip->photoCount() == 2; });
+    form->rightBarButtonItemAction();
+    waitUntil([&] { return topAlert() != nullptr; });
+    ASSERT_TRUE(topAlert());
+    EXPECT_EQ(topAlert()->title(), "温馨提示");
+    EXPECT_EQ(topAlert()->message(), "你已重新发布分享，我们将尽快审核，请耐心等待");
+    const auto requests = api.requestsOfType(ApiType::ReReleaseShare);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& sent = requests[0];
+    const std::vector<std::pair<const char*, const char*>> expected{
+        {"userId", "10001"}, {"ticket", "ticket-10001"}, {"donationId", "2003"}, {"title", "山地自行车"},
+        {"label", "运动户外"}, {"maxAppCount", "10"}, {"cityId", "3301"}, {"cityName", "杭州"},
+        {"donationCount", "3"}, {"fileNames", "2024/12/new.jpg,/2024/11/a.jpg"}, {"fisrtImgUrl", "2024/12/new.jpg"}};
+    for (const auto& [key, value] : expected) {
+        ASSERT_TRUE(sent.field(key)) << key;
+        EXPECT_EQ(*sent.field(key), value) << key;
+    }
+    EXPECT_EQ(list->updates, 1);
+    RunLoop::main().advance(1);
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_FALSE(form->shouldCacheItemIntoDatabase);
+}
+
+TEST_F(PastSharesAndReRelease, AFailedReReleaseShowsOneAlertAndARetrySendsTheSamePhotos) {
+    for (const Failure& failure : failures()) {
+        SCOPED_TRACE(failure.what);
+        api.answer(ApiType::ReReleaseShare, failure.answer());
+        auto form = reRelease("10", "3");
+        form->rightBarButtonItemAction();
+        waitUntil([] { return topAlert() != nullptr; });
+        ASSERT_TRUE(topAlert());
+        EXPECT_EQ(topAlert()->title(), "发布失败");
+        EXPECT_EQ(alertButtonTitles(*topAlert()), std::vector<std::string>{"确定"});
+        topAlert()->dismissWithClickedButtonIndex(0, false);
+        driver->settle();
+        EXPECT_EQ(topAlert(), nullptr) << "the record tells nothing of its own";
+        EXPECT_EQ(overlaysOn(*form), 0u);
+        for (const auto& item : form->navigationItem()->rightBarButtonItems()) EXPECT_TRUE(item->isEnabled());
+        EXPECT_EQ(form->photoStrip->photoCount(), 1u) << "the earlier photo stays for the retry";
+        EXPECT_EQ(navigation->topViewController(), form);
+        api.answer(ApiType::ReReleaseShare, ScriptedAnswer::envelope(Value::dictionary({{"id", "2003"}})));
+        api.clearRecords();
+        form->rightBarButtonItemAction();
+        waitUntil([&] { return !api.requestsOfType(ApiType::ReReleaseShare).empty() && topAlert() != nullptr; });
+        ASSERT_EQ(api.requestsOfType(ApiType::ReReleaseShare).size(), 1u);
+        EXPECT_EQ(api.requestsOfType(ApiType::ReReleaseShare)[0].field("fileNames"), "/2024/11/a.jpg");
+        popAll();
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,112 @@
+// What the publishing screen tests share: the loopback API server and image
+// store, the sample member, a window with a navigation stack driven by the
+// headless driver on the manual clock, and the failures a member can meet.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../support/ApiServer.h"
+#include "../../../support/StoreServer.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/UserModel.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Singleton.h"
+#include "net/UploadClient.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/Window.h"
+
+namespace kv::test {
+
+class PublishingScreens : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(api.start());
+        ASSERT_TRUE(store.start());
+        NetController::setApiBaseAddress(api.baseUrl());
+        UploadClient::setUploadAddress(store.uploadUrl());
+        UserModel::sharedUser()->setUserId(std::string("10001"));
+        UserModel::sharedUser()->setTicket(std::string("ticket-10001"));
+        RunLoop::main().useManualClock();
+        AppDelegate::shared()->configGlobalUIAppearance();
+        window = std::make_shared<Window>();
+        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+        driver->settle();
+        api.answer(ApiType::UploadToken,
+                   ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token"},
+                                                               {"imgserver", "imgserver"},
+                                                               {"dir", "2024/12"},
+                                                               {"fileName", "pic.jpg"}})));
+    }
+    void TearDown() override {
+        while (auto alert = driving::topAlert()) alert->dismissWithClickedButtonIndex(0, false);
+        driver.reset();
+        window->setRootViewController(nullptr);
+        window.reset();
+        SharedInstance<NetController>::reset();
+        NetController::setApiBaseAddress("");
+        UploadClient::setUploadAddress("");
+    }
+    // Runs the loop (real answers, the manual clock's steps) until the predicate holds.
+    void waitUntil(const std::function<bool()>& predicate) {
+        EXPECT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                driver->settle();
+                return predicate();
+            },
+            10));
+        driver->settle();
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
+        navigation->pushViewController(screen, false);
+        driver->settle();
+        return screen;
+    }
+    // Back to the empty root, the clock past every tip and animation.
+    void popAll() {
+        while (auto alert = driving::topAlert()) alert->dismissWithClickedButtonIndex(0, false);
+        navigation->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(3);
+        driver->settle();
+    }
+    static std::size_t overlaysOn(ViewController& screen) {
+        return ProgressOverlay::allOverlaysFor(*screen.view()).size();
+    }
+
+    // The ways a request can fail that the member sees.
+    struct Failure {
+        const char* what;
+        std::function<ScriptedAnswer()> answer;
+        bool servicesOwn1000;
+    };
+    static std::vector<Failure> failures() {
+        return {
+            {"the service refuses", [] { return ScriptedAnswer::envelope(Value::dictionary(), 5, "不能发布"); }, false},
+            {"the service's 1000", [] { return ScriptedAnswer::envelope(Value::dictionary(), 1000, "违规内容"); }, true},
+            {"an unreadable answer", [] { return ScriptedAnswer::html(); }, false},
+            {"no connection", [] { return ScriptedAnswer::reset(); }, false},
+        };
+    }
+
+    ApiServer api;
+    StoreServer store;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<NavigationController> navigation;
+    std::unique_ptr<Driver> driver;
+};
+
+}  // namespace kv::test
