@@ -89,8 +89,11 @@ TEST_F(BeanCentre, ANewBalanceReachesTheCentreButNotTheExchangeItOpens) {
                                              Value::dictionary({{kUpdateBeansBalanceKey, 98}}));
     driver->settle();
     EXPECT_TRUE(driver->showsText("98个分享豆"));
+    // The shop's own list is held back: what it starts from is the centre's balance.
+    ScriptedAnswer late = ScriptedAnswer::envelope(Value::dictionary());
+    late.delaySeconds = 1;
+    server->answer(ApiType::GoodsList, late);
     ASSERT_TRUE(driver->tap("兑换专区").ok());
-    driver->settle();
     auto shop = top<ExchangeThingVC>();
     ASSERT_TRUE(shop);
     EXPECT_EQ(shop->beans(), 128);
