@@ -17,6 +17,10 @@ class CalendarDetailViewController : public TitledViewController {
     explicit CalendarDetailViewController(std::shared_ptr<ItemModel> itemModel);
 
     const std::shared_ptr<ItemModel>& itemModel() const { return itemModel_; }
+    // Reloads the activity, its comments and its users; until the activity
+    // pages are built it only counts how often it was asked to.
+    void refreshData() { ++refreshRequests; }
+    int refreshRequests = 0;
 
   private:
     std::shared_ptr<ItemModel> itemModel_;

@@ -39,6 +39,7 @@ class ExpressInfoViewController : public ViewController {
     const std::shared_ptr<DeliverGoodsModel>& deliverModle() const { return deliverModle_; }
     // Kept for the opener; the face-to-face screen gets this form's own hand-over.
     std::function<void()> confirmBlock;
+    void setConfirmBlock(std::function<void()> block) { confirmBlock = std::move(block); }
 
     std::shared_ptr<ImageView> pictureView;
     std::shared_ptr<Label> titleLabel;

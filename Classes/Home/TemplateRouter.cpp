@@ -20,6 +20,7 @@
 #include "Items/RequestModel.h"
 #include "Items/SuccessfulSharedItemModel.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RunGameViewController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
 #include "ui/Application.h"

@@ -14,6 +14,7 @@
 #include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Personal/shareAllTableViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
+#include "Rewards/CarbonOrFlowerOrScoreViewController.h"
 #include "Rewards/ExchangeThingVC.h"
 #include "Shell/UserLevelGradeView.h"
 #include "Shell/UserModel.h"

@@ -1,31 +1,41 @@
-// Screens of the rewards subsystem that the navigation conventions
-// recognise by class.
+// The page after a bid was placed: what was bid, how long the auction still
+// runs (ticking while the page shows), and the way back to the channel home
+// page; the navigation conventions give it no back button.
 #pragma once
 
 #include <memory>
 
-#include "Foundation/TitledViewController.h"
+#include "foundation/RunLoop.h"
+#include "ui/ViewController.h"
 
 namespace kv {
 
-class ItemModel;
+class Button;
+class DonationModel;
+class ImageView;
+class Label;
+class MarkupLabel;
 
-class AuctionDonationViewController : public TitledViewController {
+class AuctionDonationViewController : public ViewController {
   public:
-    AuctionDonationViewController() : TitledViewController("竞拍") {}
-    // The bid-placed page of an auctioned share.
-    static std::shared_ptr<AuctionDonationViewController> initWithItemModel(std::shared_ptr<ItemModel> share) {
-        auto page = std::make_shared<AuctionDonationViewController>();
-        page->itemModel = std::move(share);
-        page->setTitle("竞拍物品");
-        return page;
-    }
-    std::shared_ptr<ItemModel> itemModel;
-};
+    static std::shared_ptr<AuctionDonationViewController> initWithItemModel(std::shared_ptr<DonationModel> share);
+    ~AuctionDonationViewController() override;
 
-class CarbonOrFlowerOrScoreViewController : public TitledViewController {
-  public:
-    CarbonOrFlowerOrScoreViewController() : TitledViewController("积分") {}
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void creatView();
+    void startTimer();
+    void refreshAuctionTime();
+    void popChannelViewController();
+
+    std::shared_ptr<DonationModel> model;
+    std::shared_ptr<Label> titleLaber;
+    std::shared_ptr<ImageView> pictureView;
+    std::shared_ptr<MarkupLabel> amountLaber;
+    std::shared_ptr<MarkupLabel> donationTimeTapLaber;
+    std::shared_ptr<Button> backButton;
+    std::shared_ptr<Timer> autionTime;
 };
 
 }  // namespace kv

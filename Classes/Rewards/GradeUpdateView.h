@@ -1,29 +1,51 @@
-// The one level-upgrade banner, as far as the app shell shows it: a dark-grey
-// overlay (alpha 0.7) holding the banner over the application window, and its
-// removal. The rewards subsystem draws the banner's content.
+// The level-upgrade banner: the window darkened, "亲,恭喜你升级了!" in its
+// middle and twenty small flowers falling down the screen, one every 0.3 s;
+// the app shell hides it 15 s later. GradeUpdate makes the flowers.
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include "foundation/RunLoop.h"
 
 namespace kv {
 
+class ImageView;
 class View;
+
+class GradeUpdate {
+  public:
+    // Twenty flowers above the top edge: sides 10 to 29, random x, alpha 0 to 0.9.
+    static std::vector<std::shared_ptr<ImageView>> loadImagesArray();
+};
 
 class GradeUpdateView {
   public:
+    static constexpr long kOverlayTag = 808000;
+    static constexpr double kFlowerInterval = 0.3;
+    static constexpr double kFallSeconds = 6.0;
+
     // Made once; any thread.
     static std::shared_ptr<GradeUpdateView> sharedInstance();
 
-    // Puts the overlay over the key window (once; again after viewHide).
+    // Shows the banner over the application window and starts the flowers.
     void updataGrade();
-    // Removes the overlay from the window.
+    void makeSnow();
+    void snowFall(const std::shared_ptr<ImageView>& flower);
+    // Stops the flowers and takes the banner's own views off the window.
     void viewHide();
 
-    // The overlay while it shows, else nullptr.
+    // The overlay of the banner shown last, else nullptr.
     std::shared_ptr<View> overlay() const;
 
+    std::shared_ptr<View> v;
+    std::shared_ptr<Timer> timer;
+    std::vector<std::shared_ptr<ImageView>> dataArry;
+    int i = 0;
+
   private:
-    std::shared_ptr<View> overlay_;
+    // Every view a banner put on the window: only these go when it hides.
+    std::vector<std::weak_ptr<View>> shown_;
 };
 
 }  // namespace kv

@@ -22,6 +22,7 @@
 #include "Personal/NewHomeViewController.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
+#include "Rewards/CarbonOrFlowerOrScoreViewController.h"
 #include "Shell/CheckUpdateSysConstant.h"
 #include "Shell/CustomedNavigationBarViewController.h"
 #include "Shell/SettingForRegisteViewController.h"

@@ -1228,12 +1228,15 @@ void slotMachine(cairo_t* cr, const Row& row) {
     setColor(cr, row.bg);
     roundedRect(cr, Rect(0, 0, sz.width, sz.height), 14);
     cairo_fill(cr);
-    setColor(cr, *parseColor("cream"));
+    // The window over the reels is cut out: the reels show through it.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     roundedRect(cr,
                 Rect(in.left + 6, in.top + 8, sz.width - in.left - in.right - 12,
                      sz.height - in.top - in.bottom - 16),
                 6);
     cairo_fill(cr);
+    cairo_restore(cr);
     // bulbs around the frame, every other one lit; the second picture swaps them
     const bool swap = row.glyph == "b";
     int index = 0;

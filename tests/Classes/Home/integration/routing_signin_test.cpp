@@ -15,6 +15,7 @@
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/RequestModel.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RunGameViewController.h"
 #include "home_support.h"
 #include "ui/Application.h"
 #include "ui/Button.h"

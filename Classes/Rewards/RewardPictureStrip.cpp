@@ -1,0 +1,79 @@
+#include "Rewards/RewardPictureStrip.h"
+
+#include <numbers>
+
+#include "ui/Animation.h"
+#include "ui/Image.h"
+#include "ui/ImageLoading.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
+
+namespace kv {
+
+namespace {
+
+void loadPicture(const std::shared_ptr<ImageView>& view, const std::string& url, bool again) {
+    std::weak_ptr<ImageView> weak = view;
+    setImageWithURL(view, url, Image::named("logo_default_share"), ImageLoadOptions::None, {},
+                    [weak, url, again](ImagePtr image, const std::optional<Error>&, ImageCacheType, bool) {
+                        auto shown = weak.lock();
+                        if (!shown) return;
+                        if (!image && again) {
+                            loadPicture(shown, url, false);
+                            return;
+                        }
+                        shown->layer()->setCornerRadius(1);
+                        shown->setClipsToBounds(true);
+                    });
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& strip,
+                                                                const std::vector<std::string>& pictures,
+                                                                double contentHeight, double firstX, long firstTag) {
+    // The old pictures go: a tilted one of them must not be straightened later.
+    rolatingView.reset();
+    isRotate = false;
+    for (const auto& old : std::vector<std::shared_ptr<View>>(strip.subviews())) old->removeFromSuperview();
+    strip.setContentSize({kStep * static_cast<double>(pictures.size()), contentHeight});
+    std::vector<std::shared_ptr<ImageView>> views;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        auto view = std::make_shared<ImageView>(Rect{firstX + kStep * static_cast<double>(i), 10, kSide, kSide});
+        view->setTag(firstTag + static_cast<long>(i));
+        view->setUserInteractionEnabled(true);
+        strip.addSubview(view);
+        loadPicture(view, pictures[i], true);
+        views.push_back(view);
+    }
+    return views;
+}
+
+void RewardPictureStrip::coreAnimaion(const AffineTransform& rotation, const std::shared_ptr<View>& current,
+                                      const std::shared_ptr<View>& last, bool rotate) {
+    const std::shared_ptr<View>& moved = last ? last : current;
+    if (!moved) return;
+    std::weak_ptr<View> weak = moved;
+    View::animate(0.3, 0, AnimationOptions::CurveEaseOut, [weak, rotation] {
+        if (auto view = weak.lock()) view->setTransform(rotation);
+    });
+    isRotate = rotate;
+    if (last) rolatingView = last;
+}
+
+bool RewardPictureStrip::tapped(const std::shared_ptr<View>& picture) {
+    if (!picture) return isRotate;
+    const AffineTransform tilt = AffineTransform::rotation(std::numbers::pi / 4);
+    if (rolatingView && rolatingView->tag() == picture->tag()) {
+        coreAnimaion(isRotate ? AffineTransform() : tilt, picture, nullptr, !isRotate);
+        return isRotate;
+    }
+    if (rolatingView) {
+        coreAnimaion(AffineTransform(), rolatingView, nullptr, false);
+        rolatingView.reset();
+    }
+    coreAnimaion(tilt, picture, picture, true);
+    return true;
+}
+
+}  // namespace kv

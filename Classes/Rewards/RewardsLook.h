@@ -1,0 +1,30 @@
+// The look the reward screens share: the client's font, the red of amounts
+// and buttons, the beige page background, the board green, and labels in
+// that font.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+#include "ui/Label.h"
+
+namespace kv::rewards {
+
+inline Font font(double size) { return Font::named("FZLTXHJW--GB1-0", size); }
+inline Color red() { return Color::rgb(232, 58, 22); }
+inline Color pageBackground() { return Color::rgb(245, 240, 235); }
+inline Color boardGreen() { return Color::rgb(134, 168, 41); }
+
+// A clear label in the client's font.
+inline std::shared_ptr<Label> label(const Rect& frame, double size, const Color& color) {
+    auto made = std::make_shared<Label>(frame);
+    made->setFont(font(size));
+    made->setTextColor(color);
+    made->setBackgroundColor(Color::clear());
+    return made;
+}
+
+}  // namespace kv::rewards

@@ -1,0 +1,66 @@
+// The member's lottery prizes ("我的奖品"): goods entries and won prizes in
+// one strip; a prize tilts and shows its details with the claim, a claimed
+// prize can be deleted by its badge; a goods entry with coupons opens its
+// coupon page (RunGameCouponVC), whose requests go to the entry's addresses.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Rewards/MyCouponVC.h"
+#include "Rewards/RewardPictureStrip.h"
+#include "Rewards/RunGameDetailModel.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+
+class Button;
+class ExtGoodsListModel;
+class ImageView;
+class Label;
+class ScrollView;
+
+class RunGameAwardVC : public ViewController {
+  public:
+    static constexpr double kFirstX = 17;
+    static std::shared_ptr<RunGameAwardVC> init() { return std::make_shared<RunGameAwardVC>(); }
+
+    void viewDidLoad() override;
+    void loadButtonToScrollView();
+    void allButtonClicked(const std::shared_ptr<View>& picture, std::size_t entry);
+    // Deletes the claimed prize of the badge; a second badge waits for the first answer.
+    void deleteLotteryDetailMath(const std::shared_ptr<RunGameAwareSModel>& prize);
+    void pushRunGameAddressVC();
+    void loadCouponDeail(const RunGameAwareSModel& prize);
+    void hideExchangeImage(bool hidden);
+    void adjustTeamView();
+    bool isDeleting() const { return deleting_; }
+
+    std::vector<RunGameAwareSModel::Entry> awareModelArr;
+    RewardPictureStrip strip;
+    std::string lotteryDetailIdStr;
+    std::size_t imgCount = 0;
+    std::shared_ptr<ScrollView> stateScrollView;
+    std::shared_ptr<Label> markLabel;
+    std::shared_ptr<View> lotteryGoodsView;
+    std::shared_ptr<Label> lotteryGoodsNameLb;
+    std::shared_ptr<Label> lotteryGoodsDescriptionLb;
+    std::shared_ptr<Label> lotteryGoodsTypeLb;
+    std::shared_ptr<Label> awareCreateTmLb;
+    std::shared_ptr<Button> exchangeBut;
+    std::shared_ptr<View> shareTeamView;
+    std::vector<std::shared_ptr<ImageView>> badges;
+
+  private:
+    bool deleting_ = false;
+};
+
+// The coupons of a lottery goods entry: the coupon page of that entry.
+class RunGameCouponVC : public MyCouponVC {
+  public:
+    static std::shared_ptr<RunGameCouponVC> init() { return std::make_shared<RunGameCouponVC>(); }
+};
+
+}  // namespace kv

@@ -1,0 +1,512 @@
+// The exchange shop and what it leads to, against the loopback service: the
+// credit and balance gates, the quantity dialog's checks, an exchange made at
+// once and one through the receiver form with its 13 keys, the pull that
+// waits for a pending page, my exchanged goods and a coupon page with its
+// own addresses, and what each failure leaves.
+#include <gtest/gtest.h>
+
+#include "Addresses/ItemAddressModel.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/GlobalDataManager.h"
+#include "Rewards/CouponModel.h"
+#include "Rewards/ExchangeModel.h"
+#include "Rewards/ExchangeThingVC.h"
+#include "Rewards/MyCouponVC.h"
+#include "Rewards/MyExchangeGoodsVC.h"
+#include "Rewards/RewardAddressForms.h"
+#include "Rewards/ShareBeansMainVC.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "rewards_support.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
+#include "ui/TextDriving.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+using test::parse;
+using test::ScriptedAnswer;
+
+Value goods(const std::string& id, const std::string& beanCount, const std::string& remain, const std::string& isOrder) {
+    return parse(R"({"id":")" + id + R"(","name":"保温杯)" + id + R"(","beanCount":")" + beanCount +
+                 R"(","remainCount":")" + remain + R"(","isOrder":")" + isOrder + R"(","img":""})");
+}
+
+Value goodsPage(const std::vector<Value>& rows, const std::string& bean, const std::string& reputation = "80",
+                const std::string& remark = "") {
+    Value list = Value::array();
+    for (const auto& row : rows) list.append(row);
+    return Value::dictionary({{"goods", list}, {"bean", bean}, {"reputation", reputation}, {"remark", remark}});
+}
+
+Value rpArguments(const std::string& lowRPCannotLE) {
+    return Value::dictionary({{"lowRPInSC", Value::dictionary({{"lowRPCannotLE", lowRPCannotLE}})}});
+}
+
+class ExchangeScreens : public test::RewardsFixture {
+  protected:
+    void SetUp() override {
+        RewardsFixture::SetUp();
+        server->answer(ApiType::SystemArguments, ScriptedAnswer::envelope(rpArguments("5")));
+    }
+    // The shop with its first page and this appearance's arguments in.
+    std::shared_ptr<ExchangeThingVC> openShop(long rows) {
+        auto shop = ExchangeThingVC::init();
+        shop->setBeans(128);
+        push(shop);
+        EXPECT_TRUE(until([&] {
+            return shop->isrequestFinist && static_cast<long>(shop->cheapDataArray.size()) == rows &&
+                   !ProgressOverlay::overlayFor(*shop->view());
+        }));
+        return shop;
+    }
+    std::shared_ptr<ExchangeThingCell> cell(const std::shared_ptr<ExchangeThingVC>& shop, long row) {
+        return std::dynamic_pointer_cast<ExchangeThingCell>(shop->exchangeTableView->cellForRow({0, row}));
+    }
+    void tapExchange(const std::shared_ptr<ExchangeThingVC>& shop, long row) {
+        auto c = cell(shop, row);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(driver->tap(*c->exchangeButton).ok());
+        driver->settle();
+    }
+};
+
+TEST_F(ExchangeScreens, TheListAnnouncesTheBalanceAndShowsTheRules) {
+    server->answer(ApiType::GoodsList,
+                   ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0"), goods("2", "30", "2", "1")}, "96",
+                                                      "80", "兑换规则一\\n兑换规则二")));
+    long announced = -1;
+    auto token = NotificationCenter::defaultCenter().addObserver(this, kUpdateBeansNotification, [&](const Notification& n) {
+        announced = n.userInfo[kUpdateBeansBalanceKey].integerValue();
+    });
+    auto shop = openShop(2);
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(announced, 96);
+    EXPECT_EQ(shop->beans(), 96);
+    EXPECT_EQ(shop->remarkLaber->text(), "兑换规则一\n兑换规则二");
+    EXPECT_EQ(UserDefaults::standard()->integerForKey(kReputionNumKey), 80);
+    EXPECT_EQ(shop->sPage, 2);
+    const auto sent = server->requestsOfType(ApiType::GoodsList).back();
+    EXPECT_EQ(sent.field("sPage"), std::string("1"));
+    EXPECT_EQ(sent.field("pageSize"), std::string("50"));
+    EXPECT_EQ(server->requestsOfType(ApiType::SystemArguments).back().field("type"), std::string("RP"));
+    EXPECT_EQ(cell(shop, 0)->costNumLbl->text(), "需要10颗分豆");
+    EXPECT_EQ(cell(shop, 1)->remainingLbl->text(), "剩余数量:2");
+    shot("exchange");
+}
+
+TEST_F(ExchangeScreens, TheGatesStopAnExchangeBeforeTheDialog) {
+    struct Case {
+        const char* reputation;
+        const char* balance;
+        const char* cost;
+        const char* tip;    // the credit tip, or nothing
+        const char* alert;  // the balance alert, or nothing
+    };
+    const Case cases[] = {
+        {"3", "100", "10", "亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！", nullptr},
+        {"80", "9", "10", nullptr, "你的分享豆数量不足以兑换该物品，赚到分享豆再来吧."},
+        {"", "100", "10", "亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！", nullptr},  // no reputation counts as 0
+        {"5", "10", "10", nullptr, nullptr},                                       // both just pass
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("reputation ") + c.reputation + " balance " + c.balance);
+        server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", c.cost, "5", "0")}, c.balance,
+                                                                             c.reputation)));
+        auto shop = openShop(1);
+        tapExchange(shop, 0);
+        if (c.tip) {
+            EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
+        }
+        if (c.alert) {
+            ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+            EXPECT_EQ(driving::topAlert()->title(), "温馨提示");
+            EXPECT_EQ(driving::topAlert()->message(), c.alert);
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        }
+        EXPECT_EQ(shop->isDialogShown(), !c.tip && !c.alert);
+        if (shop->isDialogShown()) shop->hideBVView();
+        navigation->popToRootViewControllerAnimated(false);
+        driver->advance(2);
+    }
+}
+
+TEST_F(ExchangeScreens, TheQuantityIsCheckedAgainstStockAndBalance) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage(
+                                           {goods("1", "10", "2", "0"), goods("2", "10", "5", "0"), goods("3", "10", "0", "0")},
+                                           "25")));
+    auto shop = openShop(3);
+    struct Step {
+        long row;
+        const char* action;  // "open", "+", "-", or a typed quantity
+        const char* line;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {0, "open", "共消耗分享豆10颗", true},
+        {0, "-", "共消耗分享豆10颗", true},  // minus at 1 does nothing
+        {0, "+", "共消耗分享豆20颗", true},
+        {0, "+", "请输入数据范围在1-2之间", false},
+        {0, "0", "请输入数据范围在1-2之间", false},
+        {0, "-4", "请输入数据范围在1-2之间", false},
+        {1, "open", "共消耗分享豆10颗", true},
+        {1, "3", "分享豆为30颗,你的分享豆不足", false},
+        {1, "2", "共消耗分享豆20颗", true},
+        // None left: the dialog opens with its confirm button disabled.
+        {2, "open", "请输入数据范围在1-0之间", false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.row) + " " + s.action);
+        const std::string action = s.action;
+        if (action == "open") {
+            if (shop->isDialogShown()) shop->hideBVView();
+            driver->advance(1);
+            tapExchange(shop, s.row);
+            driver->advance(1);
+            ASSERT_TRUE(shop->isDialogShown());
+            EXPECT_EQ(shop->beansTextField->text(), "1");
+        } else if (action == "+") {
+            ASSERT_TRUE(driver->tap(*shop->addButton).ok());
+        } else if (action == "-") {
+            ASSERT_TRUE(driver->tap(*shop->subButton).ok());
+        } else {
+            shop->beansTextField->setText("");
+            ASSERT_TRUE(driving::typeInto(*driver, *shop->beansTextField, action).ok());
+        }
+        driver->settle();
+        EXPECT_EQ(shop->coatThingLbl->text(), s.line);
+        EXPECT_EQ(shop->exchgenSubmitButton->isEnabled(), s.enabled);
+    }
+    shop->view()->endEditing(true);
+    driver->settle();
+    shot("exchange_dialog");
+
+    // A cost beyond 32 bits must not wrap into an affordable one.
+    shop->hideBVView();
+    navigation->popToRootViewControllerAnimated(false);
+    server->answer(ApiType::GoodsList,
+                   ScriptedAnswer::envelope(goodsPage({goods("4", "2000000000", "9", "0")}, "3000000000")));
+    auto dear = openShop(1);
+    tapExchange(dear, 0);
+    ASSERT_TRUE(dear->isDialogShown());
+    EXPECT_EQ(dear->coatThingLbl->text(), "共消耗分享豆2000000000颗");
+    dear->beansTextField->setText("");
+    ASSERT_TRUE(driving::typeInto(*driver, *dear->beansTextField, "3").ok());
+    EXPECT_EQ(dear->coatThingLbl->text(), "分享豆为6000000000颗,你的分享豆不足");
+    EXPECT_FALSE(dear->exchgenSubmitButton->isEnabled());
+}
+
+TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("7", "10", "5", "0")}, "100")));
+    auto shop = openShop(1);
+    tapExchange(shop, 0);
+    ASSERT_TRUE(driver->tap(*shop->addButton).ok());
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("7", "10", "3", "0")}, "80")));
+    long announced = -1;
+    auto token = NotificationCenter::defaultCenter().addObserver(this, kUpdateBeansNotification, [&](const Notification& n) {
+        announced = n.userInfo[kUpdateBeansBalanceKey].integerValue();
+    });
+    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+    ASSERT_TRUE(until([&] { return announced == 80; }));
+    NotificationCenter::defaultCenter().removeObserver(token);
+    const auto sent = server->requestsOfType(ApiType::Exchange).back();
+    EXPECT_EQ(sent.field("goodsId"), std::string("7"));
+    EXPECT_EQ(sent.field("count"), std::string("2"));
+    EXPECT_EQ(sent.field("userId"), std::string("10001"));
+    EXPECT_EQ(server->requestsOfType(ApiType::GoodsList).back().field("sPage"), std::string("1"));
+    EXPECT_FALSE(shop->view()->viewWithTag(ExchangeThingVC::kDimmingTag));
+    ASSERT_TRUE(until([&] { return shop->cheapDataArray.size() == 1 && shop->cheapDataArray[0]->remainCount == "3"; }));
+
+    // A refused exchange says why; the list is not asked again.
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        driver->advance(2);
+        server->answerOnce(ApiType::Exchange, failure.answer);
+        const std::size_t lists = requests(ApiType::GoodsList);
+        tapExchange(shop, 0);
+        ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+        ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*shop->view()) && requests(ApiType::Exchange) > 0; }));
+        settle();
+        driver->settle();
+        EXPECT_EQ(requests(ApiType::GoodsList), lists);
+    }
+}
+
+TEST_F(ExchangeScreens, AFailedListKeepsRowsPageAndBalance) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
+    auto shop = openShop(1);
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::GoodsList, failure.answer);
+        const std::size_t alerts = NetController::shownAlerts().size();
+        shop->loadMoreData();
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
+        EXPECT_EQ(shop->cheapDataArray.size(), 1u);
+        EXPECT_EQ(shop->sPage, 2);
+        EXPECT_EQ(shop->beans(), 60);
+    }
+}
+
+TEST_F(ExchangeScreens, APullWaitsForThePageOnItsWay) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
+    auto shop = openShop(1);
+    ScriptedAnswer slow = ScriptedAnswer::envelope(goodsPage({goods("2", "10", "5", "0")}, "60"));
+    slow.delaySeconds = 0.5;
+    server->answerOnce(ApiType::GoodsList, slow);
+    const std::size_t before = requests(ApiType::GoodsList);
+    EXPECT_TRUE(shop->reloadWithPullingType(1));
+    EXPECT_TRUE(shop->reloadWithPullingType(1));
+    EXPECT_TRUE(shop->reloadWithPullingType(0));
+    ASSERT_TRUE(until([&] { return shop->cheapDataArray.size() == 2; }));
+    settle(0.6);
+    driver->settle();
+    EXPECT_EQ(requests(ApiType::GoodsList), before + 1);
+    EXPECT_EQ(shop->cheapDataArray.size(), 2u);
+    EXPECT_EQ(shop->sPage, 3);
+}
+
+TEST_F(ExchangeScreens, ATapWaitsForThisAppearancesArgumentsWithoutBlocking) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60", "3")));
+    auto shop = openShop(1);
+    // The next appearance's arguments come late and lower the threshold.
+    ScriptedAnswer late = ScriptedAnswer::envelope(rpArguments("2"));
+    late.delaySeconds = 0.5;
+    server->answerOnce(ApiType::SystemArguments, late);
+    push(std::make_shared<ViewController>());
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    EXPECT_FALSE(shop->isrequestFinist);
+    tapExchange(shop, 0);
+    EXPECT_FALSE(shop->isDialogShown()) << "held, not refused by the old threshold";
+    ASSERT_TRUE(until([&] { return shop->isDialogShown(); }));
+    EXPECT_FALSE(driver->showsText("亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！"));
+}
+
+TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKeys) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
+    for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
+                            "kCachedDistrictIdKey", "kCachedDistrictNameKey", "kCachesDetailAddress"})
+        UserDefaults::standard()->removeObjectForKey(key);
+    auto shop = openShop(1);
+    tapExchange(shop, 0);
+    ASSERT_TRUE(driver->tap(*shop->addButton).ok());
+    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+    ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
+    auto form = top<ExchangeAddressVC>();
+    EXPECT_EQ(form->exchangeId, "9");
+    EXPECT_EQ(form->count, 2);
+    EXPECT_EQ(form->title(), "收件地址");
+    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
+
+    struct Check {
+        const char* name;
+        const char* phone;
+        bool region;
+        const char* detail;
+        const char* tip;
+    };
+    const Check checks[] = {
+        {"", "13800000000", true, "漕溪北路88号", "请输入收件人姓名"},
+        {"小林", "", true, "漕溪北路88号", "请输入手机号码"},
+        {"小林", "   ", true, "漕溪北路88号", "请输入正确的手机号"},
+        {"小林", "13800000000", false, "漕溪北路88号", "请选择所在区"},
+        {"小林", "13800000000", true, "\n\n", "请输入详细地址"},
+    };
+    auto region = std::make_shared<ItemAddressModel>();
+    region->provinceId = "31";
+    region->provinceName = "上海市";
+    region->cityId = "3101";
+    region->cityName = "上海市";
+    region->districtId = "310104";
+    region->districtName = "徐汇区";
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.tip);
+        form->nameField->setText(c.name);
+        form->phoneField->setText(c.phone);
+        form->showRegion(c.region ? region : nullptr);
+        form->placeHolderTextView->setText(c.detail);
+        EXPECT_EQ(form->verfiyFailure().value_or(""), c.tip);
+    }
+    // A region without its province is not complete.
+    auto partial = std::make_shared<ItemAddressModel>(*region);
+    partial->provinceId.clear();
+    form->showRegion(partial);
+    form->placeHolderTextView->setText("漕溪北路88号");
+    form->rightBarButtonDidTapped();
+    EXPECT_TRUE(until([&] { return driver->showsText("地址填写不完整"); }));
+    EXPECT_EQ(requests(ApiType::Exchange), 0u);
+
+    form->showRegion(region);
+    EXPECT_EQ(form->regionField->text(), " 上海市上海市徐汇区");
+    shot("exchange_form");
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "3", "1")}, "80")));
+    form->rightBarButtonDidTapped();
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == shop; }));
+    const auto sent = server->requestsOfType(ApiType::Exchange).back();
+    EXPECT_EQ(sent.fields.size(), 13u) << "the client adds nothing of its own to the form's keys but the ticket";
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"goodsId", "9"}, {"userId", "10001"}, {"ticket", "T-10001"}, {"count", "2"}, {"provinceId", "31"},
+             {"provinceName", "上海市"}, {"cityId", "3101"}, {"cityName", "上海市"}, {"districtId", "310104"},
+             {"districtName", "徐汇区"}, {"address", "漕溪北路88号"}, {"tel", "13800000000"}, {"name", "小林"}})
+        EXPECT_EQ(sent.field(key), std::string(value)) << key;
+    ASSERT_TRUE(until([&] { return shop->beans() == 80; }));
+}
+
+// --- My goods and coupons -----------------------------------------------------------------------
+
+class MyGoodsScreens : public test::RewardsFixture {};
+
+Value myGoods(const std::string& couponUrl) {
+    return parse(R"({"mark":"客服电话 400-820-1234","mireloCouponCount":"1","kvCouponCount":"2",
+      "extGoodsList":[{"name":"满减券","img":"","count":"2","isCall":"1","url":")" + couponUrl + R"(list","delUrl":")" +
+                 couponUrl + R"(delete"},{"name":"空券","count":"0","isCall":"1"},{"name":"看看券","count":"3","isCall":"0"}],
+      "userGoodsDetail":[
+        {"id":"g1","name":"保温杯","goods":{"id":"1","name":"保温杯","img":"","isOrder":"1"},
+         "restAddress":{"provinceName":"上海市","cityName":"上海市","districtName":"徐汇区","address":"漕溪北路88号"}},
+        {"id":"g2","name":"帆布袋","goods":{"id":"2","name":"帆布袋","img":"","isOrder":"0"},
+         "restAddress":{"provinceName":"浙江省","cityName":"杭州市","districtName":"西湖区","address":"文三路一百二十三号某某大厦十七楼一七零一室靠窗那张桌子上的第二个抽屉"}}]})");
+}
+
+TEST_F(MyGoodsScreens, TheStripListsGroupsThenGoodsAndTiltsOnePictureAtATime) {
+    server->answer(ApiType::ExchangedGoods, ScriptedAnswer::envelope(myGoods(server->baseUrl() + "coupons/")));
+    auto mine = MyExchangeGoodsVC::init();
+    push(mine);
+    ASSERT_TRUE(until([&] { return mine->exchangeArray.size() == 4; }));
+    EXPECT_EQ(mine->markLabel->text(), "客服电话 400-820-1234");
+    EXPECT_EQ(mine->myExchangeScrollView->contentSize().width, 320);
+    std::vector<std::shared_ptr<View>> pictures;
+    for (long i = 0; i < 4; ++i) {
+        auto picture = mine->myExchangeScrollView->viewWithTag(100 + i);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->frame().origin.x, 17.5 + 80 * i);
+        pictures.push_back(picture);
+    }
+    EXPECT_TRUE(mine->exchangeView->isHidden());
+    // Goods A, then goods B, B again, B once more.
+    ASSERT_TRUE(driver->tap(*pictures[2]).ok());
+    driver->advance(0.5);
+    EXPECT_FALSE(mine->exchangeView->isHidden());
+    EXPECT_EQ(mine->couponNameLbl->text(), "保温杯");
+    EXPECT_EQ(mine->couponCostLbl->text(), "是");
+    EXPECT_EQ(mine->couponDateLbl->text(), "上海市上海市徐汇区漕溪北路88号");
+    shot("my_goods");
+    ASSERT_TRUE(driver->tap(*pictures[3]).ok());
+    driver->advance(0.5);
+    EXPECT_TRUE(pictures[2]->transform().isIdentity());
+    EXPECT_FALSE(pictures[3]->transform().isIdentity());
+    EXPECT_EQ(mine->couponCostLbl->text(), "否");
+    EXPECT_EQ(mine->couponDateLbl->text().substr(mine->couponDateLbl->text().size() - 3), "...");
+    ASSERT_TRUE(driver->tap(*pictures[3]).ok());
+    driver->advance(0.5);
+    EXPECT_TRUE(pictures[3]->transform().isIdentity());
+    EXPECT_TRUE(mine->exchangeView->isHidden());
+    ASSERT_TRUE(driver->tap(*pictures[3]).ok());
+    driver->advance(0.5);
+    EXPECT_FALSE(mine->exchangeView->isHidden());
+
+    // A group that cannot be called stays; one that can opens its page.
+    ASSERT_TRUE(driver->tap(*pictures[1]).ok());
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), mine);
+    server->answerPath("/coupons/list", ScriptedAnswer::envelope(Value::array()));
+    ASSERT_TRUE(driver->tap(*pictures[0]).ok());
+    ASSERT_TRUE(until([&] { return top<MyCouponVC>() != nullptr; }));
+    EXPECT_EQ(top<MyCouponVC>()->title(), "满减券");
+}
+
+TEST_F(MyGoodsScreens, AnEmptyAnswerSaysSoAndAFailureLeavesTheStripEmpty) {
+    server->answer(ApiType::ExchangedGoods, ScriptedAnswer::envelope(parse(R"({"mark":"客服电话"})")));
+    auto mine = MyExchangeGoodsVC::init();
+    push(mine);
+    ASSERT_TRUE(until([&] { return !mine->searchEmptyDonationLabel->isHidden(); }));
+    EXPECT_EQ(CUserInfoDTO::instance()->getSevicePhoneNum().stringValue(), "客服电话");
+    navigation->popToRootViewControllerAnimated(false);
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::ExchangedGoods, failure.answer);
+        const std::size_t alerts = NetController::shownAlerts().size();
+        auto failed = MyExchangeGoodsVC::init();
+        push(failed);
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
+        EXPECT_TRUE(failed->myExchangeScrollView->subviews().empty());
+        EXPECT_TRUE(failed->searchEmptyDonationLabel->isHidden());
+        navigation->popToRootViewControllerAnimated(false);
+    }
+}
+
+Value coupons() {
+    return parse(R"([{"id":"c1","img":"","isCanDelete":"1","map":{"券号":"KV001","面值":"20元","有效期":"2025-01-01"}},
+                     {"id":"c2","img":"","isCanDelete":"0","map":{"券号":"KV002"}}])");
+}
+
+TEST_F(MyGoodsScreens, ACouponPageAsksItsGroupsOwnAddressesOnlyForItsRequests) {
+    server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(coupons()));
+    server->answerPath("/coupons/kv/delete", ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"));
+    auto page = MyCouponVC::init();
+    page->name = "满减券";
+    page->url = server->baseUrl() + "coupons/kv/list";
+    page->delUrl = server->baseUrl() + "coupons/kv/delete";
+    push(page);
+    ASSERT_TRUE(until([&] { return page->couponArray.size() == 2; }));
+    EXPECT_FALSE(page->tipLbl->isHidden());
+    EXPECT_FALSE(GlobalDataManager::shared()->urlAppendString()) << "the shared override stays untouched";
+    auto first = page->myCouponScrollView->viewWithTag(100);
+    auto second = page->myCouponScrollView->viewWithTag(101);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(driver->tap(*first).ok());
+    driver->advance(0.5);
+    EXPECT_EQ(page->ticketImgView->subviews().size(), 3u);
+    EXPECT_EQ(page->ticketImgView->frame().size.height, 99);
+    shot("coupon_page");
+
+    // A coupon the service keeps offers no deletion.
+    ASSERT_TRUE(driver->longPress(*second, 1.2).ok());
+    driver->settle();
+    EXPECT_FALSE(driving::topAlert());
+    ASSERT_TRUE(driver->longPress(*first, 1.2).ok());
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "亲，要删除满减券吗？");
+    const std::size_t lists = server->requests().size();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("删除成功"); }));
+    ASSERT_TRUE(until([&] { return server->requests().size() >= lists + 2; }));
+    const auto all = server->requests();
+    const auto& deletion = all[lists];
+    EXPECT_EQ(deletion.path, "/coupons/kv/delete");
+    EXPECT_EQ(deletion.field("id"), std::string("c1"));
+    EXPECT_EQ(all[lists + 1].path, "/coupons/kv/list");
+    // Another screen's coupon request meanwhile still goes by the table.
+    int calls = 0;
+    CouponModel::fetchCouponWithDict(Value::dictionary(), 1, [&](const auto&, const auto&) { ++calls; });
+    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::CouponList).size(), 1u);
+}
+
+TEST_F(MyGoodsScreens, AFailedCouponListKeepsTheStrip) {
+    server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(coupons()));
+    auto page = MyCouponVC::init();
+    page->name = "满减券";
+    page->url = server->baseUrl() + "coupons/kv/list";
+    push(page);
+    ASSERT_TRUE(until([&] { return page->couponArray.size() == 2; }));
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerPath("/coupons/kv/list", failure.answer);
+        const std::size_t alerts = NetController::shownAlerts().size();
+        page->fetchServerData();
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
+        EXPECT_EQ(page->couponArray.size(), 2u);
+        EXPECT_TRUE(page->myCouponScrollView->viewWithTag(101));
+    }
+}
+
+}  // namespace
+}  // namespace kv

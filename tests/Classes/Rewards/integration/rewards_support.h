@@ -1,0 +1,87 @@
+// The fixture of the reward screens' loopback tests: the member 小林 logged
+// in, a window with a navigation stack and a finger on it, the manual clock,
+// and the failures every list request meets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../support/TestEnvironment.h"
+#include "../../Foundation/integration/api_client_support.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "foundation/Json.h"
+#include "foundation/TimeZone.h"
+#include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace kv::test {
+
+inline Value parse(const std::string& json) { return parseJSON(json).value(); }
+
+struct Failure {
+    const char* name;
+    ScriptedAnswer answer;
+};
+// The service refuses, nothing answers, the answer does not parse.
+inline std::vector<Failure> failures() {
+    return {{"refused", ScriptedAnswer::envelope(Value::dictionary(), 5, "服务繁忙")},
+            {"dropped", ScriptedAnswer::drop()},
+            {"unparsable", ScriptedAnswer::html()}};
+}
+
+class RewardsFixture : public ApiClientFixture {
+  protected:
+    void SetUp() override {
+        ApiClientFixture::SetUp();
+        RunLoop::main().useManualClock();
+        TimeZone::setDevice(TimeZone::fixed(8 * 3600));
+        if (!CUserInfoDTO::instance()) CUserInfoDTO::init();
+        logIn("10001", "T-10001");
+        UserModel::sharedUser()->nickName = std::string("小林");
+        root = std::make_shared<ViewController>();
+        navigation = NavigationController::initWithRootViewController(root);
+        window = std::make_shared<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<Driver>(window);
+    }
+    void TearDown() override {
+        driver.reset();
+        window->setRootViewController(nullptr);
+        window.reset();
+        navigation.reset();
+        root.reset();
+        ApiClientFixture::TearDown();
+    }
+    void push(const std::shared_ptr<ViewController>& screen) {
+        navigation->pushViewController(screen, false);
+        driver->settle();
+    }
+    bool until(const std::function<bool()>& predicate) {
+        return waitFor([&] {
+            driver->settle();
+            return predicate();
+        });
+    }
+    void shot(const std::string& name) {
+        driver->settle();
+        ASSERT_TRUE(driver->screenshot(outputDirectory() + "/rewards_" + name + ".png").ok());
+    }
+    std::size_t requests(int type) const { return server->requestsOfType(type).size(); }
+    template <class T>
+    std::shared_ptr<T> top() const {
+        return std::dynamic_pointer_cast<T>(navigation->topViewController());
+    }
+
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+    std::unique_ptr<Driver> driver;
+};
+
+}  // namespace kv::test
