@@ -196,6 +196,11 @@ void ExpressInfoViewController::confirmButtonDidPressed() {
     if (!donationModel_) return;
     if (addressViewController) addressViewController->cacheSenderInfoToUserDefaults();
     view()->endEditing(true);
+    // An opener with its own next step (the auction's winner) takes it here.
+    if (confirmBlock) {
+        confirmBlock();
+        return;
+    }
     auto screen = MoreRecevicerInfoViewController::init();
     screen->donation = donationModel_;
     std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;

@@ -37,7 +37,8 @@ class ExpressInfoViewController : public ViewController {
     const std::shared_ptr<DonationModel>& donationModel() const { return donationModel_; }
     const std::shared_ptr<MoreDonationUserListModle>& model() const { return model_; }
     const std::shared_ptr<DeliverGoodsModel>& deliverModle() const { return deliverModle_; }
-    // Kept for the opener; the face-to-face screen gets this form's own hand-over.
+    // The opener's own step after "下单收件", in place of the receiver
+    // confirmation; the face-to-face screen gets this form's own hand-over.
     std::function<void()> confirmBlock;
     void setConfirmBlock(std::function<void()> block) { confirmBlock = std::move(block); }
 

@@ -206,8 +206,12 @@ void AuctionSupplyUserListViewController::shareAuctionDonationToApproachPerson(
 
     auto courier = ExpressInfoViewController::init();
     courier->setDonationModel(itemModel);
-    courier->faceShareButton->setEnabled(false);
-    courier->faceShareButton->setHidden(true);
+    // The winner's item goes by courier: no face-to-face choice.
+    courier->view();
+    if (courier->faceShareButton) {
+        courier->faceShareButton->setEnabled(false);
+        courier->faceShareButton->setHidden(true);
+    }
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ExpressInfoViewController> weakCourier = courier;
     const std::string applyId = winner->applyInfoID;

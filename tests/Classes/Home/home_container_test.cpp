@@ -92,7 +92,7 @@ TEST_F(HomeContainerScreen, ThePickerOpensOnTheAreaAndItsTwoAnswersFilterDiffere
     ASSERT_TRUE(stack);
     auto picker = std::dynamic_pointer_cast<DonationAddressViewController>(stack->viewControllers().front());
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->selectedTagText, "区域不限");
+    EXPECT_EQ(picker->selectedTagText(), "区域不限");
     EXPECT_EQ(picker->superVC.lock().get(), container.get());
     // A direct choice: the list only.
     picker->finishBlock("样例市");
@@ -100,7 +100,9 @@ TEST_F(HomeContainerScreen, ThePickerOpensOnTheAreaAndItsTwoAnswersFilterDiffere
     EXPECT_EQ(container->allDonationsVC()->cityID, "990200");
     EXPECT_EQ(CUserInfoDTO::instance()->getCityName().stringValue(), "110100");
     // A city from the city list: the list and the session's city.
-    picker->superVC.lock()->DonationCityName("火星");
+    auto hearer = std::dynamic_pointer_cast<DonationCityDelegate>(picker->superVC.lock());
+    ASSERT_TRUE(hearer);
+    hearer->DonationCityName("火星");
     EXPECT_EQ(container->areaLabel->text(), "火星");
     EXPECT_EQ(container->allDonationsVC()->cityID, "");
     EXPECT_EQ(CUserInfoDTO::instance()->getCityName().stringValue(), "");

@@ -264,7 +264,7 @@ TEST_F(AuctionScreens, ShippingGoesToTheBidOfTheTappedRow) {
     auto courier = top<ExpressInfoViewController>();
     ASSERT_TRUE(courier);
     EXPECT_TRUE(courier->faceShareButton->isHidden());
-    EXPECT_EQ(courier->donationModel, share);
+    EXPECT_EQ(courier->donationModel(), share);
     EXPECT_EQ(screen->passModel->itemLocalID.value_or(""), "7101");
     EXPECT_EQ(screen->passModel->itemOwner->receiverTrueName.value_or(""), "真名7101");
     EXPECT_EQ(screen->passModel->contactPhone.value_or(""), "13800000009");
