@@ -11,6 +11,7 @@
 #include "Rewards/AuctionSupplyUserListViewController.h"
 #include "Rewards/CarbonDischargeVC.h"
 #include "Rewards/CarbonOrFlowerOrScoreViewController.h"
+#include "Rewards/CouponsViewController.h"
 #include "Rewards/ExchangeThingVC.h"
 #include "Rewards/FlowersModel.h"
 #include "Rewards/LeaderBoardScreens.h"
@@ -79,6 +80,9 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         return ScreenOpening{shop, ScreenOpening::How::Push};
     });
     registry.add("MyExchangeGoodsVC", {}, plain<MyExchangeGoodsVC>());
+    registry.add("CouponsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{CouponsViewController::initWithNibName("CouponsViewController"), ScreenOpening::How::Push};
+    });
     registry.add("CarbonOrFlowerOrScoreViewController", {}, plain<CarbonOrFlowerOrScoreViewController>());
     registry.add("RankListVC", {}, plain<RankListVC>());
     registry.add("CarbonDischargeRankVC", {}, plain<CarbonDischargeRankVC>());
