@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Foundation/TitledViewController.h"
+#include "Rewards/SmallRedlistDetailVC.h"
 #include "ui/PopoverView.h"
 #include "ui/ViewController.h"
 
@@ -17,13 +17,6 @@ class Button;
 class CarbonDischargeRankVC;
 class Label;
 class RankListVC;
-
-// The small-red-flower board, as far as the switcher shows it.
-class SmallRedlistDetailVC : public TitledViewController {
-  public:
-    static std::shared_ptr<SmallRedlistDetailVC> init() { return std::make_shared<SmallRedlistDetailVC>(); }
-    SmallRedlistDetailVC() : TitledViewController("小红花榜") {}
-};
 
 class CarbonOrFlowerOrScoreViewController : public ViewController, public PopoverViewDelegate {
   public:

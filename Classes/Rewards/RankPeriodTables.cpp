@@ -90,7 +90,7 @@ std::shared_ptr<View> RankPeriodTableView::viewForHeader(TableView&, long sectio
         header->layer()->setBorderWidth(0.5);
         header->layer()->setBorderColor(Color::white(128.0 / 255, 0.15));
     }
-    header->setText(isCarbon() ? "    减碳排名" : "    积分排名");
+    header->setText(isFlowers() ? "   小红花排名" : isCarbon() ? "    减碳排名" : "    积分排名");
     return header;
 }
 
@@ -150,13 +150,14 @@ void RankPeriodTableView::loadAvatar(RankListCell& cell, const FlowersModel& row
 void RankPeriodTableView::fillOwnRow(RankListCell& cell, const FlowersModel& row) {
     cell.personImageView->layer()->setBorderWidth(0.6);
     cell.personImageView->layer()->setBorderColor(Color::white(128.0 / 255, 0.3));
-    placeBadge(*cell.sortNumLbl, *cell.rankOtherSelfImage, row.rank);
+    // The flower summary names the member's place apart from a board row's rank.
+    placeBadge(*cell.sortNumLbl, *cell.rankOtherSelfImage, isFlowers() ? row.currUserRank : row.rank);
     cell.userNameLbl->setText(row.nickName);
     const double width = cell.frame().size.width;
     if (!isCarbon()) {
         cell.displayDischargeCabonLaber->setHidden(true);
         cell.userNameLbl->sizeToFit();
-        cell.sendNumLbl->setText(row.userCount + "'");
+        cell.sendNumLbl->setText(isFlowers() ? row.flowers + "朵" : row.userCount + "'");
         cell.sendNumLbl->setTextAlignment(TextAlignment::Right);
         Rect amount = cell.sendNumLbl->frame();
         amount.origin.x = width - amount.size.width - 22;
@@ -200,7 +201,7 @@ void RankPeriodTableView::fillMemberRow(RankListCell& cell, const FlowersModel& 
         cell.sendNumLbl->setAdjustsFontSizeToFitWidth(period_ == RankPeriod::Day || period_ == RankPeriod::Week);
         cell.displayLaber->setBackgroundColor(Color::red());
     } else {
-        cell.sendNumLbl->setText(row.userCount + "'");
+        cell.sendNumLbl->setText(isFlowers() ? row.flowers : row.userCount + "'");
     }
     if (period_ == RankPeriod::All) cell.imageViewButton->setBackgroundColor(Color::clear());
 }

@@ -38,13 +38,15 @@ class RankPeriodTableView : public TableView,
                             public TableViewDelegate,
                             public PullingDelegateProtocol {
   public:
-    // rankCreateType: 1 points, 0 carbon.
+    // rankCreateType: 1 points, 0 carbon, 2 small red flowers.
     RankPeriodTableView(const Rect& frame, TableViewStyle style, int rankCreateType, RankPeriod period);
     ~RankPeriodTableView() override;
 
     RankPeriod period() const { return period_; }
     int rankCreateType() const { return rankCreateType_; }
     bool isCarbon() const { return rankCreateType_ == 0; }
+    bool isFlowers() const { return rankCreateType_ == kFlowers; }
+    static constexpr int kFlowers = 2;
 
     // Keeps the screen's list (the same object) and redraws; nothing when it is the one kept.
     void setRankDataArr(const SharedRankList& list);

@@ -22,6 +22,7 @@
 #include "Rewards/RunGameAwardVC.h"
 #include "Rewards/RunGameViewController.h"
 #include "Rewards/ShareBeansMainVC.h"
+#include "Rewards/SmallRedlistDetailVC.h"
 #include "Shell/UserModel.h"
 #include "foundation/Clock.h"
 
@@ -85,6 +86,11 @@ void registerRewardsScreens(ScreenRegistry& registry) {
     });
     registry.add("CarbonOrFlowerOrScoreViewController", {}, plain<CarbonOrFlowerOrScoreViewController>());
     registry.add("RankListVC", {}, plain<RankListVC>());
+    registry.add("SmallRedlistDetailVC", {"title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto board = SmallRedlistDetailVC::initWithNibName("SmallRedlistDetailVC");
+        board->navTitle = arguments.valueOr("title", "全球小红花榜");
+        return ScreenOpening{board, ScreenOpening::How::Push};
+    });
     registry.add("CarbonDischargeRankVC", {}, plain<CarbonDischargeRankVC>());
     registry.add("MyDetailVC", {}, plain<MyDetailVC>());
     // The carbon page of the member's own day row, as the carbon board hands it on.
