@@ -23,6 +23,7 @@
 #include "Rewards/RunGameViewController.h"
 #include "Rewards/ShareBeansMainVC.h"
 #include "Rewards/SmallRedlistDetailVC.h"
+#include "Rewards/SmallRedlistVC.h"
 #include "Shell/UserModel.h"
 #include "foundation/Clock.h"
 
@@ -86,6 +87,7 @@ void registerRewardsScreens(ScreenRegistry& registry) {
     });
     registry.add("CarbonOrFlowerOrScoreViewController", {}, plain<CarbonOrFlowerOrScoreViewController>());
     registry.add("RankListVC", {}, plain<RankListVC>());
+    registry.add("SmallRedlistVC", {}, plain<SmallRedlistVC>());
     registry.add("SmallRedlistDetailVC", {"title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto board = SmallRedlistDetailVC::initWithNibName("SmallRedlistDetailVC");
         board->navTitle = arguments.valueOr("title", "全球小红花榜");

@@ -1,12 +1,13 @@
 // The small-red-flower board against the loopback service: the own summary
 // first, then the list pages with the last row's place and flowers, one page
 // at a time, the summary asked again when a pull-up finds no record, and the
-// rows' badges, amounts and cities.
+// rows' badges, amounts and cities; and the overview with its two strips.
 #include <gtest/gtest.h>
 
 #include "Foundation/ApiTypes.h"
 #include "Rewards/RankListCell.h"
 #include "Rewards/SmallRedlistDetailVC.h"
+#include "Rewards/SmallRedlistVC.h"
 #include "rewards_support.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -123,6 +124,40 @@ TEST_F(FlowerBoard, AFailedSummaryLeavesItEmptyAndAPullUpAsksForTheSummaryAgain)
         board.reset();
         server->clearRecords();
     }
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+class RankOverview : public test::RewardsFixture {};
+
+TEST_F(RankOverview, StripsShowTheirFirstPagesAFailedOneItsEmptyLabelAndMoreLeadsToTheFlowerBoard) {
+    server->answer(ApiType::FlowerBoard, ScriptedAnswer::envelope(flowerPage({flowerRow("2", "1", "90", "上海"),
+                                                                              flowerRow("3", "2", "80", "北京")})));
+    server->answer(ApiType::PointsBoard, ScriptedAnswer::drop());
+    auto overview = SmallRedlistVC::init();
+    push(overview);
+    ASSERT_TRUE(until([&] { return overview->dataFlowerArray.size() == 2 && !overview->rankingLbl->isHidden(); }));
+    settle(1);
+    EXPECT_EQ(overview->title(), "排行榜");
+    EXPECT_TRUE(overview->redFlowersLbl->isHidden());
+    EXPECT_TRUE(overview->dataRankArray.empty()) << "a failed ranking counts as an empty list";
+    EXPECT_EQ(overview->gloableRedflowerScrollView->contentSize().width, 160);
+    EXPECT_TRUE(driver->showsText("会员3"));
+    auto first = server->requestsOfType(ApiType::FlowerBoard).at(0);
+    EXPECT_EQ(first.fields.size(), 4u);
+    EXPECT_EQ(first.field("sPage"), std::string("1"));
+    shot("rank_overview");
+
+    server->answer(ApiType::MyBoardPlace, ScriptedAnswer::envelope(summary("3", "42")));
+    auto more = driver->findByTag(SmallRedlistVC::kFlowerBoardTag);
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(driver->tap(*more).ok());
+    ASSERT_TRUE(until([&] { return top<SmallRedlistDetailVC>() != nullptr; }));
+    EXPECT_EQ(top<SmallRedlistDetailVC>()->title(), "全球小红花榜");
 }
 
 }  // namespace
