@@ -16,6 +16,7 @@
 #include "Rewards/AuctionDonationViewController.h"
 #include "Rewards/CarbonOrFlowerOrScoreViewController.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/ShareBeansMainVC.h"
 #include "Shell/UserLevelGradeView.h"
 #include "Shell/UserModel.h"
 #include "Support/ComplainViewController.h"
@@ -120,6 +121,8 @@ void MyHomeViewController::viewDidLoad() {
     shareBeanButton->setTitleColor(personal::accent());
     shareBeanButton->titleLabel()->setFont(personal::font(13));
     border(*shareBeanButton);
+    shareBeanButton->addTarget(weakCall(*this, &MyHomeViewController::MoreButtonClicked),
+                               ControlEvents::TouchUpInside);
     totalUserView->addSubview(shareBeanButton);
     beansLbl = personal::addLabel(*totalUserView, {264, 70, 48, 12}, 10, Color::rgb(155, 155, 155));
     beansLbl->setTextAlignment(TextAlignment::Center);
@@ -240,6 +243,16 @@ void MyHomeViewController::setViewFrame() {
 void MyHomeViewController::rankingWithFlowersButtonClicked() {
     if (auto* navigation = navigationController())
         navigation->pushViewController(std::make_shared<CarbonOrFlowerOrScoreViewController>(), true);
+}
+
+void MyHomeViewController::MoreButtonClicked() {
+    auto overview = ShareBeansMainVC::init();
+    overview->beans = beans;
+    if (userModel) {
+        overview->name = userModel->nickName.value_or("");
+        overview->imgUrl = userModel->userImage.value_or("");
+    }
+    if (auto* navigation = navigationController()) navigation->pushViewController(overview, true);
 }
 
 void MyHomeViewController::showUserInfo() {

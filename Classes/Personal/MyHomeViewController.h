@@ -42,6 +42,8 @@ class MyHomeViewController : public ViewController, public TableViewDataSource, 
     void takeMemberPage(const Value& answer);
     void setViewFrame();
     void rankingWithFlowersButtonClicked();
+    // The member's share-bean overview with this page's balance, name and avatar.
+    void MoreButtonClicked();
     void showUserInfo();
     void personCenterSettingButtonClicked();
     // Pushes the account settings for userModel.

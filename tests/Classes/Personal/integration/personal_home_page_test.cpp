@@ -11,6 +11,7 @@
 #include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Personal/shareAllTableViewController.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/ShareBeansMainVC.h"
 #include "foundation/Json.h"
 #include "ui/BadgeView.h"
 #include "ui/Button.h"
@@ -129,6 +130,19 @@ TEST_F(HomePageTest, ShortcutsAndTheMenuOpenTheirLists) {
         navigation->popToViewController(menu.get(), false);
         driver->settle();
     }
+}
+
+TEST_F(HomePageTest, TheShareBeanButtonOpensTheOverviewWithThisPagesBalanceAndMember) {
+    api.answer(ApiType::MemberPage, ScriptedAnswer::envelope(page("false", 0, 90, 42)));
+    UserModel::sharedUser()->userImage = std::string("http://127.0.0.1:1/avatar.png");
+    open();
+    ASSERT_TRUE(driver->tap(*screen->shareBeanButton).ok());
+    driver->settle();
+    auto overview = std::dynamic_pointer_cast<ShareBeansMainVC>(navigation->topViewController());
+    ASSERT_TRUE(overview);
+    EXPECT_EQ(overview->beans, 42);
+    EXPECT_EQ(overview->name, "小林");
+    EXPECT_EQ(overview->imgUrl, "http://127.0.0.1:1/avatar.png");
 }
 
 }  // namespace
