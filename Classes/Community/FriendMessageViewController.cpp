@@ -2,6 +2,7 @@
 
 #include "Comments/BaseCommentViewController.h"
 #include "Community/CommunityViews.h"
+#include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
@@ -27,8 +28,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kListType = 173;
-constexpr int kClearType = 160;
 constexpr char kPageName[] = "FriendMessageViewController";
 
 std::string textOf(const Value& v) { return getRealString(v).stringValue(); }
@@ -75,7 +74,7 @@ void FriendMessageUserModel::requestUserMessageListData(ListBlock finished, cons
         return;
     }
     NetController::sharedNetController()->postType(
-        kListType, parameters,
+        ApiType::FriendNotices, parameters,
         [finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation, const MappedValue& answer) {
             if (!finished) return;
             if (operation->error()) {
@@ -102,7 +101,7 @@ void FriendMessageUserModel::removeNotificationAllDataFromViewWith(
         parameters.set("relatedTm", Value(mark));
     }
     NetController::sharedNetController()->postType(
-        kClearType, parameters,
+        ApiType::ClearNotices, parameters,
         [finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
             if (!finished) return;
             if (auto error = operation->error()) {

@@ -4,6 +4,7 @@
 
 #include "Community/ChatLayout.h"
 #include "Community/CommunityViews.h"
+#include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -36,7 +37,6 @@ namespace kv {
 namespace {
 
 constexpr char kCellIdentifier[] = "messageDetailTableViewwexo";
-constexpr int kBlockType = 63;
 
 std::string currentUserId() { return UserModel::sharedUser()->userId().value_or(""); }
 
@@ -395,7 +395,7 @@ void MessageDetailViewController::rightBarButtonAction() {
             if (index == 0) {
                 auto user = UserModel::sharedUser();
                 NetController::sharedNetController()->postType(
-                    kBlockType,
+                    ApiType::BlockMember,
                     Value::dictionary({{"ticket", Value(user->ticket().value_or(""))},
                                        {"userId", Value(user->userId().value_or(""))},
                                        {"blackUserId", Value(self->talkWithUserId)}}),

@@ -1,5 +1,6 @@
 #include "Community/MessageListItemModel.h"
 
+#include "Foundation/ApiTypes.h"
 #include "Community/CommunityRequests.h"
 #include "Foundation/CFileOperate.h"
 #include "Foundation/NetController.h"
@@ -11,12 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kThreadListType = 140;
-constexpr int kPageType = 13;
-constexpr int kReplyType = 14;
-constexpr int kMarkReadType = 19;
-constexpr int kDeleteLetterType = 49;
-constexpr int kDeleteThreadType = 50;
 
 using community::currentTicket;
 using community::currentUserId;
@@ -115,7 +110,7 @@ void MessageListItemModel::getMessageListFromNetWithPageSize(long pageSize, long
     }
     const std::string cache = threadListCacheName();
     NetController::sharedNetController()->postType(
-        kThreadListType,
+        ApiType::LetterThreads,
         Value::dictionary({{"sPage", Value(pageCount)},
                            {"pageSize", Value(pageSize)},
                            {"userId", Value(currentUserId())},
@@ -164,7 +159,7 @@ void MessageListItemModel::historyPage(const std::optional<std::string>& maxTm,
     const std::string cache = threadCacheName(subjectId);
     auto map = system ? &systemMessageModelArr : &MessageHistoryModelArr;
     NetController::sharedNetController()->postType(
-        kPageType, parameters,
+        ApiType::MessagePage, parameters,
         [finished = std::move(finished), cache, map](const std::shared_ptr<NetConnection>& operation,
                                                      const MappedValue& answer) {
             if (!finished) return;
@@ -207,7 +202,7 @@ void MessageListItemModel::sendRepalyMessageWithContent(
         return;
     }
     NetController::sharedNetController()->postType(
-        kReplyType,
+        ApiType::MessageReply,
         Value::dictionary(
             {{"userId", Value(currentUserId())}, {"content", Value(content)}, {"subjectId", Value(subjectId)}}),
         [finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation, const MappedValue& answer) {
@@ -221,13 +216,13 @@ void MessageListItemModel::sendRepalyMessageWithContent(
 }
 
 void MessageListItemModel::upDateMessageStateWithFinishedBlock(std::function<void(bool)> finished) const {
-    community::postForSuccess(kMarkReadType,
+    community::postForSuccess(ApiType::MessageMarkRead,
                               Value::dictionary({{"userId", Value(currentUserId())}, {"subjectId", Value(id)}}),
                               std::move(finished));
 }
 
 void MessageListItemModel::deleteUserMessageBySubjectWithFinishedBlock(AnswerBlock finished) const {
-    community::postForAnswer(kDeleteThreadType,
+    community::postForAnswer(ApiType::DeleteThread,
                   Value::dictionary({{"userId", Value(currentUserId())},
                                      {"ticket", Value(currentTicket())},
                                      {"subjectId", Value(id)}}),
@@ -275,7 +270,7 @@ std::shared_ptr<MessageHistoryModel> MessageHistoryModel::systemMessage(const Va
 
 void MessageHistoryModel::deleteMessageAtRemoteServerWithFinishedBlock(
     MessageListItemModel::AnswerBlock finished) const {
-    community::postForAnswer(kDeleteLetterType,
+    community::postForAnswer(ApiType::DeleteLetter,
                   Value::dictionary({{"msgId", Value(msgId)},
                                      {"ticket", Value(currentTicket())},
                                      {"userId", Value(currentUserId())}}),

@@ -1,5 +1,6 @@
 #include "Community/MessagePublicModel.h"
 
+#include "Foundation/ApiTypes.h"
 #include "Community/CommunityRequests.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/NetController.h"
@@ -15,11 +16,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kTeamListType = 12;
-constexpr int kMarkReadType = 19;
-constexpr int kReplyType = 39;
-constexpr int kDeleteThreadType = 50;
-constexpr int kTeamMessagesType = 87;
 
 using community::currentTicket;
 using community::currentUserId;
@@ -144,7 +140,7 @@ bool MessagePublicModel::insertIntoKvTeamMassageDatabase(const Value& row) { ret
 void MessagePublicModel::getKvTeamSystemMassage(const std::string& ids, std::function<void(bool)> finished) {
     auto self = std::make_shared<MessagePublicModel>(*this);
     NetController::sharedNetController()->postType(
-        kTeamMessagesType, Value::dictionary({{"systemMsgId", Value(ids)}}),
+        ApiType::TeamMessages, Value::dictionary({{"systemMsgId", Value(ids)}}),
         [self, finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation,
                                                const MappedValue& answer) {
             if (operation->error()) {
@@ -220,7 +216,7 @@ void MessagePublicModel::sendRepalyMessageWithContent(const std::string& text, c
     // The sending record stays unsent (isSendSucceed NO) whatever the answer.
     isSendSucceed = false;
     NetController::sharedNetController()->postType(
-        kReplyType, parameters,
+        ApiType::Feedback, parameters,
         [finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation, const MappedValue& answer) {
             if (!finished) return;
             if (auto error = operation->error()) {
@@ -287,7 +283,7 @@ void MessagePublicModel::getMessageListFromNetWithPageSize(long pageSize, long p
         if (finished) finished(false, {});
         return;
     }
-    postForList(kTeamListType,
+    postForList(ApiType::PublicMessageList,
                 Value::dictionary({{"sPage", Value(pageCount)},
                                    {"pageSize", Value(pageSize)},
                                    {"userId", Value(currentUserId())}}),
@@ -308,18 +304,18 @@ void MessagePublicModel::getMessageHistoryFromNetWithMaxTm(const std::optional<s
     parameters.set("userId", Value(currentUserId()));
     parameters.set("pageSize", Value(pageSize));
     parameters.set("subjectId", Value(subjectId));
-    postForList(kTeamMessagesType, parameters, std::move(finished), &recordOfAnswer);
+    postForList(ApiType::TeamMessages, parameters, std::move(finished), &recordOfAnswer);
 }
 
 void MessagePublicModel::upDateMessageStateWithFinishedBlock(std::function<void(bool)> finished) const {
-    community::postForSuccess(kMarkReadType,
+    community::postForSuccess(ApiType::MessageMarkRead,
                               Value::dictionary({{"userId", Value(currentUserId())}, {"subjectId", Value(id)}}),
                               std::move(finished));
 }
 
 void MessagePublicModel::deleteUserMessageBySubjectWithFinishedBlock(MessageListItemModel::AnswerBlock finished) const {
     community::postForAnswer(
-        kDeleteThreadType,
+        ApiType::DeleteThread,
         Value::dictionary(
             {{"userId", Value(currentUserId())}, {"ticket", Value(currentTicket())}, {"subjectId", Value(id)}}),
         std::move(finished));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Community/CommunityViews.h"
+#include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
@@ -24,7 +25,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kBaskNoticesType = 130;
 constexpr char kNoticeCell[] = "NewsBaskMassageCell";
 constexpr char kLoadMoreCell[] = "NewsBaskLoadMore";
 
@@ -44,7 +44,7 @@ std::string NewsBaskMassageModel::commentMarkup(const std::string& content) {
 
 void NewsBaskMassageModel::requestDynamicInSnapshot(const Value& parameters, ListBlock finished) {
     NetController::sharedNetController()->postType(
-        kBaskNoticesType, parameters,
+        ApiType::BaskNotices, parameters,
         [finished = std::move(finished)](const std::shared_ptr<NetConnection>& operation, const MappedValue& answer) {
             if (operation->error()) {
                 if (finished) finished(std::nullopt, false);

@@ -4,8 +4,7 @@
 // one alert, no overlay, the photo strip with its add-photo entry again.
 #include <gtest/gtest.h>
 
-#include "../../../support/ApiServer.h"
-#include "../../../support/StoreServer.h"
+#include "publishing_fixture.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -39,46 +38,8 @@ using test::ScriptedAnswer;
 using driving::alertButtonTitles;
 using driving::topAlert;
 
-class ChannelShareForm : public ::testing::Test {
+class ChannelShareForm : public test::PublishingScreens {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(api.start());
-        ASSERT_TRUE(store.start());
-        NetController::setApiBaseAddress(api.baseUrl());
-        UploadClient::setUploadAddress(store.uploadUrl());
-        UserModel::sharedUser()->setUserId(std::string("10001"));
-        UserModel::sharedUser()->setTicket(std::string("ticket-10001"));
-        RunLoop::main().useManualClock();
-        AppDelegate::shared()->configGlobalUIAppearance();
-        window = std::make_shared<Window>();
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
-        driver->settle();
-        api.answer(ApiType::UploadToken,
-                   ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token"},
-                                                               {"imgserver", "imgserver"},
-                                                               {"dir", "2024/12"},
-                                                               {"fileName", "pic.jpg"}})));
-    }
-    void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
-        window.reset();
-        SharedInstance<NetController>::reset();
-        NetController::setApiBaseAddress("");
-        UploadClient::setUploadAddress("");
-    }
-    void waitUntil(const std::function<bool()>& predicate) {
-        EXPECT_TRUE(RunLoop::main().runUntil(
-            [&] {
-                driver->settle();
-                return predicate();
-            },
-            10));
-        driver->settle();
-    }
     std::shared_ptr<publishShareViewController> open(int publicType) {
         api.answer(ApiType::ChannelCategories,
                    ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "图书教材"}}),
@@ -123,12 +84,6 @@ class ChannelShareForm : public ::testing::Test {
         const auto& list = form.creatingModel->itemImagesModelArray;
         return std::find(list.begin(), list.end(), form.addPhotoViewModel) != list.end();
     }
-
-    ApiServer api;
-    test::StoreServer store;
-    std::shared_ptr<Window> window;
-    std::shared_ptr<NavigationController> navigation;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(ChannelShareForm, ChecksRunInOrderAtTheirBoundariesAndSendNothing) {
