@@ -59,6 +59,17 @@ std::shared_ptr<Button> actionButton(const std::string& title) {
     return button;
 }
 
+// The dialog keeps the touches on it: passed on, they would reach the pop-up's
+// backdrop, which closes the dialog on a tap outside it.
+class DialogCard : public View {
+  public:
+    using View::View;
+    void touchesBegan(const std::vector<Touch>&, const Event&) override {}
+    void touchesMoved(const std::vector<Touch>&, const Event&) override {}
+    void touchesEnded(const std::vector<Touch>&, const Event&) override {}
+    void touchesCancelled(const std::vector<Touch>&, const Event&) override {}
+};
+
 }  // namespace
 
 // --- The row ------------------------------------------------------------------------------------
@@ -443,7 +454,7 @@ bool MoreDonationUserListVC::offersShareWithHim(const MoreDonationUserListModle&
 }
 
 void MoreDonationUserListVC::buildReasonView() {
-    reasonView_ = std::make_shared<View>(Rect{0, 0, 270, 170});
+    reasonView_ = std::make_shared<DialogCard>(Rect{0, 0, 270, 170});
     reasonView_->setBackgroundColor(Color::white(0.96));
     reasonView_->layer()->setCornerRadius(6);
     auto title = std::make_shared<Label>(Rect{0, 8, 270, 22});
@@ -490,6 +501,23 @@ void MoreDonationUserListVC::textViewDidChange(TextView& text) {
     updateReasonButton();
     // The share keeps at most 500 whole characters; the field keeps what was typed.
     if (model) model->shareReason = cutToUtf16Length(text.text(), kReasonLimit);
+}
+
+// The dialog rides above the keyboard while the reason is typed, so its buttons stay in reach.
+void MoreDonationUserListVC::textViewDidBeginEditing(TextView&) {
+    if (!reasonView_) return;
+    Rect frame = reasonView_->frame();
+    frame.origin.y = 60;
+    auto card = reasonView_;
+    View::animate(0.25, [card, frame] { card->setFrame(frame); });
+}
+
+void MoreDonationUserListVC::textViewDidEndEditing(TextView&) {
+    if (!reasonView_ || !reasonView_->superview()) return;
+    Rect frame = reasonView_->frame();
+    frame.origin.y = std::round((reasonView_->superview()->bounds().size.height - frame.size.height) / 2);
+    auto card = reasonView_;
+    View::animate(0.25, [card, frame] { card->setFrame(frame); });
 }
 
 void MoreDonationUserListVC::shareWithHimAction(long row) {

@@ -82,6 +82,8 @@ class MoreDonationUserListVC : public ViewController,
     void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override;
     bool reloadWithPullingType(int type) override;
     void textViewDidChange(TextView&) override;
+    void textViewDidBeginEditing(TextView&) override;
+    void textViewDidEndEditing(TextView&) override;
 
   private:
     friend class MoreDonationUserListCell;

@@ -18,6 +18,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/PopupContainer.h"
 #include "ui/ScrollView.h"
+#include "ui/TextDriving.h"
 #include "ui/TextView.h"
 
 namespace kv {
@@ -181,7 +182,11 @@ TEST_F(ApplicantList, TheShareReasonIsKeptAcrossApplicantsAndCutTo500) {
     EXPECT_FALSE(list->shareReasonConfirm()->isEnabled());
     shot("applicant-share-reason");
     ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
-    list->shareReasonTextView()->insertText(repeat("好", 599) + "😀");
+    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "the tap keeps the dialog";
+    ASSERT_TRUE(driving::typeText("好").ok());
+    driver->settle();
+    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "typing keeps the dialog";
+    list->shareReasonTextView()->insertText(repeat("好", 598) + "😀");
     driver->settle();
     EXPECT_TRUE(list->shareReasonConfirm()->isEnabled());
     EXPECT_EQ(utf16Length(list->shareReasonTextView()->text()), 601u) << "the field keeps what was typed";
