@@ -32,7 +32,7 @@ class DetailFixture : public comments_test::LoopbackFixture {
     bool afterClock(const std::function<bool()>& done, double seconds = 30) {
         for (double spent = 0; spent <= seconds; spent += 0.1) {
             driver->runUntilIdle();
-            if (done()) return true;
+            if (RunLoop::main().runUntil(done, 0.02)) return true;
             RunLoop::main().advance(0.1);
         }
         driver->settle();

@@ -43,13 +43,19 @@ class ShareDetail : public itemdetail_test::DetailFixture {
         DetailFixture::TearDown();
     }
     void open(bool auction = false) {
+        loadsBefore = api.requestsOfType(ApiType::ShareDetail).size();
         auto share = DonationModel::init();
         share->itemLocalID = "2001";
         screen = moreShareDetailViewController::initWithItemModel(share);
         if (auction) screen->setShareDetailType(BaseCommentViewController::kAuctionDetailType);
         push(screen);
         ASSERT_TRUE(until([&] { return screen->isrequestFinist; }));
+        // The first appearance loads twice; let the second answer land before the test goes on.
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareDetail).size() >= loadsBefore + 2; }));
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        driver->settle();
     }
+    std::size_t loadsBefore = 0;
     DonationModel& share() { return static_cast<DonationModel&>(*screen->baseComentModel); }
     std::vector<std::string> entryTitles() {
         screen->creatRightPopView();
@@ -172,7 +178,8 @@ TEST_F(ShareDetail, PraiseIsSentOnceWhileOneIsPending) {
     ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok()) << "inside the 0.8 s";
     RunLoop::main().advance(0.9);
     ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok()) << "while the answer is on its way";
-    ASSERT_TRUE(until([&] { return !screen->praisePending() && share().praise; }));
+    ASSERT_TRUE(afterClock([&] { return !screen->praisePending() && share().praise; }, 20))
+        << screen->praisePending() << share().praise << api.requestsOfType(ApiType::Praise).size();
     RunLoop::main().advance(1);
     driver->settle();
     EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
@@ -208,7 +215,7 @@ TEST_F(ShareDetail, AppearingAfterAnApplicationShowsTheServersState) {
     navigation->popViewControllerAnimated(false);
     driver->settle();
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareDetail).size() > loads; }));
-    ASSERT_TRUE(afterClock([&] { return !screen->stampView()->isHidden(); }, 5));
+    ASSERT_TRUE(until([&] { return !screen->stampView()->isHidden(); }));
     EXPECT_EQ(screen->stampView()->image(), Image::named("FinishSupplyViewBK"));
     EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报"}));
     shot("share-detail-applied");
