@@ -105,7 +105,8 @@ void FaceToFaceShareViewController::reloadData() {
     const std::string ownerSignature = owner ? owner->signature.value_or("") : "";
     std::string avatar;
     if (model_) {
-        if (deliverModle_) titleLabel->setText(deliverModle_->shareInfoTitle);
+        // No opener hands a row without a task; the share's title stands in then.
+        titleLabel->setText(deliverModle_ ? deliverModle_->shareInfoTitle : donation_ ? donation_->title : "");
         const std::string name = model_->applyUserName.value_or("");
         nameLabel->setText(name.empty() ? model_->applyUserNickName.value_or("") : name);
         phoneLabel->setText(model_->applyTel.value_or(""));
