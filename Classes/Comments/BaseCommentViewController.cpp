@@ -13,6 +13,7 @@
 #include "Foundation/USerDefalut.h"
 #include "Foundation/UIViewDraw.h"
 #include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/DetailViews.h"
 #include "Items/DonationModel.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "Rewards/AttendAuctionViewController.h"
@@ -152,16 +153,7 @@ void BaseCommentViewController::refreshItemInfo() {
             if (auto table = self->commentTableView()) table->setHidden(false);
             return;
         }
-        SimplifyAlertView::alertWithTitle(
-            std::string("服务器异常"), error->localizedDescription,
-            [weak](long) {
-                dispatch::main([weak] {
-                    auto screen = weak.lock();
-                    if (!screen) return;
-                    if (auto navigation = screen->navigationController()) navigation->popViewControllerAnimated(true);
-                });
-            },
-            std::string("好"));
+        detail_views::showLoadFailureAndLeave(*self, *error);
     });
 }
 

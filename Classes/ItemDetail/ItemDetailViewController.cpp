@@ -5,7 +5,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
-#include "Foundation/SimplifyAlertView.h"
+#include "ItemDetail/DetailViews.h"
 #include "Items/ItemModel.h"
 #include "Items/ItemReadings.h"
 #include "Personal/MyFocusedItemsViewController.h"
@@ -31,14 +31,7 @@ namespace {
 
 constexpr double kWidth = 320;
 
-std::shared_ptr<Label> headerLabel(View& parent, const Rect& frame, double size, const Color& color) {
-    auto made = std::make_shared<Label>(frame);
-    made->setFont(Font::system(size));
-    made->setTextColor(color);
-    made->setBackgroundColor(Color::clear());
-    parent.addSubview(made);
-    return made;
-}
+using detail_views::addLabel;
 
 }  // namespace
 
@@ -78,18 +71,18 @@ void ItemDetailViewController::buildHeader() {
         },
         ControlEvents::TouchUpInside);
     headerView->addSubview(owner);
-    nickNameLabel = headerLabel(*headerView, {60, 10, 150, 18}, 14, Color::rgb(51, 51, 51));
+    nickNameLabel = addLabel(*headerView, {60, 10, 150, 18}, 14, Color::rgb(51, 51, 51));
     donatorUserLevelGradeView = std::make_shared<UserLevelGradeView>(Rect{0, 10, 40, 16});
     donatorUserLevelGradeView->setHidden(true);
     headerView->addSubview(donatorUserLevelGradeView);
-    postDateLabel = headerLabel(*headerView, {60, 32, 200, 16}, 11, Color::rgb(153, 153, 153));
-    titleLabel = headerLabel(*headerView, {10, 60, 300, 22}, 16, Color::rgb(51, 51, 51));
+    postDateLabel = addLabel(*headerView, {60, 32, 200, 16}, 11, Color::rgb(153, 153, 153));
+    titleLabel = addLabel(*headerView, {10, 60, 300, 22}, 16, Color::rgb(51, 51, 51));
     titleLabel->setFont(Font::boldSystem(16));
     storyLabel = std::make_shared<MarkupLabel>(Rect{10, 86, 300, 20});
     storyLabel->setFont(Font::system(14));
     storyLabel->setTextColor(Color::rgb(85, 85, 85));
     headerView->addSubview(storyLabel);
-    locationLabel = headerLabel(*headerView, {10, 112, 160, 16}, 12, Color::rgb(136, 136, 136));
+    locationLabel = addLabel(*headerView, {10, 112, 160, 16}, 12, Color::rgb(136, 136, 136));
     praiseButton = std::make_shared<Button>(Rect{170, 108, 26, 24});
     praiseButton->setImage(Image::named("support"));
     praiseButton->setImage(Image::named("haveSupport"), ControlState::Selected);
@@ -100,7 +93,7 @@ void ItemDetailViewController::buildHeader() {
         },
         ControlEvents::TouchUpInside);
     headerView->addSubview(praiseButton);
-    praiseCountLabel = headerLabel(*headerView, {198, 112, 30, 16}, 12, Color::rgb(136, 136, 136));
+    praiseCountLabel = addLabel(*headerView, {198, 112, 30, 16}, 12, Color::rgb(136, 136, 136));
     payFocuseButton = std::make_shared<Button>(Rect{232, 106, 78, 26});
     payFocuseButton->setTitle(std::string("关注"));
     payFocuseButton->setTitle(std::string("已关注"), ControlState::Selected);
@@ -115,7 +108,7 @@ void ItemDetailViewController::buildHeader() {
         },
         ControlEvents::TouchUpInside);
     headerView->addSubview(payFocuseButton);
-    commentCountLabel = headerLabel(*headerView, {10, 140, 150, 18}, 13, Color::rgb(102, 102, 102));
+    commentCountLabel = addLabel(*headerView, {10, 140, 150, 18}, 13, Color::rgb(102, 102, 102));
     actionButton = std::make_shared<Button>(Rect{200, 14, 110, 30});
     actionButton->setBackgroundColor(Color(0.56, 0.65, 0.22, 1));
     actionButton->layer()->setCornerRadius(3);
@@ -154,16 +147,7 @@ void ItemDetailViewController::refreshItemInfo() {
             self->refreshView();
             return;
         }
-        SimplifyAlertView::alertWithTitle(
-            std::string("服务器异常"), error->localizedDescription,
-            [weak](long) {
-                dispatch::main([weak] {
-                    auto screen = weak.lock();
-                    if (screen && screen->navigationController())
-                        screen->navigationController()->popViewControllerAnimated(true);
-                });
-            },
-            std::string("好"));
+        detail_views::showLoadFailureAndLeave(*self, *error);
     });
 }
 

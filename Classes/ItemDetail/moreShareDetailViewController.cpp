@@ -7,6 +7,7 @@
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SizeImageModel.h"
+#include "ItemDetail/DetailViews.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
@@ -62,12 +63,7 @@ class PhotoSource : public LumenImageViewerDatasource {
 };
 
 std::shared_ptr<Label> label(View& parent, const Rect& frame, double size, const Color& color) {
-    auto made = std::make_shared<Label>(frame);
-    made->setFont(Font::system(size));
-    made->setTextColor(color);
-    made->setBackgroundColor(Color::clear());
-    parent.addSubview(made);
-    return made;
+    return detail_views::addLabel(parent, frame, size, color);
 }
 
 // A record line: the first `grey` characters grey, the rest red.
