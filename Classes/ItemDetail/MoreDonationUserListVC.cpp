@@ -307,34 +307,38 @@ void MoreDonationUserListVC::loadPage(long wanted, bool replace) {
     MoreDonationUserListModle::getUsersForCurrentDonationItemWithPageSize(
         kPageSize, model ? model->itemLocalID : std::nullopt, Value(std::to_string(wanted)),
         [weak, wanted, replace](const std::vector<std::shared_ptr<MoreDonationUserListModle>>& rows, bool success) {
-            auto self = std::static_pointer_cast<MoreDonationUserListVC>(weak.lock());
-            if (!self) return;
-            const bool first = !self->table_;
-            if (first) ProgressOverlay::hideAllFor(*self->view(), true);
-            if (!success) {
-                if (first) {
-                    Toast::show(*self->view(), "网络有问题，请稍候再试", 1.5, ToastPosition::Center);
-                    // The list still comes, empty, so a pull can ask again.
-                    self->buildTable();
-                    self->emptyLabel_->setHidden(false);
-                }
-                self->finishLoading();
-                return;
-            }
-            if (first) self->buildTable();
-            if (replace) self->dataSource.clear();
-            self->dataSource.insert(self->dataSource.end(), rows.begin(), rows.end());
-            self->page = replace ? 2 : wanted + 1;
-            if (first && self->showsApplyButton()) {
-                self->applyButtonItem_ = BarButtonItem::initWithTitle(
-                    "我要申请", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
-                        if (auto s = std::static_pointer_cast<MoreDonationUserListVC>(weak.lock()))
-                            s->supplyDonationShare();
-                    });
-                self->navigationItem()->setRightBarButtonItem(self->applyButtonItem_);
-            }
-            self->finishLoading();
+            if (auto self = std::static_pointer_cast<MoreDonationUserListVC>(weak.lock()))
+                self->pageArrived(wanted, replace, rows, success);
         });
+}
+
+void MoreDonationUserListVC::pageArrived(long wanted, bool replace,
+                                         const std::vector<std::shared_ptr<MoreDonationUserListModle>>& rows,
+                                         bool success) {
+    const bool first = !table_;
+    if (first) ProgressOverlay::hideAllFor(*view(), true);
+    if (!success) {
+        if (first) {
+            Toast::show(*view(), "网络有问题，请稍候再试", 1.5, ToastPosition::Center);
+            // The list still comes, empty, so a pull can ask again.
+            buildTable();
+            emptyLabel_->setHidden(false);
+        }
+        finishLoading();
+        return;
+    }
+    if (first) buildTable();
+    if (replace) dataSource.clear();
+    dataSource.insert(dataSource.end(), rows.begin(), rows.end());
+    page = replace ? 2 : wanted + 1;
+    if (first && showsApplyButton()) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        applyButtonItem_ = BarButtonItem::initWithTitle("我要申请", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
+            if (auto self = std::static_pointer_cast<MoreDonationUserListVC>(weak.lock())) self->supplyDonationShare();
+        });
+        navigationItem()->setRightBarButtonItem(applyButtonItem_);
+    }
+    finishLoading();
 }
 
 void MoreDonationUserListVC::finishLoading() {

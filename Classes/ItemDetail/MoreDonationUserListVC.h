@@ -45,6 +45,9 @@ class MoreDonationUserListVC : public ViewController,
 
     void refreshView();
     void getNextPageView();
+    // A page's answer: `wanted` the page asked for, `replace` for a refresh.
+    void pageArrived(long wanted, bool replace, const std::vector<std::shared_ptr<MoreDonationUserListModle>>& rows,
+                     bool success);
     void supplyDonationShare();
     void countinueApplying();
     void sendMessageStation(long row);
