@@ -1,9 +1,10 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
-// open it, the chosen-receiver confirmation and the apply reason.
+// open it, the chosen-receiver confirmation, the sale detail and the apply reason.
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Items/DonationModel.h"
@@ -57,6 +58,12 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      confirm->moreDonationModel->applyUserNickName = std::string("阿芳");
                      return ScreenOpening{confirm, ScreenOpening::How::Push};
                  });
+    // As the feed's trial posts and the channel's sale rows open it: a fresh record with the id.
+    registry.add("SellShareVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto share = DonationModel::init();
+        share->itemLocalID = arguments.valueOr("id", "3101");
+        return ScreenOpening{SellShareVC::initWithItemModel(share), ScreenOpening::How::Push};
+    });
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),
                              ScreenOpening::How::Push};

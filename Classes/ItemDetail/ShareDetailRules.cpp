@@ -80,6 +80,15 @@ std::vector<Entry> popoverEntries(const DonationModel& share, bool viewerOwns, b
     return entries;
 }
 
+std::vector<Entry> saleEntries(const DonationModel& share, bool viewerOwns, bool anyPlatform) {
+    const std::string& state = field(share.state);
+    if (state == "2" || field(share.appState) == "1" || state == "3" || state == "4") return {{Action::Forward, "转发"}};
+    std::vector<Entry> entries;
+    if (anyPlatform) entries.push_back({Action::Forward, "转发"});
+    entries.push_back({Action::Apply, activityStatus(share, viewerOwns, false).text});
+    return entries;
+}
+
 std::optional<Size> photoSize(const Record& photo) {
     const auto* sized = dynamic_cast<const SizeImageModel*>(&photo);
     if (!sized) return std::nullopt;

@@ -46,6 +46,10 @@ struct Entry {
 std::vector<Entry> popoverEntries(const DonationModel& share, bool viewerOwns, bool auction, bool auctionEnded,
                                   bool anyPlatform);
 
+// The sale twin's list: forward only for a closed share, else forward (with
+// a social app) and the apply entry.
+std::vector<Entry> saleEntries(const DonationModel& share, bool viewerOwns, bool anyPlatform);
+
 // A photo's size in the header: 300 wide for photos of 300 pixels and more,
 // half the pixels below, the local picture at most 300 wide without sizes;
 // nothing without either.

@@ -37,31 +37,6 @@ const Color kChannelRed = Color::rgb(232, 58, 22);
 
 const std::string& field(const std::optional<std::string>& text) { return items::orEmpty(text); }
 
-// The viewer pages through every photo record of the share, not only the three shown.
-class PhotoSource : public LumenImageViewerDatasource {
-  public:
-    explicit PhotoSource(std::weak_ptr<ItemModel> share) : share_(std::move(share)) {}
-    long numberImagesForImageViewer(LumenImageViewer&) override {
-        auto share = share_.lock();
-        return share ? static_cast<long>(share->itemImagesModelArray.size()) : 0;
-    }
-    std::string imageURLAtIndex(long index, LumenImageViewer&) override {
-        const auto* photo = at(index);
-        return photo ? photo->imageUrl : std::string();
-    }
-    ImagePtr imageDefaultAtIndex(long index, LumenImageViewer&) override {
-        return at(index) ? nullptr : Image::named("logo_default_share");
-    }
-
-  private:
-    const SizeImageModel* at(long index) const {
-        auto share = share_.lock();
-        if (!share || index < 0 || index >= static_cast<long>(share->itemImagesModelArray.size())) return nullptr;
-        return dynamic_cast<const SizeImageModel*>(share->itemImagesModelArray[static_cast<std::size_t>(index)].get());
-    }
-    std::weak_ptr<ItemModel> share_;
-};
-
 std::shared_ptr<Label> label(View& parent, const Rect& frame, double size, const Color& color) {
     return detail_views::addLabel(parent, frame, size, color);
 }
@@ -120,7 +95,7 @@ void moreShareDetailViewController::viewDidLoad() {
     if (chatInputView) chatInputView->textView->setPlaceholder("评论");
     setTitle("分享详情");
     navigationItem()->setRightBarButtonItem(rightBarButtonItem());
-    photoSource_ = std::make_shared<PhotoSource>(baseComentModel);
+    photoSource_ = detail_views::photoSource(baseComentModel);
     buildHeader();
 }
 
@@ -445,25 +420,13 @@ void moreShareDetailViewController::refreshPariseBtn() {
     }
     praisePending_ = true;
     showPraiseHeart();
-    praiseButton_->setEnabled(false);
-    std::weak_ptr<moreShareDetailViewController> weak =
-        std::static_pointer_cast<moreShareDetailViewController>(shared_from_this());
-    shown->praiseAction([weak, shown](bool, const std::optional<Error>& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->praisePending_ = false;
-        self->praiseButton_->setEnabled(true);
-        if (error) {
-            Toast::show(*self->view(), error->localizedDescription, 1.0, ToastPosition::Center);
-            return;
-        }
-        if (auto cache = CUserInfoDTO::instance()) cache->deleteCacheArray(items::textValue(shown->itemLocalID));
-        self->reloadData();
-        self->layoutView();
-        const std::string reward = field(shown->displayPariseMessage);
-        if (!reward.empty()) Toast::show(*self->view(), reward, 1.0, ToastPosition::Center);
-        shown->displayPariseMessage = std::nullopt;
-    });
+    detail_views::sendPraise(*this, shown, praiseButton_, 1.0,
+                             [](BaseCommentViewController& screen, const std::optional<Error>& error) {
+                                 auto& self = static_cast<moreShareDetailViewController&>(screen);
+                                 self.praisePending_ = false;
+                                 if (error)
+                                     Toast::show(*self.view(), error->localizedDescription, 1.0, ToastPosition::Center);
+                             });
 }
 
 void moreShareDetailViewController::showPraiseHeart() {

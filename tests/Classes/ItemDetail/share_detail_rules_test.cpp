@@ -111,6 +111,24 @@ TEST(ShareDetailRules, ActionListActsByEntryNotByRow) {
         EXPECT_EQ(share_detail::popoverEntries(*closed, false, false, false, true).back().action, Action::Report);
 }
 
+TEST(ShareDetailRules, TheSaleListHasForwardAndTheStateEntryOnly) {
+    auto titles = [](const std::vector<share_detail::Entry>& entries) {
+        std::vector<std::string> made;
+        for (const auto& entry : entries) made.push_back(entry.title);
+        return made;
+    };
+    using Titles = std::vector<std::string>;
+    EXPECT_EQ(titles(share_detail::saleEntries(*share("1", "0"), false, true)), (Titles{"转发", "立即申请"}));
+    EXPECT_EQ(titles(share_detail::saleEntries(*share("1", "0"), false, false)), (Titles{"立即申请"}));
+    EXPECT_EQ(titles(share_detail::saleEntries(*share("1", "0"), true, false)), (Titles{"取消分享"}));
+    for (const auto& closed : {share("2", "0"), share("1", "1"), share("3", "0"), share("4", "0")})
+        EXPECT_EQ(titles(share_detail::saleEntries(*closed, false, true)), (Titles{"转发"}));
+    EXPECT_EQ(share_detail::saleStamp(*share("2", "0")), "Finish_Donation_share");
+    EXPECT_EQ(share_detail::saleStamp(*share("1", "1")), "FinishSupplyViewBK");
+    EXPECT_EQ(share_detail::saleStamp(*share("3", "0")), "Cancle_Donation_share");
+    EXPECT_EQ(share_detail::saleStamp(*share("4", "0")), "");
+}
+
 TEST(ShareDetailRules, PhotoSizesFromTheRecordedPixels) {
     struct Case {
         std::string w, h;

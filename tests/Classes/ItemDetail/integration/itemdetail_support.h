@@ -8,6 +8,10 @@
 
 #include "../../Comments/integration/loopback_support.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
 #include "ui/AlertDriving.h"
 
 namespace kv::itemdetail_test {
@@ -37,6 +41,20 @@ class DetailFixture : public comments_test::LoopbackFixture {
         }
         driver->settle();
         return done();
+    }
+    // A phone without WeChat, QQ or Weibo, and a fresh detail cache.
+    static void withoutSocialApps() {
+        WeChatKit::shared()->setWXAppInstalled(false);
+        QQKit::shared()->setQQInstalled(false);
+        WeiboKit::shared()->setWeiboAppInstalled(false);
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+    }
+    // A share detail's first appearance loads twice: both answers land before a test goes on.
+    bool bothLoadsLanded(std::size_t before) {
+        if (!until([&] { return api.requestsOfType(ApiType::ShareDetail).size() >= before + 2; })) return false;
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        driver->settle();
+        return true;
     }
     void shot(const std::string& name) {
         std::filesystem::create_directories(test::outputDirectory() + "/item-detail");

@@ -33,10 +33,7 @@ class ShareDetail : public itemdetail_test::DetailFixture {
   protected:
     void SetUp() override {
         DetailFixture::SetUp();
-        WeChatKit::shared()->setWXAppInstalled(false);
-        QQKit::shared()->setQQInstalled(false);
-        WeiboKit::shared()->setWeiboAppInstalled(false);
-        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+        withoutSocialApps();
     }
     void TearDown() override {
         screen.reset();
@@ -50,10 +47,7 @@ class ShareDetail : public itemdetail_test::DetailFixture {
         if (auction) screen->setShareDetailType(BaseCommentViewController::kAuctionDetailType);
         push(screen);
         ASSERT_TRUE(until([&] { return screen->isrequestFinist; }));
-        // The first appearance loads twice; let the second answer land before the test goes on.
-        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareDetail).size() >= loadsBefore + 2; }));
-        RunLoop::main().runUntil([] { return false; }, 0.3);
-        driver->settle();
+        ASSERT_TRUE(bothLoadsLanded(loadsBefore));
     }
     std::size_t loadsBefore = 0;
     DonationModel& share() { return static_cast<DonationModel&>(*screen->baseComentModel); }
