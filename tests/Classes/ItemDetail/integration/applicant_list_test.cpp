@@ -13,6 +13,7 @@
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "foundation/Text.h"
+#include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationItem.h"
@@ -252,6 +253,57 @@ TEST_F(ApplicantList, ARefusedChoiceSaysSoAndOffersNoButtons) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].field("reason"), "送给认真的人");
     EXPECT_FALSE(sent[0].field("applyId"));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+class ApplicantLetters : public itemdetail_test::DetailFixture {};
+
+TEST_F(ApplicantLetters, ALetterReloadsTheMessageCentreAndAFailedOneIsTold) {
+    api.answer(ApiType::Applicants,
+               itemdetail_test::DetailFixture::applicantPage(Value::array({applicant("4001", "阿梅")})));
+    count({"refreshDataMassageCount", "UserLoginingOutKey"});
+    auto share = DonationModel::init();
+    share->itemLocalID = "2001";
+    share->itemOwner->setUserId(std::string("10001"));
+    auto list = MoreDonationUserListVC::initWithItemModel(share);
+    push(list);
+    ASSERT_TRUE(until([&] { return list->tableView() && !list->reloading; }));
+    struct Case {
+        ScriptedAnswer answer;
+        std::string told;
+        int reloads;
+    };
+    const Case cases[] = {{ScriptedAnswer::envelope(), "发送成功", 1},
+                          {ScriptedAnswer::envelope(Value::dictionary(), 0, "对方拒收站内信"), "对方拒收站内信", 1}};
+    for (const Case& c : cases) {
+        api.answer(ApiType::SendLetter, c.answer);
+        list->sendMessageStation(0);
+        ASSERT_TRUE(afterClock([&] { return driver->showsText("发送给：阿梅"); }, 2));
+        afterClock([] { return false; }, 0.5);
+        const auto pressed = driving::pressAlertButton(*driver, "发送");
+        ASSERT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] { return driver->showsText(c.told); }, 20))
+            << c.told << api.requestsOfType(ApiType::SendLetter).size() << posts["refreshDataMassageCount"];
+        EXPECT_EQ(posts["refreshDataMassageCount"], c.reloads) << c.told;
+        EXPECT_EQ(posts["UserLoginingOutKey"], 0) << "a letter logs nobody out";
+        while (driving::topAlert()) {
+            ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, driving::topAlert()->cancelButtonIndex() >= 0
+                                                                      ? driving::topAlert()->cancelButtonIndex()
+                                                                      : 0)
+                            .ok());
+            afterClock([] { return false; }, 0.5);
+        }
+    }
+    const auto sent = api.requestsOfType(ApiType::SendLetter);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].field("toUser"), "u4001");
+    EXPECT_EQ(sent[0].field("title"), "无主题");
+    EXPECT_EQ(sent[0].field("content"), "") << "an empty letter still goes";
 }
 
 }  // namespace
