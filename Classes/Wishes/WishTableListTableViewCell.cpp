@@ -85,7 +85,7 @@ WishTableListTableViewCell::WishTableListTableViewCell(TableViewCellStyle style,
     beanKeLabel = label(content, Rect{100, 136, 16, 22}, Font::system(12), kBeanColour);
     commentLabel = label(content, Rect{126, 138, 62, 18}, Font::system(10), kGrey);
     prias_label = label(content, Rect{188, 138, 44, 18}, Font::system(10), kGrey);
-    stateLabel = label(content, Rect{236, 138, 50, 18}, Font::system(10), kGrey);
+    stateLabel = label(content, Rect{222, 138, 50, 18}, Font::system(10), kGrey);
     stateLabel->setTextAlignment(TextAlignment::Right);
     applyImage = std::make_shared<ImageView>(Rect{kApplyImageX, kApplyImageY, 18, 18});
     applyImage->layer()->setMasksToBounds(true);
@@ -93,7 +93,7 @@ WishTableListTableViewCell::WishTableListTableViewCell(TableViewCellStyle style,
     content.addSubview(applyImage);
 
     ributionBtn = std::make_shared<Button>(ButtonType::Custom);
-    ributionBtn->setFrame(Rect{236, 100, 74, 26});
+    ributionBtn->setFrame(Rect{236, 133, 74, 26});
     ributionBtn->setTitle("我要捐赠", ControlState::Normal);
     ributionBtn->setTitleColor(Color::white(), ControlState::Normal);
     ributionBtn->titleLabel()->setFont(Font::system(12));
@@ -135,11 +135,13 @@ void WishTableListTableViewCell::setItem(const std::shared_ptr<WishTableListMode
     nameLabel->setText(wish->true_name);
     cityLabel->setText(wish->fromCity);
     storyLabel->setText(wish->story);
+    // A campaign row offers its donation button where the help state would be.
     ributionBtn->setHidden(wish->type != "2");
 
     stateLabel->setText(stateText(wish->state));
-    applyImage->setHidden(wish->state == "1");
-    if (wish->state != "1") {
+    stateLabel->setHidden(wish->type == "2");
+    applyImage->setHidden(wish->state == "1" || wish->type == "2");
+    if (!applyImage->isHidden()) {
         applyImage->layer()->setCornerRadius(9);
         applyImage->setFrame(Rect{kApplyImageX - 10, kApplyImageY - 3, 18, 18});
         setImageWithURL(applyImage, wish->help_img, Image::named("default_avatar"));
@@ -156,10 +158,12 @@ void WishTableListTableViewCell::setItem(const std::shared_ptr<WishTableListMode
     timeLabel->setText(ShareDate::compareCurrentTime(Value(wish->updateTm)).value_or(""));
 
     const double nameEnd = textEnd(*nameLabel);
-    reptionBtn->setFrame(Rect{nameEnd + 10, 14, 60, 16});
-    reptionBtn->setTitle("信用: " + wish->reputation + "'", ControlState::Normal);
     const CreditBadgeLook look = creditBadgeLook(items::readInteger(Value(wish->reputation)));
-    if (ImagePtr band = Image::named(look.patternImage)) reptionBtn->setBackgroundColor(Color::pattern(band));
+    ImagePtr band = Image::named(look.patternImage);
+    const Size badge = band ? band->size() : Size{60, 16};
+    reptionBtn->setFrame(Rect{nameEnd + 10, 13, badge.width, badge.height});
+    reptionBtn->setTitle("信用: " + wish->reputation + "'", ControlState::Normal);
+    if (band) reptionBtn->setBackgroundColor(Color::pattern(band));
     reptionBtn->setTitleColor(Color::rgb(look.red, look.green, look.blue), ControlState::Normal);
     reptionBtn->setHidden(wish->reputation.empty());
 

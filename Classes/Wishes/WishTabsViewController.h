@@ -79,9 +79,10 @@ class WishTabsViewController : public ViewController,
     // One page of the tab; `cacheFirst` for a first load.
     virtual void requestPage(long tab, const std::string& minTm, bool cacheFirst, Finish finish) = 0;
     virtual void openRecord(const std::shared_ptr<WishTableListModel>& record) = 0;
-    // The paging view's height (from y 35) and a table's.
-    virtual double pagingHeight() { return view()->bounds().size.height - 79; }
-    virtual double tableHeight() { return pagingHeight() - 20; }
+    // The paging view's height (from y 35) and a table's: down to the
+    // bottom of the view, which here starts below the navigation bar.
+    virtual double pagingHeight() { return view()->bounds().size.height - kTabBarHeight; }
+    virtual double tableHeight() { return pagingHeight(); }
     // The tab a horizontal offset of the paging view selects.
     virtual long tabForOffset(double x) const;
     virtual bool showsOverlay() const { return true; }

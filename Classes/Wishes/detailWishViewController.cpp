@@ -191,20 +191,23 @@ void detailWishViewController::buildViews() {
         if (auto s = self()) s->startComment();
     }));
     conmentOrShare->addSubview(field);
+    // "更多": the icon at half size over its word, one button over both.
+    auto moreButton = std::make_shared<Button>(Rect{258, 0, 54, kBottomBarHeight});
+    moreButton->setBackgroundColor(Color::clear());
+    moreButton->setAccessibilityLabel("更多");
     auto moreIcon = std::make_shared<ImageView>(Image::named("more_flower"));
     const Size moreSize = moreIcon->image() ? moreIcon->image()->size() : Size{36, 36};
-    moreIcon->setFrame(Rect{270, 5, moreSize.width / 2, moreSize.height / 2});
-    conmentOrShare->addSubview(moreIcon);
-    auto moreLabel = std::make_shared<Label>(Rect{262, moreIcon->frame().maxY(), 40, 14});
+    moreIcon->setFrame(Rect{12, 5, moreSize.width / 2, moreSize.height / 2});
+    moreIcon->setUserInteractionEnabled(false);
+    moreButton->addSubview(moreIcon);
+    auto moreLabel = std::make_shared<Label>(Rect{4, moreIcon->frame().maxY(), 40, 14});
     moreLabel->setText("更多");
     moreLabel->setFont(Font::system(10));
     moreLabel->setTextColor(Color::white(0.4));
     moreLabel->setTextAlignment(TextAlignment::Center);
     moreLabel->setBackgroundColor(Color::clear());
-    conmentOrShare->addSubview(moreLabel);
-    auto moreButton = std::make_shared<Button>(Rect{258, 0, 50, kBottomBarHeight});
-    moreButton->setBackgroundColor(Color::clear());
-    moreButton->setAccessibilityLabel("更多");
+    moreLabel->setUserInteractionEnabled(false);
+    moreButton->addSubview(moreLabel);
     moreButton->addTarget([self](Control&) {
         if (auto s = self()) s->shareThirdPlatform();
     }, ControlEvents::TouchUpInside);
@@ -392,7 +395,8 @@ std::shared_ptr<TableViewCell> detailWishViewController::cellForRow(TableView& t
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.dequeueReusableCell("ItemDetailCommentCell"));
-    if (!cell) cell = ItemDetailCommentCell::fromNib();
+    // The first row's cell shares the identifier but carries the counters.
+    if (!cell || std::dynamic_pointer_cast<detailWishTableViewCell>(cell)) cell = ItemDetailCommentCell::fromNib();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->wishCommentVC = std::dynamic_pointer_cast<CommentReplyTarget>(shared_from_this());
     cell->row = indexPath.row;

@@ -22,8 +22,6 @@ class myWishLishVC : public WishTabsViewController {
     std::vector<TabSpec> tabSpecs() const override;
     void requestPage(long tab, const std::string& minTm, bool cacheFirst, Finish finish) override;
     void openRecord(const std::shared_ptr<WishTableListModel>& record) override;
-    double pagingHeight() override { return view()->bounds().size.height; }
-    double tableHeight() override { return view()->bounds().size.height - 20; }
 };
 
 // The wishes of others the member helps ("我帮助的心愿"): "帮助中" and "已实现".

@@ -55,6 +55,13 @@ std::shared_ptr<DonationModel> publishWishVC::creatingBaskModel() {
 
 void publishWishVC::publishWishVCNib() {
     View& root = *view();
+    // A tap anywhere outside the inputs ends editing.
+    auto background = std::make_shared<Button>(root.bounds());
+    background->setBackgroundColor(Color::clear());
+    background->setAutoresizingMask(Autoresizing::FlexibleSize);
+    View* rootView = &root;
+    background->addTarget([rootView](Control&) { rootView->endEditing(true); }, ControlEvents::TouchUpInside);
+    root.addSubview(background);
     publishWishTextView = PlaceHolderTextView::initWithFrame(Rect{10, 10, 300, 150});
     publishWishTextView->setFont(Font::system(15));
     publishWishTextView->setBackgroundColor(Color::white());
@@ -138,10 +145,6 @@ void publishWishVC::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
 }
 
-void publishWishVC::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
-    view()->endEditing(true);
-    ViewController::touchesBegan(touches, event);
-}
 
 // --- The text -------------------------------------------------------------------------------------
 

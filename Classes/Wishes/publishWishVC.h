@@ -40,7 +40,6 @@ class publishWishVC : public ViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    void touchesBegan(const std::vector<Touch>& touches, const Event& event) override;
 
     void rightBarButtonItemAction();
     void AddDataBtClicked();
