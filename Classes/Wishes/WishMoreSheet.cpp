@@ -12,11 +12,12 @@
 namespace kv {
 
 std::shared_ptr<WishMoreSheet> WishMoreSheet::show(ViewController& screen, std::vector<ShareTarget> targets,
-                                                   Handlers handlers) {
+                                                   Handlers handlers, unsigned systemMajorVersion) {
     auto sheet = std::make_shared<WishMoreSheet>();
     sheet->targets_ = std::move(targets);
     sheet->handlers_ = std::move(handlers);
-    if (Tool::DeviceSystemMajorVersion() < 8) {
+    if (systemMajorVersion == 0) systemMajorVersion = Tool::DeviceSystemMajorVersion();
+    if (systemMajorVersion < 8) {
         // Buttons: "关注" 0, "举报" 1, "取消" last; none drawn as destructive.
         sheet->iconSheet_ = ODActionSheet::initwithIconSheetDelegate(
             sheet.get(), static_cast<std::int32_t>(sheet->targets_.size()), std::string("关注"), std::string("取消"),

@@ -29,8 +29,9 @@ class WishMoreSheet : public ODActionSheetDelegate,
         std::function<void()> report;
     };
 
+    // `systemMajorVersion` picks the look (the phone's own by default).
     static std::shared_ptr<WishMoreSheet> show(ViewController& screen, std::vector<ShareTarget> targets,
-                                               Handlers handlers);
+                                               Handlers handlers, unsigned systemMajorVersion = 0);
 
     std::int32_t numberOfItemsInActionSheet() override { return static_cast<std::int32_t>(targets_.size()); }
     std::shared_ptr<View> cellForActionAtIndex(long index) override;

@@ -197,7 +197,7 @@ void detailWishViewController::clickcancelBtn() {
 
 // --- "更多" ----------------------------------------------------------------------------------------
 
-void detailWishViewController::shareThirdPlatform() {
+void detailWishViewController::shareThirdPlatform(unsigned systemMajorVersion) {
     if (!shareItem) {
         shareItem = ItemModel::init();
         shareItem->story = itemModel->story;
@@ -218,7 +218,7 @@ void detailWishViewController::shareThirdPlatform() {
     handlers.report = [weak] {
         if (auto self = lockScreen(weak)) self->reportWish();
     };
-    moreSheet = WishMoreSheet::show(*this, ShareOutSheet::installedTargets(), std::move(handlers));
+    moreSheet = WishMoreSheet::show(*this, ShareOutSheet::installedTargets(), std::move(handlers), systemMajorVersion);
 }
 
 void detailWishViewController::DidTapOnItemAtIndex(long index) {

@@ -1,6 +1,8 @@
 #include "Wishes/detailWishTableViewCell.h"
 
+#include "Comments/CommentPosting.h"
 #include "Wishes/WishTableListModel.h"
+#include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -65,6 +67,16 @@ void detailWishTableViewCell::setItemModel(const std::shared_ptr<WishTableListMo
 
 double detailWishTableViewCell::cellHeightForComment(const std::string& text, long) const {
     return ItemDetailCommentCell::cellHeightForComment(text) + kCountsHeight;
+}
+
+std::string detailWishTableViewCell::markupForComment(const std::string& text) {
+    if (split(text, kReplyMarker).size() == 2) return ItemDetailCommentCell::markupForComment(text);
+    return "<font size=14 color='#333333'>" + MarkupLabel::escape(text) + "</font>";
+}
+
+void detailWishTableViewCell::setCommentText(const std::string& text) {
+    ItemDetailCommentCell::setCommentText(text);
+    commentLabel->setText(markupForComment(text));
 }
 
 void detailWishTableViewCell::pressPariseClick() {

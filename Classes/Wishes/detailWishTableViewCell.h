@@ -26,6 +26,10 @@ class detailWishTableViewCell : public ItemDetailCommentCell {
     // The row height for a first comment of that text.
     double cellHeightForComment(const std::string& text, long row) const;
     void pressPariseClick();
+    // The first comment's text: a reply prefix in grey before its reply, or
+    // (without exactly one marker) the whole text, markers included.
+    void setCommentText(const std::string& text);
+    static std::string markupForComment(const std::string& text);
     static std::string praiseText(const WishTableListModel& record);
 
     std::shared_ptr<Label> conmenTotalLaber;

@@ -357,7 +357,10 @@ long detailWishViewController::numberOfRows(TableView&, long) {
 }
 
 void detailWishViewController::fillCommentCell(ItemDetailCommentCell& cell, const Value& comment) {
-    cell.setCommentText(commentField(comment, "content"));
+    if (auto first = dynamic_cast<detailWishTableViewCell*>(&cell))
+        first->setCommentText(commentField(comment, "content"));
+    else
+        cell.setCommentText(commentField(comment, "content"));
     setImageWithURL(cell.avatarView, commentField(comment, "usr_img"), Image::named("default_avatar"));
     cell.avatarView->setUserInteractionEnabled(true);
     for (const auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(cell.avatarView->gestureRecognizers()))

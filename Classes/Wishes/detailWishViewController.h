@@ -75,7 +75,8 @@ class detailWishViewController : public SendMessageBaseViewController,
     void clickHelpBtn();
     void clickcancelBtn();
     void comfirmSendBean();
-    void shareThirdPlatform();
+    // The menu in the look of that system version (the phone's own by default).
+    void shareThirdPlatform(unsigned systemMajorVersion = 0);
     void DidTapOnItemAtIndex(long index);
     void focuseButtonDidPressed();
     void reportWish();
