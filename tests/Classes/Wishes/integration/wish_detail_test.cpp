@@ -361,7 +361,9 @@ TEST_F(WishDetail, TheMoreMenuListsInstalledPlatformsInBothLooksAndRecordsTheSha
                 EXPECT_EQ(UserDefaults::standard()->stringForKey("shareBeansType"), "WISH");
                 EXPECT_EQ(UserDefaults::standard()->stringForKey("beansTypeId"), "111");
                 // WeChat sends once the picture has loaded.
-                if (c.weChat) EXPECT_TRUE(until([&] { return !WeChatKit::shared()->sendRequests().empty(); }));
+                if (c.weChat) {
+                    EXPECT_TRUE(until([&] { return !WeChatKit::shared()->sendRequests().empty(); }));
+                }
             }
             if (version >= 8) shot(std::string("more-") + (c.titles.empty() ? "none" : c.titles.front()));
             if (sheet->alert()) sheet->alert()->dismissViewControllerAnimated(false);
