@@ -412,9 +412,9 @@ TEST_F(WishDetail, AFailedDetailTellsTheMemberAndTheOverlayGoes) {
         auto screen = detailWishViewController::initWithItemModel(wish);
         screens.push_back(screen);
         push(screen);
-        ASSERT_TRUE(until([&] { return sent(ApiType::WishDetail) >= 1 && !ProgressOverlay::overlayFor(*screen->view()); }));
-        EXPECT_TRUE(driver->showsText("请求数据失败"));
-        EXPECT_EQ(screen->commentList().size(), 2U) << "the comments still load";
+        ASSERT_TRUE(until([&] { return sent(ApiType::WishDetail) >= 1 && driver->showsText("请求数据失败"); }));
+        ASSERT_TRUE(until([&] { return screen->commentList().size() == 2; })) << "the comments still load";
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
         navigation->popViewControllerAnimated(false);
         api.clearRecords();
         settle(1.6);
