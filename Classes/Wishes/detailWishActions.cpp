@@ -51,6 +51,9 @@ void detailWishViewController::clickHelpBtn() {
             self->wishModel = DonationModel::init();
             self->wishModel->itemLocalID = wish.requestId;
             self->wishModel->owner()->setUserName(wish.true_name);
+            // The hand-over screens name and show what is handed over.
+            self->wishModel->title = wish.title.empty() ? wish.story : wish.title;
+            if (const auto pictures = wish.pictureAddresses(); !pictures.empty()) self->wishModel->firstImageUrl = pictures.front();
             auto request = RequestModel::init();
             request->owner()->true_name = wish.true_name;
             request->owner()->userImage = wish.usr_img;

@@ -7,6 +7,8 @@
 
 #include "wishes_support.h"
 #include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Addresses/FaceToFaceShareViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/USerDefalut.h"
@@ -276,6 +278,47 @@ TEST_F(WishDetail, FaceToFaceHelpSendsFromTheDetailAndTheCourierGoesOnToTheRecei
     EXPECT_EQ(receiver->helpType, "WISH");
     EXPECT_EQ(receiver->donationLocalIDStr, "5001");
     EXPECT_TRUE(receiver->confirmBlock);
+}
+
+TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
+    api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", "20"}})));
+    auto screen = open();
+    auto startHelp = [&] {
+        screen->clickHelpBtn();
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    };
+    // Face to face: the form's face-to-face screen confirms, the detail sends.
+    startHelp();
+    auto form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    form->faceShareButtonDidPressed();
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "FaceToFaceShareViewController"; }));
+    shot("help-face-to-face");
+    std::dynamic_pointer_cast<FaceToFaceShareViewController>(navigation->topViewController())->confirmButtonDidPressed();
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == screen && screen->itemModel->state == "10"; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("order"), "1");
+    EXPECT_TRUE(toastOn(screen, "     已帮助\n成功冻结20颗分享豆"));
+
+    // By courier: "下单收件" goes on to the receiver screen, which sends and comes back.
+    screen->itemModel->state = "1";
+    startHelp();
+    form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    auto& where = *screen->wishModel->address();
+    where.provinceId = "330000";
+    where.provinceName = "浙江";
+    where.cityId = "330100";
+    where.cityName = "杭州";
+    where.address = "文三路90号";
+    form->confirmButtonDidPressed();
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }));
+    shot("help-courier-receiver");
+    auto receiver = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(receiver->confirmBlock);
+    receiver->confirmBlock();
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == screen; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("order"), "0");
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("wishId"), "5001");
 }
 
 TEST_F(WishDetail, AFailedHelpHandOutOrCancelShowsTheError) {
