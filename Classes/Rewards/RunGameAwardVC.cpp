@@ -6,7 +6,9 @@
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/Tool.h"
+#include "Rewards/CouponModel.h"
 #include "Rewards/ExchangeModel.h"
+#include "Rewards/MyCouponVC.h"
 #include "Rewards/RewardAddressForms.h"
 #include "Rewards/RewardsLook.h"
 #include "Shell/UserModel.h"
@@ -104,16 +106,11 @@ void RunGameAwardVC::loadButtonToScrollView() {
         }));
         auto prize = std::get_if<std::shared_ptr<RunGameAwareSModel>>(&awareModelArr[i]);
         if (!prize || !(*prize)->awareExchangeStateBol) continue;
-        auto badge = std::make_shared<ImageView>(Rect{kFirstX + 80.0 * static_cast<double>(i) + 38, 0, 13, 13});
-        badge->setImage(Image::named("share_item_photo_delete"));
-        badge->setTag(static_cast<long>(i));
-        badge->setUserInteractionEnabled(true);
         std::weak_ptr<RunGameAwareSModel> record = *prize;
-        badge->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, record](GestureRecognizer&) {
+        auto badge = RewardPictureStrip::addBadge(*stateScrollView, kFirstX, i, [weak, record] {
             auto page = std::static_pointer_cast<RunGameAwardVC>(weak.lock());
             if (page && record.lock()) page->deleteLotteryDetailMath(record.lock());
-        }));
-        stateScrollView->addSubview(badge);
+        });
         badges.push_back(badge);
     }
 }
@@ -187,6 +184,123 @@ void RunGameAwardVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameAwareS
                 auto held = std::get_if<std::shared_ptr<RunGameAwareSModel>>(&entry);
                 return held && *held == deleted;
             });
+            page->loadButtonToScrollView();
+        });
+}
+
+void RunGameCouponVC::viewDidLoad() {
+    // The opener titles the page with the entry's name.
+    setTitle(name);
+    view()->setBackgroundColor(rewards::pageBackground());
+    const double width = view()->bounds().size.width;
+    stateScrollView = std::make_shared<ScrollView>(Rect{0, 20, width, 65});
+    stateScrollView->setBackgroundColor(Color::white());
+    view()->addSubview(stateScrollView);
+    auto noCoupon = rewards::label({0, 20, width, 65}, 14, Color::white(0.5));
+    noCoupon->setText("暂无优惠券");
+    noCoupon->setTextAlignment(TextAlignment::Center);
+    noCoupon->setHidden(true);
+    noAwardView = noCoupon;
+    view()->addSubview(noAwardView);
+    lotteryGoodsView = std::make_shared<View>(Rect{10, 100, width - 20, 160});
+    lotteryGoodsView->setBackgroundColor(Color::clear());
+    lotteryGoodsImgView = std::make_shared<View>(Rect{0, 0, width - 20, 30});
+    lotteryGoodsImgView->setBackgroundColor(rewards::red());
+    lotteryGoodsImgView->layer()->setCornerRadius(4);
+    lotteryGoodsView->addSubview(lotteryGoodsImgView);
+    view()->addSubview(lotteryGoodsView);
+    runGameCouponView = std::make_shared<View>(Rect{0, 280, width, 40});
+    markLabel = rewards::label({12, 10, width - 24, 20}, 12, Color::white(0.5));
+    runGameCouponView->addSubview(markLabel);
+    view()->addSubview(runGameCouponView);
+    hideExchangeImage(true);
+
+    ProgressOverlay::showAddedTo(*view(), true);
+    auto user = UserModel::sharedUser();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    RunGameCouponModel::requestRunGameCouponDataSource(
+        [weak](const auto& coupons, bool) {
+            auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
+            if (!page) return;
+            ProgressOverlay::hideFor(*page->view(), true);
+            page->awareModelArr = coupons;
+            if (auto cache = CUserInfoDTO::instance()) page->markLabel->setText(cache->getSevicePhoneNum().stringValue());
+            page->loadButtonToScrollView();
+        },
+        CouponModel::addressed(Value::dictionary({{"userId", user->userId().value_or("")},
+                                                  {"ticket", user->ticket().value_or("")},
+                                                  {"sPage", "1"},
+                                                  {"pageSize", "1000"}}),
+                               url));
+    runGameCouponV();
+}
+
+void RunGameCouponVC::runGameCouponV() {
+    if (Screen::size().height <= 560) return;
+    Rect frame = runGameCouponView->frame();
+    frame.origin.y += 90;
+    runGameCouponView->setFrame(frame);
+}
+
+void RunGameCouponVC::loadButtonToScrollView() {
+    std::vector<std::string> pictures;
+    for (const auto& coupon : awareModelArr) pictures.push_back(coupon->couponImg);
+    const auto views = strip.lay(*stateScrollView, pictures, 44, kFirstX, 0);
+    noAwardView->setHidden(!awareModelArr.empty());
+    imgCount = views.size();
+    badges.clear();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        std::weak_ptr<View> picture = views[i];
+        views[i]->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, picture, i](GestureRecognizer&) {
+            if (auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock())) page->allButtonClicked(picture.lock(), i);
+        }));
+        // Deletion is offered only where the service allows it.
+        if (!awareModelArr[i]->couponIsCanDeleteType) continue;
+        std::weak_ptr<RunGameCouponModel> record = awareModelArr[i];
+        badges.push_back(RewardPictureStrip::addBadge(*stateScrollView, kFirstX, i, [weak, record] {
+            auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
+            if (page && record.lock()) page->deleteLotteryDetailMath(record.lock());
+        }));
+    }
+}
+
+void RunGameCouponVC::allButtonClicked(const std::shared_ptr<View>& picture, std::size_t entry) {
+    if (entry >= awareModelArr.size()) return;
+    hideExchangeImage(!strip.tapped(picture));
+    loadCouponDeail(*awareModelArr[entry]);
+}
+
+void RunGameCouponVC::loadCouponDeail(const RunGameCouponModel& coupon) {
+    layCouponLines(*lotteryGoodsImgView, coupon.couponMapDict, Color::white());
+}
+
+void RunGameCouponVC::hideExchangeImage(bool hidden) { lotteryGoodsView->setHidden(hidden); }
+
+void RunGameCouponVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameCouponModel>& coupon) {
+    if (deleting_ || !coupon) return;
+    deleting_ = true;
+    ProgressOverlay::showAddedTo(*view(), true);
+    auto user = UserModel::sharedUser();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<RunGameCouponModel> record = coupon;
+    CouponModel::delCouponWithDict(
+        CouponModel::addressed(Value::dictionary({{"id", coupon->couponID},
+                                                  {"userId", user->userId().value_or("")},
+                                                  {"ticket", user->ticket().value_or("")}}),
+                               delUrl),
+        [weak, record](const Value& answer, const std::optional<Error>& error) {
+            auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
+            if (!page) return;
+            page->deleting_ = false;
+            ProgressOverlay::hideFor(*page->view(), true);
+            if (error) {
+                Tool::alertWithTitle("温馨提示", error->localizedDescription, "确定", std::nullopt);
+                return;
+            }
+            Tool::alertWithTitle("", cutForDisplay(getRealString(answer["msg"]).stringValue()), "确定", std::nullopt);
+            // The deleted record goes, wherever the strip now holds it.
+            std::erase(page->awareModelArr, record.lock());
             page->loadButtonToScrollView();
         });
 }
