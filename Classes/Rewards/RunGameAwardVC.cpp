@@ -140,6 +140,8 @@ void RunGameAwardVC::loadCouponDeail(const RunGameAwareSModel& prize) {
     lotteryGoodsDescriptionLb->setText("奖品编码：" + prize.lotteryGoodsId);
     lotteryGoodsTypeLb->setText(std::string("领取状态：") + (prize.awareExchangeStateBol ? "已领取" : "未领取"));
     exchangeBut->setEnabled(!prize.awareExchangeStateBol);
+    // A claimed prize's button looks as spent as it is.
+    exchangeBut->setBackgroundColor(prize.awareExchangeStateBol ? Color::white(0.75) : rewards::red());
     awareCreateTmLb->setText("中奖时间：" +
                              ShareDate::friendNewsFeedListTimeFormatWithTimeString(Value(prize.awareCreateTm)).value_or(""));
     lotteryDetailIdStr = prize.beanId;

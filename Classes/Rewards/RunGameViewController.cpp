@@ -267,7 +267,8 @@ void RunGameViewController::buildControls() {
     awardListShowView = std::make_shared<View>(Rect{0, height - 20, 320, height - 23});
     awardListShowView->setBackgroundColor(Color::white());
     awardListButton = std::make_shared<Button>(Rect{0, 0, width / 4, 30});
-    awardListButton->setCenter({width / 2, height - 80});
+    // In the buttons' row, between them: 20 points lower it ran into both.
+    awardListButton->setCenter({width / 2, height - 100});
     awardListButton->setTitle("奖品列表");
     awardListButton->titleLabel()->setFont(Font::boldSystem(16));
     awardListButton->setTitleColor(Color::white());

@@ -6,6 +6,7 @@
 // With --prizes it draws the reward prizes' square pictures (120 x 120) into
 // tests/support/sandbox-data/pictures/rewards instead.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <functional>
@@ -517,6 +518,9 @@ int main(int argc, char** argv) {
         const std::vector<Photo> prizes = {
             {"prize_bag", toteBag}, {"prize_coupon", couponTicket}, {"prize_lunchbox", lunchBox}, {"prize_lamp", deskLamp}};
         for (const Photo& prize : prizes) write(prize, 0.5, folder + prize.name + ".png", 240);
+        // The coupon's text loaded the font configuration: let it go before the leak check.
+        cairo_debug_reset_static_data();
+        FcFini();
         return 0;
     }
     const std::string folder = std::string(argc > 1 ? argv[1] : KV_SAMPLE_PHOTO_DIR) + "/";

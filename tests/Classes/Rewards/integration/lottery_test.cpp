@@ -85,6 +85,10 @@ TEST_F(Lottery, TheLastListedLotteryIsPlayedWithItsIconsInRecordOrder) {
     EXPECT_TRUE(game->startButton->isEnabled());
     EXPECT_EQ(game->awareBeanNumL->text(), "每次抽奖消耗10颗分享豆");
     EXPECT_EQ(game->awareUseBeanNumL->text(), "128");
+    // The prize list's caption sits between the two bottom buttons, touching neither.
+    for (const auto& button : {game->awardButton, game->regulationButton})
+        EXPECT_FALSE(game->awardListButton->frame().intersects(button->frame()));
+    EXPECT_EQ(game->awardListButton->center().y, game->awardButton->center().y);
     shot("lottery");
 }
 
