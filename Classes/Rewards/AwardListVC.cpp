@@ -50,13 +50,9 @@ AwardListCell::AwardListCell(TableViewCellStyle style, std::string reuseIdentifi
 
 void AwardListCell::lay(Design design) {
     design_ = design;
-    auto& content = *contentView();
-    for (const auto& old : std::vector<std::shared_ptr<View>>(content.subviews())) old->removeFromSuperview();
     const double height = designHeight(design);
     const bool own = design == Design::Own;
-    setFrame({0, 0, 320, height});
-    content.setFrame({0, 0, 320, height});
-    content.setBackgroundColor(own ? Color::rgb(255, 250, 240) : Color::white());
+    auto& content = rewards::clearedRow(*this, height, own);
     auto add = [&](auto view) {
         content.addSubview(view);
         return view;

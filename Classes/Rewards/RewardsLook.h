@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Geometry.h"
 #include "ui/Label.h"
+#include "ui/TableViewCell.h"
 
 namespace kv::rewards {
 
@@ -25,6 +27,17 @@ inline std::shared_ptr<Label> label(const Rect& frame, double size, const Color&
     made->setTextColor(color);
     made->setBackgroundColor(Color::clear());
     return made;
+}
+
+// A board row cell emptied for a design: 320 wide, `height` high, the own
+// row's warm background or white. Its content view, to lay the design into.
+inline View& clearedRow(TableViewCell& cell, double height, bool own) {
+    auto& content = *cell.contentView();
+    for (const auto& old : std::vector<std::shared_ptr<View>>(content.subviews())) old->removeFromSuperview();
+    cell.setFrame({0, 0, 320, height});
+    content.setFrame({0, 0, 320, height});
+    content.setBackgroundColor(own ? Color::rgb(255, 250, 240) : Color::white());
+    return content;
 }
 
 }  // namespace kv::rewards

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -358,6 +360,16 @@ void seatCloseUp(cairo_t* c) {
     fillGradient(c, 72, 122, hex(0x4a4a4a), hex(0x1d1d1d));
 }
 
+// A closed path through the points.
+void polygon(cairo_t* c, std::initializer_list<std::pair<double, double>> points) {
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        first ? cairo_move_to(c, x, y) : cairo_line_to(c, x, y);
+        first = false;
+    }
+    cairo_close_path(c);
+}
+
 // The reward prizes as the shop's product shots: square, the thing alone on
 // a pale ground with a soft shadow, in a 240 x 240 frame.
 void productGround(cairo_t* c, Rgb ground) {
@@ -375,11 +387,7 @@ void toteBag(cairo_t* c) {
         cairo_arc(c, x, 78, 22, M_PI, 2 * M_PI);
         cairo_stroke(c);
     }
-    cairo_move_to(c, 52, 76);
-    cairo_line_to(c, 188, 76);
-    cairo_line_to(c, 198, 204);
-    cairo_line_to(c, 42, 204);
-    cairo_close_path(c);
+    polygon(c, {{52, 76}, {188, 76}, {198, 204}, {42, 204}});
     fillGradient(c, 76, 204, hex(0xf1e5c8), hex(0xd8c7a0));
     // The stitched hem and the printed leaf mark.
     set(c, hex(0xb59d70));
@@ -478,18 +486,10 @@ void deskLamp(cairo_t* c) {
     cairo_arc(c, 120, 112, 6, 0, 2 * M_PI);
     cairo_fill(c);
     // The shade, lit from inside.
-    cairo_move_to(c, 150, 60);
-    cairo_line_to(c, 196, 76);
-    cairo_line_to(c, 190, 112);
-    cairo_line_to(c, 148, 96);
-    cairo_close_path(c);
+    polygon(c, {{150, 60}, {196, 76}, {190, 112}, {148, 96}});
     fillGradient(c, 60, 112, hex(0x4a9bd1), hex(0x2f6f9c));
     set(c, hex(0xfff3b0), 0.8);
-    cairo_move_to(c, 148, 96);
-    cairo_line_to(c, 190, 112);
-    cairo_line_to(c, 186, 118);
-    cairo_line_to(c, 150, 103);
-    cairo_close_path(c);
+    polygon(c, {{148, 96}, {190, 112}, {186, 118}, {150, 103}});
     cairo_fill(c);
 }
 
