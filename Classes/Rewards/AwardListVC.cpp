@@ -11,7 +11,6 @@
 #include "foundation/Dispatch.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
-#include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -286,27 +285,11 @@ void AwardListVC::fillMemberRow(AwardListCell& cell, const FlowersModel& record,
 }
 
 void AwardListVC::ShowCell(AwardListCell& cell, const FlowersModel& record) {
-    auto avatar = cell.userImgView;
-    ProgressOverlay::showAddedTo(*avatar, true);
-    std::weak_ptr<ImageView> weak = avatar;
-    const std::string url = record.usrImg;
-    setImageWithURL(avatar, url, Image::named("portrait"), ImageLoadOptions::None, {},
-                    [weak, url](ImagePtr, const std::optional<Error>& error, ImageCacheType, bool) {
-                        auto view = weak.lock();
-                        if (!view) return;
-                        if (error) {
-                            // One more try; its end takes the overlay away.
-                            setImageWithURL(view, url, Image::named("portrait"), ImageLoadOptions::None, {},
-                                            [weak](ImagePtr, const std::optional<Error>&, ImageCacheType, bool) {
-                                                if (auto again = weak.lock()) ProgressOverlay::hideFor(*again, true);
-                                            });
-                        } else {
-                            ProgressOverlay::hideAllFor(*view, true);
-                        }
-                        view->layer()->setCornerRadius(view->frame().size.height / 2);
-                        view->setClipsToBounds(true);
-                        view->layer()->setBorderWidth(0);
-                    });
+    rewards::loadAvatar(cell.userImgView, record.usrImg, [](ImageView& avatar) {
+        avatar.layer()->setCornerRadius(avatar.frame().size.height / 2);
+        avatar.setClipsToBounds(true);
+        avatar.layer()->setBorderWidth(0);
+    });
 }
 
 void AwardListVC::didSelectRow(TableView& table, const IndexPath& indexPath) {

@@ -21,9 +21,20 @@ class Button;
 class ImageView;
 class Label;
 
+// The outlets of a flower or points row.
+struct AwardRowOutlets {
+    std::shared_ptr<Label> sortNumLbl;
+    std::shared_ptr<ImageView> userImgView;
+    std::shared_ptr<Label> userNameLbl;
+    std::shared_ptr<Label> sendNumLbl;
+    std::shared_ptr<ImageView> flowerImgView;
+    std::shared_ptr<ImageView> cellBgImgView;
+    std::shared_ptr<Button> loadMoreButton;
+};
+
 // The list's row in three designs: a listed member, the member's own row,
 // and the load-more row (hidden, it is also an empty list's placeholder).
-class AwardListCell : public TableViewCell {
+class AwardListCell : public TableViewCell, public AwardRowOutlets {
   public:
     enum class Design { Member = 0, Own = 1, LoadMore = 2 };
     static constexpr const char* kReuseIdentifier = "AwardListCell";
@@ -32,14 +43,6 @@ class AwardListCell : public TableViewCell {
     void lay(Design design);
     Design design() const { return design_; }
     static double rowHeight(Design design);
-
-    std::shared_ptr<Label> sortNumLbl;
-    std::shared_ptr<ImageView> userImgView;
-    std::shared_ptr<Label> userNameLbl;
-    std::shared_ptr<Label> sendNumLbl;
-    std::shared_ptr<ImageView> flowerImgView;
-    std::shared_ptr<ImageView> cellBgImgView;
-    std::shared_ptr<Button> loadMoreButton;
 
   private:
     Design design_ = Design::Member;
