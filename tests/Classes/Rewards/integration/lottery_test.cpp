@@ -237,7 +237,7 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
     auto lottery = RunGameViewController::init();
     auto calendar = CalendarDetailViewController::initWithItemModel(nullptr);
     const Case cases[] = {
-        {"personal centre, lottery, prize page", {std::make_shared<ViewController>(), lottery, RunGamePushHaveAwardVC::init()}, 2},
+        {"personal centre, bean centre, lottery, prize page", {ShareBeansMainVC::init(), lottery, RunGamePushHaveAwardVC::init()}, 2},
         {"a calendar activity alone", {calendar}, -1},
     };
     server->answer(ApiType::LotteryDetail, ScriptedAnswer::envelope(Value::dictionary()));
@@ -262,6 +262,35 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
         driver->advance(1);
     }
     EXPECT_EQ(calendar->refreshRequests, 0) << "the calendar below the form was not the one landed on";
+}
+
+TEST_F(Lottery, AFailedClaimSaysSoAndKeepsTheFormFilled) {
+    auto region = std::make_shared<ItemAddressModel>();
+    region->provinceId = "31";
+    region->provinceName = "上海市";
+    region->cityId = "3101";
+    region->cityName = "上海市";
+    auto form = RunGameAddressVC::init();
+    form->runGameLotteryDetailIdStr = "d77";
+    push(form);
+    form->nameField->setText("小林");
+    form->phoneField->setText("13800000000");
+    form->showRegion(region);
+    form->placeHolderTextView->setText("漕溪北路88号");
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        const std::size_t before = requests(ApiType::PrizeAddress);
+        server->answerOnce(ApiType::PrizeAddress, failure.answer);
+        form->rightBarButtonDidTapped();
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_EQ(requests(ApiType::PrizeAddress), before + 1);
+        EXPECT_EQ(driving::topAlert()->message(), "申请失败");
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+        EXPECT_EQ(navigation->topViewController(), form);
+        EXPECT_EQ(form->nameField->text(), "小林");
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*form->view()));
+    }
 }
 
 TEST_F(Lottery, ThePrizeFormChecksAndCutsWholeCharacters) {
