@@ -85,7 +85,6 @@ class AwardListVC : public ViewController,
     const std::shared_ptr<PullingDelegate>& pullingDelegate();
     bool pagePending() const { return pagePending_; }
 
-    using TableViewDataSource::cellForRow;
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataOwnerArray.size()) + 1; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
