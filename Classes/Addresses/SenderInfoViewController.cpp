@@ -373,9 +373,11 @@ void SenderInfoViewController::commitBtnDidTapped() {
             }
             auto self = std::dynamic_pointer_cast<SenderInfoViewController>(weak.lock());
             if (self) ProgressOverlay::hideAllFor(*self->view(), true);
-            // A refusal before sending showed its own tip.
-            if (!error || error->code != kItemRequestRefused)
-                SimplifyAlertView::alertWithTitle("发布失败", std::nullopt, nullptr, "确定");
+            // A refusal before sending says why.
+            const bool refused = error && error->code == kItemRequestRefused;
+            SimplifyAlertView::alertWithTitle("发布失败", refused ? std::optional<std::string>(error->localizedDescription)
+                                                                  : std::nullopt,
+                                              nullptr, "确定");
         });
 }
 

@@ -213,7 +213,7 @@ TEST_F(EmbeddedForms, PublishingLeavesTheTileOutAndPutsItBackOnFailure) {
     const Case cases[] = {
         {"published", true, std::nullopt, "发布成功，我们将尽快审核，请耐心等待"},
         {"failed", false, Error("kovanto", 2, "网络不给力"), "发布失败"},
-        {"refused", false, itemRefusal("地址填写不完整"), ""},
+        {"refused", false, itemRefusal("地址填写不完整"), "发布失败"},
     };
     for (const Case& c : cases) {
         auto share = std::make_shared<PublishingShare>();
