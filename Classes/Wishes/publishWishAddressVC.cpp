@@ -28,6 +28,10 @@ std::shared_ptr<publishWishAddressVC> publishWishAddressVC::init() { return std:
 
 publishWishAddressVC::publishWishAddressVC() : donationModel(DonationModel::init()) {}
 
+publishWishAddressVC::~publishWishAddressVC() {
+    if (contactForm) contactForm->setPublicWishDelegate(nullptr);
+}
+
 void publishWishAddressVC::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("填写地址");
@@ -35,7 +39,6 @@ void publishWishAddressVC::viewDidLoad() {
     contactContainer = std::make_shared<View>(Rect{0, 0, 320, 250});
     contactContainer->setBackgroundColor(Color::clear());
     view()->addSubview(contactContainer);
-#if KV_WISH_CONTACT_FORM
     auto form = publicAddressVC::init();
     addChildViewController(form);
     form->setPublicWishDelegate(this);
@@ -46,7 +49,6 @@ void publishWishAddressVC::viewDidLoad() {
         form->setCreatingModel(donationModel);
         form->fetchCachedAddressData();
     }
-#endif
     std::weak_ptr<ViewController> weak = weak_from_this();
     keyboardObservers_.observe(kKeyboardWillShowNotification, [weak](const Notification& n) {
         if (auto s = std::dynamic_pointer_cast<publishWishAddressVC>(weak.lock())) s->keyboardWillShow(n);

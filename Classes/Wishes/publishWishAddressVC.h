@@ -13,38 +13,26 @@
 #include "foundation/Value.h"
 #include "ui/ViewController.h"
 
-#if __has_include("Addresses/publicAddressVC.h")
 #include "Addresses/publicAddressVC.h"
-#define KV_WISH_CONTACT_FORM 1
-#else
-#define KV_WISH_CONTACT_FORM 0
-#endif
 
 namespace kv {
 
 class DonationModel;
 class ItemModel;
 
-#if KV_WISH_CONTACT_FORM
 class publishWishAddressVC : public ViewController, public publicAddressDelegate {
-#else
-class publishWishAddressVC : public ViewController {
-#endif
   public:
     static constexpr const char* kSuccessText = "你已成功发布心愿，我们将尽快审核，请耐心等待";
     static constexpr const char* kPhotoFailedText = "照片上传失败，请重新发布";
 
     static std::shared_ptr<publishWishAddressVC> init();
     publishWishAddressVC();
+    ~publishWishAddressVC() override;
 
     void setDonationModel(std::shared_ptr<DonationModel> record) { donationModel = std::move(record); }
     void setPublicWishDic(Value parameters) { publicWishDic = std::move(parameters); }
     // The contact form's report: the record it writes into.
-    void getPublicWishData(const std::shared_ptr<ItemModel>& record)
-#if KV_WISH_CONTACT_FORM
-        override
-#endif
-        ;
+    void getPublicWishData(const std::shared_ptr<ItemModel>& record) override;
 
     void viewDidLoad() override;
     void rightBarButtonItemAction();
@@ -57,7 +45,7 @@ class publishWishAddressVC : public ViewController {
     std::shared_ptr<ItemModel> addressModel;
     std::shared_ptr<DonationModel> baskDonationModel;
     std::shared_ptr<View> contactContainer;
-    std::shared_ptr<ViewController> contactForm;
+    std::shared_ptr<publicAddressVC> contactForm;
 
   private:
     void post(const std::string& firstImage);
