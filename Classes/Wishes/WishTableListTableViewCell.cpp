@@ -7,6 +7,7 @@
 #include "Items/ItemReadings.h"
 #include "Shell/UserLevelGradeView.h"
 #include "Wishes/WishTableListModel.h"
+#include "Wishes/WishViews.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
@@ -25,14 +26,7 @@ namespace {
 const Color kGrey = Color::rgb(150, 150, 150);
 const Color kBeanColour = Color::rgb(199, 82, 103);
 
-std::shared_ptr<Label> label(View& parent, const Rect& frame, const Font& font, const Color& colour) {
-    auto l = std::make_shared<Label>(frame);
-    l->setFont(font);
-    l->setTextColor(colour);
-    l->setBackgroundColor(Color::clear());
-    parent.addSubview(l);
-    return l;
-}
+using wishviews::label;
 
 // The end of a label's text, or its right edge when the text is wider.
 double textEnd(const Label& l) {

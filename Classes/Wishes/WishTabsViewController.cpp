@@ -142,27 +142,20 @@ void WishTabsViewController::selectTab(long tab, bool scroll) {
 
 // --- Loading --------------------------------------------------------------------------------------
 
-void WishTabsViewController::loadFirstPage(long tab) {
+void WishTabsViewController::request(long tab, Load load, const std::string& minTm) {
     const auto i = static_cast<std::size_t>(tab);
-    if (firstPending_[i]) return;
-    firstPending_[i] = true;
+    auto pending = (load == Load::More ? morePending_ : firstPending_)[i];
+    if (pending) return;
+    pending = true;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    requestPage(tab, "", true, [weak, tab](const WishTableListModel::Records& records, bool ok) {
-        if (auto self = std::dynamic_pointer_cast<WishTabsViewController>(weak.lock()))
-            self->answered(tab, Load::First, records, ok);
+    requestPage(tab, minTm, load == Load::First, [weak, tab, load](const WishTableListModel::Records& records, bool ok) {
+        if (auto self = std::dynamic_pointer_cast<WishTabsViewController>(weak.lock())) self->answered(tab, load, records, ok);
     });
 }
 
-void WishTabsViewController::refrashWishList(long tab) {
-    const auto i = static_cast<std::size_t>(tab);
-    if (firstPending_[i]) return;
-    firstPending_[i] = true;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    requestPage(tab, "", false, [weak, tab](const WishTableListModel::Records& records, bool ok) {
-        if (auto self = std::dynamic_pointer_cast<WishTabsViewController>(weak.lock()))
-            self->answered(tab, Load::Refresh, records, ok);
-    });
-}
+void WishTabsViewController::loadFirstPage(long tab) { request(tab, Load::First, ""); }
+
+void WishTabsViewController::refrashWishList(long tab) { request(tab, Load::Refresh, ""); }
 
 void WishTabsViewController::loadMoreWishList(long tab) {
     const auto i = static_cast<std::size_t>(tab);
@@ -171,12 +164,7 @@ void WishTabsViewController::loadMoreWishList(long tab) {
         doneLoadingTableViewData(tab);
         return;
     }
-    morePending_[i] = true;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    requestPage(tab, rows_[i].back()->updateTm, false, [weak, tab](const WishTableListModel::Records& records, bool ok) {
-        if (auto self = std::dynamic_pointer_cast<WishTabsViewController>(weak.lock()))
-            self->answered(tab, Load::More, records, ok);
-    });
+    request(tab, Load::More, rows_[i].back()->updateTm);
 }
 
 void WishTabsViewController::answered(long tab, Load load, const WishTableListModel::Records& records, bool ok) {

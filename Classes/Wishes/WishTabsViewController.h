@@ -96,6 +96,7 @@ class WishTabsViewController : public ViewController,
     void buildTables();
     void setUpHeaderAndFooter(long tab);
     void placeFooter(long tab);
+    void request(long tab, Load load, const std::string& minTm);
     void answered(long tab, Load load, const WishTableListModel::Records& records, bool ok);
     long tabOf(const ScrollView& table) const;
 

@@ -140,12 +140,7 @@ void detailWishViewController::showAddBean(const std::optional<std::string>& bea
     Toast::show(*view(), text, 1.3, ToastPosition::Center);
     itemModel->state = "10";
     itemModel->falseHeadImageShow = true;
-    headView->setReceiveModel(itemModel);
-    Rect f = headView->frame();
-    f.size = headView->headViewSize;
-    headView->setFrame(f);
-    detailWishTableView->setTableHeaderView(headView);
-    detailWishTableView->reloadData();
+    refreshHeader();
     itemModel->falseHeadImageShow = false;
 }
 

@@ -11,6 +11,7 @@
 #include "Shell/UserModel.h"
 #include "Support/ComplainViewController.h"
 #include "Wishes/WishTableListModel.h"
+#include "Wishes/WishViews.h"
 #include "foundation/Format.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Button.h"
@@ -30,14 +31,7 @@ namespace {
 
 const char* const kFont = "FZLTXHJW--GB1-0";
 
-std::shared_ptr<Label> label(View& parent, const Rect& frame, const Font& font, const Color& colour) {
-    auto l = std::make_shared<Label>(frame);
-    l->setFont(font);
-    l->setTextColor(colour);
-    l->setBackgroundColor(Color::clear());
-    parent.addSubview(l);
-    return l;
-}
+using wishviews::label;
 
 void onTap(View& view, std::function<void()> action) {
     view.setUserInteractionEnabled(true);

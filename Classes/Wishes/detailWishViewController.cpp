@@ -281,13 +281,17 @@ void detailWishViewController::detailAnswered(const WishTableListModel::Records&
     if (fresh->commentNum.empty()) fresh->commentNum = itemModel->commentNum;
     fresh->isFocused = itemModel->isFocused;
     itemModel = fresh;
+    refreshHeader();
+    ProgressOverlay::hideAllFor(*view(), true);
+}
+
+void detailWishViewController::refreshHeader() {
     headView->setReceiveModel(itemModel);
     Rect f = headView->frame();
     f.size = headView->headViewSize;
     headView->setFrame(f);
     detailWishTableView->setTableHeaderView(headView);
     detailWishTableView->reloadData();
-    ProgressOverlay::hideAllFor(*view(), true);
 }
 
 void detailWishViewController::requestComments(long page) {

@@ -124,6 +124,8 @@ class detailWishViewController : public SendMessageBaseViewController,
     std::shared_ptr<View> makeActionBar();
     void requestDetail();
     void requestComments(long page);
+    // The header filled from the record again, resized, and the table reloaded.
+    void refreshHeader();
     void detailAnswered(const WishTableListModel::Records& records, bool ok);
     void commentsAnswered(long page, const WishTableListModel::Records& records, bool ok);
     void parkInputBar();
