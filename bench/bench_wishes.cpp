@@ -12,6 +12,7 @@
 #include "Wishes/WishTableListTableViewCell.h"
 #include "foundation/RunLoop.h"
 #include "media/Bitmap.h"
+#include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
 
@@ -80,7 +81,7 @@ void BM_WishListScrollFrame(benchmark::State& state) {
         y += WishTableListTableViewCell::kCellHeight;
         if (y > end) y = 0;
         table->setContentOffset({0, y});
-        RunLoop::main().runUntilIdle();
+        table->layoutIfNeeded();  // the layout pass: a row's cell reused and filled
         Bitmap frame = renderView(*table, 2);
         benchmark::DoNotOptimize(frame.pixels());
     }
