@@ -460,7 +460,7 @@ TEST_F(WishDetail, AFailedDetailTellsTheMemberAndTheOverlayGoes) {
         EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
         navigation->popViewControllerAnimated(false);
         api.clearRecords();
-        settle(1.6);
+        letTipsGo();
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(WishLists, FailedRefreshesAndPagesKeepTheRowsAndEndLoading) {
         all->refrashWishList(0);
         ASSERT_TRUE(until([&] { return driver->showsText("请求数据失败"); }));
         EXPECT_EQ(all->rows(0).size(), 2U);
-        settle(1.6);
+        letTipsGo();
     }
 }
 

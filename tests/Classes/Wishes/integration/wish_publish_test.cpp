@@ -183,7 +183,7 @@ TEST_F(WishPublish, TheContactChecksRunInOrder) {
         EXPECT_TRUE(driver->showsText(c.tip));
         EXPECT_EQ(sent(ApiType::PublishWish), 0U);
         navigation->popToRootViewControllerAnimated(false);
-        settle(1.6);
+        letTipsGo();
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
     EXPECT_EQ(sent(ApiType::PublishWish), 0U) << "a wish never goes out without its photo";
     EXPECT_FALSE(step->isSubmitting());
     navigation->popToRootViewControllerAnimated(false);
-    settle(1.6);
+    letTipsGo();
     for (const auto& [name, failure] : failures()) {
         SCOPED_TRACE(name);
         api.answerOnce(ApiType::PublishWish, failure);

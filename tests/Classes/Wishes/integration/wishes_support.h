@@ -79,6 +79,11 @@ class WishesFixture : public comments_test::LoopbackFixture {
             },
             seconds);
     }
+    // Lets the tips and toasts shown so far run out (the clock is manual).
+    void letTipsGo() {
+        RunLoop::main().advance(1.6);
+        driver->settle();
+    }
     // The three failures a member can meet.
     static std::vector<std::pair<std::string, ScriptedAnswer>> failures() {
         return {{"flg", ScriptedAnswer::envelope(Value::dictionary(), 7, "服务繁忙")},
