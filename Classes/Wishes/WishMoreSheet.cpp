@@ -11,6 +11,11 @@
 
 namespace kv {
 
+// A sheet still on screen must not call a menu that is gone.
+WishMoreSheet::~WishMoreSheet() {
+    if (iconSheet_) iconSheet_->setIconDelegate(nullptr);
+}
+
 std::shared_ptr<WishMoreSheet> WishMoreSheet::show(ViewController& screen, std::vector<ShareTarget> targets,
                                                    Handlers handlers, unsigned systemMajorVersion) {
     auto sheet = std::make_shared<WishMoreSheet>();

@@ -30,6 +30,7 @@ class WishMoreSheet : public ODActionSheetDelegate,
     };
 
     // `systemMajorVersion` picks the look (the phone's own by default).
+    ~WishMoreSheet() override;
     static std::shared_ptr<WishMoreSheet> show(ViewController& screen, std::vector<ShareTarget> targets,
                                                Handlers handlers, unsigned systemMajorVersion = 0);
 
