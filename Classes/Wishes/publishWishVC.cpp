@@ -239,29 +239,32 @@ void publishWishVC::delDataBtClicked(long index) {
     rebuildStrip();
 }
 
-// Each tile is the layout "publishAddImage": the picture and its delete button.
+// The layout "publishAddImage": a photo tile with its display button and its
+// delete button (tagged with the photo's index).
+std::shared_ptr<View> publishWishVC::publishAddImage(std::size_t index, const ImagePtr& picture) {
+    auto tile = std::make_shared<View>(Rect{kTileSide * static_cast<double>(index), 3, kTileSide, kTileSide});
+    auto display = std::make_shared<Button>(Rect{4, 4, kTileSide - 8, kTileSide - 8});
+    display->setBackgroundImage(picture, ControlState::Normal);
+    tile->addSubview(display);
+    auto remove = std::make_shared<Button>(Rect{kTileSide - 24, 0, 24, 24});
+    remove->setTag(static_cast<long>(index));
+    remove->setTitle("×", ControlState::Normal);
+    remove->setTitleColor(Color::white(), ControlState::Normal);
+    remove->setBackgroundColor(Color::rgb(232, 58, 22));
+    remove->layer()->setCornerRadius(12);
+    remove->setAccessibilityLabel(kv::format("删除照片%d", static_cast<long>(index + 1)));
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    remove->addTarget([weak](Control& sender) {
+        if (auto s = std::dynamic_pointer_cast<publishWishVC>(weak.lock())) s->delDataBtClicked(static_cast<View&>(sender).tag());
+    }, ControlEvents::TouchUpInside);
+    tile->addSubview(remove);
+    return tile;
+}
+
 void publishWishVC::rebuildStrip() {
     for (const auto& sub : std::vector<std::shared_ptr<View>>(loadImageScrllowView->subviews()))
         if (sub != addPhotoBtn && !std::dynamic_pointer_cast<Button>(sub)) sub->removeFromSuperview();
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    for (std::size_t i = 0; i < imageList_.size(); ++i) {
-        auto tile = std::make_shared<View>(Rect{kTileSide * static_cast<double>(i), 3, kTileSide, kTileSide});
-        auto picture = std::make_shared<Button>(Rect{4, 4, kTileSide - 8, kTileSide - 8});
-        picture->setBackgroundImage(imageList_[i], ControlState::Normal);
-        tile->addSubview(picture);
-        auto remove = std::make_shared<Button>(Rect{kTileSide - 24, 0, 24, 24});
-        remove->setTag(static_cast<long>(i));
-        remove->setTitle("×", ControlState::Normal);
-        remove->setTitleColor(Color::white(), ControlState::Normal);
-        remove->setBackgroundColor(Color::rgb(232, 58, 22));
-        remove->layer()->setCornerRadius(12);
-        remove->setAccessibilityLabel(kv::format("删除照片%d", static_cast<long>(i + 1)));
-        remove->addTarget([weak](Control& sender) {
-            if (auto s = std::dynamic_pointer_cast<publishWishVC>(weak.lock())) s->delDataBtClicked(static_cast<View&>(sender).tag());
-        }, ControlEvents::TouchUpInside);
-        tile->addSubview(remove);
-        loadImageScrllowView->addSubview(tile);
-    }
+    for (std::size_t i = 0; i < imageList_.size(); ++i) loadImageScrllowView->addSubview(publishAddImage(i, imageList_[i]));
     addPhotoBtn->setHidden(imageList_.size() >= kMaxPhotos);
     if (imageList_.empty()) photoCount_ = 0;
 }

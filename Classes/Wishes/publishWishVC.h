@@ -73,6 +73,7 @@ class publishWishVC : public ViewController,
     void saveDraft();
     void slideAddButton(double dx);
     void rebuildStrip();
+    std::shared_ptr<View> publishAddImage(std::size_t index, const ImagePtr& picture);
 
     std::shared_ptr<DonationModel> creatingBaskModel_;
     std::vector<std::string> entryList_;
