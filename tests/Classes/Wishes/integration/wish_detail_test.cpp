@@ -149,6 +149,44 @@ TEST_F(WishDetail, ACommentGoesAsTypedAndAReplyWithItsPrefix) {
     EXPECT_TRUE(own->complaintButton->isHidden());
 }
 
+TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
+                                                     comment("c2", "10001", "小林", "回复阿芳：[^_^]谢谢"),
+                                                     comment("c3", "10010", "小周", "加油")},
+                                                    3)));
+    auto wish = WishTableListModel::init();
+    wish->requestId = "5001";
+    auto screen = detailWishViewController::initWithItemModel(wish);
+    screens.push_back(screen);
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->commentList().size() == 3 && !screen->itemModel->true_name.empty(); }));
+    auto& table = *screen->detailWishTableView;
+    screen->didSelectRow(table, IndexPath{0, 1});  // the member's own comment
+    driver->settle();
+    EXPECT_FALSE(driving::topSheet());
+    screen->didSelectRow(table, IndexPath{0, 2});
+    driver->settle();
+    auto sheet = driving::topSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(driving::sheetButtonTitles(*sheet), (std::vector<std::string>{"举报", "回复小周", "取消"}));
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "回复小周").ok());
+    driver->settle();
+    EXPECT_EQ(screen->messageTextView()->placeholder(), "回复小周：");
+    screen->view()->endEditing(true);
+    driver->settle();
+    screen->didSelectRow(table, IndexPath{0, 2});
+    driver->settle();
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ComplainViewController"; }));
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    EXPECT_EQ(form->bconentid, "c3");
+    EXPECT_EQ(form->buserid, "10010");
+    EXPECT_EQ(form->bturename, "小周");
+    EXPECT_EQ(form->turename, "阿梅");
+    EXPECT_EQ(form->type, "WISH");
+}
+
 TEST_F(WishDetail, PraiseCountsOnceAndItsWithdrawalNeverGoesBelowZero) {
     detailAnswer(wishRow({.id = "5001", .praiseNum = "0", .isPraise = "true"}));
     auto screen = open();
