@@ -7,6 +7,7 @@
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DeliverGoodsViewController.h"
+#include "Addresses/DonSenderInfoVC.h"
 #include "Addresses/DonationAddressViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/FaceToFaceShareViewController.h"
@@ -21,6 +22,7 @@
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/StoreListViewController.h"
+#include "Addresses/publicAddressVC.h"
 #include "Items/RequestModel.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Items/DonationModel.h"
@@ -242,6 +244,17 @@ void registerAddressesScreens(ScreenRegistry& registry) {
     // Pushed on its own with a new share, as the publishing step shows it.
     registry.add("SenderInfoViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         auto form = SenderInfoViewController::initWithItemModel(DonationModel::init());
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    // The charity and wish forms on their own, filled as their hosts fill them.
+    registry.add("DonSenderInfoVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto form = DonSenderInfoVC::initWithItemModel(DonationModel::init());
+        form->fetchCachedAddressData();
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    registry.add("publicAddressVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto form = publicAddressVC::initWithItemModel(DonationModel::init());
+        form->fetchCachedAddressData();
         return ScreenOpening{form, ScreenOpening::How::Push};
     });
     registry.add("ExpressInfoViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
