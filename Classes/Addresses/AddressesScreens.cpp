@@ -257,9 +257,19 @@ void registerAddressesScreens(ScreenRegistry& registry) {
         form->fetchCachedAddressData();
         return ScreenOpening{form, ScreenOpening::How::Push};
     });
-    registry.add("ExpressInfoViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+    // "row" as the receiver confirmation opens it, with the chosen applicant's row.
+    registry.add("ExpressInfoViewController", {"row"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto withRow = arguments.flag("row");
+        if (!withRow) return withRow.error();
         auto form = ExpressInfoViewController::init();
         form->setDonationModel(confirmedShare(false));
+        if (*withRow) {
+            auto row = std::make_shared<MoreDonationUserListModle>();
+            row->applyLocalID = std::string("3901");
+            row->applyUserNickName = std::string("阿芳");
+            row->applyTel = std::string("13800000003");
+            form->setModel(row);
+        }
         return ScreenOpening{form, ScreenOpening::How::Push};
     });
     // As the charity pages open it; "whoPays" is the organisation's.

@@ -178,6 +178,12 @@ void SenderInfoViewController::reloadData() {
     selectAddressButton->setTitle(region.empty() ? "选择省市区" : region);
     selectAddressButton->setTitleColor(region.empty() ? Color::lightGray() : Color::darkGray());
     detailAddressTextView->setText(a.address);
+    refreshCounter();
+}
+
+void SenderInfoViewController::refreshCounter() {
+    const auto used = static_cast<long>(utf16Length(detailAddressTextView->text()));
+    counterLabel->setText(std::to_string(std::max(0L, static_cast<long>(kDetailMaxLength) - used)));
 }
 
 // --- Edits -----------------------------------------------------------------------------------
