@@ -1,10 +1,11 @@
-// The friend screens for the driver's "open" step: the friend book and the
-// friend list page (which no container shows), the friend requests, the fans
+// The friend screens for the driver's "open" step: the friend book, the
+// friend list page and the friend circle (which no container shows), the friend requests, the fans
 // and follow lists (the community page opens them), the black list (the
 // letter dialogue opens it) and the address-book invitations.
 #include "Foundation/ScreenRegistry.h"
 #include "Friends/BlackFriendsListViewController.h"
 #include "Friends/FansListViewController.h"
+#include "Friends/FriendFeedinfoViewController.h"
 #include "Friends/FriendListViewController.h"
 #include "Friends/FriendPassBookViewController.h"
 #include "Friends/InviteFriendsViewController.h"
@@ -15,6 +16,13 @@ namespace kv {
 void registerFriendsScreens(ScreenRegistry& registry) {
     registry.add("FriendPassBookViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{FriendPassBookViewController::init(), ScreenOpening::How::Push};
+    });
+    // The friend circle page, which no container shows yet.
+    registry.add("FriendFeedinfoViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        // As a host makes it current: it reloads and reads the notices.
+        auto circle = FriendFeedinfoViewController::init();
+        circle->needRefresh = true;
+        return ScreenOpening{circle, ScreenOpening::How::Push};
     });
     registry.add("FriendListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{FriendListViewController::init(), ScreenOpening::How::Push};
