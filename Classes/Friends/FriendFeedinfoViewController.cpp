@@ -781,10 +781,12 @@ void FriendFeedinfoViewController::keyboardWillHide(const Notification& notifica
 }
 
 bool FriendFeedinfoViewController::sendMessageBtnDidTapped() {
+    // The target first: the base's check may already take the keyboard away.
+    const std::string target = replyNameStr;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
     auto record = recordAtRow(cellTag);
     const std::string text = messageTextView()->text();
-    const std::string comment = replyNameStr.empty() ? text : kv::format("回复%@:%@", replyNameStr, text);
+    const std::string comment = target.empty() ? text : kv::format("回复%@:%@", target, text);
     const long row = cellTag;
     view()->endEditing(true);
     replyNameStr.clear();
