@@ -3,6 +3,7 @@
 // and follow lists (the community page opens them), the black list (the
 // letter dialogue opens it) and the address-book invitations.
 #include "Foundation/ScreenRegistry.h"
+#include "Friends/AddNewFriendViewController.h"
 #include "Friends/BlackFriendsListViewController.h"
 #include "Friends/FansListViewController.h"
 #include "Friends/FriendFeedinfoViewController.h"
@@ -26,6 +27,9 @@ void registerFriendsScreens(ScreenRegistry& registry) {
     });
     registry.add("FriendListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{FriendListViewController::init(), ScreenOpening::How::Push};
+    });
+    registry.add("AddNewFriendViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{AddNewFriendViewController::init(), ScreenOpening::How::Push};
     });
     registry.add("VerifyAddFriendRequestsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{VerifyAddFriendRequestsViewController::init(), ScreenOpening::How::Push};
