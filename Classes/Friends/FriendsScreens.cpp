@@ -6,7 +6,9 @@
 #include "Friends/AddNewFriendViewController.h"
 #include "Friends/BlackFriendsListViewController.h"
 #include "Friends/FansListViewController.h"
+#include "Friends/FriendActivitiesViewController.h"
 #include "Friends/FriendFeedinfoViewController.h"
+#include "Friends/FriendNewsFeedViewController.h"
 #include "Friends/FriendListViewController.h"
 #include "Friends/FriendPassBookViewController.h"
 #include "Friends/InviteFriendsViewController.h"
@@ -27,6 +29,13 @@ void registerFriendsScreens(ScreenRegistry& registry) {
     });
     registry.add("FriendListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{FriendListViewController::init(), ScreenOpening::How::Push};
+    });
+    // The news feed and the activities page, which nothing opens.
+    registry.add("FriendNewsFeedViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{FriendNewsFeedViewController::init(), ScreenOpening::How::Push};
+    });
+    registry.add("FriendActivitiesViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{FriendActivitiesViewController::initWithNibName(), ScreenOpening::How::Push};
     });
     registry.add("AddNewFriendViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{AddNewFriendViewController::init(), ScreenOpening::How::Push};
