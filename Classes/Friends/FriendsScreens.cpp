@@ -12,6 +12,7 @@
 #include "Friends/FriendListViewController.h"
 #include "Friends/FriendPassBookViewController.h"
 #include "Friends/InviteFriendsViewController.h"
+#include "Friends/detailCircleMessageVC.h"
 #include "Friends/VerifyAddFriendRequestsViewController.h"
 
 namespace kv {
@@ -36,6 +37,14 @@ void registerFriendsScreens(ScreenRegistry& registry) {
     });
     registry.add("FriendActivitiesViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{FriendActivitiesViewController::initWithNibName(), ScreenOpening::How::Push};
+    });
+    // A snapshot's detail, as a praise or comment notice names it.
+    registry.add("detailCircleMessageVC", {"snapshotId"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto notice = std::make_shared<NewsBaskMassageModel>();
+        notice->newsBaskSnapshotId = arguments.valueOr("snapshotId", "9107");
+        auto detail = detailCircleMessageVC::init();
+        detail->receiModel = notice;
+        return ScreenOpening{detail, ScreenOpening::How::Push};
     });
     registry.add("AddNewFriendViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{AddNewFriendViewController::init(), ScreenOpening::How::Push};
