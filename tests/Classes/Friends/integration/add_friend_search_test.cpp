@@ -11,6 +11,7 @@
 #include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextDriving.h"
+#include "friends_failure_support.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -95,11 +96,7 @@ TEST_F(AddFriendSearch, AFailedSearchTellsWhyKeepsTheRowsAndEndsThePull) {
     server->answer(34, members(2, "小周"));
     screen->searchButtonAction();
     waitAnswers(1);
-    const std::pair<const char*, ScriptedAnswer> failures[] = {
-        {"flg 0", ScriptedAnswer::envelope(Value(), 0, "搜索太频繁")},
-        {"no connection", ScriptedAnswer::reset()},
-        {"unparsable", ScriptedAnswer::truncatedJson()},
-    };
+    const auto failures = friends_test::failedAnswers();
     int answers = 1;
     for (const auto& [name, answer] : failures) {
         SCOPED_TRACE(name);

@@ -22,6 +22,7 @@
 #include "ui/MarkupLabel.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
+#include "friends_failure_support.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -191,11 +192,7 @@ TEST_F(FriendCircleScreen, AnEmptyCircleShowsOnlyTheWelcomeWithTheFirstSuggestio
 
 TEST_F(FriendCircleScreen, AFailedRefreshKeepsTheRowsAndAFailedPraiseTellsWhy) {
     auto circle = open(page(snaps(3)));
-    const std::pair<const char*, ScriptedAnswer> failures[] = {
-        {"flg 0", ScriptedAnswer::envelope(Value::dictionary(), 0, "系统繁忙")},
-        {"no connection", ScriptedAnswer::reset()},
-        {"unparsable", ScriptedAnswer::truncatedJson()},
-    };
+    const auto failures = friends_test::failedAnswers();
     int answers = circle->listAnswers;
     for (const auto& [name, answer] : failures) {
         SCOPED_TRACE(name);

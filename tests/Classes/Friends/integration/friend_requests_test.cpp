@@ -13,6 +13,7 @@
 #include "foundation/UserDefaults.h"
 #include "ui/AlertDriving.h"
 #include "ui/ProgressOverlay.h"
+#include "friends_failure_support.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -87,11 +88,7 @@ TEST_F(FriendRequests, AShortPageCompletesTheListAndAFullOneLetsTheNextFollow) {
 
 TEST_F(FriendRequests, AFailedRefreshKeepsTheRowsAndTellsWhy) {
     auto screen = open(requests(2));
-    const std::pair<const char*, ScriptedAnswer> failures[] = {
-        {"flg 0", ScriptedAnswer::envelope(Value(), 0, "请稍后再试")},
-        {"no connection", ScriptedAnswer::reset()},
-        {"unparsable", ScriptedAnswer::truncatedJson()},
-    };
+    const auto failures = friends_test::failedAnswers();
     int answers = 1;
     for (const auto& [name, answer] : failures) {
         SCOPED_TRACE(name);
@@ -142,6 +139,30 @@ TEST_F(FriendRequests, IgnoringWaitsForTheServiceAndClosesOnlyWhenItIsDone) {
     ASSERT_TRUE(until([&] { return navigation->topViewController() != screen; }));
     EXPECT_EQ(server->requestsOfType(83).back().field("friendUserId"), "502");
     EXPECT_TRUE(driver->showsText("忽略成功"));
+}
+
+TEST_F(FriendRequests, FailedAcceptsAndIgnoresLeaveTheListAndTheScreen) {
+    auto screen = open(requests(2));
+    auto defaults = UserDefaults::standard();
+    (void)defaults->removeObjectForKey("NOTI_NEWFRIENDS_INFO_SUCCESS");
+    for (const auto& [name, answer] : friends_test::failedAnswers()) {
+        SCOPED_TRACE(name);
+        server->answer(51, answer);
+        const std::size_t accepts = server->requestsOfType(51).size();
+        ASSERT_TRUE(driver->tap(*driver->findAllByText("验证通过")[0]).ok());
+        ASSERT_TRUE(until([&] { return server->requestsOfType(51).size() > accepts && topAlert() != nullptr; }));
+        EXPECT_TRUE(driver->showsText("验证失败！"));
+        closeAlert();
+        server->answer(83, answer);
+        const std::size_t ignores = server->requestsOfType(83).size();
+        ASSERT_TRUE(driver->tap(*driver->findAllByText("忽略")[0]).ok());
+        ASSERT_TRUE(until([&] { return server->requestsOfType(83).size() > ignores && topAlert() != nullptr; }));
+        EXPECT_FALSE(driver->showsText("忽略成功"));
+        closeAlert();
+        EXPECT_EQ(navigation->topViewController(), screen);
+        EXPECT_EQ(screen->verifyRequests.size(), 2u);
+    }
+    EXPECT_TRUE(defaults->objectForKey("NOTI_NEWFRIENDS_INFO_SUCCESS").isNil());
 }
 
 TEST_F(FriendRequests, OnlyAPresenceToTheIgnoredRowsMemberClosesTheScreen) {

@@ -8,6 +8,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "friends_failure_support.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -92,6 +93,25 @@ TEST_F(NewsFeedScreen, APraiseMovesTheCountUpAndBackAndAFailureChangesNothing) {
     ASSERT_TRUE(until([&] { return topAlert() != nullptr; }));
     EXPECT_TRUE(driver->showsText("点击赞失败"));
     EXPECT_EQ(row(1)->praiseCountLabel->text(), "3");
+}
+
+TEST_F(NewsFeedScreen, AFailedFetchTellsWhyAndKeepsTheRows) {
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3")})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    int answers = 1;
+    for (const auto& [name, answer] : friends_test::failedAnswers()) {
+        SCOPED_TRACE(name);
+        server->answer(43, answer);
+        screen->refreshData();
+        ASSERT_TRUE(until([&] { return screen->fetchAnswers == answers + 1 && topAlert() != nullptr; }));
+        ++answers;
+        EXPECT_TRUE(driver->showsText("错误"));
+        ASSERT_TRUE(pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+        EXPECT_EQ(screen->feedNews.size(), 1u);
+        EXPECT_FALSE(screen->pullingDelegate()->isReloading());
+    }
 }
 
 }  // namespace

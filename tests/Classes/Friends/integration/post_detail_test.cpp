@@ -13,6 +13,7 @@
 #include "ui/Label.h"
 #include "ui/TextDriving.h"
 #include "ui/Toast.h"
+#include "friends_failure_support.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -175,6 +176,19 @@ TEST_F(PostDetail, ARefusedLoadSendsNothingAndAFailedPraiseTellsWhy) {
     ASSERT_TRUE(until([&] { return !Toast::toastsOn(*screen->view()).empty(); }));
     EXPECT_EQ(Toast::toastsOn(*screen->view()).front()->text(), "已经赞过了");
     EXPECT_EQ(screen->loadAnswers, 1) << "no reload after a failure";
+}
+
+TEST_F(PostDetail, AFailedLoadLeavesTheScreenAsItWas) {
+    auto screen = open(detail(2, {{"Li", "好"}}));
+    for (const auto& [name, answer] : friends_test::failedAnswers()) {
+        SCOPED_TRACE(name);
+        server->answer(131, answer);
+        const int answers = screen->loadAnswers;
+        screen->requestData();
+        ASSERT_TRUE(until([&] { return screen->loadAnswers == answers + 1; }));
+        EXPECT_FALSE(topAlert());
+        EXPECT_TRUE(driver->showsText("小周"));
+    }
 }
 
 TEST_F(PostDetail, DeletingReturnsToTheRoot) {
