@@ -10,6 +10,7 @@
 #include "Foundation/ShareDatabaseManager.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
+#include "Friends/CircleActions.h"
 #include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
@@ -630,15 +631,9 @@ void FriendFeedinfoViewController::pushViewBtnAction(long tag) {
 void FriendFeedinfoViewController::deleteBtnAction(long tag) {
     _senderTag = tag - kDeleteTag;
     std::weak_ptr<FriendFeedinfoViewController> weak = self();
-    SimplifyActionSheet::actionSheetWithTitle(
-        std::string("确定删除此条分享？"), std::string("取消"),
-        [weak](const std::shared_ptr<ActionSheet>& sheet) {
-            if (auto s = weak.lock()) sheet->showInView(*s->baskDisplayTableView());
-        },
-        [weak](long index, const std::string&) {
-            if (auto s = weak.lock()) s->deleteConfirmed(index);
-        },
-        std::string("确定"));
+    confirmSnapshotDelete(*baskDisplayTableView(), [weak] {
+        if (auto s = weak.lock()) s->deleteConfirmed(0);
+    });
 }
 
 void FriendFeedinfoViewController::deleteConfirmed(long buttonIndex) {
@@ -719,17 +714,7 @@ void FriendFeedinfoViewController::rememberPlace() {
 }
 
 void FriendFeedinfoViewController::afterChange(const std::optional<Error>& error, const Value& answer, bool praise) {
-    ProgressOverlay::hideAllFor(*view(), true);
-    if (error) {
-        // The service's own reason, not a guess.
-        if (praise) Toast::show(*view(), error->localizedDescription, 1.5, ToastPosition::Center);
-        return;
-    }
-    refreshData();
-    if (!praise) return;
-    bool rewarded = false;
-    std::string text = rewardMessage("", answer, &rewarded);
-    if (rewarded) Toast::show(*view(), text.substr(1), 1.5, ToastPosition::Center);
+    if (settleCircleChange(*view(), error, answer, praise)) refreshData();
 }
 
 void FriendFeedinfoViewController::goodButtonSelectedDonation(long tag) {

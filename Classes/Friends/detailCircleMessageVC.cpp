@@ -7,7 +7,7 @@
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
-#include "Foundation/SimplifyAlertView.h"
+#include "Friends/CircleActions.h"
 #include "Friends/FriendFeedinfoCell.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
@@ -284,16 +284,7 @@ void detailCircleMessageVC::requestData() {
 }
 
 void detailCircleMessageVC::afterChange(const std::optional<Error>& error, const Value& answer, bool praise) {
-    ProgressOverlay::hideAllFor(*view(), true);
-    if (error) {
-        // The service's own reason, not a guess.
-        if (praise) Toast::show(*view(), error->localizedDescription, 1.5, ToastPosition::Center);
-        return;
-    }
-    refreshData();
-    bool rewarded = false;
-    const std::string text = rewardMessage("", answer, &rewarded);
-    if (praise && rewarded) Toast::show(*view(), text.substr(1), 1.5, ToastPosition::Center);
+    if (settleCircleChange(*view(), error, answer, praise)) refreshData();
 }
 
 void detailCircleMessageVC::pariseClick() {
@@ -312,15 +303,9 @@ void detailCircleMessageVC::pariseDeleClick() {
 
 void detailCircleMessageVC::deleteClick() {
     std::weak_ptr<detailCircleMessageVC> weak = self();
-    SimplifyActionSheet::actionSheetWithTitle(
-        std::string("确定删除此条分享？"), std::string("取消"),
-        [weak](const std::shared_ptr<ActionSheet>& sheet) {
-            if (auto s = weak.lock()) sheet->showInView(*s->view());
-        },
-        [weak](long index, const std::string&) {
-            if (auto s = weak.lock()) s->deleteConfirmed(index);
-        },
-        std::string("确定"));
+    confirmSnapshotDelete(*view(), [weak] {
+        if (auto s = weak.lock()) s->deleteConfirmed(0);
+    });
 }
 
 void detailCircleMessageVC::deleteConfirmed(long buttonIndex) {
