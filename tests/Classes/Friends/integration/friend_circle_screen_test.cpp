@@ -239,7 +239,7 @@ TEST_F(FriendCircleScreen, RowHeightsFollowTextPicturesCardsPraisesAndComments) 
     const Case cases[] = {
         {1, t + u + a + 5 + 52},
         {2, textOf("一张") + 105 + u + a + 5 + 52},
-        {3, textOf("五张") + 75 + u + a + 5 + 52},
+        {3, textOf("五张") + 75 + 80 + u + a + 5 + 52},  // two lines of pictures
         {4, a + 5 + 150},
         {5, a + 5 + 150},
         {6, a + 5 + 150},
@@ -276,6 +276,16 @@ TEST_F(FriendCircleScreen, RowHeightsFollowTextPicturesCardsPraisesAndComments) 
         return n;
     };
     EXPECT_EQ(pictures(*withFive), 5);
+    // Three a line, all on the screen: the fourth starts the second line.
+    for (const auto& v : withFive->contentView()->subviews())
+        for (const auto& w : v->subviews())
+            if (std::dynamic_pointer_cast<ImageView>(w) && !w->gestureRecognizers().empty()) {
+                EXPECT_LE(w->frame().maxX(), 320) << w->tag();
+                if (w->tag() == 3) {
+                    EXPECT_EQ(w->frame().origin.x, 57.5);
+                    EXPECT_EQ(w->frame().origin.y, textOf("五张") + 53 + 80);
+                }
+            }
     table.reloadData();
     driver->settle();
     auto reused = std::dynamic_pointer_cast<AllBaskExhibitionCell>(circle->cellForRow(table, IndexPath::forRow(1, 0)));
