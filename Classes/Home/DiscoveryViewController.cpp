@@ -59,6 +59,7 @@ void DiscoveryViewController::drawTableView() {
     if (discoveryTable) return;
     discoveryTable = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
     discoveryTable->setBackgroundColor(Color::clear());
+    discoveryTable->setAutoresizingMask(Autoresizing::FlexibleSize);
     discoveryTable->setSeparatorStyle(TableViewSeparatorStyle::None);
     discoveryTable->setDataSource(this);
     discoveryTable->setDelegate(this);

@@ -1,7 +1,13 @@
 // The home screens that nothing opens yet, or that a tour opens directly,
 // for the driver's "open" step.
 #include "Foundation/ScreenRegistry.h"
+#include "Home/ActivityDetailViewController.h"
+#include "Home/DiscoveryViewController.h"
+#include "Home/HomePlateViewController.h"
 #include "Home/HomeViewController.h"
+#include "Home/PlateChannelModel.h"
+#include "Home/PlateIntroduceViewController.h"
+#include "Home/ShareMasterViewController.h"
 #include "Home/ShareInfonewViewController.h"
 #include "Home/TrialprodShareViewController.h"
 
@@ -23,6 +29,40 @@ void registerHomeScreens(ScreenRegistry& registry) {
         screen->setDiscoveryModel(entry);
         return ScreenOpening{screen, ScreenOpening::How::Push};
     });
+    // As the drawer's fixed row and the channel-grid home open it.
+    registry.add("DiscoveryViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{DiscoveryViewController::init(), ScreenOpening::How::Push};
+    });
+    // The channel-grid home page, which no screen opens.
+    registry.add("HomePlateViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{HomePlateViewController::init(), ScreenOpening::How::Push};
+    });
+    // As a discovery row or a favourite opens it: the activity's id.
+    registry.add("ActivityDetailViewController", {"id"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto entry = std::make_shared<DiscoveryModel>();
+                     entry->type = "2";
+                     entry->activityId = arguments.valueOr("id", "501");
+                     auto screen = ActivityDetailViewController::init();
+                     screen->setDiscoveryModel(entry);
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
+    // As the channel picture opens it: the channel's id.
+    registry.add("PlateIntroduceViewController", {"channelID"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto screen = PlateIntroduceViewController::init();
+                     screen->setChannelID(arguments.valueOr("channelID", "11"));
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
+    // As the masters button opens it: a channel header holding the channel's id.
+    registry.add("ShareMasterViewController", {"channelId"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto plate = std::make_shared<PlateChannelModel>();
+                     plate->channelId = arguments.valueOr("channelId", "11");
+                     auto screen = ShareMasterViewController::init();
+                     screen->setPlateModel(plate);
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
     // The tag home family, which no screen opens: its container with the shares home.
     registry.add("HomeViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{HomeViewController::sharedHomePageViewController(), ScreenOpening::How::Push};

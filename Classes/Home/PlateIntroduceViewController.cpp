@@ -16,6 +16,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
+#include "ui/TextLayout.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -64,6 +65,7 @@ void PlateIntroduceViewController::viewDidLoad() {
     setTitle("详情介绍");
     view()->setBackgroundColor(Color::rgb(245, 240, 235));
     scrollView = std::make_shared<ScrollView>(view()->bounds());
+    scrollView->setAutoresizingMask(Autoresizing::FlexibleSize);
     getChannleIntroduceInformation();
     view()->addSubview(scrollView);
 }
@@ -112,8 +114,11 @@ std::shared_ptr<View> PlateIntroduceViewController::plateView() {
     setImageWithURL(picture, channelImg, Image::named("img_master_big"));
     part.addSubview(picture);
     addLabel(part, Rect{95, 8, 180, 36}, 18, Color::black(), channelName);
-    addLabel(part, Rect{95, 33, 160, 40}, 12, kGrey, format("物品分享数(%ld)", otNum));
-    addLabel(part, Rect{180, 33, 160, 40}, 12, kGrey, format("经验分享数(%ld)", expNum));
+    const std::string items = format("物品分享数(%ld)", otNum);
+    addLabel(part, Rect{95, 33, 160, 40}, 12, kGrey, items);
+    // The second count follows the first one's text, so long counts never overlap.
+    const double itemsWidth = measureText(items, Font::named(kFont, 12)).width;
+    addLabel(part, Rect{95 + itemsWidth + 20, 33, 160, 40}, 12, kGrey, format("经验分享数(%ld)", expNum));
     const double descriptionHeight =
         ShareInfonewViewController::getHeightWithString(channelDetail, 300, Font::named(kFont, 12)) + 10;
     auto description = addLabel(part, Rect{18, 76, width - 35, descriptionHeight}, 13, kGrey, channelDetail);

@@ -128,6 +128,7 @@ void ShareMasterViewController::viewDidLoad() {
     view()->setBackgroundColor(Color::rgb(245, 240, 235));
     tableView = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
     tableView->setBackgroundColor(Color::clear());
+    tableView->setAutoresizingMask(Autoresizing::FlexibleSize);
     tableView->setSeparatorStyle(TableViewSeparatorStyle::None);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
