@@ -12,6 +12,7 @@
 
 #include "Foundation/TitledViewController.h"
 #include "Home/HomePageItemController.h"
+#include "Home/bananThemeViewController.h"
 
 namespace kv {
 
@@ -50,11 +51,6 @@ class AllExhibitionDonationsViewController : public TitledViewController {
     AllExhibitionDonationsViewController() : TitledViewController("晒单") {}
     // The message input the container hides.
     std::shared_ptr<View> sendMessageView;
-};
-
-class bananThemeViewController : public TitledViewController {
-  public:
-    bananThemeViewController() : TitledViewController("主题") {}
 };
 
 class ThemeActivitiesViewController : public TitledViewController {
