@@ -47,8 +47,7 @@ void DiscoveryViewController::viewDidLoad() {
         page->placeFooter(true);
         page->loading = false;
         if (error) {
-            page->loadFailed();
-            Toast::show(*page->view(), error->localizedDescription, 1.5);
+            page->loadFailed(*error);
             return;
         }
         page->loadTemplateDataFromNet();
@@ -85,7 +84,11 @@ void DiscoveryViewController::doneLoadingTableViewData() {
     if (discoveryTable) pulls_.finishLoading(*discoveryTable);
 }
 
-void DiscoveryViewController::loadFailed() { doneLoadingTableViewData(); }
+void DiscoveryViewController::loadFailed(const Error& error) {
+    doneLoadingTableViewData();
+    shownError = error.localizedDescription;
+    Toast::show(*view(), shownError, 1.5);
+}
 
 void DiscoveryViewController::refrashWishList() {
     if (loading) return;
@@ -95,8 +98,7 @@ void DiscoveryViewController::refrashWishList() {
         auto page = weak.lock();
         if (!page) return;
         if (error) {
-            page->loadFailed();
-            Toast::show(*page->view(), error->localizedDescription, 1.5);
+            page->loadFailed(*error);
             return;
         }
         page->discoveryArray.assign(list.begin(), list.end());
@@ -116,8 +118,7 @@ void DiscoveryViewController::loadMoreWishList() {
         auto page = weak.lock();
         if (!page) return;
         if (error) {
-            page->loadFailed();
-            Toast::show(*page->view(), error->localizedDescription, 1.5);
+            page->loadFailed(*error);
             return;
         }
         page->discoveryArray.insert(page->discoveryArray.end(), list.begin(), list.end());

@@ -55,12 +55,15 @@ class DiscoveryViewController : public ViewController,
     std::shared_ptr<View> tableViewHeaderView;
     std::shared_ptr<ScrollView> bannerPanelView;
     bool loading = false;
+    // The failure last shown to the member.
+    std::string shownError;
+    TablePullViews& pulls() { return pulls_; }
 
   private:
     std::shared_ptr<DiscoveryViewController> self();
     void placeFooter(bool firstPage);
     // Shows the failure and ends every loading state; the rows stay.
-    void loadFailed();
+    void loadFailed(const Error& error);
     TablePullViews pulls_{this, this};
 };
 
