@@ -2,6 +2,7 @@
 // step: the address-book forms (the list is reached from the profile
 // settings) and the region picker, presented as every address form presents it.
 #include "Activities/OrganizeModel.h"
+#include "Addresses/AddressForApplyingViewController.h"
 #include "Addresses/DIYShareAddressVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
@@ -146,6 +147,22 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                      form->titleStr = share->title;
                      return ScreenOpening{form, ScreenOpening::How::Push};
                  });
+    // As the offers to a request open it: the member's request, whose confirm
+    // applies for the offered sample share with the chosen store.
+    registry.add("AddressForApplyingViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        static std::shared_ptr<DonationModel> share;
+        share = sampleShare("1");
+        auto request = RequestModel::init();
+        request->title = share->title;
+        request->whoPays = std::string("1");
+        request->belongToDonation = share;
+        auto form = AddressForApplyingViewController::initWithRequestModel(request);
+        std::weak_ptr<AddressForApplyingViewController> weak = form;
+        form->confirmBlock = [weak] {
+            if (auto f = weak.lock()) f->applyDonation();
+        };
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
     registry.add("ReceiverAddressViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{ReceiverAddressViewController::initWithNibName(), ScreenOpening::How::Push};
     });
@@ -165,6 +182,22 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                                                                {"districtName", "锦江区"}, {"address", "人民南路一段86号"}});
                      return ScreenOpening{MoreExhibitionDonationsAddressViewController::initWithSuccessfulItem(piece),
                                           ScreenOpening::How::Push};
+                 });
+    // As a multi-receiver successful share opens it for one receiver's application.
+    registry.add("MoreExhibitionSuccessViewController", {"isOrder", "whoPays"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto isOrder = arguments.flag("isOrder");
+                     if (!isOrder) return isOrder.error();
+                     auto request = RequestModel::init();
+                     request->itemOwner->setUserName(std::string("afang2013"));
+                     request->contactPhone = std::string("13800000003");
+                     request->whoPays = arguments.valueOr("whoPays", "2");
+                     request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+                         {{"provinceName", "四川"}, {"cityName", "成都"}, {"districtName", "锦江区"},
+                          {"address", "人民南路一段86号"}}));
+                     auto page = MoreExhibitionSuccessViewController::initWithDonSuccessfulItem(request);
+                     page->setIsOrder(*isOrder);
+                     return ScreenOpening{page, ScreenOpening::How::Push};
                  });
     registry.add("DeliverAddressPickViewController", {"marker"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {

@@ -55,7 +55,9 @@ void DeliverGoodsModel::requestDeliverGoodsData(DataBlock finish, const Value& p
         ApiType::DeliveryData, parameters,
         [finish = std::move(finish)](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (!finish) return;
-            if (operation->error() || !result.value()["res"].isDictionary()) return finish({}, false);
+            const Value& answer = result.value();
+            if (operation->error() || answer["flg"].integerValue() != 1 || !answer["res"].isDictionary())
+                return finish({}, false);
             finish({allocWithDeliveryDict(result.value()["res"])}, true);
         });
 }
@@ -68,8 +70,14 @@ void DeliverGoodsModel::deliverGoodsShareRequest(const std::string& shareId,
         if (finish) finish(false, Value(), itemRefusal("没有可发货的申请"));
         return;
     }
+    const std::string userId = UserModel::sharedUser()->userId().value_or("");
+    if (userId.empty()) {
+        // Nothing is sent; the caller still ends its wait once.
+        if (finish) finish(false, Value(), itemRefusal("请先登录"));
+        return;
+    }
     const ItemAddressModel& shareAddress = share->addressModel ? *share->addressModel : ItemAddressModel();
-    Value p = Value::dictionary({{"userId", UserModel::sharedUser()->userId().value_or("")},
+    Value p = Value::dictionary({{"userId", userId},
                                  {"donationId", shareId},
                                  {"id", record->applyId}});
     if (share->isFaceToFaceShare) {
@@ -84,12 +92,18 @@ void DeliverGoodsModel::deliverGoodsShareRequest(const std::string& shareId,
     const Value receiverEntries = record->addressModel->convertToPublishDictionary();
     for (const auto& [key, value] : receiverEntries.asDictionary()) p.set(key, value);
     if (share->whoPays) p.set("whoPay", *share->whoPays);
-    p.set("tel", !record->addressTel.empty() ? share->contactPhone.value_or("") : std::string(kPlaceholderPhone));
+    if (record->addressTel.empty())
+        p.set("tel", kPlaceholderPhone);
+    else if (share->contactPhone)
+        p.set("tel", *share->contactPhone);
     if (share->receiveName) p.set("name", *share->receiveName);
     DonationModel::addBookingKeys(p, bookTime);
     if (share->shareReason && !share->shareReason->empty()) p.set("ShaReason", *share->shareReason);
-    const Value shareEntries = shareAddress.convertToPublishDictionary();
-    for (const auto& [key, value] : shareEntries.asDictionary()) p.set(key, value);
+    // The sender's address wins; the receiver's stays only for a share without one.
+    if (share->addressModel) {
+        const Value shareEntries = shareAddress.convertToPublishDictionary();
+        for (const auto& [key, value] : shareEntries.asDictionary()) p.set(key, value);
+    }
     NetController::sharedNetController()->postType(
         ApiType::ApproveApplication, p,
         [finish = std::move(finish)](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
@@ -98,5 +112,26 @@ void DeliverGoodsModel::deliverGoodsShareRequest(const std::string& shareId,
             finish(true, result.value(), std::nullopt);
         });
 }
+
+Value DeliverGoodsModel::convertToDictionary() const {
+    Value d = Value::dictionary();
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"shareInfoCreateTm", &shareInfoCreateTm},     {"shareInfoUpdateTm", &shareInfoUpdateTm},
+        {"shareInfoTitle", &shareInfoTitle},           {"shareInfoShareType", &shareInfoShareType},
+        {"shareInfoSectionName", &shareInfoSectionName}, {"shareInfoId", &shareInfoId},
+        {"shareInfoFirstImg", &shareInfoFirstImg},     {"shareInfoDonationType", &shareInfoDonationType}};
+    for (const auto& [key, field] : texts)
+        if (!field->empty()) d.set(key, *field);
+    if (addressModel) d.set("addressModel", addressModel->convertToPublishDictionary());
+    const std::pair<const char*, const std::string*> rest[] = {
+        {"addressName", &addressName}, {"hasOrdered", &hasOrdered}, {"applyId", &applyId}};
+    for (const auto& [key, field] : rest)
+        if (!field->empty()) d.set(key, *field);
+    if (!applyInfo.empty()) d.set("applyInfo", applyInfo);
+    if (!waybill.empty()) d.set("waybill", waybill);
+    return d;
+}
+
+std::string DeliverGoodsModel::description() const { return convertToDictionary().description(); }
 
 }  // namespace kv

@@ -30,15 +30,22 @@ class DeliverGoodsModel {
     // "1" face to face, "0" by courier (which needs the share's complete
     // address, else the tip "地址填写不完整" and a refusal), the receiver's
     // address, the share's payer, phone and name, the booking keys, the
-    // share's reason, and last the share's own address.
+    // share's reason, and last the share's own address. Without a logged-in
+    // member nothing is sent and the block gets NO with an error, once.
     static void deliverGoodsShareRequest(const std::string& shareId, const std::shared_ptr<DeliverGoodsModel>& record,
                                          const std::shared_ptr<DonationModel>& share,
                                          const std::optional<Date>& bookTime, DeliverBlock finish);
-    // The delivery data of one application ("id", "applyId"); without a
-    // logged-in member nothing is sent and the block gets (empty, NO).
+    // The delivery data of one application ("id", "applyId"): one record and
+    // YES for an answer whose "flg" is 1; without a logged-in member nothing
+    // is sent and the block gets (empty, NO), as for any failure.
     static void requestDeliverGoodsData(DataBlock finish, const Value& parameters);
     // A record from the "res" of a delivery-data answer.
     static std::shared_ptr<DeliverGoodsModel> allocWithDeliveryDict(const Value& res);
+
+    // The fields that are set, under their own names; the address as its
+    // publish dictionary.
+    Value convertToDictionary() const;
+    std::string description() const;
 
     Value applyInfo = Value::dictionary();
     std::string applyNickName, applyReason, applyStars, applyUserId;
@@ -49,6 +56,8 @@ class DeliverGoodsModel {
     std::string applyId;
     std::string shareInfoId, shareInfoFirstImg, shareInfoSectionName, shareInfoShareType, shareInfoDonationType,
         shareInfoTitle, shareInfoUpdateTm, shareInfoCreateTm;
+    // Never filled: a hand-over takes the payer from the share.
+    std::string whoPays;
 };
 
 }  // namespace kv

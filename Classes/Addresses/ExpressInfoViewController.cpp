@@ -1,26 +1,25 @@
 #include "Addresses/ExpressInfoViewController.h"
+
+#include "Addresses/FaceToFaceSuccess.h"
 #include "Addresses/HandOverLook.h"
 
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/FaceToFaceShareViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/SenderInfoViewController.h"
-#include "Foundation/ActionPropModel.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
 #include "Foundation/WeakCall.h"
-#include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Personal/PersonalLook.h"
-#include "Publishing/ShareDonationViewController.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/RunLoop.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -94,7 +93,22 @@ void ExpressInfoViewController::viewDidLoad() {
     confirmButton->addTarget(weakCall(*this, &ExpressInfoViewController::confirmButtonDidPressed),
                              ControlEvents::TouchUpInside);
     view()->addSubview(confirmButton);
+    observers_.observe(kKeyboardWillShowNotification, [this](const Notification& n) { keyboardShown(n); });
+    observers_.observe(kKeyboardWillHideNotification, [this](const Notification& n) { keyboardDismiss(n); });
     reloadData();
+}
+
+void ExpressInfoViewController::didMoveToParentViewController(ViewController* parent) {
+    ViewController::didMoveToParentViewController(parent);
+    if (parent) originalFrame = view()->frame();
+}
+
+void ExpressInfoViewController::keyboardShown(const Notification& notification) {
+    if (addressViewController) handover::keyboardShown(*view(), originalFrame, *addressViewController->view(), notification);
+}
+
+void ExpressInfoViewController::keyboardDismiss(const Notification& notification) {
+    handover::keyboardDismiss(*view(), originalFrame, notification);
 }
 
 void ExpressInfoViewController::viewWillAppear(bool animated) {
@@ -196,9 +210,9 @@ void ExpressInfoViewController::confirmButtonDidPressed() {
     if (!donationModel_) return;
     if (addressViewController) addressViewController->cacheSenderInfoToUserDefaults();
     view()->endEditing(true);
-    // An opener with its own next step (the auction's winner) takes it here.
-    if (confirmBlock) {
-        confirmBlock();
+    if (!model_ && !deliverModle_) {
+        // Only the opener knows whom its share goes to.
+        if (confirmBlock) confirmBlock();
         return;
     }
     auto screen = MoreRecevicerInfoViewController::init();
@@ -211,15 +225,10 @@ void ExpressInfoViewController::confirmButtonDidPressed() {
         screen->confirmBlock = [weak, row = model_] {
             if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, row);
         };
-    } else if (deliverModle_) {
+    } else {
         screen->deliverModle = deliverModle_;
         screen->confirmBlock = [weak, record = deliverModle_] {
             if (auto s = weak.lock()) s->moreApproveDeliverGoodsRequestWithBookTime(std::nullopt, record);
-        };
-    } else {
-        screen->donationLocalIDStr = donationModel_->itemLocalID.value_or("");
-        screen->confirmBlock = [weak] {
-            if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt);
         };
     }
     if (auto* navigation = navigationController()) navigation->pushViewController(screen, true);
@@ -233,7 +242,6 @@ void ExpressInfoViewController::faceShareButtonDidPressed() {
     screen->setModel(model_);
     screen->setDeliverModle(deliverModle_);
     screen->setDonation(donationModel_);
-    // The hand-over this form knows, in place of the opener's block.
     screen->confirmBlock = [weak = std::weak_ptr<ViewController>(weak_from_this())] {
         if (auto self = std::dynamic_pointer_cast<ExpressInfoViewController>(weak.lock())) self->handOverFaceToFace();
     };
@@ -243,9 +251,16 @@ void ExpressInfoViewController::faceShareButtonDidPressed() {
 void ExpressInfoViewController::handOverFaceToFace() {
     auto* navigation = navigationController();
     if (!navigation || !donationModel_) return;
+    if (!model_ && !deliverModle_) {
+        donationModel_->isFaceToFaceShare = true;
+        if (confirmBlock) confirmBlock();
+        return;
+    }
+    // One hand-over: a second tap while it runs, or after it succeeded,
+    // would hand the item over twice.
+    if (handingOver_ || handedOver_) return;
+    handingOver_ = true;
     auto top = navigation->topViewController();
-    // One hand-over at a time: a second tap would hand over twice.
-    if (!ProgressOverlay::allOverlaysFor(*top->view()).empty()) return;
     ProgressOverlay::showAddedTo(*top->view(), true)->setLabelText("");
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
@@ -253,47 +268,20 @@ void ExpressInfoViewController::handOverFaceToFace() {
         if (auto t = weakTop.lock()) ProgressOverlay::hideAllFor(*t->view(), true);
         auto self = std::dynamic_pointer_cast<ExpressInfoViewController>(weak.lock());
         if (!self) return;
+        self->handingOver_ = false;
         if (!success) {
             if (error && error->code != kItemRequestRefused) NetController::showAlertForError(*error);
             return;
         }
-        auto* nav = self->navigationController();
-        if (nav && nav->viewControllers().size() > 1)
-            if (auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(nav->viewControllers()[1]))
-                detail->refreshData();
-        std::string message = "分享成功\n";
-        const Value& props = answer.valueForKeyPath("res.actionProps");
-        for (const Value& entry : props.isArray() ? props.asArray() : Array())
-            message += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
-        const Value& bcInfo = answer.valueForKeyPath("res.bcInfo");
-        const long beans = bcInfo.isDictionary() ? bcInfo["bean"].integerValue() : 0;
-        Value info = Value::dictionary();
-        if (props.isArray() && !props.empty()) info.set("faceToFaceShowInfluence", message);
-        if (beans >= 1) info.set("faceToFaceBeanCount", bcInfo["bean"].stringValue());
-        if (!info.empty())
-            NotificationCenter::defaultCenter().post(FaceToFaceShareViewController::kSuccessNotification, self.get(), info);
-        const bool withInfo = bcInfo.isDictionary() && !bcInfo.empty() && beans != 0;
-        RunLoop::main().performAfter(
-            withInfo ? 3.0 : 2.0,
-            [weak, shown = withInfo ? bcInfo : Value()] {
-                auto s = std::dynamic_pointer_cast<ExpressInfoViewController>(weak.lock());
-                if (!s || !s->navigationController()) return;
-                auto page = ShareDonationViewController::init();
-                page->setTitleStr("您已成功送出分享!");
-                if (shown.isDictionary()) page->setShowInfoMessage(shown);
-                page->setDonationModel(s->donationModel_);
-                s->navigationController()->pushViewController(page, true);
-            },
-            self.get());
+        self->handedOver_ = true;
+        handover::faceToFaceSucceeded(*self, self->donationModel_, answer);
     };
     if (model_) {
         MoreDonationUserListModle::approveShareRequest(donationModel_->itemLocalID, model_, donationModel_,
                                                        std::nullopt, finish);
-    } else if (deliverModle_) {
+    } else {
         DeliverGoodsModel::deliverGoodsShareRequest(deliverModle_->shareInfoId, deliverModle_, donationModel_,
                                                     std::nullopt, finish);
-    } else {
-        donationModel_->approveShareRequest(donationModel_->itemLocalID, std::nullopt, finish);
     }
 }
 

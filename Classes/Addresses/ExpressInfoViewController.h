@@ -1,15 +1,16 @@
-// The courier form of an ordinary share ("发件信息"), as far as the hand-over
-// screens use it: the share's picture and title, the embedded sender form,
-// the carrier (courier or face to face) and who pays. "下单收件" goes on to the
-// shipping confirmation for the applicant row, the delivery record or the
-// share; the face-to-face button goes to the face-to-face screen, whose
-// confirmation hands the item over without a courier.
+// The sender's step of handing a share over ("发件信息"): the share's picture
+// and title, the embedded sender form, the carrier (courier or face to face)
+// and who pays. With an applicant row or a shipping task, "下单收件" goes on
+// to the shipping confirmation and the face-to-face screen's confirmation
+// hands the item over itself; without either, both run the opener's
+// `confirmBlock` (face to face with the share's `isFaceToFaceShare` set).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/NotificationCenter.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -29,6 +30,7 @@ class ExpressInfoViewController : public ViewController {
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void didMoveToParentViewController(ViewController* parent) override;
 
     // Each hands the share to the sender form again and refills it.
     void setDonationModel(std::shared_ptr<DonationModel> share);
@@ -37,8 +39,8 @@ class ExpressInfoViewController : public ViewController {
     const std::shared_ptr<DonationModel>& donationModel() const { return donationModel_; }
     const std::shared_ptr<MoreDonationUserListModle>& model() const { return model_; }
     const std::shared_ptr<DeliverGoodsModel>& deliverModle() const { return deliverModle_; }
-    // The opener's own step after "下单收件", in place of the receiver
-    // confirmation; the face-to-face screen gets this form's own hand-over.
+    // The opener's own hand-over, for openers without an applicant row and
+    // without a shipping task.
     std::function<void()> confirmBlock;
     void setConfirmBlock(std::function<void()> block) { confirmBlock = std::move(block); }
 
@@ -62,6 +64,11 @@ class ExpressInfoViewController : public ViewController {
     void payerSegmentValueChanged(Button& sender);
     void faceShareButtonDidPressed();
     void confirmButtonDidPressed();
+    void keyboardShown(const Notification& notification);
+    void keyboardDismiss(const Notification& notification);
+
+    // The view's frame when it was placed, to undo the keyboard shift.
+    Rect originalFrame;
 
   private:
     void handOverFaceToFace();
@@ -70,6 +77,11 @@ class ExpressInfoViewController : public ViewController {
     std::shared_ptr<DonationModel> donationModel_;
     std::shared_ptr<MoreDonationUserListModle> model_;
     std::shared_ptr<DeliverGoodsModel> deliverModle_;
+    // A face-to-face hand-over is under way, or has succeeded: further
+    // confirmations are ignored.
+    bool handingOver_ = false;
+    bool handedOver_ = false;
+    ObserverSet observers_;
 };
 
 }  // namespace kv

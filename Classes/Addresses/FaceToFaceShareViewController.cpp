@@ -6,9 +6,12 @@
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
+#include "Personal/PersonalLook.h"
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
 #include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/Toast.h"
@@ -28,6 +31,16 @@ std::shared_ptr<Label> line(View& parent, const Rect& frame, double size) {
 
 std::string text(const Value& v) { return v.isString() ? v.asString() : ""; }
 
+// A white area with the light grey hairline border of this screen.
+std::shared_ptr<View> bordered(View& parent, const Rect& frame) {
+    auto area = std::make_shared<View>(frame);
+    area->setBackgroundColor(Color::white());
+    area->layer()->setBorderWidth(0.5);
+    area->layer()->setBorderColor(Color::rgb(208, 208, 208));
+    parent.addSubview(area);
+    return area;
+}
+
 }  // namespace
 
 std::shared_ptr<FaceToFaceShareViewController> FaceToFaceShareViewController::init() {
@@ -44,30 +57,31 @@ void FaceToFaceShareViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
         weakCall(*this, &FaceToFaceShareViewController::confirmButtonDidPressed), "nav_bar_btn_done",
         "nav_fliter_line", true));
-    auto titleView = std::make_shared<View>(Rect{1, 10, 318, 45});
-    titleView->setBackgroundColor(Color::white());
-    titleLabel = line(*titleView, Rect{12, 0, 296, 45}, 16);
-    view()->addSubview(titleView);
-    auto receiver = std::make_shared<View>(Rect{1, 65, 318, 60});
-    receiver->setBackgroundColor(Color::white());
-    nameLabel = line(*receiver, Rect{12, 6, 296, 22}, 15);
-    phoneLabel = line(*receiver, Rect{12, 32, 296, 22}, 14);
-    view()->addSubview(receiver);
-    auto note = line(*view(), Rect{12, 135, 296, 40}, 13);
+    auto titleView = bordered(*view(), Rect{8, 10, 304, 45});
+    titleLabel = line(*titleView, Rect{12, 0, 280, 45}, 16);
+    auto receiver = bordered(*view(), Rect{8, 65, 304, 96});
+    avatarView = std::make_shared<ImageView>(Rect{12, 14, 50, 50});
+    avatarView->layer()->setCornerRadius(25);
+    avatarView->setClipsToBounds(true);
+    avatarView->setImage(Image::named("img_master_small"));
+    receiver->addSubview(avatarView);
+    nameLabel = line(*receiver, Rect{74, 10, 218, 22}, 15);
+    phoneLabel = line(*receiver, Rect{74, 36, 218, 20}, 14);
+    signatureLabel = line(*receiver, Rect{74, 60, 218, 30}, 12);
+    signatureLabel->setTextColor(Color::rgb(124, 124, 124));
+    signatureLabel->setNumberOfLines(2);
+    auto style = bordered(*view(), Rect{8, 171, 304, 60});
+    auto note = line(*style, Rect{12, 8, 280, 44}, 13);
     note->setNumberOfLines(2);
     note->setTextColor(Color::rgb(124, 124, 124));
     note->setText("物品当面交给收件人后，点击右上角确认送出");
-    beanView = std::make_shared<View>(Rect{110, 200, 100, 100});
-    beanView->setBackgroundColor(Color::black());
-    beanView->layer()->setCornerRadius(10);
-    beanLabel = line(*beanView, Rect{0, 35, 100, 30}, 18);
-    beanLabel->setTextColor(Color::white());
-    beanLabel->setTextAlignment(TextAlignment::Center);
-    beanView->setHidden(true);
-    view()->addSubview(beanView);
-    observers_.observe(kSuccessNotification,
-                       [this](const Notification& n) { showSuccessMessageNotification(n); });
     reloadData();
+}
+
+void FaceToFaceShareViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (observers_.size() > 0) return;
+    observers_.observe(kSuccessNotification, [this](const Notification& n) { showSuccessMessageNotification(n); });
 }
 
 void FaceToFaceShareViewController::setDonation(std::shared_ptr<DonationModel> share) {
@@ -87,24 +101,33 @@ void FaceToFaceShareViewController::setDeliverModle(std::shared_ptr<DeliverGoods
 
 void FaceToFaceShareViewController::reloadData() {
     if (!isViewLoaded()) return;
+    auto owner = donation_ && donation_->belongToRequest ? donation_->belongToRequest->itemOwner : nullptr;
+    const std::string ownerSignature = owner ? owner->signature.value_or("") : "";
+    std::string avatar;
     if (model_) {
-        if (deliverModle_) titleLabel->setText(deliverModle_->shareInfoTitle);
+        // No opener hands a row without a task; the share's title stands in then.
+        titleLabel->setText(deliverModle_ ? deliverModle_->shareInfoTitle : donation_ ? donation_->title : "");
         const std::string name = model_->applyUserName.value_or("");
         nameLabel->setText(name.empty() ? model_->applyUserNickName.value_or("") : name);
         phoneLabel->setText(model_->applyTel.value_or(""));
+        signatureLabel->setText(ownerSignature);
+        avatar = model_->applyUserImg.value_or("");
     } else if (deliverModle_) {
         titleLabel->setText(deliverModle_->shareInfoTitle);
         nameLabel->setText(deliverModle_->applyNickName);
         phoneLabel->setText(deliverModle_->addressTel);
+        signatureLabel->setText(ownerSignature);
     } else if (donation_) {
         titleLabel->setText(donation_->title);
-        auto owner = donation_->belongToRequest ? donation_->belongToRequest->itemOwner : nullptr;
         if (owner) {
-            const std::string name = owner->receiverTrueName.value_or("");
+            const std::string name = owner->true_name.value_or("");
             nameLabel->setText(name.empty() ? owner->nickName.value_or("") : name);
             phoneLabel->setText(owner->phone.value_or(""));
+            avatar = owner->userImage.value_or("");
         }
+        signatureLabel->setText(ownerSignature);
     }
+    personal::loadSquarePicture(avatarView, avatar, "img_master_small");
 }
 
 void FaceToFaceShareViewController::confirmButtonDidPressed() {
@@ -118,17 +141,42 @@ void FaceToFaceShareViewController::showSuccessMessageNotification(const Notific
     if (!influence.empty()) Toast::show(*view(), influence, 1.5, ToastPosition::Center);
     const std::string beans = text(info["faceToFaceBeanCount"]);
     if (beans.empty()) return;
-    beanLabel->setText("+" + beans + " 分享豆");
-    beanView->setHidden(false);
+    showAddBeanView(beans);
     RunLoop::main().cancelPerforms(this);
     std::weak_ptr<ViewController> weak = weak_from_this();
     RunLoop::main().performAfter(
         kBeanViewTime,
         [weak] {
-            if (auto self = std::dynamic_pointer_cast<FaceToFaceShareViewController>(weak.lock()))
-                self->beanView->setHidden(true);
+            if (auto self = std::dynamic_pointer_cast<FaceToFaceShareViewController>(weak.lock())) self->hideBeanView();
         },
         this);
+}
+
+std::shared_ptr<View> FaceToFaceShareViewController::showAddBeanView(const std::string& count) {
+    if (!beanView) {
+        const auto background = Image::named("userAddbeanBackground");
+        const double side = background ? background->size().width : 80;
+        const Rect bounds = view()->bounds();
+        beanView = std::make_shared<View>(
+            Rect{(bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side});
+        beanView->setBackgroundColor(Color::black());
+        beanView->layer()->setCornerRadius(side / 10);
+        beanLabel = line(*beanView, Rect{0, (side - 24) / 2, side / 2 + 8, 24}, 18);
+        beanLabel->setTextColor(Color::white());
+        beanLabel->setTextAlignment(TextAlignment::Right);
+        auto icon = std::make_shared<ImageView>(Rect{side / 2 + 12, (side - 24) / 2, 24, 24});
+        icon->setImage(Image::named("bean_count"));
+        beanView->addSubview(icon);
+        view()->addSubview(beanView);
+    }
+    beanLabel->setText(count.empty() ? "" : "+" + count);
+    beanView->setHidden(false);
+    view()->bringSubviewToFront(beanView.get());
+    return beanView;
+}
+
+void FaceToFaceShareViewController::hideBeanView() {
+    if (beanView) beanView->setHidden(true);
 }
 
 }  // namespace kv

@@ -1,9 +1,12 @@
 #include "Addresses/HandOverLook.h"
 
+#include "Foundation/ActionPropModel.h"
+#include "Foundation/Tool.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TextField.h"
@@ -15,6 +18,14 @@ namespace {
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 
 }  // namespace
+
+std::string actionPropsText(const Value& answer) {
+    std::string text;
+    const Value& props = answer.valueForKeyPath("res.actionProps");
+    for (const Value& entry : props.isArray() ? props.asArray() : Array())
+        text += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
+    return text;
+}
 
 std::shared_ptr<TextField> field(View& row, double top, const std::string& caption, const std::string& placeholder) {
     auto label = std::make_shared<Label>(Rect{12, top, 80, 44});
@@ -65,6 +76,27 @@ bool returnToShareDetail(NavigationController& navigation) {
     auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(stack[1]);
     if (detail) detail->refreshData();
     return detail != nullptr;
+}
+
+void keyboardShown(View& page, const Rect& original, const View& form, const Notification& notification) {
+    auto info = KeyboardInfo::from(notification);
+    if (!info || !page.window()) return;
+    const Rect formInWindow = form.convertRectTo(form.bounds(), nullptr);
+    // Measured from the recorded frame, so a second notice moves no further.
+    const double shifted = page.frame().origin.y - original.origin.y;
+    const double overlap = formInWindow.maxY() - shifted - info->endFrame.minY();
+    if (overlap <= 0) return;
+    auto moving = page.shared_from_this();
+    Rect moved = original;
+    moved.origin.y -= overlap;
+    View::animate(info->animationDuration, [moving, moved] { moving->setFrame(moved); });
+}
+
+void keyboardDismiss(View& page, const Rect& original, const Notification& notification) {
+    auto info = KeyboardInfo::from(notification);
+    auto moving = page.shared_from_this();
+    View::animate(info ? info->animationDuration : Keyboard::kAnimationDuration,
+                  [moving, original] { moving->setFrame(original); });
 }
 
 }  // namespace kv::handover

@@ -6,17 +6,22 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Value.h"
 #include "ui/Geometry.h"
 
 namespace kv {
 
 class Button;
 class NavigationController;
+struct Notification;
 class TextField;
 class View;
 
 namespace handover {
 
+// The reward text of each record of an answer's "res.actionProps", in order,
+// joined without separator.
+std::string actionPropsText(const Value& answer);
 // A caption at x 12 and its field beside it, 44 points high, added to `row`.
 std::shared_ptr<TextField> field(View& row, double top, const std::string& caption, const std::string& placeholder);
 // The white-on-red confirm button of the hand-over screens.
@@ -26,6 +31,12 @@ std::shared_ptr<Button> choiceButton(View& parent, const Rect& frame, const std:
 // Pops to the screen at index 1 (the root with fewer than two screens) and
 // reloads it when it is a share detail; true when a share detail was reloaded.
 bool returnToShareDetail(NavigationController& navigation);
+// The courier forms' keyboard shift: `page` moves up by exactly the part of
+// `form` the keyboard would cover, measured from `original` (its frame when
+// it was placed), and goes back there when the keyboard hides; both with the
+// keyboard's duration.
+void keyboardShown(View& page, const Rect& original, const View& form, const Notification& notification);
+void keyboardDismiss(View& page, const Rect& original, const Notification& notification);
 
 }  // namespace handover
 }  // namespace kv

@@ -1,6 +1,8 @@
 // Where one piece of a finished multi-piece share went ("收件信息"), read
 // only: the receiver's name, phone and address, how the item travelled and
-// who paid the carriage.
+// who paid the carriage. Two pages show it: one from a receiver record of the
+// share's answer, one (`MoreExhibitionSuccessViewController`) from the
+// receiver's application record with the face-to-face flag of its opener.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 
 namespace kv {
 
+class ItemModel;
 class Label;
 class MoreShareModel;
 class SuccessfulSharedItemModel;
@@ -27,6 +30,24 @@ class MoreExhibitionDonationsAddressViewController : public ViewController {
 
     std::shared_ptr<MoreShareModel> moreItemModel;
     std::shared_ptr<SuccessfulSharedItemModel> itemModel;
+    std::shared_ptr<Label> deliveryWayLabel;
+    std::shared_ptr<Label> whoPayLabel;
+
+  private:
+    std::shared_ptr<Label> receiverAddressLabel_;
+};
+
+class MoreExhibitionSuccessViewController : public ViewController {
+  public:
+    static std::shared_ptr<MoreExhibitionSuccessViewController> initWithDonSuccessfulItem(std::shared_ptr<ItemModel> item);
+
+    void viewDidLoad() override;
+    // To be set before the page is shown: the receiver gets the item face to face.
+    void setIsOrder(bool isOrder) { this->isOrder = isOrder; }
+    const std::shared_ptr<Label>& receiverAddressLabel();
+
+    std::shared_ptr<ItemModel> itemModel;
+    bool isOrder = false;
     std::shared_ptr<Label> deliveryWayLabel;
     std::shared_ptr<Label> whoPayLabel;
 

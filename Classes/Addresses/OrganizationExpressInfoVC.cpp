@@ -183,25 +183,11 @@ void OrganizationExpressInfoVC::faceShareButtonDidPressed() {
 }
 
 void OrganizationExpressInfoVC::keyboardShown(const Notification& notification) {
-    auto info = KeyboardInfo::from(notification);
-    if (!info || !addressViewController || !view()->window()) return;
-    const View& form = *addressViewController->view();
-    const Rect formInWindow = form.convertRectTo(form.bounds(), nullptr);
-    // Measured from the recorded frame, so a second notice moves no further.
-    const double shifted = view()->frame().origin.y - originalFrame.origin.y;
-    const double overlap = formInWindow.maxY() - shifted - info->endFrame.minY();
-    if (overlap <= 0) return;
-    auto page = view();
-    Rect moved = originalFrame;
-    moved.origin.y -= overlap;
-    View::animate(info->animationDuration, [page, moved] { page->setFrame(moved); });
+    if (addressViewController) handover::keyboardShown(*view(), originalFrame, *addressViewController->view(), notification);
 }
 
 void OrganizationExpressInfoVC::keyboardDismiss(const Notification& notification) {
-    auto info = KeyboardInfo::from(notification);
-    auto page = view();
-    const Rect back = originalFrame;
-    View::animate(info ? info->animationDuration : Keyboard::kAnimationDuration, [page, back] { page->setFrame(back); });
+    handover::keyboardDismiss(*view(), originalFrame, notification);
 }
 
 }  // namespace kv

@@ -288,11 +288,10 @@ void ReceiverInfoViewController::applied(bool auction, bool storePath, const std
     }
     NotificationCenter::defaultCenter().post("kUpdateHomeViewControllerNotification");
     if (continuedElsewhere(answer)) return;
-    std::string message = "申请成功\n";
+    const std::string message = "申请成功\n" + handover::actionPropsText(answer);
     const Value& props = answer.valueForKeyPath("res.actionProps");
     const bool rewarded = props.isArray() && !props.empty();
     if (rewarded) {
-        for (const Value& entry : props.asArray()) message += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
         std::weak_ptr<ViewController> weak = weak_from_this();
         RunLoop::main().performAfter(
             kPopDelay,
@@ -308,11 +307,12 @@ void ReceiverInfoViewController::applied(bool auction, bool storePath, const std
     popToTheRightViewController();
 }
 
+bool ReceiverInfoViewController::opensAppeal(const Error& error) {
+    return error.code == kKovantoErrorUnreadableAnswer && error.userInfo[kKovantoErrorOriginKey] == Value("service");
+}
+
 void ReceiverInfoViewController::complainToService(const Error& error) {
-    // Only the service's own 1000 leads to the appeal form; the client's
-    // "unreadable answer" carries the same number.
-    const bool appeal = error.code == kKovantoErrorUnreadableAnswer &&
-                        error.userInfo[kKovantoErrorOriginKey] == Value("service");
+    const bool appeal = opensAppeal(error);
     std::weak_ptr<ViewController> weak = weak_from_this();
     SimplifyAlertView::alertWithTitle(
         "申请" + titleStr, error.localizedDescription,

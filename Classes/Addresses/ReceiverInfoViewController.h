@@ -57,6 +57,9 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     void storeDidPicked(const Value& store) override;
     virtual void popToTheRightViewController();
     void complainToService(const Error& error);
+    // Only a 1000 the service itself sent opens the appeal form; the client's
+    // own "unreadable answer" carries the same number.
+    static bool opensAppeal(const Error& error);
     void gotoSelectStoreModalViewController();
     virtual void receiveAddressBtClicked();
     void rightBarButtonDidTapped();

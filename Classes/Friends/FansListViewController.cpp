@@ -74,8 +74,12 @@ void FansListTableViewCell::bindActions(std::function<void()> avatar, std::funct
     actions_.clear();
     const std::pair<std::shared_ptr<Button>, std::function<void()>> bindings[] = {
         {userImageBtn, std::move(avatar)}, {messageBtn, std::move(message)}, {isFollowedBtn, std::move(follow)}};
-    for (const auto& [button, action] : bindings)
-        actions_.emplace_back(button, button->addTarget([action](Control&) { action(); }, ControlEvents::TouchUpInside));
+    // A named copy, not a structured binding: clang 14 cannot capture those.
+    for (const auto& binding : bindings) {
+        auto action = binding.second;
+        actions_.emplace_back(binding.first,
+                              binding.first->addTarget([action](Control&) { action(); }, ControlEvents::TouchUpInside));
+    }
 }
 
 // --- The list ------------------------------------------------------------------------------------------

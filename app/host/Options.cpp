@@ -77,7 +77,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             {"--script", "a script file", &options.scriptPath},
             {"--screenshots", "a folder", &options.screenshotsDir},
             {"--push", "a JSON file", &options.pushPath},
-            {"--location", "LAT,LON, denied or off", &options.location},
+            {"--location", "LAT,LON, denied, restricted, undetermined, off or fail", &options.location},
             {"--contacts", "a vCard or JSON file", &options.contactsPath},
             {"--photos", "a folder", &options.photosDir},
         };
@@ -146,12 +146,14 @@ std::string usageText() {
            "                     drag X,Y DX,DY, tap-at X,Y, long-press TEXT, shake,\n"
            "                     push FILE, open CLASS [KEY=VALUE ...], back,\n"
            "                     pick-photo NAME, locate LAT,LON,\n"
-           "                     location denied|off, scan CODE\n"
+           "                     location denied|restricted|undetermined|off|fail,\n"
+           "                     scan CODE\n"
            "  --screenshots DIR  where headless screenshots go (default: a new folder\n"
            "                     the program names on standard output)\n"
            "  --push FILE        deliver the push payload in the JSON file after the launch\n"
            "  --location WHERE   where the phone is: LAT,LON (decimal degrees, location\n"
-           "                     allowed), denied (the user refused) or off (switched off)\n"
+           "                     allowed), denied (the user refused), restricted,\n"
+           "                     undetermined (never asked), off (switched off) or fail\n"
            "  --contacts FILE    the phone's address book: vCard, or a JSON array of\n"
            "                     {\"name\", \"phones\": [...]}\n"
            "  --photos DIR       the pictures (PNG, JPEG) the photo picker and the camera\n"

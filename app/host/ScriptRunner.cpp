@@ -192,7 +192,9 @@ Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::
             step.text = argument;
         } else if (verb == "location") {
             step.kind = ScriptStep::Kind::Location;
-            if (argument != "denied" && argument != "off") return fail("location needs denied or off");
+            Result<LocationServices::Setting> setting = LocationServices::parseSetting(argument);
+            if (!setting || setting->kind == LocationServices::Setting::Kind::At)
+                return fail("location needs denied, restricted, undetermined, off or fail");
             step.text = argument;
         } else if (verb == "scan") {
             step.kind = ScriptStep::Kind::Scan;

@@ -248,6 +248,9 @@ Result<LocationServices::Setting> LocationServices::parseSetting(std::string_vie
     const std::string text = trimWhitespace(setting);
     if (text == "off") return Setting{Setting::Kind::Off, {}};
     if (text == "denied") return Setting{Setting::Kind::Denied, {}};
+    if (text == "restricted") return Setting{Setting::Kind::Restricted, {}};
+    if (text == "undetermined") return Setting{Setting::Kind::Undetermined, {}};
+    if (text == "fail") return Setting{Setting::Kind::Fail, {}};
     const std::size_t comma = text.find(',');
     const std::optional<double> latitude =
         comma == std::string::npos ? std::nullopt : wholeNumber(std::string_view(text).substr(0, comma));
@@ -255,7 +258,8 @@ Result<LocationServices::Setting> LocationServices::parseSetting(std::string_vie
         comma == std::string::npos ? std::nullopt : wholeNumber(std::string_view(text).substr(comma + 1));
     if (!latitude || !longitude || !LocationCoordinate2D{*latitude, *longitude}.isValid())
         return Error(kLocationErrorDomain, kLocationErrorLocationUnknown,
-                     "a location is LAT,LON (latitude -90 to 90, longitude -180 to 180), denied or off, not '" +
+                     "a location is LAT,LON (latitude -90 to 90, longitude -180 to 180), denied, restricted, "
+                     "undetermined, off or fail, not '" +
                          text + "'");
     return Setting{Setting::Kind::At, {*latitude, *longitude}};
 }
@@ -271,6 +275,17 @@ Status LocationServices::applySetting(std::string_view text) {
             setServicesEnabled(true);
             setPromptAnswer(LocationPromptAnswer::Deny);
             setAuthorizationStatus(AuthorizationStatus::Denied);
+            break;
+        case Setting::Kind::Restricted:
+            setServicesEnabled(true);
+            setAuthorizationStatus(AuthorizationStatus::Restricted);
+            break;
+        case Setting::Kind::Undetermined:
+            setServicesEnabled(true);
+            setAuthorizationStatus(AuthorizationStatus::NotDetermined);
+            break;
+        case Setting::Kind::Fail:
+            failWithError(kLocationErrorLocationUnknown);
             break;
         case Setting::Kind::At:
             setServicesEnabled(true);

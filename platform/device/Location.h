@@ -167,9 +167,11 @@ class LocationServices {
     void failWithError(long code);
 
     // The command-line and script form: "LAT,LON" (authorised, at that
-    // place), "denied" (the user refused) or "off" (service switched off).
+    // place), "denied" (the user refused), "restricted" (parental controls),
+    // "undetermined" (never asked), "off" (service switched off) or "fail"
+    // (running managers hear "location unknown").
     struct Setting {
-        enum class Kind { At, Denied, Off } kind = Kind::At;
+        enum class Kind { At, Denied, Restricted, Undetermined, Off, Fail } kind = Kind::At;
         LocationCoordinate2D coordinate;
     };
     static Result<Setting> parseSetting(std::string_view setting);

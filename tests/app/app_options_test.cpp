@@ -122,7 +122,7 @@ TEST(AppOptions, RefusesBadOptionsWithAMessageNamingThem) {
         {{"--push", "--headless"}, "--push needs a JSON file"},
         {{"--push", "/nonexistent/push.json"}, "the push file '/nonexistent/push.json' does not exist"},
         {{"--push", kv::test::testHome()}, "does not exist"},
-        {{"--location"}, "--location needs LAT,LON, denied or off"},
+        {{"--location"}, "--location needs LAT,LON, denied, restricted, undetermined, off or fail"},
         {{"--location", "91,0"}, "--location: a location is LAT,LON"},
         {{"--location", "shanghai"}, "not 'shanghai'"},
         {{"--location", "31.2;121.4"}, "--location: a location is LAT,LON"},

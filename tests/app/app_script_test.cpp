@@ -139,9 +139,9 @@ TEST(AppScript, RefusesABadLineNamingFileAndLine) {
         {"locate 31,181\n", "s.script:1: locate needs LAT,LON"},
         {"locate north,east\n", "s.script:1: locate needs LAT,LON"},
         {"locate denied\n", "s.script:1: locate needs LAT,LON"},
-        {"location\n", "s.script:1: location needs denied or off"},
-        {"location 31.2,121.4\n", "s.script:1: location needs denied or off"},
-        {"location on\n", "s.script:1: location needs denied or off"},
+        {"location\n", "s.script:1: location needs denied, restricted, undetermined, off or fail"},
+        {"location 31.2,121.4\n", "s.script:1: location needs denied, restricted, undetermined, off or fail"},
+        {"location on\n", "s.script:1: location needs denied, restricted, undetermined, off or fail"},
         {"\nscan\n", "s.script:2: scan needs a code"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Friends/AllBaskExhibitionCell.h"
 #include "Friends/FriendFeedinfoCell.h"
 #include "Friends/FriendListUserModel.h"
 #include "Friends/SearchResultUserModel.h"
@@ -87,8 +88,9 @@ class Reporter : public CommandMasterDelegate {
     long index = -9;
 };
 
-TEST(CircleRow, CommentsStackNewestOnTopWithTagsHeightsAndEscapedText) {
-    auto cell = std::make_shared<FriendFeedinfoCell>(TableViewCellStyle::Default, "cell");
+// Both post rows share one comment block; they differ in the index a tap
+// reports (the circle's row reports "row" as it stands).
+void checkCommentBlock(const std::shared_ptr<BaskCommentCell>& cell, long tapIndexForRow4) {
     cell->cellCollapseHeight = 100;
     // No comments: nothing laid out, height 5.
     cell->setEditing(false, false);
@@ -124,7 +126,7 @@ TEST(CircleRow, CommentsStackNewestOnTopWithTagsHeightsAndEscapedText) {
     ASSERT_EQ(recognizers.size(), 1u);
     cell->replyComment(static_cast<TapGestureRecognizer&>(*recognizers[0]));
     EXPECT_EQ(reporter->name, "乙");
-    EXPECT_EQ(reporter->index, 3);
+    EXPECT_EQ(reporter->index, tapIndexForRow4);
 
     // Reused for a post with one comment: only that one shows.
     cell->allCommentDict = Value::dictionary({{"commentMutabArr", Value::array({comment("9", "丁", "好")})}, {"row", 1}});
@@ -133,7 +135,27 @@ TEST(CircleRow, CommentsStackNewestOnTopWithTagsHeightsAndEscapedText) {
     long lines = 0;
     for (const auto& v : cell->contentView()->subviews())
         if (std::dynamic_pointer_cast<MarkupLabel>(v)) ++lines;
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(lines, 1 + 3);  // one comment line and the post's three markup labels
+}
+
+TEST(CircleRow, CommentsStackNewestOnTopWithTagsHeightsAndEscapedText) {
+    SCOPED_TRACE("FriendFeedinfoCell");
+    checkCommentBlock(std::make_shared<FriendFeedinfoCell>(TableViewCellStyle::Default, "cell"), 3);
+}
+
+TEST(CircleRow, TheBaskCellSharesTheBlockAndReportsTheRowAsItIs) {
+    SCOPED_TRACE("AllBaskExhibitionCell");
+    auto cell = AllBaskExhibitionCell::fromNib();
+    EXPECT_EQ(cell->reuseIdentifier(), "allBaskCell");
+    checkCommentBlock(cell, 4);
+    // Refilled with no comments: the earlier block goes.
+    cell->allCommentDict = Value::dictionary({{"row", "2"}});
+    cell->layoutComments();
+    EXPECT_TRUE(cell->commentViews().empty());
+    long markup = 0;
+    for (const auto& v : cell->contentView()->subviews())
+        if (std::dynamic_pointer_cast<MarkupLabel>(v)) ++markup;
+    EXPECT_EQ(markup, 3) << "the post's own three markup labels only";
 }
 
 }  // namespace

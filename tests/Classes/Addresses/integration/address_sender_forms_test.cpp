@@ -322,12 +322,15 @@ TEST_F(SenderForms, TheCourierFormGoesOnWithItsRecordsAndRefillsTheSenderForm) {
     ASSERT_TRUE(driver->tap("寄付").ok());
     EXPECT_EQ(s->whoPays, std::optional<std::string>("2"));
     screenshot("courier-form");
+    // Without an applicant row or a shipping task only the opener knows whom
+    // the share goes to: its block runs, nothing is approved with the share's id.
+    int opened = 0;
+    form->confirmBlock = [&] { opened += s->isFaceToFaceShare ? 100 : 1; };
     ASSERT_TRUE(driver->tap("下单收件").ok());
     driver->settle();
-    auto confirmation = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
-    ASSERT_NE(confirmation, nullptr);
-    EXPECT_EQ(confirmation->donationLocalIDStr, "2001");
-    EXPECT_EQ(confirmation->donation, s);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_TRUE(api.requestsOfType(ApiType::ApproveApplication).empty());
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ TEST_F(Waybill, FaceToFaceTheDeliveryIsHandedOverWithItsRewardsAndBeans) {
     EXPECT_EQ(sent[1].field("id"), "9011");
     EXPECT_EQ(sent[1].field("donationId"), "2011");
     EXPECT_FALSE(face->beanView->isHidden());
-    EXPECT_EQ(face->beanLabel->text(), "+5 分享豆");
+    EXPECT_EQ(face->beanLabel->text(), "+5");
     ASSERT_FALSE(Toast::toastsOn(*face->view()).empty());
     EXPECT_EQ(Toast::toastsOn(*face->view()).back()->text(), "分享成功\n贡献度:+3");
     screenshot("face-to-face-rewarded");
