@@ -2,6 +2,9 @@
 // for the driver's "open" step.
 #include "Foundation/ScreenRegistry.h"
 #include "Home/ActivityDetailViewController.h"
+#include "Home/AllListsViewControllers.h"
+#include "Home/ChannelCollectionViewController.h"
+#include "Home/DrawerViewController.h"
 #include "Home/DiscoveryViewController.h"
 #include "Home/HomePlateViewController.h"
 #include "Home/HomeViewController.h"
@@ -61,6 +64,36 @@ void registerHomeScreens(ScreenRegistry& registry) {
                      plate->channelId = arguments.valueOr("channelId", "11");
                      auto screen = ShareMasterViewController::init();
                      screen->setPlateModel(plate);
+                     return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
+    // The legacy home lists and the drawer, which only the legacy container and nothing else open.
+    registry.add("AllDonationsViewController", {"cityID"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto screen = AllDonationsViewController::init();
+        screen->setCityID(arguments.valueOr("cityID", ""));
+        return ScreenOpening{screen, ScreenOpening::How::Push};
+    });
+    registry.add("AllRequestsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{std::make_shared<AllRequestsViewController>(), ScreenOpening::How::Push};
+    });
+    registry.add("AllSuccessfulDonationsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{std::make_shared<AllSuccessfulDonationsViewController>(), ScreenOpening::How::Push};
+    });
+    registry.add("AllExhibitionDonationsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{AllExhibitionDonationsViewController::init(), ScreenOpening::How::Push};
+    });
+    registry.add("bananThemeViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{bananThemeViewController::init(), ScreenOpening::How::Push};
+    });
+    registry.add("DrawerViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{DrawerViewController::init(), ScreenOpening::How::Push};
+    });
+    // A collected channel: a channel header holding the channel's id.
+    registry.add("ChannelCollectionViewController", {"channelId"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto plate = std::make_shared<PlateChannelModel>();
+                     plate->channelId = arguments.valueOr("channelId", "11");
+                     auto screen = ChannelCollectionViewController::init();
+                     screen->plateModel = plate;
                      return ScreenOpening{screen, ScreenOpening::How::Push};
                  });
     // The tag home family, which no screen opens: its container with the shares home.
