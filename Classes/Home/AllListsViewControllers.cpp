@@ -170,6 +170,15 @@ void AllDonationsViewController::viewDidAppear(bool animated) {
     }
 }
 
+void AllDonationsViewController::loadViewDataForFirstTime(bool first) {
+    // A late cache load must not replace the city's rows.
+    if (first && !cityID.empty()) {
+        requestCity(false);
+        return;
+    }
+    HomeFetchedListViewController::loadViewDataForFirstTime(first);
+}
+
 void AllDonationsViewController::requestCity(bool next) {
     if (next && !dataSource.empty()) {
         if (auto last = std::dynamic_pointer_cast<ItemModel>(dataSource.back())) updatetime = last->updateTime.value_or("");

@@ -49,7 +49,7 @@ class HomeFetchedListViewController : public ItemTableViewController {
 
     void viewDidLoad() override;
     // The cache at once (no), or the first page from the service (yes).
-    void loadViewDataForFirstTime(bool first);
+    virtual void loadViewDataForFirstTime(bool first);
     void refreshData() override;
     void loadMoreData() override;
 
@@ -77,6 +77,8 @@ class AllDonationsViewController : public HomeFetchedListViewController {
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // With a city the city's first page stands in for the shares' first load.
+    void loadViewDataForFirstTime(bool first) override;
     void refreshData() override;
     void loadMoreData() override;
     void sortRefresh();
