@@ -10,7 +10,9 @@
 #include "Home/HomeViewController.h"
 #include "Home/PlateChannelModel.h"
 #include "Home/PlateIntroduceViewController.h"
+#include "Home/ShareItemViewController.h"
 #include "Home/ShareMasterViewController.h"
+#include "Home/HomeColumns.h"
 #include "Home/ShareInfonewViewController.h"
 #include "Home/TrialprodShareViewController.h"
 
@@ -96,6 +98,18 @@ void registerHomeScreens(ScreenRegistry& registry) {
                      screen->plateModel = plate;
                      return ScreenOpening{screen, ScreenOpening::How::Push};
                  });
+    // The column editor, presented over the stored columns.
+    registry.add("ShareItemViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto editor = ShareItemViewController::init();
+        HomeColumns columns = HomeColumns::stored();
+        if (columns.shown.empty()) {
+            for (const char* name : {"推荐", "家居", "数码", "图书"}) columns.shown.append(HomeColumns::entry(name, "tag"));
+            for (const char* name : {"服饰", "母婴", "运动"}) columns.hidden.append(HomeColumns::entry(name, "tag"));
+        }
+        editor->upArray = columns.shown;
+        editor->downArray = columns.hidden;
+        return ScreenOpening{editor, ScreenOpening::How::Present};
+    });
     // The tag home family, which no screen opens: its container with the shares home.
     registry.add("HomeViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{HomeViewController::sharedHomePageViewController(), ScreenOpening::How::Push};
