@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Home/DiscoveryModel.h"
+#include "Home/TMPhotoQuiltViewCell.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "Home/TemplateModel.h"
 #include "home_support.h"
 
@@ -179,6 +182,21 @@ TEST_F(ChannelRecords, TheFlatterDiscoveryRecordCompletesOnceOnARefusal) {
         ASSERT_TRUE(waitFor([&] { return !calls.empty(); }));
         settle(0.1);
         EXPECT_EQ(calls, std::vector<bool>{false});
+    }
+}
+
+TEST_F(ChannelRecords, AWaterfallCellOf225PointsLaysOutEveryViewEvenUntouched) {
+    auto cell = TMPhotoQuiltViewCell::initWithReuseIdentifier("PhotoCell");
+    cell->setFrame(Rect{0, 0, 145, 225});
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->photoView()->frame(), (Rect{0, 0, 145, 145}));
+    EXPECT_EQ(cell->infoLabel()->frame().origin.y, 150);
+    EXPECT_EQ(cell->iconImage()->frame(), (Rect{5, 185, 30, 30}));
+    EXPECT_EQ(cell->titleLabel()->frame().origin.y, 185);
+    EXPECT_EQ(cell->commentImage()->frame().origin.y, 205);
+    EXPECT_EQ(cell->praiseLabel()->frame().origin.y, 202);
+    for (const View* view : {static_cast<View*>(cell->photoView().get()), static_cast<View*>(cell->commentLabel().get())}) {
+        EXPECT_TRUE(view->superview()) << "the layout reaches every view";
     }
 }
 
