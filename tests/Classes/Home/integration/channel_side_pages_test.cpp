@@ -65,6 +65,27 @@ class GuestSidePages : public SidePages {
     bool loggedIn() const override { return false; }
 };
 
+TEST_F(SidePages, TheChannelPageOpensDiscoveryItsIntroductionAndItsMasters) {
+    waitFor([&] { return page->header() != nullptr; });
+    page->showLoveViewController();
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<DiscoveryViewController>(top()));
+    pop();
+    page->plateIntroduceAction();
+    RunLoop::main().advance(1);
+    auto introduce = std::dynamic_pointer_cast<PlateIntroduceViewController>(top());
+    ASSERT_TRUE(introduce);
+    EXPECT_EQ(introduce->channelID, "11") << "the stored channel's id";
+    pop();
+    ASSERT_TRUE(page->header());
+    page->masterBtnPressed();
+    RunLoop::main().advance(1);
+    auto masters = std::dynamic_pointer_cast<ShareMasterViewController>(top());
+    ASSERT_TRUE(masters);
+    EXPECT_EQ(masters->plateModel, page->header());
+    pop();
+}
+
 // --- Introduction ---------------------------------------------------------------------------------
 
 TEST_F(SidePages, IntroductionLaysOutManagersTwoARowAndMembersFourARow) {
@@ -290,6 +311,17 @@ TEST_F(GuestSidePages, TheGridShowsTheChannelsThenDiscoveryAndAboutUs) {
     app->cancel(*login);
     RunLoop::main().advance(1);
     EXPECT_FALSE(std::dynamic_pointer_cast<OurInfoPlateViewController>(top())) << "a cancelled login opens nothing";
+}
+
+TEST_F(SidePages, AFailedChannelListEndsTheOverlayAndLeavesTheFixedTiles) {
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::drop());
+    auto screen = HomePlateViewController::init();
+    push(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->tableView != nullptr; }));
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+    EXPECT_TRUE(app->driver->findByText("爱在当下"));
+    EXPECT_TRUE(app->driver->findByText("关于我们"));
 }
 
 // --- Theme list -----------------------------------------------------------------------------------
