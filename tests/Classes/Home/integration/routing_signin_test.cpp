@@ -20,6 +20,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Toast.h"
 
 namespace kv::test {
@@ -131,6 +132,42 @@ TEST_F(Routing, EachTypeOpensItsTargetForAMemberAndGuestsOnlyWhereNoGateStands) 
             AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
             RunLoop::main().advance(1);
         }
+    }
+}
+
+TEST_F(Routing, EachProfilePushesOnItsOwnOrTheSelectedTabsNavigation) {
+    logInStored("10001", "T1");
+    struct Case {
+        const char* place;
+        TemplateCallerProfile profile;
+        const char* type;
+        bool onOwn;
+    };
+    const Case cases[] = {
+        {"channel banner SHA", TemplateCallerProfile::channelBanner(), "SHA", true},
+        {"channel grid SHA", TemplateCallerProfile::channelGrid(), "SHA", true},
+        {"discovery SHA", TemplateCallerProfile::discovery(), "SHA", false},
+        {"theme list SHA", TemplateCallerProfile::themeList(), "SHA", false},
+        {"all shares SHA", TemplateCallerProfile::allShares(), "SHA", false},
+        {"channel banner ACT", TemplateCallerProfile::channelBanner(), "ACT", false},
+        {"channel banner REQ", TemplateCallerProfile::channelBanner(), "REQ", true},
+        {"splash REQ", TemplateCallerProfile::launchSplash(), "REQ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        // The caller sits on a navigation controller of its own, presented over the tabs.
+        auto caller = std::make_shared<ViewController>();
+        auto own = NavigationController::initWithRootViewController(caller);
+        AppDelegate::shared()->navigationController()->presentViewController(own, false);
+        RunLoop::main().advance(1);
+        const std::size_t tab = depth();
+        TemplateRouter::route(templateOf(c.type), caller, c.profile);
+        RunLoop::main().advance(1);
+        EXPECT_EQ(own->viewControllers().size(), c.onOwn ? 2u : 1u);
+        EXPECT_EQ(depth(), c.onOwn ? tab : tab + 1);
+        own->dismissViewControllerAnimated(false);
+        AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(1);
     }
 }
 
