@@ -135,6 +135,8 @@ void HomeMenuView::show() {
     }
     setFrame(host.bounds());
     host.addSubview(shared_from_this());
+    // The live blur softens the screen underneath, not the menu's own empty background.
+    blurView()->setViewToBlur(top->view());
     handleBackgroundImageViewWhenShows();
     if (executeBlockWhenToShow) executeBlockWhenToShow();
     showMuenItems();

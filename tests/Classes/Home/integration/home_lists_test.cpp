@@ -20,6 +20,7 @@
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/ListDriving.h"
+#include "ui/Image.h"
 #include "ui/Screen.h"
 
 namespace kv::test {
@@ -297,7 +298,7 @@ TEST_F(HomeLists, TheMenuFliesItsButtonsToTheirPlacesAndClosesInOrder) {
     menu->executeBlockWhenHidden = [&] { order.push_back("hidden"); };
     menu->executeBlockAfterHidden = [&] { order.push_back("after"); };
     for (int i = 0; i < 6; ++i) {
-        auto button = menu->addMenuButtonWithTitle("按钮" + std::to_string(i), nullptr, {},
+        auto button = menu->addMenuButtonWithTitle("按钮" + std::to_string(i), Image::named("img_home_plate33"), {},
                                                    [&order, i] { order.push_back("action" + std::to_string(i)); });
         EXPECT_EQ(button != nullptr, i < 5) << "five places";
     }
@@ -306,6 +307,8 @@ TEST_F(HomeLists, TheMenuFliesItsButtonsToTheirPlacesAndClosesInOrder) {
     RunLoop::main().advance(1);
     EXPECT_TRUE(menu->isShowing);
     EXPECT_EQ(menu->buttonItems[4]->frame().origin, (Point{33, 370}));
+    settle(0.5);  // the blur of the screen underneath comes back from a worker
+    RunLoop::main().advance(1);
     app->driver->screenshot(outputDirectory() + "/home-menu.png");
     ASSERT_TRUE(app->driver->tap("按钮2"));
     menu->dismissWithSelectedButton(menu->buttonItems[1]);  // a second tap while closing
