@@ -388,6 +388,17 @@ TEST_F(HomeLists, TheInformationItemCutsOnWholeCharactersStopsPraiseAtNoneAndChe
     const auto gift = server->requestsOfType(ApiType::DonateToCampaign).back();
     EXPECT_EQ(gift.field("requestId"), "88");
     EXPECT_EQ(gift.field("districtName"), "");
+
+    // A photo that could not be stored stops the donation and is reported.
+    server->answerOnce(ApiType::UploadImages, ScriptedAnswer::drop());
+    const std::size_t before = gifts.size();
+    item->submitRequestDonation(Value::dictionary(),
+                                {ItemImageModel::allocWithNetItemId(std::nullopt, "/no/such/photo.jpg", "/no/such/photo.jpg")},
+                                record);
+    ASSERT_TRUE(waitFor([&] { return gifts.size() > before; }));
+    settle(0.2);
+    EXPECT_TRUE(gifts.back());
+    EXPECT_EQ(server->requestsOfType(ApiType::DonateToCampaign).size(), 1u) << "nothing sent without its photos";
 }
 
 }  // namespace
