@@ -22,6 +22,11 @@ class DIYShareAddressVC : public ReceiverAddressViewController {
 
     // (short address line, detail address)
     void setAddressBlock(std::function<void(const std::string& shortLine, const std::string& detail)> block);
+
+  protected:
+    // The file's own entries, without asking the address book.
+    void loadRecentAddresses() override { showRecentAddresses(); }
+    bool rowsNameTheReceiver() const override { return false; }
 };
 
 }  // namespace kv

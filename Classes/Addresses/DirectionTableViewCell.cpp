@@ -3,22 +3,22 @@
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/MarkupLabel.h"
 
 namespace kv {
 
 namespace {
 
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
+const Color kDefaultTint = Color::rgb(223, 230, 250);
 
-std::shared_ptr<Button> smallButton(const Rect& frame, const std::string& title, const Color& color) {
+std::shared_ptr<Button> rowButton(const Rect& frame, const std::string& title, const Color& color) {
     auto button = std::make_shared<Button>(frame);
     button->setTitle(title);
     button->setTitleColor(color);
     button->titleLabel()->setFont(Font::named(kFontName, 13));
-    button->layer()->setBorderWidth(0.5);
-    button->layer()->setBorderColor(Color::rgb(210, 200, 190));
-    button->layer()->setCornerRadius(3);
     return button;
 }
 
@@ -36,57 +36,76 @@ void DirectionTableViewCell::build() {
     setFrame(Rect{0, 0, 320, kCellHeight});
     setBackgroundColor(Color::clear());
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    auto card = std::make_shared<View>(Rect{10, 8, 300, kCellHeight - 8});
-    card->setBackgroundColor(Color::white());
-    card->layer()->setCornerRadius(3);
-    contentView()->addSubview(card);
+    setBackgroundView(std::make_shared<View>(Rect{0, 0, 320, kCellHeight}));
+    directionCellView = std::make_shared<View>(Rect{10, 8, 300, kCellHeight - 8});
+    directionCellView->setBackgroundColor(Color::white());
+    directionCellView->layer()->setCornerRadius(3);
+    contentView()->addSubview(directionCellView);
 
-    nameLabel = std::make_shared<Label>(Rect{12, 8, 150, 22});
-    nameLabel->setFont(Font::boldSystem(15));
-    phoneLabel = std::make_shared<Label>(Rect{160, 8, 128, 22});
-    phoneLabel->setFont(Font::named(kFontName, 14));
-    phoneLabel->setTextAlignment(TextAlignment::Right);
-    addressLabel = std::make_shared<Label>(Rect{12, 32, 276, 36});
-    addressLabel->setFont(Font::named(kFontName, 13));
-    addressLabel->setTextColor(Color::rgb(110, 110, 110));
-    addressLabel->setNumberOfLines(2);
-    auto line = std::make_shared<View>(Rect{12, 72, 276, 0.5});
+    userNameLabel = std::make_shared<Label>(Rect{12, 8, 0, 22});
+    userPhoneNumberLabel = std::make_shared<Label>(Rect{12, 8, 276, 22});
+    userPhoneNumberLabel->setFont(Font::boldSystem(15));
+    userDirection = std::make_shared<MarkupLabel>(Rect{12, 32, 276, 38});
+    auto line = std::make_shared<View>(Rect{12, 74, 276, 0.5});
     line->setBackgroundColor(Color::rgb(230, 225, 220));
 
-    defaultButton = std::make_shared<Button>(Rect{6, 78, 110, 26});
-    defaultButton->titleLabel()->setFont(Font::named(kFontName, 13));
-    defaultButton->setImage(Image::named("regist_check_box"));
-    defaultButton->setImage(Image::named("regist_check_box_selected"), ControlState::Selected);
-    defaultButton->setTitle("设为默认");
-    defaultButton->setTitle("默认地址", ControlState::Selected);
-    defaultButton->setTitleColor(Color::rgb(100, 100, 100));
-    defaultButton->setTitleColor(Color::rgb(232, 58, 22), ControlState::Selected);
-    editButton = smallButton(Rect{176, 78, 52, 24}, "编辑", Color::rgb(80, 80, 80));
-    deleteButton = smallButton(Rect{236, 78, 52, 24}, "删除", Color::rgb(232, 58, 22));
+    directionDefaultImV = std::make_shared<ImageView>(Rect{12, 84, 20, 20});
+    directionDefault = std::make_shared<Label>(Rect{36, 81, 80, 26});
+    directionDefault->setFont(Font::named(kFontName, 13));
+    directionDefault->setTextColor(Color::rgb(100, 100, 100));
+    // The whole mark, image and title, is the default button.
+    directionDefaultBt = rowButton(Rect{6, 78, 110, 32}, "", Color::rgb(100, 100, 100));
+    editDirectionButton = rowButton(Rect{176, 78, 52, 32}, "编辑", Color::rgb(80, 80, 80));
+    directionDeleteImv = std::make_shared<ImageView>(Rect{0, 0, 0, 0});
+    directionDeleteBt = rowButton(Rect{236, 78, 52, 32}, "删除", Color::rgb(232, 58, 22));
 
-    auto report = [this](void (DirectionCellDelegate::*callback)(const IndexPath&)) {
-        return [this, callback](Control&) {
+    auto report = [this](void (DirectionCellDelegate::*callback)(const IndexPath&), bool holdsButton) {
+        return [this, callback, holdsButton](Control& sender) {
+            // A button that asks the list to change the book is off until the list returns.
+            if (holdsButton) sender.setEnabled(false);
             if (delegate_) (delegate_->*callback)(indexPath_);
+            if (holdsButton) sender.setEnabled(true);
         };
     };
-    defaultButton->addTarget(report(&DirectionCellDelegate::cellSetDefaultAddressWithIndex), ControlEvents::TouchUpInside);
-    editButton->addTarget(report(&DirectionCellDelegate::cellEditDirectionCellWithIndex), ControlEvents::TouchUpInside);
-    deleteButton->addTarget(report(&DirectionCellDelegate::cellDeleteDirectionCellWithIndex), ControlEvents::TouchUpInside);
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{nameLabel, phoneLabel, addressLabel, line,
-                                                                       defaultButton, editButton, deleteButton})
-        card->addSubview(v);
+    directionDefaultBt->addTarget(report(&DirectionCellDelegate::cellSetDefaultAddressWithIndex, true),
+                                  ControlEvents::TouchUpInside);
+    editDirectionButton->addTarget(report(&DirectionCellDelegate::cellEditDirectionCellWithIndex, false),
+                                   ControlEvents::TouchUpInside);
+    directionDeleteBt->addTarget(report(&DirectionCellDelegate::cellDeleteDirectionCellWithIndex, true),
+                                 ControlEvents::TouchUpInside);
+    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+             userNameLabel, userPhoneNumberLabel, userDirection, line, directionDefaultImV, directionDefault,
+             directionDefaultBt, editDirectionButton, directionDeleteImv, directionDeleteBt})
+        directionCellView->addSubview(v);
+}
+
+std::string DirectionTableViewCell::directionMarkup(const DirectionModel& entry) {
+    const ItemAddressModel empty;
+    const ItemAddressModel& a = entry.addressModel ? *entry.addressModel : empty;
+    const auto e = [](const std::string& text) { return MarkupLabel::escape(text); };
+    if (a.provinceName == a.cityName)
+        return "<font size=14 color='#000000'>" + e(a.cityName) + "市" + e(a.districtName) + "\n" + e(a.address) +
+               "</font>";
+    return "<font size=14 color='#000000'>" + e(a.provinceName) + "省" + e(a.cityName) + "市" + e(a.districtName) +
+           "\n" + e(a.address) + "</font>";
 }
 
 void DirectionTableViewCell::setDirectionModel(const std::shared_ptr<DirectionModel>& model) {
     if (!model) return;
-    nameLabel->setText(model->directionRealName);
-    phoneLabel->setText(model->directionPhone);
-    const ItemAddressModel& a = *model->addressModel;
-    addressLabel->setText(a.provinceName + a.cityName + a.districtName + " " + a.address);
+    userPhoneNumberLabel->setText(model->directionRealName + "   " + model->directionPhone);
+    userDirection->setText(directionMarkup(*model));
+    directionDefault->setText(model->directionFlag ? "默认地址" : "设为默认");
+    // "choose_selectUp @2x.png" and "choose_selectUp" are the one image.
+    directionDefaultImV->setImage(Image::named(model->directionFlag ? "choose_select" : "choose_selectUp"));
 }
 
 void DirectionTableViewCell::setChecked(bool checked) {
-    defaultButton->setSelected(checked);
+    setDefaultBool = checked;
+    directionDefault->setText(checked ? "默认地址" : "设为默认");
+    directionDefault->setTextColor(checked ? Color::rgb(232, 58, 22) : Color::rgb(100, 100, 100));
+    directionDefaultImV->setImage(Image::named(checked ? "choose_select" : "choose_selectUp"));
+    if (auto background = backgroundView()) background->setBackgroundColor(checked ? kDefaultTint : Color::white());
+    directionCellView->setBackgroundColor(checked ? kDefaultTint : Color::white());
 }
 
 }  // namespace kv

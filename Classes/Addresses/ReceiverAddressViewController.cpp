@@ -2,6 +2,7 @@
 
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DetailAddressLimit.h"
+#include "Addresses/DirectionModel.h"
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/StoreAddressEditViewController.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -22,6 +23,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -115,20 +117,58 @@ void ReceiverAddressViewController::viewDidLoad() {
     view()->addSubview(historyLbl);
     tableView = std::make_shared<TableView>(Rect{0, 180, 320, view()->bounds().height() - 180}, TableViewStyle::Plain);
     tableView->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    tableView->setRowHeight(110);
+    tableView->setRowHeight(120);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     view()->addSubview(tableView);
 
-    arryContainer = RecentAddresses::entriesOfCurrentMember();
-    historyLbl->setHidden(arryContainer.empty());
+    historyLbl->setHidden(true);
+    loadRecentAddresses();
 }
 
 void ReceiverAddressViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    // An entry edited meanwhile shows its new text.
+    if (recentLoaded_) showRecentAddresses();
+}
+
+void ReceiverAddressViewController::showRecentAddresses() {
+    recentLoaded_ = true;
     arryContainer = RecentAddresses::entriesOfCurrentMember();
     historyLbl->setHidden(arryContainer.empty());
     tableView->reloadData();
+}
+
+void ReceiverAddressViewController::loadRecentAddresses() {
+    ProgressOverlay::showAddedTo(*view(), true);
+    auto user = UserModel::sharedUser();
+    const Value parameters = Value::dictionary({{"userId", user->userId().value_or("")},
+                                                {"ticket", user->ticket().value_or("")},
+                                                {"sPage", "1"},
+                                                {"pageSize", "20"}});
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    DirectionModel::getUserAddressListDict(parameters, [weak](const auto& list, const auto& error) {
+        auto self = std::dynamic_pointer_cast<ReceiverAddressViewController>(weak.lock());
+        if (!self) return;
+        ProgressOverlay::hideAllFor(*self->view(), true);
+        if (error || !list) {
+            // The list stays empty and the file as it was.
+            Tool::alertWithTitle("", error ? error->localizedDescription : "", "确定", std::nullopt);
+            return;
+        }
+        Array entries;
+        for (const auto& book : *list) {
+            const ItemAddressModel& a = *book->addressModel;
+            const std::string region = a.provinceName == a.cityName ? a.provinceName + "市"
+                                                                    : a.provinceName + "省" + a.cityName + "市";
+            Value entry = RecentAddresses::entryFor(a, region, a.address);
+            entry.set("UserName", book->directionRealName);
+            entry.set("UserPhoneNum", book->directionPhone);
+            entries.push_back(entry);
+        }
+        RecentAddresses::saveEntriesOfCurrentMember(entries);
+        self->showRecentAddresses();
+    });
 }
 
 std::string ReceiverAddressViewController::regionText() const {
@@ -193,8 +233,10 @@ void ReceiverAddressViewController::rightBarButtonDidTapped() {
         RecentAddresses::saveEntriesOfCurrentMember(arryContainer);
     }
     if (addressBlock) {
-        const Value phone = USerDefalut::shareInstance()->phone();
-        addressBlock(regionText(), detail, UserModel::sharedUser()->nickName.value_or(""),
+        auto cache = USerDefalut::shareInstance();
+        const Value phone = cache->phone();
+        const Value name = cache->nickName();
+        addressBlock(regionText(), detail, name.isString() ? name.asString() : "",
                      phone.isString() ? phone.asString() : "");
     }
     if (auto* navigation = navigationController()) navigation->popViewControllerAnimated(true);
@@ -231,6 +273,11 @@ void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPa
     detailTextView->setText(entry["DetailTextView"].stringValue());
     cacheAddressIntoUserDefaults(addressModel, detailTextView->text());
     RecentAddresses::setPickedRow(pickedRowList, indexPath.row);
+    if (rowsNameTheReceiver()) {
+        auto cache = USerDefalut::shareInstance();
+        cache->setPhone(Value(entry["UserPhoneNum"].stringValue()));
+        cache->setNickName(Value(entry["UserName"].stringValue()));
+    }
     reloadData();
     table.reloadData();
 }

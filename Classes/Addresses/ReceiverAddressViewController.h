@@ -1,9 +1,10 @@
 // The receiver-address screen of the receiver form ("收件地址"): a region
 // from the region picker and a detail address of at most 40 characters, or
-// one of the member's recent addresses. Confirming keeps the address in the
-// user-defaults address values that the application's address path reads,
-// puts a new address at the head of the recent ones, hands the short line and
-// the detail to the form, and goes back.
+// one of the recent addresses, which each visit rebuilds from the member's
+// address book (first page) into "history.plist". Confirming keeps the
+// address in the user-defaults address values that the application's
+// address path reads, puts a new address at the head of the recent ones,
+// hands the short line and the detail to the form, and goes back.
 #pragma once
 
 #include <functional>
@@ -88,6 +89,14 @@ class ReceiverAddressViewController : public ViewController,
   protected:
     // The list whose picked row this screen marks ("cellstr").
     std::string pickedRowList = kPickedRowList;
+    // The recent addresses of this visit: here the member's address book,
+    // written into "history.plist"; the template screen reads the file.
+    virtual void loadRecentAddresses();
+    // A chosen row also names the receiver (its book entry's name and phone).
+    virtual bool rowsNameTheReceiver() const { return true; }
+    // The list shows what the file holds (after the book's answer, or an edit).
+    void showRecentAddresses();
+    bool recentLoaded_ = false;
 
   private:
     void cacheAddressIntoUserDefaults(const ItemAddressModel& address, const std::string& detail);

@@ -178,6 +178,12 @@ void SenderInfoViewController::reloadData() {
     selectAddressButton->setTitle(region.empty() ? "选择省市区" : region);
     selectAddressButton->setTitleColor(region.empty() ? Color::lightGray() : Color::darkGray());
     detailAddressTextView->setText(a.address);
+    refreshCounter();
+}
+
+void SenderInfoViewController::refreshCounter() {
+    const auto used = static_cast<long>(utf16Length(detailAddressTextView->text()));
+    counterLabel->setText(std::to_string(std::max(0L, static_cast<long>(kDetailMaxLength) - used)));
 }
 
 // --- Edits -----------------------------------------------------------------------------------
@@ -186,12 +192,16 @@ void SenderInfoViewController::textViewDidChange(TextView& textView) {
     counterLabel->setText(std::to_string(holdDetailAddress(textView, *view(), kDetailMaxLength)));
     if (creatingModel) creatingModel->address()->address = detailAddressTextView->text();
     updateHostButton();
+    recordChanged();
 }
+
+void SenderInfoViewController::takePhone(const std::string& phone) { creatingModel->contactPhone = phone; }
 
 void SenderInfoViewController::contactPhoneTextFieldDidEdit() {
     if (!creatingModel) return;
     const std::string phone = contactPhoneTextField->text();
-    creatingModel->contactPhone = phone;
+    takePhone(phone);
+    recordChanged();
     if (utf16Length(phone) < 11) return;
     if (Tool::isCommenPhoneNumber(phone)) return updateHostButton();
     view()->endEditing(true);
@@ -203,12 +213,13 @@ void SenderInfoViewController::selectingAddressTapped() {
     DeliverAddressPickViewController::pickFor(*this, [this](const ItemAddressModel& address, bool typedByHand) {
         if (!creatingModel) return;
         auto picked = std::make_shared<ItemAddressModel>(address);
-        // The detail typed so far stays with the new region.
-        picked->address = detailAddressTextView->text();
+        // The detail typed so far stays with the new region, where the form keeps it.
+        picked->address = keepsDetailOnRegionChoice() ? detailAddressTextView->text() : address.address;
         creatingModel->addressModel = picked;
         cacheAddressIntoUserDefaults(*picked);
         reloadData();
         updateHostButton();
+        recordChanged();
         if (typedByHand) {
             std::weak_ptr<ViewController> weak = weak_from_this();
             dispatch::main([weak] {
@@ -282,6 +293,7 @@ void SenderInfoViewController::located(const Value& answer) {
     reloadData();
     cacheAddressIntoUserDefaults(a);
     updateHostButton();
+    recordChanged();
 }
 
 void SenderInfoViewController::locationFailed() {
@@ -298,30 +310,56 @@ void SenderInfoViewController::locationManagerDidFailWithError(LocationManager&,
 
 // --- Publish ---------------------------------------------------------------------------------
 
+bool SenderInfoViewController::publishChecksPass(const std::string& phone, const std::string& detail) {
+    if (trimWhitespaceAndNewlines(phone).empty()) {
+        Tool::showTipsOnViewWithText("请输入联系电话");
+        return false;
+    }
+    if (!Tool::isCommenPhoneNumber(phone)) {
+        Tool::showTipsOnViewWithText("请输入正确的联系电话");
+        return false;
+    }
+    if (detail.empty()) {
+        Tool::showTipsOnViewWithText("请输入寄件地址");
+        return false;
+    }
+    return true;
+}
+
+void SenderInfoViewController::storePublishedSender(const std::string& phone, const std::string& detail) {
+    auto defaults = UserDefaults::standard();
+    defaults->setObject(Value(phone), kPhoneKey);
+    defaults->setObject(Value(detail), kDetailKey);
+    defaults->synchronize();
+}
+
 void SenderInfoViewController::commitBtnDidTapped() {
     view()->endEditing(true);
     if (!creatingModel) return;
     const std::string phone = contactPhoneTextField->text();
     creatingModel->contactPhone = phone;
-    if (trimWhitespaceAndNewlines(phone).empty()) return Tool::showTipsOnViewWithText("请输入联系电话");
-    if (!Tool::isCommenPhoneNumber(phone)) return Tool::showTipsOnViewWithText("请输入正确的联系电话");
     const std::string detail = detailAddressTextView->text();
-    if (detail.empty()) return Tool::showTipsOnViewWithText("请输入寄件地址");
+    if (!publishChecksPass(phone, detail)) return;
     if (!ProgressOverlay::allOverlaysFor(*view()).empty()) return;  // one publish at a time
-    auto defaults = UserDefaults::standard();
-    defaults->setObject(Value(phone), kPhoneKey);
     creatingModel->address()->address = detail;
-    defaults->setObject(Value(detail), kDetailKey);
-    defaults->synchronize();
+    storePublishedSender(phone, detail);
+    // The photo grid's add-picture tile is no photo; it goes back if publishing fails.
     auto& images = creatingModel->itemImagesModelArray;
     const auto tile = std::find_if(images.begin(), images.end(), [](const auto& record) {
         auto image = std::dynamic_pointer_cast<ImageModel>(record);
         return image && image->imageThumbPath.find("add_photo_bk") != std::string::npos;
     });
-    if (tile != images.end()) images.erase(tile);
+    std::shared_ptr<Record> removed;
+    std::size_t removedAt = 0;
+    if (tile != images.end()) {
+        removed = *tile;
+        removedAt = static_cast<std::size_t>(tile - images.begin());
+        images.erase(tile);
+    }
     ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto item = creatingModel;
+    creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
         [weak, item] {
             auto self = std::dynamic_pointer_cast<SenderInfoViewController>(weak.lock());
@@ -335,10 +373,17 @@ void SenderInfoViewController::commitBtnDidTapped() {
                 self->navigationController()->popToRootViewControllerAnimated(true);
             ProgressOverlay::hideAllFor(*self->view(), true);
         },
-        [weak](const std::optional<Error>&) {
+        [weak, item, removed, removedAt](const std::optional<Error>& error) {
+            if (removed) {
+                auto& list = item->itemImagesModelArray;
+                list.insert(list.begin() + static_cast<long>(std::min(removedAt, list.size())), removed);
+            }
             auto self = std::dynamic_pointer_cast<SenderInfoViewController>(weak.lock());
             if (self) ProgressOverlay::hideAllFor(*self->view(), true);
-            SimplifyAlertView::alertWithTitle("发布失败", std::nullopt, nullptr, "确定");
+            // The one alert of a failure, saying why when the record knows.
+            SimplifyAlertView::alertWithTitle(
+                "发布失败", error ? std::optional<std::string>(error->localizedDescription) : std::nullopt, nullptr,
+                "确定");
         });
 }
 

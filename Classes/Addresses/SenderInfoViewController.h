@@ -4,6 +4,8 @@
 // form starts filled, can find the sender's region through the location and
 // the service's reverse geocoding, and, pushed on its own, publishes the item.
 // The courier forms embed it as a child and check the fields themselves.
+// The charity and wish forms (DonSenderInfoVC, publicAddressVC) are its kin:
+// they change the hooks below.
 #pragma once
 
 #include <memory>
@@ -56,12 +58,12 @@ class SenderInfoViewController : public ViewController, public TextViewDelegate,
     Locating locating = Locating::Idle;
 
     // Fills the item and the fields from the cache.
-    void fetchCachedAddressData();
-    void reloadData();
+    virtual void fetchCachedAddressData();
+    virtual void reloadData();
     // The item's phone and address into the cache (the hosts, once their checks pass).
-    void cacheSenderInfoToUserDefaults();
-    void cacheAddressIntoUserDefaults(const ItemAddressModel& address);
-    void getCachedAddressFromUserDefaults();
+    virtual void cacheSenderInfoToUserDefaults();
+    virtual void cacheAddressIntoUserDefaults(const ItemAddressModel& address);
+    virtual void getCachedAddressFromUserDefaults();
     // The host when it is the courier form.
     ExpressInfoViewController* expressInfo() const;
 
@@ -74,6 +76,21 @@ class SenderInfoViewController : public ViewController, public TextViewDelegate,
     void locationManagerDidUpdateToLocation(LocationManager& manager, const Location& newLocation,
                                             const Location& oldLocation) override;
     void locationManagerDidFailWithError(LocationManager& manager, const Error& error) override;
+
+  protected:
+    // What the kin forms do differently.
+    // A region choice keeps the detail typed so far (else the detail empties).
+    virtual bool keepsDetailOnRegionChoice() const { return true; }
+    // The checks before publishing, each failure a tip; the phone is read already.
+    virtual bool publishChecksPass(const std::string& phone, const std::string& detail);
+    // What publishing keeps of the sender for next time.
+    virtual void storePublishedSender(const std::string& phone, const std::string& detail);
+    // After every change of the record.
+    virtual void recordChanged() {}
+    // The phone field's text goes to the record.
+    virtual void takePhone(const std::string& phone);
+    // The counter shows how many characters the detail may still take.
+    void refreshCounter();
 
   private:
     void updateHostButton();

@@ -54,4 +54,12 @@ class CarbonOrFlowerOrScoreViewController : public ViewController, public Popove
     std::shared_ptr<CarbonDischargeRankVC> carbon_;
 };
 
+// An empty screen of the boards' family; nothing opens it.
+class AboutScoreViewController : public ViewController {
+  public:
+    static std::shared_ptr<AboutScoreViewController> initWithNibName(const std::string& /*nibName*/) {
+        return std::make_shared<AboutScoreViewController>();
+    }
+};
+
 }  // namespace kv

@@ -253,7 +253,6 @@ void ExchangeThingVC::fetchExchangeDataFromBackground() {
             else screen->remarkLaber->setText(screen->defaultRemark);
         }
         screen->cheapDataArray.insert(screen->cheapDataArray.end(), goods.begin(), goods.end());
-        screen->placeRemarkBox();
         screen->beans_ = CUserInfoDTO::instance() ? CUserInfoDTO::instance()->getBeanNum().longLongValue() : 0;
         if (!screen->cheapDataArray.empty()) {
             screen->beans_ = Value(screen->cheapDataArray.front()->beans).longLongValue();
@@ -261,6 +260,8 @@ void ExchangeThingVC::fetchExchangeDataFromBackground() {
                                                      Value::dictionary({{kUpdateBeansBalanceKey, screen->beans_}}));
         }
         screen->exchangeTableView->reloadData();
+        // Placed once the rows are laid: a pinned box must not cover them.
+        screen->placeRemarkBox();
     });
 }
 
@@ -274,15 +275,19 @@ void ExchangeThingVC::placeRemarkBox() {
         // The bottom line counts from the top of the screen, above the navigation bar.
         const double top = view()->window() ? view()->convertPointTo({0, 0}, nullptr).y : 0;
         frame.origin = {0, bottomLine - top - frame.size.height};
-        declareTextView->setFrame(frame);
-        view()->addSubview(declareTextView);
-    } else {
-        declareTextView->removeFromSuperview();
-        Rect frame = declareTextView->frame();
-        frame.origin = {0, 0};
-        declareTextView->setFrame(frame);
-        exchangeTableView->setTableFooterView(declareTextView);
+        // Rows that reach the bottom line push the box below them, as the list's footer.
+        const double rowsEnd = exchangeTableView->frame().origin.y + exchangeTableView->rectForSection(0).maxY();
+        if (rowsEnd <= frame.origin.y) {
+            declareTextView->setFrame(frame);
+            view()->addSubview(declareTextView);
+            return;
+        }
     }
+    declareTextView->removeFromSuperview();
+    Rect frame = declareTextView->frame();
+    frame.origin = {0, 0};
+    declareTextView->setFrame(frame);
+    exchangeTableView->setTableFooterView(declareTextView);
 }
 
 std::string ExchangeThingVC::titleForHeader(TableView&, long) {

@@ -102,24 +102,27 @@ void MyCouponVC::hideExchangeImage(bool hidden) {
     exchangeView->setHidden(hidden);
 }
 
-void MyCouponVC::loadCouponDeail(const Value& coupon) {
-    for (const auto& old : std::vector<std::shared_ptr<View>>(ticketImgView->subviews())) old->removeFromSuperview();
+void layCouponLines(View& holder, const Value& details, const Color& textColor) {
+    for (const auto& old : std::vector<std::shared_ptr<View>>(holder.subviews())) old->removeFromSuperview();
     long lines = 0;
-    if (coupon.isDictionary()) {
-        for (const auto& [key, value] : coupon.asDictionary()) {
+    if (details.isDictionary()) {
+        for (const auto& [key, value] : details.asDictionary()) {
             if (key == "id") continue;
             ++lines;
             auto label = std::make_shared<Label>(Rect{10, 23.0 * static_cast<double>(lines), 280, 21});
             label->setFont(Font::system(14));
-            label->setTextColor(Color::darkGray());
+            label->setTextColor(textColor);
+            label->setBackgroundColor(Color::clear());
             label->setText(key + ":" + getRealString(value).stringValue());
-            ticketImgView->addSubview(label);
+            holder.addSubview(label);
         }
     }
-    Rect frame = ticketImgView->frame();
+    Rect frame = holder.frame();
     frame.size.height = 23.0 * static_cast<double>(lines) + 30;
-    ticketImgView->setFrame(frame);
+    holder.setFrame(frame);
 }
+
+void MyCouponVC::loadCouponDeail(const Value& coupon) { layCouponLines(*ticketImgView, coupon, Color::darkGray()); }
 
 void MyCouponVC::removeThekvBeans(const Value& coupon) {
     beansId = getRealString(coupon["id"]).stringValue();

@@ -10,6 +10,7 @@
 
 #include "Rewards/RewardPictureStrip.h"
 #include "foundation/Value.h"
+#include "ui/Color.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -18,6 +19,10 @@ class CouponModel;
 class ImageView;
 class Label;
 class ScrollView;
+
+// Lays a coupon's details into `holder` as "key:value" lines, 23 points
+// apart (its "id" skipped), and makes the holder as high as they need.
+void layCouponLines(View& holder, const Value& details, const Color& textColor);
 
 class MyCouponVC : public ViewController {
   public:

@@ -24,13 +24,9 @@ std::shared_ptr<RankListCell> RankListCell::make(Design design) {
 
 void RankListCell::lay(Design design) {
     design_ = design;
-    auto& content = *contentView();
-    for (const auto& old : std::vector<std::shared_ptr<View>>(content.subviews())) old->removeFromSuperview();
     const bool own = design == Design::Own;
     const double height = design == Design::Own ? 72 : 60;
-    setFrame({0, 0, 320, height});
-    content.setFrame({0, 0, 320, height});
-    content.setBackgroundColor(own ? Color::rgb(255, 250, 240) : Color::white());
+    auto& content = rewards::clearedRow(*this, height, own);
     auto add = [&](auto view) {
         content.addSubview(view);
         return view;

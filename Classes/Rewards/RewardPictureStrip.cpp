@@ -7,6 +7,7 @@
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace kv {
 
@@ -28,6 +29,18 @@ void loadPicture(const std::shared_ptr<ImageView>& view, const std::string& url,
 }
 
 }  // namespace
+
+std::shared_ptr<ImageView> RewardPictureStrip::addBadge(ScrollView& strip, double firstX, std::size_t index,
+                                                        std::function<void()> onTap) {
+    auto badge = std::make_shared<ImageView>(Rect{firstX + kStep * static_cast<double>(index) + 38, 0, 13, 13});
+    badge->setImage(Image::named("share_item_photo_delete"));
+    badge->setTag(static_cast<long>(index));
+    badge->setUserInteractionEnabled(true);
+    badge->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([onTap = std::move(onTap)](GestureRecognizer&) { onTap(); }));
+    strip.addSubview(badge);
+    return badge;
+}
 
 std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& strip,
                                                                 const std::vector<std::string>& pictures,

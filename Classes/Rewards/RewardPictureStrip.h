@@ -30,6 +30,11 @@ class RewardPictureStrip {
     std::vector<std::shared_ptr<ImageView>> lay(ScrollView& strip, const std::vector<std::string>& pictures,
                                                 double contentHeight, double firstX = kFirstX, long firstTag = kFirstTag);
 
+    // The delete badge ("share_item_photo_delete", 13 x 13) at the upper right
+    // of picture `index`, tagged `index`; a tap runs `onTap`.
+    static std::shared_ptr<ImageView> addBadge(ScrollView& strip, double firstX, std::size_t index,
+                                               std::function<void()> onTap);
+
     // A tap on a picture: true when a picture is tilted afterwards (the
     // detail panel shows exactly then).
     bool tapped(const std::shared_ptr<View>& picture);

@@ -9,6 +9,7 @@
 #include "Rewards/AttendAuctionViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
 #include "Rewards/AuctionSupplyUserListViewController.h"
+#include "Rewards/AwardListVC.h"
 #include "Rewards/CarbonDischargeVC.h"
 #include "Rewards/CarbonOrFlowerOrScoreViewController.h"
 #include "Rewards/CouponsViewController.h"
@@ -92,6 +93,12 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         auto board = SmallRedlistDetailVC::initWithNibName("SmallRedlistDetailVC");
         board->navTitle = arguments.valueOr("title", "全球小红花榜");
         return ScreenOpening{board, ScreenOpening::How::Push};
+    });
+    // The award lists are presented: the flower list by its title, the points view by any other.
+    registry.add("AwardListVC", {"title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto list = AwardListVC::initWithNibName("AwardListVC");
+        list->navTitle = arguments.valueOr("title", AwardListVC::kFlowerListTitle);
+        return ScreenOpening{list->wrappedForPresenting(), ScreenOpening::How::Present};
     });
     registry.add("CarbonDischargeRankVC", {}, plain<CarbonDischargeRankVC>());
     registry.add("MyDetailVC", {}, plain<MyDetailVC>());

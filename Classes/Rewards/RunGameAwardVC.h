@@ -9,7 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "Rewards/MyCouponVC.h"
 #include "Rewards/RewardPictureStrip.h"
 #include "Rewards/RunGameDetailModel.h"
 #include "ui/ViewController.h"
@@ -57,10 +56,39 @@ class RunGameAwardVC : public ViewController {
     bool deleting_ = false;
 };
 
-// The coupons of a lottery goods entry: the coupon page of that entry.
-class RunGameCouponVC : public MyCouponVC {
+// The coupons of a lottery goods entry, in the same strip: a coupon tilts
+// and shows its details as label and value lines; a coupon that may be
+// deleted carries a badge that deletes it at once. The list goes to the
+// entry's "url", the deletion to its "delUrl", each with its one request.
+class RunGameCouponVC : public ViewController {
   public:
+    static constexpr double kFirstX = 17;
     static std::shared_ptr<RunGameCouponVC> init() { return std::make_shared<RunGameCouponVC>(); }
+
+    void viewDidLoad() override;
+    void loadButtonToScrollView();
+    void allButtonClicked(const std::shared_ptr<View>& picture, std::size_t entry);
+    // Deletes the badge's coupon; a second badge waits for the first answer.
+    void deleteLotteryDetailMath(const std::shared_ptr<RunGameCouponModel>& coupon);
+    void loadCouponDeail(const RunGameCouponModel& coupon);
+    void hideExchangeImage(bool hidden);
+    void runGameCouponV();
+    bool isDeleting() const { return deleting_; }
+
+    std::string count, delUrl, img, isCall, name, url;
+    std::vector<std::shared_ptr<RunGameCouponModel>> awareModelArr;
+    RewardPictureStrip strip;
+    std::size_t imgCount = 0;
+    std::shared_ptr<ScrollView> stateScrollView;
+    std::shared_ptr<Label> markLabel;
+    std::shared_ptr<View> lotteryGoodsView;
+    std::shared_ptr<View> lotteryGoodsImgView;
+    std::shared_ptr<View> noAwardView;
+    std::shared_ptr<View> runGameCouponView;
+    std::vector<std::shared_ptr<ImageView>> badges;
+
+  private:
+    bool deleting_ = false;
 };
 
 }  // namespace kv

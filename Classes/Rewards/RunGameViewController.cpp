@@ -12,6 +12,7 @@
 #include "Foundation/USerDefalut.h"
 #include "Foundation/WebSiteAddress.h"
 #include "Items/ItemModel.h"
+#include "Rewards/AwardListVC.h"
 #include "Rewards/RewardAddressForms.h"
 #include "Rewards/RewardRulePages.h"
 #include "Rewards/RewardsLook.h"
@@ -21,6 +22,7 @@
 #include "Shell/ShareQQ.h"
 #include "Shell/ShareView.h"
 #include "Shell/UserModel.h"
+#include "device/DeviceInfo.h"
 #include "device/SystemSound.h"
 #include "foundation/Bundle.h"
 #include "foundation/Format.h"
@@ -36,6 +38,8 @@
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace kv {
 
@@ -263,7 +267,8 @@ void RunGameViewController::buildControls() {
     awardListShowView = std::make_shared<View>(Rect{0, height - 20, 320, height - 23});
     awardListShowView->setBackgroundColor(Color::white());
     awardListButton = std::make_shared<Button>(Rect{0, 0, width / 4, 30});
-    awardListButton->setCenter({width / 2, height - 80});
+    // In the buttons' row, between them: 20 points lower it ran into both.
+    awardListButton->setCenter({width / 2, height - 100});
     awardListButton->setTitle("奖品列表");
     awardListButton->titleLabel()->setFont(Font::boldSystem(16));
     awardListButton->setTitleColor(Color::white());
@@ -450,6 +455,12 @@ void RunGameViewController::haveAwareUerNames() {
     if (auto* navigation = navigationController()) navigation->pushViewController(winners, true);
 }
 
+void RunGameViewController::awardListMethod() {
+    auto list = AwardListVC::initWithNibName("AwardListVC");
+    list->navTitle = "我的奖品";
+    presentViewController(list->wrappedForPresenting(), true);
+}
+
 void RunGameViewController::hideAwardView() {
     if (!awardListShowView) return;
     isShow = !isShow;
@@ -543,9 +554,43 @@ void RunGamePushHaveAwardVC::runGameAddressVC() {
 }
 
 void RunGamePushHaveAwardVC::shareButtonDidBut() {
+    if (DeviceInfo::current().systemVersionNumber() >= 8) {
+        creatEightSystemView();
+        return;
+    }
     sheet = ODActionSheet::initwithIconSheetDelegate(this, 5, std::nullopt, std::string("取消"), std::nullopt);
     sheet->setDestructiveButtonIndex(-1);
     sheet->showInView(*view());
+}
+
+void RunGamePushHaveAwardVC::creatEightSystemView() {
+    // The title's line breaks make room for the targets' strip.
+    eightSheet = std::make_shared<ActionSheet>(std::string(12, '\n'));
+    eightSheet->setCancelButtonIndex(eightSheet->addButtonWithTitle("取消"));
+    auto targets = std::make_shared<ScrollView>(Rect{0, 10, 300, 230});
+    targets->setPagingEnabled(true);
+    targets->setShowsHorizontalScrollIndicator(false);
+    targets->setShowsVerticalScrollIndicator(false);
+    targets->setBounces(false);
+    targets->setBackgroundColor(Color::clear());
+    auto headline = std::make_shared<Label>(Rect{20, 0, 80, 50});
+    headline->setBackgroundColor(Color::clear());
+    headline->setTag(10);
+    headline->setText("分享到");
+    targets->addSubview(headline);
+    const Point origins[5] = {{10, 30}, {80, 30}, {150, 30}, {220, 30}, {10, 110}};
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    for (long i = 0; i < 5; ++i) {
+        auto cell = AlerkCellView::initWithImageName(kShareTargets[i].icon, kShareTargets[i].title,
+                                                     Rect{origins[i].x, origins[i].y, 70, 80});
+        cell->index = i;
+        cell->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, i](GestureRecognizer&) {
+            if (auto page = std::static_pointer_cast<RunGamePushHaveAwardVC>(weak.lock())) page->DidTapOnItemAtIndex(i);
+        }));
+        targets->addSubview(cell);
+    }
+    eightSheet->addSubview(targets);
+    eightSheet->showInView(*view());
 }
 
 std::shared_ptr<View> RunGamePushHaveAwardVC::cellForActionAtIndex(long index) {

@@ -15,6 +15,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
+#include "ui/ActionSheet.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 
@@ -58,6 +59,8 @@ class RunGameViewController : public ViewController,
     void regulationMethod();
     void haveAwareUerNames();
     void hideAwardView();
+    // The points view of the award lists, presented; no control of the screen opens it.
+    void awardListMethod();
     void addAnimations();
 
     std::size_t numberOfSlotsInSlotMachine(RunGameMachine&) override { return 3; }
@@ -112,6 +115,8 @@ class RunGamePushHaveAwardVC : public ViewController, public ODActionSheetDelega
     void viewDidLoad() override;
     void runGameAddressVC();
     void shareButtonDidBut();
+    // The share sheet of newer systems: the five targets in a strip over "取消"; a target shares and leaves it open.
+    void creatEightSystemView();
     std::int32_t numberOfItemsInActionSheet() override { return 5; }
     std::shared_ptr<View> cellForActionAtIndex(long index) override;
     void DidTapOnItemAtIndex(long index) override;
@@ -124,6 +129,7 @@ class RunGamePushHaveAwardVC : public ViewController, public ODActionSheetDelega
     std::shared_ptr<Button> AwardBut;
     std::shared_ptr<Button> haveAwardBut;
     std::shared_ptr<ODActionSheet> sheet;
+    std::shared_ptr<ActionSheet> eightSheet;
 };
 
 }  // namespace kv

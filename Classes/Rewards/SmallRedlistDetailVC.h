@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Rewards/AwardListVC.h"
 #include "Rewards/FlowersModel.h"
 #include "Rewards/RankPeriodTables.h"
 #include "ui/ViewController.h"
@@ -14,6 +15,13 @@
 namespace kv {
 
 class Button;
+
+// A flower row class with the award rows' outlets; the board draws its rows
+// with the leader boards' designs instead, so nothing lays this one.
+class SmallRedlistDetailCell : public TableViewCell, public AwardRowOutlets {
+  public:
+    using TableViewCell::TableViewCell;
+};
 
 class SmallRedlistDetailVC : public ViewController, public RankListTableViewDelegate {
   public:

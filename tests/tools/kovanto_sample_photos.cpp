@@ -3,10 +3,15 @@
 // phone photo of it would show it. It writes <name>_<n>.png (240 x 180) and
 // w_<name>_<n>.png (480 x 360) into tests/support/sandbox-data/pictures/items
 // (or the folder given); run it after changing a drawing and commit the pictures.
+// With --prizes it draws the reward prizes' square pictures (120 x 120) into
+// tests/support/sandbox-data/pictures/rewards instead.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -355,14 +360,147 @@ void seatCloseUp(cairo_t* c) {
     fillGradient(c, 72, 122, hex(0x4a4a4a), hex(0x1d1d1d));
 }
 
+// A closed path through the points.
+void polygon(cairo_t* c, std::initializer_list<std::pair<double, double>> points) {
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        first ? cairo_move_to(c, x, y) : cairo_line_to(c, x, y);
+        first = false;
+    }
+    cairo_close_path(c);
+}
+
+// The reward prizes as the shop's product shots: square, the thing alone on
+// a pale ground with a soft shadow, in a 240 x 240 frame.
+void productGround(cairo_t* c, Rgb ground) {
+    cairo_rectangle(c, 0, 0, 240, 240);
+    fillGradient(c, 0, 240, shade(ground, 1.04), shade(ground, 0.9));
+    shadow(c, 120, 206, 86, 10);
+}
+
+void toteBag(cairo_t* c) {
+    productGround(c, hex(0xeef2ee));
+    // Handles behind the bag.
+    set(c, hex(0xc9b48a));
+    cairo_set_line_width(c, 9);
+    for (double x : {86.0, 154.0}) {
+        cairo_arc(c, x, 78, 22, M_PI, 2 * M_PI);
+        cairo_stroke(c);
+    }
+    polygon(c, {{52, 76}, {188, 76}, {198, 204}, {42, 204}});
+    fillGradient(c, 76, 204, hex(0xf1e5c8), hex(0xd8c7a0));
+    // The stitched hem and the printed leaf mark.
+    set(c, hex(0xb59d70));
+    cairo_set_line_width(c, 1.2);
+    const double dashes[] = {4, 3};
+    cairo_set_dash(c, dashes, 2, 0);
+    cairo_move_to(c, 53, 88);
+    cairo_line_to(c, 187, 88);
+    cairo_stroke(c);
+    cairo_set_dash(c, nullptr, 0, 0);
+    set(c, hex(0x3f8a4f));
+    cairo_save(c);
+    cairo_translate(c, 120, 146);
+    cairo_rotate(c, -M_PI / 5);
+    cairo_scale(c, 16, 30);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(c);
+    cairo_fill(c);
+    set(c, hex(0xf1e5c8));
+    cairo_set_line_width(c, 2);
+    cairo_move_to(c, 104, 170);
+    cairo_line_to(c, 136, 122);
+    cairo_stroke(c);
+}
+
+void couponTicket(cairo_t* c) {
+    productGround(c, hex(0xf6efe8));
+    cairo_save(c);
+    cairo_translate(c, 120, 132);
+    cairo_rotate(c, -0.12);
+    roundRect(c, -92, -50, 184, 100, 10);
+    fillGradient(c, -50, 50, hex(0xf05a3c), hex(0xc9381f));
+    // The stub's perforation and its notches.
+    set(c, hex(0xf6efe8));
+    for (double y = -42; y <= 42; y += 10) {
+        cairo_arc(c, 42, y, 2.2, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
+    for (double y : {-50.0, 50.0}) {
+        cairo_arc(c, 42, y, 8, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
+    set(c, hex(0xffffff));
+    cairo_select_font_face(c, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(c, 46);
+    cairo_move_to(c, -80, 16);
+    cairo_show_text(c, "\u00a520");
+    set(c, hex(0xffe08a));
+    cairo_arc(c, 66, 0, 13, 0, 2 * M_PI);
+    cairo_fill(c);
+    set(c, hex(0xc9381f));
+    cairo_set_line_width(c, 3);
+    cairo_move_to(c, 60, 0);
+    cairo_line_to(c, 72, 0);
+    cairo_move_to(c, 66, -6);
+    cairo_line_to(c, 66, 6);
+    cairo_stroke(c);
+    cairo_restore(c);
+}
+
+void lunchBox(cairo_t* c) {
+    productGround(c, hex(0xe9eef2));
+    // Two steel tiers, a lid and the carrying clip.
+    for (int tier = 0; tier < 2; ++tier) {
+        const double y = 120 + tier * 42;
+        roundRect(c, 58, y, 124, 40, 8);
+        fillGradient(c, y, y + 40, hex(0xe3e7ea), hex(0x9aa3aa));
+        set(c, hex(0xffffff), 0.55);
+        cairo_rectangle(c, 66, y + 6, 108, 4);
+        cairo_fill(c);
+    }
+    roundRect(c, 54, 100, 132, 22, 10);
+    fillGradient(c, 100, 122, hex(0x5fb38a), hex(0x3b8a64));
+    set(c, hex(0x6d767d));
+    cairo_set_line_width(c, 6);
+    cairo_move_to(c, 76, 110);
+    cairo_curve_to(c, 76, 62, 164, 62, 164, 110);
+    cairo_stroke(c);
+}
+
+void deskLamp(cairo_t* c) {
+    productGround(c, hex(0xf1efe9));
+    cairo_save(c);
+    cairo_translate(c, 92, 202);
+    cairo_scale(c, 48, 10);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(c);
+    fillGradient(c, 192, 212, hex(0x4f5a63), hex(0x2c3338));
+    set(c, hex(0x3c454c));
+    cairo_set_line_width(c, 7);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(c, 92, 198);
+    cairo_line_to(c, 120, 112);
+    cairo_line_to(c, 164, 74);
+    cairo_stroke(c);
+    cairo_arc(c, 120, 112, 6, 0, 2 * M_PI);
+    cairo_fill(c);
+    // The shade, lit from inside.
+    polygon(c, {{150, 60}, {196, 76}, {190, 112}, {148, 96}});
+    fillGradient(c, 60, 112, hex(0x4a9bd1), hex(0x2f6f9c));
+    set(c, hex(0xfff3b0), 0.8);
+    polygon(c, {{148, 96}, {190, 112}, {186, 118}, {150, 103}});
+    cairo_fill(c);
+}
+
 struct Photo {
     std::string name;
     std::function<void(cairo_t*)> draw;
 };
 
-void write(const Photo& photo, double scale, const std::string& file) {
+void write(const Photo& photo, double scale, const std::string& file, double width = 320) {
     cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(320 * scale), static_cast<int>(240 * scale));
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale), static_cast<int>(240 * scale));
     cairo_t* c = cairo_create(s);
     cairo_scale(c, scale, scale);
     photo.draw(c);
@@ -374,6 +512,17 @@ void write(const Photo& photo, double scale, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --prizes [folder]: the reward prizes' square pictures instead.
+    if (argc > 1 && std::string(argv[1]) == "--prizes") {
+        const std::string folder = std::string(argc > 2 ? argv[2] : KV_PRIZE_PICTURE_DIR) + "/";
+        const std::vector<Photo> prizes = {
+            {"prize_bag", toteBag}, {"prize_coupon", couponTicket}, {"prize_lunchbox", lunchBox}, {"prize_lamp", deskLamp}};
+        for (const Photo& prize : prizes) write(prize, 0.5, folder + prize.name + ".png", 240);
+        // The coupon's text loaded the font configuration: let it go before the leak check.
+        cairo_debug_reset_static_data();
+        FcFini();
+        return 0;
+    }
     const std::string folder = std::string(argc > 1 ? argv[1] : KV_SAMPLE_PHOTO_DIR) + "/";
     const std::vector<Photo> photos = {
         {"2001_1", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }},

@@ -98,7 +98,7 @@ TEST_F(AddressBookScreens, AnEmptyBookShowsTheNoticeUntilAnEntryArrives) {
     navigation->popViewControllerAnimated(true);
     waitForRequests(ApiType::AddressList, 2);
     EXPECT_FALSE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
-    EXPECT_TRUE(driver->showsText("小林"));
+    EXPECT_TRUE(driver->showsText("小林   13800000000"));
 }
 
 TEST_F(AddressBookScreens, SetDefaultMovesTheEntryFirstAndDeleteRemovesThatEntry) {
@@ -346,6 +346,40 @@ TEST_F(AddressBookScreens, ThePickerEndsEarlyWhereTheTableEndsOrTheMarkerSays) {
         EXPECT_EQ(reported->districtName, c.district);
         EXPECT_EQ(navigation->topViewController()->presentedViewController(), nullptr);
     }
+}
+
+TEST_F(AddressBookScreens, GoingBackAndChoosingAgainForgetsTheDeeperLevels) {
+    auto db = ShareDatabaseManager::sharedDBManager();
+    db->insert("TM_ADDRESS", Value::dictionary({{"ID", "98"}, {"ADDR_CODE", "98"}, {"ADDR_LEVEL", "1"},
+                                               {"ADDR_NAME", "无城省"}, {"PARENT_CODE", ""}}));
+    std::shared_ptr<ItemAddressModel> reported;
+    int reports = 0;
+    auto picker = DeliverAddressPickViewController::initWithPickStyle(0, [&](const std::shared_ptr<ItemAddressModel>& a) {
+        reported = a;
+        ++reports;
+    });
+    auto presented = std::dynamic_pointer_cast<NavigationController>(picker->wrappedForPresenting());
+    navigation->topViewController()->presentViewController(presented, true);
+    driver->settle();
+    for (const char* text : {"浙江", "杭州"}) {
+        ASSERT_TRUE(tapInList(text)) << text;
+        driver->settle();
+    }
+    // Back to the provinces, then a province without cities.
+    for (int level = 0; level < 2; ++level) {
+        std::dynamic_pointer_cast<DeliverAddressPickViewController>(presented->topViewController())->leftBarButtonItemAction();
+        driver->settle();
+    }
+    ASSERT_TRUE(tapInList("无城省"));
+    driver->settle();
+    ASSERT_EQ(reports, 1);
+    EXPECT_EQ(reported->provinceName, "无城省");
+    EXPECT_EQ(reported->cityId, "");
+    EXPECT_EQ(reported->cityName, "");
+    EXPECT_EQ(reported->districtName, "");
+    // The picks queried the table; the three regions it leaves out are still there.
+    for (const char* kept : {"香港", "澳门", "台湾"})
+        EXPECT_EQ(db->getRecordCount("TM_ADDRESS", Value(std::string("where ADDR_NAME = '") + kept + "'")), 1) << kept;
 }
 
 }  // namespace

@@ -115,6 +115,40 @@ TEST_F(CityPicker, AProvinceLeadsToItsCitiesWhoseChoiceGoesToTheAskingScreen) {
     EXPECT_EQ(CUserInfoDTO::instance()->getCityName(), Value("33")) << "the province's code, as chosen in the picker";
 }
 
+TEST_F(CityPicker, TheCityListMarksEveryChosenNameAndReportsATapAlone) {
+    auto cities = DonationCityViewController::init();
+    cities->setDonationCitySuperVC(host);
+    cities->setCityArr(AddressModel::getAddressModelsWithCondition("where parent_code == '33' and addr_level='2'"));
+    cities->selectedTagText = "杭州,宁波";
+    auto filter = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+    host->presentViewController(filter, false);
+    filter->pushViewController(cities, false);
+    driver->settle();
+    std::vector<std::string> marked;
+    for (long r = 0; r < cities->numberOfRows(*cities->tableView, 0); ++r) {
+        auto cell = cities->cellForRow(*cities->tableView, IndexPath::forRow(r, 0));
+        if (cell->accessoryType() == TableViewCellAccessoryType::Checkmark) marked.push_back(cell->textLabel()->text());
+    }
+    EXPECT_EQ(marked, (std::vector<std::string>{"杭州", "宁波"}));
+    ASSERT_TRUE(driver->tap("温州").ok());
+    driver->settle();
+    EXPECT_EQ(host->heard, std::vector<std::string>{"温州"});
+    EXPECT_EQ(cities->selectedCityTags, std::vector<std::string>{"温州"});
+    EXPECT_FALSE(presented());
+
+    // No cities: an empty list; only the back button leaves.
+    auto none = DonationCityViewController::init();
+    auto again = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+    host->presentViewController(again, false);
+    again->pushViewController(none, false);
+    driver->settle();
+    EXPECT_EQ(none->numberOfRows(*none->tableView, 0), 0);
+    none->leftBarButtonItemAction();
+    driver->settle();
+    EXPECT_NE(again->topViewController(), none);
+    EXPECT_EQ(host->heard.size(), 1u);
+}
+
 TEST_F(CityPicker, StopAtCityAProvinceWithoutCitiesAndTheManualDistrict) {
     std::vector<ItemAddressModel> picked;
     const auto keep = [&picked](const std::shared_ptr<ItemAddressModel>& a) { picked.push_back(*a); };

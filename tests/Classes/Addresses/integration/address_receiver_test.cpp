@@ -223,6 +223,8 @@ TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {
     auto screen = ReceiverAddressViewController::initWithNibName();
     navigation->pushViewController(screen, false);
     driver->settle();
+    // The member's book (empty here) replaces the member's recent addresses first.
+    waitForRequests(ApiType::AddressList, 1);
     screen->addressModel = a;
     // Only spaces and line breaks are no detail.
     screen->detailTextView->setText(" \n ");

@@ -209,7 +209,7 @@ TEST_F(TemplateForm, EditingARecentAddressWritesThatEntryBackAndKeepsOthers) {
     ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember(
         {RecentAddresses::entryFor(a, " 浙江杭州", "文三路90号"), RecentAddresses::entryFor(a, " 浙江杭州", "文一路8号")}));
 
-    auto list = ReceiverAddressViewController::initWithNibName();
+    auto list = DIYShareAddressVC::initWithNibName();
     navigation->pushViewController(list, false);
     driver->settle();
     ASSERT_TRUE(driver->tap("编辑").ok());  // the first row's
@@ -254,8 +254,8 @@ TEST_F(TemplateForm, DeletingARowKeepsTheMarkOnItsEntry) {
     ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember({RecentAddresses::entryFor(a, " 浙江杭州", "一号"),
                                                              RecentAddresses::entryFor(a, " 浙江杭州", "二号"),
                                                              RecentAddresses::entryFor(a, " 浙江杭州", "三号")}));
-    RecentAddresses::setPickedRow(ReceiverAddressViewController::kPickedRowList, 2);
-    auto list = ReceiverAddressViewController::initWithNibName();
+    RecentAddresses::setPickedRow(DIYShareAddressVC::kPickedRowList, 2);
+    auto list = DIYShareAddressVC::initWithNibName();
     navigation->pushViewController(list, false);
     driver->settle();
     ReceiveAddressCell cell;
@@ -265,7 +265,7 @@ TEST_F(TemplateForm, DeletingARowKeepsTheMarkOnItsEntry) {
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     driver->settle();
     ASSERT_EQ(list->arryContainer.size(), 2u);
-    EXPECT_EQ(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList), 1) << "still on 三号";
+    EXPECT_EQ(RecentAddresses::pickedRow(DIYShareAddressVC::kPickedRowList), 1) << "still on 三号";
 }
 
 }  // namespace

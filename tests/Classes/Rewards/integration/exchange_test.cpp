@@ -103,6 +103,26 @@ TEST_F(ExchangeScreens, TheListAnnouncesTheBalanceAndShowsTheRules) {
     shot("exchange");
 }
 
+TEST_F(ExchangeScreens, TheRulesBoxSitsAtTheBottomLineUnlessTheRowsReachIt) {
+    // One row leaves room: the box is pinned on the screen. Four rows reach the
+    // bottom line: the box goes below them, never over the last one.
+    for (long count : {1L, 4L}) {
+        SCOPED_TRACE(count);
+        std::vector<Value> rows;
+        for (long i = 1; i <= count; ++i) rows.push_back(goods(std::to_string(i), "10", "5", "0"));
+        server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage(rows, "96")));
+        auto shop = openShop(count);
+        auto& table = *shop->exchangeTableView;
+        const Rect lastRow = shop->view()->convertRectFrom(table.rectForRow({0, count - 1}), &table);
+        const Rect box = shop->view()->convertRectFrom(shop->declareTextView->bounds(), shop->declareTextView.get());
+        EXPECT_EQ(table.tableFooterView() == shop->declareTextView, count == 4);
+        EXPECT_GE(box.origin.y, lastRow.maxY()) << "the box covers the last row";
+        if (count == 4) shot("exchange_four_goods");
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
 TEST_F(ExchangeScreens, TheGatesStopAnExchangeBeforeTheDialog) {
     struct Case {
         const char* reputation;

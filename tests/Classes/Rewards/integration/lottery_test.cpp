@@ -3,13 +3,15 @@
 // draw table (a win to order, a win not to order, a win off the reels, a
 // loss with one and with several icons), the new balance reaching the bean
 // centre beneath, the failures of the list and the draw, the shake, and the
-// prize claim's way back.
+// prize claim's way back; the donors' avatar row.
 #include <gtest/gtest.h>
 
 #include "Activities/CalendarDetailViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Rewards/RewardAddressForms.h"
+#include "Items/ItemModel.h"
 #include "Rewards/RunGameDetailModel.h"
+#include "Rewards/RunGameTableViewCell.h"
 #include "Rewards/RunGameViewController.h"
 #include "Rewards/ShareBeansMainVC.h"
 #include "Addresses/ItemAddressModel.h"
@@ -20,6 +22,7 @@
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
 #include "foundation/Text.h"
 
 namespace kv {
@@ -85,6 +88,10 @@ TEST_F(Lottery, TheLastListedLotteryIsPlayedWithItsIconsInRecordOrder) {
     EXPECT_TRUE(game->startButton->isEnabled());
     EXPECT_EQ(game->awareBeanNumL->text(), "每次抽奖消耗10颗分享豆");
     EXPECT_EQ(game->awareUseBeanNumL->text(), "128");
+    // The prize list's caption sits between the two bottom buttons, touching neither.
+    for (const auto& button : {game->awardButton, game->regulationButton})
+        EXPECT_FALSE(game->awardListButton->frame().intersects(button->frame()));
+    EXPECT_EQ(game->awardListButton->center().y, game->awardButton->center().y);
     shot("lottery");
 }
 
@@ -230,7 +237,7 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
     auto lottery = RunGameViewController::init();
     auto calendar = CalendarDetailViewController::initWithItemModel(nullptr);
     const Case cases[] = {
-        {"personal centre, lottery, prize page", {std::make_shared<ViewController>(), lottery, RunGamePushHaveAwardVC::init()}, 2},
+        {"personal centre, bean centre, lottery, prize page", {ShareBeansMainVC::init(), lottery, RunGamePushHaveAwardVC::init()}, 2},
         {"a calendar activity alone", {calendar}, -1},
     };
     server->answer(ApiType::LotteryDetail, ScriptedAnswer::envelope(Value::dictionary()));
@@ -255,6 +262,35 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
         driver->advance(1);
     }
     EXPECT_EQ(calendar->refreshRequests, 0) << "the calendar below the form was not the one landed on";
+}
+
+TEST_F(Lottery, AFailedClaimSaysSoAndKeepsTheFormFilled) {
+    auto region = std::make_shared<ItemAddressModel>();
+    region->provinceId = "31";
+    region->provinceName = "上海市";
+    region->cityId = "3101";
+    region->cityName = "上海市";
+    auto form = RunGameAddressVC::init();
+    form->runGameLotteryDetailIdStr = "d77";
+    push(form);
+    form->nameField->setText("小林");
+    form->phoneField->setText("13800000000");
+    form->showRegion(region);
+    form->placeHolderTextView->setText("漕溪北路88号");
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        const std::size_t before = requests(ApiType::PrizeAddress);
+        server->answerOnce(ApiType::PrizeAddress, failure.answer);
+        form->rightBarButtonDidTapped();
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_EQ(requests(ApiType::PrizeAddress), before + 1);
+        EXPECT_EQ(driving::topAlert()->message(), "申请失败");
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+        EXPECT_EQ(navigation->topViewController(), form);
+        EXPECT_EQ(form->nameField->text(), "小林");
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*form->view()));
+    }
 }
 
 TEST_F(Lottery, ThePrizeFormChecksAndCutsWholeCharacters) {
@@ -286,6 +322,48 @@ TEST_F(Lottery, ThePrizeFormChecksAndCutsWholeCharacters) {
     EXPECT_EQ(kept.substr(0, 39 * 3), text.substr(0, 39 * 3));
     EXPECT_EQ(kept.size(), 39u * 3) << "the emoji does not fit whole: it goes";
     EXPECT_EQ(form->counterLabel->text(), "1");
+}
+
+struct Opened : CommentPersonalCenterOpening {
+    std::vector<Value> members;
+    void gotoCommentPersonalCenter(const Value& member) override { members.push_back(member); }
+};
+
+TEST_F(Lottery, TheAvatarRowLaysFiveARowAndATapAsksTheHoldingScreen) {
+    std::vector<std::shared_ptr<ItemModel>> items;
+    for (int i = 1; i <= 7; ++i) {
+        auto item = ItemModel::init();
+        item->itemOwner = std::make_shared<UserModel>();
+        item->itemOwner->setUserId("20" + std::to_string(i));
+        item->itemOwner->nickName = "会员" + std::to_string(i);
+        item->itemOwner->setUserName("u" + std::to_string(i));
+        items.push_back(item);
+    }
+    auto cell = std::make_shared<RunGameTableViewCell>();
+    cell->setFrame({0, 0, 320, 106});
+    cell->setItem(items);
+    auto& avatars = cell->personScrollView->subviews();
+    ASSERT_EQ(avatars.size(), 7u);
+    EXPECT_EQ(cell->personScrollView->contentSize().height, 106);
+    EXPECT_EQ(avatars[4]->frame().origin.x, 15 + 60 * 4);
+    EXPECT_EQ(avatars[5]->frame().origin, (Point{15, 63}));
+    EXPECT_EQ(avatars[5]->layer()->cornerRadius(), 23);
+
+    auto parent = std::make_shared<Opened>();
+    cell->parentController = parent;
+    root->view()->addSubview(cell);
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*avatars[5]).ok());
+    ASSERT_EQ(parent->members.size(), 1u);
+    EXPECT_EQ(parent->members[0]["userid"].stringValue(), "206");
+    EXPECT_EQ(parent->members[0]["true_name"].stringValue(), "u6");
+    // A holder that has gone is not asked.
+    parent.reset();
+    ASSERT_TRUE(driver->tap(*avatars[0]).ok());
+    // A new set of items replaces the row.
+    cell->setItem({items[0]});
+    EXPECT_EQ(cell->personScrollView->subviews().size(), 1u);
+    EXPECT_EQ(cell->personScrollView->contentSize().height, 53);
 }
 
 }  // namespace

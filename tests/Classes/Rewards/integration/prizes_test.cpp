@@ -1,14 +1,21 @@
 // The member's lottery prizes against the loopback service: goods entries
 // before prizes in the strip, the badge on claimed prizes only, a deletion
 // that removes its own record while a second badge waits, a goods entry
-// without coupons that selects nothing, and a failed list.
+// without coupons that selects nothing, and a failed list; the coupon page of
+// a goods entry with its own addresses, its badges and its detail lines; the
+// prize-won page's share sheet.
 #include <gtest/gtest.h>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/GlobalDataManager.h"
+#include "Foundation/USerDefalut.h"
+#include "Rewards/RunGameViewController.h"
+#include "device/DeviceInfo.h"
 #include "Rewards/RewardAddressForms.h"
 #include "Rewards/RunGameAwardVC.h"
 #include "rewards_support.h"
 #include "ui/AlertDriving.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -118,6 +125,134 @@ TEST_F(Prizes, AFailedListLeavesTheStripEmptyWithoutAMessage) {
         EXPECT_EQ(NetController::shownAlerts().size(), alerts);
         navigation->popToRootViewControllerAnimated(false);
     }
+}
+
+Value lotteryCoupons() {
+    return parse(R"([{"id":"c1","img":"","isCanDelete":"1","map":{"id":"c1","券号":"KV001","面值":"20元"}},
+                     {"id":"c2","img":"","isCanDelete":"0","map":{"券号":"KV002"}},
+                     {"id":"c3","img":"","isCanDelete":"1","map":{"券号":"KV003"}}])");
+}
+
+class LotteryCoupons : public test::RewardsFixture {
+  protected:
+    std::shared_ptr<RunGameCouponVC> open() {
+        auto page = RunGameCouponVC::init();
+        page->name = "满减券";
+        page->url = server->baseUrl() + "coupons/kv/list";
+        page->delUrl = server->baseUrl() + "coupons/kv/delete";
+        push(page);
+        EXPECT_TRUE(until([&] { return server->requests().size() == 1 && !page->awareModelArr.empty(); }));
+        return page;
+    }
+};
+
+TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwnCoupon) {
+    server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(lotteryCoupons()));
+    ScriptedAnswer slow = ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功");
+    slow.delaySeconds = 0.3;
+    server->answerPath("/coupons/kv/delete", slow);
+    auto page = open();
+    EXPECT_EQ(page->title(), "满减券");
+    EXPECT_EQ(server->requests()[0].path, "/coupons/kv/list");
+    EXPECT_EQ(server->requests()[0].field("pageSize"), std::string("1000"));
+    EXPECT_FALSE(GlobalDataManager::shared()->urlAppendString()) << "the shared override stays untouched";
+    EXPECT_TRUE(page->noAwardView->isHidden());
+    // Badges only where the service allows deletion, at the picture's upper right.
+    ASSERT_EQ(page->badges.size(), 2u);
+    EXPECT_EQ(page->badges[1]->frame().origin.x, 17 + 80 * 2 + 38);
+    EXPECT_EQ(page->badges[1]->tag(), 2);
+
+    // The details: one white line per key but "id", the panel as high as they need.
+    // (Tag 0 is the strip's own: the first picture is its first view.)
+    ASSERT_TRUE(driver->tap(*page->stateScrollView->subviews().at(0)).ok());
+    driver->advance(0.5);
+    EXPECT_FALSE(page->lotteryGoodsView->isHidden());
+    EXPECT_EQ(page->lotteryGoodsImgView->subviews().size(), 2u);
+    EXPECT_EQ(page->lotteryGoodsImgView->frame().size.height, 76);
+    shot("lottery_coupons");
+
+    // The first badge deletes c1; the second, tapped meanwhile, waits; c3 stays, one step left.
+    ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
+    EXPECT_TRUE(page->isDeleting());
+    page->deleteLotteryDetailMath(page->awareModelArr[2]);
+    ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 2; }));
+    settle(0.5);
+    const auto all = server->requests();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].path, "/coupons/kv/delete");
+    EXPECT_EQ(all[1].field("id"), std::string("c1"));
+    EXPECT_EQ(page->awareModelArr[1]->couponID, "c3");
+    EXPECT_EQ(page->stateScrollView->viewWithTag(1)->frame().origin.x, 17 + 80);
+    ASSERT_TRUE(driving::topAlert());
+    EXPECT_EQ(driving::topAlert()->message(), "删除成功");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+
+    // A refused deletion keeps the strip and says why.
+    server->answerPath("/coupons/kv/delete", ScriptedAnswer::envelope(Value::dictionary(), 5, "不能删除"));
+    ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->title(), "温馨提示");
+    EXPECT_EQ(page->awareModelArr.size(), 2u);
+}
+
+TEST_F(LotteryCoupons, NoCouponOrAFailedListShowsTheEmptyNote) {
+    std::vector<test::Failure> cases = test::failures();
+    cases.push_back({"empty", ScriptedAnswer::envelope(Value::array())});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRecords();
+        server->answerPath("/coupons/kv/list", c.answer);
+        auto page = RunGameCouponVC::init();
+        page->url = server->baseUrl() + "coupons/kv/list";
+        push(page);
+        ASSERT_TRUE(until([&] { return server->requests().size() == 1 && !page->noAwardView->isHidden(); }));
+        EXPECT_TRUE(page->awareModelArr.empty());
+        EXPECT_TRUE(page->badges.empty());
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+class PrizeShare : public test::RewardsFixture {
+  protected:
+    std::shared_ptr<RunGamePushHaveAwardVC> open() {
+        auto page = RunGamePushHaveAwardVC::init();
+        page->awardDictionary = parse(
+            R"({"lotteryDetailId":"d9001","lotteryGoods":{"id":"g1","name":"帆布袋","description":"<b>结实</b>","img":""}})");
+        push(page);
+        return page;
+    }
+};
+
+TEST_F(PrizeShare, EachSystemsSheetOffersTheFiveTargetsAndATargetRecordsTheBeanReward) {
+    const std::string version = DeviceInfo::current().systemVersion;
+    for (const char* system : {"7.1.2", "8.4"}) {
+        SCOPED_TRACE(system);
+        DeviceInfo::current().systemVersion = system;
+        USerDefalut::shareInstance()->setShareBeansType(Value(""));
+        auto page = open();
+        EXPECT_TRUE(driver->showsText("<b>结实</b>")) << "the description is text, not markup";
+        ASSERT_TRUE(driver->tap("分享给好友").ok());
+        driver->settle();
+        for (const char* target : {"朋友圈", "微博", "微信好友", "QQ好友", "QQ空间"}) EXPECT_TRUE(driver->showsText(target)) << target;
+        shot(std::string("prize_share_") + system);
+        const auto before = page->shareV;
+        ASSERT_TRUE(driver->tap("QQ好友").ok());
+        driver->settle();
+        EXPECT_EQ(USerDefalut::shareInstance()->shareBeansType().stringValue(), "LOT");
+        EXPECT_EQ(USerDefalut::shareInstance()->beansTypeId().stringValue(), "g1");
+        EXPECT_TRUE(page->shareV && page->shareV != before);
+        if (std::string(system) == "8.4") {
+            ASSERT_TRUE(page->eightSheet);
+            EXPECT_TRUE(page->eightSheet->isVisible()) << "a target leaves the sheet open";
+            ASSERT_TRUE(driver->tap("取消").ok());
+            driver->advance(0.5);
+            EXPECT_FALSE(page->eightSheet->isVisible());
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+    DeviceInfo::current().systemVersion = version;
 }
 
 }  // namespace

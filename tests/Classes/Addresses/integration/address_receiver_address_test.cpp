@@ -1,0 +1,174 @@
+// The receiver-address screen against the loopback server: each visit turns
+// the member's address book into the recent addresses of "history.plist"
+// (other members' entries kept), a failed book leaves the list empty and the
+// file alone, a chosen row gives the form its whole address and receiver,
+// the detail is held to 40 characters without splitting an emoji, a blank
+// detail is refused, and a district typed by hand stays empty.
+#include <gtest/gtest.h>
+
+#include "addresses_support.h"
+#include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/RecentAddresses.h"
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/USerDefalut.h"
+#include "foundation/Text.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Toast.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value bookEntry(const std::string& id, const char* name, const char* province, const char* city, const char* detail,
+                bool isDefault = false) {
+    return Value::dictionary(
+        {{"id", id}, {"realName", name}, {"phone", "1380000000" + id}, {"flag", isDefault ? "1" : "0"},
+         {"detailAddress", Value::dictionary({{"provinceId", "11"}, {"provinceName", province}, {"cityId", "1101"},
+                                              {"cityName", city}, {"districtId", "110101"}, {"districtName", "东城区"},
+                                              {"address", detail}})}});
+}
+
+ScriptedAnswer book(std::vector<Value> entries) {
+    Array list(entries.begin(), entries.end());
+    return ScriptedAnswer::envelope(Value::dictionary({{"uaInfos", Value(list)}, {"count", "3"}}));
+}
+
+class ReceiverAddress : public test::ReceiverFormsTest {
+  protected:
+    std::shared_ptr<ReceiverAddressViewController> open(std::optional<ScriptedAnswer> answer) {
+        if (answer) api.answerOnce(ApiType::AddressList, *answer);
+        auto screen = ReceiverAddressViewController::initWithNibName();
+        screen->addressBlock = [this](const std::string& region, const std::string& detail, const std::string& name,
+                                      const std::string& phone) { handed.push_back({region, detail, name, phone}); };
+        navigation->pushViewController(screen, false);
+        driver->settle();
+        waitForRequests(ApiType::AddressList, ++asked);
+        return screen;
+    }
+    std::size_t asked = 0;
+    std::vector<std::vector<std::string>> handed;
+};
+
+TEST_F(ReceiverAddress, EachVisitTurnsTheBookIntoTheRecentAddresses) {
+    ItemAddressModel a;
+    a.provinceName = "浙江";
+    UserModel::sharedUser()->setUserId(std::string("10002"));
+    ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember({RecentAddresses::entryFor(a, " 浙江", "别人的地址")}));
+    UserModel::sharedUser()->setUserId(std::string("10001"));
+    ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember({RecentAddresses::entryFor(a, " 浙江", "旧地址")}));
+
+    auto screen = open(book({bookEntry("1", "小林", "北京", "北京", "东长安街1号", true),
+                             bookEntry("2", "林妈妈", "广东", "广州", "解放北路988号")}));
+    const auto sent = api.requestsOfType(ApiType::AddressList)[0];
+    EXPECT_EQ(sent.field("sPage"), "1");
+    EXPECT_EQ(sent.field("pageSize"), "20");
+    ASSERT_EQ(screen->arryContainer.size(), 2u);
+    EXPECT_EQ(screen->arryContainer[0]["AddressTextField"], Value("北京市"));
+    EXPECT_EQ(screen->arryContainer[1]["AddressTextField"], Value("广东省广州市"));
+    EXPECT_EQ(screen->arryContainer[1]["UserName"], Value("林妈妈"));
+    EXPECT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 2u);
+    UserModel::sharedUser()->setUserId(std::string("10002"));
+    ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
+    EXPECT_EQ(RecentAddresses::entriesOfCurrentMember()[0]["DetailTextView"], Value("别人的地址"));
+    UserModel::sharedUser()->setUserId(std::string("10001"));
+    screenshot("receiver-address-book");
+
+    // A chosen row is the whole address, ids included, and names the receiver.
+    ASSERT_TRUE(driver->tap("解放北路988号").ok());
+    driver->settle();
+    EXPECT_EQ(screen->addressModel.cityId, "1101");
+    EXPECT_EQ(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList), 1);
+    EXPECT_EQ(USerDefalut::shareInstance()->cityId(), Value("1101"));
+    screen->rightBarButtonDidTapped();
+    driver->settle();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0][1], "解放北路988号");
+    EXPECT_EQ(handed[0][2], "林妈妈");
+    EXPECT_EQ(handed[0][3], "13800000002");
+    // The same detail as a recent one adds no entry.
+    EXPECT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 2u);
+    // The mark is the member's own.
+    UserModel::sharedUser()->setUserId(std::string("10002"));
+    EXPECT_FALSE(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList));
+    UserModel::sharedUser()->setUserId(std::string("10001"));
+}
+
+TEST_F(ReceiverAddress, AFailedBookLeavesTheListEmptyAndTheFileAlone) {
+    ItemAddressModel a;
+    a.provinceName = "浙江";
+    ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember({RecentAddresses::entryFor(a, " 浙江", "旧地址")}));
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+    };
+    const Case cases[] = {
+        {"flg 0", ScriptedAnswer::envelope(Value::dictionary(), 0, "查询失败")},
+        {"no connection", ScriptedAnswer::drop()},
+        {"unparsable", ScriptedAnswer::html()},
+    };
+    for (const Case& c : cases) {
+        auto screen = open(c.answer);
+        waitUntil([] { return driving::topAlert() != nullptr; });
+        ASSERT_NE(driving::topAlert(), nullptr) << c.name;
+        EXPECT_EQ(driving::topAlert()->title(), "") << c.name;
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok()) << c.name;
+        EXPECT_TRUE(screen->arryContainer.empty()) << c.name;
+        EXPECT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u) << c.name;
+        navigation->popToViewController(detail.get(), false);
+        driver->settle();
+    }
+}
+
+TEST_F(ReceiverAddress, TheDetailIsHeldToFortyWholeCharactersAndMustNotBeBlank) {
+    auto screen = open(book({}));
+    const std::string forty(40, 'a');
+    screen->detailTextView->setText(forty);
+    screen->textViewDidChange(*screen->detailTextView);
+    EXPECT_EQ(screen->detailTextView->text(), forty);
+    EXPECT_EQ(screen->counterLabel->text(), "0");
+    // 39 characters and an emoji of two units: the emoji goes whole.
+    const std::string edge = std::string(39, 'a') + "😀";
+    screen->detailTextView->setText(edge);
+    screen->textViewDidChange(*screen->detailTextView);
+    EXPECT_EQ(screen->detailTextView->text(), std::string(39, 'a'));
+    EXPECT_TRUE(isValidUtf8(screen->detailTextView->text()));
+    EXPECT_EQ(screen->counterLabel->text(), "1");
+
+    screen->addressModel.provinceName = "浙江";
+    screen->detailTextView->setText(" \n\r ");
+    screen->rightBarButtonDidTapped();
+    driver->settle();
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(driver->showsText("请输入详细地址"));
+}
+
+TEST_F(ReceiverAddress, ADistrictTypedByHandStaysEmpty) {
+    auto screen = open(book({}));
+    screen->addressBtClicked();
+    driver->settle();
+    auto picker = std::dynamic_pointer_cast<NavigationController>(screen->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    for (const char* text : {"浙江", "杭州"}) {
+        ASSERT_TRUE(driver->tap(text).ok()) << text;
+        driver->settle();
+    }
+    auto districts = std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController());
+    ASSERT_NE(districts, nullptr);
+    districts->selectOtherDistrictButtonAction();
+    driver->settle();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->addressModel.cityName, "杭州");
+    EXPECT_EQ(screen->addressModel.districtId, "");
+    EXPECT_EQ(screen->addressModel.districtName, "");
+    EXPECT_EQ(USerDefalut::shareInstance()->districtId(), Value(""));
+    EXPECT_TRUE(screen->detailTextView->isFirstResponder());
+}
+
+}  // namespace
+}  // namespace kv
