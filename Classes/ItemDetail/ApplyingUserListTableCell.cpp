@@ -57,7 +57,7 @@ ApplyingUserListTableCell::ApplyingUserListTableCell(const std::string& identifi
     feeLabel->setTextAlignment(TextAlignment::Center);
     content.addSubview(feeLabel);
     messageButton = std::make_shared<Button>(Rect{250, 60, 30, 26});
-    messageButton->setImage(Image::named("sendMessage"));
+    messageButton->setImage(Image::named("image_message_fans"));
     messageButton->setAccessibilityLabel("站内信");
     content.addSubview(messageButton);
     actionView = std::make_shared<View>(Rect{250, 30, 60, 26});

@@ -1,13 +1,16 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
-// open it, the chosen-receiver confirmation, the sale detail and the apply reason.
+// open it, the chosen-receiver confirmation, the sale detail, the offers to a
+// request and the apply reason.
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/ApplyingUserListViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Shell/UserModel.h"
 
@@ -63,6 +66,13 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
         auto share = DonationModel::init();
         share->itemLocalID = arguments.valueOr("id", "3101");
         return ScreenOpening{SellShareVC::initWithItemModel(share), ScreenOpening::How::Push};
+    });
+    // The offers to the sample member's request 3001, as its opener would push them.
+    registry.add("ApplyingUserListViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto request = RequestModel::init();
+        request->itemLocalID = arguments.valueOr("id", "3001");
+        request->itemOwner->setUserId(UserModel::sharedUser()->userId());
+        return ScreenOpening{ApplyingUserListViewController::initWithItemModel(request), ScreenOpening::How::Push};
     });
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),
