@@ -206,8 +206,9 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
         },
         Value::dictionary({{"userId", "10001"}}));
     wait(done);
-    ASSERT_EQ(carbon.size(), 2u);
-    EXPECT_EQ(carbon[0]->carbonNum, "1.2");
+    ASSERT_EQ(carbon.size(), 6u);
+    EXPECT_EQ(carbon[0]->carbonNum, "8.6");
+    EXPECT_EQ(carbon[1]->carbonNum, "1.2");
 
     done = false;
     std::vector<std::shared_ptr<AllBaskExhibitionModel>> posts;
