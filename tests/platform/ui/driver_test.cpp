@@ -248,5 +248,20 @@ TEST_F(DriverTest, SettleRunsAnimationsAndQueuedWorkToTheEnd) {
     EXPECT_EQ(Animations::runningCount(), 0u);
 }
 
+TEST_F(DriverTest, SettleNeverWaitsForALoopingAnimation) {
+    auto rays = std::make_shared<View>(Rect{0, 0, 10, 10});
+    screen->addSubview(rays);
+    auto turn = BasicAnimation::make("transform.rotation");
+    turn->fromValue = 0.0;
+    turn->toValue = 1.0;
+    turn->duration = 1.8;
+    turn->repeatCount = 2147483648.0;  // for ever, in practice
+    rays->layer()->addAnimation(turn, "rotation");
+    const double before = currentClock().now();
+    driver.settle();
+    EXPECT_LT(currentClock().now() - before, 60) << "the clock stays near the present";
+    EXPECT_EQ(Animations::runningCount(), 1u);
+}
+
 }  // namespace
 }  // namespace kv
