@@ -225,8 +225,8 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
         },
         Value::dictionary({{"userId", "10001"}, {"pageSize", 9}, {"sPage", 1}}));
     wait(done);
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0]->displayShaInfo["content"], Value("绘本收到了，女儿很喜欢！"));
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_EQ(posts[0]->displayShaInfo["content"], Value("自行车收到啦，孩子每天放学都要骑一圈，谢谢阿梅！"));
 
     done = false;
     std::optional<std::vector<std::shared_ptr<UserModel>>> blocked;
