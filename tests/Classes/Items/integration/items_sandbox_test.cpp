@@ -161,6 +161,13 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
     ASSERT_EQ(applications.size(), 2u);
     EXPECT_EQ(applications[0]->applyStateText(), "等待中");
     EXPECT_EQ(applications[0]->address()->cityName, "杭州市");
+    // The second application is picked up at a store: the mapped answer keeps the store,
+    // like a record built from the same dictionary.
+    EXPECT_EQ(applications[0]->address()->storeId, "");
+    EXPECT_EQ(applications[1]->address()->storeId, "S01");
+    const auto built = ApplyingModel::allocWithNetDict(
+        Value::dictionary({{"address", "维尔科文三路门店"}, {"storeId", "S01"}, {"cityName", "杭州市"}}));
+    EXPECT_EQ(built->address()->storeId, "S01");
 
     // The applications still to complete: the fourth state.
     done = false;
