@@ -5,8 +5,10 @@
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/SizeImageModel.h"
+#include "Foundation/Tool.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
+#include "Personal/InSiteLetter.h"
 #include "foundation/Dispatch.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -78,6 +80,17 @@ std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double fontSize
     made->setBackgroundColor(Color::clear());
     parent.addSubview(made);
     return made;
+}
+
+void writeLetterAbout(const std::string& title, const std::string& nickName, const std::string& userId) {
+    InSiteLetter letter;
+    letter.alertTitle = "关于[" + title + "]";
+    letter.nickName = nickName;
+    letter.toUserId = userId;
+    letter.letterTitle = "[" + title + "]";
+    letter.requireText = true;
+    letter.onSent = [] { Tool::showTipsOnViewWithText("站内信已发送"); };
+    showLetterPrompt(std::move(letter));
 }
 
 void showLoadFailureAndLeave(ViewController& screen, const Error& error) {

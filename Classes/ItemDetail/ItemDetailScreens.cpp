@@ -1,11 +1,12 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
 // open it, the chosen-receiver confirmation, the sale detail, the offers to a
-// request and the apply reason.
+// request, the apply reason and a classic share's applications.
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/MoreDonationUserListViewController.h"
 #include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
@@ -46,6 +47,17 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      auto list = MoreDonationUserListVC::initWithItemModel(listedShare(arguments, *own));
                      list->setIsHindenShareWithHim(*own);
                      return ScreenOpening{list, ScreenOpening::How::Push};
+                 });
+    // As a classic share detail opens its applications: the share as that detail loaded it.
+    registry.add("MoreDonationUserListViewController", {"id", "title", "state", "own", "pieces", "given"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto own = arguments.flag("own", true);
+                     if (!own) return own.error();
+                     auto share = listedShare(arguments, *own);
+                     share->donationCount = arguments.valueOr("pieces", "3");
+                     share->appSuccessNum = arguments.valueOr("given", "1");
+                     return ScreenOpening{MoreDonationUserListViewController::initWithItemModel(share),
+                                          ScreenOpening::How::Push};
                  });
     registry.add("succeedForShareViewController", {"id", "applyId"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {

@@ -1,0 +1,400 @@
+#include "ItemDetail/MoreDonationUserListViewController.h"
+
+#include <algorithm>
+
+#include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/FaceToFaceSuccess.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Foundation/NetController.h"
+#include "ItemDetail/ApplyingUserListTableCell.h"
+#include "ItemDetail/DetailViews.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemReadings.h"
+#include "Items/RequestModel.h"
+#include "Personal/OtherCommuntiyViewController.h"
+#include "Shell/UserModel.h"
+#include "foundation/Dispatch.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/PopupContainer.h"
+#include "ui/ProgressOverlay.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kCellIdentifier = "DonationUserListCell";
+constexpr double kBookingDelay = 1.0;
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+std::string applicantId(const RequestModel& application) {
+    return application.itemOwner ? text(application.itemOwner->userId()) : std::string();
+}
+
+bool isCurrentUser(const std::string& userId) {
+    return !userId.empty() && userId == text(UserModel::sharedUser()->userId());
+}
+
+}  // namespace
+
+std::shared_ptr<MoreDonationUserListViewController> MoreDonationUserListViewController::initWithItemModel(
+    std::shared_ptr<DonationModel> share) {
+    auto screen = std::make_shared<MoreDonationUserListViewController>();
+    screen->itemModel = std::move(share);
+    return screen;
+}
+
+MoreDonationUserListViewController::~MoreDonationUserListViewController() {
+    if (reasonText_) reasonText_->setDelegate(nullptr);
+}
+
+bool MoreDonationUserListViewController::viewerOwnsShare() const {
+    return itemModel && itemModel->itemOwner && isCurrentUser(text(itemModel->itemOwner->userId()));
+}
+
+void MoreDonationUserListViewController::viewDidLoad() {
+    ItemTableViewController::viewDidLoad();
+    setTitle("申请列表");
+    view()->setBackgroundColor(Color::rgb(245, 240, 235));
+    tableView()->registerCell(kCellIdentifier, [](const std::string& identifier) {
+        return std::make_shared<DonationUserListTableCell>(identifier);
+    });
+    emptyTips_ = std::make_shared<Label>(Rect());
+    emptyTips_->setText("暂无数据");
+    emptyTips_->setTextColor(Color::gray());
+    emptyTips_->sizeToFit();
+    const Rect bounds = view()->bounds();
+    emptyTips_->setCenter({bounds.midX(), bounds.midY()});
+    emptyTips_->setAutoresizingMask(Autoresizing::FlexibleMargins);
+    emptyTips_->setHidden(true);
+    view()->addSubview(emptyTips_);
+    if (viewerOwnsShare()) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        done_ = BarButtonItem::initWithTitle("完成", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
+            if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
+                self->shareToSelectedUser();
+        });
+        done_->setEnabled(false);
+        navigationItem()->setRightBarButtonItem(done_);
+    }
+    loadPage(1);
+}
+
+void MoreDonationUserListViewController::refreshData() { loadPage(1); }
+void MoreDonationUserListViewController::loadMoreData() { loadPage(currentPage + 1); }
+
+void MoreDonationUserListViewController::loadPage(long page) {
+    if (!itemModel || loading_) {
+        reloadData();
+        return;
+    }
+    loading_ = true;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    itemModel->getUsersForCurrentDonationItemWithPageSize(kPageSize, Value(std::to_string(page)), [weak, page](bool success) {
+        dispatch::main([weak, page, success] {
+            if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
+                self->pageArrived(page, success);
+        });
+    });
+}
+
+void MoreDonationUserListViewController::pageArrived(long page, bool success) {
+    loading_ = false;
+    ProgressOverlay::hideAllFor(*view(), true);
+    // A failed page keeps the rows and the page counter; the pull still ends.
+    if (!success) {
+        reloadData();
+        return;
+    }
+    if (page == 1) {
+        rows = itemModel->requests;
+        approvedApplication.reset();
+        auto succeeded = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row && row->stateCode() == 2; });
+        if (succeeded != rows.end()) {
+            approvedApplication = *succeeded;
+            rows.erase(succeeded);
+        }
+        // Picks follow their applications: one that left the list is no longer picked.
+        picks.erase(std::remove_if(picks.begin(), picks.end(),
+                                   [this](const std::string& id) {
+                                       return std::none_of(rows.begin(), rows.end(),
+                                                           [&](const auto& row) { return text(row->itemLocalID) == id; });
+                                   }),
+                    picks.end());
+        setDoneEnabled(!picks.empty());
+    } else {
+        rows.insert(rows.end(), itemModel->requests.begin(), itemModel->requests.end());
+    }
+    currentPage = page;
+    reloadApprovedApplicationView();
+    reloadData();
+}
+
+bool MoreDonationUserListViewController::shouldShowReceiverInfo() const {
+    if (!approvedApplication || !itemModel || text(itemModel->state) != "2") return false;
+    return viewerOwnsShare() || isCurrentUser(applicantId(*approvedApplication));
+}
+
+std::string MoreDonationUserListViewController::receiverInfoMarkup(const RequestModel& application) {
+    auto line = [](const std::string& name, const std::string& value) {
+        return "<font size=13 color=white>" + name + "</font><font size=13 color=white>" + MarkupLabel::escape(value) +
+               "</font>";
+    };
+    std::string markup;
+    const std::string name = application.itemOwner ? text(application.itemOwner->receiverTrueName) : std::string();
+    if (!name.empty()) markup += line("收件人：", name);
+    if (!text(application.contactPhone).empty()) markup += "\n" + line("联系电话：", text(application.contactPhone));
+    if (const auto& address = application.addressModel) {
+        if (!address->address.empty())
+            markup += "\n" + line("收件地址：", address->provinceName + address->cityName + address->districtName +
+                                                   address->address);
+        if (!address->virtualAddr.empty()) markup += "\n" + line("虚拟地址：", address->virtualAddr);
+    }
+    return markup;
+}
+
+void MoreDonationUserListViewController::reloadApprovedApplicationView() {
+    if (!approvedApplication) {
+        tableView()->setTableHeaderView(nullptr);
+        return;
+    }
+    const double width = view()->bounds().size.width;
+    if (!header_) {
+        header_ = std::make_shared<View>(Rect{0, 0, width, 0});
+        headerCell_ = std::make_shared<DonationUserListTableHeaderCell>();
+        header_->addSubview(headerCell_);
+        receiverInfo_ = std::make_shared<MarkupLabel>(Rect{10, 0, width - 20, 0});
+        receiverInfo_->setBackgroundColor(Color::rgb(135, 167, 51));
+        header_->addSubview(receiverInfo_);
+        // The header's application stands as row -1.
+        headerCell_->setRowActions(rowAction(&MoreDonationUserListViewController::userAvatarButtonAction, -1),
+                                   rowAction(&MoreDonationUserListViewController::sendMessageButtonDiDPressed, -1), {});
+    }
+    headerCell_->setItem(approvedApplication);
+    const Size cellSize = headerCell_->sizeThatFits({width, 10000});
+    headerCell_->setFrame({0, 0, width, cellSize.height});
+    double height = cellSize.height;
+    const bool shown = shouldShowReceiverInfo();
+    receiverInfo_->setHidden(!shown);
+    if (shown) {
+        receiverInfo_->setText(receiverInfoMarkup(*approvedApplication));
+        const double infoHeight = receiverInfo_->optimumSize().height + 12;
+        receiverInfo_->setFrame({10, height, width - 20, infoHeight});
+        height += infoHeight + 6;
+    }
+    header_->setFrame({0, 0, width, height});
+    // Set again so that the rows move below the header's new height.
+    tableView()->setTableHeaderView(header_);
+}
+
+std::function<void()> MoreDonationUserListViewController::rowAction(void (MoreDonationUserListViewController::*action)(long),
+                                                                     long row) {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    return [weak, action, row] {
+        if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock())) ((*self).*action)(row);
+    };
+}
+
+std::shared_ptr<RequestModel> MoreDonationUserListViewController::applicationAt(long row) const {
+    if (row == -1) return approvedApplication;
+    if (row < 0 || row >= static_cast<long>(rows.size())) return nullptr;
+    return rows[static_cast<std::size_t>(row)];
+}
+
+long MoreDonationUserListViewController::numberOfRows(TableView&, long) {
+    if (emptyTips_) emptyTips_->setHidden(!rows.empty());
+    return static_cast<long>(rows.size());
+}
+
+double MoreDonationUserListViewController::heightForRow(TableView&, const IndexPath& path) {
+    if (!measuring_) measuring_ = std::make_shared<DonationUserListTableCell>();
+    auto application = applicationAt(path.row);
+    return application ? measuring_->heightForItem(application) : 0;
+}
+
+std::shared_ptr<TableViewCell> MoreDonationUserListViewController::cellForRow(TableView& table, const IndexPath& path) {
+    auto application = applicationAt(path.row);
+    auto cell = std::static_pointer_cast<DonationUserListTableCell>(table.dequeueReusableCell(kCellIdentifier));
+    cell->setItem(application);
+    auto pick = rowAction(&MoreDonationUserListViewController::shareChangeOpenStatus, path.row);
+    cell->setRowActions(rowAction(&MoreDonationUserListViewController::userAvatarButtonAction, path.row),
+                        rowAction(&MoreDonationUserListViewController::sendMessageButtonDiDPressed, path.row),
+                        [pick](Button&) { pick(); });
+    if (application && isPicked(*application)) {
+        cell->MyApproveButton->setImage(Image::named("shareBask_chackbg"));
+        cell->MyApproveButton->setTitle(std::string());
+    }
+    return cell;
+}
+
+bool MoreDonationUserListViewController::isPicked(const RequestModel& application) const {
+    return std::find(picks.begin(), picks.end(), text(application.itemLocalID)) != picks.end();
+}
+
+long MoreDonationUserListViewController::piecesLeft() const {
+    if (!itemModel) return 0;
+    return items::readInteger(Value(text(itemModel->donationCount))) -
+           items::readInteger(Value(text(itemModel->appSuccessNum)));
+}
+
+void MoreDonationUserListViewController::setDoneEnabled(bool enabled) {
+    if (done_) done_->setEnabled(enabled);
+}
+
+void MoreDonationUserListViewController::shareChangeOpenStatus(long row) {
+    auto application = row >= 0 ? applicationAt(row) : nullptr;
+    if (!application || !viewerOwnsShare() || application->stateCode() != 1) return;
+    const std::string id = text(application->itemLocalID);
+    auto picked = std::find(picks.begin(), picks.end(), id);
+    if (picked != picks.end()) {
+        picks.erase(picked);
+        setDoneEnabled(!picks.empty());
+        tableView()->reloadData();
+        return;
+    }
+    const long left = piecesLeft();
+    if (left <= 0 || static_cast<long>(picks.size()) >= left) return;
+    picks.push_back(id);
+    setDoneEnabled(true);
+    tableView()->reloadData();
+    // The last piece picked: straight on to the reason.
+    if (static_cast<long>(picks.size()) == left) shareToSelectedUser();
+}
+
+void MoreDonationUserListViewController::buildReasonView() {
+    // Short enough, with the button beside the title, to stay above the keyboard.
+    reasonView_ = std::make_shared<View>(Rect{20, 140, 280, 132});
+    reasonView_->setBackgroundColor(Color::white());
+    reasonView_->layer()->setCornerRadius(4);
+    auto title = std::make_shared<Label>(Rect{12, 10, 180, 26});
+    title->setText("分享理由");
+    reasonView_->addSubview(title);
+    reasonText_ = std::make_shared<TextView>(Rect{12, 44, 256, 78});
+    reasonText_->layer()->setCornerRadius(3);
+    reasonText_->setBackgroundColor(Color::white(0.95));
+    reasonText_->setDelegate(this);
+    reasonView_->addSubview(reasonText_);
+    reasonConfirm_ = std::make_shared<Button>(Rect{198, 8, 70, 30});
+    reasonConfirm_->setTitle(std::string("确定"));
+    reasonConfirm_->setTitleColor(Color::rgb(135, 167, 51));
+    reasonConfirm_->setTitleColor(Color::rgb(175, 175, 175), ControlState::Disabled);
+    reasonConfirm_->setEnabled(false);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    reasonConfirm_->addTarget(
+        [weak](Control&) {
+            if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
+                self->dismissShareReasonView();
+        },
+        ControlEvents::TouchUpInside);
+    reasonView_->addSubview(reasonConfirm_);
+}
+
+void MoreDonationUserListViewController::shareToSelectedUser() {
+    if (!reasonView_) buildReasonView();
+    PopupContainer::shared()->showWithContentView(reasonView_, true);
+    reasonText_->becomeFirstResponder();
+}
+
+void MoreDonationUserListViewController::textViewDidChange(TextView& field) {
+    if (!itemModel) return;
+    const std::string& typed = field.text();
+    // Past the limit only the share's reason changes: its first 500 whole characters.
+    if (utf16Length(typed) > kReasonLimit) {
+        itemModel->shareReason = cutToUtf16Length(typed, kReasonLimit);
+        return;
+    }
+    itemModel->shareReason = typed;
+    reasonConfirm_->setEnabled(!typed.empty());
+}
+
+void MoreDonationUserListViewController::dismissShareReasonView() {
+    PopupContainer::shared()->hide(true);
+    if (reasonText_) reasonText_->resignFirstResponder();
+    std::vector<std::shared_ptr<RequestModel>> picked;
+    std::string ids;
+    for (const auto& id : picks) {
+        auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return text(row->itemLocalID) == id; });
+        if (found == rows.end()) continue;
+        picked.push_back(*found);
+        ids += (ids.empty() ? "" : ",") + id;
+    }
+    if (picked.empty() || !itemModel) return;
+    auto booking = ExpressInfoViewController::init();
+    booking->setDonationModel(itemModel);
+    // Face to face is for one receiver only.
+    itemModel->belongToRequest = picked.size() == 1 ? picked.front() : nullptr;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    booking->setConfirmBlock([weak, ids, picked] {
+        if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
+            self->approvePicks(ids, picked);
+    });
+    const bool single = picked.size() == 1;
+    RunLoop::main().performAfter(
+        kBookingDelay,
+        [weak, booking, single] {
+            auto self = weak.lock();
+            if (!self || !self->navigationController()) return;
+            self->navigationController()->pushViewController(booking, true);
+            // After the push: the booking screen sets its buttons up when its view loads.
+            if (booking->faceShareButton) booking->faceShareButton->setEnabled(single);
+        },
+        this);
+}
+
+void MoreDonationUserListViewController::approvePicks(const std::string& ids,
+                                                      const std::vector<std::shared_ptr<RequestModel>>& picked) {
+    auto* navigation = navigationController();
+    if (!navigation || !itemModel) return;
+    if (!itemModel->isFaceToFaceShare) {
+        auto receivers = MoreRecevicerInfoViewController::init();
+        receivers->donationLocalIDStr = ids;
+        receivers->donation = itemModel;
+        receivers->requestModelArr.assign(picked.begin(), picked.end());
+        std::weak_ptr<MoreRecevicerInfoViewController> weakReceivers = receivers;
+        receivers->confirmBlock = [weakReceivers] {
+            if (auto shown = weakReceivers.lock()) shown->moreApproveRequestWithBookTime(std::nullopt);
+        };
+        navigation->pushViewController(receivers, true);
+        return;
+    }
+    auto top = navigation->topViewController();
+    if (top) ProgressOverlay::showAddedTo(*top->view(), true);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<ViewController> weakTop = top;
+    itemModel->approveShareRequest(ids, std::nullopt, [weak, weakTop](bool success, const Value& answer,
+                                                                      const std::optional<Error>& error) {
+        if (auto shown = weakTop.lock()) ProgressOverlay::hideAllFor(*shown->view(), true);
+        auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock());
+        if (!self) return;
+        if (!success) {
+            NetController::showAlertForError(error ? *error : Error("", 0, "分享失败"));
+            return;
+        }
+        handover::faceToFaceSucceeded(*self, self->itemModel, answer);
+    });
+}
+
+void MoreDonationUserListViewController::sendMessageButtonDiDPressed(long row) {
+    auto application = applicationAt(row);
+    if (!application || !itemModel || isCurrentUser(applicantId(*application))) return;
+    detail_views::writeLetterAbout(itemModel->title, text(application->itemOwner->nickName), applicantId(*application));
+}
+
+void MoreDonationUserListViewController::userAvatarButtonAction(long row) {
+    auto application = applicationAt(row);
+    if (!application || isCurrentUser(applicantId(*application)) || !navigationController()) return;
+    auto circle = OtherCommuntiyViewController::init();
+    circle->otherUserId = applicantId(*application);
+    circle->otherNickName = text(application->itemOwner->nickName);
+    navigationController()->pushViewController(circle, true);
+}
+
+}  // namespace kv
