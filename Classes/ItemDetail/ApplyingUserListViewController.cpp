@@ -3,7 +3,6 @@
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
-#include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/DetailViews.h"
 #include "ItemDetail/DonationDetailViewController.h"
@@ -182,15 +181,7 @@ void ApplyingUserListViewController::confirmOffer(const std::shared_ptr<Donation
         }
         SimplifyAlertView::alertWithTitle(std::string("您已接受对方的分享，请耐心等待对方下单"), std::nullopt, {},
                                           std::string("确定"));
-        if (!navigation) return;
-        const auto& stack = navigation->viewControllers();
-        if (stack.size() < 2) {
-            navigation->popToRootViewControllerAnimated(true);
-            return;
-        }
-        auto second = stack[1];
-        navigation->popToViewController(second.get(), true);
-        if (auto request = std::dynamic_pointer_cast<ApplyingDetailViewController>(second)) request->refreshData();
+        detail_views::returnToRequestDetail(navigation);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/SizeImageModel.h"
 #include "Foundation/Tool.h"
+#include "ItemDetail/ApplyingDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
 #include "Personal/InSiteLetter.h"
@@ -91,6 +92,18 @@ void writeLetterAbout(const std::string& title, const std::string& nickName, con
     letter.requireText = true;
     letter.onSent = [] { Tool::showTipsOnViewWithText("站内信已发送"); };
     showLetterPrompt(std::move(letter));
+}
+
+void returnToRequestDetail(NavigationController* navigation) {
+    if (!navigation) return;
+    const auto& stack = navigation->viewControllers();
+    if (stack.size() < 2) {
+        navigation->popToRootViewControllerAnimated(true);
+        return;
+    }
+    auto second = stack[1];
+    navigation->popToViewController(second.get(), true);
+    if (auto request = std::dynamic_pointer_cast<ApplyingDetailViewController>(second)) request->refreshData();
 }
 
 void showLoadFailureAndLeave(ViewController& screen, const Error& error) {

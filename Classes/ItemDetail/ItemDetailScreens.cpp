@@ -1,13 +1,15 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
 // open it, the chosen-receiver confirmation, the sale detail, the offers to a
-// request, the apply reason and a classic share's applications.
+// request, the apply reason, a classic share's applications and answering a
+// request with a share.
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
 #include "ItemDetail/SellShareVC.h"
+#include "ItemDetail/ShareToViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Items/DonationModel.h"
@@ -85,6 +87,13 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
         request->itemLocalID = arguments.valueOr("id", "3001");
         request->itemOwner->setUserId(UserModel::sharedUser()->userId());
         return ScreenOpening{ApplyingUserListViewController::initWithItemModel(request), ScreenOpening::How::Push};
+    });
+    // Answering someone's request with one of the sample member's shares.
+    registry.add("ShareToViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto request = RequestModel::init();
+        request->itemLocalID = arguments.valueOr("id", "3002");
+        request->itemOwner->setUserId(std::string("10002"));
+        return ScreenOpening{ShareToViewController::initWithApplyingItemModel(request), ScreenOpening::How::Push};
     });
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),

@@ -88,6 +88,13 @@ void MoreDonationUserListViewController::viewDidLoad() {
     loadPage(1);
 }
 
+// The reason card belongs to this list: it does not stay over the next screen.
+void MoreDonationUserListViewController::viewWillDisappear(bool animated) {
+    ItemTableViewController::viewWillDisappear(animated);
+    auto popup = PopupContainer::shared();
+    if (reasonView_ && popup->isShowing() && popup->contentView() == reasonView_) popup->hide(false);
+}
+
 void MoreDonationUserListViewController::refreshData() { loadPage(1); }
 void MoreDonationUserListViewController::loadMoreData() { loadPage(currentPage + 1); }
 

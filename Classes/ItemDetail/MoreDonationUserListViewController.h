@@ -35,6 +35,7 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     ~MoreDonationUserListViewController() override;
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     void refreshData() override;
     void loadMoreData() override;
 
