@@ -7,6 +7,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Foundation/NetController.h"
+#include "Foundation/SimplifyAlertView.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/DetailViews.h"
 #include "Items/DonationModel.h"
@@ -14,10 +15,12 @@
 #include "Items/RequestModel.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "Shell/UserModel.h"
+#include "Support/ComplainViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/BarButtonItem.h"
+#include "ui/ActionSheet.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
@@ -387,6 +390,38 @@ void MoreDonationUserListViewController::approvePicks(const std::string& ids,
         }
         handover::faceToFaceSucceeded(*self, self->itemModel, answer);
     });
+}
+
+void MoreDonationUserListViewController::didSelectRow(TableView& table, const IndexPath& path) {
+    table.deselectRow(path, true);
+    auto application = applicationAt(path.row);
+    if (!application || isCurrentUser(applicantId(*application)) || !view()->window()) return;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    const long row = path.row;
+    auto* window = view()->window();
+    SimplifyActionSheet::actionSheetWithTitle(
+        std::string(), {"举报", "发站内信", "取消"},
+        [window](const std::shared_ptr<ActionSheet>& sheet) { sheet->showInView(*window); },
+        [weak, row](long index, const std::string&) {
+            auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock());
+            if (!self) return;
+            if (index == 0) self->reportApplication(row);
+            if (index == 1) self->sendMessageButtonDiDPressed(row);
+        },
+        0, 2);
+}
+
+void MoreDonationUserListViewController::reportApplication(long row) {
+    auto application = applicationAt(row);
+    if (!application || !itemModel || !navigationController()) return;
+    auto form = ComplainViewController::initWithNibName("ComplainViewController", std::nullopt);
+    form->bturename = text(application->itemOwner->nickName);
+    form->buserid = applicantId(*application);
+    form->bcontent = text(application->story);
+    form->type = "DON_REASON";
+    form->key = text(itemModel->itemLocalID);
+    form->index = ComplainViewController::kApplicationReasonIndex;
+    navigationController()->pushViewController(form, true);
 }
 
 void MoreDonationUserListViewController::sendMessageButtonDiDPressed(long row) {

@@ -63,6 +63,8 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     // What the booking screen runs for the picks.
     void approvePicks(const std::string& ids, const std::vector<std::shared_ptr<RequestModel>>& picked);
     void sendMessageButtonDiDPressed(long row);
+    // Reports the row's application.
+    void reportApplication(long row);
     void userAvatarButtonAction(long row);
 
     const std::shared_ptr<BarButtonItem>& doneButton() const { return done_; }
@@ -76,6 +78,8 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
+    // Someone else's row offers "举报" and "发站内信".
+    void didSelectRow(TableView& table, const IndexPath& path) override;
     void textViewDidChange(TextView& text) override;
 
   private:

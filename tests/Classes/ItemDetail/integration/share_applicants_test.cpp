@@ -16,6 +16,7 @@
 #include "ItemDetail/MoreDonationUserListViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
+#include "Support/ComplainViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -249,6 +250,32 @@ TEST_F(ShareApplicants, AFailedPageKeepsRowsAndCounterAndEndsThePull) {
     EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "2") << "the page after the last arrived";
     EXPECT_EQ(list->currentPage, 2);
     EXPECT_EQ(rowIds().size(), 5u);
+}
+
+TEST_F(ShareApplicants, SomeoneElsesRowOffersAReportAndTheMembersOwnRowNothing) {
+    Value rows = Value::array();
+    rows.append(applicant("4001", "申请人1"));
+    Value own = applicant("4003", "小林");
+    own.set("userId", "10001");
+    rows.append(own);
+    api.answer(ApiType::Applicants, applicantPage(rows));
+    open(share("1", "0", "10002"));
+    ASSERT_TRUE(driver->tap(*cell(1)).ok());
+    driver->settle();
+    EXPECT_FALSE(driver->showsText("举报")) << "the member's own application";
+    ASSERT_TRUE(driver->tap(*cell(0)).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->showsText("发站内信"));
+    ASSERT_TRUE(driver->tap("举报").ok());
+    afterClock([&] { return navigation->topViewController()->className() == "ComplainViewController"; }, 2);
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->buserid, "u4001");
+    EXPECT_EQ(form->bturename, "申请人1");
+    EXPECT_EQ(form->bcontent, "准备明年考研。");
+    EXPECT_EQ(form->type, "DON_REASON");
+    EXPECT_EQ(form->key, "2001");
+    EXPECT_EQ(form->index, ComplainViewController::kApplicationReasonIndex);
 }
 
 TEST_F(ShareApplicants, TheReceiverBoxShowsToOwnerAndReceiverOnceEnded) {
