@@ -51,16 +51,23 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      return ScreenOpening{list, ScreenOpening::How::Push};
                  });
     // As a classic share detail opens its applications: the share as that detail loaded it.
-    registry.add("MoreDonationUserListViewController", {"id", "title", "state", "own", "pieces", "given"},
-                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-                     auto own = arguments.flag("own", true);
-                     if (!own) return own.error();
-                     auto share = listedShare(arguments, *own);
-                     share->donationCount = arguments.valueOr("pieces", "3");
-                     share->appSuccessNum = arguments.valueOr("given", "1");
-                     return ScreenOpening{MoreDonationUserListViewController::initWithItemModel(share),
-                                          ScreenOpening::How::Push};
-                 });
+    auto applications = [](auto make) {
+        return [make](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+            auto own = arguments.flag("own", true);
+            if (!own) return own.error();
+            auto share = listedShare(arguments, *own);
+            share->donationCount = arguments.valueOr("pieces", "3");
+            share->appSuccessNum = arguments.valueOr("given", "1");
+            return ScreenOpening{make(share), ScreenOpening::How::Push};
+        };
+    };
+    const std::vector<std::string> applicationKeys = {"id", "title", "state", "own", "pieces", "given"};
+    registry.add("MoreDonationUserListViewController", applicationKeys, applications([](std::shared_ptr<DonationModel> share) {
+                     return std::static_pointer_cast<ViewController>(MoreDonationUserListViewController::initWithItemModel(share));
+                 }));
+    registry.add("DonationUserListViewController", applicationKeys, applications([](std::shared_ptr<DonationModel> share) {
+                     return std::static_pointer_cast<ViewController>(DonationUserListViewController::initWithItemModel(share));
+                 }));
     registry.add("succeedForShareViewController", {"id", "applyId"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto share = listedShare(arguments, true);

@@ -6,28 +6,33 @@
 #include "Addresses/FaceToFaceSuccess.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/RecevicerInfoViewController.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/DetailViews.h"
+#include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
 #include "Items/RequestModel.h"
 #include "Personal/OtherCommuntiyViewController.h"
+#include "Personal/OtherUsersHomeVC.h"
 #include "Shell/UserModel.h"
 #include "Support/ComplainViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
-#include "ui/BarButtonItem.h"
 #include "ui/ActionSheet.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/Toast.h"
 
 namespace kv {
 
@@ -79,7 +84,7 @@ void MoreDonationUserListViewController::viewDidLoad() {
     emptyTips_->setAutoresizingMask(Autoresizing::FlexibleMargins);
     emptyTips_->setHidden(true);
     view()->addSubview(emptyTips_);
-    if (viewerOwnsShare()) {
+    if (viewerOwnsShare() && choosesSeveral()) {
         std::weak_ptr<ViewController> weak = weak_from_this();
         done_ = BarButtonItem::initWithTitle("完成", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
             if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
@@ -220,7 +225,7 @@ std::shared_ptr<RequestModel> MoreDonationUserListViewController::applicationAt(
 }
 
 long MoreDonationUserListViewController::numberOfRows(TableView&, long) {
-    if (emptyTips_) emptyTips_->setHidden(!rows.empty());
+    if (emptyTips_) emptyTips_->setHidden(!rows.empty() || !choosesSeveral());
     return static_cast<long>(rows.size());
 }
 
@@ -317,7 +322,7 @@ void MoreDonationUserListViewController::textViewDidChange(TextView& field) {
     if (!itemModel) return;
     const std::string& typed = field.text();
     // Past the limit only the share's reason changes: its first 500 whole characters.
-    if (utf16Length(typed) > kReasonLimit) {
+    if (choosesSeveral() && utf16Length(typed) > kReasonLimit) {
         itemModel->shareReason = cutToUtf16Length(typed, kReasonLimit);
         return;
     }
@@ -375,12 +380,22 @@ void MoreDonationUserListViewController::approvePicks(const std::string& ids,
         navigation->pushViewController(receivers, true);
         return;
     }
+    approveFaceToFace(ids, [](MoreDonationUserListViewController& self, const Value& answer) {
+        handover::faceToFaceSucceeded(self, self.itemModel, answer);
+    });
+}
+
+void MoreDonationUserListViewController::approveFaceToFace(
+    const std::string& ids, std::function<void(MoreDonationUserListViewController&, const Value&)> succeeded) {
+    auto* navigation = navigationController();
+    if (!navigation || !itemModel) return;
+    // The screen on top (the booking) waits under an overlay; a failure is told there.
     auto top = navigation->topViewController();
     if (top) ProgressOverlay::showAddedTo(*top->view(), true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
-    itemModel->approveShareRequest(ids, std::nullopt, [weak, weakTop](bool success, const Value& answer,
-                                                                      const std::optional<Error>& error) {
+    itemModel->approveShareRequest(ids, std::nullopt, [weak, weakTop, succeeded](bool success, const Value& answer,
+                                                                                 const std::optional<Error>& error) {
         if (auto shown = weakTop.lock()) ProgressOverlay::hideAllFor(*shown->view(), true);
         auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock());
         if (!self) return;
@@ -388,7 +403,7 @@ void MoreDonationUserListViewController::approvePicks(const std::string& ids,
             NetController::showAlertForError(error ? *error : Error("", 0, "分享失败"));
             return;
         }
-        handover::faceToFaceSucceeded(*self, self->itemModel, answer);
+        succeeded(*self, answer);
     });
 }
 
@@ -437,6 +452,123 @@ void MoreDonationUserListViewController::userAvatarButtonAction(long row) {
     circle->otherUserId = applicantId(*application);
     circle->otherNickName = text(application->itemOwner->nickName);
     navigationController()->pushViewController(circle, true);
+}
+
+// --- The single-receiver twin -----------------------------------------------------
+
+std::shared_ptr<DonationUserListViewController> DonationUserListViewController::initWithItemModel(
+    std::shared_ptr<DonationModel> share) {
+    auto screen = std::make_shared<DonationUserListViewController>();
+    screen->itemModel = std::move(share);
+    return screen;
+}
+
+void DonationUserListViewController::viewDidLoad() {
+    // The first page loads under a dimming overlay.
+    ProgressOverlay::showAddedTo(*view(), true);
+    MoreDonationUserListViewController::viewDidLoad();
+}
+
+void DonationUserListViewController::shareChangeOpenStatus(long row) {
+    auto application = row >= 0 ? applicationAt(row) : nullptr;
+    if (!application || !viewerOwnsShare() || application->stateCode() != 1) return;
+    reasonRow = row;
+    shareToSelectedUser();
+}
+
+void DonationUserListViewController::dismissShareReasonView() {
+    PopupContainer::shared()->hide(true);
+    if (shareReasonTextView()) shareReasonTextView()->resignFirstResponder();
+    auto application = applicationAt(reasonRow);
+    if (!application || !itemModel || !navigationController()) return;
+    itemModel->belongToRequest = application;
+    auto booking = ExpressInfoViewController::init();
+    booking->setDonationModel(itemModel);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    booking->setConfirmBlock([weak] {
+        if (auto self = std::static_pointer_cast<DonationUserListViewController>(weak.lock())) self->approveChosen();
+    });
+    navigationController()->pushViewController(booking, true);
+}
+
+void DonationUserListViewController::approveChosen() {
+    auto* navigation = navigationController();
+    if (!navigation || !itemModel) return;
+    if (!itemModel->isFaceToFaceShare) {
+        auto receiver = RecevicerInfoViewController::init();
+        receiver->setDonation(itemModel);
+        std::weak_ptr<RecevicerInfoViewController> weakReceiver = receiver;
+        receiver->confirmBlock = [weakReceiver] {
+            if (auto shown = weakReceiver.lock()) shown->approveRequestWithBookTime(std::nullopt);
+        };
+        navigation->pushViewController(receiver, true);
+        return;
+    }
+    if (!itemModel->belongToRequest) return;
+    approveFaceToFace(itemModel->belongToRequest->itemLocalID.value_or(""),
+                      [](MoreDonationUserListViewController& self, const Value& answer) {
+                          static_cast<DonationUserListViewController&>(self).succeeded(answer);
+                      });
+}
+
+void DonationUserListViewController::succeeded(const Value& answer) {
+    if (auto* navigation = navigationController()) {
+        const auto stack = navigation->viewControllers();
+        if (stack.size() > 1)
+            if (auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(stack[1])) detail->refreshData();
+    }
+    const Value& props = answer.valueForKeyPath("res.actionProps");
+    if (props.isArray() && !props.empty())
+        Toast::show(*view(), handover::faceToFaceRewardText(answer), 1.5, ToastPosition::Center);
+    const Value& bcInfo = answer.valueForKeyPath("res.bcInfo");
+    const long beans = items::readInteger(bcInfo["bean"]);
+    if (beans != 0) {
+        const double side = 80;
+        beanBadge_ = std::make_shared<View>(Rect{0, 0, side, side});
+        beanBadge_->setBackgroundColor(Color(0, 0, 0, 0.7));
+        beanBadge_->layer()->setCornerRadius(side / 10);
+        auto count = std::make_shared<Label>(Rect{0, side / 2, side, side / 2 - 6});
+        count->setText("+" + std::to_string(beans));
+        count->setTextColor(Color::white());
+        count->setTextAlignment(TextAlignment::Center);
+        beanBadge_->addSubview(count);
+        auto bean = std::make_shared<ImageView>(Rect{side / 2 - 15, 8, 30, 30});
+        bean->setImage(Image::named("bean_count"));
+        beanBadge_->addSubview(bean);
+        const Rect bounds = view()->bounds();
+        beanBadge_->setCenter({bounds.midX(), bounds.midY()});
+        view()->addSubview(beanBadge_);
+    }
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto share = itemModel;
+    RunLoop::main().performAfter(
+        beans != 0 ? handover::kSuccessPageDelayWithBeans : handover::kSuccessPageDelay,
+        [weak, share, info = beans != 0 ? bcInfo : Value::dictionary()] {
+            auto self = std::static_pointer_cast<DonationUserListViewController>(weak.lock());
+            if (!self) return;
+            if (self->beanBadge_) self->beanBadge_->removeFromSuperview();
+            self->beanBadge_.reset();
+            SimplifyAlertView::alertWithTitle(
+                std::nullopt, std::string(kSuccessMessage),
+                [weak, share, info](long) {
+                    if (auto shown = weak.lock()) handover::showSuccessView(*shown, share, info);
+                },
+                std::string("确认"));
+        },
+        this);
+}
+
+void DonationUserListViewController::userAvatarButtonAction(long row) {
+    auto application = applicationAt(row);
+    if (!application || isCurrentUser(applicantId(*application)) || !navigationController()) return;
+    auto member = std::make_shared<UserModel>();
+    const auto& applicant = application->itemOwner;
+    member->nickName = applicant->nickName;
+    if (row >= 0) member->setUserName(applicant->userName());
+    member->setUserId(applicant->userId());
+    member->userImage = applicant->userImage;
+    member->signature = applicant->signature;
+    navigationController()->pushViewController(OtherUsersHomeVC::initWithUserModel(member), true);
 }
 
 }  // namespace kv

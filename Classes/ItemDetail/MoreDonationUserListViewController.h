@@ -5,6 +5,8 @@
 // remain, writes the reason and goes on to the courier booking, which hands
 // the picks back through its confirm block: face to face they are approved at
 // once, else the receiver page books the courier for them.
+// `DonationUserListViewController`, its twin, hands the share to one
+// applicant at a time, straight from the row's button.
 #pragma once
 
 #include <functional>
@@ -54,18 +56,20 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     // The receiver box's markup for `application` (escaped member text).
     static std::string receiverInfoMarkup(const RequestModel& application);
 
+    // Several picks up to the pieces left (this list), or one receiver at a time (the twin).
+    virtual bool choosesSeveral() const { return true; }
     // Picks or unpicks the row; refused past the pieces left.
-    void shareChangeOpenStatus(long row);
+    virtual void shareChangeOpenStatus(long row);
     bool isPicked(const RequestModel& application) const;
     void shareToSelectedUser();
     // Confirms the reason: the booking screen comes a second later.
-    void dismissShareReasonView();
+    virtual void dismissShareReasonView();
     // What the booking screen runs for the picks.
     void approvePicks(const std::string& ids, const std::vector<std::shared_ptr<RequestModel>>& picked);
     void sendMessageButtonDiDPressed(long row);
     // Reports the row's application.
     void reportApplication(long row);
-    void userAvatarButtonAction(long row);
+    virtual void userAvatarButtonAction(long row);
 
     const std::shared_ptr<BarButtonItem>& doneButton() const { return done_; }
     const std::shared_ptr<Label>& emptyTipsLabel() const { return emptyTips_; }
@@ -82,12 +86,18 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     void didSelectRow(TableView& table, const IndexPath& path) override;
     void textViewDidChange(TextView& text) override;
 
+  protected:
+    // Approves the applications face to face (API 23 for the ids); `succeeded` hears a success.
+    void approveFaceToFace(const std::string& ids,
+                           std::function<void(MoreDonationUserListViewController&, const Value&)> succeeded);
+    // The row's application (-1: the header's).
+    std::shared_ptr<RequestModel> applicationAt(long row) const;
+
   private:
     void loadPage(long page);
     void pageArrived(long page, bool success);
     void reloadApprovedApplicationView();
     void buildReasonView();
-    std::shared_ptr<RequestModel> applicationAt(long row) const;
     // The action for a row (-1: the header's application), held weakly.
     std::function<void()> rowAction(void (MoreDonationUserListViewController::*action)(long), long row);
     long piecesLeft() const;
@@ -103,6 +113,29 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     std::shared_ptr<Button> reasonConfirm_;
     std::shared_ptr<class DonationUserListTableCell> measuring_;  // a row built only to measure heights
     bool loading_ = false;
+};
+
+class DonationUserListViewController : public MoreDonationUserListViewController {
+  public:
+    static constexpr const char* kSuccessMessage = "您已成功送出分享\n记得去待发货做运单确认";
+
+    static std::shared_ptr<DonationUserListViewController> initWithItemModel(std::shared_ptr<DonationModel> share);
+
+    void viewDidLoad() override;
+    bool choosesSeveral() const override { return false; }
+    // The owner's button on a submitted application opens the reason for that row.
+    void shareChangeOpenStatus(long row) override;
+    void dismissShareReasonView() override;
+    void userAvatarButtonAction(long row) override;
+    // What the booking screen runs for the chosen application.
+    void approveChosen();
+
+    long reasonRow = -1;
+    const std::shared_ptr<View>& beanBadge() const { return beanBadge_; }
+
+  private:
+    void succeeded(const Value& answer);
+    std::shared_ptr<View> beanBadge_;
 };
 
 }  // namespace kv

@@ -304,5 +304,42 @@ TEST_F(ShareApplicants, TheReceiverBoxShowsToOwnerAndReceiverOnceEnded) {
     EXPECT_EQ(markup.find("虚拟地址"), std::string::npos);
 }
 
+TEST_F(ShareApplicants, TheTwinHandsTheShareToTheRowsApplicantAndShowsTheSuccessAlert) {
+    api.answer(ApiType::Applicants, page({4001, 4003}));
+    auto shown = share("2", "0");
+    auto twin = DonationUserListViewController::initWithItemModel(shown);
+    push(twin);
+    ASSERT_TRUE(until([&] { return twin->rows.size() == 2; }));
+    settlePages();
+    EXPECT_FALSE(twin->navigationItem()->rightBarButtonItem()) << "title only";
+    auto row = std::static_pointer_cast<DonationUserListTableCell>(twin->tableView()->cellForRow(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->MyApproveButton).ok());
+    driver->settle();
+    EXPECT_EQ(twin->reasonRow, 1);
+    ASSERT_TRUE(driving::typeText(std::string(501, 'a')).ok());
+    driver->settle();
+    EXPECT_EQ(shown->shareReason, std::string(501, 'a')) << "no limit here";
+    ASSERT_TRUE(driver->tap(*twin->confirmShareButton()).ok());
+    afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
+    auto booking = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(booking);
+    ASSERT_TRUE(shown->belongToRequest);
+    EXPECT_EQ(shown->belongToRequest->itemLocalID, "4003");
+    api.answer(ApiType::ApproveApplication,
+               ScriptedAnswer::envelope(Value::dictionary({{"bcInfo", Value::dictionary({{"bean", 5}})}})));
+    shown->isFaceToFaceShare = true;
+    booking->confirmBlock();
+    ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::ApproveApplication).empty(); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).back().field("id"), "4003");
+    ASSERT_TRUE(afterClock([&] { return twin->beanBadge() != nullptr; }, 2));
+    ASSERT_TRUE(afterClock([&] { return driver->showsText("确认"); }, 4));
+    EXPECT_FALSE(twin->beanBadge()) << "the badge goes when the alert comes";
+    ASSERT_TRUE(driver->showsText(DonationUserListViewController::kSuccessMessage));
+    afterClock([] { return false; }, 0.5);  // the alert has come in
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    EXPECT_TRUE(afterClock([&] { return driver->showsText("您已成功送出分享!"); }, 3)) << "the success page";
+}
+
 }  // namespace
 }  // namespace kv
