@@ -7,6 +7,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/RecevicerInfoViewController.h"
+#include "Foundation/ComonWebViewController.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
@@ -192,6 +193,13 @@ void MoreDonationUserListViewController::reloadApprovedApplicationView() {
         // The header's application stands as row -1.
         headerCell_->setRowActions(rowAction(&MoreDonationUserListViewController::userAvatarButtonAction, -1),
                                    rowAction(&MoreDonationUserListViewController::sendMessageButtonDiDPressed, -1), {});
+        if (choosesSeveral())
+            headerCell_->cheakRecommentVC = rowAction(&MoreDonationUserListViewController::cheakRecommentVC, -1);
+        virtualAddrInfoButton_ = std::make_shared<Button>(Rect{width - 40, 0, 26, 26});
+        virtualAddrInfoButton_->setTitle(std::string("?"));
+        virtualAddrInfoButton_->setAccessibilityLabel("什么是虚拟地址？");
+        virtualAddrInfoButton_->addTarget([](Control&) { virtualAddrInfoButtonDidPressed(); }, ControlEvents::TouchUpInside);
+        header_->addSubview(virtualAddrInfoButton_);
     }
     headerCell_->setItem(approvedApplication);
     const Size cellSize = headerCell_->sizeThatFits({width, 10000});
@@ -199,10 +207,13 @@ void MoreDonationUserListViewController::reloadApprovedApplicationView() {
     double height = cellSize.height;
     const bool shown = shouldShowReceiverInfo();
     receiverInfo_->setHidden(!shown);
+    virtualAddrInfoButton_->setHidden(!shown || !approvedApplication->addressModel ||
+                                      approvedApplication->addressModel->virtualAddr.empty());
     if (shown) {
         receiverInfo_->setText(receiverInfoMarkup(*approvedApplication));
         const double infoHeight = receiverInfo_->optimumSize().height + 12;
         receiverInfo_->setFrame({10, height, width - 20, infoHeight});
+        virtualAddrInfoButton_->setFrame({width - 40, height + 4, 26, 26});
         height += infoHeight + 6;
     }
     header_->setFrame({0, 0, width, height});
@@ -243,6 +254,8 @@ std::shared_ptr<TableViewCell> MoreDonationUserListViewController::cellForRow(Ta
     cell->setRowActions(rowAction(&MoreDonationUserListViewController::userAvatarButtonAction, path.row),
                         rowAction(&MoreDonationUserListViewController::sendMessageButtonDiDPressed, path.row),
                         [pick](Button&) { pick(); });
+    cell->cheakRecomTap = choosesSeveral() ? rowAction(&MoreDonationUserListViewController::cheakRecommentVC, path.row)
+                                           : std::function<void()>();
     if (application && isPicked(*application)) {
         cell->MyApproveButton->setImage(Image::named("shareBask_chackbg"));
         cell->MyApproveButton->setTitle(std::string());
@@ -443,6 +456,19 @@ void MoreDonationUserListViewController::sendMessageButtonDiDPressed(long row) {
     auto application = applicationAt(row);
     if (!application || !itemModel || isCurrentUser(applicantId(*application))) return;
     detail_views::writeLetterAbout(itemModel->title, text(application->itemOwner->nickName), applicantId(*application));
+}
+
+void MoreDonationUserListViewController::cheakRecommentVC(long) {
+    if (navigationController())
+        navigationController()->pushViewController(std::make_shared<RqwebViewViewController>(), true);
+}
+
+void MoreDonationUserListViewController::virtualAddrInfoButtonDidPressed() {
+    SimplifyAlertView::alertWithTitle(
+        std::string("什么是虚拟地址？"),
+        std::string("虚拟地址可直接作为您的收件地址，寄件时把它填在运单的“收件地址”栏，Velkor会将快件投递到该服务点，"
+                    "无需填写详细地址，有效保护您的隐私。"),
+        {}, std::string("确定"));
 }
 
 void MoreDonationUserListViewController::userAvatarButtonAction(long row) {

@@ -70,6 +70,9 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     // Reports the row's application.
     void reportApplication(long row);
     virtual void userAvatarButtonAction(long row);
+    // The page that explains the recommendation index.
+    void cheakRecommentVC(long row);
+    static void virtualAddrInfoButtonDidPressed();
 
     const std::shared_ptr<BarButtonItem>& doneButton() const { return done_; }
     const std::shared_ptr<Label>& emptyTipsLabel() const { return emptyTips_; }
@@ -108,6 +111,7 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     std::shared_ptr<View> header_;
     std::shared_ptr<DonationUserListTableHeaderCell> headerCell_;
     std::shared_ptr<MarkupLabel> receiverInfo_;
+    std::shared_ptr<Button> virtualAddrInfoButton_;
     std::shared_ptr<View> reasonView_;
     std::shared_ptr<TextView> reasonText_;
     std::shared_ptr<Button> reasonConfirm_;

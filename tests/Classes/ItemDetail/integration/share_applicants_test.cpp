@@ -292,6 +292,27 @@ TEST_F(ShareApplicants, TheReceiverBoxShowsToOwnerAndReceiverOnceEnded) {
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     }
+    // A receiver with a virtual address: its help, and the recommendation page from a row.
+    Value rows = Value::array();
+    rows.append(applicant("4001", "申请人1"));
+    Value chosen = applicant("4002", "申请人2", "2");
+    chosen.set("detailAddress", Value::dictionary({{"cityName", "杭州市"}, {"virtualAddr", "杭州文三路服务点A12"}}));
+    rows.append(chosen);
+    api.answer(ApiType::Applicants, applicantPage(rows));
+    open(share("1", "1", "10001", "2"));
+    EXPECT_NE(list->receiverInfoView()->text().find("杭州文三路服务点A12"), std::string::npos);
+    auto help = driver->findByAccessibilityLabel("什么是虚拟地址？");
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(driver->tap(*help).ok());
+    EXPECT_TRUE(afterClock([&] { return driver->showsText("什么是虚拟地址？"); }, 1));
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*cell(0)->recommentLaber).ok());
+    EXPECT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "RqwebViewViewController"; }, 2));
+    navigation->popToRootViewControllerAnimated(false);
+    driver->settle();
+
     auto application = RequestModel::init();
     application->contactPhone = "138<0000>";
     application->addressModel = std::make_shared<ItemAddressModel>();
