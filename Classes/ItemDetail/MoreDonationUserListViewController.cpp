@@ -150,6 +150,8 @@ void MoreDonationUserListViewController::pageArrived(long page, bool success) {
         rows.insert(rows.end(), itemModel->requests.begin(), itemModel->requests.end());
     }
     currentPage = page;
+    // The first page unfolds the receiver; a next page leaves it folded.
+    receiverUnfolded = page == 1;
     reloadApprovedApplicationView();
     reloadData();
 }
@@ -200,15 +202,33 @@ void MoreDonationUserListViewController::reloadApprovedApplicationView() {
         virtualAddrInfoButton_->setAccessibilityLabel("什么是虚拟地址？");
         virtualAddrInfoButton_->addTarget([](Control&) { virtualAddrInfoButtonDidPressed(); }, ControlEvents::TouchUpInside);
         header_->addSubview(virtualAddrInfoButton_);
+        expandButton_ = std::make_shared<Button>(Rect{width / 2 - 13, 0, 26, 18});
+        expandButton_->setTitle(std::string("︾"));
+        expandButton_->setTitleColor(Color::rgb(135, 167, 51));
+        expandButton_->setAccessibilityLabel("收件信息");
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        expandButton_->addTarget(
+            [weak](Control&) {
+                if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
+                    self->expandButtonDidPressed();
+            },
+            ControlEvents::TouchUpInside);
+        header_->addSubview(expandButton_);
     }
     headerCell_->setItem(approvedApplication);
     const Size cellSize = headerCell_->sizeThatFits({width, 10000});
     headerCell_->setFrame({0, 0, width, cellSize.height});
     double height = cellSize.height;
-    const bool shown = shouldShowReceiverInfo();
+    const bool allowed = shouldShowReceiverInfo();
+    const bool shown = allowed && receiverUnfolded;
+    expandButton_->setHidden(!allowed);
+    expandButton_->setTitle(std::string(shown ? "︽" : "︾"));
     receiverInfo_->setHidden(!shown);
     virtualAddrInfoButton_->setHidden(!shown || !approvedApplication->addressModel ||
                                       approvedApplication->addressModel->virtualAddr.empty());
+    if (allowed) {
+        expandButton_->setFrame({width / 2 - 13, height - 18, 26, 18});
+    }
     if (shown) {
         receiverInfo_->setText(receiverInfoMarkup(*approvedApplication));
         const double infoHeight = receiverInfo_->optimumSize().height + 12;
@@ -227,6 +247,12 @@ std::function<void()> MoreDonationUserListViewController::rowAction(void (MoreDo
     return [weak, action, row] {
         if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock())) ((*self).*action)(row);
     };
+}
+
+void MoreDonationUserListViewController::expandButtonDidPressed() {
+    if (!approvedApplication) return;
+    receiverUnfolded = !receiverUnfolded;
+    View::animate(0.3, [this] { reloadApprovedApplicationView(); });
 }
 
 std::shared_ptr<RequestModel> MoreDonationUserListViewController::applicationAt(long row) const {

@@ -50,6 +50,10 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     // The page asked for last that arrived.
     long currentPage = 1;
 
+    // Whether the header shows the receiver (when it may): unfolded by the first page.
+    bool receiverUnfolded = false;
+    void expandButtonDidPressed();
+
     bool viewerOwnsShare() const;
     // The owner and the header's applicant see the receiver once the share has ended.
     bool shouldShowReceiverInfo() const;
@@ -112,6 +116,7 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     std::shared_ptr<DonationUserListTableHeaderCell> headerCell_;
     std::shared_ptr<MarkupLabel> receiverInfo_;
     std::shared_ptr<Button> virtualAddrInfoButton_;
+    std::shared_ptr<Button> expandButton_;
     std::shared_ptr<View> reasonView_;
     std::shared_ptr<TextView> reasonText_;
     std::shared_ptr<Button> reasonConfirm_;

@@ -301,6 +301,17 @@ TEST_F(ShareApplicants, TheReceiverBoxShowsToOwnerAndReceiverOnceEnded) {
     api.answer(ApiType::Applicants, applicantPage(rows));
     open(share("1", "1", "10001", "2"));
     EXPECT_NE(list->receiverInfoView()->text().find("杭州文三路服务点A12"), std::string::npos);
+    shot("share-applicants-receiver");
+    ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("收件信息")).ok());
+    driver->settle();
+    EXPECT_TRUE(list->receiverInfoView()->isHidden()) << "folded";
+    api.answerOnce(ApiType::Applicants, applicantPage(Value::array()));
+    list->loadMoreData();
+    settlePages();
+    EXPECT_TRUE(list->receiverInfoView()->isHidden()) << "a next page leaves it folded";
+    ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("收件信息")).ok());
+    driver->settle();
+    EXPECT_FALSE(list->receiverInfoView()->isHidden()) << "unfolded again";
     auto help = driver->findByAccessibilityLabel("什么是虚拟地址？");
     ASSERT_TRUE(help);
     ASSERT_TRUE(driver->tap(*help).ok());
