@@ -50,7 +50,7 @@ inline std::string describeTarget(const std::shared_ptr<ViewController>& screen)
     }
     if (auto s = std::dynamic_pointer_cast<CalendarDetailViewController>(screen)) {
         auto activity = std::dynamic_pointer_cast<ActivitysMOdel>(s->itemModel());
-        return activity ? "activity:" + activity->activityId : "activity:?";
+        return activity ? "activity:" + activity->firstActivityId() : "activity:?";
     }
     return "";
 }
