@@ -144,7 +144,7 @@ std::shared_ptr<TableViewCell> CompaignDSReceiveVC::cellForRow(TableView& table,
     UIViewDraw::drawCommonBorderStyle(*box);
     switch (indexPath.row) {
         case 0:
-            cell->contentView()->addSubview(box);
+            itemStoryTextView->setBackgroundColor(Color::white());
             cell->contentView()->addSubview(itemStoryTextView);
             break;
         case 1: {

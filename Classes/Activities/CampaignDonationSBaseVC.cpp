@@ -104,12 +104,13 @@ void CampaignDonationSBaseVC::viewDidLoad() {
 
     // The bar: a hint while idle and empty, the share button on the right
     // while idle, the send button while typing.
-    auto hint = std::make_shared<Label>(Rect{12, 12, 150, 20});
+    auto hint = std::make_shared<Label>(Rect{8, 5, 150, 20});
     hint->setText("说点什么吧");
     hint->setTextColor(Color::lightGray());
     hint->setFont(Font::system(14));
+    hint->setUserInteractionEnabled(false);
     placeHolderView = hint;
-    sendMessageView()->addSubview(placeHolderView);
+    messageTextView()->addSubview(placeHolderView);
     sendMessageView()->layer()->setBorderColor(Color::white());
     sendMessageView()->layer()->setBorderWidth(1);
     messageTextView()->layer()->setCornerRadius(3);
@@ -177,6 +178,7 @@ void CampaignDonationSBaseVC::buildHeader() {
     headerView->addSubview(commentLoadingView);
     rightBarButton = std::make_shared<Button>(Rect{0, 0, 80, 30});
     rightBarButton->titleLabel()->setFont(Font::system(14));
+    rightBarButton->setTitleColor(Color::rgb(134, 168, 41));
     layoutView();
 }
 
@@ -302,6 +304,7 @@ void CampaignDonationSBaseVC::reloadData() {
 
 void CampaignDonationSBaseVC::layoutView() {
     commentCountLabel->setText(format("已有%ld人参与捐助活动:", itemModel ? itemModel->donation_num : 0L));
+    storyLabel->setText(itemModel ? itemModel->story.value_or("") : std::string());
     // Every height is worked out from the story anew, so laying out twice adds nothing.
     const Rect story = storyLabel->frame();
     const double storyHeight = storyLabel->text().empty() ? 0 : storyLabel->sizeThatFits({story.size.width, 1e6}).height;

@@ -11,6 +11,15 @@ namespace kv::test {
 
 class ActivitiesFixture : public RewardsFixture {
   protected:
+    void SetUp() override {
+        RewardsFixture::SetUp();
+        // A whole member: the login gate's chat connection would otherwise
+        // reload the stored one (none) and leave nobody logged in.
+        auto user = UserModel::sharedUser();
+        user->setUserName(std::string("13800000000"));
+        user->xmppServerAddress = "127.0.0.1:9";
+        user->true_name = "小林";
+    }
     void shot(const std::string& name) {
         driver->settle();
         ASSERT_TRUE(driver->screenshot(outputDirectory() + "/activities_" + name + ".png").ok());
