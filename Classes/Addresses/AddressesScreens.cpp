@@ -7,6 +7,7 @@
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DeliverGoodsViewController.h"
+#include "Addresses/DonSenderInfoVC.h"
 #include "Addresses/DonationAddressViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/FaceToFaceShareViewController.h"
@@ -21,6 +22,7 @@
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/StoreListViewController.h"
+#include "Addresses/publicAddressVC.h"
 #include "Items/RequestModel.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Items/DonationModel.h"
@@ -244,9 +246,30 @@ void registerAddressesScreens(ScreenRegistry& registry) {
         auto form = SenderInfoViewController::initWithItemModel(DonationModel::init());
         return ScreenOpening{form, ScreenOpening::How::Push};
     });
-    registry.add("ExpressInfoViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+    // The charity and wish forms on their own, filled as their hosts fill them.
+    registry.add("DonSenderInfoVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto form = DonSenderInfoVC::initWithItemModel(DonationModel::init());
+        form->fetchCachedAddressData();
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    registry.add("publicAddressVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto form = publicAddressVC::initWithItemModel(DonationModel::init());
+        form->fetchCachedAddressData();
+        return ScreenOpening{form, ScreenOpening::How::Push};
+    });
+    // "row" as the receiver confirmation opens it, with the chosen applicant's row.
+    registry.add("ExpressInfoViewController", {"row"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto withRow = arguments.flag("row");
+        if (!withRow) return withRow.error();
         auto form = ExpressInfoViewController::init();
         form->setDonationModel(confirmedShare(false));
+        if (*withRow) {
+            auto row = std::make_shared<MoreDonationUserListModle>();
+            row->applyLocalID = std::string("3901");
+            row->applyUserNickName = std::string("阿芳");
+            row->applyTel = std::string("13800000003");
+            form->setModel(row);
+        }
         return ScreenOpening{form, ScreenOpening::How::Push};
     });
     // As the charity pages open it; "whoPays" is the organisation's.

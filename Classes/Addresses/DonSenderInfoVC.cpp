@@ -40,6 +40,10 @@ void DonSenderInfoVC::viewDidLoad() {
         Rect shorter = row->frame();
         shorter.size.height = 45;
         row->setFrame(shorter);
+        // The address area follows the shorter row.
+        Rect address = addressView->frame();
+        address.origin.y = shorter.maxY() + 10;
+        addressView->setFrame(address);
     }
 }
 

@@ -157,8 +157,8 @@ std::shared_ptr<View> FaceToFaceShareViewController::showAddBeanView(const std::
         const auto background = Image::named("userAddbeanBackground");
         const double side = background ? background->size().width : 80;
         const Rect bounds = view()->bounds();
-        beanView = std::make_shared<View>(
-            Rect{(bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side});
+        // Centred across, and just below the reward message, which takes the middle.
+        beanView = std::make_shared<View>(Rect{(bounds.width() - side) / 2, bounds.height() / 2 + 40, side, side});
         beanView->setBackgroundColor(Color::black());
         beanView->layer()->setCornerRadius(side / 10);
         beanLabel = line(*beanView, Rect{0, (side - 24) / 2, side / 2 + 8, 24}, 18);

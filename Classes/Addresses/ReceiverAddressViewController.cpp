@@ -117,7 +117,7 @@ void ReceiverAddressViewController::viewDidLoad() {
     view()->addSubview(historyLbl);
     tableView = std::make_shared<TableView>(Rect{0, 180, 320, view()->bounds().height() - 180}, TableViewStyle::Plain);
     tableView->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    tableView->setRowHeight(110);
+    tableView->setRowHeight(120);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     view()->addSubview(tableView);

@@ -178,6 +178,12 @@ void SenderInfoViewController::reloadData() {
     selectAddressButton->setTitle(region.empty() ? "选择省市区" : region);
     selectAddressButton->setTitleColor(region.empty() ? Color::lightGray() : Color::darkGray());
     detailAddressTextView->setText(a.address);
+    refreshCounter();
+}
+
+void SenderInfoViewController::refreshCounter() {
+    const auto used = static_cast<long>(utf16Length(detailAddressTextView->text()));
+    counterLabel->setText(std::to_string(std::max(0L, static_cast<long>(kDetailMaxLength) - used)));
 }
 
 // --- Edits -----------------------------------------------------------------------------------
@@ -353,6 +359,7 @@ void SenderInfoViewController::commitBtnDidTapped() {
     ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto item = creatingModel;
+    creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
         [weak, item] {
             auto self = std::dynamic_pointer_cast<SenderInfoViewController>(weak.lock());
@@ -373,11 +380,10 @@ void SenderInfoViewController::commitBtnDidTapped() {
             }
             auto self = std::dynamic_pointer_cast<SenderInfoViewController>(weak.lock());
             if (self) ProgressOverlay::hideAllFor(*self->view(), true);
-            // A refusal before sending says why.
-            const bool refused = error && error->code == kItemRequestRefused;
-            SimplifyAlertView::alertWithTitle("发布失败", refused ? std::optional<std::string>(error->localizedDescription)
-                                                                  : std::nullopt,
-                                              nullptr, "确定");
+            // The one alert of a failure, saying why when the record knows.
+            SimplifyAlertView::alertWithTitle(
+                "发布失败", error ? std::optional<std::string>(error->localizedDescription) : std::nullopt, nullptr,
+                "确定");
         });
 }
 

@@ -89,6 +89,8 @@ class SenderInfoViewController : public ViewController, public TextViewDelegate,
     virtual void recordChanged() {}
     // The phone field's text goes to the record.
     virtual void takePhone(const std::string& phone);
+    // The counter shows how many characters the detail may still take.
+    void refreshCounter();
 
   private:
     void updateHostButton();

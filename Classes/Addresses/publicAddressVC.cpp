@@ -42,6 +42,11 @@ publicAddressVC::~publicAddressVC() = default;
 void publicAddressVC::viewDidLoad() {
     SenderInfoViewController::viewDidLoad();
     addressReceiveName->setPlaceholder("请输入名字");
+    // The wish's contact, not a sender.
+    if (auto* row = addressReceiveName->superview())
+        for (const auto& sub : row->subviews())
+            if (auto caption = std::dynamic_pointer_cast<Label>(sub); caption && caption->text() == "寄件人")
+                caption->setText("联系人");
     addressReceiveName->addTarget(weakCall(*this, &publicAddressVC::nameTextField), ControlEvents::EditingChanged);
     // No locating here.
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{locateButton, getLocationLabel, locationIndicator})
@@ -118,6 +123,7 @@ void publicAddressVC::reloadData() {
     selectAddressButton->setTitleColor(region.empty() ? Color::lightGray() : Color::darkGray());
     // The typed detail stays: it is written into the record, not read from it.
     creatingModel->address()->address = detailAddressTextView->text();
+    refreshCounter();
     savePublicWishData(creatingModel);
 }
 

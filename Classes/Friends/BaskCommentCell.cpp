@@ -73,7 +73,8 @@ void BaskCommentCell::layoutComments() {
     ImagePtr frameImage = Image::named("allAply_bg");
     auto background = std::make_shared<ImageView>();
     if (frameImage) background->setImage(frameImage->resizable({24, 19, 24, 19}));
-    background->setAutoresizingMask(Autoresizing::FlexibleMargins);
+    // No autoresizing: the lines stay where they are when the table sizes the
+    // row, and so does the frame behind them.
     contentView()->addSubview(background);
     commentViews_.push_back(background);
 

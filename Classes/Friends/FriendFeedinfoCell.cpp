@@ -29,17 +29,22 @@ detailCircleTableViewCell::detailCircleTableViewCell(Variant variant, std::strin
         return l;
     };
     if (variant == Variant::Comment) {
-        trueNameLaber = label({15, 8, 80, 18}, 13, Color::rgb(134, 168, 41));
-        cellCommentLaber = label({95, 8, 210, 18}, 13, Color::rgb(51, 51, 51));
-        firstCellCommentLaber = label({15, 28, 290, 16}, 12, Color::gray());
-        otherCellCommentLaber = label({15, 46, 290, 16}, 12, Color::gray());
+        trueNameLaber = label({15, 4, 80, 18}, 13, Color::rgb(134, 168, 41));
+        cellCommentLaber = label({95, 4, 210, 18}, 13, Color::rgb(51, 51, 51));
+        firstCellCommentLaber = label({15, 22, 290, 16}, 12, Color::gray());
+        otherCellCommentLaber = label({15, 22, 290, 16}, 12, Color::gray());
         return;
     }
+    // The praise row: the strip on top, then the first comment under it.
     pariseImageViewIcon = std::make_shared<ImageView>(Rect{15, 12, 16, 16});
     pariseImageViewIcon->setImage(Image::named("friend_feed_praised"));
     cellPariseImageView = std::make_shared<ImageView>(Rect{40, 5, 265, 30});
-    contentView()->addSubview(pariseImageViewIcon);
     contentView()->addSubview(cellPariseImageView);
+    contentView()->addSubview(pariseImageViewIcon);
+    trueNameLaber = label({15, 40, 80, 18}, 13, Color::rgb(134, 168, 41));
+    cellCommentLaber = label({95, 40, 210, 18}, 13, Color::rgb(51, 51, 51));
+    firstCellCommentLaber = label({15, 58, 290, 16}, 12, Color::gray());
+    otherCellCommentLaber = label({15, 58, 290, 16}, 12, Color::gray());
 }
 
 }  // namespace kv

@@ -84,8 +84,12 @@ InviteFriendsCell::InviteFriendsCell(TableViewCellStyle style, std::string reuse
     invite_->setBackgroundColor(Color::rgb(232, 58, 22));
     invite_->layer()->setCornerRadius(4);
     invite_->addTarget(
-        [this](Control&) {
-            if (inviteBlock_) inviteBlock_();
+        [this](Control& sender) {
+            if (!inviteBlock_) return;
+            // The button ignores taps only while the invitation runs.
+            sender.setEnabled(false);
+            inviteBlock_();
+            sender.setEnabled(true);
         },
         ControlEvents::TouchUpInside);
     for (const std::shared_ptr<View>& v : std::initializer_list<std::shared_ptr<View>>{name_, phone_, invite_})
@@ -93,6 +97,8 @@ InviteFriendsCell::InviteFriendsCell(TableViewCellStyle style, std::string reuse
 }
 
 void InviteFriendsCell::setContactModel(std::shared_ptr<ContactModel> contact) {
+    // The same contact again changes nothing.
+    if (contact && contact == contact_) return;
     contact_ = std::move(contact);
     name_->setText(contact_ ? contact_->contactName : "");
     phone_->setText(contact_ ? contact_->phoneNumber : "");

@@ -11,6 +11,7 @@
 #include "foundation/UserDefaults.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
+#include "chat/Jid.h"
 
 namespace kv {
 
@@ -38,8 +39,15 @@ void VerifyAddFriendRequestsViewController::viewDidLoad() {
     load(true);
 }
 
+void VerifyAddFriendRequestsViewController::viewWillAppear(bool animated) {
+    ItemTableViewController::viewWillAppear(animated);
+    if (auto& stream = XMPPDelegate::shared()->xmppStream())
+        stream->addDelegate(std::dynamic_pointer_cast<XMPPStreamDelegate>(shared_from_this()));
+}
+
 void VerifyAddFriendRequestsViewController::viewWillDisappear(bool animated) {
     ItemTableViewController::viewWillDisappear(animated);
+    if (auto& stream = XMPPDelegate::shared()->xmppStream()) stream->removeDelegate(this);
     NotificationCenter::defaultCenter().post("refreshCathDataNotification", this);
 }
 
@@ -47,15 +55,21 @@ void VerifyAddFriendRequestsViewController::refreshData() { load(true); }
 void VerifyAddFriendRequestsViewController::loadMoreData() { load(false); }
 
 void VerifyAddFriendRequestsViewController::load(bool refresh) {
+    if (refresh) ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     fetchVerifyRequestsController()->loadAddFriendRequestsFromNewWithResult(
-        [weak, refresh](bool ok, const FriendListUserModel::List& records, const std::optional<Error>&) {
+        [weak, refresh](bool ok, const FriendListUserModel::List& records, const std::optional<Error>& error) {
             auto self = std::static_pointer_cast<VerifyAddFriendRequestsViewController>(weak.lock());
             if (!self) return;
+            ++self->listAnswers;
             if (ok) {
                 if (refresh) self->verifyRequests.clear();
                 self->verifyRequests.insert(self->verifyRequests.end(), records.begin(), records.end());
+            } else {
+                // The rows stay; the member learns why nothing changed.
+                Tool::alertWithTitle("", error ? error->localizedDescription : std::string(), "确认", std::nullopt);
             }
+            if (refresh) ProgressOverlay::hideFor(*self->view(), true);
             self->reloadData();
         },
         refresh);
@@ -102,13 +116,13 @@ void VerifyAddFriendRequestsViewController::verificationPassedWithCell(VerifyFri
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (answer.isNilOrNull()) {
-            Tool::showTipsOnViewWithText("验证失败！");
+            Tool::alertWithTitle("验证失败！", "", "确认", std::nullopt);
             return;
         }
         if (answer["flg"].stringValue() == "1") {
             (void)UserDefaults::standard()->setObject(Value("NOTI_NEWFRIENDS_INFO_SUCCESS"),
                                                       "NOTI_NEWFRIENDS_INFO_SUCCESS");
-            Tool::showTipsOnViewWithText("验证通过成功");
+            Tool::alertWithTitle("验证通过成功", "", "确认", std::nullopt);
             self->load(true);
         }
     });
@@ -117,18 +131,48 @@ void VerifyAddFriendRequestsViewController::verificationPassedWithCell(VerifyFri
 void VerifyAddFriendRequestsViewController::verificationRejectWithCell(VerifyFriendRequestsCell& cell) {
     auto request = requestOf(cell);
     if (!request) return;
+    if (auto path = tableView()->indexPathForCell(cell)) index = path->row;
     std::weak_ptr<ViewController> weak = weak_from_this();
     XMPPDelegate::shared()->deleteFriendWithUser(*request, [weak](std::optional<Error> error, Value) {
         auto self = std::static_pointer_cast<VerifyAddFriendRequestsViewController>(weak.lock());
         if (!self) return;
-        // Only an ignore the service took is reported as done.
+        // Only an ignore the service took is reported as done; otherwise the screen stays.
         if (error) {
             NetController::showAlertForError(*error);
             return;
         }
-        Tool::alertWithTitle("", "忽略成功", "确认", std::nullopt);
-        self->load(true);
+        self->reportAndClose("忽略成功");
     });
+}
+
+void VerifyAddFriendRequestsViewController::reportAndClose(const std::string& title) {
+    Tool::alertWithTitle(title, "", "确认", std::nullopt);
+    load(true);
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+std::optional<std::string> VerifyAddFriendRequestsViewController::presenceToIndexedRequest(
+    const XMLElement& presence) const {
+    if (index < 0 || index >= static_cast<long>(verifyRequests.size())) return std::nullopt;
+    const auto to = XMPPJID::jidWithString(presence.attributeStringValue("to"));
+    const auto& request = verifyRequests[static_cast<std::size_t>(index)];
+    if (!to || to->bare() != request->jidStr.value_or("")) return std::nullopt;
+    return presence.attributeStringValue("type");
+}
+
+void VerifyAddFriendRequestsViewController::xmppStreamDidSendPresence(XMPPStream&, const XMLElement& presence) {
+    ProgressOverlay::hideAllFor(*view(), true);
+    const auto type = presenceToIndexedRequest(presence);
+    if (type == "subscribed") reportAndClose("验证通过成功");
+    else if (type == "unsubscribed") reportAndClose("忽略成功");
+}
+
+void VerifyAddFriendRequestsViewController::xmppStreamDidFailToSendPresence(XMPPStream&, const XMLElement& presence,
+                                                                            const Error&) {
+    ProgressOverlay::hideAllFor(*view(), true);
+    const auto type = presenceToIndexedRequest(presence);
+    if (type == "subscribed") Tool::alertWithTitle("验证失败！", "", "确认", std::nullopt);
+    else if (type == "unsubscribed") Tool::alertWithTitle("忽略失败！", "", "确认", std::nullopt);
 }
 
 }  // namespace kv

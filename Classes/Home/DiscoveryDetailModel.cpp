@@ -38,16 +38,31 @@ std::shared_ptr<DiscoveryDetailModel> DiscoveryDetailModel::allocWithAnswer(cons
     return model;
 }
 
-void DiscoveryDetailModel::requestDiscoveryDetail(const std::string& articleId, Finish finish) {
+void DiscoveryDetailModel::loadDiscoveryDetail(
+    const std::string& articleId,
+    std::function<void(const std::shared_ptr<DiscoveryDetailModel>& detail, const std::optional<Error>& error)>
+        finish) {
     const Value parameters =
         Value::dictionary({{"userId", UserModel::sharedUser()->userId().value_or("")}, {"id", articleId}});
-    postChannelRequest(ApiType::DiscoveryDetail, parameters, [finish = std::move(finish)](const Value& answer, bool ok) {
+    postHomeRequest(ApiType::DiscoveryDetail, parameters,
+                    [finish = std::move(finish)](const Value& answer, const std::optional<Error>& error) {
+                        if (!finish) return;
+                        if (error) {
+                            finish(nullptr, error);
+                            return;
+                        }
+                        finish(allocWithAnswer(answer), std::nullopt);
+                    });
+}
+
+void DiscoveryDetailModel::requestDiscoveryDetail(const std::string& articleId, Finish finish) {
+    loadDiscoveryDetail(articleId, [finish = std::move(finish)](const auto& detail, const std::optional<Error>& error) {
         if (!finish) return;
-        if (!ok) {
+        if (error) {
             finish({}, false);
             return;
         }
-        finish({allocWithAnswer(answer)}, true);
+        finish({detail}, true);
     });
 }
 

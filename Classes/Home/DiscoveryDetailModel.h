@@ -28,6 +28,11 @@ class DiscoveryDetailModel : public ItemModel {
 
     // The article of that id (API type 134 with "userId" and "id").
     static void requestDiscoveryDetail(const std::string& articleId, Finish finish);
+    // The same with the failure itself: (the detail, none) or (nothing, the error).
+    static void loadDiscoveryDetail(
+        const std::string& articleId,
+        std::function<void(const std::shared_ptr<DiscoveryDetailModel>& detail, const std::optional<Error>& error)>
+            finish);
     // A page (from 1) of the item's comments of a type ("INFO" for articles), 20 a page.
     static void requestCommList(const std::string& itemId, const std::string& type, long page, CommentsFinish finish);
     // The member's comment on an article (API type 41, type "INFO"), a reply

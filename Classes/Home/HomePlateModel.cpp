@@ -105,18 +105,30 @@ bool ChannelChoice::store() const {
                                                Value(kChoosePlateInfoFile));
 }
 
-void postChannelRequest(int type, const Value& parameters, std::function<void(const Value& answer, bool ok)> answered) {
+void postHomeRequest(int type, const Value& parameters,
+                     std::function<void(const Value& answer, const std::optional<Error>& error)> answered) {
     NetController::sharedNetController()->postType(
         type, parameters,
         [answered = std::move(answered)](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (!answered) return;
             const Value& answer = result.value();
-            if (operation->error() || !answer.isDictionary()) {
-                answered(Value(), false);
+            if (std::optional<Error> error = operation->error()) {
+                answered(Value(), error);
                 return;
             }
-            answered(answer, true);
+            if (!answer.isDictionary()) {
+                answered(Value(), Error("KovantoErrorDomain", 1000, "数据解析失败"));
+                return;
+            }
+            answered(answer, std::nullopt);
         });
+}
+
+void postChannelRequest(int type, const Value& parameters, std::function<void(const Value& answer, bool ok)> answered) {
+    postHomeRequest(type, parameters,
+                    [answered = std::move(answered)](const Value& answer, const std::optional<Error>& error) {
+                        if (answered) answered(answer, !error);
+                    });
 }
 
 Value cachedChannelList() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Error.h"
 #include "foundation/Value.h"
 
 namespace kv {
@@ -57,5 +58,8 @@ Value cachedChannelList();
 // The channel requests' one send: `answered` runs once, with the answer and
 // yes, or with nothing and no when the request failed or was refused.
 void postChannelRequest(int type, const Value& parameters, std::function<void(const Value& answer, bool ok)> answered);
+// The same with the failure itself: (answer, none) or (nothing, the error).
+void postHomeRequest(int type, const Value& parameters,
+                     std::function<void(const Value& answer, const std::optional<Error>& error)> answered);
 
 }  // namespace kv

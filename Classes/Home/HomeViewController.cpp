@@ -162,7 +162,7 @@ void HomeViewController::gotoSearchViewController() {
 
 void HomeViewController::toggleDrawerButtonAction() {
     auto exhibition = allexhibitionDonationsVC();
-    if (exhibition->sendMessageView) exhibition->sendMessageView->setHidden(true);
+    exhibition->setHiddenSendMessageView(true);
     exhibition->view()->endEditing(true);
 }
 

@@ -143,6 +143,17 @@ void SharePlateViewController::handelTemplateTapActionWithTamplateModel(
     TemplateRouter::route(templateModel, self(), TemplateCallerProfile::channelBanner());
 }
 
+void SharePlateViewController::topBtnAction(long tag) {
+    auto plate = header();
+    const long index = tag - 1000;
+    if (!plate || !plate->simpleTemplates.isArray() || index < 0 ||
+        static_cast<std::size_t>(index) >= plate->simpleTemplates.size()) {
+        return;
+    }
+    TemplateRouter::route(plate->simpleTemplates[static_cast<std::size_t>(index)], self(),
+                          TemplateCallerProfile::channelTopButton());
+}
+
 std::shared_ptr<View> SharePlateViewController::plateInfoView(bool underBanners) {
     const auto choice = ChannelChoice::stored().value_or(ChannelChoice{});
     auto plate = header();

@@ -79,6 +79,9 @@ class SharePlateViewController : public ViewController,
     std::shared_ptr<View> tableViewHeaderViewWithTemplateArray(const std::vector<std::shared_ptr<TemplateModel>>& templates,
                                                                TableView& table);
     void handelTemplateTapActionWithTamplateModel(const std::shared_ptr<TemplateModel>& templateModel);
+    // A top button of the header (tag 1000 + the index of the header's
+    // "simpleTemplates" entry) routes that template; the page draws none today.
+    void topBtnAction(long tag);
     std::shared_ptr<View> plateInfoView(bool underBanners);
     void signInPressed();
     void plateIntroduceAction();

@@ -73,6 +73,24 @@ TemplateCallerProfile TemplateCallerProfile::channelBanner() {
     return profile;
 }
 
+TemplateCallerProfile TemplateCallerProfile::channelTopButton() {
+    TemplateCallerProfile profile;
+    profile.routesDIY = false;
+    return profile;
+}
+
+TemplateCallerProfile TemplateCallerProfile::channelGrid() { return TemplateCallerProfile{}; }
+
+TemplateCallerProfile TemplateCallerProfile::discovery() { return homeColumns(); }
+
+TemplateCallerProfile TemplateCallerProfile::themeList() {
+    TemplateCallerProfile profile = homeColumns();
+    profile.userIdInWebAddresses = true;
+    return profile;
+}
+
+TemplateCallerProfile TemplateCallerProfile::allShares() { return themeList(); }
+
 TemplateCallerProfile TemplateCallerProfile::homeColumns() {
     TemplateCallerProfile profile;
     profile.shareScreen = ShareScreen::MoreDonationDetail;
@@ -92,6 +110,9 @@ TemplateCallerProfile TemplateCallerProfile::launchSplash() {
     TemplateCallerProfile profile;
     profile.shareScreen = ShareScreen::DonationDetail;
     profile.shareOnAppNavigation = true;
+    profile.everythingOnAppNavigation = true;
+    profile.routesCampaignAndLottery = false;
+    profile.diyOpensRequestPage = true;
     return profile;
 }
 
@@ -105,11 +126,19 @@ std::string TemplateRouter::webAddress(const TemplateModel& templateModel, const
     return address;
 }
 
+void TemplateRouter::route(const Value& templateDictionary, const std::shared_ptr<ViewController>& caller,
+                           const TemplateCallerProfile& profile) {
+    if (!templateDictionary.isDictionary()) return;
+    route(TemplateModel::allocWithNetDict(templateDictionary), caller, profile);
+}
+
 void TemplateRouter::route(const std::shared_ptr<TemplateModel>& templateModel,
                            const std::shared_ptr<ViewController>& caller, const TemplateCallerProfile& profile) {
     if (!templateModel) return;
     const std::string& type = templateModel->templateType;
-    const std::weak_ptr<ViewController> weakCaller = caller;
+    // The splash has no screen of its own: its targets go on the selected tab.
+    const std::weak_ptr<ViewController> weakCaller =
+        profile.everythingOnAppNavigation ? std::shared_ptr<ViewController>() : caller;
     const std::string id = templateModel->redirectId();
     if (type == "ADV") {
         Application::shared()->openURLOutside(webAddress(*templateModel, profile));
@@ -155,17 +184,21 @@ void TemplateRouter::route(const std::shared_ptr<TemplateModel>& templateModel,
             success->setDonatedItem(shareWithId(id));
             return SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(success);
         });
+    } else if (type == "DIY" && profile.diyOpensRequestPage) {
+        if (Value(templateModel->reqRedirectStatus).intValue() == 1) {
+            Application::shared()->openURLOutside(templateModel->reqPutUrl);
+        }
     } else if (type == "DIY" && profile.routesDIY) {
         pushAfterLogin(On::Own, weakCaller,
                        [templateModel] { return UserDIYActivityDetailVC::initWithItemModel(templateModel); });
-    } else if (type == "COLL") {
+    } else if (type == "COLL" && profile.routesCampaignAndLottery) {
         const std::string code = templateModel->redirect_param;
         pushAfterLogin(On::Own, weakCaller, [code] {
             auto campaign = HomePageTemplateModel::init();
             campaign->redirect_param = code;
             return CampaignDonationsMainVC::initWithItemModel(campaign);
         });
-    } else if (type == "LOT") {
+    } else if (type == "LOT" && profile.routesCampaignAndLottery) {
         const std::string code = templateModel->redirect_param;
         pushAfterLogin(On::Own, weakCaller, [code] {
             auto game = RunGameViewController::init();

@@ -11,6 +11,7 @@
 #include "Items/FocusedItemModel.h"
 #include "Personal/PersonalLook.h"
 #include "Shell/UserModel.h"
+#include "Wishes/WishTableListTableViewCell.h"
 #include "Wishes/detailWishViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"

@@ -25,6 +25,7 @@ namespace kv {
 
 class CFactoryClass;
 class CFileOperate;
+class HomeMenuView;
 class NavigationController;
 class ViewController;
 class Window;
@@ -72,6 +73,8 @@ class AppDelegate : public ApplicationDelegate,
     // The visible screen of navigationController().
     std::shared_ptr<ViewController> currentViewController();
     void hiddenTabbar(bool hidden);
+    // The pop-out menu's slot; nothing assigns it yet.
+    std::shared_ptr<HomeMenuView> homeMenuView;
     // A non-empty text shows the tab's badge dot; empty text, null or nil hides it.
     void changeTabBarItemBadgeValueAs(const Value& value, long index);
     void setBadgeNum(long number, long tabIndex, const std::string& regionCode);

@@ -244,20 +244,24 @@ void CheckUpdateSysConstant::presentTemplateViewControllerWithTemplateModel(
     root->presentViewController(splash, false);
 }
 
+// Each type's splash action is the template router's, with the splash's
+// profile: no member id in web addresses, "DIY" opening its request page,
+// every target on the selected tab's navigation controller.
 void CheckUpdateSysConstant::handleButtonActionForTemplateType_ADV(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    openURL(templateModel->redirectUrl);
+    TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());
 }
 
-void CheckUpdateSysConstant::handleButtonActionForTemplateType_DEF(const std::shared_ptr<TemplateModel>&) {}
+void CheckUpdateSysConstant::handleButtonActionForTemplateType_DEF(
+    const std::shared_ptr<TemplateModel>& templateModel) {
+    TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());
+}
 
 void CheckUpdateSysConstant::handleButtonActionForTemplateType_DIY(
     const std::shared_ptr<TemplateModel>& templateModel) {
-    if (Value(templateModel->reqRedirectStatus).intValue() == 1) openURL(templateModel->reqPutUrl);
+    TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());
 }
 
-// The gated types route as every other place routes them, with the
-// splash's profile: every target on the selected tab's navigation controller.
 void CheckUpdateSysConstant::handleButtonActionForTemplateType_SHA(
     const std::shared_ptr<TemplateModel>& templateModel) {
     TemplateRouter::route(templateModel, nullptr, TemplateCallerProfile::launchSplash());

@@ -14,6 +14,7 @@
 #include "Personal/OtherCommuntiyViewController.h"
 #include "Shell/UserModel.h"
 #include "Wishes/WishTableListModel.h"
+#include "Wishes/WishTableListTableViewCell.h"
 #include "Wishes/detailWishViewController.h"
 #include "foundation/Dispatch.h"
 #include "ui/Font.h"

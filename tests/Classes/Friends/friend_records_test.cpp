@@ -256,8 +256,17 @@ TEST(PinyinInitials, LettersOfTheTableAndHashForEverythingElse) {
     };
     const Case cases[] = {{0x4E00, 'y'}, {0x9FA5, 'y'}, {0x5F20, 'z'}, {0x674E, 'l'}, {0x6B27, 'o'},
                           {0x7231, 'a'}, {0x4E8C, 'e'}, {0x4DFF, '#'}, {0x9FA6, '#'}, {'A', '#'},
-                          {'a', '#'},    {'0', '#'},    {' ', '#'},    {0x1F600, '#'}, {0x14E00, '#'}};
+                          {'a', '#'},    {'0', '#'},    {' ', '#'},    {0x1F600, '#'}, {0x14E00, '#'},
+                          {0x4E01, 'd'}, {0x4E09, 's'}, {0x4E2D, 'z'}, {0x5341, 's'}, {0x53F6, 'y'},
+                          {0x5218, 'l'}, {0x5973, 'n'}, {0x5B57, 'z'}, {0x738B, 'w'}, {0x6C49, 'h'},
+                          {0xFFFF, '#'}, {0x10000, '#'}, {0xFFFFFFFF, '#'}};
     for (const auto& c : cases) EXPECT_EQ(firstLetterOfHanzi(c.code), c.letter) << std::hex << c.code;
+    // Every character of the range has a lower-case initial; no syllable starts with i, u or v.
+    for (std::uint32_t code = 0x4E00; code <= 0x9FA5; ++code) {
+        const char letter = firstLetterOfHanzi(code);
+        ASSERT_TRUE(letter >= 'a' && letter <= 'z' && letter != 'i' && letter != 'u' && letter != 'v')
+            << std::hex << code << " " << letter;
+    }
     EXPECT_EQ(firstLetterOfName("张伟"), 'z');
     EXPECT_EQ(firstLetterOfName("Alice"), '#');
     EXPECT_EQ(firstLetterOfName(""), '#');

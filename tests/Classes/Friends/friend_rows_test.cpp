@@ -9,6 +9,7 @@
 #include "Friends/AllBaskExhibitionCell.h"
 #include "Friends/FriendFeedinfoCell.h"
 #include "Friends/FriendListUserModel.h"
+#include "Friends/InviteFriendsViewController.h"
 #include "Friends/SearchResultUserModel.h"
 #include "foundation/RunLoop.h"
 #include "ui/Button.h"
@@ -156,6 +157,29 @@ TEST(CircleRow, TheBaskCellSharesTheBlockAndReportsTheRowAsItIs) {
     for (const auto& v : cell->contentView()->subviews())
         if (std::dynamic_pointer_cast<MarkupLabel>(v)) ++markup;
     EXPECT_EQ(markup, 3) << "the post's own three markup labels only";
+}
+
+TEST(InviteRow, TheButtonRestsOnlyWhileTheInvitationRunsAndTheSameContactKeepsItsLabels) {
+    InviteFriendsCell cell(TableViewCellStyle::Default, "Cell");
+    auto& button = *cell.inviteButton();
+    button.sendActionsForControlEvents(ControlEvents::TouchUpInside);  // no callback: nothing
+    EXPECT_TRUE(button.isEnabled());
+    bool enabledDuring = true;
+    cell.setInviteButtonBlock([&] { enabledDuring = button.isEnabled(); });
+    button.sendActionsForControlEvents(ControlEvents::TouchUpInside);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(button.isEnabled());
+
+    auto contact = std::make_shared<ContactModel>();
+    contact->contactName = "韩梅梅";
+    contact->phoneNumber = "13900000001";
+    cell.setContactModel(contact);
+    contact->contactName = "李雷";
+    cell.setContactModel(contact);
+    long shown = 0;
+    for (const auto& v : cell.contentView()->subviews())
+        if (auto label = std::dynamic_pointer_cast<Label>(v); label && label->text() == "韩梅梅") ++shown;
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace

@@ -172,3 +172,31 @@ TEST_F(GateTemplateTapTest, NoSplashWithoutAKnownType) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// Every type lets the member in exactly once; only the splash's own types show it.
+TEST_F(GateTemplateTapTest, TheResultBlockRunsOnceForEveryTypeAndOnlyKnownTypesShowTheSplash) {
+    struct Case {
+        const char* type;
+        bool splash;
+    };
+    const Case cases[] = {{"ADV", true}, {"DEF", true}, {"ACT", true},  {"SHA", true},  {"REQ", true},
+                          {"SUC", true}, {"DIY", true}, {"COLL", false}, {"LOT", false}, {"SAI", false},
+                          {"NEW", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        resultRuns = 0;
+        gate->checkUpdateResultBlock = [this] { ++resultRuns; };
+        gate->handleSysConstantTypeWithTemplateModel(gate_test::makeTemplate(c.type));
+        driver->runUntilIdle();
+        EXPECT_EQ(resultRuns, 1);
+        EXPECT_EQ(presentedSplash() != nullptr, c.splash);
+        if (auto splash = presentedSplash()) splash->dismissViewControllerAnimated(false);
+        driver->runUntilIdle();
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -226,6 +226,9 @@ TEST(Location, CommandLineSettings) {
         {"31.2304,121.4737", true, true, A::AuthorizedAlways},
         {" -33.86 , 151.21 ", true, true, A::AuthorizedAlways},
         {"denied", true, true, A::Denied},
+        {"restricted", true, true, A::Restricted},
+        {"undetermined", true, true, A::NotDetermined},
+        {"fail", true, true, A::NotDetermined},
         {"off", true, false, A::NotDetermined},
         {"91,0", false, true, A::NotDetermined},
         {"0,-181", false, true, A::NotDetermined},
@@ -251,6 +254,22 @@ TEST(Location, CommandLineSettings) {
     // A denied device refuses when asked, too.
     ASSERT_TRUE(LocationServices::shared()->applySetting("denied"));
     EXPECT_EQ(LocationServices::shared()->promptAnswer(), LocationPromptAnswer::Deny);
+    resetAllSingletons();
+
+    // "fail": a manager locating now hears "location unknown", once.
+    struct Failures : LocationManagerDelegate {
+        void locationManagerDidFailWithError(LocationManager&, const Error& error) override { codes.push_back(error.code); }
+        std::vector<long> codes;
+    };
+    auto delegate = std::make_shared<Failures>();
+    auto manager = LocationManager::make();
+    manager->setDelegate(delegate);
+    ASSERT_TRUE(LocationServices::shared()->applySetting("31.2304,121.4737"));
+    manager->startUpdatingLocation();
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(LocationServices::shared()->applySetting("fail"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->codes, std::vector<long>{kLocationErrorLocationUnknown});
 }
 
 // Geocoding

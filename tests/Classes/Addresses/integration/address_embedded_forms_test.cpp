@@ -249,5 +249,49 @@ TEST_F(EmbeddedForms, PublishingLeavesTheTileOutAndPutsItBackOnFailure) {
     EXPECT_TRUE(driver->showsText("请输入名字"));
 }
 
+TEST_F(EmbeddedForms, APublishTheServiceRefusesPutsTheTileBack) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+        bool published;
+    };
+    const Case cases[] = {
+        {"flg 0", ScriptedAnswer::envelope(Value::dictionary(), 0, "发布太频繁"), false},
+        {"no connection", ScriptedAnswer::drop(), false},
+        {"unparsable", ScriptedAnswer::html(), false},
+        {"published", ScriptedAnswer::envelope(Value::dictionary({{"state", "0"}, {"id", "2100"}})), true},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        // A share made for a request, handed over by courier from 杭州.
+        auto share = DonationModel::init();
+        share->title = "九成新儿童自行车";
+        share->itemCreateType = 9;
+        share->itemImagesModelArray = {photo("add_photo_bk")};
+        auto form = host->embed(DonSenderInfoVC::init(), share);
+        share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
+            Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"}}));
+        form->contactPhoneTextField->setText("13800000000");
+        form->detailAddressTextView->setText("文三路90号");
+        api.answerOnce(ApiType::PublishShareForRequest, c.answer);
+        form->commitBtnDidTapped();
+        waitForRequests(ApiType::PublishShareForRequest, ++sent);
+        waitUntil([] { return driving::topAlert() != nullptr; });
+        auto alert = driving::topAlert();
+        ASSERT_NE(alert, nullptr) << c.name;
+        EXPECT_EQ(alert->title(), c.published ? "发布成功，我们将尽快审核，请耐心等待" : "发布失败") << c.name;
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*form->view()).empty()) << c.name;
+        EXPECT_EQ(share->itemImagesModelArray.size(), c.published ? 0u : 1u) << c.name;
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishShareForRequest).back().field("cityId"), "3301") << c.name;
+        EXPECT_EQ(UserDefaults::standard()->stringForKey("kDonCachesDetailAddress"), "文三路90号") << c.name;
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok()) << c.name;
+        driver->settle();
+        EXPECT_EQ(driving::topAlert(), nullptr) << c.name << ": one alert";
+        if (c.published) break;
+        form->view()->removeFromSuperview();
+        form->removeFromParentViewController();
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -14,12 +14,14 @@
 #include "Addresses/MoreExhibitionDonationsAddressViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Publishing/ShareDonationViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/TimeZone.h"
+#include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -349,6 +351,40 @@ TEST_F(HandOver, AFaceToFaceSuccessNotifiesAndOpensTheSuccessPageOnce) {
         navigation->popToViewController(detail.get(), false);
         driver->settle();
     }
+}
+
+TEST_F(HandOver, AFailedFaceToFaceHandOverSaysWhyAndMayBeConfirmedAgain) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+    };
+    const Case cases[] = {
+        {"flg 0", ScriptedAnswer::envelope(Value::dictionary(), 0, "该申请已失效")},
+        {"no connection", ScriptedAnswer::drop()},
+        {"unparsable", ScriptedAnswer::html()},
+    };
+    auto form = courier(row(), nullptr);
+    auto face = faceToFaceOn(*form);
+    ASSERT_NE(face, nullptr);
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        const auto alerts = NetController::shownAlerts().size();
+        api.answerOnce(ApiType::ApproveApplication, c.answer);
+        face->confirmButtonDidPressed();
+        EXPECT_FALSE(ProgressOverlay::allOverlaysFor(*face->view()).empty()) << c.name;
+        waitForRequests(ApiType::ApproveApplication, ++sent, false);
+        RunLoop::main().runUntil([&] { return NetController::shownAlerts().size() > alerts; }, 5);
+        driver->settle();
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*face->view()).empty()) << c.name;
+        EXPECT_EQ(NetController::shownAlerts().size(), alerts + 1) << c.name;
+        EXPECT_EQ(NetController::shownAlerts().back().button, "确定") << c.name;
+        EXPECT_EQ(navigation->topViewController(), face) << c.name;
+        if (auto alert = driving::topAlert()) {
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok()) << c.name;
+        }
+    }
+    // Each failure left the way open: every confirmation was sent.
+    EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).size(), sent);
 }
 
 TEST_F(HandOver, TheFaceToFaceScreenShowsItsReceiverAndTheBeans) {

@@ -6,6 +6,7 @@
 
 #include "../../Foundation/integration/api_client_support.h"
 #include "Friends/FriendFeedinfoModel.h"
+#include "friends_failure_support.h"
 
 namespace kv {
 namespace {
@@ -101,11 +102,7 @@ TEST_F(FriendCircleModel, EachRequestSendsItsFields) {
 }
 
 TEST_F(FriendCircleModel, FailuresAndRefusalsCompleteOnceAsFailed) {
-    const std::pair<const char*, ScriptedAnswer> answers[] = {
-        {"flg 0", ScriptedAnswer::envelope(Value::dictionary(), 0, "操作失败")},
-        {"no connection", ScriptedAnswer::reset()},
-        {"unparsable", ScriptedAnswer::truncatedJson()},
-    };
+    const auto answers = friends_test::failedAnswers();
     for (const auto& [name, answer] : answers)
         for (const Call& c : calls()) {
             SCOPED_TRACE(std::string(name) + " " + c.name);

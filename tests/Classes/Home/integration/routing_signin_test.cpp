@@ -20,6 +20,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Toast.h"
 
 namespace kv::test {
@@ -67,6 +68,22 @@ TEST_F(Routing, EachTypeOpensItsTargetForAMemberAndGuestsOnlyWhereNoGateStands) 
         {"SHOP", TemplateCallerProfile::personalCentre(56), "ExchangeThingVC", false},
         {"SHOP", TemplateCallerProfile::channelBanner(), "", false},
         {"SHOP", TemplateCallerProfile::homeColumns(), "", false},
+        {"SHA", TemplateCallerProfile::channelTopButton(), "moreShareDetailViewController", true},
+        {"SHA", TemplateCallerProfile::channelGrid(), "moreShareDetailViewController", true},
+        {"SHA", TemplateCallerProfile::discovery(), "MoreDonationDetailViewController", true},
+        {"SHA", TemplateCallerProfile::themeList(), "MoreDonationDetailViewController", true},
+        {"SHA", TemplateCallerProfile::allShares(), "MoreDonationDetailViewController", true},
+        {"DIY", TemplateCallerProfile::channelBanner(), "UserDIYActivityDetailVC", true},
+        {"DIY", TemplateCallerProfile::channelTopButton(), "", false},
+        {"DIY", TemplateCallerProfile::launchSplash(), "", false},
+        {"COLL", TemplateCallerProfile::channelTopButton(), "CampaignDonationsMainVC", true},
+        {"LOT", TemplateCallerProfile::channelTopButton(), "RunGameViewController", true},
+        {"COLL", TemplateCallerProfile::launchSplash(), "", false},
+        {"LOT", TemplateCallerProfile::launchSplash(), "", false},
+        {"ACT", TemplateCallerProfile::launchSplash(), "CalendarDetailViewController", true},
+        {"REQ", TemplateCallerProfile::launchSplash(), "ApplyingDetailViewController", true},
+        {"TP", TemplateCallerProfile::discovery(), "", false},
+        {"TP", TemplateCallerProfile::channelTopButton(), "", false},
         {"DEF", TemplateCallerProfile::channelBanner(), "", false},
         {"SAI", TemplateCallerProfile::channelBanner(), "", false},
         {"NEW", TemplateCallerProfile::channelBanner(), "", false},
@@ -115,6 +132,119 @@ TEST_F(Routing, EachTypeOpensItsTargetForAMemberAndGuestsOnlyWhereNoGateStands) 
             AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
             RunLoop::main().advance(1);
         }
+    }
+}
+
+TEST_F(Routing, EachProfilePushesOnItsOwnOrTheSelectedTabsNavigation) {
+    logInStored("10001", "T1");
+    struct Case {
+        const char* place;
+        TemplateCallerProfile profile;
+        const char* type;
+        bool onOwn;
+    };
+    const Case cases[] = {
+        {"channel banner SHA", TemplateCallerProfile::channelBanner(), "SHA", true},
+        {"channel grid SHA", TemplateCallerProfile::channelGrid(), "SHA", true},
+        {"discovery SHA", TemplateCallerProfile::discovery(), "SHA", false},
+        {"theme list SHA", TemplateCallerProfile::themeList(), "SHA", false},
+        {"all shares SHA", TemplateCallerProfile::allShares(), "SHA", false},
+        {"channel banner ACT", TemplateCallerProfile::channelBanner(), "ACT", false},
+        {"channel banner REQ", TemplateCallerProfile::channelBanner(), "REQ", true},
+        {"splash REQ", TemplateCallerProfile::launchSplash(), "REQ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        // The caller sits on a navigation controller of its own, presented over the tabs.
+        auto caller = std::make_shared<ViewController>();
+        auto own = NavigationController::initWithRootViewController(caller);
+        AppDelegate::shared()->navigationController()->presentViewController(own, false);
+        RunLoop::main().advance(1);
+        const std::size_t tab = depth();
+        TemplateRouter::route(templateOf(c.type), caller, c.profile);
+        RunLoop::main().advance(1);
+        EXPECT_EQ(own->viewControllers().size(), c.onOwn ? 2u : 1u);
+        EXPECT_EQ(depth(), c.onOwn ? tab : tab + 1);
+        own->dismissViewControllerAnimated(false);
+        AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    }
+}
+
+TEST_F(Routing, OnlyTheThemeAndAllSharesListsGiveWebAddressesTheMembersId) {
+    struct Case {
+        const char* place;
+        TemplateCallerProfile profile;
+        bool withId;
+    };
+    const Case cases[] = {
+        {"channel banner", TemplateCallerProfile::channelBanner(), false},
+        {"channel top button", TemplateCallerProfile::channelTopButton(), false},
+        {"channel grid", TemplateCallerProfile::channelGrid(), false},
+        {"discovery", TemplateCallerProfile::discovery(), false},
+        {"home columns", TemplateCallerProfile::homeColumns(), false},
+        {"personal centre", TemplateCallerProfile::personalCentre(3), false},
+        {"launch splash", TemplateCallerProfile::launchSplash(), false},
+        {"theme list", TemplateCallerProfile::themeList(), true},
+        {"all shares", TemplateCallerProfile::allShares(), true},
+    };
+    auto plain = TemplateModel::allocWithNetDict(
+        Value::dictionary({{"busi_type", "ADV"}, {"redirectUrl", "http://example.invalid/p"}}));
+    for (bool member : {false, true}) {
+        if (member) logInStored("10001", "T1");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.place) + (member ? " member" : " guest"));
+            Application::shared()->forgetURLsOpenedOutside();
+            TemplateRouter::route(plain, page, c.profile);
+            const std::string expected =
+                member && c.withId ? "http://example.invalid/p?userId=10001" : "http://example.invalid/p";
+            EXPECT_EQ(Application::shared()->urlsOpenedOutside(), std::vector<std::string>{expected});
+        }
+    }
+}
+
+TEST_F(Routing, TheSplashProfileOpensADIYRequestPageWithoutALogin) {
+    for (const char* status : {"1", "0", ""}) {
+        SCOPED_TRACE(status);
+        Application::shared()->forgetURLsOpenedOutside();
+        auto diy = TemplateModel::allocWithNetDict(Value::dictionary(
+            {{"busi_type", "DIY"}, {"reqRedirectStatus", status}, {"reqPutUrl", "http://example.invalid/apply"}}));
+        TemplateRouter::route(diy, nullptr, TemplateCallerProfile::launchSplash());
+        RunLoop::main().advance(1);
+        EXPECT_FALSE(UserModel::sharedUser()->presentedLoginViewController());
+        EXPECT_EQ(Application::shared()->urlsOpenedOutside().size(), std::string(status) == "1" ? 1u : 0u);
+    }
+}
+
+TEST_F(Routing, TheChannelsTopButtonsRouteTheHeadersTemplatesAndADIYButtonIsInert) {
+    logInStored("10001", "T1");
+    auto header = std::make_shared<PlateChannelModel>();
+    header->simpleTemplates = Value::array(
+        {Value::dictionary({{"busi_type", "DIY"}, {"redirect_param", Value::dictionary({{"id", "5"}})}}),
+         Value::dictionary({{"busi_type", "SHA"}, {"redirect_param", Value::dictionary({{"id", "2001"}})}}),
+         Value::dictionary({{"busi_type", "LOT"}, {"redirect_param", Value::dictionary({{"id", "L9"}})}})});
+    page->_plateArray = {header};
+    struct Case {
+        long tag;
+        const char* opens;
+    };
+    for (const Case& c : {Case{1000, ""}, Case{1001, "moreShareDetailViewController"}, Case{1002, "RunGameViewController"},
+                          Case{1003, ""}, Case{999, ""}}) {
+        SCOPED_TRACE(c.tag);
+        const std::size_t before = depth();
+        page->topBtnAction(c.tag);
+        RunLoop::main().advance(1);
+        if (std::string(c.opens).empty()) {
+            EXPECT_EQ(depth(), before);
+            continue;
+        }
+        ASSERT_EQ(depth(), before + 1);
+        EXPECT_EQ(top()->className(), c.opens);
+        if (auto game = std::dynamic_pointer_cast<RunGameViewController>(top())) {
+            EXPECT_EQ(game->code(), "L9");
+        }
+        AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
+        RunLoop::main().advance(1);
     }
 }
 

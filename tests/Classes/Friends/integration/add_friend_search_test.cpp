@@ -1,0 +1,141 @@
+// "添加好友" as a finger uses it: the button and return key wait for text, a
+// search starts at page 1 and pull-ups go on from there, a new search starts
+// again, a failed search tells why and ends the pull, and a match without a
+// user id opens nothing.
+#include <gtest/gtest.h>
+
+#include "Friends/AddNewFriendViewController.h"
+#include "Personal/OtherUsersHomeVC.h"
+#include "foundation/Format.h"
+#include "ui/AlertDriving.h"
+#include "ui/Button.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextDriving.h"
+#include "friends_failure_support.h"
+#include "friends_screen_support.h"
+
+namespace kv {
+namespace {
+
+using friends_test::FriendScreenFixture;
+using test::ScriptedAnswer;
+using namespace driving;
+
+ScriptedAnswer members(long count, const std::string& prefix, bool withId = true) {
+    Value list = Value::array();
+    for (long i = 0; i < count; ++i) {
+        Value m = Value::dictionary({{"true_name", kv::format("%@%ld", prefix, i)}, {"declaration", "你好"}});
+        if (withId) m.set("userid", kv::format("%ld", 200 + i));
+        list.append(m);
+    }
+    return ScriptedAnswer::envelope(list);
+}
+
+class AddFriendSearch : public FriendScreenFixture {
+  protected:
+    void SetUp() override {
+        FriendScreenFixture::SetUp();
+        screen = AddNewFriendViewController::init();
+        push(screen);
+    }
+    void type(const std::string& text) {
+        ASSERT_TRUE(driver->tap(*screen->searchTextField).ok());
+        ASSERT_TRUE(typeText(text).ok());
+        driver->settle();
+    }
+    void waitAnswers(int n) { ASSERT_TRUE(until([&] { return screen->searchAnswers == n; })); }
+    std::vector<std::string> pages() const {
+        std::vector<std::string> out;
+        for (const auto& r : server->requestsOfType(34)) out.push_back(r.field("sPage").value_or("?"));
+        return out;
+    }
+    std::shared_ptr<AddNewFriendViewController> screen;
+};
+
+TEST_F(AddFriendSearch, AnEmptyFieldDoesNothingAndSearchesPageOnward) {
+    EXPECT_FALSE(screen->searchButton->isEnabled());
+    screen->searchButtonAction();
+    EXPECT_FALSE(screen->textFieldShouldReturn(*screen->searchTextField));
+    driver->settle();
+    EXPECT_TRUE(server->requestsOfType(34).empty());
+    EXPECT_FALSE(screen->tableView()->isScrollEnabled()) << "no pulling without rows";
+
+    type("小");
+    EXPECT_TRUE(screen->searchButton->isEnabled());
+    server->answer(34, members(10, "小周"));
+    ASSERT_TRUE(driver->tap(*screen->searchButton).ok());
+    waitAnswers(1);
+    EXPECT_EQ(server->requestsOfType(34)[0].field("search"), "小");
+    EXPECT_EQ(server->requestsOfType(34)[0].field("pageSize"), "10");
+    EXPECT_TRUE(driver->showsText("小周0"));
+    screenshot("add-friend-results");
+    // Pull-ups ask 2 and 3, even after a short page.
+    server->answer(34, members(3, "阿芳"));
+    screen->loadMoreData();
+    waitAnswers(2);
+    server->answer(34, members(0, ""));
+    screen->loadMoreData();
+    waitAnswers(3);
+    EXPECT_EQ(screen->results.size(), 13u);
+    // A new search starts at 1 again and replaces the rows.
+    server->answer(34, members(2, "老陈"));
+    ASSERT_TRUE(driver->tap(*screen->searchButton).ok());
+    waitAnswers(4);
+    EXPECT_EQ(pages(), (std::vector<std::string>{"1", "2", "3", "1"}));
+    EXPECT_EQ(screen->results.size(), 2u);
+    EXPECT_EQ(screen->pageCount, 2);
+    // Deleting the last character disables the button again.
+    ASSERT_TRUE(driver->tap(*screen->searchTextField).ok());
+    ASSERT_TRUE(pressBackspace().ok());
+    driver->settle();
+    EXPECT_FALSE(screen->searchButton->isEnabled());
+}
+
+TEST_F(AddFriendSearch, AFailedSearchTellsWhyKeepsTheRowsAndEndsThePull) {
+    type("周");
+    server->answer(34, members(2, "小周"));
+    screen->searchButtonAction();
+    waitAnswers(1);
+    const auto failures = friends_test::failedAnswers();
+    int answers = 1;
+    for (const auto& [name, answer] : failures) {
+        SCOPED_TRACE(name);
+        server->answer(34, answer);
+        screen->loadMoreData();
+        waitAnswers(++answers);
+        driver->settle();
+        ASSERT_TRUE(topAlert());
+        EXPECT_EQ(alertButtonTitles(*topAlert()), (std::vector<std::string>{"确定"}));
+        ASSERT_TRUE(pressAlertButton(*driver, "确定").ok());
+        EXPECT_EQ(screen->results.size(), 2u);
+        EXPECT_EQ(screen->pageCount, 2);
+        EXPECT_FALSE(screen->pullingDelegate()->isReloading());
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty());
+    }
+}
+
+TEST_F(AddFriendSearch, AMatchOpensItsPageAndOneWithoutIdOpensNothing) {
+    type("周");
+    server->answer(34, members(1, "小周"));
+    screen->searchButtonAction();
+    waitAnswers(1);
+    ASSERT_TRUE(driver->tap("小周0").ok());
+    driver->settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<OtherUsersHomeVC>(navigation->topViewController()));
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+
+    server->answer(34, members(1, "无名", false));
+    screen->searchButtonAction();
+    waitAnswers(2);
+    ASSERT_TRUE(driver->tap("无名0").ok());
+    driver->settle();
+    ASSERT_TRUE(topAlert());
+    EXPECT_TRUE(driver->showsText("userID为空"));
+    EXPECT_EQ(alertButtonTitles(*topAlert()), (std::vector<std::string>{"确定"}));
+    ASSERT_TRUE(pressAlertButton(*driver, "确定").ok());
+    EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,470 @@
+// The friend circle page against the loopback service, as a finger uses it:
+// its host's reload duty, paging and the refresh that returns to the same
+// place, the welcome header of an empty circle, row heights, replies,
+// pictures and their report, the notices bubble, delete, and failures that
+// keep the rows and show the service's reason.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Comments/SendMessageBaseViewController.h"
+#include "Community/NewsBaskMassageVC.h"
+#include "Foundation/CFileOperate.h"
+#include "Friends/FriendFeedinfoViewController.h"
+#include "Support/ComplainViewController.h"
+#include "foundation/Format.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/AlertDriving.h"
+#include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/MarkupLabel.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Toast.h"
+#include "friends_failure_support.h"
+#include "friends_screen_support.h"
+
+namespace kv {
+namespace {
+
+using friends_test::FriendScreenFixture;
+using test::ScriptedAnswer;
+using namespace driving;
+
+Value comment(const std::string& name, const std::string& text) {
+    return Value::dictionary({{"userid", "3"}, {"true_name", name}, {"content", text}});
+}
+
+struct Snap {
+    std::string id;
+    std::string type = "SAI";
+    std::string content = "今天天气很好";
+    long pictures = 0;
+    long praises = 0;
+    std::vector<Value> comments;
+    std::string author = "10002";
+    std::string isPraise = "false";
+};
+
+Snap snap(std::string id, std::string type = "SAI", std::string content = "今天天气很好", long pictures = 0,
+          long praises = 0, std::vector<Value> comments = {}) {
+    Snap s;
+    s.id = std::move(id);
+    s.type = std::move(type);
+    s.content = std::move(content);
+    s.pictures = pictures;
+    s.praises = praises;
+    s.comments = std::move(comments);
+    return s;
+}
+
+Value entry(const Snap& s, const std::string& createTm) {
+    Value imgs = Value::array();
+    for (long i = 0; i < s.pictures; ++i) imgs.append(kv::format("http://127.0.0.1:1/p/%ld.png", i));
+    Value users = Value::array();
+    for (long i = 0; i < s.praises; ++i) users.append(Value::dictionary({{"usr_img", ""}}));
+    Value comments = Value::array();
+    for (const Value& c : s.comments) comments.append(c);
+    return Value::dictionary(
+        {{"snapshotInfo", Value::dictionary({{"id", s.id}, {"_type", s.type}, {"_key", "k" + s.id},
+                                             {"content", s.content}, {"createTm", createTm}, {"imgs", imgs}})},
+         {"relateToSnapshotInfo",
+          Value::dictionary({{"isClick", "true"},
+                             {"praises", Value::dictionary({{"isPraise", s.isPraise},
+                                                            {"praiseCount", std::to_string(s.praises)},
+                                                            {"userInfos", users}})},
+                             {"comments", Value::dictionary({{"comments", comments}})}})},
+         {"user", Value::dictionary({{"userid", s.author}, {"true_name", "小周"}, {"username", "zhou"}})},
+         {"extDonatorInfo", Value::dictionary({{"fromCity", "上海"}})}});
+}
+
+ScriptedAnswer page(const std::vector<Snap>& snaps, const std::string& has = "true", long firstTm = 100) {
+    Value list = Value::array();
+    long tm = firstTm;
+    for (const Snap& s : snaps) list.append(entry(s, std::to_string(tm--)));
+    return ScriptedAnswer::envelope(Value::dictionary({{"hasSnapshot", has}, {"snapshots", list}}));
+}
+
+std::vector<Snap> snaps(long count, long from = 1) {
+    std::vector<Snap> list;
+    for (long i = 0; i < count; ++i) list.push_back(snap(std::to_string(from + i)));
+    return list;
+}
+
+// The page's host: makes it once, shows its view, and sets the reload flag
+// while it makes the page current.
+class CircleHost : public ViewController {
+  public:
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        page = FriendFeedinfoViewController::init();
+        addChildViewController(page);
+        view()->addSubview(page->view());
+    }
+    // The pager tells the page it appears, as it does when it brings it forward.
+    void makeCurrent() {
+        page->needRefresh = true;
+        page->viewWillAppear(false);
+        page->needRefresh = false;
+    }
+    std::shared_ptr<FriendFeedinfoViewController> page;
+};
+
+class FriendCircleScreen : public FriendScreenFixture {
+  protected:
+    std::shared_ptr<FriendFeedinfoViewController> open(const ScriptedAnswer& first) {
+        server->answer(113, first);
+        auto circle = FriendFeedinfoViewController::init();
+        push(circle);
+        EXPECT_TRUE(until([&] { return circle->listAnswers > 0; }));
+        return circle;
+    }
+    std::vector<test::RecordedRequest> lists() const { return server->requestsOfType(113); }
+    long rows(FriendFeedinfoViewController& c) { return c.numberOfRows(*c.baskDisplayTableView(), 0); }
+};
+
+TEST_F(FriendCircleScreen, TheHostsFlagReloadsOnlyWhenTheHostMakesThePageCurrent) {
+    server->answer(113, page(snaps(2)));
+    auto host = std::make_shared<CircleHost>();
+    push(host);
+    ASSERT_TRUE(until([&] { return host->page->listAnswers == 1; }));
+    host->page->viewWillAppear(false);
+    driver->settle();
+    EXPECT_EQ(lists().size(), 1u) << "appearing without the flag loads nothing";
+    host->makeCurrent();
+    ASSERT_TRUE(until([&] { return host->page->listAnswers == 2; }));
+    // While current, a new-share notification refreshes the page.
+    NotificationCenter::defaultCenter().post("kRefreshNewShareInfoRequestNotification");
+    ASSERT_TRUE(until([&] { return host->page->listAnswers == 3; }));
+    EXPECT_EQ(rows(*host->page), 3);
+}
+
+TEST_F(FriendCircleScreen, PagesFollowTheLastSnapshotAndAPraiseReturnsToTheSamePlace) {
+    auto circle = open(page(snaps(10)));
+    ASSERT_EQ(lists().size(), 1u);
+    EXPECT_EQ(lists()[0].field("pageSize"), "10");
+    EXPECT_EQ(lists()[0].field("minTm"), "");
+    EXPECT_EQ(lists()[0].field("isFilter"), "false");
+    EXPECT_EQ(rows(*circle), 11);
+
+    // Pull-ups: the next page after the tenth snapshot's time, then after the 25th.
+    server->answer(113, page(snaps(10, 11), "true", 90));
+    circle->loadMoreData();
+    ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
+    EXPECT_EQ(lists()[1].field("minTm"), "91");
+    EXPECT_EQ(lists()[1].field("pageSize"), "10");
+    server->answer(113, page(snaps(5, 21), "true", 80));
+    circle->loadMoreData();
+    ASSERT_TRUE(until([&] { return circle->listAnswers == 3; }));
+    ASSERT_EQ(circle->allBaskExhibitionDArr.size(), 25u);
+
+    // A praise at y 900 reloads all 25 and comes back to y 900.
+    circle->baskDisplayTableView()->setContentOffset({0, 900});
+    server->answer(113, page(snaps(25)));
+    circle->goodButtonSelectedDonation(3);
+    ASSERT_TRUE(until([&] { return circle->listAnswers == 4; }));
+    ASSERT_EQ(server->requestsOfType(36).size(), 1u);
+    EXPECT_EQ(server->requestsOfType(36)[0].field("key"), "3");
+    EXPECT_EQ(lists()[3].field("pageSize"), "25");
+    EXPECT_EQ(lists()[3].field("minTm"), "");
+    EXPECT_EQ(circle->baskDisplayTableView()->contentOffset().y, 900);
+    // The next refresh asks the default page again.
+    circle->refreshData();
+    ASSERT_TRUE(until([&] { return circle->listAnswers == 5; }));
+    EXPECT_EQ(lists()[4].field("pageSize"), "10");
+}
+
+TEST_F(FriendCircleScreen, AnEmptyCircleShowsOnlyTheWelcomeWithTheFirstSuggestion) {
+    auto circle = open(page(snaps(3), "false"));
+    EXPECT_EQ(rows(*circle), 1);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("上海"));
+    EXPECT_TRUE(driver->findByTag(1001) != nullptr) << "the suggestion card";
+    screenshot("circle-welcome");
+    // Pulling up adds records, but the welcome stays the only row.
+    server->answer(113, page(snaps(2, 4), "false", 90));
+    circle->loadMoreData();
+    ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
+    EXPECT_EQ(circle->allBaskExhibitionDArr.size(), 5u);
+    EXPECT_EQ(rows(*circle), 1);
+}
+
+TEST_F(FriendCircleScreen, AFailedRefreshKeepsTheRowsAndAFailedPraiseTellsWhy) {
+    auto circle = open(page(snaps(3)));
+    const auto failures = friends_test::failedAnswers();
+    int answers = circle->listAnswers;
+    for (const auto& [name, answer] : failures) {
+        SCOPED_TRACE(name);
+        server->answer(113, answer);
+        circle->refreshData();
+        ASSERT_TRUE(until([&] { return circle->listAnswers == answers + 1; }));
+        answers = circle->listAnswers;
+        EXPECT_EQ(rows(*circle), 4);
+    }
+    server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "今天的赞已用完"));
+    circle->goodButtonSelectedDonation(1);
+    ASSERT_TRUE(until([&] { return !Toast::toastsOn(*circle->view()).empty(); }));
+    EXPECT_EQ(Toast::toastsOn(*circle->view()).front()->text(), "今天的赞已用完");
+}
+
+TEST_F(FriendCircleScreen, RowHeightsFollowTextPicturesCardsPraisesAndComments) {
+    std::vector<Snap> list = {
+        snap("1"),
+        snap("2", "SAI", "一张", 1),
+        snap("3", "SAI", "五张", 5),
+        snap("4", "SHA", "分享卡"),
+        snap("5", "WISH", "心愿卡"),
+        snap("6", "TRIAL", "试用卡"),
+        snap("7", "SAI", "有评论", 0, 0, {comment("Li", "ok"), comment("甲", std::string(90, 'x'))}),
+        snap("8", "SAI", "有赞", 0, 7),
+        snap("9", "SHA", "卡和评论", 0, 2, {comment("Li", "ok")}),
+    };
+    auto circle = open(page(list));
+    auto measure = AllBaskExhibitionCell::fromNib();
+    measure->_baskCommentLabel->setFont(Font::system(16));
+    measure->_baskCommentLabel->setText("今天天气很好");
+    const double t = std::floor(measure->_baskCommentLabel->optimumSize().height);
+    const double u = Image::named("baskUser_bg")->size().height;
+    const double a = Image::named("baskAply_Butbg")->size().height;
+    auto block = [&](long row) { return BaskCommentCell::cellBaskHeightForComment(circle->commentData(row, false)); };
+    auto textOf = [&](const char* text) {
+        measure->_baskCommentLabel->setText(text);
+        return std::floor(measure->_baskCommentLabel->optimumSize().height);
+    };
+    struct Case {
+        long row;
+        double height;
+    };
+    const Case cases[] = {
+        {1, t + u + a + 5 + 52},
+        {2, textOf("一张") + 105 + u + a + 5 + 52},
+        {3, textOf("五张") + 75 + 80 + u + a + 5 + 52},  // two lines of pictures
+        {4, a + 5 + 150},
+        {5, a + 5 + 150},
+        {6, a + 5 + 150},
+        {7, textOf("有评论") + u + a + block(7) + 57},
+        {8, textOf("有赞") + u + a + 5 + 52 + 47},
+        {9, a + block(9) + 150 + 47},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(circle->heightForRow(*circle->baskDisplayTableView(), IndexPath::forRow(c.row, 0)), c.height);
+    }
+    EXPECT_GT(block(7), 5 + 2 * 15);
+    // The row's frame and comments sit where the height made room for them.
+    const auto layout = FriendFeedinfoViewController::snapshotLayout(*circle->allBaskExhibitionDArr[6], *measure);
+    EXPECT_EQ(layout.collapseHeight, layout.buttonLine + a);
+    EXPECT_EQ(FriendFeedinfoViewController::snapshotLayout(*circle->allBaskExhibitionDArr[7], *measure).collapseHeight,
+              textOf("有赞") + 37 + u + a + 43);
+
+    // The header: 180 without notices, 260 with them.
+    EXPECT_EQ(circle->heightForRow(*circle->baskDisplayTableView(), IndexPath::forRow(0, 0)), 180);
+    circle->cFileOperateArr = Value::array({Value::dictionary(), Value::dictionary()});
+    EXPECT_EQ(circle->heightForRow(*circle->baskDisplayTableView(), IndexPath::forRow(0, 0)), 260);
+    circle->cFileOperateArr = Value::array();
+
+    // A reused row shows only its own pictures and comments.
+    auto& table = *circle->baskDisplayTableView();
+    auto withFive = std::dynamic_pointer_cast<AllBaskExhibitionCell>(circle->cellForRow(table, IndexPath::forRow(3, 0)));
+    ASSERT_TRUE(withFive);
+    auto pictures = [](TableViewCell& cell) {
+        long n = 0;
+        for (const auto& v : cell.contentView()->subviews())
+            for (const auto& w : v->subviews())
+                if (std::dynamic_pointer_cast<ImageView>(w) && !w->gestureRecognizers().empty()) ++n;
+        return n;
+    };
+    EXPECT_EQ(pictures(*withFive), 5);
+    // Three a line, all on the screen: the fourth starts the second line.
+    for (const auto& v : withFive->contentView()->subviews())
+        for (const auto& w : v->subviews())
+            if (std::dynamic_pointer_cast<ImageView>(w) && !w->gestureRecognizers().empty()) {
+                EXPECT_LE(w->frame().maxX(), 320) << w->tag();
+                if (w->tag() == 3) {
+                    EXPECT_EQ(w->frame().origin.x, 57.5);
+                    EXPECT_EQ(w->frame().origin.y, textOf("五张") + 53 + 80);
+                }
+            }
+    table.reloadData();
+    driver->settle();
+    auto reused = std::dynamic_pointer_cast<AllBaskExhibitionCell>(circle->cellForRow(table, IndexPath::forRow(1, 0)));
+    EXPECT_EQ(pictures(*reused), 0);
+    EXPECT_TRUE(reused->commentViews().empty());
+}
+
+TEST_F(FriendCircleScreen, PraiseStripShowsFiveAvatarsAndTheCountBoundedByTheMembersSent) {
+    Snap many = snap("1");
+    many.praises = 12;
+    Snap fewerSent = snap("2");
+    fewerSent.praises = 0;
+    auto circle = open(page({many, fewerSent}));
+    // A count above the members sent asks no more avatars than were sent.
+    Value relate = circle->allBaskExhibitionDArr[1]->relateToSnapshotInfo;
+    relate.setValueForKeyPath("praises.praiseCount", Value("4"));
+    relate.setValueForKeyPath("praises.userInfos", Value::array({Value::dictionary({{"usr_img", ""}})}));
+    circle->allBaskExhibitionDArr[1]->relateToSnapshotInfo = relate;
+    auto& table = *circle->baskDisplayTableView();
+    auto avatarsIn = [&](long row) {
+        auto cell = circle->cellForRow(table, IndexPath::forRow(row, 0));
+        long n = 0;
+        std::function<void(const View&)> walk = [&](const View& v) {
+            for (const auto& w : v.subviews()) {
+                if (w->frame().size.width == 24 && std::dynamic_pointer_cast<ImageView>(w)) ++n;
+                walk(*w);
+            }
+        };
+        walk(*cell->contentView());
+        return n;
+    };
+    EXPECT_EQ(avatarsIn(1), 5);
+    EXPECT_EQ(avatarsIn(2), 1);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("... 12人"));
+    screenshot("circle-praises");
+}
+
+TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsTheTarget) {
+    Snap withComment = snap("s1");
+    withComment.comments = {comment("Li", "我也想要")};
+    auto circle = open(page({withComment}));
+    driver->settle();
+    auto line = driver->findAll([](const View& v) {
+        auto* label = dynamic_cast<const MarkupLabel*>(&v);
+        return label && label->plainText().rfind("  Li:", 0) == 0;
+    });
+    ASSERT_EQ(line.size(), 1u);
+    ASSERT_TRUE(driver->tap(*line[0]).ok());  // the comment line
+    driver->settle();
+    EXPECT_EQ(circle->replyNameStr, "Li");
+    EXPECT_EQ(circle->messageTextView()->placeholder(), "回复");
+    ASSERT_TRUE(typeText("ok").ok());
+    server->answer(113, page({withComment}));
+    ASSERT_TRUE(circle->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 1; }));
+    EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "回复Li:ok");
+    EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "s1");
+    ASSERT_TRUE(until([&] { return !Toast::toastsOn(*circle->view()).empty(); }));
+    EXPECT_EQ(Toast::toastsOn(*circle->view()).front()->text().rfind("评论成功", 0), 0u);
+
+    // A reply the member closes the keyboard on: the next plain comment is plain.
+    ASSERT_TRUE(until([&] { return circle->listAnswers >= 2; }));
+    circle->didSelectMenuListItemAtIndex("Li", 1);
+    driver->settle();
+    circle->view()->endEditing(true);
+    driver->settle();
+    EXPECT_EQ(circle->replyNameStr, "");
+    circle->commentButtonSelectedDonation(1);
+    driver->settle();
+    ASSERT_TRUE(typeText("好").ok());
+    ASSERT_TRUE(circle->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 2; }));
+    EXPECT_EQ(server->requestsOfType(41)[1].field("content"), "好");
+    // Blank text is not sent.
+    circle->commentButtonSelectedDonation(1);
+    driver->settle();
+    ASSERT_TRUE(typeText("   ").ok());
+    EXPECT_FALSE(circle->sendMessageBtnDidTapped());
+}
+
+TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {
+    auto circle = open(page(snaps(1)));
+    server->answer(113, page(snaps(1)).after(1.0));
+    circle->commentButtonSelectedDonation(1);
+    driver->settle();
+    ASSERT_TRUE(typeText("新评论").ok());
+    ASSERT_TRUE(circle->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return !circle->pendingComments.empty(); }));
+    const Value data = circle->commentData(1, true);
+    ASSERT_EQ(data["commentMutabArr"].asArray().size(), 1u);
+    EXPECT_EQ(data["commentMutabArr"][0]["content"].stringValue(), "新评论");
+    ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
+    EXPECT_TRUE(circle->pendingComments.empty());
+}
+
+TEST_F(FriendCircleScreen, APictureOpensFullScreenAndItsReportCarriesTheSnapshot) {
+    EXPECT_EQ(FriendFeedinfoViewController::getIconUrl("a/b.jpg"), "a/i_b.jpg");
+    EXPECT_EQ(FriendFeedinfoViewController::getIconUrl("b.jpg"), "i_b.jpg");
+    EXPECT_EQ(FriendFeedinfoViewController::fullScreenUrl("a/i_b.jpg"), "a/w_i_b.jpg");
+
+    Snap withPicture = snap("s9", "SAI", "看图", 1);
+    auto circle = open(page({withPicture}));
+    driver->settle();
+    auto picture = driver->findAll([](const View& v) {
+        return dynamic_cast<const ImageView*>(&v) && !v.gestureRecognizers().empty() && v.frame().size.height == 105;
+    });
+    ASSERT_EQ(picture.size(), 1u);
+    auto& tap = static_cast<TapGestureRecognizer&>(*picture[0]->gestureRecognizers()[0]);
+    EXPECT_EQ(tap.attachedValues()["imageURL"].stringValue(), "http://127.0.0.1:1/p/i_0.png");
+    circle->showBigImage(tap);
+    driver->settle();
+    // The viewer asks the full-screen address; its report names the snapshot.
+    auto made = LumenImageViewer::init();
+    made->causeTapGesture = std::static_pointer_cast<TapGestureRecognizer>(picture[0]->gestureRecognizers()[0]);
+    circle->menuButtonDidTappedAtIndex(0, circle->view().get(), "http://127.0.0.1:1/p/w_i_0.png", *made);
+    driver->settle();
+    ASSERT_TRUE(topSheet());
+    EXPECT_EQ(sheetButtonTitles(*topSheet()), (std::vector<std::string>{"举报", "取消"}));
+    ASSERT_TRUE(pressSheetButton(*driver, "举报").ok());
+    driver->settle();
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->index, 8000);
+    EXPECT_EQ(form->key, "s9");
+    EXPECT_EQ(form->bcontent, "http://127.0.0.1:1/p/w_i_0.png");
+    EXPECT_EQ(form->type, "DONATION");
+}
+
+TEST_F(FriendCircleScreen, TheBubbleOpensTheNoticesAndClearsThem) {
+    CFileOperate files;
+    const Value notices = Value::array({Value::dictionary({{"msgType", "SSPRAISE"}, {"id", "1"}, {"checkId", "c1"}}),
+                                        Value::dictionary({{"msgType", "SSCOMMENT"}, {"id", "2"}, {"checkId", "c2"}}),
+                                        Value::dictionary({{"msgType", "SSPRAISE"}, {"id", "3"}, {"checkId", "c3"}})});
+    ASSERT_TRUE(files.saveArrayToFile(notices, Value("praiseMessage.plist")));
+    auto defaults = UserDefaults::standard();
+    for (int i = 0; i < 4; ++i) (void)defaults->setObject(Value("x"), kv::format("NEWSHARE%d", i));
+    (void)defaults->setInteger(3, "APNSSHARETOTAL");
+    (void)defaults->setInteger(5, "APSNTOTAL");
+    auto circle = open(page(snaps(1)));
+    circle->refreshNowRow();
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("3条新消息"));
+    screenshot("circle-bubble");
+    ASSERT_TRUE(circle->pushViewDetails);
+    ASSERT_TRUE(driver->tap(*circle->pushViewDetails).ok());
+    driver->settle();
+    auto opened = std::dynamic_pointer_cast<NewsBaskMassageVC>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->newsArr.asArray().size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(defaults->objectForKey(kv::format("NEWSHARE%d", i)).isNil()) << i;
+    EXPECT_FALSE(defaults->objectForKey("NEWSHARE3").isNil());
+    EXPECT_TRUE(defaults->objectForKey("APNSSHARETOTAL").isNil());
+    EXPECT_FALSE(defaults->objectForKey("APSNTOTAL").isNil()) << "the chat total stays";
+    EXPECT_TRUE(files.getArrayFromFile(Value("praiseMessage.plist")).isNil());
+}
+
+TEST_F(FriendCircleScreen, DeletingAnOwnSnapshotAsksFirst) {
+    Snap mine = snap("m1");
+    mine.author = friends_test::kMe;
+    auto circle = open(page({mine, snap("o2")}));
+    driver->settle();
+    EXPECT_TRUE(driver->findByTag(1 + 1122) != nullptr);
+    EXPECT_TRUE(driver->findByTag(2 + 1122) == nullptr) << "no delete on another's snapshot";
+    ASSERT_TRUE(driver->tap(*driver->findByTag(1 + 1122)).ok());
+    driver->settle();
+    ASSERT_TRUE(topSheet());
+    EXPECT_TRUE(driver->showsText("确定删除此条分享？"));
+    ASSERT_TRUE(pressSheetButton(*driver, "取消").ok());
+    driver->settle();
+    EXPECT_TRUE(server->requestsOfType(115).empty());
+    ASSERT_TRUE(driver->tap(*driver->findByTag(1 + 1122)).ok());
+    driver->settle();
+    ASSERT_TRUE(pressSheetButton(*driver, "确定").ok());
+    ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
+    ASSERT_EQ(server->requestsOfType(115).size(), 1u);
+    EXPECT_EQ(server->requestsOfType(115)[0].field("id"), "m1");
+    EXPECT_EQ(lists().back().field("pageSize"), "10");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,118 @@
+// The friends' news feed as a finger uses it: cached rows show at once and a
+// refresh asks above the newest, a share's praise moves the count both ways,
+// a failed praise changes nothing, other kinds neither praise nor open.
+#include <gtest/gtest.h>
+
+#include "Friends/FriendNewsFeedViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
+#include "ui/AlertDriving.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "friends_failure_support.h"
+#include "friends_screen_support.h"
+
+namespace kv {
+namespace {
+
+using friends_test::FriendScreenFixture;
+using test::ScriptedAnswer;
+using namespace driving;
+
+Value feedEntry(const std::string& id, const std::string& type, const std::string& tm, const std::string& count) {
+    return Value::dictionary({{"id", id}, {"title", "动态" + id}, {"key", "k" + id}, {"_type", type},
+                              {"createTm", tm}, {"userId", "10002"}, {"true_name", "小周"},
+                              {"praiseNum", count}, {"isPraise", "false"}, {"tm", "1"}});
+}
+
+class NewsFeedScreen : public FriendScreenFixture {
+  protected:
+    std::shared_ptr<FriendNewsFeedViewController> open() {
+        auto screen = FriendNewsFeedViewController::init();
+        push(screen);
+        return screen;
+    }
+    std::shared_ptr<FriendNewsFeedCell> row(long i) {
+        auto cells = driver->findAllByClass("FriendNewsFeedCell");
+        for (const auto& c : cells) {
+            auto cell = std::static_pointer_cast<FriendNewsFeedCell>(c);
+            if (cell->newsFeedModel() && cell->newsFeedModel()->feedId == "f" + std::to_string(i)) return cell;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(NewsFeedScreen, CachedRowsShowAtOnceThenARefreshAsksAboveTheNewest) {
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3")})));
+    auto first = open();
+    ASSERT_TRUE(until([&] { return first->fetchAnswers == 1; }));
+    EXPECT_EQ(server->requestsOfType(43)[0].field("maxTm"), "");
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f2", "SAI", "20240103000000000", "1")})).after(0.5));
+    auto screen = open();
+    EXPECT_EQ(screen->feedNews.size(), 1u) << "the cache, before any answer";
+    EXPECT_TRUE(driver->showsText("动态f1"));
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    EXPECT_EQ(server->requestsOfType(43)[1].field("maxTm"), "20240102000000000");
+    EXPECT_EQ(screen->feedNews.size(), 2u);
+    // A row of another kind opens nothing and its praise does nothing.
+    ASSERT_TRUE(driver->tap("动态f2").ok());
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    row(2)->praiseButtonAction();
+    driver->settle();
+    EXPECT_TRUE(server->requestsOfType(36).empty());
+    ASSERT_TRUE(driver->tap("动态f1").ok());
+    driver->settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DonationDetailViewController>(navigation->topViewController()));
+}
+
+TEST_F(NewsFeedScreen, APraiseMovesTheCountUpAndBackAndAFailureChangesNothing) {
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3")})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    driver->settle();
+    auto cell = row(1);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->praiseCountLabel->text(), "3");
+    ASSERT_TRUE(driver->tap(*cell->praiseButton).ok());
+    ASSERT_TRUE(until([&] { return row(1) && row(1)->praiseCountLabel->text() == "4"; }));
+    EXPECT_TRUE(row(1)->praiseButton->isSelected());
+    EXPECT_EQ(server->requestsOfType(36).back().field("key"), "kf1");
+    screenshot("news-feed-praised");
+    ASSERT_TRUE(driver->tap(*row(1)->praiseButton).ok());
+    ASSERT_TRUE(until([&] { return row(1)->praiseCountLabel->text() == "3"; }));
+    EXPECT_FALSE(row(1)->praiseButton->isSelected());
+    EXPECT_EQ(server->requestsOfType(37).size(), 1u);
+    // Stored: a new screen reads the same.
+    EXPECT_EQ(FriendNewsFeedModel::fetchAllNewsFeedFromDatabase()[0]->praiseCount, "3");
+
+    server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "赞不了"));
+    ASSERT_TRUE(driver->tap(*row(1)->praiseButton).ok());
+    ASSERT_TRUE(until([&] { return topAlert() != nullptr; }));
+    EXPECT_TRUE(driver->showsText("点击赞失败"));
+    EXPECT_EQ(row(1)->praiseCountLabel->text(), "3");
+}
+
+TEST_F(NewsFeedScreen, AFailedFetchTellsWhyAndKeepsTheRows) {
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3")})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    int answers = 1;
+    for (const auto& [name, answer] : friends_test::failedAnswers()) {
+        SCOPED_TRACE(name);
+        server->answer(43, answer);
+        screen->refreshData();
+        ASSERT_TRUE(until([&] { return screen->fetchAnswers == answers + 1 && topAlert() != nullptr; }));
+        ++answers;
+        EXPECT_TRUE(driver->showsText("错误"));
+        ASSERT_TRUE(pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+        EXPECT_EQ(screen->feedNews.size(), 1u);
+        EXPECT_FALSE(screen->pullingDelegate()->isReloading());
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,207 @@
+// A friend-circle post's detail against the loopback service: rows and
+// heights by praises and comment lengths (in UTF-16 units), the header's
+// places, a reply to a row, a refused load that sends nothing, a failed
+// praise that tells why, and a delete that returns to the root.
+#include <gtest/gtest.h>
+
+#include "Friends/FriendFeedinfoCell.h"
+#include "Friends/detailCircleMessageVC.h"
+#include "foundation/Format.h"
+#include "ui/AlertDriving.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TextDriving.h"
+#include "ui/Toast.h"
+#include "friends_failure_support.h"
+#include "friends_screen_support.h"
+
+namespace kv {
+namespace {
+
+using friends_test::FriendScreenFixture;
+using test::ScriptedAnswer;
+using namespace driving;
+
+ScriptedAnswer detail(long praises, const std::vector<std::pair<std::string, std::string>>& comments,
+                      const std::string& type = "SAI", const std::string& author = "10002", long pictures = 0) {
+    Value users = Value::array();
+    for (long i = 0; i < praises; ++i) users.append(Value::dictionary({{"usr_img", ""}}));
+    Value list = Value::array();
+    for (const auto& [name, text] : comments) list.append(Value::dictionary({{"true_name", name}, {"content", text}}));
+    Value imgs = Value::array();
+    for (long i = 0; i < pictures; ++i) imgs.append(kv::format("http://127.0.0.1:1/%ld.png", i));
+    return ScriptedAnswer::envelope(Value::dictionary(
+        {{"snapshotInfo", Value::dictionary({{"id", "s7"}, {"_type", type}, {"content", "内容"}, {"imgs", imgs}})},
+         {"relateToSnapshotInfo",
+          Value::dictionary({{"praises", Value::dictionary({{"isPraise", "false"},
+                                                            {"praiseCount", std::to_string(praises)},
+                                                            {"userInfos", users}})},
+                             {"comments", Value::dictionary({{"commentCount", static_cast<long>(comments.size())},
+                                                             {"comments", list}})}})},
+         {"user", Value::dictionary({{"userid", author}, {"true_name", "小周"}, {"declaration", "爱分享"}})}}));
+}
+
+class PostDetail : public FriendScreenFixture {
+  protected:
+    std::shared_ptr<detailCircleMessageVC> open(const ScriptedAnswer& answer, const std::string& id = "s7") {
+        server->answer(131, answer);
+        auto notice = std::make_shared<NewsBaskMassageModel>();
+        notice->newsBaskSnapshotId = id;
+        auto screen = detailCircleMessageVC::init();
+        screen->receiModel = notice;
+        push(screen);
+        if (!id.empty()) {
+            EXPECT_TRUE(until([&] { return screen->loadAnswers == 1; }));
+        }
+        return screen;
+    }
+    double height(detailCircleMessageVC& s, long row) {
+        return s.heightForRow(*s.detailTabelView, IndexPath::forRow(row, 0));
+    }
+    long rows(detailCircleMessageVC& s) { return s.numberOfRows(*s.detailTabelView, 0); }
+    static long avatars(TableViewCell& cell) {
+        long n = 0;
+        for (const auto& v : cell.contentView()->subviews())
+            if (v->frame().size.width == 18 && std::dynamic_pointer_cast<ImageView>(v)) ++n;
+        return n;
+    }
+};
+
+TEST_F(PostDetail, RowsAndHeightsFollowPraisesAndCommentLengths) {
+    auto screen = open(detail(3, {}));
+    EXPECT_EQ(server->requestsOfType(131)[0].field("id"), "s7");
+    EXPECT_EQ(rows(*screen), 1);
+    EXPECT_EQ(height(*screen, 0), 40);
+    auto cell = screen->cellForRow(*screen->detailTabelView, IndexPath::forRow(0, 0));
+    EXPECT_EQ(avatars(*cell), 3);
+
+    const std::string nineteen = "一二三四五六七八九十一二三四五六七八九";  // 19 units
+    const std::string twenty = nineteen + "十";
+    const std::string emojiTwenty = std::string("一二三四五六七八九十一二三四五六七八") + "😀";  // 18 + 2 units
+    struct Case {
+        long praises;
+        std::string first;
+        double row0;
+    };
+    const Case cases[] = {
+        {12, nineteen, 65},
+        {12, twenty, detailCircleMessageVC::commentTextHeight(twenty) + 65},
+        {0, nineteen, 39},
+        {0, twenty, detailCircleMessageVC::commentTextHeight(twenty) + 39},
+        {0, emojiTwenty, detailCircleMessageVC::commentTextHeight(emojiTwenty) + 39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " / " + std::to_string(c.praises));
+        server->answer(131, detail(c.praises, {{"Li", c.first}, {"阿芳", twenty}, {"阿梅", nineteen}}));
+        const int answers = screen->loadAnswers;
+        screen->requestData();
+        ASSERT_TRUE(until([&] { return screen->loadAnswers == answers + 1; }));
+        EXPECT_EQ(rows(*screen), 3);
+        EXPECT_EQ(height(*screen, 0), c.row0);
+        EXPECT_EQ(height(*screen, 1), detailCircleMessageVC::commentTextHeight(twenty) + 25);
+        EXPECT_EQ(height(*screen, 2), 25);
+    }
+    // Twelve praises: eight avatars and the count beside them.
+    driver->settle();
+    auto top = std::dynamic_pointer_cast<detailCircleTableViewCell>(screen->detailTabelView->cellForRow(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(avatars(*top), 0) << "the last load had no praises";
+    server->answer(131, detail(12, {{"Li", nineteen}, {"阿芳", twenty}}));
+    screen->requestData();
+    ASSERT_TRUE(until([&] { return screen->loadAnswers == 7; }));
+    driver->settle();
+    top = std::dynamic_pointer_cast<detailCircleTableViewCell>(screen->detailTabelView->cellForRow(IndexPath::forRow(0, 0)));
+    EXPECT_EQ(avatars(*top), 8);
+    EXPECT_TRUE(driver->showsText("... 12人"));
+    EXPECT_FALSE(top->cellCommentLaber->isHidden());
+    auto second = std::dynamic_pointer_cast<detailCircleTableViewCell>(screen->detailTabelView->cellForRow(IndexPath::forRow(1, 0)));
+    EXPECT_EQ(second->otherCellCommentLaber->text(), twenty);
+    EXPECT_FALSE(second->otherCellCommentLaber->isHidden());
+    screenshot("post-detail");
+}
+
+TEST_F(PostDetail, TheHeaderPlacesASharesAndABaskPostsButtons) {
+    auto screen = open(detail(0, {}, "SHA"));
+    auto& head = *screen->headView;
+    EXPECT_EQ(head.pariseView->frame().origin.y, 102);
+    EXPECT_FALSE(head.supplyView->isHidden());
+    EXPECT_TRUE(head.deleLaber->isHidden()) << "another member's snapshot";
+    EXPECT_EQ(head.frame().size.height, 130);
+    server->answer(131, detail(0, {}, "SAI", friends_test::kMe, 5));
+    screen->requestData();
+    ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; }));
+    EXPECT_TRUE(head.supplyView->isHidden());
+    EXPECT_FALSE(head.shaiShareImageView3->isHidden());
+    EXPECT_EQ(head.shaiShareImageView2->frame().origin.x, head.shaiShareImageView1->frame().maxX() + 5);
+    EXPECT_EQ(head.pariseView->frame().origin.y, head.shaiShareImageView1->frame().maxY() + 5);
+    EXPECT_FALSE(head.deleLaber->isHidden());
+    EXPECT_GT(head.frame().size.height, 158);
+    // Without pictures the buttons follow the declaration directly.
+    server->answer(131, detail(0, {}, "SAI"));
+    screen->requestData();
+    ASSERT_TRUE(until([&] { return screen->loadAnswers == 3; }));
+    EXPECT_TRUE(head.shaiShareImageView1->isHidden()) << "the earlier pictures go";
+    EXPECT_EQ(head.pariseView->frame().origin.y, head.declareLaber->frame().maxY());
+}
+
+TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
+    auto screen = open(detail(0, {{"Li", "我也想要"}}));
+    driver->settle();
+    ASSERT_TRUE(driver->tap("我也想要").ok());
+    driver->settle();
+    ASSERT_TRUE(screen->selectPath.has_value());
+    ASSERT_TRUE(typeText("ok").ok());
+    server->answer(41, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(until([&] { return !server->requestsOfType(41).empty(); }));
+    EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "回复Li:ok");
+    ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; }));
+    EXPECT_FALSE(screen->selectPath.has_value());
+    // After a comment the input shows the reply placeholder.
+    screen->replyCommentByCommentWithCell();
+    EXPECT_EQ(screen->messageTextView()->placeholder(), "回复");
+}
+
+TEST_F(PostDetail, ARefusedLoadSendsNothingAndAFailedPraiseTellsWhy) {
+    auto empty = open(detail(1, {}), "");
+    driver->settle();
+    EXPECT_TRUE(server->requestsOfType(131).empty());
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+
+    auto screen = open(detail(1, {}));
+    server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "已经赞过了"));
+    screen->pariseClick();
+    ASSERT_TRUE(until([&] { return !Toast::toastsOn(*screen->view()).empty(); }));
+    EXPECT_EQ(Toast::toastsOn(*screen->view()).front()->text(), "已经赞过了");
+    EXPECT_EQ(screen->loadAnswers, 1) << "no reload after a failure";
+}
+
+TEST_F(PostDetail, AFailedLoadLeavesTheScreenAsItWas) {
+    auto screen = open(detail(2, {{"Li", "好"}}));
+    for (const auto& [name, answer] : friends_test::failedAnswers()) {
+        SCOPED_TRACE(name);
+        server->answer(131, answer);
+        const int answers = screen->loadAnswers;
+        screen->requestData();
+        ASSERT_TRUE(until([&] { return screen->loadAnswers == answers + 1; }));
+        EXPECT_FALSE(topAlert());
+        EXPECT_TRUE(driver->showsText("小周"));
+    }
+}
+
+TEST_F(PostDetail, DeletingReturnsToTheRoot) {
+    auto screen = open(detail(0, {}, "SAI", friends_test::kMe));
+    driver->settle();
+    ASSERT_FALSE(screen->headView->deleLaber->isHidden());
+    ASSERT_TRUE(driver->tap(*screen->headView->deleLaber).ok());
+    driver->settle();
+    ASSERT_TRUE(topSheet());
+    ASSERT_TRUE(pressSheetButton(*driver, "确定").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == home; }));
+    EXPECT_EQ(server->requestsOfType(115)[0].field("id"), "s7");
+}
+
+}  // namespace
+}  // namespace kv

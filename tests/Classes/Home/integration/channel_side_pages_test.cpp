@@ -1,0 +1,372 @@
+// A channel's side pages and the other home lists against the loopback
+// server, through the app's window: the introduction's layout (with and
+// without board managers), the masters' wall sized from the count, the
+// collected channel's pages by update time, the grid home's tiles, the theme
+// list's pages (a failed page asked again), and every failure ending the
+// overlay or the pulls with the rows kept.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Home/ChannelCollectionViewController.h"
+#include "Home/DiscoveryViewController.h"
+#include "Home/HomePlateViewController.h"
+#include "Home/PlateIntroduceViewController.h"
+#include "Home/ShareMasterViewController.h"
+#include "Home/bananThemeViewController.h"
+#include "Personal/OtherCommuntiyViewController.h"
+#include "Support/OurInfoPlateViewController.h"
+#include "foundation/UserDefaults.h"
+#include "home_support.h"
+#include "ui/Button.h"
+#include "ui/ListDriving.h"
+
+namespace kv::test {
+namespace {
+
+const std::vector<std::pair<const char*, ScriptedAnswer>>& failures() {
+    static const std::vector<std::pair<const char*, ScriptedAnswer>> kFailures = {
+        {"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "服务繁忙")},
+        {"no connection", ScriptedAnswer::drop()},
+        {"unparsable", ScriptedAnswer::truncatedJson()},
+    };
+    return kFailures;
+}
+
+class SidePages : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        storeChoice("GOODS", "11", "闲置");
+        if (loggedIn()) logInStored("10001", "T1");
+        showApp();
+        waitForRequests(ApiType::ChannelTemplates, 1);
+    }
+    virtual bool loggedIn() const { return true; }
+    template <class Screen>
+    void push(const std::shared_ptr<Screen>& screen) {
+        AppDelegate::shared()->navigationController()->pushViewController(screen, false);
+        RunLoop::main().advance(1);
+    }
+    void pop() {
+        AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    }
+    std::shared_ptr<ViewController> top() const {
+        return AppDelegate::shared()->navigationController()->topViewController();
+    }
+    static Value member(int i) {
+        return Value::dictionary({{"img", ""}, {"nickName", "会员" + std::to_string(i)}, {"userId", std::to_string(500 + i)}});
+    }
+};
+
+class GuestSidePages : public SidePages {
+  protected:
+    bool loggedIn() const override { return false; }
+};
+
+TEST_F(SidePages, TheChannelPageOpensDiscoveryItsIntroductionAndItsMasters) {
+    waitFor([&] { return page->header() != nullptr; });
+    page->showLoveViewController();
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<DiscoveryViewController>(top()));
+    pop();
+    page->plateIntroduceAction();
+    RunLoop::main().advance(1);
+    auto introduce = std::dynamic_pointer_cast<PlateIntroduceViewController>(top());
+    ASSERT_TRUE(introduce);
+    EXPECT_EQ(introduce->channelID, "11") << "the stored channel's id";
+    pop();
+    ASSERT_TRUE(page->header());
+    page->masterBtnPressed();
+    RunLoop::main().advance(1);
+    auto masters = std::dynamic_pointer_cast<ShareMasterViewController>(top());
+    ASSERT_TRUE(masters);
+    EXPECT_EQ(masters->plateModel, page->header());
+    pop();
+}
+
+// --- Introduction ---------------------------------------------------------------------------------
+
+TEST_F(SidePages, IntroductionLaysOutManagersTwoARowAndMembersFourARow) {
+    EXPECT_EQ(PlateIntroduceViewController::boardManagerFrame(0, 100), (Rect{51, 100, 25, 25}));
+    EXPECT_EQ(PlateIntroduceViewController::boardManagerFrame(3, 100), (Rect{191, 130, 25, 25}));
+    EXPECT_EQ(PlateIntroduceViewController::activeMemberFrame(4, 320), (Rect{18, 120, 60, 95}));
+    EXPECT_DOUBLE_EQ(PlateIntroduceViewController::separatorY(100, 1), 135);
+    EXPECT_DOUBLE_EQ(PlateIntroduceViewController::separatorY(100, 0), 144) << "under the heading without managers";
+
+    struct Case {
+        const char* name;
+        int managers;
+        int members;
+    };
+    for (const Case& c : {Case{"two managers, six members", 2, 6}, Case{"no managers, no members", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Value managers = Value::array();
+        for (int i = 0; i < c.managers; ++i) managers.append(Value::dictionary({{"simpleUserInfo", member(i)}}));
+        Value members = Value::array();
+        for (int i = 0; i < c.members; ++i) members.append(member(10 + i));
+        server->answerOnce(ApiType::ChannelIntroduction,
+                           ScriptedAnswer::envelope(Value::dictionary(
+                               {{"channelInfo", Value::dictionary({{"name", "闲置好物"}, {"detailInfo", "频道介绍"}})},
+                                {"otNum", "1286"},
+                                {"expNum", "342"},
+                                {"boardManagerInfo", managers},
+                                {"activeUsers", members}})));
+        auto screen = PlateIntroduceViewController::init();
+        screen->setChannelID("11");
+        push(screen);
+        const std::size_t asked = server->requestsOfType(ApiType::ChannelIntroduction).size();
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelIntroduction, asked));
+        EXPECT_EQ(server->requestsOfType(ApiType::ChannelIntroduction).back().field("id"), "11");
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+        auto heading = app->driver->findByText("版主");
+        ASSERT_TRUE(heading);
+        auto active = screen->activeView();
+        EXPECT_GT(active->frame().origin.y, heading->frame().maxY()) << "the active part starts under the heading";
+        EXPECT_TRUE(app->driver->findByText("物品分享数(1286)"));
+        EXPECT_EQ(screen->scrollView->contentSize().height, active->frame().maxY());
+        if (c.managers == 2) app->driver->screenshot(outputDirectory() + "/home-channel-introduction.png");
+        pop();
+    }
+}
+
+TEST_F(GuestSidePages, IntroductionMembersOpenTheirCircleAfterTheLoginGate) {
+    server->answerOnce(ApiType::ChannelIntroduction,
+                       ScriptedAnswer::envelope(Value::dictionary({{"activeUsers", Value::array({member(1)})}})));
+    auto screen = PlateIntroduceViewController::init();
+    screen->setChannelID("11");
+    push(screen);
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelIntroduction, 1));
+    ASSERT_TRUE(app->driver->tap("会员1"));
+    auto login = app->loginScreen();
+    ASSERT_TRUE(login) << "a guest logs in first";
+    app->cancel(*login);
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(std::dynamic_pointer_cast<OtherCommuntiyViewController>(top())) << "a cancelled login opens nothing";
+    logIn("10001", "T1");
+    if (top() != screen) push(screen);
+    ASSERT_TRUE(app->driver->tap("会员1"));
+    RunLoop::main().advance(1);
+    auto circle = std::dynamic_pointer_cast<OtherCommuntiyViewController>(top());
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->otherUserId, "501");
+    EXPECT_EQ(circle->otherNickName, "会员1");
+}
+
+// --- Masters --------------------------------------------------------------------------------------
+
+TEST_F(SidePages, TheMastersWallTakesItsShapeAndHeightFromTheCount) {
+    EXPECT_EQ(ShareMasterViewController::tileFrame(0), (Rect{25, 10, 179.5, 180}));
+    EXPECT_EQ(ShareMasterViewController::tileFrame(1), (Rect{205, 10, 90, 89.5}));
+    EXPECT_EQ(ShareMasterViewController::tileFrame(3), (Rect{25, 190.5, 89.5, 89.5}));
+    EXPECT_EQ(ShareMasterViewController::tileFrame(12), (Rect{25, 460.5, 89.5, 89.5}));
+    struct Case {
+        int count;
+        double height;
+    };
+    for (const Case& c : {Case{1, 500}, Case{2, 500}, Case{4, 500}, Case{12, 500}, Case{13, 560}}) {
+        SCOPED_TRACE(c.count);
+        EXPECT_DOUBLE_EQ(ShareMasterViewController::rowHeight(c.count), c.height);
+        Value masters = Value::array();
+        for (int i = 0; i < c.count; ++i) {
+            masters.append(Value::dictionary({{"userId", std::to_string(700 + i)},
+                                              {"nickName", "达人" + std::to_string(i)},
+                                              {"userCount", "9"},
+                                              {"rank", std::to_string(i + 1)}}));
+        }
+        server->answerOnce(ApiType::ChannelMasters, ScriptedAnswer::envelope(masters));
+        auto plate = std::make_shared<PlateChannelModel>();
+        plate->channelId = "11";
+        auto screen = ShareMasterViewController::init();
+        screen->setPlateModel(plate);
+        push(screen);
+        const std::size_t asked = server->requestsOfType(ApiType::ChannelMasters).size();
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelMasters, asked));
+        EXPECT_EQ(server->requestsOfType(ApiType::ChannelMasters).back().field("channelId"), "11");
+        EXPECT_EQ(screen->masters.size(), static_cast<std::size_t>(c.count));
+        if (c.count == 13) {
+            app->driver->screenshot(outputDirectory() + "/home-share-masters.png");
+            auto cell = scrollTableToRow(*screen->tableView, IndexPath::forRow(0, 0), TableViewScrollPosition::Bottom);
+            ASSERT_TRUE(app->driver->tap("达人3"));
+            RunLoop::main().advance(1);
+            auto circle = std::dynamic_pointer_cast<OtherCommuntiyViewController>(top());
+            ASSERT_TRUE(circle) << "the fourth tile opens the fourth master";
+            EXPECT_EQ(circle->otherUserId, "703");
+        }
+        pop();
+    }
+}
+
+TEST_F(SidePages, AFailedMastersRequestEndsTheOverlay) {
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        server->answerOnce(ApiType::ChannelMasters, failure);
+        auto screen = ShareMasterViewController::init();
+        const std::size_t asked = server->requestsOfType(ApiType::ChannelMasters).size() + 1;
+        push(screen);
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelMasters, asked));
+        waitFor([&] { return !ProgressOverlay::overlayFor(*screen->view()); });
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+        EXPECT_TRUE(screen->masters.empty());
+        pop();
+    }
+}
+
+// --- Collected channel ----------------------------------------------------------------------------
+
+Value collected(const std::string& id, const std::string& updateTm) {
+    return Value::dictionary(
+        {{"donation", Value::dictionary({{"commetNum", "2"},
+                                         {"shareInfo", Value::dictionary({{"id", id}, {"title", "收藏" + id},
+                                                                          {"updateTm", updateTm}})},
+                                         {"donatorInfo", Value::dictionary({{"nickName", "阿梅"}})}})}});
+}
+
+TEST_F(SidePages, TheCollectedChannelPagesByUpdateTimeAndKeepsItsRowsOnFailure) {
+    server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array(
+                                                            {collected("1", "t1"), collected("2", "t2")})));
+    auto plate = std::make_shared<PlateChannelModel>();
+    plate->channelId = "11";
+    auto screen = ChannelCollectionViewController::init();
+    screen->plateModel = plate;
+    push(screen);
+    ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, 1));
+    auto first = server->requestsOfType(ApiType::CollectedChannelShares).at(0);
+    EXPECT_EQ(first.field("minTm"), "");
+    EXPECT_EQ(first.field("channelId"), "11");
+    EXPECT_EQ(first.field("userId"), "10001");
+    ASSERT_EQ(screen->rows.size(), 2u);
+    EXPECT_EQ(screen->rows[0]->title, "收藏1");
+    EXPECT_EQ(screen->rows[0]->commetNum, "2");
+    EXPECT_EQ(screen->rows[0]->nickName, "阿梅");
+    app->driver->screenshot(outputDirectory() + "/home-channel-collection.png");
+
+    std::size_t asked = 1;
+    server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array({collected("3", "t3")})));
+    ASSERT_FALSE(std::isnan(pullUp(*screen->tableView, 80)));
+    ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
+    EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"), "t2");
+    settleScrolling(*screen->tableView);
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        server->answerOnce(ApiType::CollectedChannelShares, failure);
+        screen->loadMoreWishList();
+        ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
+        EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"), "t3");
+        waitFor([&] { return !screen->loading; });
+        EXPECT_EQ(screen->rows.size(), 3u);
+        EXPECT_FALSE(screen->pulls().footer->isLoading());
+    }
+    server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array({collected("9", "t9")})));
+    screen->refrashWishList();
+    ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
+    EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"), "");
+    ASSERT_EQ(screen->rows.size(), 1u) << "a refresh holds the first page only";
+
+    // A pull-up on an empty list asks for nothing and rests at once.
+    server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array()));
+    screen->refrashWishList();
+    ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
+    screen->loadMoreWishList();
+    settle(0.2);
+    EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).size(), asked);
+    EXPECT_FALSE(screen->loading);
+}
+
+// --- Channel grid ---------------------------------------------------------------------------------
+
+TEST_F(GuestSidePages, TheGridShowsTheChannelsThenDiscoveryAndAboutUs) {
+    EXPECT_EQ(HomePlateViewController::tileFrame(0), (Rect{15, 15, 130, 60}));
+    EXPECT_EQ(HomePlateViewController::tileFrame(1), (Rect{175, 15, 130, 60}));
+    EXPECT_EQ(HomePlateViewController::tileFrame(3), (Rect{175, 91, 130, 60}));
+    EXPECT_EQ(HomePlateViewController::tileFrame(4), (Rect{15, 167, 130, 60}));
+    EXPECT_DOUBLE_EQ(HomePlateViewController::gridHeight(0), 140);
+    EXPECT_EQ(HomePlateViewController::placeholderName(4), "img_home_plate33");
+    EXPECT_EQ(HomePlateViewController::placeholderName(12), "img_home_plate55");
+
+    server->answerOnce(ApiType::ChannelList,
+                       ScriptedAnswer::envelope(channelList({channelElement("GOODS", "11", "闲置"),
+                                                             channelElement("BOOK", "12", "图书"),
+                                                             channelElement("CLOTH", "13", "衣物")})));
+    server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({"ADV"})));
+    auto screen = HomePlateViewController::init();
+    push(screen);
+    waitFor([&] { return screen->tableView != nullptr; });
+    waitForRequests(ApiType::Templates, 1);
+    EXPECT_EQ(server->requestsOfType(ApiType::Templates).back().field("type"), "HOME");
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+    auto discovery = app->driver->findByText("爱在当下");
+    ASSERT_TRUE(discovery);
+    EXPECT_EQ(discovery->superview()->frame(), HomePlateViewController::tileFrame(3));
+    app->driver->screenshot(outputDirectory() + "/home-channel-grid.png");
+    ASSERT_TRUE(app->driver->tap("爱在当下"));
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<DiscoveryViewController>(top())) << "discovery opens without a login";
+    AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(app->driver->tap("关于我们"));
+    auto login = app->loginScreen();
+    ASSERT_TRUE(login) << "about us asks a guest to log in";
+    app->cancel(*login);
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(std::dynamic_pointer_cast<OurInfoPlateViewController>(top())) << "a cancelled login opens nothing";
+}
+
+TEST_F(SidePages, AFailedChannelListEndsTheOverlayAndLeavesTheFixedTiles) {
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::drop());
+    auto screen = HomePlateViewController::init();
+    push(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->tableView != nullptr; }));
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+    EXPECT_TRUE(app->driver->findByText("爱在当下"));
+    EXPECT_TRUE(app->driver->findByText("关于我们"));
+}
+
+// --- Theme list -----------------------------------------------------------------------------------
+
+Value themes(std::initializer_list<const char*> pictures) {
+    Value details = Value::array();
+    for (const char* picture : pictures) {
+        details.append(Value::dictionary({{"busi_type", "ADV"}, {"imageUrl", picture}, {"redirectUrl", "http://x.invalid/t"}}));
+    }
+    return Value::dictionary({{"details", details}});
+}
+
+TEST_F(SidePages, TheThemeListAsksPageByPageAndAsksAFailedPageAgain) {
+    server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(themes({"http://x.invalid/1.png"})));
+    auto screen = bananThemeViewController::init();
+    push(screen);
+    std::size_t asked = server->requestsOfType(ApiType::Templates).size();
+    ASSERT_TRUE(waitForRequests(ApiType::Templates, asked));
+    auto request = server->requestsOfType(ApiType::Templates).back();
+    EXPECT_EQ(request.field("sPage"), "1");
+    EXPECT_EQ(request.field("sideBar"), "1");
+    EXPECT_EQ(request.field("type"), "HOME");
+    EXPECT_EQ(UserDefaults::standard()->stringForKey("themImg"), "http://x.invalid/1.png");
+    EXPECT_TRUE(AppDelegate::shared()->tab()->tabBarHidden()) << "the tab bar hides while the list shows";
+
+    const char* pages[] = {"2", "3", "3", "4"};
+    const bool fails[] = {false, true, false, false};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        server->answerOnce(ApiType::Templates,
+                           fails[i] ? failures()[static_cast<std::size_t>(i % 3)].second
+                                    : ScriptedAnswer::envelope(themes({})));
+        screen->loadMoreData();
+        ASSERT_TRUE(waitForRequests(ApiType::Templates, ++asked));
+        EXPECT_EQ(server->requestsOfType(ApiType::Templates).back().field("sPage"), pages[i]);
+        waitFor([&] { return !screen->requesting; });
+    }
+    EXPECT_EQ(screen->dataArr.size(), 1u);
+    EXPECT_EQ(UserDefaults::standard()->stringForKey("themImg"), "http://x.invalid/1.png") << "kept from the first row";
+    screen->refreshData();
+    settle(0.2);
+    EXPECT_EQ(server->requestsOfType(ApiType::Templates).size(), asked) << "a pull-down asks for nothing";
+    pop();
+    EXPECT_FALSE(AppDelegate::shared()->tab()->tabBarHidden());
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,280 @@
+// The discovery page and the activity detail against the loopback server,
+// through the app's window and a finger: the pages by the last row's time, a
+// refresh replacing them, every failure (refusal, no connection, an
+// unparsable answer) keeping the rows, ending the overlay and the pulls and
+// showing the error; rows opening the activity or the article; the activity's
+// collect button by its state, its pictures and the join address.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Home/ActivityDetailViewController.h"
+#include "Home/DiscoveryDetailModel.h"
+#include "Home/DiscoveryViewController.h"
+#include "Home/ShareInfonewViewController.h"
+#include "home_support.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ListDriving.h"
+#include "ui/Toast.h"
+
+namespace kv::test {
+namespace {
+
+Value entry(const std::string& id, const std::string& type, const std::string& createTm) {
+    return Value::dictionary(
+        {{"detailInfo", Value::dictionary({{"id", id},
+                                           {"_type", type},
+                                           {"title", "条目" + id},
+                                           {"content", "内容" + id},
+                                           {"createTm", createTm},
+                                           {"state", "ON"},
+                                           {"imgs", Value::array()},
+                                           {"extraInfoInACT", Value::dictionary({{"activityTime", "周六"}})}})},
+         {"relateToInfo", Value::dictionary({{"relationNum", "3"}, {"commentNum", "12"}})}});
+}
+
+// A page of entries "<prefix>1" .. "<prefix>n", older by one second each.
+Value entries(const std::string& prefix, int count, const std::string& type = "2") {
+    Value infos = Value::array();
+    for (int i = 1; i <= count; ++i) infos.append(entry(prefix + std::to_string(i), type, prefix + "-" + std::to_string(i)));
+    return Value::dictionary({{"infos", infos}});
+}
+
+const std::vector<std::pair<const char*, ScriptedAnswer>>& failures() {
+    static const std::vector<std::pair<const char*, ScriptedAnswer>> kFailures = {
+        {"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "服务繁忙")},
+        {"no connection", ScriptedAnswer::drop()},
+        {"unparsable", ScriptedAnswer::truncatedJson()},
+    };
+    return kFailures;
+}
+
+class DiscoveryPage : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        storeChoice("GOODS", "11", "闲置");
+        logInStored("10001", "T1");
+        showApp();
+        waitForRequests(ApiType::ChannelTemplates, 1);
+    }
+    std::shared_ptr<DiscoveryViewController> open(const ScriptedAnswer& first) {
+        server->answerOnce(ApiType::DiscoveryList, first);
+        server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({"ADV", "SHA"})));
+        auto screen = DiscoveryViewController::init();
+        AppDelegate::shared()->navigationController()->pushViewController(screen, false);
+        RunLoop::main().advance(1);
+        lists = 1;
+        waitForRequests(ApiType::DiscoveryList, lists);
+        waitFor([&] { return !screen->loading; });
+        return screen;
+    }
+    std::vector<std::string> ids(const DiscoveryViewController& screen) const {
+        std::vector<std::string> shown;
+        for (const auto& row : screen.discoveryArray) shown.push_back(row->activityId);
+        return shown;
+    }
+    std::size_t lists = 0;
+};
+
+TEST_F(DiscoveryPage, PagesByTheLastRowsTimeAndARefreshReplacesThem) {
+    auto screen = open(ScriptedAnswer::envelope(entries("a", 6)));
+    EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).at(0).field("minTm"), "");
+    EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).at(0).field("pageSize"), "20");
+    ASSERT_TRUE(screen->discoveryTable);
+    EXPECT_FALSE(overlayShown() || ProgressOverlay::overlayFor(*screen->view()));
+    waitForRequests(ApiType::Templates, 1);
+    EXPECT_EQ(server->requestsOfType(ApiType::Templates).at(0).field("type"), "INFO");
+    EXPECT_TRUE(screen->tableViewHeaderView) << "the carousel of INFO templates";
+    app->driver->screenshot(outputDirectory() + "/home-discovery.png");
+
+    server->answerOnce(ApiType::DiscoveryList, ScriptedAnswer::envelope(entries("b", 2)));
+    ASSERT_FALSE(std::isnan(pullUp(*screen->discoveryTable, 80)));
+    ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
+    EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).back().field("minTm"), "a-6");
+    EXPECT_EQ(ids(*screen), (std::vector<std::string>{"a1", "a2", "a3", "a4", "a5", "a6", "b1", "b2"}));
+    settleScrolling(*screen->discoveryTable);
+
+    server->answerOnce(ApiType::DiscoveryList, ScriptedAnswer::envelope(entries("b", 0)));
+    ASSERT_FALSE(std::isnan(pullUp(*screen->discoveryTable, 80)));
+    ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
+    EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).back().field("minTm"), "b-2");
+    EXPECT_EQ(ids(*screen).size(), 8u) << "an empty page changes nothing";
+    EXPECT_FALSE(screen->loading);
+    settleScrolling(*screen->discoveryTable);
+
+    server->answerOnce(ApiType::DiscoveryList, ScriptedAnswer::envelope(entries("c", 1)));
+    screen->discoveryTable->setContentOffset(Point{0, 0}, false);
+    ASSERT_FALSE(std::isnan(pullDown(*screen->discoveryTable, 80)));
+    ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
+    EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).back().field("minTm"), "");
+    EXPECT_EQ(ids(*screen), std::vector<std::string>{"c1"}) << "a refresh replaces the rows";
+}
+
+TEST_F(DiscoveryPage, AFailedLoadKeepsTheRowsEndsLoadingAndShowsTheError) {
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        // A failed first page still gives the table, so a pull can retry.
+        auto screen = open(failure);
+        ASSERT_TRUE(screen->discoveryTable);
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+        EXPECT_FALSE(screen->shownError.empty()) << "the error shown";
+        EXPECT_FALSE(screen->loading);
+        server->answerOnce(ApiType::DiscoveryList, ScriptedAnswer::envelope(entries("a", 3)));
+        ASSERT_FALSE(std::isnan(pullDown(*screen->discoveryTable, 80)));
+        ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
+        EXPECT_EQ(ids(*screen).size(), 3u) << "the pull retried the first page";
+        settleScrolling(*screen->discoveryTable);
+
+        for (bool refresh : {false, true}) {
+            server->answerOnce(ApiType::DiscoveryList, failure);
+            screen->shownError.clear();
+            if (refresh) {
+                screen->refrashWishList();
+            } else {
+                ASSERT_FALSE(std::isnan(pullUp(*screen->discoveryTable, 80)));
+            }
+            ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
+            waitFor([&] { return !screen->loading; });
+            EXPECT_EQ(ids(*screen).size(), 3u) << "the rows stay";
+            EXPECT_FALSE(screen->shownError.empty());
+            EXPECT_FALSE(screen->loading) << "loading ended";
+            EXPECT_FALSE(screen->pulls().header->isLoading());
+            EXPECT_FALSE(screen->pulls().footer->isLoading());
+            settleScrolling(*screen->discoveryTable);
+        }
+        // No page is skipped: the next pull-up asks after the same row.
+        server->answerOnce(ApiType::DiscoveryList, ScriptedAnswer::envelope(entries("b", 1)));
+        screen->loadMoreWishList();
+        ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
+        EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).back().field("minTm"), "a-3");
+        AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    }
+}
+
+TEST_F(DiscoveryPage, AnActivityRowOpensTheActivityAndOtherRowsTheArticle) {
+    Value infos = entries("a", 1, "2")["infos"];
+    infos.append(entry("88", "1", "t2"));
+    infos.append(entry("89", "9", "t3"));
+    const Value mixed = Value::dictionary({{"infos", infos}});
+    auto screen = open(ScriptedAnswer::envelope(mixed));
+    const char* expected[] = {"ActivityDetailViewController", "ShareInfonewViewController",
+                              "ShareInfonewViewController"};
+    for (long row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = scrollTableToRow(*screen->discoveryTable, IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(app->driver->tap(*cell));
+        RunLoop::main().advance(1);
+        auto top = AppDelegate::shared()->navigationController()->topViewController();
+        EXPECT_EQ(top->className(), expected[row]);
+        AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    }
+}
+
+TEST_F(DiscoveryPage, TheRowCounterFollowsTheNumbersWidthUpToItsLabel) {
+    EXPECT_DOUBLE_EQ(DiscoveryTableViewCell::counterNameX(90, 40, 12.6), 105.6);
+    EXPECT_DOUBLE_EQ(DiscoveryTableViewCell::counterNameX(90, 40, 55), 133) << "a number wider than its label";
+    EXPECT_DOUBLE_EQ(DiscoveryTableViewCell::counterNameX(90, 40, 40.7), 133) << "whole points compared";
+}
+
+// --- Activity detail -----------------------------------------------------------------------------
+
+Value activityDetail(const std::string& isRelation, int infoPictures, const std::string& url = "http://x.invalid/a b?c=1") {
+    Value pictures = Value::array();
+    for (int i = 0; i < infoPictures; ++i) pictures.append(Value::dictionary({{"imgUrl", ""}}));
+    return Value::dictionary(
+        {{"detailInfo", Value::dictionary({{"id", "501"},
+                                           {"title", "周末市集"},
+                                           {"content", "带上好物来交换。"},
+                                           {"contentAfter", "签到领取交换券。"},
+                                           {"imgs", Value::array()},
+                                           {"isRedirect", "1"},
+                                           {"redirectUrl", url},
+                                           {"extraInfoInACT", Value::dictionary({{"activityHost", "上海站"}})}})},
+         {"infoImgs", pictures},
+         {"relateToInfo", Value::dictionary({{"commentNum", "12"}, {"isRelation", isRelation}})}});
+}
+
+class ActivityDetail : public DiscoveryPage {
+  protected:
+    std::shared_ptr<ActivityDetailViewController> openDetail(const ScriptedAnswer& answer) {
+        server->answerOnce(ApiType::DiscoveryDetail, answer);
+        auto entry = std::make_shared<DiscoveryModel>();
+        entry->activityId = "501";
+        auto screen = ActivityDetailViewController::init();
+        screen->setDiscoveryModel(entry);
+        AppDelegate::shared()->navigationController()->pushViewController(screen, false);
+        ++details;
+        waitForRequests(ApiType::DiscoveryDetail, details);
+        return screen;
+    }
+    void close() {
+        AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    }
+    std::size_t details = 0;
+};
+
+TEST_F(ActivityDetail, TheCollectButtonSendsFiftyFourUnlessTheEntryIsCollected) {
+    struct Case {
+        const char* isRelation;
+        const char* title;
+        int sends;
+        const char* after;
+    };
+    const Case cases[] = {{"true", "已收藏", ApiType::UnfocusItem, "收藏"},
+                          {"false", "收藏", ApiType::FocusItem, "已收藏"},
+                          {"maybe", "收藏", ApiType::FocusItem, "已收藏"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isRelation);
+        auto screen = openDetail(ScriptedAnswer::envelope(activityDetail(c.isRelation, 1)));
+        ASSERT_TRUE(screen->relationBtn);
+        EXPECT_EQ(screen->relationBtn->currentTitle(), c.title);
+        const std::size_t before = server->requestsOfType(c.sends).size();
+        ASSERT_TRUE(app->driver->tap(*screen->relationBtn));
+        ASSERT_TRUE(waitForRequests(c.sends, before + 1));
+        const auto sent = server->requestsOfType(c.sends).back();
+        EXPECT_EQ(sent.field("key"), "501");
+        EXPECT_EQ(sent.field("type"), "INFO");
+        EXPECT_EQ(screen->relationBtn->currentTitle(), c.after);
+        close();
+    }
+}
+
+TEST_F(ActivityDetail, InfoPicturesPlaceTheClosingTextAndTheJoinAddressLosesItsSpaces) {
+    EXPECT_DOUBLE_EQ(ActivityDetailViewController::closingTextY(40, 1), 290);
+    EXPECT_DOUBLE_EQ(ActivityDetailViewController::closingTextY(40, 2), 510);
+    EXPECT_DOUBLE_EQ(ActivityDetailViewController::contentHeight(40, 20, 1), 354);
+    EXPECT_DOUBLE_EQ(ActivityDetailViewController::contentHeight(40, 20, 3), 554);
+    for (int pictures : {1, 2, 3}) {
+        SCOPED_TRACE(pictures);
+        auto screen = openDetail(ScriptedAnswer::envelope(activityDetail("false", pictures)));
+        ASSERT_TRUE(screen->mainScrollView);
+        EXPECT_EQ(app->driver->findByText("多图") != nullptr, pictures > 2);
+        EXPECT_EQ(app->driver->findByAccessibilityLabel("活动图片") != nullptr, pictures >= 2);
+        if (pictures == 3) app->driver->screenshot(outputDirectory() + "/home-activity-detail.png");
+        Application::shared()->forgetURLsOpenedOutside();
+        ASSERT_TRUE(app->driver->tap("我要参加"));
+        EXPECT_EQ(Application::shared()->urlsOpenedOutside(), std::vector<std::string>{"http://x.invalid/ab?c=1"});
+        close();
+    }
+}
+
+TEST_F(ActivityDetail, AFailedDetailShowsTheError) {
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        auto screen = openDetail(failure);
+        waitFor([&] { return !ProgressOverlay::overlayFor(*screen->view()); });
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+        EXPECT_FALSE(Toast::toastsOn(*screen->view()).empty());
+        EXPECT_FALSE(screen->relationBtn) << "no bar without a detail";
+        close();
+    }
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,405 @@
+// The legacy home lists, the bask posts, the drawer, the pop-out menu and the
+// information item against the loopback server, on the manual clock: the
+// delayed first loads once per process, the city pages, the bask pages and
+// comments kept as records until a refresh, a reused row refilled, a
+// reported picture; the drawer's success count by freshness; the menu's
+// places and block order; the information item's cuts, praise and address.
+#include <string>
+#include <vector>
+
+#include "Addresses/ItemAddressModel.h"
+#include "Friends/AllBaskExhibitionCell.h"
+#include "Home/AllListsViewControllers.h"
+#include "Home/DrawerViewController.h"
+#include "Home/HomeMenuView.h"
+#include "Home/InformationHomePageTemplateModel.h"
+#include "Items/ItemImageModel.h"
+#include "Support/ComplainViewController.h"
+#include "home_support.h"
+#include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ImageView.h"
+#include "ui/ListDriving.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace kv::test {
+namespace {
+
+class HomeLists : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        storeChoice("GOODS", "11", "闲置");
+        logInStored("10001", "T1");
+        showApp();
+        waitForRequests(ApiType::ChannelTemplates, 1);
+    }
+    template <class Screen>
+    void push(const std::shared_ptr<Screen>& screen) {
+        AppDelegate::shared()->navigationController()->pushViewController(screen, false);
+        RunLoop::main().advance(1);
+    }
+    void popAll() {
+        AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    }
+};
+
+// --- Legacy lists ---------------------------------------------------------------------------------
+
+TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<HomeFetchedListViewController>()> make;
+        int type;
+        double delay;
+    };
+    const Case cases[] = {
+        {"requests", [] { return std::make_shared<AllRequestsViewController>(); }, ApiType::MemberRequests, 4},
+        {"successful shares", [] { return std::make_shared<AllSuccessfulDonationsViewController>(); },
+         ApiType::SuccessfulShareList, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = server->requestsOfType(c.type).size();
+        push(c.make());
+        RunLoop::main().advance(c.delay - 1.5);
+        settle(0.2);
+        EXPECT_EQ(server->requestsOfType(c.type).size(), before) << "not before its delay";
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(waitForRequests(c.type, before + 1));
+        EXPECT_EQ(server->requestsOfType(c.type).back().field("pageSize"), "20");
+        popAll();
+        push(c.make());
+        RunLoop::main().advance(c.delay + 1);
+        settle(0.2);
+        EXPECT_EQ(server->requestsOfType(c.type).size(), before + 1) << "a second list loads no first page";
+        popAll();
+    }
+}
+
+TEST_F(HomeLists, WithACityTheSharesPageByTheLastRowsUpdateTime) {
+    auto row = [](const std::string& id, const std::string& updateTm) {
+        return Value::dictionary(
+            {{"donationInfo", Value::dictionary({{"id", id}, {"title", "分享" + id}, {"updateTm", updateTm}})}});
+    };
+    server->answerOnce(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::array({row("1", "u1"), row("2", "u2")})));
+    // The delayed first load asks for the city's first page too.
+    server->answerOnce(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::array({row("1", "u1"), row("2", "u2")})));
+    auto shares = AllDonationsViewController::init();
+    shares->setCityID("310100");
+    push(shares);
+    RunLoop::main().advance(2);
+    ASSERT_TRUE(waitForRequests(ApiType::TagShareListPage, 2));
+    auto first = server->requestsOfType(ApiType::TagShareListPage).at(1);
+    EXPECT_EQ(first.field("cityId"), "310100");
+    EXPECT_EQ(first.field("pageSize"), "0");
+    EXPECT_FALSE(first.field("minTm"));
+    ASSERT_EQ(shares->dataSource.size(), 2u);
+    std::size_t asked = 2;
+    for (const ScriptedAnswer& answer : {ScriptedAnswer::drop(), ScriptedAnswer::envelope(Value::array({row("3", "u3")}))}) {
+        server->answerOnce(ApiType::TagShareListPage, answer);
+        shares->loadMoreData();
+        ASSERT_TRUE(waitForRequests(ApiType::TagShareListPage, ++asked));
+        EXPECT_EQ(server->requestsOfType(ApiType::TagShareListPage).back().field("minTm"), "u2");
+    }
+    EXPECT_EQ(shares->dataSource.size(), 3u) << "a failed page keeps the rows";
+    server->answerOnce(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    shares->refreshData();
+    ASSERT_TRUE(waitForRequests(ApiType::TagShareListPage, ++asked));
+    EXPECT_EQ(shares->dataSource.size(), 3u) << "a failed refresh keeps the rows";
+    EXPECT_TRUE(shares->searchEmptyDonationLabel()->isHidden());
+}
+
+// --- Bask posts -----------------------------------------------------------------------------------
+
+Value baskPost(const std::string& id, int pictures, const std::string& author = "阿芳") {
+    Value files = Value::array();
+    for (int i = 0; i < pictures; ++i) files.append("http://x.invalid/p/" + id + "_" + std::to_string(i) + ".png");
+    return Value::dictionary(
+        {{"displayShaInfo", Value::dictionary({{"content", "晒单" + id},
+                                               {"createTm", "20241211120000000"},
+                                               {"disShareId", id},
+                                               {"key", "k" + id},
+                                               {"fileNames", files},
+                                               {"title", "分享" + id}})},
+         {"displayShaUser", Value::dictionary({{"true_name", author}, {"userid", "10003"}, {"username", "138"}})},
+         {"donatorInfo", Value::dictionary({{"true_name", "阿梅"}})},
+         {"comments", Value::dictionary({{"comments", Value::array()}})}});
+}
+
+class BaskPosts : public HomeLists {
+  protected:
+    std::shared_ptr<AllExhibitionDonationsViewController> open(const Value& firstPage) {
+        server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(firstPage));
+        auto screen = AllExhibitionDonationsViewController::init();
+        push(screen);
+        waitForRequests(ApiType::BaskExhibition, ++asked);
+        return screen;
+    }
+    std::size_t picturesIn(TableViewCell& cell) const {
+        std::size_t found = 0;
+        std::function<void(View&)> walk = [&](View& view) {
+            if (view.accessibilityLabel() == "晒单图片") ++found;
+            for (const auto& child : view.subviews()) walk(*child);
+        };
+        walk(cell);
+        return found;
+    }
+    std::size_t asked = 0;
+};
+
+TEST_F(BaskPosts, OneAndFourPicturesAndAReusedRowShowsOnlyItsOwn) {
+    EXPECT_EQ(AllExhibitionDonationsViewController::pictureFrame(0, 1, 20, 320),
+              (Rect{57.5, 73, 320.0 / 3 - 4, 150}));
+    EXPECT_EQ(AllExhibitionDonationsViewController::pictureFrame(3, 4, 20, 320), (Rect{297.5, 73, 75, 75}));
+    Value posts = Value::array();
+    for (int i = 0; i < 6; ++i) posts.append(baskPost(std::to_string(5100 + i), i % 2 == 0 ? 4 : 1));
+    auto screen = open(posts);
+    ASSERT_EQ(screen->allBaskExhibitionDArr.size(), 6u);
+    const auto sent = server->requestsOfType(ApiType::BaskExhibition).back();
+    EXPECT_EQ(sent.field("sPage"), "1");
+    EXPECT_EQ(sent.field("pageSize"), "9");
+    app->driver->screenshot(outputDirectory() + "/home-bask-posts.png");
+    for (long row : {0L, 1L, 4L, 5L, 0L}) {
+        SCOPED_TRACE(row);
+        auto cell = scrollTableToRow(*screen->baskDisplayTableView(), IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(picturesIn(*cell), row % 2 == 0 ? 4u : 1u) << "a reused row drops the pictures of its earlier post";
+    }
+}
+
+TEST_F(BaskPosts, PagesAdvanceOnlyOnSuccessAndAFailureKeepsThePosts) {
+    auto screen = open(Value::array({baskPost("1", 1)}));
+    for (const ScriptedAnswer& failure : {ScriptedAnswer::drop(), ScriptedAnswer::envelope(Value::dictionary(), 0, "忙")}) {
+        server->answerOnce(ApiType::BaskExhibition, failure);
+        screen->loadMoreData();
+        ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+        EXPECT_EQ(server->requestsOfType(ApiType::BaskExhibition).back().field("sPage"), "2");
+        EXPECT_EQ(screen->allExhibitionDonationsPageNum, 1);
+        EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 1u);
+    }
+    server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost("2", 1)})));
+    screen->loadMoreData();
+    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+    EXPECT_EQ(screen->allExhibitionDonationsPageNum, 2);
+    server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::truncatedJson());
+    screen->refreshData();
+    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+    EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 2u) << "a failed refresh keeps the posts";
+}
+
+TEST_F(BaskPosts, ASentCommentShowsUnderItsPostUntilTheRefreshAndARepliedNameIsEscaped) {
+    EXPECT_EQ(AllExhibitionDonationsViewController::replyContent("<b>阿梅</b>", "好&美"),
+              "回复:<font size=12 color='#86a829'>&lt;b&gt;阿梅&lt;/b&gt;:</font>好&amp;美");
+    auto screen = open(Value::array({baskPost("1", 0), baskPost("2", 0)}));
+    screen->commentButtonSelectedDonation(1);
+    screen->messageTextView()->setText("恭喜！");
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
+    const auto posted = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(posted.field("key"), "2");
+    EXPECT_EQ(posted.field("type"), "SHA");
+    EXPECT_EQ(posted.field("content"), "恭喜！");
+    ASSERT_EQ(screen->pendingComments.size(), 1u);
+    auto cell = std::dynamic_pointer_cast<AllBaskExhibitionCell>(
+        scrollTableToRow(*screen->baskDisplayTableView(), IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->allCommentDict["commentMutabArr"].size(), 1u) << "the sent comment under its post";
+    auto other = std::dynamic_pointer_cast<AllBaskExhibitionCell>(
+        scrollTableToRow(*screen->baskDisplayTableView(), IndexPath::forRow(0, 0)));
+    EXPECT_TRUE(other->allCommentDict["commentMutabArr"].empty()) << "and under no other";
+
+    server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost("1", 0), baskPost("2", 0)})));
+    screen->refreshData();
+    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+    EXPECT_TRUE(screen->pendingComments.empty()) << "the refresh brings what the service keeps";
+
+    // A failed comment keeps the text for another try and adds nothing.
+    screen->didSelectMenuListItemAtIndex("小林", 0);
+    screen->messageTextView()->setText("谢谢");
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::drop());
+    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(waitForRequests(ApiType::PostComment, 2));
+    EXPECT_NE(server->requestsOfType(ApiType::PostComment).back().field("content")->find("小林"), std::string::npos);
+    EXPECT_TRUE(screen->pendingComments.empty());
+}
+
+TEST_F(BaskPosts, AReportedPictureOpensTheFormAndClosesTheViewer) {
+    EXPECT_EQ(AllExhibitionDonationsViewController::viewerAddress("http://x.invalid/p/a.png"), "http://x.invalid/p/w_a.png");
+    EXPECT_EQ(AllExhibitionDonationsViewController::viewerAddress("plain"), "plain");
+    auto screen = open(Value::array({baskPost("7", 1)}));
+    int closed = 0;
+    ObserverSet closing;
+    closing.observe(kManualCloseLumenImageViewerNotification, [&](const Notification&) { ++closed; });
+    auto viewer = LumenImageViewer::init();
+    viewer->causeTapGesture = std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {});
+    viewer->causeTapGesture->attachedValues() = Value::dictionary({{"row", 0}});
+    screen->menuButtonDidTappedAtIndex(0, screen->view().get(), "http://x.invalid/p/w_7_0.png", *viewer);
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(app->driver->tap("举报"));
+    RunLoop::main().advance(1);
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(
+        AppDelegate::shared()->navigationController()->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->index, 8000);
+    EXPECT_EQ(form->type, "DONATION");
+    EXPECT_EQ(form->bconentid, "7");
+    EXPECT_EQ(form->key, "k7");
+    EXPECT_EQ(form->bcontent, "http://x.invalid/p/w_7_0.png");
+    EXPECT_EQ(closed, 1) << "the viewer closes";
+}
+
+// --- Drawer ---------------------------------------------------------------------------------------
+
+TEST_F(HomeLists, TheDrawerAsksForTheSuccessCountByFreshness) {
+    auto drawer = DrawerViewController::init();
+    std::size_t asked = 0;
+    auto appear = [&] {
+        drawer->viewWillAppear(false);
+        settle(0.3);
+    };
+    drawer->view();
+    server->answerOnce(ApiType::RecentSuccessCount,
+                       ScriptedAnswer::envelope(Value::dictionary({{"count", "3"}, {"reminds", "3件"}})));
+    appear();
+    ASSERT_TRUE(waitForRequests(ApiType::RecentSuccessCount, ++asked));
+    EXPECT_FALSE(server->requestsOfType(ApiType::RecentSuccessCount).back().field("time")->empty());
+    EXPECT_FALSE(drawer->tipsImgView->isHidden());
+    RunLoop::main().advance(DrawerViewController::kTickSeconds * 598);
+    appear();
+    EXPECT_EQ(server->requestsOfType(ApiType::RecentSuccessCount).size(), asked) << "fresh within 599 ticks";
+    RunLoop::main().advance(DrawerViewController::kTickSeconds * 2);
+    server->answerOnce(ApiType::RecentSuccessCount, ScriptedAnswer::drop());
+    appear();
+    ASSERT_TRUE(waitForRequests(ApiType::RecentSuccessCount, ++asked)) << "stale after 599 ticks";
+    server->answerOnce(ApiType::RecentSuccessCount, ScriptedAnswer::envelope(Value::dictionary({{"count", "0"}})));
+    appear();
+    ASSERT_TRUE(waitForRequests(ApiType::RecentSuccessCount, ++asked)) << "a failure asks again";
+    EXPECT_TRUE(drawer->tipsImgView->isHidden());
+    RunLoop::main().advance(DrawerViewController::kTickSeconds * 700);
+    appear();
+    EXPECT_EQ(server->requestsOfType(ApiType::RecentSuccessCount).size(), asked) << "after a count of 0 it rests";
+}
+
+// --- Pop-out menu ---------------------------------------------------------------------------------
+
+TEST_F(HomeLists, TheMenuFliesItsButtonsToTheirPlacesAndClosesInOrder) {
+    EXPECT_EQ(HomeMenuView::outsideItemsPoint(4, 568), (Point{-90, 370}));
+    EXPECT_EQ(HomeMenuView::insideItemsPoint(4, 568), (Point{33, 370}));
+    EXPECT_EQ(HomeMenuView::insideItemsPoint(4, 480), (Point{33, 320}));
+    EXPECT_EQ(HomeMenuView::insideItemsPoint(1, 480), (Point{185, 109}));
+    EXPECT_DOUBLE_EQ(HomeMenuView::delayInterval(2), 0.1);
+
+    auto menu = HomeMenuView::initWithFrame(Screen::bounds());
+    std::vector<std::string> order;
+    menu->executeBlockWhenHidden = [&] { order.push_back("hidden"); };
+    menu->executeBlockAfterHidden = [&] { order.push_back("after"); };
+    for (int i = 0; i < 6; ++i) {
+        auto button = menu->addMenuButtonWithTitle("按钮" + std::to_string(i), Image::named("img_home_plate33"), {},
+                                                   [&order, i] { order.push_back("action" + std::to_string(i)); });
+        EXPECT_EQ(button != nullptr, i < 5) << "five places";
+    }
+    menu->show();
+    menu->show();
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(menu->isShowing);
+    EXPECT_EQ(menu->buttonItems[4]->frame().origin, (Point{33, 370}));
+    settle(0.5);  // the blur of the screen underneath comes back from a worker
+    RunLoop::main().advance(1);
+    app->driver->screenshot(outputDirectory() + "/home-menu.png");
+    ASSERT_TRUE(app->driver->tap("按钮2"));
+    menu->dismissWithSelectedButton(menu->buttonItems[1]);  // a second tap while closing
+    RunLoop::main().advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"hidden", "after", "action2"}));
+    EXPECT_FALSE(menu->superview());
+
+    auto empty = HomeMenuView::initWithFrame(Screen::bounds());
+    int after = 0;
+    empty->executeBlockAfterHidden = [&] { ++after; };
+    empty->show();
+    empty->dismissSelfWithAnimationDuration(0.3);
+    EXPECT_EQ(after, 1) << "without buttons it closes at once";
+    EXPECT_FALSE(empty->superview());
+}
+
+// --- Information item -----------------------------------------------------------------------------
+
+TEST_F(HomeLists, TheInformationItemCutsOnWholeCharactersStopsPraiseAtNoneAndChecksTheAddress) {
+    auto item = InformationHomePageTemplateModel::init();
+    item->redirect_param = "88";
+    struct Case {
+        std::string text;
+        std::string sent;
+    };
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    const Case cases[] = {
+        {std::string(500, 'a'), std::string(500, 'a')},
+        {std::string(501, 'a'), std::string(500, 'a') + "..."},
+        {std::string(499, 'a') + emoji + "b", std::string(499, 'a') + "..."},
+    };
+    std::size_t posted = 0;
+    for (const Case& c : cases) {
+        std::optional<Error> result;
+        bool done = false;
+        item->postComment(c.text, [&](const Value&, const std::optional<Error>& error) {
+            result = error;
+            done = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(waitForRequests(ApiType::PostComment, ++posted));
+        const auto sent = server->requestsOfType(ApiType::PostComment).back();
+        EXPECT_EQ(sent.field("content"), c.sent);
+        EXPECT_EQ(sent.field("type"), "INFO");
+    }
+    bool refused = false;
+    item->postComment("", [&](const Value&, const std::optional<Error>& error) { refused = error.has_value(); });
+    EXPECT_TRUE(refused) << "an empty text is refused and reported";
+
+    // Praise from none, then taken back twice: never below none.
+    std::vector<bool> praised;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2) item->praise = true;
+        item->praiseAction([&](bool ok, const std::optional<Error>&) { praised.push_back(ok); });
+        ASSERT_TRUE(waitFor([&] { return praised.size() == static_cast<std::size_t>(i + 1); }));
+    }
+    EXPECT_EQ(server->requestsOfType(ApiType::Praise).size(), 1u);
+    EXPECT_EQ(server->requestsOfType(ApiType::WithdrawPraise).size(), 2u);
+    EXPECT_EQ(item->praiseNum, 0);
+
+    // An incomplete address sends nothing; the add-photo tile alone sends no upload.
+    item->address()->cityName = "上海市";
+    item->address()->cityId = "310100";
+    item->address()->provinceId = "310000";
+    std::vector<std::optional<Error>> gifts;
+    auto record = [&](const std::optional<Error>& error, const Value&) { gifts.push_back(error); };
+    item->submitRequestDonation(Value::dictionary(), {}, record);
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(gifts[0]->localizedDescription, "地址填写不完整");
+    EXPECT_TRUE(server->requestsOfType(ApiType::DonateToCampaign).empty());
+    item->address()->provinceName = "上海市";
+    item->submitRequestDonation(Value::dictionary(),
+                                {ItemImageModel::allocWithNetItemId(std::nullopt, "add_photo_bk", "add_photo_bk")},
+                                record);
+    ASSERT_TRUE(waitForRequests(ApiType::DonateToCampaign, 1));
+    EXPECT_TRUE(server->requestsOfType(ApiType::UploadToken).empty());
+    const auto gift = server->requestsOfType(ApiType::DonateToCampaign).back();
+    EXPECT_EQ(gift.field("requestId"), "88");
+    EXPECT_EQ(gift.field("districtName"), "");
+
+    // A photo that could not be stored stops the donation and is reported.
+    server->answerOnce(ApiType::UploadImages, ScriptedAnswer::drop());
+    const std::size_t before = gifts.size();
+    item->submitRequestDonation(Value::dictionary(),
+                                {ItemImageModel::allocWithNetItemId(std::nullopt, "/no/such/photo.jpg", "/no/such/photo.jpg")},
+                                record);
+    ASSERT_TRUE(waitFor([&] { return gifts.size() > before; }));
+    settle(0.2);
+    EXPECT_TRUE(gifts.back());
+    EXPECT_EQ(server->requestsOfType(ApiType::DonateToCampaign).size(), 1u) << "nothing sent without its photos";
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,506 @@
+// The wish detail against the loopback service, as a finger uses it: a
+// record holding only the id fills, comments survive the detail's answer,
+// the action bar by viewer and state, commenting and replying, praise, the
+// header's pictures and cover, paging the comments, the help road and its
+// bean toast, the hand-out, cancelling, and the "更多" menu.
+#include <gtest/gtest.h>
+
+#include "wishes_support.h"
+#include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Addresses/FaceToFaceShareViewController.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/USerDefalut.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "foundation/UserDefaults.h"
+#include "Support/ComplainViewController.h"
+#include "Wishes/WishMoreSheet.h"
+#include "Wishes/detailWishTableViewCell.h"
+#include "Wishes/detailWishViewController.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertController.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextDriving.h"
+
+namespace kv {
+namespace {
+
+using namespace wishes_test;
+
+class WishDetail : public WishesFixture {
+  protected:
+    void SetUp() override {
+        WishesFixture::SetUp();
+        detailAnswer(wishRow({.id = "5001"}));
+        api.answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
+                                                         comment("c2", "10001", "小林", "回复阿芳：[^_^]谢谢")},
+                                                        2)));
+    }
+    void TearDown() override {
+        screens.clear();
+        WishesFixture::TearDown();
+    }
+    void detailAnswer(const Value& row, double delay = 0) {
+        api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(row).after(delay));
+    }
+    std::shared_ptr<detailWishViewController> open(const std::string& id = "5001") {
+        auto wish = WishTableListModel::init();
+        wish->requestId = id;
+        auto screen = detailWishViewController::initWithItemModel(wish);
+        screens.push_back(screen);
+        push(screen);
+        EXPECT_TRUE(until([&] {
+            return !ProgressOverlay::overlayFor(*screen->view()) && !screen->itemModel->true_name.empty() &&
+                   screen->commentList().size() == 2;
+        }));
+        return screen;
+    }
+    std::shared_ptr<detailWishViewController> top() {
+        return std::dynamic_pointer_cast<detailWishViewController>(navigation->topViewController());
+    }
+    static bool toastOn(const std::shared_ptr<detailWishViewController>& s, const std::string& text) {
+        return toastSays(*s->view(), text);
+    }
+    std::vector<std::shared_ptr<detailWishViewController>> screens;
+};
+
+TEST_F(WishDetail, ARecordWithOnlyItsIdFillsAndKeepsItsCommentsWhicheverAnswersFirst) {
+    for (const bool detailLast : {true, false}) {
+        SCOPED_TRACE(detailLast ? "detail last" : "comments last");
+        detailAnswer(wishRow({.id = "5001", .pictures = {"p1"}}), detailLast ? 0.3 : 0);
+        api.answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "好"), comment("c2", "10010", "小周", "加油")}, 2))
+                       .after(detailLast ? 0 : 0.3));
+        auto screen = open();
+        EXPECT_EQ(screen->headView->trueNameLaber->text(), "阿梅");
+        EXPECT_EQ(screen->itemModel->commentNum, "2");
+        EXPECT_EQ(screen->detailWishTableView->numberOfRows(0), 2);
+        navigation->popViewControllerAnimated(false);
+    }
+    const auto request = api.requestsOfType(ApiType::WishDetail).front();
+    EXPECT_EQ(request.field("id"), "5001");
+    EXPECT_EQ(request.field("userId"), "10001");
+}
+
+TEST_F(WishDetail, TheActionBarFollowsViewerAndState) {
+    struct Case {
+        const char* wisher;
+        const char* state;
+        std::vector<std::string> titles;
+        double height;
+    };
+    const Case cases[] = {{"10002", "1", {"先聊聊", "帮助ta"}, 50}, {"10001", "1", {"取消心愿"}, 50},
+                          {"10002", "10", {}, 0},                 {"10001", "10", {}, 0},
+                          {"10001", "2", {}, 0},                  {"10002", "3", {"已取消"}, 50},
+                          {"10001", "3", {"已取消"}, 50},          {"10001", "5", {"取消心愿"}, 50},
+                          {"10002", "5", {}, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wisher) + "/" + c.state);
+        auto wish = WishTableListModel::init();
+        wish->userid = c.wisher;
+        wish->state = c.state;
+        auto screen = detailWishViewController::initWithItemModel(wish);
+        EXPECT_EQ(screen->actionBarTitles(), c.titles);
+        TableView table(Rect{0, 0, 320, 400}, TableViewStyle::Plain);
+        EXPECT_EQ(screen->heightForHeader(table, 0), c.height);
+    }
+}
+
+TEST_F(WishDetail, ACommentGoesAsTypedAndAReplyWithItsPrefix) {
+    auto screen = open();
+    shot("detail-other-member");
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary(
+                                         {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})));
+    ASSERT_TRUE(driver->tap("添加评论").ok());
+    driver->settle();
+    typeAndSend(*screen, "我也想要");
+    ASSERT_TRUE(until([&] { return sent(ApiType::PostComment) == 1 && toastOn(screen, "评论成功\n活跃度:+2"); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "我也想要");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("type"), "WISH");
+
+    // The reply button of the first comment (not the member's own).
+    auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->detailWishTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->replyCommentButton->isHidden());
+    cell->replyCommentButtonAction();
+    driver->settle();
+    EXPECT_EQ(screen->messageTextView()->placeholder(), "回复阿芳：");
+    api.answerOnce(ApiType::PostComment, ScriptedAnswer::drop());
+    typeAndSend(*screen, "谢谢");
+    ASSERT_TRUE(until([&] { return sent(ApiType::PostComment) == 2 && toastOn(screen, "评论失败,请重新评论!"); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[1].field("content"), "回复阿芳：谢谢");
+    EXPECT_TRUE(screen->sendMessageBtn()->isEnabled()) << "a failed send unlocks the bar";
+    EXPECT_EQ(screen->messageTextView()->text(), "谢谢");
+    // The member's own comment offers neither reply nor report.
+    auto own = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->detailWishTableView->cellForRow(IndexPath{0, 1}));
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->replyCommentButton->isHidden());
+    EXPECT_TRUE(own->complaintButton->isHidden());
+}
+
+TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
+                                                     comment("c2", "10001", "小林", "回复阿芳：[^_^]谢谢"),
+                                                     comment("c3", "10010", "小周", "加油")},
+                                                    3)));
+    auto wish = WishTableListModel::init();
+    wish->requestId = "5001";
+    auto screen = detailWishViewController::initWithItemModel(wish);
+    screens.push_back(screen);
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->commentList().size() == 3 && !screen->itemModel->true_name.empty(); }));
+    auto& table = *screen->detailWishTableView;
+    screen->didSelectRow(table, IndexPath{0, 1});  // the member's own comment
+    driver->settle();
+    EXPECT_FALSE(driving::topSheet());
+    screen->didSelectRow(table, IndexPath{0, 2});
+    driver->settle();
+    auto sheet = driving::topSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(driving::sheetButtonTitles(*sheet), (std::vector<std::string>{"举报", "回复小周", "取消"}));
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "回复小周").ok());
+    driver->settle();
+    EXPECT_EQ(screen->messageTextView()->placeholder(), "回复小周：");
+    screen->view()->endEditing(true);
+    driver->settle();
+    screen->didSelectRow(table, IndexPath{0, 2});
+    driver->settle();
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ComplainViewController"; }));
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    EXPECT_EQ(form->bconentid, "c3");
+    EXPECT_EQ(form->buserid, "10010");
+    EXPECT_EQ(form->bturename, "小周");
+    EXPECT_EQ(form->turename, "阿梅");
+    EXPECT_EQ(form->type, "WISH");
+}
+
+TEST_F(WishDetail, PraiseCountsOnceAndItsWithdrawalNeverGoesBelowZero) {
+    detailAnswer(wishRow({.id = "5001", .praiseNum = "0", .isPraise = "true"}));
+    auto screen = open();
+    screen->pariseLaberClick();
+    screen->pariseLaberClick();  // a second tap while the first is under way
+    ASSERT_TRUE(until([&] { return screen->itemModel->isParise == "false"; }));
+    EXPECT_EQ(screen->itemModel->praiseNum, "0");
+    EXPECT_EQ(sent(ApiType::WithdrawPraise), 1U);
+    api.answerOnce(ApiType::Praise, ScriptedAnswer::envelope(Value::dictionary(), 9, "心愿已结束"));
+    screen->pariseLaberClick();
+    ASSERT_TRUE(until([&] { return sent(ApiType::Praise) == 1 && !Toast::toastsOn(*screen->view()).empty(); }));
+    EXPECT_FALSE(toastOn(screen, "不能赞自己")) << "the service's own reason is shown";
+    EXPECT_EQ(screen->itemModel->isParise, "false");
+    screen->pariseLaberClick();
+    ASSERT_TRUE(until([&] { return screen->itemModel->isParise == "true"; }));
+    EXPECT_EQ(screen->itemModel->praiseNum, "1");
+    auto row = std::dynamic_pointer_cast<detailWishTableViewCell>(screen->detailWishTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->conmenPariseLaber->text(), "已赞:(1)");
+}
+
+TEST_F(WishDetail, WithoutALoginNothingStaysLocked) {
+    UserModel::sharedUser()->setUserId(std::nullopt);
+    auto wish = WishTableListModel::init();
+    wish->requestId = "5001";
+    auto screen = detailWishViewController::initWithItemModel(wish);
+    screens.push_back(screen);
+    push(screen);
+    ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*screen->view()) && screen->commentList().size() == 2; }));
+    EXPECT_EQ(sent(ApiType::WishDetail), 0U);
+    ASSERT_TRUE(driver->tap("添加评论").ok());
+    driver->settle();
+    typeAndSend(*screen, "路过");
+    ASSERT_TRUE(until([&] { return toastOn(screen, "评论失败,请重新评论!"); }));
+    EXPECT_TRUE(screen->sendMessageBtn()->isEnabled());
+    EXPECT_EQ(sent(ApiType::PostComment), 0U);
+}
+
+TEST_F(WishDetail, TheHeaderShowsThreeOfFourPicturesAndTheCoverOnlyToTheWisher) {
+    detailAnswer(wishRow({.id = "5002", .userId = "10001", .state = "10", .pictures = {"a", "b", "c", "d"}, .helper = "10010"}));
+    auto own = open("5002");
+    shot("detail-own-being-helped");
+    auto& header = *own->headView;
+    EXPECT_FALSE(header.wishImageView3->isHidden());
+    LumenImageViewer viewer;
+    EXPECT_EQ(header.numberImagesForImageViewer(viewer), 4);
+    EXPECT_EQ(header.imageURLAtIndex(3, viewer), "d");
+    EXPECT_FALSE(header.helpDetailCover->isHidden());
+    EXPECT_EQ(header.helpState->text(), "帮助中");
+    EXPECT_DOUBLE_EQ(header.contantView->frame().origin.y, header.wishImageView1->frame().maxY() + 6);
+
+    detailAnswer(wishRow({.id = "5002", .userId = "10002", .state = "10", .helper = "10010"}));
+    auto other = open("5002");
+    EXPECT_TRUE(other->headView->helpDetailCover->isHidden());
+    EXPECT_DOUBLE_EQ(other->headView->contantView->frame().origin.y, other->headView->declareLaber->frame().maxY());
+}
+
+TEST_F(WishDetail, CommentPagesAdvanceOnlyPastNonEmptyPagesAndAFailureEndsLoading) {
+    auto screen = open();
+    api.answerOnce(ApiType::CommentList, ScriptedAnswer::envelope(commentPage({}, 2)));
+    screen->reloadWithPullingType(1);
+    ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 2 && !screen->pullingDelegate->isReloading(); }));
+    EXPECT_EQ(screen->currentPage, 1) << "an empty page is asked for again";
+    api.answerOnce(ApiType::CommentList, ScriptedAnswer::drop());
+    screen->reloadWithPullingType(1);
+    ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 3; }));
+    settle();
+    EXPECT_FALSE(screen->pullingDelegate->isReloading());
+    EXPECT_EQ(api.requestsOfType(ApiType::CommentList)[2].field("sPage"), "2");
+    api.answerOnce(ApiType::CommentList, ScriptedAnswer::envelope(commentPage({comment("c3", "10010", "小周", "顶")}, 3)));
+    screen->reloadWithPullingType(1);
+    ASSERT_TRUE(until([&] { return screen->commentList().size() == 3; }));
+    EXPECT_EQ(screen->currentPage, 2);
+    EXPECT_EQ(screen->itemModel->commentNum, "3");
+}
+
+TEST_F(WishDetail, TheHelpNotificationActsOnTheHelpedWishOnlyAndOnce) {
+    auto first = open("5001");
+    detailAnswer(wishRow({.id = "5003"}));
+    auto second = open("5003");
+    auto post = [](Value info) { NotificationCenter::defaultCenter().post(kWishShowAddBeanNotification, nullptr, info); };
+    post(Value::dictionary({{"wishId", "5003"}}));
+    driver->settle();
+    EXPECT_EQ(second->itemModel->state, "10");
+    EXPECT_EQ(first->itemModel->state, "1");
+    EXPECT_TRUE(toastOn(second, "     已帮助\n成功冻结分享豆")) << "no number is made up";
+    EXPECT_TRUE(second->actionBarTitles().empty());
+    second->itemModel->state = "1";
+    post(Value::dictionary({{"wishId", "5003"}, {"wishBeanStr", "20"}}));
+    driver->settle();
+    EXPECT_EQ(second->itemModel->state, "1") << "a second notification shows nothing";
+    post(Value::dictionary({{"wishBeanStr", "20"}}));
+    driver->settle();
+    EXPECT_EQ(first->itemModel->state, "1") << "a wish nobody started helping here stays as it is";
+}
+
+TEST_F(WishDetail, FaceToFaceHelpSendsFromTheDetailAndTheCourierGoesOnToTheReceiverScreen) {
+    auto screen = open();
+    screen->clickHelpBtn();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    auto form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    shot("help-sender-form");
+    ASSERT_TRUE(form && form->confirmBlock);
+    EXPECT_TRUE(form->faceShareButton->isEnabled());
+    EXPECT_EQ(screen->wishModel->itemLocalID, std::optional<std::string>("5001"));
+    ASSERT_TRUE(screen->wishModel->belongToRequest);
+    EXPECT_EQ(screen->wishModel->belongToRequest->owner()->true_name, std::optional<std::string>("阿梅"));
+
+    screen->wishModel->isFaceToFaceShare = true;
+    api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", ""}})));
+    form->confirmBlock();
+    form->confirmBlock();  // twice: one help goes out
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == screen && screen->itemModel->state == "10"; }));
+    EXPECT_TRUE(toastOn(screen, "     已帮助\n成功冻结0颗分享豆"));
+    ASSERT_EQ(sent(ApiType::HelpWish), 1U);
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("order"), "1");
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("wishId"), "5001");
+
+    screen->wishModel->isFaceToFaceShare = false;
+    navigation->pushViewController(form, false);
+    screen->helpConfirmed();
+    driver->settle();
+    auto receiver = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(receiver);
+    EXPECT_EQ(receiver->helpType, "WISH");
+    EXPECT_EQ(receiver->donationLocalIDStr, "5001");
+    EXPECT_TRUE(receiver->confirmBlock);
+}
+
+TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
+    api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", "20"}})));
+    auto screen = open();
+    auto startHelp = [&] {
+        screen->clickHelpBtn();
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    };
+    // Face to face: the form's face-to-face screen confirms, the detail sends.
+    startHelp();
+    auto form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    form->faceShareButtonDidPressed();
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "FaceToFaceShareViewController"; }));
+    shot("help-face-to-face");
+    std::dynamic_pointer_cast<FaceToFaceShareViewController>(navigation->topViewController())->confirmButtonDidPressed();
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == screen && screen->itemModel->state == "10"; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("order"), "1");
+    EXPECT_TRUE(toastOn(screen, "     已帮助\n成功冻结20颗分享豆"));
+
+    // By courier: "下单收件" goes on to the receiver screen, which sends and comes back.
+    screen->itemModel->state = "1";
+    startHelp();
+    form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    auto& where = *screen->wishModel->address();
+    where.provinceId = "330000";
+    where.provinceName = "浙江";
+    where.cityId = "330100";
+    where.cityName = "杭州";
+    where.address = "文三路90号";
+    form->confirmButtonDidPressed();
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }));
+    shot("help-courier-receiver");
+    auto receiver = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(receiver->confirmBlock);
+    receiver->confirmBlock();
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == screen; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("order"), "0");
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("wishId"), "5001");
+}
+
+TEST_F(WishDetail, AFailedHelpHandOutOrCancelShowsTheError) {
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        detailAnswer(wishRow({.id = "5002", .userId = "10001", .state = "10", .helper = "10010"}));
+        auto screen = open("5002");
+        const auto alertsBefore = NetController::shownAlerts().size();
+        api.answerOnce(ApiType::CancelItem, failure);
+        screen->comfirmSendBean();
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() == alertsBefore + 1; }));
+        EXPECT_EQ(screen->itemModel->state, "10");
+        EXPECT_FALSE(screen->headView->helpDetailCover->isHidden());
+        navigation->popViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WishDetail, HandingOutAndCancelling) {
+    detailAnswer(wishRow({.id = "5002", .userId = "10001", .state = "10", .helper = "10010"}));
+    auto screen = open("5002");
+    screen->comfirmSendBean();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return screen->itemModel->state == "2"; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::CancelItem)[0].field("state"), "2");
+    EXPECT_TRUE(screen->headView->helpDetailCover->isHidden());
+    EXPECT_EQ(screen->headView->helpState->text(), "已帮助");
+    EXPECT_TRUE(toastOn(screen, "悬赏豆已派发!"));
+
+    detailAnswer(wishRow({.id = "5003", .userId = "10001"}));
+    auto open3 = open("5003");
+    open3->clickcancelBtn();
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return open3->itemModel->state == "3"; }));
+    EXPECT_EQ(open3->actionBarTitles(), std::vector<std::string>{"已取消"});
+    EXPECT_EQ(api.requestsOfType(ApiType::CancelItem)[1].field("state"), "3");
+}
+
+TEST_F(WishDetail, TheMoreMenuListsInstalledPlatformsInBothLooksAndRecordsTheShare) {
+    struct Case {
+        const char* name;
+        bool weChat, qq, weibo;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {{"none", false, false, false, {}},
+                          {"QQ only", false, true, false, {"QQ好友", "QQ空间"}},
+                          {"WeChat and Weibo", true, false, true, {"微信好友", "朋友圈", "微博"}}};
+    auto screen = open();
+    for (const unsigned version : {7U, 8U}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(version));
+            WeChatKit::shared()->setWXAppInstalled(c.weChat);
+            QQKit::shared()->setQQInstalled(c.qq);
+            WeiboKit::shared()->setWeiboAppInstalled(c.weibo);
+            CUserInfoDTO::instance()->clearShareDic();
+            screen->shareThirdPlatform(version);
+            driver->settle();
+            auto sheet = screen->moreSheet;
+            ASSERT_TRUE(sheet);
+            std::vector<std::string> titles;
+            for (const auto& t : sheet->targets()) titles.push_back(t.title);
+            EXPECT_EQ(titles, c.titles);
+            if (version < 8) {
+                ASSERT_TRUE(sheet->iconSheet());
+                EXPECT_EQ(driving::sheetButtonTitles(*sheet->iconSheet()), (std::vector<std::string>{"关注", "举报", "取消"}));
+            } else {
+                ASSERT_TRUE(sheet->alert());
+                EXPECT_EQ(driving::alertActionTitles(*sheet->alert()), (std::vector<std::string>{"取消", "关注", "举报"}));
+                if (!c.titles.empty()) {
+                    const auto tapped = driver->tap(c.titles.front());
+                    ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+                    driver->settle();
+                    EXPECT_TRUE(sheet->alert()->presentingViewController()) << "a tile leaves the alert open";
+                }
+            }
+            if (!c.titles.empty()) {
+                screen->DidTapOnItemAtIndex(0);
+                EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["id"], Value("5001"));
+                EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["type"], Value("WISH"));
+                EXPECT_EQ(UserDefaults::standard()->stringForKey("shareBeansType"), "WISH");
+                EXPECT_EQ(UserDefaults::standard()->stringForKey("beansTypeId"), "111");
+                // WeChat sends once the picture has loaded.
+                if (c.weChat) {
+                    EXPECT_TRUE(until([&] { return !WeChatKit::shared()->sendRequests().empty(); }));
+                }
+            }
+            if (version >= 8) shot(std::string("more-") + (c.titles.empty() ? "none" : c.titles.front()));
+            if (sheet->alert()) sheet->alert()->dismissViewControllerAnimated(false);
+            if (sheet->iconSheet()) sheet->iconSheet()->dismissWithClickedButtonIndex(2, false);
+            driver->settle();
+            // A platform's answer may have left an alert.
+            for (int i = 0; i < 3 && driving::topAlert(); ++i) {
+                (void)driving::pressAlertButtonAtIndex(*driver, 0);
+                driver->settle();
+            }
+        }
+    }
+    EXPECT_FALSE(QQKit::shared()->sends().empty());
+}
+
+TEST_F(WishDetail, FollowingTwiceFollowsThenUnfollowsAndReportingOpensTheForm) {
+    auto screen = open();
+    int posted = 0;
+    ObserverSet watch;
+    watch.observe("kRemoveFocuseOnItemNotification", [&posted](const Notification&) { ++posted; });
+    screen->shareThirdPlatform(7);
+    screen->focuseButtonDidPressed();
+    ASSERT_TRUE(until([&] { return posted == 1; }));
+    EXPECT_TRUE(toastOn(screen, "已经关注该物品"));
+    screen->focuseButtonDidPressed();
+    ASSERT_TRUE(until([&] { return posted == 2; }));
+    EXPECT_TRUE(toastOn(screen, "已经取消关注"));
+    EXPECT_EQ(sent(ApiType::FocusItem), 1U);
+    EXPECT_EQ(sent(ApiType::UnfocusItem), 1U);
+    EXPECT_FALSE(screen->shareItem->isFocused);
+    screen->reportWish();
+    driver->settle();
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->index, ComplainViewController::kWishIndex);
+    EXPECT_EQ(form->key, "5001");
+    EXPECT_EQ(form->type, "WISH");
+}
+
+TEST_F(WishDetail, AFailedDetailTellsTheMemberAndTheOverlayGoes) {
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        api.answer(ApiType::WishDetail, failure);
+        auto wish = WishTableListModel::init();
+        wish->requestId = "5001";
+        auto screen = detailWishViewController::initWithItemModel(wish);
+        screens.push_back(screen);
+        push(screen);
+        ASSERT_TRUE(until([&] { return sent(ApiType::WishDetail) >= 1 && driver->showsText("请求数据失败"); }));
+        ASSERT_TRUE(until([&] { return screen->commentList().size() == 2; })) << "the comments still load";
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+        navigation->popViewControllerAnimated(false);
+        api.clearRecords();
+        letTipsGo();
+    }
+}
+
+}  // namespace
+}  // namespace kv

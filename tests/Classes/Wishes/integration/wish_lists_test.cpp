@@ -1,0 +1,149 @@
+// The wish lists against the loopback service: tabs by tap and by swipe
+// offset, one first page per tab in flight, the footer's place, refreshes and
+// pages that fail, the cache of the wish list, what a row opens, and the
+// fulfilled-wish list that asks again on every appearance.
+#include <gtest/gtest.h>
+
+#include "wishes_support.h"
+#include "Activities/CampaignDonationsMainVC.h"
+#include "Foundation/CFileOperate.h"
+#include "Items/HomePageTemplateModel.h"
+#include "Wishes/MyHelpWishViewController.h"
+#include "Wishes/WishTableListTableViewCell.h"
+#include "Wishes/WishTableListViewController.h"
+#include "Wishes/detailWishViewController.h"
+#include "Wishes/myWishListViewController.h"
+#include "Wishes/myWishLishVC.h"
+#include "ui/ProgressOverlay.h"
+
+namespace kv {
+namespace {
+
+using namespace wishes_test;
+
+class WishLists : public WishesFixture {
+  protected:
+    template <class Screen>
+    std::shared_ptr<Screen> open(std::shared_ptr<Screen> screen) {
+        push(screen);
+        EXPECT_TRUE(until([&] { return screen->tablesBuilt() && !ProgressOverlay::overlayFor(*screen->view()); }));
+        return screen;
+    }
+    static void swipeTo(WishTabsViewController& screen, double x) { screen.pagingView()->setContentOffset(Point{x, 0}); }
+};
+
+TEST_F(WishLists, TheSwipeOffsetPicksTheTab) {
+    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
+    api.answer(ApiType::HelpedWishes, ScriptedAnswer::envelope(wishPage({{.id = "2", .state = "10"}})));
+    auto all = open(WishTableListViewController::init());
+    auto helped = open(MyHelpWishViewController::init());
+    struct Case {
+        WishTabsViewController* screen;
+        double x;
+        long tab;
+    };
+    for (const Case& c : {Case{all.get(), 159, 0}, Case{all.get(), 160, 1}, Case{all.get(), 479, 1},
+                          Case{all.get(), 480, 2}, Case{helped.get(), 160, 0}, Case{helped.get(), 161, 1}}) {
+        SCOPED_TRACE(c.x);
+        swipeTo(*c.screen, c.x);
+        EXPECT_EQ(c.screen->currentTab(), c.tab);
+    }
+    shot("list-swiped");
+}
+
+TEST_F(WishLists, ATabAsksOnceWhileItsFirstPageIsUnderWayAndTheFooterFollowsTheRows) {
+    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "1"}, {.id = "2"}, {.id = "3"}, {.id = "4"}})));
+    auto screen = open(myWishLishVC::init());
+    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "5", .state = "10"}, {.id = "6", .state = "10"}})).after(0.3));
+    screen->selectTab(1, true);
+    for (double x : {330.0, 340.0, 350.0}) swipeTo(*screen, x);
+    ASSERT_TRUE(until([&] { return screen->rows(1).size() == 2; }));
+    EXPECT_EQ(sent(ApiType::MemberWishes), 2U);
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberWishes)[1].field("state"), "10");
+    const double height = screen->table(0)->frame().size.height;
+    ASSERT_LT(height, 4 * WishTableListTableViewCell::kCellHeight);
+    EXPECT_DOUBLE_EQ(screen->footer(0)->frame().origin.y, 4 * WishTableListTableViewCell::kCellHeight);
+    EXPECT_DOUBLE_EQ(screen->footer(1)->frame().origin.y, height) << "fewer rows than fill the table";
+    // Entering it again asks nothing while it has rows.
+    screen->selectTab(1, true);
+    settle();
+    EXPECT_EQ(sent(ApiType::MemberWishes), 2U);
+    // A further page follows the last row; an empty tab pages nothing.
+    screen->loadMoreWishList(1);
+    ASSERT_TRUE(until([&] { return sent(ApiType::MemberWishes) == 3; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberWishes)[2].field("minTm"), "20241201120000000");
+    ASSERT_TRUE(until([&] { return screen->rows(1).size() == 4; }));
+    screen->loadMoreWishList(2);
+    settle();
+    EXPECT_EQ(sent(ApiType::MemberWishes), 3U);
+}
+
+TEST_F(WishLists, FailedRefreshesAndPagesKeepTheRowsAndEndLoading) {
+    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "1"}, {.id = "2"}})));
+    api.answer(ApiType::HelpedWishes, ScriptedAnswer::envelope(wishPage({{.id = "3", .state = "10"}})));
+    auto all = open(WishTableListViewController::init());
+    auto helped = open(MyHelpWishViewController::init());
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        api.answerOnce(ApiType::HelpedWishes, failure);
+        helped->refrashWishList(0);
+        api.answerOnce(ApiType::HelpedWishes, failure);
+        helped->loadMoreWishList(0);
+        ASSERT_TRUE(until([&] { return !helped->header(0)->isLoading() && !helped->footer(0)->isLoading(); }));
+        settle();
+        EXPECT_EQ(helped->rows(0).size(), 1U);
+        api.answerOnce(ApiType::WishList, failure);
+        all->refrashWishList(0);
+        ASSERT_TRUE(until([&] { return driver->showsText("请求数据失败"); }));
+        EXPECT_EQ(all->rows(0).size(), 2U);
+        letTipsGo();
+    }
+}
+
+TEST_F(WishLists, AFailedFirstPageStillBuildsTheTablesToPullAgain) {
+    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(Value::dictionary(), 4, "稍后再试"));
+    auto screen = open(myWishLishVC::init());
+    EXPECT_TRUE(screen->tablesBuilt());
+    EXPECT_TRUE(screen->rows(0).empty());
+    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
+    screen->refrashWishList(0);
+    ASSERT_TRUE(until([&] { return screen->rows(0).size() == 1; }));
+}
+
+TEST_F(WishLists, TheWishListShowsItsCacheAndRowsOpenTheDetailOrTheCampaign) {
+    Value rows = wishPage({{.id = "7001", .kind = "2"}, {.id = "5001"}})["wishes"];
+    ASSERT_TRUE(CFileOperate().saveArrayToFile(rows, Value("所有心愿")));
+    auto screen = WishTableListViewController::init();
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->rows(0).size() == 2; }));
+    EXPECT_EQ(sent(ApiType::WishList), 0U) << "the cached first page shows without asking";
+    screen->didSelectRow(*screen->table(0), IndexPath{0, 0});
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "CampaignDonationsMainVC"; }));
+    auto campaign = std::dynamic_pointer_cast<CampaignDonationsMainVC>(navigation->topViewController());
+    ASSERT_TRUE(campaign && campaign->model);
+    EXPECT_EQ(campaign->model->redirect_param, std::optional<std::string>("7001"));
+    navigation->popViewControllerAnimated(false);
+    screen->didSelectRow(*screen->table(0), IndexPath{0, 1});
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "detailWishViewController"; }));
+}
+
+TEST_F(WishLists, TheFulfilledListAsksOnEveryAppearanceAndPullsNothing) {
+    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "1", .state = "2"}})));
+    auto screen = myWishListViewController::initWithModel(WishTableListModel::init());
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->dataScourse.size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberWishes)[0].field("state"), "2");
+    screen->refreshData();
+    screen->loadMoreData();
+    settle();
+    EXPECT_EQ(sent(ApiType::MemberWishes), 1U);
+    EXPECT_FALSE(screen->pullingDelegate()->isReloading());
+    navigation->pushViewController(std::make_shared<ViewController>(), false);
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(until([&] { return sent(ApiType::MemberWishes) == 2; }));
+    settle();
+    EXPECT_EQ(screen->dataScourse.size(), 1U) << "each wish once";
+}
+
+}  // namespace
+}  // namespace kv

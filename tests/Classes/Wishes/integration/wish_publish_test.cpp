@@ -1,0 +1,255 @@
+// Publishing a wish against the loopback service and picture store: the
+// 500-unit limit by keyboard, the draft, "下一步", the photo strip, the
+// contact checks in their order, what API 135 carries with and without
+// photos, a photo the store refuses, a double tap, and the draft kept until
+// a publication succeeds.
+#include <gtest/gtest.h>
+
+#include "wishes_support.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemImageModel.h"
+#include "Publishing/shareSuccessDonationVC.h"
+#include "Wishes/publishWishAddressVC.h"
+#include "Wishes/publishWishVC.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Keyboard.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+using namespace wishes_test;
+
+class WishPublish : public WishesFixture {
+  protected:
+    void SetUp() override {
+        WishesFixture::SetUp();
+        Keyboard::shared()->setInputLanguage("en-US");
+        api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary(
+                                             {{"uploadToken", "token-1"}, {"imgserver", "imgserver"}, {"dir", "2026/12"},
+                                              {"fileName", "w.jpg"}})));
+        api.answer(ApiType::PublishWish, ScriptedAnswer::envelope(Value::dictionary({{"id", "5100"}, {"state", "0"}})));
+    }
+    void TearDown() override {
+        Keyboard::shared()->setInputLanguage("en-US");
+        WishesFixture::TearDown();
+    }
+    std::shared_ptr<publishWishVC> openForm() {
+        auto form = publishWishVC::init();
+        push(form);
+        return form;
+    }
+    static std::string draft() { return UserDefaults::standard()->stringForKey(publishWishVC::kDraftKey); }
+    static ImagePtr picture(int shade) { return Image::withColor(Color::rgb(shade, 80, 40), Size{120, 90}); }
+    // The contact step with a record filled as the contact form fills it.
+    std::shared_ptr<publishWishAddressVC> contactStep(int photos, const std::string& name = "小林",
+                                                      const std::string& phone = "13800000000",
+                                                      const std::string& city = "杭州", const std::string& detail = "文三路90号") {
+        auto form = openForm();
+        form->publishWishTextView->setText("想要一个书架");
+        for (int i = 0; i < photos; ++i) form->addPickedPicture(picture(40 * i));
+        form->rightBarButtonItemAction();
+        driver->settle();
+        auto step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController());
+        EXPECT_TRUE(step);
+        auto record = step->donationModel;
+        record->owner()->setUserName(name);
+        record->owner()->phone = phone;
+        auto& where = *record->address();
+        where.provinceId = "330000";
+        where.provinceName = "浙江";
+        where.cityId = city.empty() ? "" : "330100";
+        where.cityName = city;
+        where.address = detail;
+        step->getPublicWishData(record);
+        return step;
+    }
+};
+
+TEST_F(WishPublish, TheTextLimitByKeyboard) {
+    struct Case {
+        const char* what;
+        const char* language;
+        std::size_t before;
+        std::string typed;
+        std::size_t kept;
+        bool toastAndClosed;
+    };
+    const Case cases[] = {{"another keyboard cuts silently", "en-US", 499, std::string(101, 'b'), 500, false},
+                          {"500 exactly stays", "en-US", 499, "b", 500, false},
+                          {"the Chinese keyboard closes and says why", "zh-Hans", 499, "好", 500, true},
+                          {"an emoji across the limit goes whole", "en-US", 499, "😀", 499, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keyboard::shared()->setInputLanguage(c.language);
+        auto form = openForm();
+        form->publishWishTextView->setText(std::string(c.before, 'a'));
+        ASSERT_TRUE(driver->tap(*form->publishWishTextView).ok());
+        ASSERT_TRUE(driving::typeText(c.typed).ok());
+        driver->settle();
+        EXPECT_EQ(utf16Length(form->publishWishTextView->text()), c.kept);
+        EXPECT_EQ(driver->showsText("请限制输入字符在500以内"), c.toastAndClosed);
+        EXPECT_EQ(!form->publishWishTextView->isFirstResponder(), c.toastAndClosed);
+        if (c.toastAndClosed) {
+            EXPECT_EQ(utf16Length(draft()), 500U) << "the draft never holds more";
+        }
+        navigation->popViewControllerAnimated(false);
+        settle(0.4);
+    }
+}
+
+TEST_F(WishPublish, TheDraftComesBackAndNextFollowsTheEndOfEditing) {
+    auto empty = openForm();
+    EXPECT_FALSE(empty->nextButton()->isEnabled());
+    ASSERT_TRUE(driver->tap(*empty->publishWishTextView).ok());
+    ASSERT_TRUE(driving::typeText("想要一盏台灯").ok());
+    driver->settle();
+    EXPECT_FALSE(empty->nextButton()->isEnabled()) << "typing leaves it as it was";
+    empty->view()->endEditing(true);
+    driver->settle();
+    EXPECT_TRUE(empty->nextButton()->isEnabled());
+    EXPECT_EQ(draft(), "想要一盏台灯");
+    navigation->popViewControllerAnimated(false);
+    auto again = openForm();
+    EXPECT_EQ(again->publishWishTextView->text(), "想要一盏台灯");
+    EXPECT_TRUE(again->nextButton()->isEnabled());
+    shot("publish-form-with-draft");
+    // An empty text refuses "下一步"; a reward left empty goes as "0".
+    again->publishWishTextView->setText("");
+    again->rightBarButtonItemAction();
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("您还没有设置心愿的内容呢"));
+    again->publishWishTextView->setText("想要一盏台灯");
+    again->rightBarButtonItemAction();
+    driver->settle();
+    auto step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController());
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->publicWishDic["rewardBean"], Value("0"));
+    EXPECT_EQ(step->publicWishDic["story"], Value("想要一盏台灯"));
+    EXPECT_EQ(step->publicWishDic["userId"], Value("10001"));
+    EXPECT_EQ(step->donationModel, again->creatingBaskModel());
+}
+
+TEST_F(WishPublish, PhotosKeepTheirThreeListsInStep) {
+    auto form = openForm();
+    ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, false);
+    form->AddDataBtClicked();
+    driver->settle();
+    auto sheet = driving::topSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(driving::sheetButtonTitles(*sheet), (std::vector<std::string>{"相册", "照片流", "取消"}));
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "取消").ok());
+    ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
+    const auto a = picture(10), b = picture(120), c = picture(240);
+    for (const auto& p : {a, b, c}) form->addPickedPicture(p);
+    driver->settle();
+    EXPECT_TRUE(form->addPhotoBtn->isHidden());
+    shot("publish-form-three-photos");
+    form->delDataBtClicked(1);
+    driver->settle();
+    EXPECT_FALSE(form->addPhotoBtn->isHidden());
+    EXPECT_EQ(form->pictures(), (std::vector<ImagePtr>{a, c}));
+    EXPECT_EQ(form->entries().size(), 2U);
+    EXPECT_EQ(form->photoCount(), 2U);
+    const auto& list = form->creatingBaskModel()->itemImagesModelArray;
+    ASSERT_EQ(list.size(), 2U);
+    EXPECT_EQ(std::dynamic_pointer_cast<ItemImageModel>(list[1])->orignalImage, c);
+}
+
+TEST_F(WishPublish, TheContactChecksRunInOrder) {
+    struct Case {
+        const char* name;
+        const char* phone;
+        const char* city;
+        const char* detail;
+        const char* tip;
+    };
+    const Case cases[] = {{"", "12800000000", "", "", "请输入名字"},
+                          {"小林", "12800000000", "", "", "请输入正确的联系电话"},
+                          {"小林", "13800000000", "", "文三路", "请选择正确寄件地址"},
+                          {"小林", "13800000000", "杭州", "", "请输入详细寄件地址"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        auto step = contactStep(0, c.name, c.phone, c.city, c.detail);
+        step->rightBarButtonItemAction();
+        driver->settle();
+        EXPECT_TRUE(driver->showsText(c.tip));
+        EXPECT_EQ(sent(ApiType::PublishWish), 0U);
+        navigation->popToRootViewControllerAnimated(false);
+        letTipsGo();
+    }
+}
+
+TEST_F(WishPublish, WhatTheWishCarriesWithTwoOneOrNoPhotos) {
+    for (const int photos : {2, 1, 0}) {
+        SCOPED_TRACE(photos);
+        UserDefaults::standard()->setObject(Value("草稿"), publishWishVC::kDraftKey);
+        api.clearRecords();
+        auto step = contactStep(photos);
+        step->rightBarButtonItemAction();
+        step->rightBarButtonItemAction();  // a double tap posts once
+        ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "shareSuccessDonationVC"; }));
+        settle();
+        ASSERT_EQ(sent(ApiType::PublishWish), 1U);
+        const auto posted = api.requestsOfType(ApiType::PublishWish)[0];
+        EXPECT_EQ(posted.field("name"), "小林");
+        EXPECT_EQ(posted.field("districtId"), "");
+        EXPECT_EQ(posted.field("ticket"), "ticket-10001");
+        auto page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
+        EXPECT_EQ(page->titleStr, publishWishAddressVC::kSuccessText);
+        EXPECT_EQ(page->beansTypeId, "5100");
+        if (photos == 0) {
+            EXPECT_FALSE(posted.field("fileNames"));
+            EXPECT_FALSE(posted.field("firstImgUrl"));
+            EXPECT_EQ(page->donationModel->story, std::optional<std::string>("想要一个书架"));
+        } else {
+            const std::string name = "2026/12/w.jpg";
+            EXPECT_EQ(posted.field("fileNames"), photos == 2 ? name + "," + name : name);
+            EXPECT_EQ(posted.field("firstImgUrl"), name);
+            const std::string address = *page->donationModel->firstImageUrl;
+            EXPECT_EQ(address, publishWishAddressVC::firstPictureAddress(name));
+            EXPECT_EQ(address.find("//imgserver"), std::string::npos) << address;
+        }
+        EXPECT_EQ(draft(), "") << "a publication forgets the draft";
+        if (photos == 2) shot("publish-success");
+        navigation->popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) {
+    UserDefaults::standard()->setObject(Value("想要一个书架"), publishWishVC::kDraftKey);
+    store.rejectToken("token-1");
+    auto step = contactStep(1);
+    step->rightBarButtonItemAction();
+    ASSERT_TRUE(until([&] { return driver->showsText(publishWishAddressVC::kPhotoFailedText); }));
+    for (int i = 0; i < 3 && driving::topAlert(); ++i) (void)driving::pressAlertButtonAtIndex(*driver, 0);
+    EXPECT_EQ(sent(ApiType::PublishWish), 0U) << "a wish never goes out without its photo";
+    EXPECT_FALSE(step->isSubmitting());
+    navigation->popToRootViewControllerAnimated(false);
+    letTipsGo();
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
+        api.answerOnce(ApiType::PublishWish, failure);
+        auto plain = contactStep(0);
+        const auto before = sent(ApiType::PublishWish);
+        plain->rightBarButtonItemAction();
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_EQ(driving::topAlert()->title(), "提交失败");
+        EXPECT_EQ(sent(ApiType::PublishWish), before + 1);
+        EXPECT_EQ(draft(), "想要一个书架");
+        EXPECT_EQ(navigation->topViewController(), plain);
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
+        navigation->popToRootViewControllerAnimated(false);
+        settle(0.5);
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,95 @@
+// The wish screens against the loopback service: the logged-in member 小林
+// (10001) of the comment screens' fixture, wish rows as the service sends
+// them, and screenshots under wishes/.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../Comments/integration/loopback_support.h"
+#include "Foundation/ApiTypes.h"
+#include "foundation/Json.h"
+
+namespace kv::wishes_test {
+
+using test::ScriptedAnswer;
+
+struct RowSpec {
+    std::string id;
+    std::string userId = "10002";
+    std::string state = "1";
+    std::vector<std::string> pictures{};
+    std::string helper{};  // the helping member's id; none leaves "helperInfo" a text
+    std::string kind = "1";
+    std::string praiseNum = "3";
+    std::string isPraise = "false";
+};
+
+inline Value wishRow(const RowSpec& s) {
+    Value pictures = Value::array();
+    for (const auto& p : s.pictures) pictures.append(p);
+    Value helper = Value("");
+    if (!s.helper.empty())
+        helper = Value::dictionary(
+            {{"userid", s.helper}, {"true_name", "小周"}, {"usr_img", "http://127.0.0.1:9/zhou.png"}, {"declaration", "乐于助人"}});
+    return Value::dictionary(
+        {{"wishSimpleInfo", Value::dictionary({{"requestId", s.id}, {"title", "心愿" + s.id}, {"story", "想要一个台灯" + s.id},
+                                              {"state", s.state}, {"rewardBean", "5"}, {"icon", ""}, {"imgs", pictures},
+                                              {"_type", s.kind}, {"updateTm", "20241201120000000"}})},
+         {"userInfo", Value::dictionary({{"userid", s.userId}, {"username", "m" + s.userId}, {"true_name", "阿梅"},
+                                         {"usr_img", ""}})},
+         {"extWisherInfo", Value::dictionary({{"fromCity", "杭州"}, {"reputation", "88"}, {"declaration", "爱分享"},
+                                              {"userLevelDetail", Value::dictionary({{"level", "3"}})}})},
+         {"relateToWish", Value::dictionary({{"commentNum", "2"}, {"newRequestNum", "0"}, {"praiseNum", s.praiseNum},
+                                             {"isPraise", s.isPraise}})},
+         {"helperInfo", helper}});
+}
+
+inline Value wishPage(std::initializer_list<RowSpec> rows) {
+    Value list = Value::array();
+    for (const auto& r : rows) list.append(wishRow(r));
+    return Value::dictionary({{"wishes", list}});
+}
+
+inline Value comment(const std::string& id, const std::string& userId, const std::string& name, const std::string& content) {
+    return Value::dictionary({{"id", id}, {"key", "5001"}, {"type", "WISH"}, {"userid", userId}, {"true_name", name},
+                              {"usr_img", ""}, {"content", content}, {"createTm", "20241201120000000"}});
+}
+
+inline Value commentPage(std::vector<Value> comments, long count) {
+    Value list = Value::array();
+    for (auto& c : comments) list.append(c);
+    return Value::dictionary({{"commentCount", count}, {"comments", list}});
+}
+
+class WishesFixture : public comments_test::LoopbackFixture {
+  protected:
+    void shot(const std::string& name) {
+        std::filesystem::create_directories(test::outputDirectory() + "/wishes");
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/wishes/" + name + ".png").ok());
+    }
+    std::size_t sent(int type) const { return api.requestsOfType(type).size(); }
+    // Lets real time pass to see that nothing more arrives.
+    void settle(double seconds = 0.3) {
+        RunLoop::main().runUntil(
+            [&] {
+                driver->runUntilIdle();
+                return false;
+            },
+            seconds);
+    }
+    // Lets the tips and toasts shown so far run out (the clock is manual).
+    void letTipsGo() {
+        RunLoop::main().advance(1.6);
+        driver->settle();
+    }
+    // The three failures a member can meet.
+    static std::vector<std::pair<std::string, ScriptedAnswer>> failures() {
+        return {{"flg", ScriptedAnswer::envelope(Value::dictionary(), 7, "服务繁忙")},
+                {"no connection", ScriptedAnswer::drop()},
+                {"unparsable", ScriptedAnswer::truncatedJson()}};
+    }
+};
+
+}  // namespace kv::wishes_test
