@@ -430,8 +430,11 @@ void DonOrganizationSenderInfoVC::submit(const std::optional<Date>& bookTime) {
                     picker->orderDateViewControllerDismissBlock = [weak, weakPicker](const std::optional<Date>& date) {
                         if (auto shown = weakPicker.lock()) shown->removeFromHost();
                         auto screen = std::static_pointer_cast<DonOrganizationSenderInfoVC>(weak.lock());
-                        if (screen && date) screen->approveRequestWithBookTime(date);
+                        if (!screen) return;
+                        screen->orderPicker.reset();
+                        if (date) screen->approveRequestWithBookTime(date);
                     };
+                    self->orderPicker = picker;
                     picker->embedIn(*self);
                     return;
                 }

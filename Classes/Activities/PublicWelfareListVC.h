@@ -22,6 +22,7 @@ class Button;
 class DonationModel;
 class ImageView;
 class Label;
+class OrderDateViewController;
 class OrganizeModel;
 class PlaceHolderTextView;
 class PublicWelfareListVC;
@@ -113,6 +114,8 @@ class DonOrganizationSenderInfoVC : public ViewController {
 
     std::shared_ptr<Label> titleLabel, recevicerNameLabel, phoneNumberLabel, addressLabel, paymentStyleLabel;
     std::shared_ptr<Button> sendButton;
+    // The pick-up time picker while the service asks for a time.
+    std::shared_ptr<OrderDateViewController> orderPicker;
 
   private:
     void submit(const std::optional<Date>& bookTime);
