@@ -31,8 +31,8 @@ ImagePtr ActivityPicturePager::getPlaceHolderImage() { return Image::named("logo
 
 const std::shared_ptr<MyPageControl>& ActivityPicturePager::pageControl() {
     if (!pageControl_) {
-        pageControl_ = MyPageControl::initWithFrame({}, Image::named("page_state_normal.png"),
-                                                    Image::named("page_state_highlight.png"),
+        pageControl_ = MyPageControl::initWithFrame({}, Image::named("page_state_normal"),
+                                                    Image::named("page_state_highlight"),
                                                     static_cast<long>(urls_.size()), 8, 8);
         pageControl_->setTag(kPageControlTag);
         pageControl_->delegate = this;

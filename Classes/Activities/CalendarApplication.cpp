@@ -49,6 +49,7 @@ void CalendarApplyReasonVC::viewDidLoad() {
 
     auto next = std::make_shared<Button>(Rect{0, 0, 70, 40});
     next->setTitle("下一步");
+    next->setTitleColor(Color::white());
     next->titleLabel()->setFont(Font::boldSystem(17));
     std::weak_ptr<ViewController> weak = weak_from_this();
     next->addTarget(

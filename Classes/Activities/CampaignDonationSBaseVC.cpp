@@ -178,7 +178,7 @@ void CampaignDonationSBaseVC::buildHeader() {
     headerView->addSubview(commentLoadingView);
     rightBarButton = std::make_shared<Button>(Rect{0, 0, 80, 30});
     rightBarButton->titleLabel()->setFont(Font::system(14));
-    rightBarButton->setTitleColor(Color::rgb(134, 168, 41));
+    rightBarButton->setTitleColor(Color::white());
     layoutView();
 }
 

@@ -212,20 +212,21 @@ void PublicWelfareListVC::publicShareToSbWithCell(const PublicOrganiCell& cell) 
 
 const std::shared_ptr<View>& PublicWelfareListVC::welfareshareReasonView() {
     if (!reasonView_) {
-        reasonView_ = std::make_shared<View>(Rect{0, 0, 280, 200});
+        // The confirm button sits beside the caption, above the keyboard.
+        reasonView_ = std::make_shared<View>(Rect{0, 0, 280, 150});
         reasonView_->setBackgroundColor(Color::white());
         reasonView_->layer()->setCornerRadius(3);
         reasonView_->setClipsToBounds(true);
-        auto caption = plainLabel({12, 8, 256, 24}, 15, Color::rgb(51, 51, 51));
+        auto caption = plainLabel({12, 10, 180, 24}, 15, Color::rgb(51, 51, 51));
         caption->setText("分享理由");
         reasonView_->addSubview(caption);
-        shareReasonTextView = PlaceHolderTextView::initWithFrame({12, 36, 256, 110});
+        shareReasonTextView = PlaceHolderTextView::initWithFrame({12, 42, 256, 96});
         UIViewDraw::drawCommonBorderStyle(*shareReasonTextView);
         shareReasonTextView->setFont(Font::system(14));
         shareReasonTextView->setPlaceholder("说说为什么分享给他吧...");
         shareReasonTextView->setDelegate(this);
         reasonView_->addSubview(shareReasonTextView);
-        confirmShareButton = std::make_shared<Button>(Rect{12, 154, 256, 36});
+        confirmShareButton = std::make_shared<Button>(Rect{208, 8, 60, 28});
         confirmShareButton->setTitle("确定");
         confirmShareButton->layer()->setCornerRadius(3);
         confirmShareButton->setClipsToBounds(true);
