@@ -9,8 +9,11 @@
 #include "Activities/OrganizeModel.h"
 #include "Activities/PublicWelfareListVC.h"
 #include "Activities/ThemeActivitiesViewController.h"
+#include "Activities/UserDIYActivityDetailVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
+#include "Home/TemplateModel.h"
 #include "Items/DonationModel.h"
 #include "Items/HomePageTemplateModel.h"
 #include "Shell/UserModel.h"
@@ -104,6 +107,20 @@ void registerActivitiesScreens(ScreenRegistry& registry) {
                      };
                      return push(screen);
                  });
+    // As a "DIY" template opens it.
+    registry.add("UserDIYActivityDetailVC", {"id", "state"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto diy = std::make_shared<TemplateModel>();
+        diy->templateType = "DIY";
+        diy->templateId = arguments.valueOr("id", "7001");
+        diy->state = arguments.valueOr("state", "ON");
+        diy->name = "冬日暖心手作";
+        diy->organizer = "春苗助学会";
+        diy->introduction = "亲手织一条围巾、缝一个布偶，发布在活动里送给需要的人。活动期间发布的手作都会展示在这里。";
+        const std::string site = NetController::apiBaseAddress();
+        diy->detailImgUrls = std::vector<std::string>{site + "pictures/channel/plate_love@2x.png",
+                                                      site + "pictures/channel/plate_goods@2x.png"};
+        return push(UserDIYActivityDetailVC::initWithItemModel(diy));
+    });
     registry.add("CommunityOrgVC", {"id", "name", "city"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto member = std::make_shared<BasicUserModel>();
         member->setUserId(arguments.valueOr("id", "70001"));
