@@ -148,6 +148,25 @@ TEST_F(Campaign, OnesOwnCampaignCannotBePraised) {
     EXPECT_EQ(navigation->topViewController(), page);
 }
 
+TEST_F(Campaign, APraiseCountsOrSaysWhyItFailed) {
+    auto page = open("1", 1);
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::Praise, failure.answer);
+        const std::size_t told = NetController::shownAlerts().size();
+        ASSERT_TRUE(driver->tap(*page->praiseButton).ok());
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+        EXPECT_TRUE(page->praiseButton->isEnabled());
+        EXPECT_FALSE(page->praiseButton->isSelected());
+        EXPECT_EQ(page->praiseCountLabel->text(), "3");
+    }
+    server->answerOnce(ApiType::Praise, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(driver->tap(*page->praiseButton).ok());
+    ASSERT_TRUE(until([&] { return page->praiseCountLabel->text() == "4"; }));
+    EXPECT_TRUE(page->praiseButton->isSelected());
+    EXPECT_EQ(server->requestsOfType(ApiType::Praise).back().field("type"), std::string("COLL"));
+}
+
 TEST_F(Campaign, AFailedLoadShowsTheErrorAndCloses) {
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);

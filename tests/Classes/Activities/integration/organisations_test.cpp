@@ -266,6 +266,13 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
     EXPECT_FALSE(letter.field("key").has_value());
     ASSERT_TRUE(until([&] { return driver->showsText("站内信已发送"); }));
 
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::AddFriend, failure.answer);
+        const std::size_t told = NetController::shownAlerts().size();
+        page->addFriendsButtonPressed();
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+    }
     server->answer(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "已发送好友请求"));
     page->addFriendsButtonPressed();
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr && driving::topAlert()->message() == "已发送好友请求"; }));
