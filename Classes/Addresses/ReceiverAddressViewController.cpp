@@ -73,6 +73,16 @@ std::shared_ptr<ReceiverAddressViewController> ReceiverAddressViewController::in
     return std::make_shared<ReceiverAddressViewController>();
 }
 
+std::shared_ptr<View> ReceiverAddressViewController::ReceiveAddressNib() {
+    // Room under the last row, so that it scrolls clear of the screen's
+    // bottom edge. The footer floats over the rows while the list scrolls:
+    // it is see-through and lets taps reach the rows' buttons.
+    auto footer = std::make_shared<View>(Rect{0, 0, 320, kFooterHeight});
+    footer->setBackgroundColor(Color::clear());
+    footer->setUserInteractionEnabled(false);
+    return footer;
+}
+
 ReceiverAddressViewController::~ReceiverAddressViewController() {
     if (tableView) {
         tableView->setDataSource(nullptr);
@@ -172,6 +182,7 @@ void ReceiverAddressViewController::loadRecentAddresses() {
 }
 
 std::string ReceiverAddressViewController::regionText() const {
+    if (chosenLine_) return *chosenLine_;
     const std::string names = addressModel.provinceName + addressModel.cityName + addressModel.districtName;
     return names.empty() ? "" : " " + names;
 }
@@ -200,6 +211,7 @@ void ReceiverAddressViewController::addressBtClicked() {
     DeliverAddressPickViewController::pickFor(*this, [this](const ItemAddressModel& address, bool typedByHand) {
         addressModel = address;
         cacheAddressIntoUserDefaults(address, detailTextView->text());
+        chosenLine_.reset();
         reloadData();
         // The district is to be typed into the detail.
         if (typedByHand) {
@@ -270,6 +282,11 @@ void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPa
     const Value& entry = arryContainer[static_cast<std::size_t>(indexPath.row)];
     // The entry's own region becomes the address confirmed next.
     addressModel = RecentAddresses::addressOf(entry);
+    // The field shows the entry's own line; lines saved here already begin
+    // with the blank, which is not doubled.
+    const std::string line = entry["AddressTextField"].stringValue();
+    const auto first = line.find_first_not_of(' ');
+    chosenLine_ = first == std::string::npos ? "" : " " + line.substr(first);
     detailTextView->setText(entry["DetailTextView"].stringValue());
     cacheAddressIntoUserDefaults(addressModel, detailTextView->text());
     RecentAddresses::setPickedRow(pickedRowList, indexPath.row);
@@ -280,6 +297,14 @@ void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPa
     }
     reloadData();
     table.reloadData();
+}
+
+double ReceiverAddressViewController::heightForFooter(TableView&, long) {
+    return arryContainer.empty() ? 0 : kFooterHeight;
+}
+
+std::shared_ptr<View> ReceiverAddressViewController::viewForFooter(TableView&, long) {
+    return arryContainer.empty() ? nullptr : ReceiveAddressNib();
 }
 
 void ReceiverAddressViewController::dataEdit(ReceiveAddressCell& cell) {

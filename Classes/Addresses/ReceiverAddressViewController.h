@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Addresses/ItemAddressModel.h"
@@ -54,12 +55,15 @@ class ReceiverAddressViewController : public ViewController,
                                       public cellEditAndDeleDelegate {
   public:
     static constexpr std::size_t kDetailMaxLength = 40;
+    static constexpr double kFooterHeight = 109;
     static constexpr const char* kPickedRowList = "receiver";
     // (short address line, detail address, the member's nick name, the cached phone)
     using AddressBlock = std::function<void(const std::string& shortLine, const std::string& detail,
                                             const std::string& nickName, const std::string& phone)>;
 
     static std::shared_ptr<ReceiverAddressViewController> initWithNibName();
+    // The footer under the recent addresses while there are any (layout "ReceiveAddress").
+    static std::shared_ptr<View> ReceiveAddressNib();
     ~ReceiverAddressViewController() override;
 
     void viewDidLoad() override;
@@ -77,12 +81,16 @@ class ReceiverAddressViewController : public ViewController,
 
     void addressBtClicked();
     void rightBarButtonDidTapped();
+    // What the region field shows: the picked region's names, or the chosen
+    // recent address's own line.
     std::string regionText() const;
 
     void textViewDidChange(TextView& textView) override;
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
+    double heightForFooter(TableView& tableView, long section) override;
+    std::shared_ptr<View> viewForFooter(TableView& tableView, long section) override;
     void dataEdit(ReceiveAddressCell& cell) override;
     void dataDele(ReceiveAddressCell& cell) override;
 
@@ -101,6 +109,8 @@ class ReceiverAddressViewController : public ViewController,
   private:
     void cacheAddressIntoUserDefaults(const ItemAddressModel& address, const std::string& detail);
     void reloadData();
+    // The line of the recent address chosen since the last region pick.
+    std::optional<std::string> chosenLine_;
 };
 
 }  // namespace kv

@@ -261,9 +261,13 @@ void XMPPDelegate::archvingOneMessageIntoDatabase(const XMLElement& message) {
 void XMPPDelegate::countAndAnnounce(const XMLElement& message) {
     const std::string me = currentUserId();
     const std::string sender = bareJidString(message.attributeStringValue("from"));
-    auto finish = [this, element = message.copy()](const std::shared_ptr<FriendListUserModel>& row) {
+    auto finish = [this, sender, me, element = message.copy()](const std::shared_ptr<FriendListUserModel>& row) {
         if (row) {
-            row->unreadMessageCount = std::to_string(Value(row->unreadMessageCount.value_or("0")).intValue() + 1);
+            // Messages that came while this row was fetched may have stored it
+            // meanwhile: count on from what is stored now.
+            const auto stored = FriendListUserModel::allocFromDatabaseWithJidStr(sender, me);
+            const std::string before = (stored ? stored : row)->unreadMessageCount.value_or("0");
+            row->unreadMessageCount = std::to_string(Value(before).intValue() + 1);
             row->insertOrUpdateInDatabase();
         }
         post("refreshCathDataNotification", this);

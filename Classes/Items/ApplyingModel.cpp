@@ -43,7 +43,9 @@ const RecordRegistration<ApplyingModel> kApplyingRecord(
             {"cityId", &ItemAddressModel::cityId},             {"cityName", &ItemAddressModel::cityName},
             {"districtId", &ItemAddressModel::districtId},     {"districtName", &ItemAddressModel::districtName},
             {"address", &ItemAddressModel::address},           {"positionCityCode", &ItemAddressModel::positionCityCode},
-            {"positionCityName", &ItemAddressModel::positionCityName}};
+            {"positionCityName", &ItemAddressModel::positionCityName},
+            // A pick-up store decides how the row writes the address.
+            {"storeId", &ItemAddressModel::storeId}};
         for (const auto& [key, field] : parts) {
             RecordRegistry::Property part;
             part.set = [field = field](Record& target, const MappedValue& v) {
@@ -80,6 +82,7 @@ void ApplyingModel::setValuesForDictionary(const Value& d) {
     createTm = readText(d["createTm"]);
     tm = readText(d["tm"]);
     detailAddress = ItemAddressModel::allocWithSharePlatformNetDict(d);
+    detailAddress->storeId = items::readTextOrEmpty(d["storeId"]);
 }
 
 const std::shared_ptr<ItemAddressModel>& ApplyingModel::address() {

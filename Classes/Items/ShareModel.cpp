@@ -122,8 +122,12 @@ void ShareModel::complainUpload(const Value& parameters, std::function<void(cons
         ApiType::ReportUpload, parameters,
         [block](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (!block) return;
-            if (operation->error()) {
-                block(Value::dictionary({{"msg", "举报失败"}, {"flg", "0"}}));
+            if (const auto error = operation->error()) {
+                // A refusal says why in the service's own words; a lost or unreadable
+                // answer says nothing the member could act on.
+                const bool refused = error->userInfo[kKovantoErrorOriginKey] == Value("service") &&
+                                     error->code != kKovantoErrorUnreadableAnswer && !error->localizedDescription.empty();
+                block(Value::dictionary({{"msg", refused ? error->localizedDescription : "举报失败"}, {"flg", "0"}}));
             } else {
                 block(result.value());
             }

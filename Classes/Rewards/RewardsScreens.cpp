@@ -3,9 +3,11 @@
 // share detail loads it), the bid-placed page.
 #include <memory>
 
+#include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Foundation/ShareDate.h"
 #include "Items/DonationModel.h"
+#include "Items/ItemImageModel.h"
 #include "Rewards/AttendAuctionViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
 #include "Rewards/AuctionSupplyUserListViewController.h"
@@ -27,6 +29,7 @@
 #include "Rewards/SmallRedlistVC.h"
 #include "Shell/UserModel.h"
 #include "foundation/Clock.h"
+#include "foundation/Text.h"
 
 namespace kv {
 
@@ -50,6 +53,11 @@ std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
     const long endsIn = given.ok() ? *given : 0;
     share->auctionEndTime = ShareDate::detailTimeStringFromDate(now().addingSeconds(static_cast<double>(endsIn)));
     share->auctionPrice = arguments.valueOr("price", "");
+    // A path without a scheme is one of the sandbox's pictures.
+    if (std::string picture = arguments.valueOr("picture", ""); !picture.empty()) {
+        if (!hasPrefix(picture, "http")) picture = NetController::apiBaseAddress() + picture;
+        share->itemImagesModelArray.push_back(ItemImageModel::allocWithNetItemId(share->itemLocalID, picture, picture));
+    }
     share->state = arguments.valueOr("state", "1");
     share->itemOwner = std::make_shared<UserModel>();
     share->itemOwner->setUserId(arguments.valueOr("owner", "10002"));
@@ -133,7 +141,7 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
         return ScreenOpening{page, ScreenOpening::How::Push};
     });
-    const std::vector<std::string> shareKeys = {"id", "title", "endsIn", "price", "state", "owner", "bean"};
+    const std::vector<std::string> shareKeys = {"id", "title", "endsIn", "price", "state", "owner", "bean", "picture"};
     registry.add("AttendAuctionViewController", shareKeys, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{AttendAuctionViewController::initWithItemModel(auctionShare(arguments)),
                              ScreenOpening::How::Push};

@@ -78,6 +78,17 @@ class AboutUsDetailViewController::PictureSource : public LumenImageViewerDataso
     std::weak_ptr<ViewController> screen_;
 };
 
+namespace {
+
+// The post reply names its author by nickname only; a report quotes that name.
+std::string ownerName(const aboutUsModel& post) {
+    if (!post.itemOwner) return {};
+    const std::string real = post.itemOwner->true_name.value_or("");
+    return real.empty() ? post.itemOwner->nickName.value_or("") : real;
+}
+
+}  // namespace
+
 // --- aboutUsModel ---------------------------------------------------------------------
 
 std::optional<std::string> aboutUsModel::fullSizeAddress(const std::string& address) {
@@ -403,7 +414,7 @@ void AboutUsDetailViewController::didSelectRow(TableView& table, const IndexPath
                 form->key = text(comment, "key");
                 form->buserid = text(comment, "userid");
                 form->bturename = text(comment, "true_name");
-                form->turename = self->VCmodel->itemOwner ? self->VCmodel->itemOwner->true_name.value_or("") : "";
+                form->turename = ownerName(*self->VCmodel);
                 if (auto* navigation = self->navigationController()) navigation->pushViewController(form, true);
             }
         },
@@ -431,7 +442,7 @@ void AboutUsDetailViewController::reportPicture(long index) {
             form->bconentid = post.itemLocalID.value_or("");
             form->key = form->bconentid;
             form->buserid = post.itemOwner ? post.itemOwner->userId().value_or("") : "";
-            form->bturename = post.itemOwner ? post.itemOwner->true_name.value_or("") : "";
+            form->bturename = ownerName(post);
             form->turename = "";
             form->bcontent = address;
             form->index = ComplainViewController::kPictureIndex;

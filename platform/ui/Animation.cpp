@@ -524,13 +524,14 @@ class AnimationEngine : public std::enable_shared_from_this<AnimationEngine> {
         return n;
     }
 
-    double timeUntilIdle() const {
+    double timeUntilIdle(double horizon) const {
         const double now = currentClock().now();
         double longest = 0;
         for (const auto& [layer, list] : layers_) {
             for (const auto& r : list) {
                 if (r->ended) continue;
-                longest = std::max(longest, r->start + r->animation->activeDuration() - now);
+                const double left = r->start + r->animation->activeDuration() - now;
+                if (left <= horizon) longest = std::max(longest, left);
             }
         }
         return longest;
@@ -959,8 +960,12 @@ std::size_t Animations::runningCount() {
 }
 
 double Animations::timeUntilIdle() {
+    return timeUntilIdle(std::numeric_limits<double>::infinity());
+}
+
+double Animations::timeUntilIdle(double horizon) {
     AnimationEngine* e = AnimationEngine::ifExists();
-    return e ? e->timeUntilIdle() : 0;
+    return e ? e->timeUntilIdle(horizon) : 0;
 }
 
 bool Animations::blocksInteraction(const View& view) {

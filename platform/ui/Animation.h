@@ -201,6 +201,8 @@ class Animations {
     // Seconds until the last running animation ends; 0 without any, infinity
     // when one repeats forever.
     static double timeUntilIdle();
+    // The same, leaving out the animations that end more than `horizon` seconds from now.
+    static double timeUntilIdle(double horizon);
     // True when the view or an ancestor runs a view animation made without
     // AllowUserInteraction: touches do not reach it then.
     static bool blocksInteraction(const View& view);

@@ -424,10 +424,16 @@ std::size_t Driver::advance(double seconds) {
 void Driver::settle() {
     RunLoop::main().runUntilIdle();
     // Animations started by what ran may start more; a few rounds settle chains.
+    // One that runs for more than a minute is a looping ornament (rays turning
+    // 2^31 times): waiting for it would move the clock by years, so the others
+    // are settled around it.
+    constexpr double kLongestSettle = 60;
     for (int round = 0; round < 16; ++round) {
         const double wait = Animations::timeUntilIdle();
         if (!(wait > 0) || std::isinf(wait)) break;
-        RunLoop::main().advance(wait);
+        const double step = wait > kLongestSettle ? Animations::timeUntilIdle(kLongestSettle) : wait;
+        if (!(step > 0)) break;
+        RunLoop::main().advance(step);
     }
     RunLoop::main().runUntilIdle();
 }

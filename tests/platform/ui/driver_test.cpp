@@ -248,5 +248,25 @@ TEST_F(DriverTest, SettleRunsAnimationsAndQueuedWorkToTheEnd) {
     EXPECT_EQ(Animations::runningCount(), 0u);
 }
 
+TEST_F(DriverTest, SettleNeverWaitsForALoopingAnimation) {
+    auto rays = std::make_shared<View>(Rect{0, 0, 10, 10});
+    screen->addSubview(rays);
+    auto turn = BasicAnimation::make("transform.rotation");
+    turn->fromValue = 0.0;
+    turn->toValue = 1.0;
+    turn->duration = 1.8;
+    turn->repeatCount = 2147483648.0;  // for ever, in practice
+    rays->layer()->addAnimation(turn, "rotation");
+    // A transition beside it still settles.
+    bool faded = false;
+    View::animate(
+        0.3, [&] { rays->setAlpha(0.5); }, [&](bool finished) { faded = finished; });
+    const double before = currentClock().now();
+    driver.settle();
+    EXPECT_LT(currentClock().now() - before, 60) << "the clock stays near the present";
+    EXPECT_TRUE(faded);
+    EXPECT_EQ(Animations::runningCount(), 1u);
+}
+
 }  // namespace
 }  // namespace kv

@@ -2,11 +2,14 @@
 // the member's address book into the recent addresses of "history.plist"
 // (other members' entries kept), a failed book leaves the list empty and the
 // file alone, a chosen row gives the form its whole address and receiver,
-// the detail is held to 40 characters without splitting an emoji, a blank
-// detail is refused, and a district typed by hand stays empty.
+// the region field then shows the row's own line, the list ends in a footer
+// that lets taps through, the detail is held to 40 characters without
+// splitting an emoji, a blank detail is refused, and a district typed by
+// hand stays empty.
 #include <gtest/gtest.h>
 
 #include "addresses_support.h"
+#include "Addresses/DIYShareAddressVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/ReceiverAddressViewController.h"
@@ -97,6 +100,111 @@ TEST_F(ReceiverAddress, EachVisitTurnsTheBookIntoTheRecentAddresses) {
     UserModel::sharedUser()->setUserId(std::string("10002"));
     EXPECT_FALSE(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList));
     UserModel::sharedUser()->setUserId(std::string("10001"));
+}
+
+// Both screens: the field shows the chosen row's line (one leading blank),
+// and confirming a new detail saves that line with the row's ids and store
+// fields, so the application never reads empty ids.
+TEST_F(ReceiverAddress, AChosenRowShowsItsOwnLineAndConfirmsItsWholeAddress) {
+    ItemAddressModel store;
+    store.provinceName = "浙江";
+    store.provinceId = "33";
+    store.cityName = "杭州";
+    store.cityId = "3301";
+    store.districtName = "西湖区";
+    store.districtId = "330106";
+    store.storeName = "文三路服务点";
+    store.storeId = "5001";
+    store.virtualAddr = "ZJHZ0571";
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ReceiverAddressViewController>()> open;
+        const char* row;
+        const char* line;
+        const char* cityId;
+        const char* storeId;
+        const char* virtualAddr;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"a book row",
+         [&] {
+             return open(book({bookEntry("1", "小林", "北京", "北京", "东长安街1号", true),
+                               bookEntry("2", "林妈妈", "广东", "广州", "解放北路988号")}));
+         },
+         "解放北路988号", " 广东省广州市", "1101", "", "", "receiver-address-row-chosen"},
+        {"a saved store row",
+         [&] {
+             EXPECT_TRUE(RecentAddresses::saveEntriesOfCurrentMember(
+                 {RecentAddresses::entryFor(store, " 浙江杭州西湖区", "文三路90号")}));
+             auto screen = DIYShareAddressVC::initWithNibName();
+             screen->addressBlock = [this](const std::string& region, const std::string& detail,
+                                           const std::string& name, const std::string& phone) {
+                 handed.push_back({region, detail, name, phone});
+             };
+             navigation->pushViewController(screen, false);
+             driver->settle();
+             return std::static_pointer_cast<ReceiverAddressViewController>(screen);
+         },
+         "文三路90号", " 浙江杭州西湖区", "3301", "5001", "ZJHZ0571", "template-address-row-chosen"},
+    };
+    for (const Case& c : cases) {
+        handed.clear();
+        auto screen = c.open();
+        ASSERT_TRUE(driver->tap(c.row).ok()) << c.name;
+        driver->settle();
+        EXPECT_EQ(screen->addressButton->titleForState(ControlState::Normal), std::string(c.line)) << c.name;
+        EXPECT_TRUE(driver->showsText(c.line)) << c.name;
+        screenshot(c.shot);
+        screen->detailTextView->setText(std::string(c.row) + "旁");
+        screen->rightBarButtonDidTapped();
+        driver->settle();
+        ASSERT_EQ(handed.size(), 1u) << c.name;
+        EXPECT_EQ(handed[0][0], c.line) << c.name;
+        const Array mine = RecentAddresses::entriesOfCurrentMember();
+        ASSERT_FALSE(mine.empty()) << c.name;
+        EXPECT_EQ(mine[0]["AddressTextField"], Value(c.line)) << c.name;
+        EXPECT_EQ(mine[0]["cityId"], Value(c.cityId)) << c.name;
+        EXPECT_EQ(mine[0]["storeId"], Value(c.storeId)) << c.name;
+        EXPECT_EQ(mine[0]["virtualAddr"], Value(c.virtualAddr)) << c.name;
+        EXPECT_EQ(USerDefalut::shareInstance()->cityId(), Value(c.cityId)) << c.name;
+        EXPECT_EQ(USerDefalut::shareInstance()->storeId(), Value(c.storeId)) << c.name;
+        navigation->popToViewController(detail.get(), false);
+        driver->settle();
+    }
+}
+
+// The footer is there only under rows, 109 points high; where it floats over
+// a row's buttons a finger still reaches them.
+TEST_F(ReceiverAddress, TheRecentAddressesEndInAFooterThatLetsTapsThrough) {
+    auto empty = open(book({}));
+    EXPECT_EQ(empty->tableView->rectForFooter(0).size.height, 0);
+    navigation->popToViewController(detail.get(), false);
+    driver->settle();
+
+    auto screen = open(book({bookEntry("1", "小林", "北京", "北京", "东长安街1号", true),
+                             bookEntry("2", "林妈妈", "广东", "广州", "解放北路988号")}));
+    EXPECT_EQ(screen->tableView->rectForFooter(0).size.height, 109);
+    const auto footers = driver->findAll([&](const View& v) {
+        return v.superview() == screen->tableView.get() && v.frame().size.height == 109;
+    });
+    ASSERT_EQ(footers.size(), 1u);
+    screenshot("receiver-address-footer");
+
+    auto cell = std::dynamic_pointer_cast<ReceiveAddressCell>(screen->tableView->cellForRow(IndexPath::forRow(1, 0)));
+    ASSERT_NE(cell, nullptr);
+    const Rect button = cell->deleteButton->convertRectTo(cell->deleteButton->bounds(), nullptr);
+    const Rect footer = footers[0]->convertRectTo(footers[0]->bounds(), nullptr);
+    const Rect overlap = button.intersection(footer);
+    ASSERT_FALSE(overlap.isNull()) << "the footer floats over the second row's buttons";
+    ASSERT_TRUE(driver->tapAt(Point{overlap.midX(), overlap.midY()}).ok());
+    driver->settle();
+    ASSERT_NE(driving::topAlert(), nullptr);
+    EXPECT_EQ(driving::topAlert()->message(), "确定要删除该收货地址吗?");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_EQ(screen->arryContainer.size(), 1u);
+    EXPECT_EQ(screen->tableView->rectForFooter(0).size.height, 109);
 }
 
 TEST_F(ReceiverAddress, AFailedBookLeavesTheListEmptyAndTheFileAlone) {

@@ -206,6 +206,19 @@ TEST_F(ChatSession, ASenderWithoutAFriendRowIsFetchedAndCountedEvenWhenTheFetchF
     EXPECT_EQ(countPosted("chatBadgeNSNotification"), 2);
 }
 
+TEST_F(ChatSession, MessagesThatArriveWhileTheSendersRowIsFetchedAreAllCounted) {
+    ASSERT_TRUE(login());
+    auto gail = peer("gail");
+    // The row's fetch answers late, so the three arrive before any row is stored,
+    // as kept messages do right after a login.
+    server->answer(ApiType::FriendInfo,
+                   ScriptedAnswer::envelope(Value::dictionary({{"userid", "56"}, {"true_name", "盖尔"}})).after(0.3));
+    for (const char* body : {"one", "two", "three"}) gail->stream->sendElement(chatMessage(myBareJid(), body));
+    ASSERT_TRUE(waitFor([&] { return countPosted("chatBadgeNSNotification") == 3; }));
+    EXPECT_EQ(unreadOf(bare(*gail)), "3");
+    EXPECT_EQ(FriendListUserModel().allocFromDatabaseWithNewCount(), 3);
+}
+
 TEST_F(ChatSession, AMessageFromBWhileTheChatWithAIsOpenIsCounted) {
     ASSERT_TRUE(login());
     auto a = peer("a");

@@ -161,6 +161,13 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
     ASSERT_EQ(applications.size(), 2u);
     EXPECT_EQ(applications[0]->applyStateText(), "等待中");
     EXPECT_EQ(applications[0]->address()->cityName, "杭州市");
+    // The second application is picked up at a store: the mapped answer keeps the store,
+    // like a record built from the same dictionary.
+    EXPECT_EQ(applications[0]->address()->storeId, "");
+    EXPECT_EQ(applications[1]->address()->storeId, "S01");
+    const auto built = ApplyingModel::allocWithNetDict(
+        Value::dictionary({{"address", "维尔科文三路门店"}, {"storeId", "S01"}, {"cityName", "杭州市"}}));
+    EXPECT_EQ(built->address()->storeId, "S01");
 
     // The applications still to complete: the fourth state.
     done = false;
@@ -206,8 +213,9 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
         },
         Value::dictionary({{"userId", "10001"}}));
     wait(done);
-    ASSERT_EQ(carbon.size(), 2u);
-    EXPECT_EQ(carbon[0]->carbonNum, "1.2");
+    ASSERT_EQ(carbon.size(), 6u);
+    EXPECT_EQ(carbon[0]->carbonNum, "8.6");
+    EXPECT_EQ(carbon[1]->carbonNum, "1.2");
 
     done = false;
     std::vector<std::shared_ptr<AllBaskExhibitionModel>> posts;
@@ -218,8 +226,8 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
         },
         Value::dictionary({{"userId", "10001"}, {"pageSize", 9}, {"sPage", 1}}));
     wait(done);
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0]->displayShaInfo["content"], Value("绘本收到了，女儿很喜欢！"));
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_EQ(posts[0]->displayShaInfo["content"], Value("自行车收到啦，孩子每天放学都要骑一圈，谢谢阿梅！"));
 
     done = false;
     std::optional<std::vector<std::shared_ptr<UserModel>>> blocked;

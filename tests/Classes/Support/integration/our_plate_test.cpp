@@ -241,6 +241,8 @@ TEST_F(FeedbackPost, PicturesAreThreeInTheHeaderAndAllInTheViewer) {
     EXPECT_EQ(form->bcontent, "http://pic.example/fb/w_p4.png");
     EXPECT_EQ(form->type, "FB");
     EXPECT_EQ(form->buserid, "10001");
+    // The reply carries the author's nickname only: the report quotes it.
+    EXPECT_EQ(form->bturename, "小林");
 }
 
 TEST_F(FeedbackPost, ACommentAndAReplyCarryTheirPrefixAndTarget) {
@@ -321,6 +323,8 @@ TEST_F(FeedbackPost, ACommentRowOffersReportAndReply) {
     EXPECT_EQ(form->bconentid, "c1");
     EXPECT_EQ(form->buserid, "20002");
     EXPECT_EQ(form->index, 0);
+    EXPECT_EQ(form->bturename, "小王");
+    EXPECT_EQ(form->turename, "小林") << "the post's author, by the nickname the reply carries";
 }
 
 }  // namespace
