@@ -1,6 +1,7 @@
 #include "Activities/UserDIYActivityDetailVC.h"
 
 #include "Activities/ActivityPicturePager.h"
+#include "Activities/ActivitysReleaseVC.h"
 #include "Foundation/ItemTableViewCell.h"
 #include "Home/TemplateModel.h"
 #include "ItemDetail/ItemDetailViewController.h"
@@ -222,9 +223,23 @@ void UserDIYActivityDetailVC::didSelectRow(TableView& table, const IndexPath& in
 // --- Publishing and reporting -----------------------------------------------------------------------
 
 void UserDIYActivityDetailVC::applyButtonAction() {
-    // FIXME: the release form of a share inside the activity is not built yet;
-    // the button passes the login gate and opens nothing.
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView([](bool) {}, view());
+    auto diy = activity();
+    if (!diy) return;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
+        [weak, diy](bool passed) {
+            auto self = weak.lock();
+            if (!passed || !self || !self->navigationController()) return;
+            auto form = ActivitysReleaseVC::init();
+            form->templateId = diy->templateId;
+            form->shaPutUrl = diy->shaPutUrl;
+            form->reqPutUrl = diy->reqPutUrl;
+            form->shaRedirectStatus = diy->shaRedirectStatus;
+            form->reqRedirectStatus = diy->reqRedirectStatus;
+            form->superVC = self;
+            self->navigationController()->pushViewController(form, true);
+        },
+        view());
 }
 
 void UserDIYActivityDetailVC::reviewUserListButtonAction() {
