@@ -6,8 +6,18 @@
 #include <string>
 
 #include "../../Rewards/integration/rewards_support.h"
+#include "Addresses/ItemAddressModel.h"
 
 namespace kv::test {
+
+// A courier address in Shanghai down to the city, with a detail line.
+inline void inShanghai(ItemAddressModel& where, const std::string& detail = "漕溪北路88号") {
+    where.provinceId = "310000";
+    where.provinceName = "上海市";
+    where.cityId = "310100";
+    where.cityName = "上海市";
+    where.address = detail;
+}
 
 class ActivitiesFixture : public RewardsFixture {
   protected:

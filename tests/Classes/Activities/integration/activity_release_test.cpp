@@ -37,11 +37,7 @@ class ActivityRelease : public test::ActivitiesFixture {
         item->itemLabelText = "手工";
         item->donationCount = "1";
         item->maxAppCount = "10";
-        auto& where = *item->address();
-        where.provinceId = "310000";
-        where.provinceName = "上海市";
-        where.cityId = "310100";
-        where.cityName = "上海市";
+        test::inShanghai(*item->address());
         return f;
     }
 };

@@ -49,12 +49,7 @@ std::shared_ptr<DonationModel> share() {
     s->itemLocalID = "8801";
     s->title = "九成新童书一箱";
     s->contactPhone = "13800000000";
-    auto& where = *s->address();
-    where.provinceId = "31";
-    where.provinceName = "上海市";
-    where.cityId = "3101";
-    where.cityName = "上海市";
-    where.address = "漕溪北路88号";
+    test::inShanghai(*s->address());
     return s;
 }
 
