@@ -2,6 +2,7 @@
 
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Addresses/DonSenderInfoVC.h"
+#include "Addresses/HandOverLook.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
@@ -15,6 +16,7 @@
 #include "foundation/Format.h"
 #include "foundation/Text.h"
 #include "ui/Font.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -240,7 +242,23 @@ void DonExpressInfoVC::viewDidLoad() {
         addressView->addSubview(addressViewController->view());
         addressViewController->didMoveToParentViewController(this);
     }
+    // The keyboard lifts the page until the sender form clears it.
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    keyboardObservers_.observe(kKeyboardWillShowNotification, [weakSelf](const Notification& n) {
+        auto self = std::static_pointer_cast<DonExpressInfoVC>(weakSelf.lock());
+        if (self && self->addressViewController)
+            handover::keyboardShown(*self->view(), self->originalFrame, *self->addressViewController->view(), n);
+    });
+    keyboardObservers_.observe(kKeyboardWillHideNotification, [weakSelf](const Notification& n) {
+        if (auto self = std::static_pointer_cast<DonExpressInfoVC>(weakSelf.lock()))
+            handover::keyboardDismiss(*self->view(), self->originalFrame, n);
+    });
     if (auto cache = CUserInfoDTO::instance()) cache->clearShareDic();
+}
+
+void DonExpressInfoVC::didMoveToParentViewController(ViewController* parent) {
+    ViewController::didMoveToParentViewController(parent);
+    if (parent) originalFrame = view()->frame();
 }
 
 void DonExpressInfoVC::viewWillAppear(bool animated) {

@@ -72,6 +72,7 @@ class DonExpressInfoVC : public ViewController {
     static std::shared_ptr<DonExpressInfoVC> init() { return std::make_shared<DonExpressInfoVC>(); }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void didMoveToParentViewController(ViewController* parent) override;
     void setDonationModel(std::shared_ptr<HomePageTemplateModel> campaign);
 
     // The first failing check's tip, or nothing.
@@ -87,9 +88,12 @@ class DonExpressInfoVC : public ViewController {
     std::string donationCount;
     std::shared_ptr<DonSenderInfoVC> addressViewController;
     std::shared_ptr<View> addressView;
+    // Where the view stands when placed; the keyboard moves it from there.
+    Rect originalFrame;
 
   private:
     bool sending_ = false;
+    ObserverSet keyboardObservers_;
 };
 
 }  // namespace kv
