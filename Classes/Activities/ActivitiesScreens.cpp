@@ -107,6 +107,17 @@ void registerActivitiesScreens(ScreenRegistry& registry) {
                      };
                      return push(screen);
                  });
+    // As a share of a DIY activity applies: the share and its activity.
+    registry.add("ActivitysReleaseApplyReasonVC", {"id", "title", "template"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto item = share(arguments);
+                     auto screen = ActivitysReleaseApplyReasonVC::initWithDonationItem(item);
+                     screen->shareId = arguments.valueOr("id", "2003");
+                     screen->templateId = arguments.valueOr("template", "7001");
+                     screen->reqPutUrl = NetController::apiBaseAddress() + "pages/diy.html";
+                     screen->reqRedirectStatus = "1";
+                     return push(screen);
+                 });
     // As a "DIY" template opens it.
     registry.add("UserDIYActivityDetailVC", {"id", "state"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto diy = std::make_shared<TemplateModel>();

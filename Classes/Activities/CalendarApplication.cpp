@@ -3,12 +3,15 @@
 #include "Activities/ActivityModel.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarDetailViewController.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "Items/DonationModel.h"
 #include "Items/ItemModel.h"
+#include "Items/RequestModel.h"
 #include "Shell/UserModel.h"
 #include "foundation/Format.h"
 #include "foundation/Text.h"
@@ -27,42 +30,38 @@ namespace kv {
 
 // --- The reason ---------------------------------------------------------------------------------
 
-std::shared_ptr<CalendarApplyReasonVC> CalendarApplyReasonVC::initWithDonationItem(std::shared_ptr<ItemModel> activity) {
-    auto screen = std::make_shared<CalendarApplyReasonVC>();
-    if (activity) activity->itemCreateType = 11;
-    screen->activity = std::move(activity);
-    return screen;
+void ActivityApplyReasonForm::takeRecord(const std::shared_ptr<ItemModel>& item) {
+    if (item) item->itemCreateType = 11;
 }
 
-void CalendarApplyReasonVC::viewDidLoad() {
+void ActivityApplyReasonForm::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("申请理由");
     view()->setBackgroundColor(Color::white());
     const double width = view()->bounds().size.width;
     auto heading = std::make_shared<Label>(Rect{7, 5, width - 14, 40});
     heading->setBackgroundColor(Color::clear());
-    heading->setText(format("我要申请:%s", activity ? activity->title.c_str() : ""));
+    heading->setText(format("我要申请:%s", record() ? record()->title.c_str() : ""));
     view()->addSubview(heading);
     view()->addSubview(placeHolderTextView());
     view()->addSubview(reminingCountLabel());
-    showRemaining(limit_.counter(0));
+    showRemaining(limit_.counter(utf16Length(placeHolderTextView()->text())));
 
-    auto next = std::make_shared<Button>(Rect{0, 0, 70, 40});
-    next->setTitle("下一步");
-    next->setTitleColor(Color::white());
-    next->titleLabel()->setFont(Font::boldSystem(17));
+    next_ = std::make_shared<Button>(Rect{0, 0, 70, 40});
+    next_->setTitle("下一步");
     std::weak_ptr<ViewController> weak = weak_from_this();
-    next->addTarget(
+    next_->addTarget(
         [weak](Control&) {
-            if (auto self = std::static_pointer_cast<CalendarApplyReasonVC>(weak.lock())) self->nextButtonDidTapped();
+            if (auto self = std::static_pointer_cast<ActivityApplyReasonForm>(weak.lock())) self->nextButtonDidTapped();
         },
         ControlEvents::TouchUpInside);
-    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(next));
+    installNextButton(next_);
 }
 
-const std::shared_ptr<PlaceHolderTextView>& CalendarApplyReasonVC::placeHolderTextView() {
+const std::shared_ptr<PlaceHolderTextView>& ActivityApplyReasonForm::placeHolderTextView() {
     if (!placeHolderTextView_) {
-        const double width = view()->bounds().size.width;
+        // Made before the view may be: sized by the screen, not by the view.
+        const double width = Screen::bounds().size.width;
         const double height = Screen::bounds().size.height == 568 ? 200 : 112;
         placeHolderTextView_ = PlaceHolderTextView::initWithFrame({7, 45, width - 14, height});
         UIViewDraw::drawCommonBorderStyle(*placeHolderTextView_);
@@ -73,7 +72,7 @@ const std::shared_ptr<PlaceHolderTextView>& CalendarApplyReasonVC::placeHolderTe
     return placeHolderTextView_;
 }
 
-const std::shared_ptr<Label>& CalendarApplyReasonVC::reminingCountLabel() {
+const std::shared_ptr<Label>& ActivityApplyReasonForm::reminingCountLabel() {
     if (!reminingCountLabel_) {
         reminingCountLabel_ = std::make_shared<Label>(Rect{});
         reminingCountLabel_->setBackgroundColor(Color::white(1, 0.8));
@@ -83,23 +82,23 @@ const std::shared_ptr<Label>& CalendarApplyReasonVC::reminingCountLabel() {
     return reminingCountLabel_;
 }
 
-void CalendarApplyReasonVC::viewDidAppear(bool animated) {
+void ActivityApplyReasonForm::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     std::weak_ptr<ViewController> weak = weak_from_this();
     textObserver_.observe(
         kTextViewTextDidChangeNotification,
         [weak](const Notification&) {
-            if (auto self = std::static_pointer_cast<CalendarApplyReasonVC>(weak.lock())) self->textFiledEditChanged();
+            if (auto self = std::static_pointer_cast<ActivityApplyReasonForm>(weak.lock())) self->textFiledEditChanged();
         },
         placeHolderTextView().get());
 }
 
-void CalendarApplyReasonVC::viewDidDisappear(bool animated) {
+void ActivityApplyReasonForm::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     textObserver_.removeAll();
 }
 
-void CalendarApplyReasonVC::showRemaining(const InputLengthLimit::Counter& counter) {
+void ActivityApplyReasonForm::showRemaining(const InputLengthLimit::Counter& counter) {
     auto& label = reminingCountLabel();
     label->setText(counter.text);
     label->setTextColor(counter.red ? Color::red() : InputLengthLimit::counterGrey());
@@ -109,11 +108,11 @@ void CalendarApplyReasonVC::showRemaining(const InputLengthLimit::Counter& count
     label->setFrame({box.maxX() - size.width - 5, box.maxY() - size.height - 5, size.width, size.height});
 }
 
-void CalendarApplyReasonVC::textViewDidChange(TextView& textView) {
+void ActivityApplyReasonForm::textViewDidChange(TextView& textView) {
     showRemaining(limit_.counter(utf16Length(textView.text())));
 }
 
-void CalendarApplyReasonVC::textFiledEditChanged() {
+void ActivityApplyReasonForm::textFiledEditChanged() {
     const auto cut = limit_.cut(*placeHolderTextView());
     if (!cut) return;
     if (InputLengthLimit::showsCutMessage()) {
@@ -122,6 +121,19 @@ void CalendarApplyReasonVC::textFiledEditChanged() {
     }
     placeHolderTextView()->setText(*cut);
     textViewDidChange(*placeHolderTextView());
+}
+
+std::shared_ptr<CalendarApplyReasonVC> CalendarApplyReasonVC::initWithDonationItem(std::shared_ptr<ItemModel> activity) {
+    auto screen = std::make_shared<CalendarApplyReasonVC>();
+    screen->takeRecord(activity);
+    screen->activity = std::move(activity);
+    return screen;
+}
+
+void CalendarApplyReasonVC::installNextButton(const std::shared_ptr<Button>& next) {
+    next->setTitleColor(Color::white());
+    next->titleLabel()->setFont(Font::boldSystem(17));
+    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(next));
 }
 
 void CalendarApplyReasonVC::nextButtonDidTapped() {
@@ -136,6 +148,49 @@ void CalendarApplyReasonVC::nextButtonDidTapped() {
     address->seasonStr = reason;
     address->activityModel = std::dynamic_pointer_cast<ActivitysMOdel>(activity);
     if (auto* navigation = navigationController()) navigation->pushViewController(address, true);
+}
+
+std::shared_ptr<ActivitysReleaseApplyReasonVC> ActivitysReleaseApplyReasonVC::initWithDonationItem(
+    std::shared_ptr<ItemModel> share) {
+    auto screen = std::make_shared<ActivitysReleaseApplyReasonVC>();
+    screen->takeRecord(share);
+    screen->donationItem = std::move(share);
+    // What the member wrote before, if anything.
+    if (screen->donationItem) screen->placeHolderTextView()->setText(screen->donationItem->applyReason.value_or(""));
+    return screen;
+}
+
+void ActivitysReleaseApplyReasonVC::textFiledEditChanged() {
+    ActivityApplyReasonForm::textFiledEditChanged();
+    const bool hasText = !placeHolderTextView()->text().empty();
+    if (hasText && nextButton()) {
+        nextButton()->setTitleColor(Color::rgb(134, 168, 31));
+        nextButton()->titleLabel()->setFont(Font::named("FZLTXHJW--GB1-0", 17));
+        navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(nextButton()));
+    } else {
+        navigationItem()->setRightBarButtonItem(nullptr);
+    }
+}
+
+void ActivitysReleaseApplyReasonVC::nextButtonDidTapped() {
+    auto share = std::dynamic_pointer_cast<DonationModel>(donationItem);
+    auto application = std::make_shared<RequestModel>();
+    application->applyReason = placeHolderTextView()->text();
+    application->title = donationItem ? donationItem->title : std::string();
+    application->belongToDonation = share;
+    auto form = DIYShareReceiverInfoVC::initWithNibName(application);
+    std::weak_ptr<DIYShareReceiverInfoVC> weakForm = form;
+    form->confirmBlock = [weakForm] {
+        if (auto f = weakForm.lock()) f->applyDonation();
+    };
+    // The form names itself when it loads; the share's title goes over that.
+    (void)form->view();
+    form->setTitle(application->title);
+    form->reqPutUrl = reqPutUrl;
+    form->templateId = templateId;
+    form->shareId = shareId;
+    form->reqRedirectStatus = reqRedirectStatus;
+    if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
 }
 
 // --- The receiving address ----------------------------------------------------------------------

@@ -15,35 +15,75 @@
 namespace kv {
 
 class ActivitysMOdel;
+class Button;
 class ItemModel;
 class Label;
 class PlaceHolderTextView;
 
-class CalendarApplyReasonVC : public ViewController, public TextViewDelegate {
+// The apply-reason step of the activities: "我要申请:<title>", a reason of at
+// most 500 characters with its counter, cut (whole characters) past 500 and
+// told on the Chinese keyboard. Marks the record applied for (creation type 11).
+class ActivityApplyReasonForm : public ViewController, public TextViewDelegate {
   public:
     static constexpr std::size_t kReasonLimit = 500;
-    // Marks the record as applied for (creation type 11), as every apply step does.
-    static std::shared_ptr<CalendarApplyReasonVC> initWithDonationItem(std::shared_ptr<ItemModel> activity);
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    void nextButtonDidTapped();
     void textViewDidChange(TextView& textView) override;
-    void textFiledEditChanged();
+    virtual void textFiledEditChanged();
+    virtual void nextButtonDidTapped() = 0;
 
     const std::shared_ptr<PlaceHolderTextView>& placeHolderTextView();
     const std::shared_ptr<Label>& reminingCountLabel();
 
-    std::shared_ptr<ItemModel> activity;
+  protected:
+    explicit ActivityApplyReasonForm(std::string limitMessage) : limit_{kReasonLimit, std::move(limitMessage)} {}
+    void takeRecord(const std::shared_ptr<ItemModel>& record);
+    virtual const std::shared_ptr<ItemModel>& record() const = 0;
+    virtual void installNextButton(const std::shared_ptr<Button>& next) = 0;
+    const std::shared_ptr<Button>& nextButton() const { return next_; }
 
   private:
     void showRemaining(const InputLengthLimit::Counter& counter);
-    InputLengthLimit limit_{kReasonLimit, "请限制长度在%ld字以内哦"};
+    InputLengthLimit limit_;
     std::shared_ptr<PlaceHolderTextView> placeHolderTextView_;
     std::shared_ptr<Label> reminingCountLabel_;
+    std::shared_ptr<Button> next_;
     ObserverSet textObserver_;
+};
+
+// Applying for a calendar activity: the reason, then the receiving address.
+class CalendarApplyReasonVC : public ActivityApplyReasonForm {
+  public:
+    CalendarApplyReasonVC() : ActivityApplyReasonForm("请限制长度在%ld字以内哦") {}
+    static std::shared_ptr<CalendarApplyReasonVC> initWithDonationItem(std::shared_ptr<ItemModel> activity);
+    // Over 500 characters: "已超过500个字！"; else the address step.
+    void nextButtonDidTapped() override;
+
+    std::shared_ptr<ItemModel> activity;
+
+  protected:
+    const std::shared_ptr<ItemModel>& record() const override { return activity; }
+    void installNextButton(const std::shared_ptr<Button>& next) override;
+};
+
+// Applying for a share released inside a DIY activity: the reason ("下一步"
+// only while there is one), then the receiver form of the addresses.
+class ActivitysReleaseApplyReasonVC : public ActivityApplyReasonForm {
+  public:
+    ActivitysReleaseApplyReasonVC() : ActivityApplyReasonForm("已超过%ld字") {}
+    static std::shared_ptr<ActivitysReleaseApplyReasonVC> initWithDonationItem(std::shared_ptr<ItemModel> share);
+    void textFiledEditChanged() override;
+    void nextButtonDidTapped() override;
+
+    std::shared_ptr<ItemModel> donationItem;
+    std::string shareId, templateId, reqPutUrl, reqRedirectStatus;
+
+  protected:
+    const std::shared_ptr<ItemModel>& record() const override { return donationItem; }
+    void installNextButton(const std::shared_ptr<Button>&) override {}
 };
 
 // The receiving address: the prize form's fields, limits and checks, sending

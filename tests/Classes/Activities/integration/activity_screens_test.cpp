@@ -9,7 +9,10 @@
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
 #include "Activities/ThemeActivitiesViewController.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Items/DonationModel.h"
+#include "ui/NavigationItem.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "activities_support.h"
@@ -170,6 +173,43 @@ TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {
     ASSERT_TRUE(until([&] { return (address = top<CalendarReciveAddressVC>()) != nullptr; }));
     EXPECT_EQ(address->seasonStr, "");
     EXPECT_EQ(address->activityModel, activity);
+}
+
+TEST_F(ActivityScreens, TheActivityShareReasonShowsNextOnlyWithAReasonAndHandsOver) {
+    auto share = DonationModel::init();
+    share->title = "手工编织围巾";
+    auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
+    reason->shareId = "2003";
+    reason->templateId = "7001";
+    reason->reqPutUrl = "http://x/diy.html";
+    reason->reqRedirectStatus = "1";
+    EXPECT_EQ(share->itemCreateType, 11);
+    push(reason);
+    EXPECT_TRUE(driver->showsText("我要申请:手工编织围巾"));
+    EXPECT_EQ(reason->reminingCountLabel()->text(), "500");
+    EXPECT_FALSE(reason->navigationItem()->rightBarButtonItem());
+    const auto tapped = driver->tap(*reason->placeHolderTextView());
+    ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    ASSERT_TRUE(driving::typeText("想").ok());
+    driver->settle();
+    EXPECT_EQ(reason->reminingCountLabel()->text(), "499");
+    EXPECT_TRUE(reason->navigationItem()->rightBarButtonItem());
+    ASSERT_TRUE(driving::pressBackspace().ok());
+    driver->settle();
+    EXPECT_FALSE(reason->navigationItem()->rightBarButtonItem());
+    reason->placeHolderTextView()->setText(std::string(500, 'w'));
+    reason->textViewDidChange(*reason->placeHolderTextView());
+    EXPECT_EQ(reason->reminingCountLabel()->text(), "已超过500字");
+    reason->placeHolderTextView()->setText("想给孩子围");
+    reason->nextButtonDidTapped();
+    std::shared_ptr<DIYShareReceiverInfoVC> form;
+    ASSERT_TRUE(until([&] { return (form = top<DIYShareReceiverInfoVC>()) != nullptr; }));
+    EXPECT_EQ(form->title(), "手工编织围巾");
+    EXPECT_EQ(form->shareId, "2003");
+    EXPECT_EQ(form->templateId, "7001");
+    EXPECT_EQ(form->reqPutUrl, "http://x/diy.html");
+    EXPECT_EQ(form->reqRedirectStatus, "1");
+    EXPECT_TRUE(form->confirmBlock != nullptr);
 }
 
 class ActivityApplication : public ActivityScreens {
