@@ -61,14 +61,9 @@ void publicAddressVC::viewDidLoad() {
 
 void publicAddressVC::getCachedAddressFromUserDefaults() {
     if (!creatingModel) return;
-    ItemAddressModel& a = *creatingModel->address();
-    a.provinceId = cached("kCachedProvinceIdKey");
-    a.provinceName = cached("kCachedProvinceNameKey");
-    a.cityId = cached("kCachedCityIdKey");
-    a.cityName = cached("kCachedCityNameKey");
-    a.districtId = cached("kCachedDistrictIdKey");
-    a.districtName = cached("kCachedDistrictNameKey");
-    a.address = cached("kCachesDetailAddress");
+    // The contact form also takes the detail line the last publication left.
+    SenderInfoViewController::getCachedAddressFromUserDefaults();
+    creatingModel->address()->address = cached("kCachesDetailAddress");
 }
 
 void publicAddressVC::fillFromCache() {

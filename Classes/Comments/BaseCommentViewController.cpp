@@ -13,6 +13,7 @@
 #include "Foundation/USerDefalut.h"
 #include "Foundation/UIViewDraw.h"
 #include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/DetailViews.h"
 #include "Items/DonationModel.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "Rewards/AttendAuctionViewController.h"
@@ -152,16 +153,7 @@ void BaseCommentViewController::refreshItemInfo() {
             if (auto table = self->commentTableView()) table->setHidden(false);
             return;
         }
-        SimplifyAlertView::alertWithTitle(
-            std::string("服务器异常"), error->localizedDescription,
-            [weak](long) {
-                dispatch::main([weak] {
-                    auto screen = weak.lock();
-                    if (!screen) return;
-                    if (auto navigation = screen->navigationController()) navigation->popViewControllerAnimated(true);
-                });
-            },
-            std::string("好"));
+        detail_views::showLoadFailureAndLeave(*self, *error);
     });
 }
 
@@ -545,52 +537,17 @@ void BaseCommentViewController::supplyDonationShare() {
 
 const std::shared_ptr<View>& BaseCommentViewController::confirmView() {
     if (!confirmView_) {
-        confirmView_ = std::make_shared<View>(Rect{0, 0, 260, 220});
-        confirmView_->setBackgroundColor(Color::gray());
-        auto card = std::make_shared<ImageView>(Rect{0, -13, 260, 233});
-        card->setImage(Image::named("ios_confirm_small"));
-        confirmView_->addSubview(card);
-        auto label = std::make_shared<MarkupLabel>(Rect{8, 75, 250, 140});
-        // The title is the member's text: escaped before it goes into markup.
-        const std::string title = baseComentModel ? baseComentModel->title : std::string();
-        label->setText(
-            "<font size=13 color=black>请确认以下信息后继续\n</font><font size=18 color='#86a829'>我要申请\n</font>"
-            "<font size=13 color=black>物品名称：" +
-            MarkupLabel::escape(title) +
-            "\n</font><font size=13 color=black>申请该物品会产生\n少许运输费用\n如果您拒绝收货将会减少\n您的信用积分</font>");
-        confirmView_->addSubview(label);
         std::weak_ptr<BaseCommentViewController> weak =
             std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
-        auto go = UIViewDraw::buttonWithOrigin(
-            {170, 140},
-            [weak](Control&) {
-                if (auto self = weak.lock()) self->countinueApplying();
-            },
-            "continue_apply_btn", "", "");
-        go->setAccessibilityLabel("继续申请");
-        confirmView_->addSubview(go);
+        confirmView_ = ApplyReasonViewController::confirmCard(baseComentModel ? baseComentModel->title : std::string(),
+                                                              "：", [weak] {
+                                                                  if (auto self = weak.lock()) self->countinueApplying();
+                                                              });
     }
     return confirmView_;
 }
 
-void BaseCommentViewController::countinueApplying() {
-    PopupContainer::shared()->hide(true);
-    PopupContainer::shared()->setShouldRotate(false);
-    std::weak_ptr<BaseCommentViewController> weak =
-        std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
-        [weak](bool passed) {
-            if (!passed) return;
-            dispatch::main([weak] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (auto navigation = self->navigationController())
-                    navigation->pushViewController(ApplyReasonViewController::initWithDonationItem(self->baseComentModel),
-                                                   true);
-            });
-        },
-        view());
-}
+void BaseCommentViewController::countinueApplying() { ApplyReasonViewController::continueApplying(*this, baseComentModel); }
 
 void BaseCommentViewController::cancelDonation() {
     std::weak_ptr<BaseCommentViewController> weak =

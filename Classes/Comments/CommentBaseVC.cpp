@@ -92,10 +92,10 @@ void CommentBaseVC::textViewDidBeginEditing() {
 }
 
 std::size_t CommentBaseVC::lengthLimit() const {
-    if (!isReplyCommentByComment) return kLengthLimit;
-    // The prefix and marker go out with the text: they count against the 500.
+    if (!isReplyCommentByComment) return commentLimit;
+    // The prefix and marker go out with the text: they count against the limit.
     const std::size_t taken = utf16Length(const_cast<CommentBaseVC*>(this)->messageTextView()->placeholder()) + utf16Length(kReplyMarker);
-    return taken >= kLengthLimit ? 0 : kLengthLimit - taken;
+    return taken >= commentLimit ? 0 : commentLimit - taken;
 }
 
 void CommentBaseVC::growingTextViewDidChange(GrowingTextView& field) {

@@ -36,8 +36,9 @@ class CommentBaseVC : public SendMessageBaseViewController,
     void keyboardWillShow(const Notification& notification) override;
     void keyboardWillHide(const Notification& notification) override;
 
-    void refreshData() { refreshComments(); }
-    void refreshComments();
+    // The item detail screens reload their item and users too.
+    virtual void refreshData() { refreshComments(); }
+    virtual void refreshComments();
     void loadMoreComment();
     void replyCommentByCommentWithCell(ItemDetailCommentCell& cell) override;
     void startReply(const Value& comment);
@@ -47,8 +48,9 @@ class CommentBaseVC : public SendMessageBaseViewController,
     // Posting: the placeholder of a reply, the marker and the typed text.
     void sendMessageBtnDidPressed();
     bool sendMessageBtnDidTapped() override;
-    // The most the member may type: 500 less the reply prefix and marker.
+    // The most the member may type: the page's limit (500 here) less the reply prefix and marker.
     std::size_t lengthLimit() const;
+    std::size_t commentLimit = kLengthLimit;
     // The user-defaults key of the rules alert for this app version.
     static std::string rulesShownKey();
 

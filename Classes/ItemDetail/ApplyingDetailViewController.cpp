@@ -9,7 +9,13 @@ std::shared_ptr<ApplyingDetailViewController> ApplyingDetailViewController::init
     return std::make_shared<ApplyingDetailViewController>(std::move(itemModel));
 }
 
-ApplyingDetailViewController::ApplyingDetailViewController(std::shared_ptr<ItemModel> itemModel)
-    : TitledViewController("求助详情"), itemModel_(std::move(itemModel)) {}
+ApplyingDetailViewController::ApplyingDetailViewController(std::shared_ptr<ItemModel> record) {
+    CommentBaseVC::itemModel = std::move(record);
+}
+
+void ApplyingDetailViewController::viewDidLoad() {
+    ItemDetailViewController::viewDidLoad();
+    setTitle("求助详情");
+}
 
 }  // namespace kv

@@ -1,11 +1,252 @@
 #include "ItemDetail/ItemDetailViewController.h"
 
+#include <algorithm>
+
+#include "Addresses/ItemAddressModel.h"
+#include "Foundation/NetController.h"
+#include "Foundation/ShareDate.h"
+#include "ItemDetail/DetailViews.h"
+#include "Items/ItemModel.h"
+#include "Items/ItemReadings.h"
+#include "Personal/MyFocusedItemsViewController.h"
+#include "Personal/OtherUsersHomeVC.h"
+#include "Shell/UserLevelGradeView.h"
+#include "Shell/UserModel.h"
+#include "foundation/Dispatch.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Text.h"
+#include "ui/Button.h"
+#include "ui/ImageLoading.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
+#include "ui/Toast.h"
+
 namespace kv {
+
+namespace {
+
+constexpr double kWidth = 320;
+
+using detail_views::addLabel;
+
+}  // namespace
+
+ItemDetailViewController::ItemDetailViewController() { commentLimit = kCommentLimit; }
+
+std::string ItemDetailViewController::placeText(const ItemModel& item) {
+    if (item.addressModel) {
+        const std::string position = trimWhitespaceAndNewlines(item.addressModel->positionCityName);
+        if (!position.empty()) return "来自 " + item.addressModel->positionCityName;
+        if (!trimWhitespaceAndNewlines(item.addressModel->cityName).empty()) return item.addressModel->cityName;
+    }
+    return "地址保密";
+}
+
+void ItemDetailViewController::viewDidLoad() {
+    CommentBaseVC::viewDidLoad();
+    buildHeader();
+    // Without comments, praise and follow the item offers no bar to wait on.
+    setHiddenSendMessageView(!offersItemActions());
+}
+
+void ItemDetailViewController::buildHeader() {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    headerView = std::make_shared<View>(Rect{0, 0, kWidth, 170});
+    headerView->setBackgroundColor(Color::white());
+    avatarImageView = std::make_shared<ImageView>(Rect{10, 10, 40, 40});
+    avatarImageView->setImage(Image::named("default_avatar"));
+    avatarImageView->layer()->setCornerRadius(3);
+    avatarImageView->setClipsToBounds(true);
+    headerView->addSubview(avatarImageView);
+    auto owner = std::make_shared<Button>(Rect{10, 10, 40, 40});
+    owner->setAccessibilityLabel("发布者");
+    owner->addTarget(
+        [weak](Control&) {
+            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock()))
+                self->gotoPersonalCenterButtonAction();
+        },
+        ControlEvents::TouchUpInside);
+    headerView->addSubview(owner);
+    nickNameLabel = addLabel(*headerView, {60, 10, 150, 18}, 14, Color::rgb(51, 51, 51));
+    donatorUserLevelGradeView = std::make_shared<UserLevelGradeView>(Rect{0, 10, 40, 16});
+    donatorUserLevelGradeView->setHidden(true);
+    headerView->addSubview(donatorUserLevelGradeView);
+    postDateLabel = addLabel(*headerView, {60, 32, 200, 16}, 11, Color::rgb(153, 153, 153));
+    titleLabel = addLabel(*headerView, {10, 60, 300, 22}, 16, Color::rgb(51, 51, 51));
+    titleLabel->setFont(Font::boldSystem(16));
+    storyLabel = std::make_shared<MarkupLabel>(Rect{10, 86, 300, 20});
+    storyLabel->setFont(Font::system(14));
+    storyLabel->setTextColor(Color::rgb(85, 85, 85));
+    headerView->addSubview(storyLabel);
+    locationLabel = addLabel(*headerView, {10, 112, 160, 16}, 12, Color::rgb(136, 136, 136));
+    praiseButton = std::make_shared<Button>(Rect{170, 108, 26, 24});
+    praiseButton->setImage(Image::named("support"));
+    praiseButton->setImage(Image::named("haveSupport"), ControlState::Selected);
+    praiseButton->setAccessibilityLabel("赞");
+    praiseButton->addTarget(
+        [weak](Control&) {
+            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) self->praiseButtonDidPressed();
+        },
+        ControlEvents::TouchUpInside);
+    headerView->addSubview(praiseButton);
+    praiseCountLabel = addLabel(*headerView, {198, 112, 30, 16}, 12, Color::rgb(136, 136, 136));
+    payFocuseButton = std::make_shared<Button>(Rect{232, 106, 78, 26});
+    payFocuseButton->setTitle(std::string("关注"));
+    payFocuseButton->setTitle(std::string("已关注"), ControlState::Selected);
+    payFocuseButton->setTitleColor(Color::rgb(232, 58, 22));
+    payFocuseButton->titleLabel()->setFont(Font::system(12));
+    payFocuseButton->layer()->setBorderColor(Color::rgb(232, 58, 22));
+    payFocuseButton->layer()->setBorderWidth(0.5);
+    payFocuseButton->layer()->setCornerRadius(3);
+    payFocuseButton->addTarget(
+        [weak](Control&) {
+            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) self->focuseButtonDidPressed();
+        },
+        ControlEvents::TouchUpInside);
+    headerView->addSubview(payFocuseButton);
+    commentCountLabel = addLabel(*headerView, {10, 140, 150, 18}, 13, Color::rgb(102, 102, 102));
+    actionButton = std::make_shared<Button>(Rect{200, 14, 110, 30});
+    actionButton->setBackgroundColor(Color(0.56, 0.65, 0.22, 1));
+    actionButton->layer()->setCornerRadius(3);
+    actionButton->setClipsToBounds(true);
+    actionButton->setHidden(true);
+    headerView->addSubview(actionButton);
+    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{praiseButton, praiseCountLabel, payFocuseButton,
+                                                                      commentCountLabel})
+        part->setHidden(!offersItemActions());
+    activityTableView->setTableHeaderView(headerView);
+}
+
+// --- Loading ------------------------------------------------------------------------------------
 
 void ItemDetailViewController::refreshData() {
     refreshItemInfo();
     refreshComments();
     refreshUsers();
+}
+
+void ItemDetailViewController::refreshComments() {
+    if (!offersItemActions()) return;
+    CommentBaseVC::refreshComments();
+}
+
+void ItemDetailViewController::refreshItemInfo() {
+    if (!itemModel || !isViewLoaded()) return;
+    ProgressOverlay::showAddedTo(*view(), true);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    itemModel->getItemDetailFromNetFinish([weak](const std::shared_ptr<ItemModel>&, const std::optional<Error>& error) {
+        auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
+        if (!self) return;
+        ProgressOverlay::hideAllFor(*self->view(), true);
+        if (!error) {
+            self->repution = self->itemModel->repution.value_or("");
+            self->refreshView();
+            return;
+        }
+        detail_views::showLoadFailureAndLeave(*self, *error);
+    });
+}
+
+void ItemDetailViewController::refreshView() {
+    reloadData();
+    layoutView();
+}
+
+void ItemDetailViewController::reloadData() {
+    updateActivityButtonStatus();
+    if (!itemModel || !headerView) return;
+    titleLabel->setText(itemModel->title);
+    const auto& owner = itemModel->owner();
+    setImageWithURL(avatarImageView, owner->userImage.value_or(""), Image::named("default_avatar"));
+    nickNameLabel->setText(owner->true_name.value_or(owner->nickName.value_or("")));
+    donatorUserLevelGradeView->setHidden(!showsOwnerLevel());
+    if (showsOwnerLevel()) {
+        donatorUserLevelGradeView->setUserLevel(items::readInteger(Value(owner->userLevel.value_or(""))));
+        const double nameWidth = std::min(150.0, nickNameLabel->sizeThatFits({150, 18}).width);
+        nickNameLabel->setFrame({60, 10, nameWidth, 18});
+        donatorUserLevelGradeView->setFrame({60 + nameWidth + 4, 10, 40, 16});
+    }
+    postDateLabel->setText(ShareDate::messageListFormattedFromTimeString(Value(itemModel->createTime.value_or(""))).value_or(""));
+    storyLabel->setText(MarkupLabel::escape(itemModel->story.value_or("")));
+    locationLabel->setText(placeText(*itemModel));
+    praiseButton->setSelected(itemModel->praise);
+    payFocuseButton->setSelected(itemModel->isFocused);
+    praiseButton->setEnabled(!itemModel->isBelongsToCurrentUser());
+    praiseCountLabel->setText(std::to_string(itemModel->praiseNum));
+    commentCountLabel->setText("评论:" + std::to_string(itemModel->commentCounts));
+    activityTableView->reloadData();
+}
+
+void ItemDetailViewController::layoutView() {
+    if (!headerView) return;
+    const double storyHeight = storyLabel->sizeThatFits({300, 10000}).height;
+    const double grow = storyHeight - storyLabel->frame().size.height;
+    storyLabel->setFrame({10, 86, 300, storyHeight});
+    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{locationLabel, praiseButton, praiseCountLabel,
+                                                                          payFocuseButton, commentCountLabel}) {
+        Rect frame = part->frame();
+        frame.origin.y += grow;
+        part->setFrame(frame);
+    }
+    Rect frame = headerView->frame();
+    frame.size.height += grow;
+    headerView->setFrame(frame);
+    activityTableView->setTableHeaderView(headerView);
+}
+
+// --- Praise, follow, owner ------------------------------------------------------------------------
+
+void ItemDetailViewController::praiseButtonDidPressed() {
+    if (!itemModel) return;
+    praiseButton->setEnabled(false);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    itemModel->praiseAction([weak](bool, const std::optional<Error>& error) {
+        auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
+        if (!self) return;
+        self->praiseButton->setEnabled(true);
+        if (error) {
+            NetController::showAlertForError(*error);
+            return;
+        }
+        self->reloadData();
+    });
+}
+
+void ItemDetailViewController::focuseButtonDidPressed() {
+    if (!itemModel) return;
+    payFocuseButton->setEnabled(false);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto item = itemModel;
+    itemModel->focuseAction([weak, item](bool, const std::optional<Error>& error) {
+        auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
+        if (!self) return;
+        self->payFocuseButton->setEnabled(true);
+        if (error) {
+            NetController::showAlertForError(*error);
+            return;
+        }
+        Toast::show(*self->view(), item->isFocused ? "已经关注该物品" : "已经取消关注", 3.0, ToastPosition::Center);
+        // As the share details post it: the record as sender, its id under "item".
+        NotificationCenter::defaultCenter().post(kRemoveFocuseOnItemNotification, item.get(),
+                                                 Value::dictionary({{"item", Value(item->itemLocalID.value_or(""))}}));
+        self->reloadData();
+    });
+}
+
+void ItemDetailViewController::gotoPersonalCenterButtonAction() {
+    if (!itemModel || itemModel->isBelongsToCurrentUser()) return;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto owner = itemModel->owner();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, owner](bool passed) {
+        auto self = weak.lock();
+        if (!passed || !self || !self->navigationController()) return;
+        owner->nickName = owner->true_name;
+        self->navigationController()->pushViewController(OtherUsersHomeVC::initWithUserModel(owner), true);
+    });
 }
 
 }  // namespace kv

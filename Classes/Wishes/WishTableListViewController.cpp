@@ -72,8 +72,8 @@ void WishTableListViewController::wishBtnBarAction() {
 }
 
 void WishTableListViewController::requestPage(long tab, const std::string& minTm, bool cacheFirst, Finish finish) {
-    const TabSpec spec = tabSpecs().at(static_cast<std::size_t>(tab));
-    WishTableListModel::requestWishList(minTm, "", spec.state, spec.title, cacheFirst ? "1" : "0", std::move(finish));
+    const TabSpec entry = tabSpecs().at(static_cast<std::size_t>(tab));
+    WishTableListModel::requestWishList(minTm, "", entry.state, entry.title, cacheFirst ? "1" : "0", std::move(finish));
 }
 
 void WishTableListViewController::refreshFailed() { Tool::showTipsOnViewWithText("请求数据失败"); }

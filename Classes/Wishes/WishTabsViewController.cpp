@@ -131,9 +131,9 @@ void WishTabsViewController::selectTab(long tab, bool scroll) {
     const auto specs = tabSpecs();
     if (tab < 0 || static_cast<std::size_t>(tab) >= specs.size()) return;
     currentTab_ = tab;
-    const TabSpec& spec = specs[static_cast<std::size_t>(tab)];
+    const TabSpec& entry = specs[static_cast<std::size_t>(tab)];
     auto line = underline_;
-    View::animate(1.0, [line, spec] { line->setFrame(Rect{spec.underlineX, 32, spec.underlineWidth, 3}); });
+    View::animate(1.0, [line, entry] { line->setFrame(Rect{entry.underlineX, 32, entry.underlineWidth, 3}); });
     for (std::size_t i = 0; i < tabButtons_.size(); ++i)
         tabButtons_[i]->setTitleColor(static_cast<long>(i) == tab ? kSelected : Color::black(), ControlState::Normal);
     if (scroll) pagingView_->setContentOffset(Point{view()->bounds().size.width * static_cast<double>(tab), 0});

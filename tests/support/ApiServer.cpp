@@ -253,6 +253,26 @@ struct ApiServer::Impl {
         return answer;
     }
 
+    // The picture store's size query ("<picture>?imageInfo"), read from the
+    // PNG's header, as the store answers it; a missing picture is the store's 404.
+    static ScriptedAnswer imageInfo(const std::string& path, RecordedRequest& record) {
+        record.answeredBy = path + "?imageInfo";
+        bool ok = false;
+        const std::string png = readFile(path, ok);
+        if (!ok || png.size() < 24 || png.compare(1, 3, "PNG") != 0) {
+            ScriptedAnswer missing = ScriptedAnswer::json("{\"error\": \"Document not found\"}");
+            missing.status = 404;
+            return missing;
+        }
+        auto word = [&png](std::size_t at) {
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+            return value;
+        };
+        return ScriptedAnswer::json("{\"format\": \"png\", \"width\": " + std::to_string(word(16)) +
+                                    ", \"height\": " + std::to_string(word(20)) + "}");
+    }
+
     ScriptedAnswer answerFor(RecordedRequest& record) {
         std::lock_guard lock(mutex);
         if (record.apiType >= 0) {
@@ -275,6 +295,7 @@ struct ApiServer::Impl {
                     if (fixture.status != 404) return fixture;
                 }
             } else if (!relative.empty() && relative.find("..") == std::string::npos) {
+                if (record.query == "imageInfo") return imageInfo(options.dataDir + "/" + relative, record);
                 ScriptedAnswer fixture = fixtureAnswer(options.dataDir + "/" + relative);
                 record.answeredBy = options.dataDir + "/" + relative;
                 if (fixture.status != 404) return fixture;

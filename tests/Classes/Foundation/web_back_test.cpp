@@ -23,6 +23,11 @@ namespace {
 std::vector<std::string> reloads;
 
 class ShareDetail : public MoreDonationDetailViewController {
+  public:
+    // The detail also reloads whenever it appears; this one does not, so the
+    // reloads counted are the web page's own request.
+    void viewWillAppear(bool animated) override { ViewController::viewWillAppear(animated); }
+
   protected:
     void refreshItemInfo() override { reloads.push_back("info"); }
     void refreshComments() override { reloads.push_back("comments"); }

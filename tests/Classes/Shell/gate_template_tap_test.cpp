@@ -11,11 +11,19 @@
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
 #include "gate_support.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 
 namespace kv {
 namespace {
+
+// A detail screen opened here loads its item without a service; the alert of
+// that failed load is closed so the next case's tap reaches the splash.
+void closeDetailAlerts() {
+    for (const auto& alert : AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+}
+
 
 using gate_test::describeTarget;
 using gate_test::makeTemplate;
@@ -102,6 +110,7 @@ TEST_F(GateTemplateTapTest, SplashTapOpensTheTargetOfItsType) {
         } else {
             EXPECT_EQ(describeTarget(topOfTab()), c.pushed);
             AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
+            closeDetailAlerts();
         }
         EXPECT_EQ(presentedSplash(), nullptr) << "a tap closes the splash";
         EXPECT_EQ(resultRuns, 1);
@@ -148,6 +157,7 @@ TEST_F(GateTemplateTapTest, DetailTargetsAskAGuestToLogInFirst) {
             ASSERT_EQ(AppDelegate::shared()->navigationController()->viewControllers().size(), 2u);
             EXPECT_EQ(describeTarget(topOfTab()), c.pushed);
             AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
+            closeDetailAlerts();
         }
         EXPECT_TRUE(Application::shared()->urlsOpenedOutside().empty());
     }

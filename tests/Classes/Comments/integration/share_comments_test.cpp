@@ -92,7 +92,7 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
 
 TEST_F(ShareCommentsTest, ListShowsRowsAndALongCommentIsCutOnlyOnTheWire) {
     open();
-    EXPECT_TRUE(screen->isMessageInputBarHidden());
+    EXPECT_FALSE(screen->isMessageInputBarHidden()) << "the comment bar waits below the list";
     screenshot("share-detail-comments");
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
     std::string text;

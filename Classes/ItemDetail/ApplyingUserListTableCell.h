@@ -1,0 +1,85 @@
+// The rows of the classic applicant lists. `ApplyingUserListTableCell`, an
+// offer to a request or an application: avatar, nickname, recommendation,
+// title and story, the hand-over mode, and a state button whose title,
+// colour and enabled flag follow the record's state. `DonationUserListTableCell`
+// shows an application for a share (city, reason, "分享给Ta" for the share's
+// owner); `DonationUserListTableHeaderCell` the succeeded application with
+// the owner's reason for choosing it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/TableViewCell.h"
+
+namespace kv {
+
+class Button;
+class ImageView;
+class ItemModel;
+class Label;
+class MarkupLabel;
+
+class ApplyingUserListTableCell : public TableViewCell {
+  public:
+    static constexpr double kOriginalHeight = 96;
+    static constexpr double kNickNameWidth = 100;
+
+    explicit ApplyingUserListTableCell(const std::string& identifier = "ApplyingUserListTableCell");
+
+    virtual void setItem(std::shared_ptr<ItemModel> item);
+    const std::shared_ptr<ItemModel>& item() const { return item_; }
+    // The height the cell needs for `record`, measured without keeping it.
+    double heightForItem(const std::shared_ptr<ItemModel>& record);
+    Size sizeThatFits(Size size) const override;
+
+    std::shared_ptr<ImageView> avatarImageView;
+    std::shared_ptr<Button> avatarButton;
+    std::shared_ptr<Label> nickNameLabel;
+    std::shared_ptr<MarkupLabel> transfermationView;
+    std::shared_ptr<Label> dateLabel;
+    std::shared_ptr<View> faceToFactShareView;
+    std::shared_ptr<Label> feeLabel;
+    std::shared_ptr<Button> messageButton;
+    std::shared_ptr<View> actionView;
+    std::shared_ptr<Button> MyApproveButton;
+    std::shared_ptr<Label> recommentLaber;
+    std::function<void()> cheakRecomTap;
+    std::function<void(Button&)> shareToHeTap;
+
+  protected:
+    // A tap on the recommendation runs the row's action (the header's in a header cell).
+    virtual void recommendationTapped() {
+        if (cheakRecomTap) cheakRecomTap();
+    }
+    // Sets the state button's look; the subclasses give it their texts.
+    void setApproveLook(const std::string& title, bool enabled);
+    std::shared_ptr<ItemModel> item_;
+};
+
+class DonationUserListTableCell : public ApplyingUserListTableCell {
+  public:
+    explicit DonationUserListTableCell(const std::string& identifier = "DonationUserListTableCell")
+        : ApplyingUserListTableCell(identifier) {}
+    void setItem(std::shared_ptr<ItemModel> item) override;
+};
+
+class DonationUserListTableHeaderCell : public DonationUserListTableCell {
+  public:
+    DonationUserListTableHeaderCell();
+    void setItem(std::shared_ptr<ItemModel> item) override;
+    bool shouldShowShareReason() const;
+    Size sizeThatFits(Size size) const override;
+
+    std::shared_ptr<View> shareReasonWarpView;
+    std::shared_ptr<MarkupLabel> shareReasonLabel;
+    std::function<void()> cheakRecommentVC;
+
+  protected:
+    void recommendationTapped() override {
+        if (cheakRecommentVC) cheakRecommentVC();
+    }
+};
+
+}  // namespace kv

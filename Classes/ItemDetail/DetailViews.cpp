@@ -1,0 +1,96 @@
+#include "ItemDetail/DetailViews.h"
+
+#include "Comments/BaseCommentViewController.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/LumenImageViewer.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Foundation/SizeImageModel.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemReadings.h"
+#include "foundation/Dispatch.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/Toast.h"
+#include "ui/ViewController.h"
+
+namespace kv::detail_views {
+
+namespace {
+
+class PhotoSource : public LumenImageViewerDatasource {
+  public:
+    explicit PhotoSource(std::weak_ptr<ItemModel> share) : share_(std::move(share)) {}
+    long numberImagesForImageViewer(LumenImageViewer&) override {
+        auto share = share_.lock();
+        return share ? static_cast<long>(share->itemImagesModelArray.size()) : 0;
+    }
+    std::string imageURLAtIndex(long index, LumenImageViewer&) override {
+        const auto* photo = at(index);
+        return photo ? photo->imageUrl : std::string();
+    }
+    ImagePtr imageDefaultAtIndex(long index, LumenImageViewer&) override {
+        return at(index) ? nullptr : Image::named("logo_default_share");
+    }
+
+  private:
+    const SizeImageModel* at(long index) const {
+        auto share = share_.lock();
+        if (!share || index < 0 || index >= static_cast<long>(share->itemImagesModelArray.size())) return nullptr;
+        return dynamic_cast<const SizeImageModel*>(share->itemImagesModelArray[static_cast<std::size_t>(index)].get());
+    }
+    std::weak_ptr<ItemModel> share_;
+};
+
+}  // namespace
+
+std::shared_ptr<LumenImageViewerDatasource> photoSource(std::weak_ptr<ItemModel> share) {
+    return std::make_shared<PhotoSource>(std::move(share));
+}
+
+void sendPraise(BaseCommentViewController& screen, const std::shared_ptr<DonationModel>& share,
+                const std::shared_ptr<Button>& button, double seconds,
+                std::function<void(BaseCommentViewController&, const std::optional<Error>&)> answered) {
+    button->setEnabled(false);
+    std::weak_ptr<ViewController> weak = screen.weak_from_this();
+    std::weak_ptr<Button> weakButton = button;
+    share->praiseAction([weak, weakButton, share, seconds, answered = std::move(answered)](
+                            bool, const std::optional<Error>& error) {
+        auto self = std::dynamic_pointer_cast<BaseCommentViewController>(weak.lock());
+        if (!self) return;
+        if (auto shown = weakButton.lock()) shown->setEnabled(true);
+        if (answered) answered(*self, error);
+        if (error) return;
+        self->reloadData();
+        self->layoutView();
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteCacheArray(items::textValue(share->itemLocalID));
+        const std::string reward = items::orEmpty(share->displayPariseMessage);
+        if (!reward.empty()) Toast::show(*self->view(), reward, seconds, ToastPosition::Center);
+        share->displayPariseMessage = std::nullopt;
+    });
+}
+
+std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double fontSize, const Color& color) {
+    auto made = std::make_shared<Label>(frame);
+    made->setFont(Font::system(fontSize));
+    made->setTextColor(color);
+    made->setBackgroundColor(Color::clear());
+    parent.addSubview(made);
+    return made;
+}
+
+void showLoadFailureAndLeave(ViewController& screen, const Error& error) {
+    std::weak_ptr<ViewController> weak = screen.weak_from_this();
+    SimplifyAlertView::alertWithTitle(
+        std::string("服务器异常"), error.localizedDescription,
+        [weak](long) {
+            dispatch::main([weak] {
+                auto shown = weak.lock();
+                if (shown && shown->navigationController()) shown->navigationController()->popViewControllerAnimated(true);
+            });
+        },
+        std::string("好"));
+}
+
+}  // namespace kv::detail_views

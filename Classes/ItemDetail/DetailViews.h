@@ -1,0 +1,41 @@
+// What the detail screens build alike: a plain label in a header, and the
+// alert of a detail that failed to load, whose button leaves the screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "foundation/Error.h"
+#include "ui/Color.h"
+#include "ui/Geometry.h"
+
+namespace kv {
+
+class BaseCommentViewController;
+class Button;
+class DonationModel;
+class ItemModel;
+class Label;
+class LumenImageViewerDatasource;
+class View;
+class ViewController;
+
+namespace detail_views {
+
+std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double fontSize, const Color& color);
+// "服务器异常" with the error's text and "好", which pops the screen.
+void showLoadFailureAndLeave(ViewController& screen, const Error& error);
+// The full-screen viewer's pictures: every photo record of the share, also
+// those the header leaves out; "logo_default_share" where a record is missing.
+std::shared_ptr<LumenImageViewerDatasource> photoSource(std::weak_ptr<ItemModel> share);
+// Sends the share's praise, the button disabled until the answer. `answered`
+// hears every answer first (the error, or none); after a success the header
+// is filled and laid out again, the share's cached detail goes and its reward
+// text shows once for `seconds`.
+void sendPraise(BaseCommentViewController& screen, const std::shared_ptr<DonationModel>& share,
+                const std::shared_ptr<Button>& button, double seconds,
+                std::function<void(BaseCommentViewController&, const std::optional<Error>&)> answered);
+
+}  // namespace detail_views
+}  // namespace kv

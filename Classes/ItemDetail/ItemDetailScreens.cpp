@@ -1,0 +1,83 @@
+// This folder's screens for the driver's "open" step that no screen reaches
+// by itself in a tour: the applicant list as the member's own share lists
+// open it, the chosen-receiver confirmation, the sale detail, the offers to a
+// request and the apply reason.
+#include "Foundation/ScreenRegistry.h"
+#include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/ApplyingUserListViewController.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/SellShareVC.h"
+#include "ItemDetail/succeedForShareViewController.h"
+#include "Addresses/DeliverGoodsModel.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "Items/ShareApplicantModels.h"
+#include "Shell/UserModel.h"
+
+namespace kv {
+
+namespace {
+
+// A share of the sample member (or of 阿梅), as a list entry hands it over.
+std::shared_ptr<DonationModel> listedShare(const ScreenArguments& arguments, bool own) {
+    // Kept for the opened screens: the records are not owned by the factory's caller.
+    auto share = DonationModel::init();
+    share->itemLocalID = arguments.valueOr("id", "2001");
+    share->title = arguments.valueOr("title", "九成新儿童自行车");
+    share->state = arguments.valueOr("state", "1");
+    share->appState = std::string("0");
+    share->maxAppCount = arguments.valueOr("max", "30");
+    share->applyNum = arguments.valueOr("applied", "12");
+    share->donationCount = std::string("1");
+    share->appSuccessNum = std::string("0");
+    share->firstImageUrl = std::string("pictures/items/2001_1.png");
+    share->itemOwner->setUserId(own ? UserModel::sharedUser()->userId() : std::optional<std::string>("10002"));
+    share->itemOwner->nickName = own ? std::string("小林") : std::string("阿梅");
+    return share;
+}
+
+}  // namespace
+
+void registerItemDetailScreens(ScreenRegistry& registry) {
+    registry.add("MoreDonationUserListVC", {"id", "title", "state", "own", "max", "applied"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto own = arguments.flag("own", true);
+                     if (!own) return own.error();
+                     auto list = MoreDonationUserListVC::initWithItemModel(listedShare(arguments, *own));
+                     list->setIsHindenShareWithHim(*own);
+                     return ScreenOpening{list, ScreenOpening::How::Push};
+                 });
+    registry.add("succeedForShareViewController", {"id", "applyId"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto share = listedShare(arguments, true);
+                     auto confirm = succeedForShareViewController::init();
+                     confirm->shareId = share->itemLocalID;
+                     confirm->applyId = arguments.valueOr("applyId", "a2001-2");
+                     confirm->donationModel = share;
+                     confirm->deliverModle = std::make_shared<DeliverGoodsModel>();
+                     confirm->deliverModle->shareInfoTitle = share->title;
+                     confirm->moreDonationModel = std::make_shared<MoreDonationUserListModle>();
+                     confirm->moreDonationModel->applyLocalID = confirm->applyId;
+                     confirm->moreDonationModel->applyUserNickName = std::string("阿芳");
+                     return ScreenOpening{confirm, ScreenOpening::How::Push};
+                 });
+    // As the feed's trial posts and the channel's sale rows open it: a fresh record with the id.
+    registry.add("SellShareVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto share = DonationModel::init();
+        share->itemLocalID = arguments.valueOr("id", "3101");
+        return ScreenOpening{SellShareVC::initWithItemModel(share), ScreenOpening::How::Push};
+    });
+    // The offers to the sample member's request 3001, as its opener would push them.
+    registry.add("ApplyingUserListViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto request = RequestModel::init();
+        request->itemLocalID = arguments.valueOr("id", "3001");
+        request->itemOwner->setUserId(UserModel::sharedUser()->userId());
+        return ScreenOpening{ApplyingUserListViewController::initWithItemModel(request), ScreenOpening::How::Push};
+    });
+    registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),
+                             ScreenOpening::How::Push};
+    });
+}
+
+}  // namespace kv

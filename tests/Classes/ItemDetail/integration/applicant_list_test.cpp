@@ -1,0 +1,310 @@
+// The applicant list of a live share and the confirmation of the chosen
+// receiver against the loopback service: pages of 10, a failed first page
+// that a pull retries, the apply button's rules, one action page open at a
+// time, the share reason kept to 500 characters, the choice's request with
+// its optional keys, and what the courier booking is handed.
+#include <gtest/gtest.h>
+
+#include "itemdetail_support.h"
+#include "Addresses/DeliverGoodsModel.h"
+#include "Addresses/ExpressInfoViewController.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/succeedForShareViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/ShareApplicantModels.h"
+#include "foundation/Text.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationItem.h"
+#include "ui/PopupContainer.h"
+#include "ui/ScrollView.h"
+#include "ui/TextDriving.h"
+#include "ui/TextView.h"
+
+namespace kv {
+namespace {
+
+using itemdetail_test::ScriptedAnswer;
+using itemdetail_test::repeat;
+
+class ApplicantList : public itemdetail_test::DetailFixture {
+  protected:
+    void TearDown() override {
+        list.reset();
+        PopupContainer::shared()->hide(false);
+        DetailFixture::TearDown();
+    }
+    static std::shared_ptr<DonationModel> share(const std::string& owner = "10001", const std::string& state = "1") {
+        auto made = DonationModel::init();
+        made->itemLocalID = "2001";
+        made->title = "九成新儿童自行车";
+        made->state = state;
+        made->appState = "0";
+        made->maxAppCount = "3";
+        made->applyNum = "2";
+        made->donationCount = "1";
+        made->appSuccessNum = "0";
+        made->firstImageUrl = "pictures/items/2001_1.png";
+        made->itemOwner->setUserId(owner);
+        return made;
+    }
+    void open(std::shared_ptr<DonationModel> shown, bool fromPersonalList = false) {
+        list = MoreDonationUserListVC::initWithItemModel(shown);
+        list->setIsHindenShareWithHim(fromPersonalList);
+        push(list);
+        ASSERT_TRUE(until([&] { return list->tableView() && !list->reloading; }));
+    }
+    static Value rows(int count, int from = 1) {
+        Value made = Value::array();
+        for (int i = from; i < from + count; ++i)
+            made.append(applicant(std::to_string(4000 + i), "申请人" + std::to_string(i), i == 2 ? "2" : "1"));
+        return made;
+    }
+
+    std::shared_ptr<MoreDonationUserListVC> list;
+};
+
+TEST_F(ApplicantList, AFailedFirstPageStillGivesAListThatAPullRetries) {
+    const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop(),
+                                       ScriptedAnswer::truncatedJson()};
+    for (const auto& failure : failures) {
+        api.answerOnce(ApiType::Applicants, failure);
+        open(share());
+        EXPECT_TRUE(toastSays(*list->view(), "网络有问题，请稍候再试"));
+        EXPECT_FALSE(list->emptyLabel()->isHidden());
+        api.answer(ApiType::Applicants, applicantPage(rows(3)));
+        ASSERT_TRUE(list->tableView()) << "a pull can ask again";
+        list->refreshView();
+        ASSERT_TRUE(until([&] { return list->dataSource.size() == 3 && !list->reloading; }));
+        EXPECT_EQ(list->page, 2);
+        navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
+    const auto sent = api.requestsOfType(ApiType::Applicants);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().field("sPage"), "1");
+    EXPECT_EQ(sent.back().field("pageSize"), "10");
+    EXPECT_EQ(sent.back().field("id"), "2001");
+}
+
+TEST_F(ApplicantList, PagesMoveOnlyOnSuccessAndAnEmptyPageAddsNothing) {
+    api.answer(ApiType::Applicants, applicantPage(rows(10)));
+    open(share());
+    EXPECT_EQ(list->dataSource.size(), 10u);
+    shot("applicant-list");
+    api.answerOnce(ApiType::Applicants, ScriptedAnswer::drop());
+    list->getNextPageView();
+    ASSERT_TRUE(until([&] { return !list->reloading; }));
+    EXPECT_EQ(list->page, 2);
+    EXPECT_EQ(list->dataSource.size(), 10u);
+    api.answerOnce(ApiType::Applicants, applicantPage(Value::array()));
+    list->getNextPageView();
+    ASSERT_TRUE(until([&] { return !list->reloading; }));
+    EXPECT_EQ(list->page, 3);
+    EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "2");
+}
+
+TEST_F(ApplicantList, TheApplyButtonFollowsViewerAndState) {
+    struct Case {
+        std::string owner, state, appState;
+        bool shown;
+    };
+    const Case cases[] = {{"10002", "1", "0", true}, {"10001", "1", "0", false}, {"10002", "0", "0", false},
+                          {"10002", "2", "0", false}, {"10002", "3", "0", false}, {"10002", "1", "1", false}};
+    api.answer(ApiType::Applicants, applicantPage(rows(1)));
+    for (const Case& c : cases) {
+        auto shown = share(c.owner, c.state);
+        shown->appState = c.appState;
+        open(shown);
+        EXPECT_EQ(list->navigationItem()->rightBarButtonItem() != nullptr, c.shown) << c.owner << c.state << c.appState;
+        navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+TEST_F(ApplicantList, ApplyingIsLimitedByTheServersCountNotTheLoadedRows) {
+    api.answer(ApiType::Applicants, applicantPage(rows(3)));
+    auto full = share("10002");
+    full->applyNum = "3";  // three applied, though only three rows of many pages are loaded
+    full->maxAppCount = "30";
+    open(full);
+    list->supplyDonationShare();
+    driver->settle();
+    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "3 rows loaded of a limit of 30";
+    PopupContainer::shared()->hide(false);
+    full->applyNum = "30";
+    list->supplyDonationShare();
+    driver->settle();
+    EXPECT_TRUE(toastSays(*list->view(), "超过申请人数上限"));
+    EXPECT_FALSE(PopupContainer::shared()->isShowing());
+}
+
+TEST_F(ApplicantList, ShareWithHimIsOfferedByOwnerCopiesAndOpener) {
+    api.answer(ApiType::Applicants, applicantPage(rows(3)));
+    auto given = share();
+    given->appSuccessNum = "1";  // the one piece is given
+    open(given);
+    for (long row = 0; row < 3; ++row)
+        EXPECT_FALSE(list->offersShareWithHim(*list->dataSource[static_cast<std::size_t>(row)])) << row;
+    navigation->popViewControllerAnimated(false);
+    open(given, true);
+    EXPECT_TRUE(list->offersShareWithHim(*list->dataSource[0]));
+    EXPECT_FALSE(list->offersShareWithHim(*list->dataSource[1])) << "the chosen applicant";
+    ASSERT_TRUE(list->cellAt(0));
+    EXPECT_EQ(list->cellAt(0)->actionButtons().size(), 3u);
+    EXPECT_EQ(list->cellAt(1)->actionButtons().size(), 2u);
+    navigation->popViewControllerAnimated(false);
+    open(share("10002"));
+    EXPECT_FALSE(list->offersShareWithHim(*list->dataSource[0])) << "not the owner";
+}
+
+TEST_F(ApplicantList, OneRowShowsItsActionsAtATime) {
+    api.answer(ApiType::Applicants, applicantPage(rows(3)));
+    open(share());
+    ASSERT_TRUE(driver->tap(*list->cellAt(0)->rightArrow()).ok());
+    ASSERT_TRUE(afterClock([&] { return list->cellAt(0)->pager()->contentOffset().x == 320; }, 2));
+    EXPECT_FALSE(list->cellAt(0)->leftArrow()->isHidden());
+    shot("applicant-list-actions");
+    list->gotoRightView(2);
+    ASSERT_TRUE(afterClock([&] {
+        return list->cellAt(2)->pager()->contentOffset().x == 320 && list->cellAt(0)->pager()->contentOffset().x == 0;
+    }, 2));
+    EXPECT_TRUE(list->cellAt(0)->leftArrow()->isHidden());
+}
+
+TEST_F(ApplicantList, TheShareReasonIsKeptAcrossApplicantsAndCutTo500) {
+    api.answer(ApiType::Applicants, applicantPage(rows(3)));
+    auto shown = share();
+    open(shown);
+    list->shareWithHimAction(0);
+    driver->settle();
+    ASSERT_TRUE(list->shareReasonView());
+    EXPECT_FALSE(list->shareReasonConfirm()->isEnabled());
+    shot("applicant-share-reason");
+    ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
+    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "the tap keeps the dialog";
+    ASSERT_TRUE(driving::typeText("好").ok());
+    driver->settle();
+    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "typing keeps the dialog";
+    list->shareReasonTextView()->insertText(repeat("好", 598) + "😀");
+    driver->settle();
+    EXPECT_TRUE(list->shareReasonConfirm()->isEnabled());
+    EXPECT_EQ(utf16Length(list->shareReasonTextView()->text()), 601u) << "the field keeps what was typed";
+    EXPECT_EQ(*shown->shareReason, repeat("好", 500));
+    PopupContainer::shared()->hide(false);
+    list->shareWithHimAction(2);
+    driver->settle();
+    EXPECT_EQ(utf16Length(list->shareReasonTextView()->text()), 601u);
+    EXPECT_TRUE(list->shareReasonConfirm()->isEnabled());
+    ASSERT_TRUE(driver->tap("跳过").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "succeedForShareViewController"; }));
+    auto confirm = std::static_pointer_cast<succeedForShareViewController>(navigation->topViewController());
+    EXPECT_EQ(confirm->applyId, std::optional<std::string>("4003"));
+    EXPECT_EQ(confirm->shareReason, std::optional<std::string>("送给认真的人"));
+    EXPECT_EQ(confirm->deliverModle->shareInfoTitle, "九成新儿童自行车");
+    EXPECT_EQ(*shown->shareReason, repeat("好", 500)) << "skipping keeps the typed reason";
+}
+
+TEST_F(ApplicantList, TheChoiceIsRecordedOnceAndLeadsToTheCourierBooking) {
+    api.answer(ApiType::ConfirmPickedApplicant, ScriptedAnswer::envelope());
+    count({kPickSupplyDonationPersonKey});
+    auto shown = share();
+    auto row = std::make_shared<MoreDonationUserListModle>();
+    auto confirm = succeedForShareViewController::init();
+    confirm->shareId = "2001";
+    confirm->applyId = "4003";
+    confirm->donationModel = shown;
+    confirm->deliverModle = std::make_shared<DeliverGoodsModel>();
+    confirm->moreDonationModel = row;
+    push(confirm);
+    ASSERT_TRUE(until([&] { return confirm->succeedForShareView() != nullptr; }));
+    EXPECT_EQ(posts[kPickSupplyDonationPersonKey], 1);
+    const auto sent = api.requestsOfType(ApiType::ConfirmPickedApplicant);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("id"), "2001");
+    EXPECT_EQ(sent[0].field("applyId"), "4003");
+    EXPECT_FALSE(sent[0].field("reason")) << "no reason, no key";
+    shot("receiver-chosen");
+    ASSERT_TRUE(driver->tap("叫快递快件").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    auto booking = std::static_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    EXPECT_EQ(booking->donationModel(), shown);
+    EXPECT_EQ(booking->model(), row);
+    EXPECT_EQ(booking->deliverModle(), confirm->deliverModle);
+}
+
+TEST_F(ApplicantList, ARefusedChoiceSaysSoAndOffersNoButtons) {
+    const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "已挑选"), ScriptedAnswer::drop(),
+                                       ScriptedAnswer::truncatedJson()};
+    for (const auto& failure : failures) {
+        api.answer(ApiType::ConfirmPickedApplicant, failure);
+        auto confirm = succeedForShareViewController::init();
+        confirm->shareId = "2001";
+        confirm->shareReason = "送给认真的人";
+        push(confirm);
+        ASSERT_TRUE(until([&] { return toastSays(*confirm->view(), "挑选申请人失败，请重新再试"); }));
+        EXPECT_FALSE(confirm->succeedForShareView());
+        EXPECT_FALSE(driver->showsText("叫快递快件"));
+        navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
+    const auto sent = api.requestsOfType(ApiType::ConfirmPickedApplicant);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].field("reason"), "送给认真的人");
+    EXPECT_FALSE(sent[0].field("applyId"));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+class ApplicantLetters : public itemdetail_test::DetailFixture {};
+
+TEST_F(ApplicantLetters, ALetterReloadsTheMessageCentreAndAFailedOneIsTold) {
+    api.answer(ApiType::Applicants,
+               itemdetail_test::DetailFixture::applicantPage(Value::array({applicant("4001", "阿梅")})));
+    count({"refreshDataMassageCount", "UserLoginingOutKey"});
+    auto share = DonationModel::init();
+    share->itemLocalID = "2001";
+    share->itemOwner->setUserId(std::string("10001"));
+    auto list = MoreDonationUserListVC::initWithItemModel(share);
+    push(list);
+    ASSERT_TRUE(until([&] { return list->tableView() && !list->reloading; }));
+    struct Case {
+        ScriptedAnswer answer;
+        std::string told;
+        int reloads;
+    };
+    const Case cases[] = {{ScriptedAnswer::envelope(), "发送成功", 1},
+                          {ScriptedAnswer::envelope(Value::dictionary(), 0, "对方拒收站内信"), "对方拒收站内信", 1}};
+    for (const Case& c : cases) {
+        api.answer(ApiType::SendLetter, c.answer);
+        list->sendMessageStation(0);
+        ASSERT_TRUE(afterClock([&] { return driver->showsText("发送给：阿梅"); }, 2));
+        afterClock([] { return false; }, 0.5);
+        const auto pressed = driving::pressAlertButton(*driver, "发送");
+        ASSERT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] { return driver->showsText(c.told); }, 20))
+            << c.told << api.requestsOfType(ApiType::SendLetter).size() << posts["refreshDataMassageCount"];
+        EXPECT_EQ(posts["refreshDataMassageCount"], c.reloads) << c.told;
+        EXPECT_EQ(posts["UserLoginingOutKey"], 0) << "a letter logs nobody out";
+        while (driving::topAlert()) {
+            ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, driving::topAlert()->cancelButtonIndex() >= 0
+                                                                      ? driving::topAlert()->cancelButtonIndex()
+                                                                      : 0)
+                            .ok());
+            afterClock([] { return false; }, 0.5);
+        }
+    }
+    const auto sent = api.requestsOfType(ApiType::SendLetter);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].field("toUser"), "u4001");
+    EXPECT_EQ(sent[0].field("title"), "无主题");
+    EXPECT_EQ(sent[0].field("content"), "") << "an empty letter still goes";
+}
+
+}  // namespace
+}  // namespace kv

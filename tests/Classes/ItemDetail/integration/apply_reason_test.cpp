@@ -1,0 +1,108 @@
+// The apply-reason screen: the counter's thresholds, a 600-character paste
+// on the Chinese and the English keyboard, the next button by the text, and
+// what the receiver form is handed (once, however often "下一步" is tapped).
+#include <gtest/gtest.h>
+
+#include "itemdetail_support.h"
+#include "Addresses/ReceiverInfoViewController.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "ItemDetail/ApplyReasonViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "foundation/Text.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/NavigationItem.h"
+
+namespace kv {
+namespace {
+
+using itemdetail_test::repeat;
+
+class ApplyReason : public itemdetail_test::DetailFixture {
+  protected:
+    void SetUp() override {
+        DetailFixture::SetUp();
+        share = DonationModel::init();
+        share->itemLocalID = "2001";
+        share->title = "九成新儿童自行车";
+        screen = ApplyReasonViewController::initWithDonationItem(share);
+        push(screen);
+    }
+    void TearDown() override {
+        Keyboard::shared()->setInputLanguage("en-US");
+        screen.reset();
+        DetailFixture::TearDown();
+    }
+    void paste(const std::string& text) {
+        ASSERT_TRUE(driver->tap(*screen->placeHolderTextView()).ok());
+        screen->placeHolderTextView()->insertText(text);
+        driver->settle();
+    }
+    std::string counter() { return screen->reminingCountLabel()->text(); }
+    bool red() { return screen->reminingCountLabel()->textColor() == Color::red(); }
+
+    std::shared_ptr<DonationModel> share;
+    std::shared_ptr<ApplyReasonViewController> screen;
+};
+
+TEST_F(ApplyReason, TheCounterTurnsRedOverTheLastTenAndNamesTheLimit) {
+    EXPECT_EQ(counter(), "500");
+    EXPECT_EQ(share->itemCreateType, 11);
+    EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "nothing to send yet";
+    shot("apply-reason");
+    struct Step {
+        int add;
+        std::string text;
+        bool red;
+    };
+    const Step steps[] = {{490, "10", false}, {1, "9", true}, {8, "1", true}, {1, "请限制长度在500字以内哦", true}};
+    for (const Step& step : steps) {
+        paste(repeat("好", step.add));
+        EXPECT_EQ(counter(), step.text);
+        EXPECT_EQ(red(), step.red) << step.text;
+    }
+    EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
+}
+
+TEST_F(ApplyReason, APasteOver500IsCutToWholeCharactersAndToldOnTheChineseKeyboard) {
+    paste(repeat("字", 499) + repeat("😀", 101));
+    EXPECT_EQ(screen->placeHolderTextView()->text(), repeat("字", 499)) << "no emoji is split";
+    EXPECT_FALSE(driver->showsText("请限制字符在500字以内"));
+
+    screen->placeHolderTextView()->setText("");
+    Keyboard::shared()->setInputLanguage("zh-Hans");
+    paste(repeat("字", 600));
+    EXPECT_EQ(screen->placeHolderTextView()->text(), repeat("字", 500));
+    EXPECT_TRUE(driver->showsText("请限制字符在500字以内"));
+    EXPECT_FALSE(screen->placeHolderTextView()->isFirstResponder()) << "the keyboard closes";
+    shot("apply-reason-limit");
+}
+
+TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
+    paste("  孩子上学要用 ");
+    EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
+    ASSERT_TRUE(driving::clearText().ok());
+    driver->settle();
+    EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "an emptied field takes the button away";
+    paste("  孩子上学要用 ");
+    screen->nextButtonDidTapped();
+    screen->nextButtonDidTapped();
+    driver->settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 3u) << "one receiver form";
+    auto form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->requestModel->applyReason, std::optional<std::string>("  孩子上学要用 "));
+    EXPECT_EQ(form->requestModel->title, "九成新儿童自行车");
+    EXPECT_EQ(form->requestModel->belongToDonation.lock(), share);
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    EXPECT_EQ(screen->placeHolderTextView()->text(), "  孩子上学要用 ") << "back: the text is unchanged";
+    screen->nextButtonDidTapped();
+    driver->settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 3u) << "back on the screen, next works again";
+}
+
+}  // namespace
+}  // namespace kv

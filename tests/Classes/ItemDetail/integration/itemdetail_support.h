@@ -1,0 +1,127 @@
+// The item-detail screens against the loopback service: the comment screens'
+// logged-in member (小林, 10001) and shown window, sample answers of a share
+// detail and of applicant rows, and screenshots into the test output.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "../../Comments/integration/loopback_support.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
+#include "ui/AlertDriving.h"
+
+namespace kv::itemdetail_test {
+
+using test::ScriptedAnswer;
+
+inline std::string repeat(const std::string& piece, int times) {
+    std::string made;
+    for (int i = 0; i < times; ++i) made += piece;
+    return made;
+}
+
+class DetailFixture : public comments_test::LoopbackFixture {
+  protected:
+    void SetUp() override {
+        LoopbackFixture::SetUp();
+        api.answer(ApiType::ShareComments,
+                   ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+    }
+    // Lets the manual clock run (animations, timers) in steps of 0.1 s, up to
+    // `seconds`, until the condition holds; answers already sent land first.
+    bool afterClock(const std::function<bool()>& done, double seconds = 30) {
+        for (double spent = 0; spent <= seconds; spent += 0.1) {
+            driver->runUntilIdle();
+            if (RunLoop::main().runUntil(done, 0.02)) return true;
+            RunLoop::main().advance(0.1);
+        }
+        driver->settle();
+        return done();
+    }
+    // A phone without WeChat, QQ or Weibo, and a fresh detail cache.
+    static void withoutSocialApps() {
+        WeChatKit::shared()->setWXAppInstalled(false);
+        QQKit::shared()->setQQInstalled(false);
+        WeiboKit::shared()->setWeiboAppInstalled(false);
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+    }
+    // A share detail's first appearance loads twice: both answers land before a test goes on.
+    bool bothLoadsLanded(std::size_t before) {
+        if (!until([&] { return api.requestsOfType(ApiType::ShareDetail).size() >= before + 2; })) return false;
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        driver->settle();
+        return true;
+    }
+    void shot(const std::string& name) {
+        std::filesystem::create_directories(test::outputDirectory() + "/item-detail");
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/item-detail/" + name + ".png").ok());
+    }
+
+    // A share detail answer: 阿梅's share 2001 unless told otherwise.
+    struct Share {
+        std::string state = "1";
+        std::string appState = "0";
+        std::string kind = "GOODS";
+        std::string donationType = "1";
+        std::string owner = "10002";
+        std::string applyNum = "2";
+        std::string maxAppCount = "3";
+        std::string auctionEnd;
+        std::string praise = "0";
+        long praiseNum = 8;
+        std::string title = "九成新<儿童>自行车";
+    };
+    static Value detail(const Share& s) {
+        return Value::dictionary(
+            {{"applyState", s.appState},
+             {"channelName", "亲子"},
+             {"appSuccessNum", "0"},
+             {"applyNum", s.applyNum},
+             {"isRelation", "0"},
+             {"isPraise", s.praise},
+             {"praiseNum", s.praiseNum},
+             {"auctionEndTime", s.auctionEnd},
+             {"participateNum", "4"},
+             {"rejectShipmentsCount", "1"},
+             {"shareInfo", Value::dictionary({{"id", "2001"},
+                                              {"title", s.title},
+                                              {"story", "孩子长大了，<b>送给</b>需要的小朋友。"},
+                                              {"sectionName", "童车玩具"},
+                                              {"shareType", s.kind},
+                                              {"updateTm", "20241201103000000"},
+                                              {"donationCount", "1"},
+                                              {"maxAppCount", s.maxAppCount},
+                                              {"cityName", "上海市"},
+                                              {"state", s.state},
+                                              {"donationType", s.donationType},
+                                              {"degree", "九成新"},
+                                              {"imgs", Value::array()}})},
+             {"donatorInfo", Value::dictionary({{"nickName", s.owner == "10001" ? "小林" : "阿梅"},
+                                                {"userId", s.owner},
+                                                {"stars", "4.5"}})}});
+    }
+    void answerDetail(const Share& s) { api.answer(ApiType::ShareDetail, ScriptedAnswer::envelope(detail(s))); }
+
+    // One applicant row of an applicant page.
+    static Value applicant(const std::string& id, const std::string& name, const std::string& state = "1",
+                           const std::string& story = "准备明年考研。") {
+        return Value::dictionary({{"nick_name", name},
+                                  {"userId", "u" + id},
+                                  {"story", story},
+                                  {"shaReason", "送给认真的人"},
+                                  {"createTm", "20241203150000000"},
+                                  {"state", state},
+                                  {"requestId", id},
+                                  {"extAppUserInfo", Value::dictionary({{"stars", "4"}})},
+                                  {"detailAddress", Value::dictionary({{"cityName", "上海市"}})}});
+    }
+    static ScriptedAnswer applicantPage(const Value& rows) {
+        return ScriptedAnswer::envelope(Value::dictionary({{"requestList", rows}}));
+    }
+};
+
+}  // namespace kv::itemdetail_test

@@ -1,0 +1,85 @@
+// The offers to a request against the loopback service: a face-to-face offer
+// is accepted after its confirmation without the apply-address form; any
+// other goes through the form, whose button waits and comes back, with the
+// refusal told; the list's rows come from the offers answer.
+#include <gtest/gtest.h>
+
+#include "itemdetail_support.h"
+#include "Addresses/AddressForApplyingViewController.h"
+#include "Addresses/ItemAddressModel.h"
+#include "ItemDetail/ApplyingUserListViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemReadings.h"
+#include "Items/RequestModel.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
+
+namespace kv {
+namespace {
+
+using itemdetail_test::ScriptedAnswer;
+
+class Offers : public itemdetail_test::DetailFixture {
+  protected:
+    void SetUp() override {
+        DetailFixture::SetUp();
+        api.answer(ApiType::RequestOffers,
+                   ScriptedAnswer::envelope(Value::array(
+                       {Value::dictionary({{"id", "2101"}, {"title", "旧笔记本电脑"}, {"state", "5"}, {"story", "能开机"},
+                                           {"createTm", "20241203150000000"}, {"isFaceToFaceShareInHelpList", 1}}),
+                        Value::dictionary({{"id", "2102"}, {"title", "上网本"}, {"state", "5"}, {"story", "小巧轻便"},
+                                           {"createTm", "20241203140000000"}, {"isFaceToFaceShareInHelpList", 0}})})));
+        auto request = RequestModel::init();
+        request->itemLocalID = "3001";
+        request->itemOwner->setUserId(std::string("10001"));
+        request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
+            Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
+                               {"districtId", "330106"}, {"districtName", "西湖区"}, {"address", "文三路90号"}}));
+        screen = ApplyingUserListViewController::initWithItemModel(request);
+        push(screen);
+        ASSERT_TRUE(until([&] { return screen->itemModel->donations.size() == 2; }));
+        driver->settle();
+    }
+    void TearDown() override {
+        screen.reset();
+        DetailFixture::TearDown();
+    }
+    std::shared_ptr<ApplyingUserListViewController> screen;
+};
+
+TEST_F(Offers, AFaceToFaceOfferIsAcceptedWithoutTheAddressForm) {
+    shot("offers");
+    api.answer(ApiType::ConfirmOffer, ScriptedAnswer::envelope());
+    const auto offers = screen->itemModel->donations;
+    const long faceToFace = items::readTruth(offers[0]->isFaceToFaceShareInHelpList) ? 0 : 1;
+    screen->acceptOffer(faceToFace);
+    ASSERT_TRUE(afterClock([&] { return driver->showsText("接受当面分享"); }, 2));
+    EXPECT_EQ(navigation->topViewController(), screen) << "no apply-address form";
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "接受分享").ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ConfirmOffer).size() == 1; }));
+    ASSERT_TRUE(afterClock([&] { return driver->showsText("请及时查看您的站内信，耐心等待对方的回复"); }, 5));
+    EXPECT_TRUE(afterClock([&] { return navigation->topViewController() == home; }, 2));
+}
+
+TEST_F(Offers, AnOrdinaryOfferGoesThroughTheFormAndARefusalIsToldAndGivesTheButtonBack) {
+    api.answer(ApiType::ConfirmOffer, ScriptedAnswer::envelope(Value::dictionary(), 0, "该分享已被接受"));
+    const auto offers = screen->itemModel->donations;
+    const long ordinary = items::readTruth(offers[0]->isFaceToFaceShareInHelpList) ? 1 : 0;
+    screen->acceptOffer(ordinary);
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "AddressForApplyingViewController"; }, 2));
+    auto form = std::static_pointer_cast<AddressForApplyingViewController>(navigation->topViewController());
+    EXPECT_EQ(form->requestModel, screen->itemModel);
+    ASSERT_TRUE(form->confirmBlock);
+    form->confirmBlock();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ConfirmOffer).size() == 1; }));
+    ASSERT_TRUE(afterClock([&] { return driver->showsText("该分享已被接受"); }, 5)) << "the refusal is told";
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*form->view()));
+    for (const auto& item : form->navigationItem()->rightBarButtonItems()) EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(navigation->topViewController(), form) << "the member stays on the form";
+}
+
+}  // namespace
+}  // namespace kv

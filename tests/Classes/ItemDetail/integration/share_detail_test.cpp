@@ -1,0 +1,219 @@
+// The live share detail against the loopback service: the header of a loaded
+// share, a failed load, the action list without social apps, the auction
+// countdown on the manual clock, praise once at a time, and the reload after
+// an application.
+#include <gtest/gtest.h>
+
+#include "itemdetail_support.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ShareDate.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "Rewards/AuctionSupplyUserListViewController.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "ui/BarButtonItem.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/MarkupLabel.h"
+#include "ui/PopupContainer.h"
+
+namespace kv {
+namespace {
+
+using itemdetail_test::ScriptedAnswer;
+
+class ShareDetail : public itemdetail_test::DetailFixture {
+  protected:
+    void SetUp() override {
+        DetailFixture::SetUp();
+        withoutSocialApps();
+    }
+    void TearDown() override {
+        screen.reset();
+        DetailFixture::TearDown();
+    }
+    void open(bool auction = false) {
+        loadsBefore = api.requestsOfType(ApiType::ShareDetail).size();
+        auto share = DonationModel::init();
+        share->itemLocalID = "2001";
+        screen = moreShareDetailViewController::initWithItemModel(share);
+        if (auction) screen->setShareDetailType(BaseCommentViewController::kAuctionDetailType);
+        push(screen);
+        ASSERT_TRUE(until([&] { return screen->isrequestFinist; }));
+        ASSERT_TRUE(bothLoadsLanded(loadsBefore));
+    }
+    std::size_t loadsBefore = 0;
+    DonationModel& share() { return static_cast<DonationModel&>(*screen->baseComentModel); }
+    std::vector<std::string> entryTitles() {
+        screen->creatRightPopView();
+        driver->settle();
+        std::vector<std::string> titles;
+        for (const auto& entry : screen->popoverEntries()) titles.push_back(entry.title);
+        return titles;
+    }
+
+    std::shared_ptr<moreShareDetailViewController> screen;
+};
+
+TEST_F(ShareDetail, AFailedLoadShowsTheServerAlertAndLeaves) {
+    const std::pair<const char*, ScriptedAnswer> failures[] = {
+        {"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "分享不存在")},
+        {"no connection", ScriptedAnswer::drop()},
+        {"unparsable", ScriptedAnswer::truncatedJson()},
+    };
+    for (const auto& [name, answer] : failures) {
+        api.answer(ApiType::ShareDetail, answer);
+        auto share = DonationModel::init();
+        share->itemLocalID = "2001";
+        auto shown = moreShareDetailViewController::initWithItemModel(share);
+        push(shown);
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; })) << name;
+        EXPECT_EQ(driving::topAlert()->title(), "服务器异常") << name;
+        EXPECT_TRUE(shown->applicantsButton()->isHidden()) << name << ": nothing of a share shows";
+        // The first appearance loads the share twice, so the alert may come twice.
+        for (int i = 0; i < 20 && driving::topAlert(); ++i) {
+            afterClock([&] { return false; }, 0.3);
+            if (driver->showsText("服务器异常")) (void)driver->tap("好");
+        }
+        EXPECT_FALSE(driving::topAlert()) << name;
+        ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == home; })) << name;
+    }
+}
+
+TEST_F(ShareDetail, HeaderShowsTheShareItsOwnerAndTheApplyEntry) {
+    answerDetail({});
+    open();
+    EXPECT_TRUE(driver->showsText("九成新<儿童>自行车")) << "the title as typed";
+    EXPECT_TRUE(driver->showsText("孩子长大了，<b>送给</b>需要的小朋友。")) << "member text is not markup";
+    EXPECT_TRUE(driver->showsText("已申请 2人"));
+    EXPECT_TRUE(driver->showsText("数量: 1"));
+    EXPECT_TRUE(driver->showsText("4.5★"));
+    EXPECT_TRUE(screen->stampView()->isHidden());
+    EXPECT_FALSE(screen->applicantsButton()->isHidden());
+    shot("share-detail");
+    EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报", "立即申请"})) << "no social app: no forward";
+    shot("share-detail-actions");
+    ASSERT_TRUE(driver->tap("立即申请").ok());
+    driver->settle();
+    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "the apply entry acts as apply, not by its row";
+    PopupContainer::shared()->hide(false);
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*screen->applicantsButton()).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "MoreDonationUserListVC"; }));
+}
+
+TEST_F(ShareDetail, ADisabledEntryOnlyClosesTheList) {
+    Share full;
+    full.applyNum = "3";
+    answerDetail(full);
+    open();
+    EXPECT_EQ(entryTitles().back(), "超过人数上限");
+    ASSERT_TRUE(driver->tap("超过人数上限").ok());
+    driver->settle();
+    EXPECT_FALSE(PopupContainer::shared()->isShowing());
+    EXPECT_FALSE(screen->popover()->isVisible());
+}
+
+TEST_F(ShareDetail, StoryAndAppliedSharesHideWhatTheirStateHides) {
+    Share story;
+    story.kind = "STORY";
+    answerDetail(story);
+    open();
+    EXPECT_TRUE(screen->applicantsButton()->isHidden());
+    EXPECT_FALSE(driver->showsText("数量: 1"));
+    EXPECT_FALSE(screen->praiseButton()->isHidden());
+    EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报"}));
+}
+
+TEST_F(ShareDetail, TheAuctionCountdownEndsOnTheClockAndTheBidEntryGoes) {
+    Share auction;
+    auction.donationType = "9";
+    auction.auctionEnd = ShareDate::detailTimeStringFromDate(kv::now().addingSeconds(3));
+    answerDetail(auction);
+    open(true);
+    EXPECT_TRUE(driver->showsText("出豆竞拍 2人"));
+    EXPECT_TRUE(contains(screen->auctionLabel()->plainText(), "后结束竞拍"));
+    EXPECT_EQ(entryTitles().back(), "参与竞拍");
+    screen->popover()->dismiss(false);
+    shot("share-detail-auction");
+    ASSERT_TRUE(afterClock([&] { return contains(screen->auctionLabel()->plainText(), "该物品已经结束竞拍"); }, 5))
+        << screen->auctionLabel()->plainText() << " timer " << (screen->timer() != nullptr);
+    EXPECT_FALSE(screen->timer()) << "the timer stops at the end";
+    EXPECT_EQ(entryTitles().back(), "举报");
+    screen->popover()->dismiss(false);
+    ASSERT_TRUE(driver->tap(*screen->applicantsButton()).ok());
+    ASSERT_TRUE(until([&] {
+        return navigation->topViewController()->className() == "AuctionSupplyUserListViewController";
+    }));
+}
+
+TEST_F(ShareDetail, AnAuctionAMonthAwayShowsItsDays) {
+    Share auction;
+    auction.donationType = "9";
+    auction.auctionEnd = ShareDate::detailTimeStringFromDate(kv::now().addingSeconds(40 * 86400 + 5));
+    answerDetail(auction);
+    open(true);
+    EXPECT_TRUE(contains(screen->auctionLabel()->plainText(), "40天")) << screen->auctionLabel()->plainText();
+    EXPECT_EQ(entryTitles().back(), "参与竞拍");
+}
+
+TEST_F(ShareDetail, PraiseIsSentOnceWhileOneIsPending) {
+    answerDetail({});
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope());
+    open();
+    ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok());
+    ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok()) << "inside the 0.8 s";
+    RunLoop::main().advance(0.9);
+    ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok()) << "while the answer is on its way";
+    ASSERT_TRUE(afterClock([&] { return !screen->praisePending() && share().praise; }, 20))
+        << screen->praisePending() << share().praise << api.requestsOfType(ApiType::Praise).size();
+    RunLoop::main().advance(1);
+    driver->settle();
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
+    EXPECT_EQ(share().praiseNum, 9);
+    EXPECT_TRUE(screen->praiseButton()->isSelected());
+    EXPECT_TRUE(driver->showsText(" 9赞"));
+}
+
+TEST_F(ShareDetail, AFailedPraiseTellsItsReasonAndKeepsTheCount) {
+    answerDetail({});
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope(Value::dictionary(), 0, "操作太频繁"));
+    open();
+    ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok());
+    RunLoop::main().advance(0.9);
+    ASSERT_TRUE(until([&] { return toastSays(*screen->view(), "操作太频繁"); }));
+    EXPECT_FALSE(share().praise);
+    EXPECT_EQ(share().praiseNum, 8);
+    EXPECT_FALSE(screen->praisePending()) << "a later tap may try again";
+}
+
+TEST_F(ShareDetail, AppearingAfterAnApplicationShowsTheServersState) {
+    answerDetail({});
+    open();
+    EXPECT_TRUE(screen->stampView()->isHidden());
+    Share applied;
+    applied.appState = "1";
+    answerDetail(applied);
+    // The receiver form clears the cache when it returns to the share.
+    CUserInfoDTO::instance()->deleteAllArray();
+    const auto loads = api.requestsOfType(ApiType::ShareDetail).size();
+    auto other = std::make_shared<ViewController>();
+    push(other);
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareDetail).size() > loads; }));
+    ASSERT_TRUE(until([&] { return !screen->stampView()->isHidden(); }));
+    EXPECT_EQ(screen->stampView()->image(), Image::named("FinishSupplyViewBK"));
+    EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报"}));
+    shot("share-detail-applied");
+}
+
+}  // namespace
+}  // namespace kv
