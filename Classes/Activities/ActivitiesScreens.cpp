@@ -3,6 +3,7 @@
 // and organisation steps) and those a tour reaches directly.
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
+#include "Activities/CalendarDetailViewController.h"
 #include "Activities/CampaignDonation.h"
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Activities/CommunityOrgVC.h"
@@ -58,6 +59,10 @@ ScreenOpening push(std::shared_ptr<ViewController> screen) { return ScreenOpenin
 void registerActivitiesScreens(ScreenRegistry& registry) {
     registry.add("ThemeActivitiesViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return push(ThemeActivitiesViewController::init());
+    });
+    // As a theme, an "ACT" template or the splash opens it: the activity id.
+    registry.add("CalendarDetailViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        return push(CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId(arguments.valueOr("id", "301"))));
     });
     registry.add("CalendarApplyReasonVC", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return push(CalendarApplyReasonVC::initWithDonationItem(activity(arguments)));

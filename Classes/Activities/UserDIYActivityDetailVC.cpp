@@ -215,7 +215,9 @@ void UserDIYActivityDetailVC::didSelectRow(TableView& table, const IndexPath& in
         [weak, share](bool passed) {
             auto self = weak.lock();
             if (!passed || !self || !self->navigationController()) return;
-            self->navigationController()->pushViewController(MoreDonationDetailViewController::initWithItemModel(share), true);
+            auto detail = MoreDonationDetailViewController::initWithItemModel(share);
+            detail->setIsDIY(true);
+            self->navigationController()->pushViewController(detail, true);
         },
         view());
 }

@@ -124,7 +124,7 @@ TEST_F(ActivityScreens, ATapOpensTheThemesActivityOrSaysItHasNone) {
     page->clickOnCancelButton(0);
     auto detail = std::shared_ptr<CalendarDetailViewController>();
     ASSERT_TRUE(until([&] { return (detail = top<CalendarDetailViewController>()) != nullptr; }));
-    EXPECT_EQ(std::dynamic_pointer_cast<ActivitysMOdel>(detail->itemModel())->firstActivityId(), "301");
+    EXPECT_EQ(std::dynamic_pointer_cast<ActivitysMOdel>(detail->itemModel)->firstActivityId(), "301");
 }
 
 TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {
@@ -280,7 +280,7 @@ TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {
         auto detail = CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId("301"));
         if (!c.detailOnTop) navigation->pushViewController(std::make_shared<ViewController>(), false);
         navigation->pushViewController(detail, false);
-        navigation->pushViewController(CalendarApplyReasonVC::initWithDonationItem(detail->itemModel()), false);
+        navigation->pushViewController(CalendarApplyReasonVC::initWithDonationItem(detail->itemModel), false);
         auto f = form();
         fill(f);
         // A region whose district is written by hand goes as empty district texts.
