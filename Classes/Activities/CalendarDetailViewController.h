@@ -1,29 +1,51 @@
-// The activity detail screen, as far as other subsystems open it: a titled screen keeping
-// the record it shows.
+// The calendar activity's detail ("活动详情"): the item detail with the
+// activity's pictures on top, the remaining quota, the apply button by the
+// activity's state (a confirmation card, the login gate, then the reason
+// step), the report form, and the activity's comments. An activity offers
+// no praise or follow, so those controls are not shown.
 #pragma once
 
 #include <memory>
 
-#include "Foundation/TitledViewController.h"
+#include "ItemDetail/ItemDetailViewController.h"
 
 namespace kv {
 
-class ItemModel;
+class ActivityPicturePager;
+class ActivitysMOdel;
 
-class CalendarDetailViewController : public TitledViewController {
+class CalendarDetailViewController : public ItemDetailViewController {
   public:
-    static std::shared_ptr<CalendarDetailViewController> initWithItemModel(
-        std::shared_ptr<ItemModel> itemModel);
-    explicit CalendarDetailViewController(std::shared_ptr<ItemModel> itemModel);
+    static constexpr double kPicturesHeight = 180;
+    static std::shared_ptr<CalendarDetailViewController> initWithItemModel(std::shared_ptr<ItemModel> itemModel);
 
-    const std::shared_ptr<ItemModel>& itemModel() const { return itemModel_; }
-    // Reloads the activity, its comments and its users; until the activity
-    // pages are built it only counts how often it was asked to.
-    void refreshData() { ++refreshRequests; }
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void refreshData() override;
+    std::shared_ptr<Button> emotionBtn() override { return nullptr; }
+    void updateActivityButtonStatus() override;
+    void reloadData() override;
+    void layoutView() override;
+    void applyButtonAction();
+    const std::shared_ptr<View>& confirmView();
+    void countinueApplying();
+    void reviewUserListButtonAction();
+
+    std::shared_ptr<ActivitysMOdel> activity() const;
+    std::shared_ptr<ActivityPicturePager> titleView;
+    std::shared_ptr<Label> numCoutLbl;
+    std::shared_ptr<Button> rightBarButton;
+    // How often another screen asked the page to reload (the application's
+    // way back); the reload of every showing is not counted.
     int refreshRequests = 0;
 
+  protected:
+    bool offersItemActions() const override { return false; }
+
   private:
-    std::shared_ptr<ItemModel> itemModel_;
+    std::shared_ptr<View> confirmView_;
+    std::shared_ptr<View> top_;
+    bool appearing_ = false;
 };
 
 }  // namespace kv

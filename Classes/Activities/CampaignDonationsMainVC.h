@@ -1,28 +1,40 @@
-// The charity-campaign screen as far as a template opens it: a titled screen
-// until the activities subsystem builds its content, with its comment-list
-// button that opens the campaign's comments.
+// The charity campaign's page ("募捐活动"): the campaign skeleton with the
+// campaign's pictures on top, the donate button ("我要捐赠" while the
+// campaign takes gifts) and the comment-count button that opens the
+// campaign's comments.
 #pragma once
 
 #include <memory>
 
-#include "Foundation/TitledViewController.h"
-#include "Items/HomePageTemplateModel.h"
+#include "Activities/CampaignDonationSBaseVC.h"
 
 namespace kv {
 
-class CampaignDonationsMainVC : public TitledViewController {
-  public:
-    // The record's redirect parameter is the campaign id.
-    static std::shared_ptr<CampaignDonationsMainVC> initWithItemModel(std::shared_ptr<HomePageTemplateModel> model) {
-        auto screen = std::make_shared<CampaignDonationsMainVC>();
-        screen->model = std::move(model);
-        return screen;
-    }
-    CampaignDonationsMainVC() : TitledViewController("公益活动") {}
-    void viewDidLoad() override;
-    void showComments();
+class ActivityPicturePager;
 
-    std::shared_ptr<HomePageTemplateModel> model;
+class CampaignDonationsMainVC : public CampaignDonationSBaseVC {
+  public:
+    static constexpr double kPicturesHeight = 180;
+    // The record's redirect parameter is the campaign id.
+    static std::shared_ptr<CampaignDonationsMainVC> initWithItemModel(std::shared_ptr<HomePageTemplateModel> model);
+
+    void viewDidLoad() override;
+    std::shared_ptr<Button> emotionBtn() override { return nullptr; }
+    void updateActivityButtonStatus() override;
+    void reloadData() override;
+    void reloadImages();
+
+    // Donate, after the login gate.
+    void applyButtonAction();
+    // The comments page.
+    void reviewUserListButtonAction();
+    void showComments() { reviewUserListButtonAction(); }
+
+    std::shared_ptr<ActivityPicturePager> titleView;
+
+  protected:
+    double headerTop() const override { return kPicturesHeight; }
+    void buildTop(View& header) override;
 };
 
 }  // namespace kv

@@ -1,11 +1,261 @@
 #include "Activities/UserDIYActivityDetailVC.h"
 
+#include "Activities/ActivityPicturePager.h"
+#include "Activities/ActivitysReleaseVC.h"
+#include "Foundation/ItemTableViewCell.h"
+#include "Home/TemplateModel.h"
+#include "ItemDetail/ItemDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "Shell/UserModel.h"
+#include "Support/ComplainViewController.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Format.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageLoading.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Layer.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+
 namespace kv {
+
+UserDIYActivityDetailVC::~UserDIYActivityDetailVC() {
+    if (activityTableView) {
+        activityTableView->setDataSource(nullptr);
+        activityTableView->setDelegate(nullptr);
+    }
+    if (pullingDelegate) pullingDelegate->setDelegate(nullptr);
+}
+
+std::shared_ptr<TemplateModel> UserDIYActivityDetailVC::activity() const {
+    return std::dynamic_pointer_cast<TemplateModel>(itemModel);
+}
+
+void UserDIYActivityDetailVC::viewDidLoad() {
+    ViewController::viewDidLoad();
+    setTitle("活动详情");
+    buildViews();
+    updateDate();
+}
+
+void UserDIYActivityDetailVC::buildViews() {
+    view()->setBackgroundColor(Color::rgb(245, 240, 235));
+    activityTableView = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+    activityTableView->setAutoresizingMask(Autoresizing::FlexibleSize);
+    activityTableView->setSeparatorStyle(TableViewSeparatorStyle::SingleLine);
+    activityTableView->setDataSource(this);
+    activityTableView->setDelegate(this);
+    view()->addSubview(activityTableView);
+    pullingDelegate = PullingDelegate::initWithTableView(activityTableView, 0);
+    pullingDelegate->setDelegate(this);
+
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<UserDIYActivityDetailVC>(weak.lock()); };
+    headerView = std::make_shared<View>(Rect{0, 0, 320, 400});
+    headerView->setBackgroundColor(Color::white());
+    titleView = std::make_shared<ActivityPicturePager>(Rect{0, 0, 320, kBannerHeight});
+    headerView->addSubview(titleView);
+    auto label = [&](const Rect& frame, double size, const Color& color) {
+        auto l = std::make_shared<Label>(frame);
+        l->setFont(Font::system(size));
+        l->setTextColor(color);
+        headerView->addSubview(l);
+        return l;
+    };
+    titleLabel = label({10, kBannerHeight + 8, 300, 24}, 17, Color::rgb(51, 51, 51));
+    titleLabel->setFont(Font::boldSystem(17));
+    avatarImageView = std::make_shared<ImageView>(Rect{10, kBannerHeight + 40, 36, 36});
+    avatarImageView->layer()->setCornerRadius(3);
+    avatarImageView->setClipsToBounds(true);
+    headerView->addSubview(avatarImageView);
+    nickNameLabel = label({54, kBannerHeight + 48, 250, 20}, 14, Color::gray());
+    storyLabel = label({10, kBannerHeight + 86, 300, 20}, 14, Color::rgb(85, 85, 85));
+    storyLabel->setNumberOfLines(0);
+    actionButton = std::make_shared<Button>(Rect{10, 0, 300, 38});
+    actionButton->layer()->setCornerRadius(3);
+    actionButton->setClipsToBounds(true);
+    actionButton->setBackgroundImage(Image::withColor(Color(0.56, 0.65, 0.22, 1)), ControlState::Normal);
+    actionButton->setBackgroundImage(Image::withColor(Color::lightGray()), ControlState::Disabled);
+    actionButton->addTarget([self](Control&) { if (auto s = self()) s->applyButtonAction(); }, ControlEvents::TouchUpInside);
+    headerView->addSubview(actionButton);
+    commentCountLabel = label({10, 0, 250, 24}, 13, Color::rgb(85, 85, 85));
+    commentLoadingView = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+    commentLoadingView->setHidden(true);
+    headerView->addSubview(commentLoadingView);
+    rightBarButton = std::make_shared<Button>(Rect{0, 0, 50, 30});
+    rightBarButton->setTitleColor(Color::white());
+    rightBarButton->addTarget([self](Control&) { if (auto s = self()) s->reviewUserListButtonAction(); },
+                              ControlEvents::TouchUpInside);
+    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(rightBarButton));
+}
 
 void UserDIYActivityDetailVC::updateDate() {
     reloadImages();
     refreshView();
     requestDataSource();
+}
+
+void UserDIYActivityDetailVC::reloadImages() {
+    auto diy = activity();
+    if (titleView) titleView->reloadImages(diy && diy->detailImgUrls ? *diy->detailImgUrls : std::vector<std::string>());
+}
+
+void UserDIYActivityDetailVC::updateActivityButtonStatus() {
+    auto diy = activity();
+    const bool open = diy && diy->state == "ON";
+    actionButton->setTitle(open ? "我要发布" : "活动结束");
+    actionButton->setEnabled(open);
+}
+
+void UserDIYActivityDetailVC::refreshView() {
+    if (!titleLabel) return;
+    updateActivityButtonStatus();
+    auto diy = activity();
+    titleLabel->setText(diy ? diy->name : "");
+    setImageWithURL(avatarImageView, diy ? diy->organizerImg : "", Image::named("default_avatar"));
+    nickNameLabel->setText(diy ? diy->organizer : "");
+    storyLabel->setText(diy ? diy->introduction : "");
+    commentCountLabel->setText(format("所有分享:%ld", static_cast<long>(dataSource.size())));
+    rightBarButton->setTitle("举报");
+    layoutView();
+}
+
+void UserDIYActivityDetailVC::layoutView() {
+    // Heights are worked out anew each time, so a second pass adds nothing.
+    const Rect story = storyLabel->frame();
+    const double height = storyLabel->text().empty() ? 0 : storyLabel->sizeThatFits({story.size.width, 1e6}).height;
+    storyLabel->setFrame({story.origin.x, story.origin.y, story.size.width, height});
+    const double buttonY = story.origin.y + height + 12;
+    actionButton->setFrame({10, buttonY, 300, 38});
+    commentCountLabel->setFrame({10, buttonY + 46, 250, 24});
+    commentLoadingView->setFrame({280, buttonY + 46, 24, 24});
+    headerView->setFrame({0, 0, 320, buttonY + 76});
+    activityTableView->setTableHeaderView(headerView);
+}
+
+// --- The shares -------------------------------------------------------------------------------------
+
+void UserDIYActivityDetailVC::requestDataSource() {
+    if (!activityTableView) return;
+    dataSource.clear();
+    activityTableView->reloadData();
+    sPage = 1;
+    load(sPage, true);
+}
+
+void UserDIYActivityDetailVC::requestMoreDataSource() { load(sPage, false); }
+
+void UserDIYActivityDetailVC::load(long page, bool replace) {
+    auto diy = activity();
+    if (!diy || (pending_ && !replace)) return;
+    pending_ = true;
+    commentLoadingView->setHidden(false);
+    commentLoadingView->startAnimating();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    DonationModel::getDIYActivitysWithID(diy->templateId, page, [weak, replace](const auto& list) {
+        auto self = std::static_pointer_cast<UserDIYActivityDetailVC>(weak.lock());
+        if (!self) return;
+        self->pending_ = false;
+        self->commentLoadingView->stopAnimating();
+        self->commentLoadingView->setHidden(true);
+        if (!list || list->empty()) return;
+        self->sPage += 1;
+        if (replace) self->dataSource = *list;
+        else self->dataSource.insert(self->dataSource.end(), list->begin(), list->end());
+        self->refreshView();
+        self->activityTableView->reloadData();
+    });
+}
+
+void UserDIYActivityDetailVC::refreshData() {
+    requestDataSource();
+    dispatch::main([weak = std::weak_ptr<PullingDelegate>(pullingDelegate)] {
+        if (auto engine = weak.lock()) engine->dataSourceDidFinishedLoading();
+    });
+}
+
+void UserDIYActivityDetailVC::loadMoreData() {
+    requestMoreDataSource();
+    dispatch::main([weak = std::weak_ptr<PullingDelegate>(pullingDelegate)] {
+        if (auto engine = weak.lock()) engine->dataSourceDidFinishedLoading();
+    });
+}
+
+bool UserDIYActivityDetailVC::reloadWithPullingType(int type) {
+    if (type == 0) refreshData();
+    else loadMoreData();
+    return true;
+}
+
+void UserDIYActivityDetailVC::scrollViewDidScroll(ScrollView& scrollView) { pullingDelegate->scrollViewDidScroll(scrollView); }
+
+void UserDIYActivityDetailVC::scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {
+    pullingDelegate->scrollViewDidEndDragging(scrollView, willDecelerate);
+}
+
+std::shared_ptr<TableViewCell> UserDIYActivityDetailVC::cellForRow(TableView& table, const IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<ItemTableViewCell>(table.dequeueReusableCell("DonationCell"));
+    if (!cell) cell = ItemTableViewCell::initWithStyle(TableViewCellStyle::Default, "DonationCell");
+    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(dataSource.size()))
+        cell->setItem(dataSource[static_cast<std::size_t>(indexPath.row)]);
+    return cell;
+}
+
+void UserDIYActivityDetailVC::didSelectRow(TableView& table, const IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSource.size())) return;
+    auto share = dataSource[static_cast<std::size_t>(indexPath.row)];
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
+        [weak, share](bool passed) {
+            auto self = weak.lock();
+            if (!passed || !self || !self->navigationController()) return;
+            auto detail = MoreDonationDetailViewController::initWithItemModel(share);
+            detail->setIsDIY(true);
+            self->navigationController()->pushViewController(detail, true);
+        },
+        view());
+}
+
+// --- Publishing and reporting -----------------------------------------------------------------------
+
+void UserDIYActivityDetailVC::applyButtonAction() {
+    auto diy = activity();
+    if (!diy) return;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
+        [weak, diy](bool passed) {
+            auto self = weak.lock();
+            if (!passed || !self || !self->navigationController()) return;
+            auto form = ActivitysReleaseVC::init();
+            form->templateId = diy->templateId;
+            form->shaPutUrl = diy->shaPutUrl;
+            form->reqPutUrl = diy->reqPutUrl;
+            form->shaRedirectStatus = diy->shaRedirectStatus;
+            form->reqRedirectStatus = diy->reqRedirectStatus;
+            form->superVC = self;
+            self->navigationController()->pushViewController(form, true);
+        },
+        view());
+}
+
+void UserDIYActivityDetailVC::reviewUserListButtonAction() {
+    auto diy = activity();
+    if (!diy) return;
+    auto form = ComplainViewController::initWithNibName("ComplainViewController", std::nullopt);
+    form->buserid = diy->organizer;
+    form->bturename = "发布员";
+    form->bconentid = "";
+    form->key = diy->templateId;
+    form->type = "ACT_DETAIL";
+    form->bcontent = diy->introduction;
+    form->index = ComplainViewController::kActivityTextIndex;
+    if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
 }
 
 }  // namespace kv

@@ -169,9 +169,7 @@ void TemplateRouter::route(const std::shared_ptr<TemplateModel>& templateModel,
         });
     } else if (type == "ACT") {
         pushAfterLogin(On::App, weakCaller, [id] {
-            auto activity = ActivitysMOdel::init();
-            activity->setActivityId(id);
-            return CalendarDetailViewController::initWithItemModel(activity);
+            return CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId(id));
         });
     } else if (type == "REQ") {
         // A request record, so that the detail loads a request.

@@ -107,7 +107,9 @@ class DonationModel : public ItemModel {
     void confirmApplying(HandOverBlock finish);
     void approveRequest(const std::shared_ptr<RequestModel>& request, const std::optional<Date>& bookTime,
                         HandOverBlock finish);
-    void approveShareRequest(const Text& requestId, const std::optional<Date>& bookTime, HandOverBlock finish);
+    // `extra` keys go along (an organisation's id on a gift to it).
+    void approveShareRequest(const Text& requestId, const std::optional<Date>& bookTime, HandOverBlock finish,
+                             const Value& extra = Value());
     void submitRequestOrganizationDonation(const Value& parameters, const std::optional<Date>& bookTime,
                                            HandOverBlock finish);
     void approveHelpOtherWish(const Text& wishId, const std::optional<Date>& bookTime, HandOverBlock finish);

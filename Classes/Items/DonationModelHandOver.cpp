@@ -80,7 +80,7 @@ void DonationModel::approveRequest(const std::shared_ptr<RequestModel>& request,
 }
 
 void DonationModel::approveShareRequest(const Text& requestId, const std::optional<Date>& bookTime,
-                                        HandOverBlock finish) {
+                                        HandOverBlock finish, const Value& extra) {
     Value p = Value::dictionary({{"userId", items::textValue(currentMemberId())},
                                  {"donationId", items::textValue(itemLocalID)},
                                  {"id", items::textValue(requestId)}});
@@ -91,6 +91,8 @@ void DonationModel::approveShareRequest(const Text& requestId, const std::option
     p.set("tel", phoneOrPlaceholder(contactPhone));
     addBookingKeys(p, bookTime);
     if (items::hasText(shareReason)) p.set("shareReason", *shareReason);
+    if (extra.isDictionary())
+        for (const auto& [key, value] : extra.asDictionary()) p.set(key, value);
     post(ApiType::ApproveApplication, p, std::move(finish));
 }
 

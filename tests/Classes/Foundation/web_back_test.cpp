@@ -88,6 +88,9 @@ TEST_F(WebBackTest, LowestMatchWinsOverLaterOnes) {
     EXPECT_TRUE(reloads.empty());
 
     auto diy3 = std::make_shared<DiyDetail>();
+    // The page was shown before the web page covered it: its first load is done.
+    (void)diy3->view();
+    reloads.clear();
     EXPECT_EQ(goBackFrom({std::make_shared<ViewController>(), diy3, std::make_shared<OtherUsersHomeVC>()}),
               diy3);
     EXPECT_EQ(reloads, (std::vector<std::string>{"images", "view", "data"}));

@@ -49,8 +49,8 @@ inline std::string describeTarget(const std::shared_ptr<ViewController>& screen)
         return share && s->itemModel() == share ? "success:" + share->itemLocalID.value_or("") : "success:?";
     }
     if (auto s = std::dynamic_pointer_cast<CalendarDetailViewController>(screen)) {
-        auto activity = std::dynamic_pointer_cast<ActivitysMOdel>(s->itemModel());
-        return activity ? "activity:" + activity->activityId : "activity:?";
+        auto activity = std::dynamic_pointer_cast<ActivitysMOdel>(s->itemModel);
+        return activity ? "activity:" + activity->firstActivityId() : "activity:?";
     }
     return "";
 }

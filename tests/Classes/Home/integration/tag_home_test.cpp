@@ -179,8 +179,8 @@ TEST_F(TagHome, ThemeActivitiesComeFromTheServiceOnEveryFirstShowingAndFailureRe
         std::vector<std::string> ids;
     };
     const Case cases[] = {
-        {"a page", ScriptedAnswer::envelope(Value::array({Value::dictionary({{"id", 41}, {"title", "春日换书会"}}),
-                                                          Value::dictionary({{"id", "42"}, {"title", "旧衣新穿"}})})),
+        {"a page", ScriptedAnswer::envelope(Value::array({Value::dictionary({{"themeId", 41}, {"title", "春日换书会"}}),
+                                                          Value::dictionary({{"themeId", "42"}, {"title", "旧衣新穿"}})})),
          true, {"41", "42"}},
         {"not a list", ScriptedAnswer::envelope(Value::dictionary()), false, {}},
         {"refused", ScriptedAnswer::envelope(Value::array(), 0, "忙"), false, {}},
@@ -197,7 +197,7 @@ TEST_F(TagHome, ThemeActivitiesComeFromTheServiceOnEveryFirstShowingAndFailureRe
         fetcher->fetchItemsWhenViewAppearsWithDataType(3, false, [&](const auto& records, bool ok) {
             ++calls;
             answered = ok;
-            for (const auto& record : records) ids.push_back(std::dynamic_pointer_cast<ActivitysMOdel>(record)->activityId);
+            for (const auto& record : records) ids.push_back(items::orEmpty(std::dynamic_pointer_cast<ActivitysMOdel>(record)->themeId));
         });
         ASSERT_TRUE(waitFor([&] { return calls > 0; }));
         settle(0.2);

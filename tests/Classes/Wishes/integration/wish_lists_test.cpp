@@ -120,8 +120,8 @@ TEST_F(WishLists, TheWishListShowsItsCacheAndRowsOpenTheDetailOrTheCampaign) {
     screen->didSelectRow(*screen->table(0), IndexPath{0, 0});
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "CampaignDonationsMainVC"; }));
     auto campaign = std::dynamic_pointer_cast<CampaignDonationsMainVC>(navigation->topViewController());
-    ASSERT_TRUE(campaign && campaign->model);
-    EXPECT_EQ(campaign->model->redirect_param, std::optional<std::string>("7001"));
+    ASSERT_TRUE(campaign && campaign->itemModel);
+    EXPECT_EQ(campaign->itemModel->redirect_param, std::optional<std::string>("7001"));
     navigation->popViewControllerAnimated(false);
     screen->didSelectRow(*screen->table(0), IndexPath{0, 1});
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "detailWishViewController"; }));

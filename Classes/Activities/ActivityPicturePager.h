@@ -1,0 +1,53 @@
+// The picture strip at the top of the DIY activity and campaign pages: one
+// page per picture (a placeholder on dark grey when there is none), dots on
+// the right when there are several, a tap opening the full-screen viewer.
+// A picture that fails to load is tried once more.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Foundation/LumenImageViewer.h"
+#include "Foundation/MyPageControl.h"
+#include "ui/ScrollView.h"
+#include "ui/View.h"
+
+namespace kv {
+
+class ImageView;
+
+class ActivityPicturePager : public View,
+                             public MyPageControlDelegate,
+                             public LumenImageViewerDatasource,
+                             public ScrollViewDelegate {
+  public:
+    static constexpr long kPageControlTag = 124321;
+    static constexpr long kPictureTag = 55555;
+
+    explicit ActivityPicturePager(const Rect& frame);
+    ~ActivityPicturePager() override;
+
+    // Rebuilds the pages for the addresses; the page control is added once.
+    void reloadImages(const std::vector<std::string>& urls);
+    // The dots, made on first use for the current pictures.
+    const std::shared_ptr<MyPageControl>& pageControl();
+    static ImagePtr getPlaceHolderImage();
+
+    void pageControlDidStopAtIndex(long index) override;
+    void scrollViewDidEndDecelerating(ScrollView& scrollView) override;
+
+    long numberImagesForImageViewer(LumenImageViewer&) override { return static_cast<long>(urls_.size()); }
+    std::string imageURLAtIndex(long index, LumenImageViewer&) override;
+    ImagePtr imageDefaultAtIndex(long index, LumenImageViewer&) override;
+
+    std::shared_ptr<ScrollView> imagesScrollView;
+
+  private:
+    std::shared_ptr<ActivityPicturePager> self();
+    std::vector<std::string> urls_;
+    std::vector<ImagePtr> loaded_;
+    std::shared_ptr<MyPageControl> pageControl_;
+};
+
+}  // namespace kv

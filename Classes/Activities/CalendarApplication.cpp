@@ -1,0 +1,249 @@
+#include "Activities/CalendarApplication.h"
+
+#include "Activities/ActivityModel.h"
+#include "Activities/ActivitysMOdel.h"
+#include "Activities/CalendarDetailViewController.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Foundation/NullHandle.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/Tool.h"
+#include "Foundation/UIViewDraw.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemModel.h"
+#include "Items/RequestModel.h"
+#include "Shell/UserModel.h"
+#include "foundation/Format.h"
+#include "foundation/Text.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/Toast.h"
+
+namespace kv {
+
+// --- The reason ---------------------------------------------------------------------------------
+
+void ActivityApplyReasonForm::takeRecord(const std::shared_ptr<ItemModel>& item) {
+    if (item) item->itemCreateType = 11;
+}
+
+void ActivityApplyReasonForm::viewDidLoad() {
+    ViewController::viewDidLoad();
+    setTitle("申请理由");
+    view()->setBackgroundColor(Color::white());
+    const double width = view()->bounds().size.width;
+    auto heading = std::make_shared<Label>(Rect{7, 5, width - 14, 40});
+    heading->setBackgroundColor(Color::clear());
+    heading->setText(format("我要申请:%s", record() ? record()->title.c_str() : ""));
+    view()->addSubview(heading);
+    view()->addSubview(placeHolderTextView());
+    view()->addSubview(reminingCountLabel());
+    showRemaining(limit_.counter(utf16Length(placeHolderTextView()->text())));
+
+    next_ = std::make_shared<Button>(Rect{0, 0, 70, 40});
+    next_->setTitle("下一步");
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    next_->addTarget(
+        [weak](Control&) {
+            if (auto self = std::static_pointer_cast<ActivityApplyReasonForm>(weak.lock())) self->nextButtonDidTapped();
+        },
+        ControlEvents::TouchUpInside);
+    installNextButton(next_);
+}
+
+const std::shared_ptr<PlaceHolderTextView>& ActivityApplyReasonForm::placeHolderTextView() {
+    if (!placeHolderTextView_) {
+        // Made before the view may be: sized by the screen, not by the view.
+        const double width = Screen::bounds().size.width;
+        const double height = Screen::bounds().size.height == 568 ? 200 : 112;
+        placeHolderTextView_ = PlaceHolderTextView::initWithFrame({7, 45, width - 14, height});
+        UIViewDraw::drawCommonBorderStyle(*placeHolderTextView_);
+        placeHolderTextView_->setFont(Font::system(16));
+        placeHolderTextView_->setPlaceholder("请输入申请理由...");
+        placeHolderTextView_->setDelegate(this);
+    }
+    return placeHolderTextView_;
+}
+
+const std::shared_ptr<Label>& ActivityApplyReasonForm::reminingCountLabel() {
+    if (!reminingCountLabel_) {
+        reminingCountLabel_ = std::make_shared<Label>(Rect{});
+        reminingCountLabel_->setBackgroundColor(Color::white(1, 0.8));
+        reminingCountLabel_->setFont(Font::system(14));
+        reminingCountLabel_->setTextAlignment(TextAlignment::Right);
+    }
+    return reminingCountLabel_;
+}
+
+void ActivityApplyReasonForm::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    textObserver_.observe(
+        kTextViewTextDidChangeNotification,
+        [weak](const Notification&) {
+            if (auto self = std::static_pointer_cast<ActivityApplyReasonForm>(weak.lock())) self->textFiledEditChanged();
+        },
+        placeHolderTextView().get());
+}
+
+void ActivityApplyReasonForm::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    textObserver_.removeAll();
+}
+
+void ActivityApplyReasonForm::showRemaining(const InputLengthLimit::Counter& counter) {
+    auto& label = reminingCountLabel();
+    label->setText(counter.text);
+    label->setTextColor(counter.red ? Color::red() : InputLengthLimit::counterGrey());
+    label->sizeToFit();
+    const Rect box = placeHolderTextView()->frame();
+    const Size size = label->frame().size;
+    label->setFrame({box.maxX() - size.width - 5, box.maxY() - size.height - 5, size.width, size.height});
+}
+
+void ActivityApplyReasonForm::textViewDidChange(TextView& textView) {
+    showRemaining(limit_.counter(utf16Length(textView.text())));
+}
+
+void ActivityApplyReasonForm::textFiledEditChanged() {
+    const auto cut = limit_.cut(*placeHolderTextView());
+    if (!cut) return;
+    if (InputLengthLimit::showsCutMessage()) {
+        view()->endEditing(true);
+        Toast::show(*view(), format("请限制字符在%d字以内", static_cast<int>(kReasonLimit)), 0.3, ToastPosition::Center);
+    }
+    placeHolderTextView()->setText(*cut);
+    textViewDidChange(*placeHolderTextView());
+}
+
+std::shared_ptr<CalendarApplyReasonVC> CalendarApplyReasonVC::initWithDonationItem(std::shared_ptr<ItemModel> activity) {
+    auto screen = std::make_shared<CalendarApplyReasonVC>();
+    screen->takeRecord(activity);
+    screen->activity = std::move(activity);
+    return screen;
+}
+
+void CalendarApplyReasonVC::installNextButton(const std::shared_ptr<Button>& next) {
+    next->setTitleColor(Color::white());
+    next->titleLabel()->setFont(Font::boldSystem(17));
+    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(next));
+}
+
+void CalendarApplyReasonVC::nextButtonDidTapped() {
+    view()->endEditing(true);
+    const std::string reason = placeHolderTextView()->text();
+    if (utf16Length(reason) > kReasonLimit) {
+        placeHolderTextView()->resignFirstResponder();
+        Tool::alertWithTitle("提示", "已超过500个字！", "确定", std::nullopt);
+        return;
+    }
+    auto address = CalendarReciveAddressVC::initWithNibName("CalendarReciveAddressVC");
+    address->seasonStr = reason;
+    address->activityModel = std::dynamic_pointer_cast<ActivitysMOdel>(activity);
+    if (auto* navigation = navigationController()) navigation->pushViewController(address, true);
+}
+
+std::shared_ptr<ActivitysReleaseApplyReasonVC> ActivitysReleaseApplyReasonVC::initWithDonationItem(
+    std::shared_ptr<ItemModel> share) {
+    auto screen = std::make_shared<ActivitysReleaseApplyReasonVC>();
+    screen->takeRecord(share);
+    screen->donationItem = std::move(share);
+    // What the member wrote before, if anything.
+    if (screen->donationItem) screen->placeHolderTextView()->setText(screen->donationItem->applyReason.value_or(""));
+    return screen;
+}
+
+void ActivitysReleaseApplyReasonVC::textFiledEditChanged() {
+    ActivityApplyReasonForm::textFiledEditChanged();
+    const bool hasText = !placeHolderTextView()->text().empty();
+    if (hasText && nextButton()) {
+        nextButton()->setTitleColor(Color::rgb(134, 168, 31));
+        nextButton()->titleLabel()->setFont(Font::named("FZLTXHJW--GB1-0", 17));
+        navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(nextButton()));
+    } else {
+        navigationItem()->setRightBarButtonItem(nullptr);
+    }
+}
+
+void ActivitysReleaseApplyReasonVC::nextButtonDidTapped() {
+    auto share = std::dynamic_pointer_cast<DonationModel>(donationItem);
+    auto application = std::make_shared<RequestModel>();
+    application->applyReason = placeHolderTextView()->text();
+    application->title = donationItem ? donationItem->title : std::string();
+    application->belongToDonation = share;
+    auto form = DIYShareReceiverInfoVC::initWithNibName(application);
+    std::weak_ptr<DIYShareReceiverInfoVC> weakForm = form;
+    form->confirmBlock = [weakForm] {
+        if (auto f = weakForm.lock()) f->applyDonation();
+    };
+    // The form names itself when it loads; the share's title goes over that.
+    (void)form->view();
+    form->setTitle(application->title);
+    form->reqPutUrl = reqPutUrl;
+    form->templateId = templateId;
+    form->shareId = shareId;
+    form->reqRedirectStatus = reqRedirectStatus;
+    if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
+}
+
+// --- The receiving address ----------------------------------------------------------------------
+
+Value CalendarReciveAddressVC::getTrueString(const Value& value) {
+    return value.isNull() ? Value("") : value;
+}
+
+void CalendarReciveAddressVC::send() {
+    // One application at a time: a second tap while it is out would apply twice.
+    if (sending_) return;
+    sending_ = true;
+    ProgressOverlay::showAddedTo(*view(), true);
+    auto user = UserModel::sharedUser();
+    Value parameters = Value::dictionary({{"userId", user->userId().value_or("")},
+                                          {"ticket", user->ticket().value_or("")},
+                                          {"activityId", activityModel ? activityModel->firstActivityId() : ""},
+                                          {"reason", seasonStr}});
+    addRegion(parameters);
+    parameters.set("address", placeHolderTextView->text());
+    parameters.set("tel", phoneField->text());
+    parameters.set("name", nameField->text());
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    ActivityModel::applyActivity(parameters, [weak](bool success, const Value& answer, const std::optional<Error>&) {
+        auto self = std::static_pointer_cast<CalendarReciveAddressVC>(weak.lock());
+        if (!self) return;
+        self->sending_ = false;
+        ProgressOverlay::hideFor(*self->view(), true);
+        if (!success) {
+            Tool::alertWithTitle("", "申请失败", "确定", std::nullopt);
+            return;
+        }
+        Tool::alertWithTitle("", cutForDisplay(getRealString(answer["msg"]).stringValue()), "确定", std::nullopt);
+        self->popToTheRightViewController();
+    });
+}
+
+void CalendarReciveAddressVC::popToTheRightViewController() {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    const auto stack = navigation->viewControllers();
+    if (stack.size() < 2) {
+        navigation->popToRootViewControllerAnimated(true);
+        return;
+    }
+    std::shared_ptr<ViewController> target;
+    for (auto it = stack.rbegin(); it != stack.rend() && !target; ++it) {
+        if (std::dynamic_pointer_cast<CalendarDetailViewController>(*it)) target = *it;
+    }
+    if (!target) target = stack[1];
+    if (target.get() == this) return;
+    navigation->popToViewController(target.get(), true);
+    if (auto detail = std::dynamic_pointer_cast<CalendarDetailViewController>(target)) detail->refreshData();
+}
+
+}  // namespace kv

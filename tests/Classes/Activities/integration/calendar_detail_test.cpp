@@ -1,0 +1,113 @@
+// The calendar activity's detail against the loopback service: the apply
+// button by state and application, the confirmation card leading through
+// the login gate to the reason step, the quota and pictures, the report form,
+// no praise or follow controls, and a failed load closing the page.
+#include <gtest/gtest.h>
+
+#include "Activities/ActivitysMOdel.h"
+#include "Activities/CalendarApplication.h"
+#include "Activities/CalendarDetailViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Support/ComplainViewController.h"
+#include "activities_support.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/PopupContainer.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value detail(const Value& state, const std::string& applied) {
+    Value res = Value::dictionary({{"activityId", "301"}, {"themeId", "501"}, {"title", "春日换书会"}, {"state", state},
+                                   {"imgUrls", Value::array()}, {"introduction", "带一本读过的好书来。"},
+                                   {"remainCount", 14}, {"userId", "20001"}, {"commentCount", "0"}});
+    if (!applied.empty()) res.set("isApplication", applied);
+    return res;
+}
+
+class CalendarDetail : public test::ActivitiesFixture {
+  protected:
+    void SetUp() override {
+        ActivitiesFixture::SetUp();
+        server->answer(ApiType::CommentList, ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+    }
+    std::shared_ptr<CalendarDetailViewController> open(const Value& res) {
+        server->answer(ApiType::CalendarActivityDetail, ScriptedAnswer::envelope(res));
+        auto page = CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId("301"));
+        push(page);
+        EXPECT_TRUE(until([&] { return page->numCoutLbl && page->numCoutLbl->text() == "剩余量:14"; }));
+        return page;
+    }
+};
+
+TEST_F(CalendarDetail, TheApplyButtonByStateAndApplication) {
+    struct Case {
+        Value state;
+        const char* applied;
+        const char* title;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {Value(1), "true", "草稿", false},       {Value(2), "true", "立即申请", true},
+        {Value(2), "false", "已经申请", false},  {Value(3), "true", "活动结束", false},
+        {Value("4"), "", "活动作废", false},     {Value(5), "", "审批不过", false},
+        {Value(0), "", "审核中", false},         {Value(7), "", "未知状态", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto page = open(detail(c.state, c.applied));
+        EXPECT_EQ(page->actionButton->currentTitle(), c.title);
+        EXPECT_EQ(page->actionButton->isEnabled(), c.enabled);
+        EXPECT_EQ(page->rightBarButton->currentTitle(), "举报");
+        EXPECT_TRUE(!page->praiseButton || !page->praiseButton->window() || page->praiseButton->isHidden());
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+    // Open with an empty application flag: the button stays as it was.
+    auto page = open(detail(Value(2), "true"));
+    page->activity()->isApplication = std::string();
+    page->updateActivityButtonStatus();
+    EXPECT_EQ(page->actionButton->currentTitle(), "立即申请");
+    shot("calendar_detail");
+}
+
+TEST_F(CalendarDetail, TheCardLeadsToTheReasonAndTheReportNamesTheActivity) {
+    auto page = open(detail(Value(2), "true"));
+    ASSERT_TRUE(driver->tap(*page->actionButton).ok());
+    ASSERT_TRUE(until([&] { return page->confirmView()->window() != nullptr; }));
+    shot("calendar_confirm");
+    page->countinueApplying();
+    std::shared_ptr<CalendarApplyReasonVC> reason;
+    ASSERT_TRUE(until([&] { return (reason = top<CalendarApplyReasonVC>()) != nullptr; }));
+    EXPECT_EQ(reason->activity, page->itemModel);
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    page->reviewUserListButtonAction();
+    auto form = top<ComplainViewController>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->type, "ACT_DETAIL");
+    EXPECT_EQ(form->key, "301");
+    EXPECT_EQ(form->buserid, "20001");
+    EXPECT_EQ(form->bconentid, "");
+    EXPECT_EQ(form->index, ComplainViewController::kActivityTextIndex);
+}
+
+TEST_F(CalendarDetail, AFailedLoadSaysWhyAndCloses) {
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::CalendarActivityDetail, failure.answer);
+        auto page = CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId("301"));
+        push(page);
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_EQ(driving::topAlert()->title(), "服务器异常");
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == root; }));
+    }
+}
+
+}  // namespace
+}  // namespace kv

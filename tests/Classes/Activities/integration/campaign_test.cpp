@@ -1,0 +1,365 @@
+// The charity campaign against the loopback service: the page's header and
+// donate button by state, the donor row's size and paging key, praise on
+// one's own campaign, a failed load closing the page, the comment bar (the
+// 200 limit, the civility warning once per version, a send that keeps its
+// text on failure and counts on success), and the two donation steps with
+// their checks, the gift's body and the way back to the campaign.
+#include <gtest/gtest.h>
+
+#include "Activities/CampaignDonation.h"
+#include "Activities/CampaignDonationsMainVC.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Comments/CommentBaseVC.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Items/DonationModel.h"
+#include "Items/HomePageTemplateModel.h"
+#include "Items/ItemImageModel.h"
+#include "activities_support.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
+#include "ui/TextDriving.h"
+
+namespace kv {
+namespace {
+
+using test::parse;
+using test::ScriptedAnswer;
+
+Value campaignAnswer(const std::string& state, const std::string& organiser = "20001") {
+    return Value::dictionary(
+        {{"requestInfo", Value::dictionary({{"id", "5001"}, {"title", "给山区孩子送冬衣"}, {"state", state},
+                                            {"story", "山里的冬天来得早，孩子们缺少厚衣服。"},
+                                            {"createTm", "20261201093000000"}, {"imgs", Value::array()}})},
+         {"userInfo", Value::dictionary({{"userid", organiser}, {"true_name", "爱心社"}, {"usr_img", ""}})},
+         {"reqAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", 3}, {"commentNum", 2}, {"donation_num", 12}})}});
+}
+
+Value donors(int from, int count) {
+    Value list = Value::array();
+    for (int i = from; i < from + count; ++i)
+        list.append(Value::dictionary({{"userId", std::to_string(30000 + i)}, {"username", "捐赠者" + std::to_string(i)},
+                                       {"nick_name", "好心人" + std::to_string(i)}, {"usr_img", ""},
+                                       {"createTm", "2026120109" + std::to_string(10 + i) + "00000"}}));
+    return Value::dictionary({{"donationList", list}});
+}
+
+class Campaign : public test::ActivitiesFixture {
+  protected:
+    std::shared_ptr<CampaignDonationsMainVC> open(const std::string& state = "1", int donorCount = 10) {
+        server->answer(ApiType::CampaignDetail, ScriptedAnswer::envelope(campaignAnswer(state)));
+        server->answer(ApiType::CampaignDonors, ScriptedAnswer::envelope(donors(0, donorCount)));
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "5001";
+        auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
+        push(page);
+        EXPECT_TRUE(until([&] {
+            return page->titleLabel->text() == "给山区孩子送冬衣" &&
+                   page->donDataSourceArray.size() == static_cast<std::size_t>(donorCount);
+        }));
+        return page;
+    }
+};
+
+TEST_F(Campaign, TheDonorRowGrowsByWholeLines) {
+    struct Case {
+        std::size_t donors;
+        double height;
+    };
+    for (const Case c : {Case{5, 63}, Case{6, 116}, Case{11, 169}})
+        EXPECT_EQ(CampaignDonationSBaseVC::donorRowHeight(c.donors), c.height) << c.donors;
+    auto row = std::make_shared<CampaignDSTableViewCell>();
+    std::vector<std::shared_ptr<ItemModel>> twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back(DonationModel::init());
+    row->setItem(twelve);
+    const auto& avatars = row->personScrollView->subviews();
+    ASSERT_EQ(avatars.size(), 12u);
+    EXPECT_EQ(avatars[4]->frame().origin, (Point{255, 10}));
+    EXPECT_EQ(avatars[5]->frame().origin, (Point{15, 63}));
+    EXPECT_EQ(avatars[10]->frame().origin, (Point{15, 116}));
+    EXPECT_EQ(avatars[11]->frame().origin, (Point{75, 116}));
+    EXPECT_EQ(row->personScrollView->contentSize().height, 159);
+}
+
+TEST_F(Campaign, TheHeaderTheDonateButtonByStateAndTheNextDonors) {
+    auto page = open("1", 10);
+    EXPECT_EQ(page->title(), "募捐活动");
+    EXPECT_EQ(page->nickNameLabel->text(), "爱心社");
+    EXPECT_EQ(page->locationLabel->text(), "地址保密");
+    EXPECT_EQ(page->commentCountLabel->text(), "已有12人参与捐助活动:");
+    EXPECT_EQ(page->rightBarButton->currentTitle(), "2条评论");
+    EXPECT_EQ(page->actionButton->currentTitle(), "我要捐赠");
+    EXPECT_TRUE(page->actionButton->isEnabled());
+    EXPECT_TRUE(page->praiseButton->isEnabled());
+    const auto first = server->requestsOfType(ApiType::CampaignDonors).back();
+    EXPECT_EQ(first.field("id"), std::string("5001"));
+    EXPECT_FALSE(first.field("minTm").has_value());
+    shot("campaign");
+
+    // Laying the header out again adds nothing.
+    const double height = page->headerView->frame().size.height;
+    page->layoutView();
+    page->layoutView();
+    EXPECT_EQ(page->headerView->frame().size.height, height);
+
+    // Pull-up: the tenth donor's time is the key; the next ones follow the tenth.
+    server->answerOnce(ApiType::CampaignDonors, ScriptedAnswer::envelope(donors(10, 3)));
+    page->loadMoreComment();
+    ASSERT_TRUE(until([&] { return page->donDataSourceArray.size() == 13; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::CampaignDonors).back().field("minTm"),
+              page->donDataSourceArray[9]->createTime);
+    EXPECT_EQ(page->donDataSourceArray[10]->owner()->userId(), std::optional<std::string>("30010"));
+    // A failed next page keeps the list.
+    server->answerOnce(ApiType::CampaignDonors, ScriptedAnswer::drop());
+    page->loadMoreComment();
+    settle(0.5);
+    EXPECT_EQ(page->donDataSourceArray.size(), 13u);
+
+    for (const char* state : {"0", "2", ""}) {
+        SCOPED_TRACE(state);
+        server->answer(ApiType::CampaignDetail, ScriptedAnswer::envelope(campaignAnswer(state)));
+        page->refreshItemInfo();
+        ASSERT_TRUE(until([&] { return page->itemModel->state == std::optional<std::string>(state); }));
+        EXPECT_EQ(page->actionButton->currentTitle(), "活动结束");
+        EXPECT_FALSE(page->actionButton->isEnabled());
+    }
+}
+
+TEST_F(Campaign, OnesOwnCampaignCannotBePraised) {
+    server->answer(ApiType::CampaignDetail, ScriptedAnswer::envelope(campaignAnswer("1", "10001")));
+    server->answer(ApiType::CampaignDonors, ScriptedAnswer::envelope(donors(0, 1)));
+    auto campaign = HomePageTemplateModel::init();
+    campaign->redirect_param = "5001";
+    auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
+    push(page);
+    ASSERT_TRUE(until([&] { return page->nickNameLabel->text() == "爱心社"; }));
+    EXPECT_FALSE(page->praiseButton->isEnabled());
+    page->gotoPersonalCenterButtonAction();
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), page);
+}
+
+TEST_F(Campaign, APraiseCountsOrSaysWhyItFailed) {
+    auto page = open("1", 1);
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::Praise, failure.answer);
+        const std::size_t told = NetController::shownAlerts().size();
+        ASSERT_TRUE(driver->tap(*page->praiseButton).ok());
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+        EXPECT_TRUE(page->praiseButton->isEnabled());
+        EXPECT_FALSE(page->praiseButton->isSelected());
+        EXPECT_EQ(page->praiseCountLabel->text(), "3");
+    }
+    server->answerOnce(ApiType::Praise, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(driver->tap(*page->praiseButton).ok());
+    ASSERT_TRUE(until([&] { return page->praiseCountLabel->text() == "4"; }));
+    EXPECT_TRUE(page->praiseButton->isSelected());
+    EXPECT_EQ(server->requestsOfType(ApiType::Praise).back().field("type"), std::string("COLL"));
+}
+
+TEST_F(Campaign, AFailedLoadShowsTheErrorAndCloses) {
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::CampaignDetail, failure.answer);
+        server->answer(ApiType::CampaignDonors, ScriptedAnswer::envelope(donors(0, 0)));
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "5001";
+        auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
+        push(page);
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_EQ(driving::topAlert()->title(), "服务器异常");
+        EXPECT_FALSE(driving::topAlert()->message().empty());
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == root; }));
+    }
+}
+
+TEST_F(Campaign, TheCommentBar) {
+    auto page = open("1", 2);
+    // The civility warning: once per version.
+    (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
+    const auto before = AlertView::visibleAlerts().size();
+    page->textViewDidBeginEditing();
+    page->textViewDidBeginEditing();
+    driver->settle();
+    EXPECT_EQ(AlertView::visibleAlerts().size(), before + 1);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+
+    // A 250-character paste: one alert, the first 200 kept.
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
+    ASSERT_TRUE(driving::typeComposed("zhantie", std::string(250, 'p')).ok());
+    driver->settle();
+    EXPECT_EQ(utf16Length(page->messageTextView()->text()), 200u);
+    ASSERT_TRUE(driving::topAlert());
+    EXPECT_EQ(driving::topAlert()->message(), "请限制输入字符在200以内");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_TRUE(until([&] { return !driving::topAlert(); }));
+
+    ASSERT_TRUE(UserModel::sharedUser()->ticket().has_value());
+    // A failed send leaves the text in an unlocked bar.
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::PostComment, failure.answer);
+        page->messageTextView()->setText("一起加油");
+        const std::size_t posts = requests(ApiType::PostComment);
+        const std::size_t told = NetController::shownAlerts().size();
+        page->sendMessageBtnDidPressed();
+        ASSERT_TRUE(until([&] { return requests(ApiType::PostComment) > posts; }));
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+        EXPECT_EQ(page->messageTextView()->text(), "一起加油");
+        EXPECT_TRUE(page->messageTextView()->isEditable());
+        EXPECT_FALSE(page->messageTextView()->isHidden());
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
+        EXPECT_EQ(page->rightBarButton->currentTitle(), "2条评论");
+    }
+    // A sent comment counts and shows the rewards.
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(parse(
+        R"({"actionProps":[{"prop":"ACTIVE","code":"1","num":"2"},{"prop":"POPULARITY","code":"1","num":"1"}]})")));
+    page->messageTextView()->setText("一起加油");
+    page->sendMessageBtnDidPressed();
+    ASSERT_TRUE(until([&] { return page->rightBarButton->currentTitle() == "3条评论"; }));
+    const auto sent = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(sent.field("content"), std::string("一起加油"));
+    EXPECT_EQ(sent.field("type"), std::string("COLL"));
+    EXPECT_EQ(sent.field("key"), std::string("5001"));
+    EXPECT_TRUE(page->messageTextView()->text().empty());
+    EXPECT_TRUE(driver->showsText("评论成功\n活跃度:+2人气:+1"));
+}
+
+class CampaignGift : public Campaign {
+  protected:
+    std::shared_ptr<CompaignDSReceiveVC> giftForm(const std::shared_ptr<CampaignDonationsMainVC>& page) {
+        page->applyButtonAction();
+        std::shared_ptr<CompaignDSReceiveVC> form;
+        EXPECT_TRUE(until([&] { return (form = top<CompaignDSReceiveVC>()) != nullptr; }));
+        return form;
+    }
+};
+
+TEST_F(CampaignGift, TheGiftsChecksInOrder) {
+    auto page = open();
+    auto form = giftForm(page);
+    EXPECT_EQ(form->goodsTextField->text(), "1");
+    shot("donation_form");
+    auto photo = ItemImageModel::allocWithLocalItemId(form->creatingModel->itemLocalID, "/tmp/a.jpg", "/tmp/a_thumb.jpg");
+    struct Case {
+        const char* name;
+        bool photo;
+        const char* count;
+        const char* story;
+        std::optional<std::string> tip;
+    };
+    const Case cases[] = {
+        {"no photo", false, "1", "暖冬", "您还没有添加物品的照片呢"},
+        {"no count", true, "", "暖冬", "您还没有设置物品数量呢"},
+        {"zero", true, "0", "暖冬", "请设置物品数量:1-99999之间的数字"},
+        {"six digits", true, "100000", "暖冬", "请设置物品数量:1-99999之间的数字"},
+        {"no story", true, "3", "", "您还没有捐献故事内容呢"},
+        {"leading zeros pass", true, "007", "暖冬", std::nullopt},
+        {"blanks are a story", true, "99999", "   ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->creatingModel->itemImagesModelArray.clear();
+        if (c.photo) form->creatingModel->itemImagesModelArray.push_back(photo);
+        form->goodsTextField->setText(c.count);
+        form->itemStoryTextView->setText(c.story);
+        EXPECT_EQ(form->verfiyFailure(), c.tip);
+    }
+    // A story typed past 200 is held there, and the member is told.
+    ASSERT_TRUE(driver->tap(*form->itemStoryTextView).ok());
+    form->itemStoryTextView->setText(std::string(199, 's'));
+    ASSERT_TRUE(driving::typeText("好的").ok());
+    driver->settle();
+    EXPECT_EQ(form->itemStoryTextView->text(), std::string(199, 's') + "好");
+    EXPECT_TRUE(driver->showsText("请限制字符在200字以内"));
+    form->rightBarButtonItemAction();
+    std::shared_ptr<DonExpressInfoVC> sender;
+    ASSERT_TRUE(until([&] { return (sender = top<DonExpressInfoVC>()) != nullptr; }));
+    EXPECT_EQ(sender->donationCount, "99999");
+    EXPECT_EQ(utf16Length(sender->story), 200u);
+    EXPECT_EQ(sender->donationModel, page->itemModel);
+}
+
+TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
+    auto page = open();
+    auto sender = DonExpressInfoVC::init();
+    sender->setDonationModel(page->itemModel);
+    sender->story = "暖冬";
+    sender->donationCount = "007";
+    push(sender);
+    auto& campaign = *page->itemModel;
+    campaign.addressModel = std::make_shared<ItemAddressModel>();
+    auto& where = *campaign.addressModel;
+    struct Case {
+        const char* name;
+        const char* phone;
+        const char* cityId;
+        std::size_t detail;
+        std::optional<std::string> tip;
+    };
+    const Case cases[] = {
+        {"blank phone", "  ", "3101", 10, "请输入联系电话"},
+        {"bad phone", "12345", "3101", 10, "请输入正确的联系电话"},
+        {"no region", "13800000000", "", 10, "请选择地址"},
+        {"no detail", "13800000000", "3101", 0, "请输入详细地址"},
+        {"41 characters", "13800000000", "3101", 41, "您输入的地址有误"},
+        {"40 characters", "13800000000", "3101", 40, std::nullopt},
+        {"39 characters", "13800000000", "3101", 39, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        campaign.contactPhone = c.phone;
+        where.cityId = c.cityId;
+        where.address = std::string(c.detail, 'd');
+        EXPECT_EQ(sender->verfiyFailure(), c.tip);
+    }
+    where.provinceId = "31";
+    where.provinceName = "上海市";
+    where.cityName = "上海市";
+    where.address = "漕溪北路88号";
+
+    // Failures keep the screen; a second tap while one is out sends nothing more.
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::DonateToCampaign, failure.answer);
+        const std::size_t before = requests(ApiType::DonateToCampaign);
+        const std::size_t told = NetController::shownAlerts().size();
+        sender->confirmButtonDidPressed();
+        sender->confirmButtonDidPressed();
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+        EXPECT_EQ(requests(ApiType::DonateToCampaign), before + 1);
+        EXPECT_EQ(navigation->topViewController(), sender);
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*sender->view()));
+    }
+    server->answerOnce(ApiType::DonateToCampaign, ScriptedAnswer::envelope(Value::dictionary()));
+    const std::size_t loads = requests(ApiType::CampaignDetail);
+    sender->confirmButtonDidPressed();
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == page; }));
+    const auto gift = server->requestsOfType(ApiType::DonateToCampaign).back();
+    const std::vector<std::pair<const char*, const char*>> keys = {
+        {"title", "捐赠"}, {"label", ""}, {"whoPay", "2"}, {"story", "暖冬"}, {"donationCount", "007"},
+        {"address", "漕溪北路88号"}, {"tel", "13800000000"}, {"donationType", "4"}, {"newCreatedSpecified", "1"},
+        {"requestId", "5001"}, {"order", "0"}, {"cityId", "3101"}, {"userId", "10001"}};
+    for (const auto& [key, value] : keys) EXPECT_EQ(gift.field(key), std::string(value)) << key;
+    EXPECT_FALSE(gift.field("fileNames").has_value());
+    ASSERT_TRUE(until([&] { return requests(ApiType::CampaignDetail) > loads; }));
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->title(), "募捐成功");
+    EXPECT_EQ(driving::topAlert()->message(), "请等待审核");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,95 @@
+// The DIY activity page against the loopback service: the publish button by
+// the activity's state, the shares paged in (the count follows the loaded
+// shares, an empty page does not move the page number, a failed one keeps
+// the list), the header laid out twice, and the report form.
+#include <gtest/gtest.h>
+
+#include "Activities/UserDIYActivityDetailVC.h"
+#include "Foundation/ApiTypes.h"
+#include "Home/TemplateModel.h"
+#include "Items/DonationModel.h"
+#include "Support/ComplainViewController.h"
+#include "activities_support.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+Value shares(int from, int count) {
+    Value list = Value::array();
+    for (int i = from; i < from + count; ++i)
+        list.append(Value::dictionary(
+            {{"donationInfo", Value::dictionary({{"id", std::to_string(2100 + i)}, {"title", "手作" + std::to_string(i)},
+                                                  {"story", "亲手做的"}, {"state", "1"}, {"imgs", Value::array()}})},
+             {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}}));
+    return list;
+}
+
+class DiyActivity : public test::ActivitiesFixture {
+  protected:
+    std::shared_ptr<UserDIYActivityDetailVC> open(const std::string& state, int first) {
+        auto diy = std::make_shared<TemplateModel>();
+        diy->templateId = "7001";
+        diy->state = state;
+        diy->name = "冬日暖心手作";
+        diy->organizer = "春苗助学会";
+        diy->introduction = "亲手织一条围巾，发布在活动里送给需要的人。";
+        server->answerOnce(ApiType::DIYActivityShares, ScriptedAnswer::envelope(shares(0, first)));
+        auto page = UserDIYActivityDetailVC::initWithItemModel(diy);
+        push(page);
+        EXPECT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) >= 1 && page->commentLoadingView->isHidden(); }));
+        return page;
+    }
+};
+
+TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
+    for (const char* state : {"OFF", ""}) {
+        auto ended = open(state, 0);
+        EXPECT_EQ(ended->actionButton->currentTitle(), "活动结束");
+        EXPECT_FALSE(ended->actionButton->isEnabled());
+        navigation->popToRootViewControllerAnimated(false);
+    }
+    auto page = open("ON", 10);
+    ASSERT_TRUE(until([&] { return page->dataSource.size() == 10; }));
+    EXPECT_EQ(page->actionButton->currentTitle(), "我要发布");
+    EXPECT_EQ(page->commentCountLabel->text(), "所有分享:10");
+    EXPECT_EQ(page->sPage, 2);
+    const auto first = server->requestsOfType(ApiType::DIYActivityShares).back();
+    EXPECT_EQ(first.field("templateId"), std::string("7001"));
+    EXPECT_EQ(first.field("sPage"), std::string("1"));
+    shot("diy_activity");
+
+    server->answerOnce(ApiType::DIYActivityShares, ScriptedAnswer::envelope(shares(10, 5)));
+    page->loadMoreData();
+    ASSERT_TRUE(until([&] { return page->dataSource.size() == 15; }));
+    EXPECT_EQ(page->commentCountLabel->text(), "所有分享:15");
+    EXPECT_EQ(server->requestsOfType(ApiType::DIYActivityShares).back().field("sPage"), std::string("2"));
+    // An empty page and a failed one: the list and the page number stay.
+    for (const auto& answer : {ScriptedAnswer::envelope(Value::array()), ScriptedAnswer::drop()}) {
+        const std::size_t before = requests(ApiType::DIYActivityShares);
+        server->answerOnce(ApiType::DIYActivityShares, answer);
+        page->loadMoreData();
+        ASSERT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) > before && page->commentLoadingView->isHidden(); }));
+        settle(0.2);
+        EXPECT_EQ(page->dataSource.size(), 15u);
+        EXPECT_EQ(page->sPage, 3);
+    }
+    const double height = page->headerView->frame().size.height;
+    page->layoutView();
+    EXPECT_EQ(page->headerView->frame().size.height, height);
+
+    page->reviewUserListButtonAction();
+    auto form = top<ComplainViewController>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->type, "ACT_DETAIL");
+    EXPECT_EQ(form->key, "7001");
+    EXPECT_EQ(form->buserid, "春苗助学会");
+    EXPECT_EQ(form->index, ComplainViewController::kActivityTextIndex);
+}
+
+}  // namespace
+}  // namespace kv

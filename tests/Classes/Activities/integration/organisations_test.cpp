@@ -1,0 +1,278 @@
+// Gifts to public-welfare organisations against the loopback service: the
+// list (rows, a share already given, an empty list, a failed load), the
+// confirmation switched off for good, the reason cut for the courier way,
+// the face-to-face hand-over naming the organisation, the courier gift with
+// one and two pick-up time requests and a cancelled picker, and the
+// organisation's page with its letter and friend request.
+#include <gtest/gtest.h>
+
+#include "Activities/CommunityOrgVC.h"
+#include "Activities/OrganizeModel.h"
+#include "Activities/PublicWelfareListVC.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Addresses/OrderDateViewController.h"
+#include "Addresses/OrganizationExpressInfoVC.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Items/DonationModel.h"
+#include "Shell/BasicUserModel.h"
+#include "activities_support.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TextDriving.h"
+
+namespace kv {
+namespace {
+
+using test::parse;
+using test::ScriptedAnswer;
+
+Value organisations() {
+    return parse(R"({"ngoUsers":[
+        {"userid":"70001","true_name":"春苗助学会","usr_img":"","declaration":"帮助山区孩子读书","whoPays":"1","phone":"021-55550001",
+         "hasShared":"false","detailAddress":{"provinceName":"上海市","cityName":"上海市","districtName":"徐汇区","address":"漕溪北路1号"}},
+        {"userid":"70002","true_name":"绿色家园","usr_img":"","whoPays":"2","hasShared":"true",
+         "detailAddress":{"provinceName":"浙江省","cityName":"杭州市","districtName":"西湖区","address":"文三路2号"}}]})");
+}
+
+std::shared_ptr<DonationModel> share() {
+    auto s = DonationModel::init();
+    s->itemLocalID = "8801";
+    s->title = "九成新童书一箱";
+    s->contactPhone = "13800000000";
+    test::inShanghai(*s->address());
+    return s;
+}
+
+class Organisations : public test::ActivitiesFixture {
+  protected:
+    std::shared_ptr<PublicWelfareListVC> openList(const std::shared_ptr<DonationModel>& gift) {
+        server->answer(ApiType::Organisations, ScriptedAnswer::envelope(organisations()));
+        auto list = PublicWelfareListVC::initWithNibName("PublicWelfareListVC");
+        list->setDonationModel(gift);
+        push(list);
+        EXPECT_TRUE(until([&] { return list->orgDataArray.size() == 2; }));
+        return list;
+    }
+    std::shared_ptr<PublicOrganiCell> row(const std::shared_ptr<PublicWelfareListVC>& list, long index) {
+        return std::dynamic_pointer_cast<PublicOrganiCell>(list->publicTableView->cellForRow(IndexPath{0, index}));
+    }
+};
+
+TEST_F(Organisations, TheListItsRowsAndItsFailures) {
+    (void)UserDefaults::standard()->removeObjectForKey(PublicWelfareListVC::kNoReminderKey);
+    auto list = openList(share());
+    const auto sent = server->requestsOfType(ApiType::Organisations).back();
+    EXPECT_EQ(sent.field("donationId"), std::string("8801"));
+    EXPECT_EQ(sent.field("userId"), std::string("10001"));
+    auto first = row(list, 0);
+    auto given = row(list, 1);
+    ASSERT_TRUE(first && given);
+    EXPECT_EQ(first->shareToSBtn->currentTitle(), "分享给他");
+    EXPECT_EQ(first->publicAddressLbl->text(), "来自上海市");
+    EXPECT_EQ(given->shareToSBtn->currentTitle(), "已分享过");
+    shot("organisations");
+    ASSERT_TRUE(driver->tap(*given->shareToSBtn).ok());
+    EXPECT_TRUE(driver->showsText("您该分享已分享过"));
+    EXPECT_FALSE(driving::topAlert());
+
+    // An empty list says nothing; a failed one says why and leaves.
+    server->answerOnce(ApiType::Organisations, ScriptedAnswer::envelope(parse(R"({"ngoUsers":[]})")));
+    auto empty = PublicWelfareListVC::initWithNibName("PublicWelfareListVC");
+    push(empty);
+    settle(0.5);
+    EXPECT_TRUE(empty->orgDataArray.empty());
+    EXPECT_FALSE(driving::topAlert());
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::Organisations, failure.answer);
+        auto failed = PublicWelfareListVC::initWithNibName("PublicWelfareListVC");
+        push(failed);
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*failed->view()));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController() != failed; }));
+    }
+}
+
+TEST_F(Organisations, NoMoreReminderIsKeptAndTheReasonGoesOn) {
+    (void)UserDefaults::standard()->removeObjectForKey(PublicWelfareListVC::kNoReminderKey);
+    auto gift = share();
+    auto list = openList(gift);
+    ASSERT_TRUE(driver->tap(*row(list, 0)->shareToSBtn).ok());
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->title(), "分享提醒");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "不在提醒").ok());
+    driver->settle();
+    EXPECT_FALSE(list->shareReasonTextView && list->shareReasonTextView->window());
+    // Stored for good: a fresh read of the preferences file still says so.
+    EXPECT_TRUE(UserDefaults::standard()->boolForKey(PublicWelfareListVC::kNoReminderKey));
+    ASSERT_TRUE(UserDefaults::standard()->synchronize());
+
+    ASSERT_TRUE(driver->tap(*row(list, 0)->shareToSBtn).ok());
+    driver->settle();
+    EXPECT_FALSE(driving::topAlert());
+    ASSERT_TRUE(list->shareReasonTextView->window());
+    EXPECT_FALSE(list->confirmShareButton->isEnabled());
+    ASSERT_TRUE(driving::typeComposed("liyou", std::string(250, 'r')).ok());
+    driver->settle();
+    EXPECT_TRUE(list->confirmShareButton->isEnabled());
+    EXPECT_EQ(gift->shareReason, std::optional<std::string>(std::string(250, 'r')));
+    shot("organisation_reason");
+    list->dismissShareReasonView();
+    std::shared_ptr<OrganizationExpressInfoVC> form;
+    ASSERT_TRUE(until([&] { return (form = top<OrganizationExpressInfoVC>()) != nullptr; }));
+    EXPECT_EQ(form->organizeModel->userId, std::optional<std::string>("70001"));
+    EXPECT_EQ(UserDefaults::standard()->objectForKey(PublicWelfareListVC::kShareIdsKey).stringValue(), "8801");
+    // By courier: the last step holds the reason cut to 200; the organisation pays on delivery.
+    gift->isFaceToFaceShare = false;
+    form->confirmBlock();
+    std::shared_ptr<DonOrganizationSenderInfoVC> sender;
+    ASSERT_TRUE(until([&] { return (sender = top<DonOrganizationSenderInfoVC>()) != nullptr; }));
+    EXPECT_EQ(utf16Length(sender->shareReason), 200u);
+    EXPECT_EQ(sender->paymentStyleLabel->text(), "到付");
+    EXPECT_EQ(sender->addressLabel->text(), "地址：上海市上海市徐汇区漕溪北路1号");
+    shot("organisation_sender");
+}
+
+TEST_F(Organisations, FaceToFaceNamesTheOrganisationAndClosesTwoSecondsLater) {
+    (void)UserDefaults::standard()->setBool(true, PublicWelfareListVC::kNoReminderKey);
+    auto detail = std::make_shared<ViewController>();
+    navigation->pushViewController(detail, false);
+    auto gift = share();
+    gift->isFaceToFaceShare = true;
+    auto list = openList(gift);
+    list->chosenRow = 0;
+    auto form = OrganizationExpressInfoVC::init();
+    push(form);
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::ApproveApplication, failure.answer);
+        const std::size_t told = NetController::shownAlerts().size();
+        list->senderConfirmed();
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*form->view()));
+        EXPECT_EQ(navigation->topViewController(), form);
+    }
+    server->answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(parse(
+        R"({"actionProps":[{"prop":"CONTRIBUTION","code":"1","num":"5"}]})")));
+    list->senderConfirmed();
+    ASSERT_TRUE(until([&] { return driver->showsText("分享成功贡献度:+5"); }));
+    const auto sent = server->requestsOfType(ApiType::ApproveApplication).back();
+    EXPECT_EQ(sent.field("ngoUserId"), std::string("70001"));
+    EXPECT_EQ(sent.field("order"), std::string("1"));
+    EXPECT_EQ(sent.field("donationId"), std::string("8801"));
+    EXPECT_EQ(navigation->topViewController(), form) << "the page closes two seconds after the toast";
+    driver->advance(1.5);
+    EXPECT_EQ(navigation->topViewController(), form);
+    driver->advance(0.6);
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == detail; }));
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "对方已收到你的当面分享邀请，请及时查看站内信。");
+}
+
+TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
+    const auto wanted = ScriptedAnswer::envelope(
+        Value::dictionary({{"serviceTime", "08:00-18:00"}, {"currentTime", "2024-05-10 10:00:00"}}), 10, "请预约取件时间");
+    auto detail = std::make_shared<ViewController>();
+    navigation->pushViewController(detail, false);
+    auto org = OrganizeModel::initWithDic(organisations()["ngoUsers"][0]);
+    auto sender = DonOrganizationSenderInfoVC::init();
+    sender->donation = share();
+    sender->donation->contactPhone.reset();
+    sender->donation->shareReason = std::string(250, 'r');
+    sender->organizeModel = org;
+    sender->shareReason = std::string(200, 'r');
+    push(sender);
+    EXPECT_EQ(sender->paymentStyleLabel->text(), "到付");
+    server->answerOnce(ApiType::ApproveApplication, wanted);
+    server->answerOnce(ApiType::ApproveApplication, wanted);
+    server->answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(Value::dictionary()));
+    sender->moreApproveRequestWithBookTime();
+    for (std::size_t round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(until([&] { return requests(ApiType::ApproveApplication) == round && sender->orderPicker; })) << round;
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*sender->view()));
+        sender->orderPicker->datePicker->setDate(*sender->orderPicker->datePicker->minimumDate());
+        ASSERT_TRUE(driver->tap(*sender->orderPicker->finishButton).ok());
+        driver->settle();
+    }
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == detail; }));
+    const auto sent = server->requestsOfType(ApiType::ApproveApplication);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].field("isBooking"), std::string("0"));
+    EXPECT_EQ(sent[2].field("isBooking"), std::string("1"));
+    EXPECT_EQ(sent[2].field("ngoUserId"), std::string("70001"));
+    EXPECT_EQ(sent[2].field("tel"), std::string("00797361896"));
+    EXPECT_EQ(sent[2].field("shareReason"), std::string(250, 'r'));
+    EXPECT_EQ(sent[2].field("order"), std::string("0"));
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "请保持电话通畅，Velkor的快递员会尽快上门取件");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+
+    // A cancelled picker sends nothing and the screen stays.
+    auto again = DonOrganizationSenderInfoVC::init();
+    again->donation = share();
+    again->organizeModel = org;
+    push(again);
+    server->answerOnce(ApiType::ApproveApplication, wanted);
+    again->moreApproveRequestWithBookTime();
+    ASSERT_TRUE(until([&] { return again->orderPicker != nullptr; }));
+    ASSERT_TRUE(driver->tap(*again->orderPicker->cancelButton).ok());
+    driver->settle();
+    EXPECT_FALSE(again->orderPicker);
+    settle(0.3);
+    EXPECT_EQ(requests(ApiType::ApproveApplication), 4u);
+    EXPECT_EQ(navigation->topViewController(), again);
+}
+
+TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
+    auto org = OrganizeModel::initWithDic(organisations()["ngoUsers"][0]);
+    auto member = std::make_shared<BasicUserModel>();
+    member->setUserId(org->userId);
+    member->true_name = org->true_name;
+    member->declaration = org->declaration;
+    auto page = CommunityOrgVC::initWithUserModel(member);
+    page->organiAddresStr = org->cityLine();
+    push(page);
+    EXPECT_TRUE(driver->showsText("来自上海市"));
+    EXPECT_TRUE(driver->showsText("帮助山区孩子读书"));
+    shot("organisation_page");
+    server->answer(ApiType::SendLetter, ScriptedAnswer::envelope(Value::dictionary()));
+    page->sendMessageButtonClicked();
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "发送给：春苗助学会");
+    auto field = driving::topAlert()->textFieldAtIndex(0);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driving::typeInto(*driver, *field, "想捐一箱童书").ok());
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+    ASSERT_TRUE(until([&] { return requests(ApiType::SendLetter) == 1; }));
+    const auto letter = server->requestsOfType(ApiType::SendLetter).back();
+    EXPECT_EQ(letter.field("toUser"), std::string("70001"));
+    EXPECT_EQ(letter.field("content"), std::string("想捐一箱童书"));
+    EXPECT_FALSE(letter.field("key").has_value());
+    ASSERT_TRUE(until([&] { return driver->showsText("站内信已发送"); }));
+
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::AddFriend, failure.answer);
+        const std::size_t told = NetController::shownAlerts().size();
+        page->addFriendsButtonPressed();
+        ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+    }
+    server->answer(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "已发送好友请求"));
+    page->addFriendsButtonPressed();
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr && driving::topAlert()->message() == "已发送好友请求"; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).back().field("friendUserId"), std::string("70001"));
+}
+
+}  // namespace
+}  // namespace kv
