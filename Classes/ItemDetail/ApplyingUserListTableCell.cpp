@@ -43,7 +43,7 @@ ApplyingUserListTableCell::ApplyingUserListTableCell(const std::string& identifi
     dateLabel = std::make_shared<Label>(Rect{60, 30, 100, 14});
     dateLabel->setHidden(true);
     content.addSubview(dateLabel);
-    transfermationView = std::make_shared<MarkupLabel>(Rect{60, 34, 180, 40});
+    transfermationView = std::make_shared<MarkupLabel>(Rect{60, 34, 180, kStoryHeight});
     content.addSubview(transfermationView);
     faceToFactShareView = std::make_shared<View>(Rect{60, 74, 64, 18});
     faceToFactShareView->layer()->setBorderWidth(1);
@@ -135,14 +135,36 @@ void ApplyingUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
             setApproveLook("", false);
     }
     messageButton->setEnabled(!item_->isBelongsToCurrentUser());
+    fitStory();
     setImageWithURL(avatarImageView, field(owner->userImage), Image::named("default_avatar"));
     setNeedsLayout();
 }
 
+// The story grows to its whole text and the hand-over mode moves below it.
+void ApplyingUserListTableCell::fitStory() {
+    Rect text = transfermationView->frame();
+    text.size.height = std::max(kStoryHeight, transfermationView->sizeThatFits({text.size.width, 10000}).height);
+    transfermationView->setFrame(text);
+    for (const auto& below : {faceToFactShareView, static_cast<std::shared_ptr<View>>(feeLabel)}) {
+        Rect frame = below->frame();
+        frame.origin.y = text.maxY();
+        below->setFrame(frame);
+    }
+}
+
 Size ApplyingUserListTableCell::sizeThatFits(Size) const {
     const double textHeight = transfermationView->sizeThatFits({transfermationView->frame().size.width, 10000}).height;
-    const double height = bounds().size.height - transfermationView->frame().size.height + textHeight + 1;
+    const double height = kOriginalHeight - kStoryHeight + textHeight + 1;
     return {bounds().size.width, std::max(kOriginalHeight, height)};
+}
+
+void ApplyingUserListTableCell::setRowActions(std::function<void()> avatar, std::function<void()> letter,
+                                              std::function<void(Button&)> state) {
+    avatarButton->removeActions(ControlEvents::TouchUpInside);
+    avatarButton->addTarget([avatar](Control&) { if (avatar) avatar(); }, ControlEvents::TouchUpInside);
+    messageButton->removeActions(ControlEvents::TouchUpInside);
+    messageButton->addTarget([letter](Control&) { if (letter) letter(); }, ControlEvents::TouchUpInside);
+    shareToHeTap = std::move(state);
 }
 
 double ApplyingUserListTableCell::heightForItem(const std::shared_ptr<ItemModel>& record) {
@@ -161,6 +183,7 @@ void DonationUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
     transfermationView->setText("<font size=10 color='#AAAAAA'>" + MarkupLabel::escape(city.empty() ? "地址保密" : city) +
                                 "\n</font><font size=13 color='#000000'>申请理由：</font><font size=13 color=black>" +
                                 MarkupLabel::escape(field(item_->story)) + "</font>");
+    fitStory();
     switch (item_->stateCode()) {
         case 1:
             if (ownedByViewer(item_->belongTo())) setApproveLook("分享给Ta", true);

@@ -25,6 +25,7 @@ class ApplyingUserListTableCell : public TableViewCell {
   public:
     static constexpr double kOriginalHeight = 96;
     static constexpr double kNickNameWidth = 100;
+    static constexpr double kStoryHeight = 40;  // the story's least height
 
     explicit ApplyingUserListTableCell(const std::string& identifier = "ApplyingUserListTableCell");
 
@@ -33,6 +34,9 @@ class ApplyingUserListTableCell : public TableViewCell {
     // The height the cell needs for `record`, measured without keeping it.
     double heightForItem(const std::shared_ptr<ItemModel>& record);
     Size sizeThatFits(Size size) const override;
+    // Hands the avatar, the letter and the state button to a list's actions
+    // for this row, replacing those of the row the cell showed before.
+    void setRowActions(std::function<void()> avatar, std::function<void()> letter, std::function<void(Button&)> state);
 
     std::shared_ptr<ImageView> avatarImageView;
     std::shared_ptr<Button> avatarButton;
@@ -55,6 +59,7 @@ class ApplyingUserListTableCell : public TableViewCell {
     }
     // Sets the state button's look; the subclasses give it their texts.
     void setApproveLook(const std::string& title, bool enabled);
+    void fitStory();
     std::shared_ptr<ItemModel> item_;
 };
 

@@ -3,13 +3,12 @@
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
-#include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
+#include "ItemDetail/DetailViews.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
 #include "Items/RequestModel.h"
-#include "Personal/InSiteLetter.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Shell/UserModel.h"
 #include "foundation/Dispatch.h"
@@ -98,17 +97,13 @@ std::shared_ptr<TableViewCell> ApplyingUserListViewController::cellForRow(TableV
     const long row = path.row;
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto run = [weak, row](void (ApplyingUserListViewController::*action)(long)) {
-        return [weak, row, action](Control&) {
+        return [weak, row, action] {
             if (auto self = std::static_pointer_cast<ApplyingUserListViewController>(weak.lock())) ((*self).*action)(row);
         };
     };
-    cell->avatarButton->removeActions(ControlEvents::TouchUpInside);
-    cell->avatarButton->addTarget(run(&ApplyingUserListViewController::openOfferer), ControlEvents::TouchUpInside);
-    cell->messageButton->removeActions(ControlEvents::TouchUpInside);
-    cell->messageButton->addTarget(run(&ApplyingUserListViewController::writeToOfferer), ControlEvents::TouchUpInside);
-    cell->shareToHeTap = [weak, row](Button&) {
-        if (auto self = std::static_pointer_cast<ApplyingUserListViewController>(weak.lock())) self->acceptOffer(row);
-    };
+    auto accept = run(&ApplyingUserListViewController::acceptOffer);
+    cell->setRowActions(run(&ApplyingUserListViewController::openOfferer),
+                        run(&ApplyingUserListViewController::writeToOfferer), [accept](Button&) { accept(); });
     return cell;
 }
 
@@ -128,14 +123,7 @@ void ApplyingUserListViewController::openOfferer(long row) {
 void ApplyingUserListViewController::writeToOfferer(long row) {
     auto offer = offerAt(row);
     if (!offer) return;
-    InSiteLetter letter;
-    letter.alertTitle = "关于[" + offer->title + "]";
-    letter.nickName = offer->owner()->nickName.value_or("");
-    letter.toUserId = offer->owner()->userId().value_or("");
-    letter.letterTitle = "[" + offer->title + "]";
-    letter.requireText = true;
-    letter.onSent = [] { Tool::showTipsOnViewWithText("站内信已发送"); };
-    showLetterPrompt(std::move(letter));
+    detail_views::writeLetterAbout(offer->title, offer->owner()->nickName.value_or(""), offer->owner()->userId().value_or(""));
 }
 
 void ApplyingUserListViewController::acceptOffer(long row) {
@@ -193,15 +181,7 @@ void ApplyingUserListViewController::confirmOffer(const std::shared_ptr<Donation
         }
         SimplifyAlertView::alertWithTitle(std::string("您已接受对方的分享，请耐心等待对方下单"), std::nullopt, {},
                                           std::string("确定"));
-        if (!navigation) return;
-        const auto& stack = navigation->viewControllers();
-        if (stack.size() < 2) {
-            navigation->popToRootViewControllerAnimated(true);
-            return;
-        }
-        auto second = stack[1];
-        navigation->popToViewController(second.get(), true);
-        if (auto request = std::dynamic_pointer_cast<ApplyingDetailViewController>(second)) request->refreshData();
+        detail_views::returnToRequestDetail(navigation);
     });
 }
 

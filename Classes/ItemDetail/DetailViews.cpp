@@ -5,8 +5,11 @@
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/SizeImageModel.h"
+#include "Foundation/Tool.h"
+#include "ItemDetail/ApplyingDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
+#include "Personal/InSiteLetter.h"
 #include "foundation/Dispatch.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -78,6 +81,29 @@ std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double fontSize
     made->setBackgroundColor(Color::clear());
     parent.addSubview(made);
     return made;
+}
+
+void writeLetterAbout(const std::string& title, const std::string& nickName, const std::string& userId) {
+    InSiteLetter letter;
+    letter.alertTitle = "关于[" + title + "]";
+    letter.nickName = nickName;
+    letter.toUserId = userId;
+    letter.letterTitle = "[" + title + "]";
+    letter.requireText = true;
+    letter.onSent = [] { Tool::showTipsOnViewWithText("站内信已发送"); };
+    showLetterPrompt(std::move(letter));
+}
+
+void returnToRequestDetail(NavigationController* navigation) {
+    if (!navigation) return;
+    const auto& stack = navigation->viewControllers();
+    if (stack.size() < 2) {
+        navigation->popToRootViewControllerAnimated(true);
+        return;
+    }
+    auto second = stack[1];
+    navigation->popToViewController(second.get(), true);
+    if (auto request = std::dynamic_pointer_cast<ApplyingDetailViewController>(second)) request->refreshData();
 }
 
 void showLoadFailureAndLeave(ViewController& screen, const Error& error) {

@@ -18,12 +18,19 @@ class DonationModel;
 class ItemModel;
 class Label;
 class LumenImageViewerDatasource;
+class NavigationController;
 class View;
 class ViewController;
 
 namespace detail_views {
 
 std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double fontSize, const Color& color);
+// The letter about an item to one member: "关于[title]", "[title]" as the
+// letter's title, "发送" only with text, "站内信已发送" once it went.
+void writeLetterAbout(const std::string& title, const std::string& nickName, const std::string& userId);
+// After a request was answered: back to the second screen of the stack,
+// reloading it when it is the request's detail; to the root when there is none.
+void returnToRequestDetail(NavigationController* navigation);
 // "服务器异常" with the error's text and "好", which pops the screen.
 void showLoadFailureAndLeave(ViewController& screen, const Error& error);
 // The full-screen viewer's pictures: every photo record of the share, also

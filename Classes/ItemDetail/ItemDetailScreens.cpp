@@ -1,12 +1,15 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
 // open it, the chosen-receiver confirmation, the sale detail, the offers to a
-// request and the apply reason.
+// request, the apply reason, a classic share's applications and answering a
+// request with a share.
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/MoreDonationUserListViewController.h"
 #include "ItemDetail/SellShareVC.h"
+#include "ItemDetail/ShareToViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Items/DonationModel.h"
@@ -47,6 +50,24 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      list->setIsHindenShareWithHim(*own);
                      return ScreenOpening{list, ScreenOpening::How::Push};
                  });
+    // As a classic share detail opens its applications: the share as that detail loaded it.
+    auto applications = [](auto make) {
+        return [make](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+            auto own = arguments.flag("own", true);
+            if (!own) return own.error();
+            auto share = listedShare(arguments, *own);
+            share->donationCount = arguments.valueOr("pieces", "3");
+            share->appSuccessNum = arguments.valueOr("given", "1");
+            return ScreenOpening{make(share), ScreenOpening::How::Push};
+        };
+    };
+    const std::vector<std::string> applicationKeys = {"id", "title", "state", "own", "pieces", "given"};
+    registry.add("MoreDonationUserListViewController", applicationKeys, applications([](std::shared_ptr<DonationModel> share) {
+                     return std::static_pointer_cast<ViewController>(MoreDonationUserListViewController::initWithItemModel(share));
+                 }));
+    registry.add("DonationUserListViewController", applicationKeys, applications([](std::shared_ptr<DonationModel> share) {
+                     return std::static_pointer_cast<ViewController>(DonationUserListViewController::initWithItemModel(share));
+                 }));
     registry.add("succeedForShareViewController", {"id", "applyId"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto share = listedShare(arguments, true);
@@ -73,6 +94,13 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
         request->itemLocalID = arguments.valueOr("id", "3001");
         request->itemOwner->setUserId(UserModel::sharedUser()->userId());
         return ScreenOpening{ApplyingUserListViewController::initWithItemModel(request), ScreenOpening::How::Push};
+    });
+    // Answering someone's request with one of the sample member's shares.
+    registry.add("ShareToViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto request = RequestModel::init();
+        request->itemLocalID = arguments.valueOr("id", "3002");
+        request->itemOwner->setUserId(std::string("10002"));
+        return ScreenOpening{ShareToViewController::initWithApplyingItemModel(request), ScreenOpening::How::Push};
     });
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),

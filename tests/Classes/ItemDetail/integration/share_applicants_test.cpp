@@ -1,0 +1,377 @@
+// The applications for a classic share against the loopback service: picks
+// are applications, kept across pages and refreshes while listed and limited
+// to the pieces left; the reason goes on to the courier booking, which gets
+// the share and the picked ids themselves; a face-to-face approval ends in the
+// shared success steps or in the error told; a failed page keeps rows and
+// counter and ends the pull.
+#include <gtest/gtest.h>
+
+#include "itemdetail_support.h"
+#include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Foundation/NetController.h"
+#include "Foundation/PullingDelegate.h"
+#include "ItemDetail/ApplyingUserListTableCell.h"
+#include "ItemDetail/MoreDonationUserListViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "Support/ComplainViewController.h"
+#include "foundation/UserDefaults.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/MarkupLabel.h"
+#include "ui/PopupContainer.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextDriving.h"
+#include "ui/TextView.h"
+
+namespace kv {
+namespace {
+
+using itemdetail_test::ScriptedAnswer;
+
+class ShareApplicants : public itemdetail_test::DetailFixture {
+  protected:
+    void TearDown() override {
+        list.reset();
+        PopupContainer::shared()->hide(false);
+        DetailFixture::TearDown();
+    }
+    static std::shared_ptr<DonationModel> share(const std::string& pieces, const std::string& given,
+                                                const std::string& owner = "10001", const std::string& state = "1") {
+        auto made = DonationModel::init();
+        made->itemLocalID = "2001";
+        made->title = "九成新儿童自行车";
+        made->state = state;
+        made->donationCount = pieces;
+        made->appSuccessNum = given;
+        made->itemOwner->setUserId(owner);
+        return made;
+    }
+    // Applications 4001.. in that order; `succeeded` has state 2.
+    static ScriptedAnswer page(const std::vector<int>& ids, int succeeded = 0) {
+        Value rows = Value::array();
+        for (int id : ids)
+            rows.append(applicant(std::to_string(id), "申请人" + std::to_string(id % 100), id == succeeded ? "2" : "1"));
+        return applicantPage(rows);
+    }
+    void open(std::shared_ptr<DonationModel> shown) {
+        list = MoreDonationUserListViewController::initWithItemModel(std::move(shown));
+        push(list);
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::Applicants).size() >= 1; }));
+        settlePages();
+    }
+    void settlePages() { afterClock([] { return false; }, 0.3); }
+    std::vector<std::string> rowIds() const {
+        std::vector<std::string> ids;
+        for (const auto& row : list->rows) ids.push_back(row->itemLocalID.value_or(""));
+        return ids;
+    }
+    std::shared_ptr<DonationUserListTableCell> cell(long row) {
+        list->tableView()->scrollToRow(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
+        driver->settle();
+        return std::static_pointer_cast<DonationUserListTableCell>(list->tableView()->cellForRow(IndexPath::forRow(row, 0)));
+    }
+    void pick(long row) {
+        auto shown = cell(row);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(driver->tap(*shown->MyApproveButton).ok());
+        driver->settle();
+    }
+    bool looksPicked(long row) { return cell(row)->MyApproveButton->imageForState(ControlState::Normal) != nullptr; }
+    // Types the reason and confirms it; the booking screen comes a second later.
+    std::shared_ptr<ExpressInfoViewController> confirmReason(const std::string& reason) {
+        EXPECT_TRUE(list->shareReasonTextView()->isFirstResponder());
+        EXPECT_FALSE(list->confirmShareButton()->isEnabled()) << "no reason yet";
+        EXPECT_TRUE(driving::typeText(reason).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap(*list->confirmShareButton()).ok());
+        afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
+        return std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    }
+
+    std::shared_ptr<MoreDonationUserListViewController> list;
+};
+
+TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGetsTheirIds) {
+    api.answer(ApiType::Applicants, page({4001, 4002, 4003, 4004, 4005}, 4002));
+    auto shown = share("3", "1");
+    open(shown);
+    ASSERT_TRUE(list->approvedApplication);
+    EXPECT_EQ(list->approvedApplication->itemLocalID, "4002") << "the succeeded application sits in the header";
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"4001", "4003", "4004", "4005"}));
+    ASSERT_TRUE(list->doneButton());
+    EXPECT_FALSE(list->doneButton()->isEnabled());
+    EXPECT_EQ(api.requestsOfType(ApiType::Applicants).front().field("pageSize"), "10");
+    shot("share-applicants");
+
+    pick(0);
+    EXPECT_TRUE(list->doneButton()->isEnabled());
+    pick(0);
+    EXPECT_TRUE(list->picks.empty());
+    EXPECT_FALSE(list->doneButton()->isEnabled()) << "unpicking the only pick";
+    pick(2);
+    pick(0);
+    EXPECT_EQ(list->picks, (std::vector<std::string>{"4004", "4001"}));
+    EXPECT_TRUE(list->shareReasonView()->window()) << "the second pick opens the reason";
+    shot("share-applicants-reason");
+    PopupContainer::shared()->hide(false);
+    driver->settle();
+    pick(1);
+    EXPECT_EQ(list->picks.size(), 2u) << "no third pick for two pieces left";
+    ASSERT_TRUE(driver->tap("完成").ok());
+    driver->settle();
+
+    UserDefaults::standard()->removeObjectForKey("itemLocalIDStr");
+    auto booking = confirmReason("你们的理由都很打动我");
+    ASSERT_TRUE(booking);
+    EXPECT_EQ(shown->shareReason, "你们的理由都很打动我");
+    EXPECT_EQ(booking->donationModel(), shown);
+    EXPECT_FALSE(booking->faceShareButton->isEnabled()) << "face to face only for one receiver";
+    EXPECT_FALSE(shown->belongToRequest);
+    EXPECT_TRUE(UserDefaults::standard()->objectForKey("itemLocalIDStr").isNilOrNull()) << "the ids go to the booking itself";
+    ASSERT_TRUE(booking->confirmBlock);
+
+    booking->confirmBlock();  // a courier hand-over
+    afterClock([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }, 2);
+    auto receivers = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(receivers);
+    EXPECT_EQ(receivers->donationLocalIDStr, "4004,4001") << "in the order picked";
+    EXPECT_EQ(receivers->donation, shown);
+    ASSERT_EQ(receivers->requestModelArr.size(), 2u);
+    EXPECT_EQ(receivers->requestModelArr[0]->itemLocalID, "4004");
+    EXPECT_TRUE(receivers->confirmBlock);
+}
+
+TEST_F(ShareApplicants, NoPieceLeftTakesNoPickAndAReasonIsCutToWholeCharacters) {
+    api.answer(ApiType::Applicants, page({4001, 4003}));
+    auto shown = share("2", "2");
+    open(shown);
+    pick(0);
+    EXPECT_TRUE(list->picks.empty());
+    list->shareToSelectedUser();
+    driver->settle();
+    const std::string reason = std::string(499, 'a') + "谢谢";
+    ASSERT_TRUE(driving::typeText(reason).ok());
+    driver->settle();
+    EXPECT_EQ(shown->shareReason, std::string(499, 'a') + "谢");
+}
+
+TEST_F(ShareApplicants, ARefreshThatReordersKeepsThePicksOnTheirApplications) {
+    api.answer(ApiType::Applicants, page({4001, 4003, 4004, 4005}));
+    open(share("3", "0"));
+    pick(1);  // 4003
+    pick(2);  // 4004
+    ASSERT_EQ(list->picks, (std::vector<std::string>{"4003", "4004"}));
+
+    api.answer(ApiType::Applicants, page({4005, 4001, 4003}));  // reordered, 4004 gone
+    list->refreshData();
+    settlePages();
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"4005", "4001", "4003"}));
+    EXPECT_EQ(list->picks, (std::vector<std::string>{"4003"})) << "a pick no longer listed drops";
+    EXPECT_FALSE(looksPicked(0));
+    EXPECT_FALSE(looksPicked(1));
+    EXPECT_TRUE(looksPicked(2)) << "the pick stays on its application, not its old row";
+    EXPECT_TRUE(list->doneButton()->isEnabled());
+
+    api.answer(ApiType::Applicants, page({4009}));
+    list->refreshData();
+    settlePages();
+    EXPECT_TRUE(list->picks.empty());
+    EXPECT_FALSE(list->doneButton()->isEnabled());
+}
+
+TEST_F(ShareApplicants, OnePickFaceToFaceIsApprovedOrTheRefusalTold) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+        const char* alert;  // the error told, or none on success
+    };
+    const Case cases[] = {{"success", ScriptedAnswer::envelope(), ""},
+                          {"refusal", ScriptedAnswer::envelope(Value::dictionary(), 0, "该申请已取消"), "该申请已取消"},
+                          {"no connection", ScriptedAnswer::drop(), nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        api.answer(ApiType::Applicants, page({4001, 4003}));
+        auto shown = share("1", "0");
+        open(shown);
+        pick(1);
+        auto booking = confirmReason("离得近，当面给你");
+        ASSERT_TRUE(booking);
+        EXPECT_TRUE(booking->faceShareButton->isEnabled());
+        ASSERT_TRUE(shown->belongToRequest);
+        EXPECT_EQ(shown->belongToRequest->itemLocalID, "4003");
+        api.answer(ApiType::ApproveApplication, c.answer);
+        shown->isFaceToFaceShare = true;  // as the booking screen's face-to-face step sets it
+        const auto alerts = NetController::shownAlerts().size();
+        booking->confirmBlock();
+        ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::ApproveApplication).empty(); }));
+        EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).back().field("id"), "4003");
+        if (c.alert && !*c.alert) {
+            EXPECT_TRUE(afterClock([&] { return driver->showsText("您已成功送出分享!"); }, 4)) << "the success page";
+            EXPECT_EQ(NetController::shownAlerts().size(), alerts);
+        } else {
+            ASSERT_TRUE(afterClock([&] { return NetController::shownAlerts().size() > alerts; }, 4));
+            if (c.alert) {
+                EXPECT_EQ(NetController::shownAlerts().back().message, c.alert);
+            }
+            afterClock([] { return false; }, 3);
+            EXPECT_EQ(navigation->topViewController(), booking) << "no success page after a failure";
+        }
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*booking->view()));
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+        list.reset();
+    }
+}
+
+TEST_F(ShareApplicants, AFailedPageKeepsRowsAndCounterAndEndsThePull) {
+    const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop(),
+                                       ScriptedAnswer::truncatedJson()};
+    api.answer(ApiType::Applicants, page({4001, 4002, 4003}));
+    open(share("1", "0"));
+    for (const auto& failure : failures) {
+        api.answerOnce(ApiType::Applicants, failure);
+        list->loadMoreData();
+        settlePages();
+        EXPECT_EQ(list->currentPage, 1);
+        EXPECT_EQ(rowIds().size(), 3u);
+        api.answerOnce(ApiType::Applicants, failure);
+        list->fetchNewestItemsFromNet();  // a pull down
+        settlePages();
+        auto& pulling = *list->pullingDelegate();
+        EXPECT_FALSE(pulling.pullingViewDataSourceIsLoading(*pulling.headerView())) << "the pull ends";
+        EXPECT_EQ(rowIds().size(), 3u);
+    }
+    api.answerOnce(ApiType::Applicants, page({4011, 4012}));
+    list->loadMoreData();
+    settlePages();
+    EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "2") << "the page after the last arrived";
+    EXPECT_EQ(list->currentPage, 2);
+    EXPECT_EQ(rowIds().size(), 5u);
+}
+
+TEST_F(ShareApplicants, SomeoneElsesRowOffersAReportAndTheMembersOwnRowNothing) {
+    Value rows = Value::array();
+    rows.append(applicant("4001", "申请人1"));
+    Value own = applicant("4003", "小林");
+    own.set("userId", "10001");
+    rows.append(own);
+    api.answer(ApiType::Applicants, applicantPage(rows));
+    open(share("1", "0", "10002"));
+    ASSERT_TRUE(driver->tap(*cell(1)).ok());
+    driver->settle();
+    EXPECT_FALSE(driver->showsText("举报")) << "the member's own application";
+    ASSERT_TRUE(driver->tap(*cell(0)).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->showsText("发站内信"));
+    ASSERT_TRUE(driver->tap("举报").ok());
+    afterClock([&] { return navigation->topViewController()->className() == "ComplainViewController"; }, 2);
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->buserid, "u4001");
+    EXPECT_EQ(form->bturename, "申请人1");
+    EXPECT_EQ(form->bcontent, "准备明年考研。");
+    EXPECT_EQ(form->type, "DON_REASON");
+    EXPECT_EQ(form->key, "2001");
+    EXPECT_EQ(form->index, ComplainViewController::kApplicationReasonIndex);
+}
+
+TEST_F(ShareApplicants, TheReceiverBoxShowsToOwnerAndReceiverOnceEnded) {
+    struct Case {
+        std::string owner, state;
+        bool shown;
+    };
+    const Case cases[] = {{"10001", "2", true}, {"10001", "1", false}, {"10002", "2", false}};
+    for (const Case& c : cases) {
+        api.answer(ApiType::Applicants, page({4001, 4002}, 4002));
+        open(share("1", "1", c.owner, c.state));
+        EXPECT_EQ(list->shouldShowReceiverInfo(), c.shown) << c.owner << " " << c.state;
+        EXPECT_EQ(!list->receiverInfoView()->isHidden(), c.shown);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+    // A receiver with a virtual address: its help, and the recommendation page from a row.
+    Value rows = Value::array();
+    rows.append(applicant("4001", "申请人1"));
+    Value chosen = applicant("4002", "申请人2", "2");
+    chosen.set("detailAddress", Value::dictionary({{"cityName", "杭州市"}, {"virtualAddr", "杭州文三路服务点A12"}}));
+    rows.append(chosen);
+    api.answer(ApiType::Applicants, applicantPage(rows));
+    open(share("1", "1", "10001", "2"));
+    EXPECT_NE(list->receiverInfoView()->text().find("杭州文三路服务点A12"), std::string::npos);
+    shot("share-applicants-receiver");
+    ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("收件信息")).ok());
+    driver->settle();
+    EXPECT_TRUE(list->receiverInfoView()->isHidden()) << "folded";
+    api.answerOnce(ApiType::Applicants, applicantPage(Value::array()));
+    list->loadMoreData();
+    settlePages();
+    EXPECT_TRUE(list->receiverInfoView()->isHidden()) << "a next page leaves it folded";
+    ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("收件信息")).ok());
+    driver->settle();
+    EXPECT_FALSE(list->receiverInfoView()->isHidden()) << "unfolded again";
+    auto help = driver->findByAccessibilityLabel("什么是虚拟地址？");
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(driver->tap(*help).ok());
+    EXPECT_TRUE(afterClock([&] { return driver->showsText("什么是虚拟地址？"); }, 1));
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*cell(0)->recommentLaber).ok());
+    EXPECT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "RqwebViewViewController"; }, 2));
+    navigation->popToRootViewControllerAnimated(false);
+    driver->settle();
+
+    auto application = RequestModel::init();
+    application->contactPhone = "138<0000>";
+    application->addressModel = std::make_shared<ItemAddressModel>();
+    application->addressModel->cityName = "杭州市";
+    application->addressModel->address = "文三路&90号";
+    const std::string markup = MoreDonationUserListViewController::receiverInfoMarkup(*application);
+    EXPECT_EQ(markup.rfind("\n", 0), 0u) << "no name: the phone's line break leads";
+    EXPECT_NE(markup.find("138&lt;0000&gt;"), std::string::npos);
+    EXPECT_NE(markup.find("杭州市文三路&amp;90号"), std::string::npos);
+    EXPECT_EQ(markup.find("虚拟地址"), std::string::npos);
+}
+
+TEST_F(ShareApplicants, TheTwinHandsTheShareToTheRowsApplicantAndShowsTheSuccessAlert) {
+    api.answer(ApiType::Applicants, page({4001, 4003}));
+    auto shown = share("2", "0");
+    auto twin = DonationUserListViewController::initWithItemModel(shown);
+    push(twin);
+    ASSERT_TRUE(until([&] { return twin->rows.size() == 2; }));
+    settlePages();
+    EXPECT_FALSE(twin->navigationItem()->rightBarButtonItem()) << "title only";
+    auto row = std::static_pointer_cast<DonationUserListTableCell>(twin->tableView()->cellForRow(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->MyApproveButton).ok());
+    driver->settle();
+    EXPECT_EQ(twin->reasonRow, 1);
+    ASSERT_TRUE(driving::typeText(std::string(501, 'a')).ok());
+    driver->settle();
+    EXPECT_EQ(shown->shareReason, std::string(501, 'a')) << "no limit here";
+    ASSERT_TRUE(driver->tap(*twin->confirmShareButton()).ok());
+    afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
+    auto booking = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(booking);
+    ASSERT_TRUE(shown->belongToRequest);
+    EXPECT_EQ(shown->belongToRequest->itemLocalID, "4003");
+    api.answer(ApiType::ApproveApplication,
+               ScriptedAnswer::envelope(Value::dictionary({{"bcInfo", Value::dictionary({{"bean", 5}})}})));
+    shown->isFaceToFaceShare = true;
+    booking->confirmBlock();
+    ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::ApproveApplication).empty(); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).back().field("id"), "4003");
+    ASSERT_TRUE(afterClock([&] { return twin->beanBadge() != nullptr; }, 2));
+    ASSERT_TRUE(afterClock([&] { return driver->showsText("确认"); }, 4));
+    EXPECT_FALSE(twin->beanBadge()) << "the badge goes when the alert comes";
+    ASSERT_TRUE(driver->showsText(DonationUserListViewController::kSuccessMessage));
+    afterClock([] { return false; }, 0.5);  // the alert has come in
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    EXPECT_TRUE(afterClock([&] { return driver->showsText("您已成功送出分享!"); }, 3)) << "the success page";
+}
+
+}  // namespace
+}  // namespace kv

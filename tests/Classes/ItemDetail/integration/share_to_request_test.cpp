@@ -1,0 +1,124 @@
+// Answering a request with a share against the loopback service: the done
+// button follows the history's selection and the new share's title; the
+// courier booking gets the chosen share tied to the request, and every answer
+// of the give-away gives the booking screen back, a failure told.
+#include <gtest/gtest.h>
+
+#include "itemdetail_support.h"
+#include "Addresses/ExpressInfoViewController.h"
+#include "Foundation/NetController.h"
+#include "ItemDetail/ShareToViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "Publishing/CreateShareViewController.h"
+#include "Publishing/HistoricalShareViewController.h"
+#include "ui/BarButtonItem.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/SegmentedControl.h"
+#include "ui/TextDriving.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+using itemdetail_test::ScriptedAnswer;
+
+class ShareToRequest : public itemdetail_test::DetailFixture {
+  protected:
+    void SetUp() override {
+        DetailFixture::SetUp();
+        Value shares = Value::array();
+        for (const char* id : {"2201", "2202"})
+            shares.append(Value::dictionary({{"id", id}, {"title", std::string("旧书") + id}, {"story", "还很新"},
+                                             {"state", "2"}, {"createTm", "20241101090000000"}}));
+        api.answer(ApiType::MyShares, ScriptedAnswer::envelope(shares));
+        request = RequestModel::init();
+        request->itemLocalID = "3001";
+        screen = ShareToViewController::initWithApplyingItemModel(request);
+        push(screen);
+        ASSERT_TRUE(until([&] { return screen->historyViewController()->dataSource.size() == 2; }));
+        driver->settle();
+    }
+    void TearDown() override {
+        screen.reset();
+        DetailFixture::TearDown();
+    }
+    std::shared_ptr<RequestModel> request;
+    std::shared_ptr<ShareToViewController> screen;
+};
+
+TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
+    EXPECT_FALSE(screen->doneButton()->isEnabled());
+    ASSERT_TRUE(driver->tap("旧书2202").ok());
+    driver->settle();
+    EXPECT_TRUE(screen->doneButton()->isEnabled());
+    shot("share-to-request");
+    screen->segment()->setSelectedSegmentIndex(1);
+    screen->reloadData();
+    driver->settle();
+    EXPECT_FALSE(screen->doneButton()->isEnabled()) << "no title yet";
+    auto field = screen->createViewController()->itemTitleTextField();
+    ASSERT_TRUE(driver->tap(*field).ok());
+    ASSERT_TRUE(driving::typeText("   ").ok());
+    driver->settle();
+    EXPECT_FALSE(screen->doneButton()->isEnabled()) << "white space is no title";
+    ASSERT_TRUE(driving::typeText("台灯").ok());
+    driver->settle();
+    EXPECT_TRUE(screen->doneButton()->isEnabled());
+    screen->segment()->setSelectedSegmentIndex(0);
+    screen->reloadData();
+    driver->settle();
+    EXPECT_TRUE(screen->doneButton()->isEnabled()) << "the history row is still chosen";
+    EXPECT_EQ(field->text(), "   台灯");
+}
+
+TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+        bool success;
+    };
+    const Case cases[] = {{"success", ScriptedAnswer::envelope(), true},
+                          {"refusal", ScriptedAnswer::envelope(Value::dictionary(), 0, "对方已关闭求助"), false},
+                          {"no connection", ScriptedAnswer::drop(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (navigation->topViewController() != screen) {
+            push(screen);
+            driver->settle();
+        }
+        ASSERT_TRUE(driver->tap("旧书2201").ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap("完成").ok());
+        afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
+        auto booking = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+        ASSERT_TRUE(booking);
+        ASSERT_TRUE(booking->donationModel());
+        EXPECT_EQ(booking->donationModel()->itemLocalID, "2201");
+        EXPECT_EQ(booking->donationModel()->belongToRequest, request);
+        api.answer(ApiType::GiveShareToRequest, c.answer);
+        booking->donationModel()->isFaceToFaceShare = true;  // as the booking's face-to-face step sets it
+        const auto alerts = NetController::shownAlerts().size();
+        const auto sent = api.requestsOfType(ApiType::GiveShareToRequest).size();
+        booking->confirmBlock();
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::GiveShareToRequest).size() == sent + 1; }));
+        EXPECT_EQ(api.requestsOfType(ApiType::GiveShareToRequest).back().field("requestId"), "3001");
+        if (c.success) {
+            EXPECT_TRUE(afterClock([&] { return driver->showsText("分享成功，请等待对方确认"); }, 3));
+            EXPECT_TRUE(afterClock([&] { return navigation->topViewController() == screen; }, 2));
+            driving::pressAlertButton(*driver, "确定");
+        } else {
+            EXPECT_TRUE(afterClock([&] { return NetController::shownAlerts().size() > alerts; }, 3)) << "the failure is told";
+            EXPECT_EQ(navigation->topViewController(), booking);
+        }
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*booking->view()));
+        if (auto item = booking->navigationItem()->rightBarButtonItem()) {
+            EXPECT_TRUE(item->isEnabled());
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+}  // namespace
+}  // namespace kv
