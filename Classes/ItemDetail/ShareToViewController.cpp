@@ -172,9 +172,8 @@ void ShareToViewController::handOver(const std::shared_ptr<DonationModel>& share
                              });
         return;
     }
-    share->shareMyDonationWithId(share->itemLocalID, applyingModel->itemLocalID, [answered](bool success, const Value&) {
-        answered(success ? std::nullopt : std::optional<Error>(Error("", 0, "分享失败")));
-    });
+    share->shareMyDonationWithId(share->itemLocalID, applyingModel->itemLocalID,
+                                 [answered](const Value&, const std::optional<Error>& error) { answered(error); });
 }
 
 void ShareToViewController::succeeded() {

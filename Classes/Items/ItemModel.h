@@ -52,7 +52,6 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     // Template publish and re-release: finish with the API result, or fail.
     using ResultBlock = std::function<void(const Value& result)>;
     using FlagErrorBlock = std::function<void(bool success, const std::optional<Error>& error)>;
-    using FlagResultBlock = std::function<void(bool success, const Value& resultOrNil)>;
     using FlagBlock = std::function<void(bool success)>;
     using ResultErrorBlock = std::function<void(const Value& result, const std::optional<Error>& error)>;
     using CommentsBlock =
@@ -173,7 +172,7 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     // --- Actions ---------------------------------------------------------------
     void praiseAction(int apiType, const std::string& type, FlagErrorBlock finish);
     void focuseAction(int apiType, const std::string& type, FlagErrorBlock finish);
-    void shareMyDonationWithId(const Text& donationId, const Text& requestId, FlagResultBlock finish);
+    void shareMyDonationWithId(const Text& donationId, const Text& requestId, ResultErrorBlock finish);
     void cancelMySharesWithFinishBlock(FlagBlock finish);
     void cancelMyApplyingWithFinishBlock(FlagBlock finish);
     static void sortshareData(const Text& key, ResultErrorBlock finish);

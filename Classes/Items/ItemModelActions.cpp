@@ -71,10 +71,10 @@ void ItemModel::focuseAction(int apiType, const std::string& type, FlagErrorBloc
 
 // --- Answering a request, cancel, move to top -----------------------------------------
 
-void ItemModel::shareMyDonationWithId(const Text& donationId, const Text& requestIdText, FlagResultBlock finish) {
+void ItemModel::shareMyDonationWithId(const Text& donationId, const Text& requestIdText, ResultErrorBlock finish) {
     const auto userId = currentUserId();
     if (!userId || !items::hasText(donationId) || !items::hasText(requestIdText)) {
-        if (finish) finish(false, Value());
+        if (finish) finish(Value(), itemRefusal(!userId ? "没有登录" : "缺少分享或求助编号"));
         return;
     }
     Value p = Value::dictionary({{"ticket", currentTicket()},
@@ -86,20 +86,13 @@ void ItemModel::shareMyDonationWithId(const Text& donationId, const Text& reques
     p.set("order", isFaceToFaceShare ? 1 : 0);
     if (!isFaceToFaceShare && !addressModel->isCompleteForCourier()) {
         Tool::showTipsOnViewWithText(kIncompleteAddressTip);
-        if (finish) finish(false, Value());
+        if (finish) finish(Value(), itemRefusal(kIncompleteAddressTip));
         return;
     }
     if (whoPays) p.set("whoPay", *whoPays);
     p.set("tel", contactPhone ? *contactPhone : std::string("0079736189"));
-    NetController::sharedNetController()->postType(
-        ApiType::GiveShareToRequest, p, [finish](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
-            if (!finish) return;
-            if (operation->error()) {
-                finish(false, Value());
-            } else {
-                finish(true, result.value());
-            }
-        });
+    // The service's own error reaches the caller, which tells the member.
+    NetController::sharedNetController()->postType(ApiType::GiveShareToRequest, p, answerOrError(std::move(finish)));
 }
 
 namespace {

@@ -77,9 +77,10 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
         const char* name;
         ScriptedAnswer answer;
         bool success;
+        const char* told = "";  // the alert's text, when the service gave one
     };
     const Case cases[] = {{"success", ScriptedAnswer::envelope(), true},
-                          {"refusal", ScriptedAnswer::envelope(Value::dictionary(), 0, "对方已关闭求助"), false},
+                          {"refusal", ScriptedAnswer::envelope(Value::dictionary(), 0, "对方已关闭求助"), false, "对方已关闭求助"},
                           {"no connection", ScriptedAnswer::drop(), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +110,9 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
             driving::pressAlertButton(*driver, "确定");
         } else {
             EXPECT_TRUE(afterClock([&] { return NetController::shownAlerts().size() > alerts; }, 3)) << "the failure is told";
+            if (*c.told) {
+                EXPECT_EQ(NetController::shownAlerts().back().message, c.told) << "in the service's own words";
+            }
             EXPECT_EQ(navigation->topViewController(), booking);
         }
         EXPECT_FALSE(ProgressOverlay::overlayFor(*booking->view()));

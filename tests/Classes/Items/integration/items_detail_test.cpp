@@ -285,7 +285,8 @@ TEST_F(ItemsDetail, FailuresCompleteOnceAndLeaveTheRecord) {
         {"cancel", ApiType::CancelItem, [](auto s, auto done) { s->cancelMySharesWithFinishBlock(done); }},
         {"answer a request", ApiType::GiveShareToRequest,
          [](auto s, auto done) {
-             s->shareMyDonationWithId(std::string("2001"), std::string("3001"), [done](bool ok, const auto&) { done(ok); });
+             s->shareMyDonationWithId(std::string("2001"), std::string("3001"),
+                                     [done](const auto&, const auto& e) { done(!e); });
          }},
         {"top", ApiType::MoveToTop,
          [](auto s, auto done) { ItemModel::sortshareData(s->itemLocalID, [done](const auto&, const auto& e) { done(!e); }); }},
@@ -376,7 +377,7 @@ TEST_F(ItemsDetail, AnsweringARequestSendsOrderAsANumberAndThePlaceholderPhone) 
     share->contactPhone.reset();
     share->whoPays.reset();
     int calls = 0;
-    share->shareMyDonationWithId(std::string("2001"), std::string("3001"), [&](bool, const Value&) { ++calls; });
+    share->shareMyDonationWithId(std::string("2001"), std::string("3001"), [&](const Value&, const auto&) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
     auto sent = api.requestsOfType(ApiType::GiveShareToRequest).at(0);
     EXPECT_EQ(sent.field("order"), "0");
@@ -388,16 +389,16 @@ TEST_F(ItemsDetail, AnsweringARequestSendsOrderAsANumberAndThePlaceholderPhone) 
     api.clearRecords();
     share->addressModel->cityName.clear();
     bool success = true;
-    share->shareMyDonationWithId(std::string("2001"), std::string("3001"), [&](bool ok, const Value&) {
+    share->shareMyDonationWithId(std::string("2001"), std::string("3001"), [&](const Value&, const auto& error) {
         ++calls;
-        success = ok;
+        success = !error;
     });
     ASSERT_TRUE(waitFor([&] { return calls == 2; }));
     EXPECT_FALSE(success);
     EXPECT_EQ(api.requestCount(), 0u);
     // Face to face needs no address.
     share->isFaceToFaceShare = true;
-    share->shareMyDonationWithId(std::string("2001"), std::string("3001"), [&](bool, const Value&) { ++calls; });
+    share->shareMyDonationWithId(std::string("2001"), std::string("3001"), [&](const Value&, const auto&) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return calls == 3; }));
     EXPECT_EQ(api.requestsOfType(ApiType::GiveShareToRequest).at(0).field("order"), "1");
 }
