@@ -19,6 +19,8 @@ std::string text(const Value& v) {
 
 int number(const std::optional<std::string>& t) { return Value(t.value_or("")).intValue(); }
 
+}  // namespace
+
 std::shared_ptr<Label> makeAddressLabel() {
     auto label = std::make_shared<Label>(Rect{26, 48, 270, 180});
     label->setNumberOfLines(0);
@@ -28,13 +30,11 @@ std::shared_ptr<Label> makeAddressLabel() {
     return label;
 }
 
-// The page of both screens: the receiver line and address in `label`, sized
-// to its text, then the delivery mode and the payer below it.
-void layOut(ViewController& page, Label& label, const std::string& receiverLine, const std::string& address,
-            bool faceToFace, bool senderPays, std::shared_ptr<Label>& deliveryWay, std::shared_ptr<Label>& whoPay) {
+void layOutReceiverPage(ViewController& page, Label& label, const std::string& receiverText, bool faceToFace,
+                        bool senderPays, std::shared_ptr<Label>& deliveryWay, std::shared_ptr<Label>& whoPay) {
     page.setTitle("收件信息");
     page.view()->setBackgroundColor(Color::white());
-    label.setText(receiverLine + "\n" + address);
+    label.setText(receiverText);
     const Size fits = label.sizeThatFits(label.frame().size);
     label.setFrame(Rect{label.frame().origin.x, label.frame().origin.y, fits.width, fits.height});
     deliveryWay = std::make_shared<Label>(Rect{label.frame().origin.x, label.frame().maxY() + 15, 270, 20});
@@ -49,8 +49,6 @@ void layOut(ViewController& page, Label& label, const std::string& receiverLine,
     page.view()->addSubview(deliveryWay);
     page.view()->addSubview(whoPay);
 }
-
-}  // namespace
 
 std::shared_ptr<MoreExhibitionDonationsAddressViewController>
 MoreExhibitionDonationsAddressViewController::initWithSuccessfulItem(std::shared_ptr<MoreShareModel> item) {
@@ -74,8 +72,8 @@ void MoreExhibitionDonationsAddressViewController::viewDidLoad() {
     // Both city entries, as the service fills either.
     const std::string address = text(d["provinceName"]) + text(d["positionCityName"]) + text(d["cityName"]) +
                                 text(d["districtName"]) + text(d["address"]);
-    layOut(*this, *label, m.name.value_or("") + "   " + m.tel.value_or(""), address, number(m.isOrder) == 1,
-           number(m.whoPays) == 2, deliveryWayLabel, whoPayLabel);
+    layOutReceiverPage(*this, *label, m.name.value_or("") + "   " + m.tel.value_or("") + "\n" + address,
+                       number(m.isOrder) == 1, number(m.whoPays) == 2, deliveryWayLabel, whoPayLabel);
 }
 
 std::shared_ptr<MoreExhibitionSuccessViewController> MoreExhibitionSuccessViewController::initWithDonSuccessfulItem(
@@ -104,7 +102,8 @@ void MoreExhibitionSuccessViewController::viewDidLoad() {
             address = a->provinceName + a->positionCityName + a->cityName + a->districtName + a->address;
         senderPays = number(itemModel->whoPays) == 2;
     }
-    layOut(*this, *label, name + "   " + phone, address, isOrder, senderPays, deliveryWayLabel, whoPayLabel);
+    layOutReceiverPage(*this, *label, name + "   " + phone + "\n" + address, isOrder, senderPays, deliveryWayLabel,
+                       whoPayLabel);
 }
 
 }  // namespace kv

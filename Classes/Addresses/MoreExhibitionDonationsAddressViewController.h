@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ui/ViewController.h"
 
@@ -15,6 +16,14 @@ class ItemModel;
 class Label;
 class MoreShareModel;
 class SuccessfulSharedItemModel;
+
+// The receiver pages' shared parts: the receiver label (made by the page on
+// first use, at its place in the page), and the page laid out around it:
+// title, the receiver text in `label` sized to it, then the delivery mode and
+// the payer below it.
+std::shared_ptr<Label> makeAddressLabel();
+void layOutReceiverPage(ViewController& page, Label& label, const std::string& receiverText, bool faceToFace,
+                        bool senderPays, std::shared_ptr<Label>& deliveryWay, std::shared_ptr<Label>& whoPay);
 
 class MoreExhibitionDonationsAddressViewController : public ViewController {
   public:

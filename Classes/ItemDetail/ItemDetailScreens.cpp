@@ -1,20 +1,23 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
 // open it, the chosen-receiver confirmation, the sale detail, the offers to a
-// request, the apply reason, a classic share's applications and answering a
-// request with a share.
+// request, the apply reason, a classic share's applications, answering a
+// request with a share and the receiver of a finished share.
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
+#include "ItemDetail/ExhibitionDonationsAddressViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
 #include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/ShareToViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
+#include "Items/SuccessfulSharedItemModel.h"
 #include "Shell/UserModel.h"
 
 namespace kv {
@@ -102,6 +105,30 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
         request->itemOwner->setUserId(std::string("10002"));
         return ScreenOpening{ShareToViewController::initWithApplyingItemModel(request), ScreenOpening::How::Push};
     });
+    // As a finished single-receiver share opens it for its owner; "bare=1"
+    // gives a receiver without name, phone or address.
+    registry.add("ExhibitionDonationsAddressViewController", {"faceToFace", "whoPays", "bare"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto faceToFace = arguments.flag("faceToFace");
+                     if (!faceToFace) return faceToFace.error();
+                     auto bare = arguments.flag("bare");
+                     if (!bare) return bare.error();
+                     auto finished = SuccessfulSharedItemModel::init();
+                     finished->donatedItem = DonationModel::init();
+                     finished->donatedItem->isFaceToFaceShare = *faceToFace;
+                     finished->donatedItem->whoPays = arguments.valueOr("whoPays", "2");
+                     auto receiver = std::make_shared<SuccessfulGetShareItemUser>();
+                     if (!*bare) {
+                         receiver->receiverTrueName = std::string("王芳");
+                         receiver->phone = std::string("13800000003");
+                         receiver->applyAddressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+                             {{"provinceName", "四川"}, {"cityName", "成都"}, {"districtName", "锦江区"},
+                              {"address", "人民南路一段86号"}}));
+                     }
+                     finished->successfulApprovedUsers.push_back(receiver);
+                     return ScreenOpening{ExhibitionDonationsAddressViewController::initWithSuccessfulItem(finished),
+                                          ScreenOpening::How::Push};
+                 });
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),
                              ScreenOpening::How::Push};
