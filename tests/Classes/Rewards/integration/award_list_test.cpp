@@ -8,6 +8,7 @@
 #include "Foundation/ApiTypes.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Rewards/AwardListVC.h"
+#include "net/HttpOperation.h"
 #include "rewards_support.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -137,6 +138,9 @@ TEST_F(AwardList, AFailedSummaryLeavesTheHiddenPlaceholderAndALoadMoreAsksForItA
         server->answerOnce(ApiType::MyBoardPlace, failure.answer);
         open(AwardListVC::kFlowerListTitle);
         ASSERT_TRUE(until([&] { return sent(ApiType::MyBoardPlace).size() == 1; }));
+        // The failed answer must have landed: a pull while the summary is
+        // still pending is ignored, as it should be.
+        ASSERT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0; }));
         settle(1);
         EXPECT_TRUE(list->dataOwnerArray.empty());
         EXPECT_TRUE(sent(ApiType::FlowerBoard).empty()) << "no page without the summary";
