@@ -369,6 +369,14 @@ void RequestModel::getItemDetailFromNetFinish(DetailBlock finish) {
                 if (finish) finish(nullptr, error);
                 return;
             }
+            // An answer without the request's own entry would blank the
+            // record's id and store a row under no id: it is unreadable.
+            if (!result.value().valueForKeyPath("res.requestInfo").isDictionary()) {
+                if (finish)
+                    finish(nullptr, Error(kKovantoErrorDomain, kKovantoErrorUnreadableAnswer, "网络不给力哦，亲~",
+                                          Value::dictionary({{kKovantoErrorOriginKey, Value("client")}})));
+                return;
+            }
             self->setValuesForKeysWithApplyingItemDetailDict(result.value());
             self->updateInDatabase();
             if (finish) finish(self, std::nullopt);

@@ -11,6 +11,7 @@
 #include "Foundation/ApiTypes.h"
 #include "Items/HomePageTemplateModel.h"
 #include "Items/ItemImageModel.h"
+#include "Items/RequestModel.h"
 #include "foundation/Text.h"
 #include "items_support.h"
 
@@ -401,6 +402,37 @@ TEST_F(ItemsDetail, AnsweringARequestSendsOrderAsANumberAndThePlaceholderPhone) 
     share->shareMyDonationWithId(std::string("2001"), std::string("3001"), [&](const Value&, const auto&) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return calls == 3; }));
     EXPECT_EQ(api.requestsOfType(ApiType::GiveShareToRequest).at(0).field("order"), "1");
+}
+
+TEST_F(ItemsDetail, ARequestDetailWithoutItsEntryFailsAndKeepsTheRecord) {
+    struct Case {
+        const char* name;
+        Value res;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"empty answer", Value(), false},
+        {"entry not a dictionary", Value::dictionary({{"requestInfo", "x"}}), false},
+        {"entry", Value::dictionary({{"requestInfo", Value::dictionary({{"id", "7731"}, {"title", "求一台旧电扇"}})}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(c.res));
+        auto request = RequestModel::init();
+        request->itemLocalID = std::string("7731");
+        int calls = 0;
+        std::optional<Error> error;
+        request->getItemDetailFromNetFinish([&](const std::shared_ptr<ItemModel>&, const std::optional<Error>& e) {
+            ++calls;
+            error = e;
+        });
+        ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+        settle(0.05);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(!error, c.loads);
+        EXPECT_EQ(request->itemLocalID, std::string("7731")) << "the id is never blanked";
+        EXPECT_EQ(request->title, c.loads ? "求一台旧电扇" : "");
+    }
 }
 
 TEST_F(ItemsDetail, HooksTheBaseLeavesEmptyFailAtOnce) {

@@ -198,6 +198,10 @@ TEST_F(PushDispatch, OpenedScreensGetTheIdAndModeOfThePush) {
         EXPECT_EQ(share->itemLocalID, samplePush(o.type)["id"].asString());
         EXPECT_EQ(screen->shareDetailType(), o.detailType);
     }
+    // The request detail loads its request as the service describes it.
+    server->answer(ApiType::RequestDetail,
+                   test::ScriptedAnswer::envelope(Value::dictionary(
+                       {{"requestInfo", Value::dictionary({{"id", "7731"}, {"title", "求一台旧电扇"}})}})));
     deliver(samplePush("REQ"));
     driver->advance(1);
     ASSERT_TRUE(driving::pressAlertButton(*driver, "去看看").ok());
