@@ -1,4 +1,5 @@
 #include "Activities/CalendarApplication.h"
+#include "Activities/FlowReturn.h"
 
 #include "Activities/ActivityModel.h"
 #include "Activities/ActivitysMOdel.h"
@@ -229,21 +230,7 @@ void CalendarReciveAddressVC::send() {
 }
 
 void CalendarReciveAddressVC::popToTheRightViewController() {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    const auto stack = navigation->viewControllers();
-    if (stack.size() < 2) {
-        navigation->popToRootViewControllerAnimated(true);
-        return;
-    }
-    std::shared_ptr<ViewController> target;
-    for (auto it = stack.rbegin(); it != stack.rend() && !target; ++it) {
-        if (std::dynamic_pointer_cast<CalendarDetailViewController>(*it)) target = *it;
-    }
-    if (!target) target = stack[1];
-    if (target.get() == this) return;
-    navigation->popToViewController(target.get(), true);
-    if (auto detail = std::dynamic_pointer_cast<CalendarDetailViewController>(target)) detail->refreshData();
+    if (auto detail = popBackTo<CalendarDetailViewController>(*this)) detail->refreshData();
 }
 
 }  // namespace kv

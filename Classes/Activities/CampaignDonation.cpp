@@ -1,4 +1,5 @@
 #include "Activities/CampaignDonation.h"
+#include "Activities/FlowReturn.h"
 
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Addresses/DonSenderInfoVC.h"
@@ -320,21 +321,7 @@ void DonExpressInfoVC::confirmButtonDidPressed() {
 }
 
 void DonExpressInfoVC::popToCampaign() {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    const auto stack = navigation->viewControllers();
-    if (stack.size() < 2) {
-        navigation->popToRootViewControllerAnimated(true);
-        return;
-    }
-    std::shared_ptr<ViewController> target;
-    for (auto it = stack.rbegin(); it != stack.rend() && !target; ++it) {
-        if (std::dynamic_pointer_cast<CampaignDonationsMainVC>(*it)) target = *it;
-    }
-    if (!target) target = stack[1];
-    if (target.get() == this) return;
-    navigation->popToViewController(target.get(), true);
-    if (auto campaign = std::dynamic_pointer_cast<CampaignDonationsMainVC>(target)) campaign->refreshData();
+    if (auto campaign = popBackTo<CampaignDonationsMainVC>(*this)) campaign->refreshData();
 }
 
 }  // namespace kv

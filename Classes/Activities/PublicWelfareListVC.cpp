@@ -1,4 +1,5 @@
 #include "Activities/PublicWelfareListVC.h"
+#include "Activities/FlowReturn.h"
 
 #include "Activities/CommunityOrgVC.h"
 #include "Activities/OrganizeModel.h"
@@ -55,18 +56,13 @@ void returnToShareDetail(ViewController& screen, const std::string& message) {
     auto* navigation = screen.navigationController();
     if (!navigation) return;
     const auto stack = navigation->viewControllers();
-    if (stack.size() < 2) {
-        navigation->popToRootViewControllerAnimated(true);
-    } else {
-        std::shared_ptr<ViewController> target;
-        for (std::size_t i = 1; i < stack.size() && !target; ++i) {
-            if (std::dynamic_pointer_cast<PublicWelfareListVC>(stack[i])) target = stack[i - 1];
-        }
-        if (!target) target = stack[1];
-        navigation->popToViewController(target.get(), true);
-        if (auto share = std::dynamic_pointer_cast<DonationDetailViewController>(target)) share->refreshData();
-        else if (auto detail = std::dynamic_pointer_cast<ItemDetailViewController>(target)) detail->refreshData();
+    std::shared_ptr<ViewController> start;
+    for (std::size_t i = 1; i < stack.size() && !start; ++i) {
+        if (std::dynamic_pointer_cast<PublicWelfareListVC>(stack[i])) start = stack[i - 1];
     }
+    const auto target = popToFlowStart(screen, std::move(start));
+    if (auto share = std::dynamic_pointer_cast<DonationDetailViewController>(target)) share->refreshData();
+    else if (auto detail = std::dynamic_pointer_cast<ItemDetailViewController>(target)) detail->refreshData();
     Tool::alertWithTitle("分享成功", message, "确定", std::nullopt);
 }
 
