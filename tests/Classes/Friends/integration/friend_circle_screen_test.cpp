@@ -11,6 +11,7 @@
 #include "Community/NewsBaskMassageVC.h"
 #include "Foundation/CFileOperate.h"
 #include "Friends/FriendFeedinfoViewController.h"
+#include "net/HttpOperation.h"
 #include "Support/ComplainViewController.h"
 #include "foundation/Format.h"
 #include "foundation/NotificationCenter.h"
@@ -360,6 +361,9 @@ TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsThe
     ASSERT_TRUE(circle->sendMessageBtnDidTapped());
     ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 2; }));
     EXPECT_EQ(server->requestsOfType(41)[1].field("content"), "好");
+    // The comment's own reload ends the editing it answers: let it land first.
+    ASSERT_TRUE(until([&] { return circle->listAnswers >= 3 && HttpOperation::inFlightCount() == 0; }));
+    driver->settle();
     // Blank text is not sent.
     circle->commentButtonSelectedDonation(1);
     driver->settle();
