@@ -114,8 +114,14 @@ std::shared_ptr<systemArgumentModel> DonationDetailViewController::systemModel()
 
 bool DonationDetailViewController::isrequestFinist() const { return applyRules_ && applyRules_->answered(); }
 
+void DonationDetailViewController::viewWillAppear(bool animated) {
+    appearing_ = true;
+    ItemDetailViewController::viewWillAppear(animated);
+    appearing_ = false;
+}
+
 void DonationDetailViewController::refreshData() {
-    ++refreshCount_;
+    if (!appearing_) ++refreshCount_;
     if (!isViewLoaded()) return;
     ItemDetailViewController::refreshData();
 }

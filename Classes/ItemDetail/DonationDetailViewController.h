@@ -34,8 +34,10 @@ class DonationDetailViewController : public ItemDetailViewController {
     // The comment bar of the share details has no emoticon key.
     std::shared_ptr<Button> emotionBtn() override { return nullptr; }
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // Loads the share again (screens further on ask after their work).
     void refreshData() override;
+    // The reloads other screens asked for (an appearance's own is not counted).
     int refreshCount() const { return refreshCount_; }
     void reloadData() override;
     void keyboardWillHide(const Notification& notification) override;
@@ -65,6 +67,9 @@ class DonationDetailViewController : public ItemDetailViewController {
     void complaintClicked(long index = 8001);
     void reportPicture(long index, View* viewerView);
 
+    // A share target chosen: the share is recorded for the reward first.
+    void DidTapOnItemAtIndex(long index) override;
+
     // The photo strip.
     void reloadImages();
     const std::shared_ptr<DetailPhotoStrip>& photoStrip() const { return photoStrip_; }
@@ -81,7 +86,6 @@ class DonationDetailViewController : public ItemDetailViewController {
     void refreshUsers() override;
     bool showsOwnerLevel() const override { return true; }
     std::string shareBeansType() const override { return "SHA"; }
-    void DidTapOnItemAtIndex(long index) override;
     std::vector<ShareSheetAction> shareSheetActions(bool help) override;
 
     // What the multi-piece screen decides differently.
@@ -100,6 +104,7 @@ class DonationDetailViewController : public ItemDetailViewController {
     void showTip(const std::string& text);
 
     int refreshCount_ = 0;
+    bool appearing_ = false;
     std::shared_ptr<ShareApplyRules> applyRules_;
     std::shared_ptr<DetailPhotoStrip> photoStrip_;
     std::shared_ptr<View> confirmView_;

@@ -165,60 +165,55 @@ void ItemDetailViewController::writeComment() {
 
 void ItemDetailViewController::dismissKeyboardButtonDidPressed() { view()->endEditing(true); }
 
-void ItemDetailViewController::keyboardWillShow(const Notification& notification) {
-    CommentBaseVC::keyboardWillShow(notification);
-    if (!messageBarEditView) return;
+// The bar's parts move with the keyboard's own duration; `done` runs when they arrived.
+void ItemDetailViewController::moveBarParts(const Notification& notification, bool typing,
+                                            std::function<void(ItemDetailViewController&)> done) {
     auto info = KeyboardInfo::from(notification);
     const double duration = info ? info->animationDuration : Keyboard::kAnimationDuration;
     std::weak_ptr<ViewController> weak = weak_from_this();
     View::animate(
         duration, 0, AnimationOptions::BeginFromCurrentState,
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) {
-                self->placeHolderView->setAlpha(0);
-                self->placeBarParts(true);
-            }
-        },
-        [weak](bool) {
+        [weak, typing] {
             auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
             if (!self) return;
-            self->sendMessageBtn()->setHidden(false);
-            self->dismissKeyboardButton->setHidden(false);
-            for (const auto& part : self->idleBarParts()) part->setHidden(true);
-            self->placeHolderView->setHidden(true);
-            self->messageTextView()->setBackgroundColor(Color::clear());
-            self->messageTextView()->layer()->setBorderColor(Color::gray());
-            self->messageTextView()->layer()->setBorderWidth(0.2);
-            if (!self->isReplyCommentByComment) self->messageTextView()->setPlaceholder("");
+            if (typing) {
+                self->placeHolderView->setAlpha(0);
+            } else if (self->messageTextView()->text().empty()) {
+                self->placeHolderView->setHidden(false);
+                self->placeHolderView->setAlpha(1);
+            }
+            self->placeBarParts(typing);
+        },
+        [weak, done = std::move(done)](bool) {
+            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) done(*self);
         });
+}
+
+void ItemDetailViewController::keyboardWillShow(const Notification& notification) {
+    CommentBaseVC::keyboardWillShow(notification);
+    if (!messageBarEditView) return;
+    moveBarParts(notification, true, [](ItemDetailViewController& self) {
+        self.sendMessageBtn()->setHidden(false);
+        self.dismissKeyboardButton->setHidden(false);
+        for (const auto& part : self.idleBarParts()) part->setHidden(true);
+        self.placeHolderView->setHidden(true);
+        self.messageTextView()->setBackgroundColor(Color::clear());
+        self.messageTextView()->layer()->setBorderColor(Color::gray());
+        self.messageTextView()->layer()->setBorderWidth(0.2);
+        if (!self.isReplyCommentByComment) self.messageTextView()->setPlaceholder("");
+    });
 }
 
 void ItemDetailViewController::keyboardWillHide(const Notification& notification) {
     CommentBaseVC::keyboardWillHide(notification);
     if (!messageBarEditView) return;
     for (const auto& part : idleBarParts()) part->setHidden(false);
-    auto info = KeyboardInfo::from(notification);
-    const double duration = info ? info->animationDuration : Keyboard::kAnimationDuration;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    View::animate(
-        duration, 0, AnimationOptions::BeginFromCurrentState,
-        [weak] {
-            auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
-            if (!self) return;
-            if (self->messageTextView()->text().empty()) {
-                self->placeHolderView->setHidden(false);
-                self->placeHolderView->setAlpha(1);
-            }
-            self->placeBarParts(false);
-        },
-        [weak](bool) {
-            auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
-            if (!self) return;
-            self->sendMessageBtn()->setHidden(true);
-            self->dismissKeyboardButton->setHidden(true);
-            self->messageTextView()->layer()->setBorderWidth(0);
-            self->messageTextView()->setBackgroundColor(Color::clear());
-        });
+    moveBarParts(notification, false, [](ItemDetailViewController& self) {
+        self.sendMessageBtn()->setHidden(true);
+        self.dismissKeyboardButton->setHidden(true);
+        self.messageTextView()->layer()->setBorderWidth(0);
+        self.messageTextView()->setBackgroundColor(Color::clear());
+    });
 }
 
 std::vector<std::shared_ptr<View>> ItemDetailViewController::idleBarParts() const {

@@ -9,6 +9,7 @@
 // Sharing out goes to the installed apps of the five targets.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -119,6 +120,8 @@ class ItemDetailViewController : public CommentBaseVC {
     void buildCommentBar();
     std::vector<std::shared_ptr<View>> idleBarParts() const;
     void placeBarParts(bool typing);
+    void moveBarParts(const Notification& notification, bool typing,
+                      std::function<void(ItemDetailViewController&)> done);
 };
 
 

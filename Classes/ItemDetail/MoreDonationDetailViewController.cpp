@@ -5,6 +5,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreExhibitionDonationsAddressViewController.h"
 #include "Foundation/ShareDate.h"
+#include "ItemDetail/DetailViews.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
@@ -30,19 +31,13 @@ namespace kv {
 
 namespace {
 
+using detail_views::addLabel;
+
 constexpr long kCardTagBase = 10086;
 constexpr double kCardWidth = 300;
 
 std::string text(const std::optional<std::string>& value) { return items::orEmpty(value); }
 
-std::shared_ptr<Label> label(View& parent, const Rect& frame, double size, const Color& color) {
-    auto made = std::make_shared<Label>(frame);
-    made->setFont(Font::system(size));
-    made->setTextColor(color);
-    made->setBackgroundColor(Color::clear());
-    parent.addSubview(made);
-    return made;
-}
 
 }  // namespace
 
@@ -65,14 +60,14 @@ void MoreDonationDetailViewController::viewDidLoad() {
     donationAddressAndDonationCountView = std::make_shared<View>(Rect{10, 0, 240, 52});
     donationAddressAndDonationCountView->setBackgroundColor(Color::rgb(246, 246, 240));
     donationAddressAndDonationCountView->layer()->setCornerRadius(3);
-    donationCountf = label(*donationAddressAndDonationCountView, {10, 6, 220, 18}, 13, Color::rgb(85, 85, 85));
-    donationDressf = label(*donationAddressAndDonationCountView, {10, 28, 220, 18}, 13, Color::rgb(85, 85, 85));
+    donationCountf = addLabel(*donationAddressAndDonationCountView, {10, 6, 220, 18}, 13, Color::rgb(85, 85, 85));
+    donationDressf = addLabel(*donationAddressAndDonationCountView, {10, 28, 220, 18}, 13, Color::rgb(85, 85, 85));
     commentCountView->addSubview(donationAddressAndDonationCountView);
     foundationBtn = std::make_shared<Button>(Rect{175, 67, 145, 30});
     auto badge = std::make_shared<ImageView>(Rect{0, 7, 16, 16});
     badge->setImage(Image::named("image_gongyizz_title1"));
     foundationBtn->addSubview(badge);
-    auto caption = label(*foundationBtn, {18, 0, 112, 30}, 14, Color::rgb(199, 52, 67));
+    auto caption = addLabel(*foundationBtn, {18, 0, 112, 30}, 14, Color::rgb(199, 52, 67));
     caption->setText("分享给公益组织");
     auto arrow = std::make_shared<ImageView>(Rect{132, 9, 8, 12});
     arrow->setImage(Image::named("image_gongyizz_arrow"));
@@ -139,7 +134,7 @@ void MoreDonationDetailViewController::countinueApplying() {
 void MoreDonationDetailViewController::layoutView() {
     DonationDetailViewController::layoutView();
     auto share = donation();
-    if (!share || !commentCountView) return;
+    if (!share || !commentCountView || !moreReceiverInfoView) return;
     donationCountf->setText("物品数量:" + text(share->donationCount));
     donationDressf->setText("发货地:" + (share->addressModel ? share->addressModel->cityName : std::string()));
     foundationBtn->setHidden(!share->viewDonator);
@@ -170,7 +165,8 @@ std::vector<std::shared_ptr<MoreShareModel>> MoreDonationDetailViewController::r
 }
 
 void MoreDonationDetailViewController::removeSubView() {
-    for (const auto& card : moreReceiverInfoView->subviews()) {
+    const auto cards = moreReceiverInfoView->subviews();  // a copy: removing changes the list
+    for (const auto& card : cards) {
         if (card->tag() < 2220 || card->tag() > 2223) card->removeFromSuperview();
     }
 }
@@ -212,9 +208,9 @@ std::shared_ptr<View> MoreDonationDetailViewController::receiverCard(const MoreS
     }));
     avatar->setAccessibilityLabel("收件人头像");
     card->addSubview(avatar);
-    auto name = label(*card, {56, 8, 140, 18}, 14, Color::rgb(51, 51, 51));
+    auto name = addLabel(*card, {56, 8, 140, 18}, 14, Color::rgb(51, 51, 51));
     name->setText(user["true_name"].stringValue());
-    auto date = label(*card, {180, 8, 112, 16}, 12, Color::gray());
+    auto date = addLabel(*card, {180, 8, 112, 16}, 12, Color::gray());
     date->setTextAlignment(TextAlignment::Right);
     date->setText(ShareDate::messageListFormattedFromTimeString(Value(text(receiver.createTm))).value_or(""));
     // Member texts go into markup escaped.
@@ -247,7 +243,7 @@ std::shared_ptr<View> MoreDonationDetailViewController::receiverCard(const MoreS
         if (auto image = Image::named("setting_text_bk")) line->setBackgroundImage(image);
         line->setBackgroundColor(Color::rgb(250, 250, 248));
         line->setTag(number);
-        auto words = label(*line, {10, 0, kCardWidth - 50, 30}, 13, Color::rgb(85, 85, 85));
+        auto words = addLabel(*line, {10, 0, kCardWidth - 50, 30}, 13, Color::rgb(85, 85, 85));
         words->setText(caption);
         auto indicator = std::make_shared<ImageView>(Rect{kCardWidth - 32, 9, 8, 12});
         indicator->setImage(Image::named("cell_indicator"));
