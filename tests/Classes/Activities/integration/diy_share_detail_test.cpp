@@ -209,7 +209,8 @@ TEST_F(DIYShareDetail, TheOwnerCancelsOrConfirmsTheOrder) {
         EXPECT_EQ(body.field("state"), std::string("3"));
         EXPECT_EQ(body.field("type"), std::string("SHA"));
         EXPECT_EQ(body.field("id"), std::string("2003"));
-        EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
+        // The overlay goes (a cancelled share's reload shows its own until it lands).
+        EXPECT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0 && !ProgressOverlay::overlayFor(*page->view()); }));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
@@ -297,7 +298,8 @@ TEST_F(DIYShareDetail, SharingOffersOnlyTheInstalledPlatformsAndNamesTheShare) {
     navigation->popViewControllerAnimated(false);
     driver->settle();
 
-    // A platform's tile names the share for the bean reward.
+    // A platform's tile names the share for the bean reward (once the page's reload has landed).
+    ASSERT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0 && !ProgressOverlay::overlayFor(*page->view()); }));
     ASSERT_TRUE(driver->tap(*page->shareButton).ok());
     driver->settle();
     ASSERT_TRUE(driver->tap("微博").ok());
