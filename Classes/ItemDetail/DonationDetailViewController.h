@@ -85,6 +85,7 @@ class DonationDetailViewController : public ItemDetailViewController {
   protected:
     void refreshUsers() override;
     bool showsOwnerLevel() const override { return true; }
+    bool buildsCommentBar() const override { return true; }
     std::string shareBeansType() const override { return "SHA"; }
     std::vector<ShareSheetAction> shareSheetActions(bool help) override;
 

@@ -53,7 +53,7 @@ std::string ItemDetailViewController::placeText(const ItemModel& item) {
 void ItemDetailViewController::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     buildHeader();
-    if (offersItemActions()) {
+    if (offersItemActions() && buildsCommentBar()) {
         buildCommentBar();
         Rect table = activityTableView->frame();
         table.size.height -= kBarHeight;

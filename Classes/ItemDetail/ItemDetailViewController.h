@@ -112,6 +112,9 @@ class ItemDetailViewController : public CommentBaseVC {
     virtual void refreshUsers() {}
     // Whether the item can be commented on, praised and followed here.
     virtual bool offersItemActions() const { return true; }
+    // Whether the bar gets its idle tiles (comment, flower, share) and the
+    // close key; a screen with controls of its own keeps the plain input bar.
+    virtual bool buildsCommentBar() const { return false; }
     // Whether the level badge shows beside the owner's name.
     virtual bool showsOwnerLevel() const { return false; }
 
