@@ -71,18 +71,20 @@ constexpr double kBarPartHeight = SendMessageBaseViewController::kBarHeight;
 constexpr double kLeftWidth = 40;
 constexpr double kRightWidth = 80;
 
-// An icon over its caption, 40 points wide, covered by a button.
+// A button 40 points wide holding an icon over its caption.
 std::shared_ptr<Button> addBarTile(View& parent, double x, const std::string& image, const std::string& caption,
                                    std::shared_ptr<ImageView>& icon, std::shared_ptr<Label>& label) {
-    icon = std::make_shared<ImageView>(Rect{x + 10, 6, 20, 20});
-    icon->setImage(Image::named(image));
-    icon->setContentMode(ContentMode::ScaleAspectFit);
-    parent.addSubview(icon);
-    label = addLabel(parent, {x, 28, 40, 14}, 10, Color::rgb(120, 120, 120));
-    label->setText(caption);
-    label->setTextAlignment(TextAlignment::Center);
     auto button = std::make_shared<Button>(Rect{x, 0, 40, kBarPartHeight});
     button->setAccessibilityLabel(caption);
+    icon = std::make_shared<ImageView>(Rect{10, 6, 20, 20});
+    icon->setImage(Image::named(image));
+    icon->setContentMode(ContentMode::ScaleAspectFit);
+    icon->setUserInteractionEnabled(false);
+    button->addSubview(icon);
+    label = addLabel(*button, {0, 28, 40, 14}, 10, Color::rgb(120, 120, 120));
+    label->setText(caption);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setUserInteractionEnabled(false);
     parent.addSubview(button);
     return button;
 }

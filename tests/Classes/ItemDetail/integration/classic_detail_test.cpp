@@ -193,10 +193,15 @@ TEST_F(ClassicDetail, PhotoStripByNumberOfPhotos) {
 }
 
 TEST_F(ClassicDetail, AFailedLoadShowsTheServerAlertAndLeaves) {
-    const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "分享不存在"),
-                                       ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()};
+    const std::optional<ScriptedAnswer> failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "分享不存在"),
+                                                      ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson(),
+                                                      std::nullopt};  // no member: the record refuses
     for (const auto& failure : failures) {
-        api.answer(ApiType::DonationDetail, failure);
+        if (failure) {
+            api.answer(ApiType::DonationDetail, *failure);
+        } else {
+            UserModel::sharedUser()->setUserId(std::nullopt);
+        }
         auto share = DonationModel::init();
         share->itemLocalID = "2001";
         push(DonationDetailViewController::initWithItemModel(share));
@@ -524,12 +529,52 @@ TEST_F(ClassicDetail, AFailedCommentKeepsTheText) {
     }
 }
 
+TEST_F(ClassicDetail, ALongCommentIsCutToWholeCharactersAndARepliesCarriesItsPrefix) {
+    auto shown = open({});
+    ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
+    ASSERT_TRUE(typing(*shown));
+    // 199 characters and a bicycle of two UTF-16 units: the bicycle does not fit.
+    ASSERT_TRUE(driving::typeText(itemdetail_test::repeat("车", 199) + "🚲").ok());
+    driver->settle();
+    EXPECT_EQ(shown->messageTextView()->text(), itemdetail_test::repeat("车", 199));
+    ASSERT_TRUE(driving::topAlert());
+    EXPECT_EQ(driving::topAlert()->message(), "请限制输入字符在200以内");
+    ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, 0).ok());
+    ASSERT_TRUE(driver->tap(*shown->dismissKeyboardButton).ok());
+    ASSERT_TRUE(afterClock([&] { return !shown->reviewButton->isHidden(); }, 2));
+
+    shown->startReply(Value::dictionary({{"true_name", "王芳"}, {"userid", "10003"}, {"content", "还在吗"}}));
+    ASSERT_TRUE(typing(*shown));
+    ASSERT_TRUE(driving::typeText("在的").ok());
+    ASSERT_TRUE(driver->tap(*shown->sendMessageBtn()).ok());
+    ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::PostComment).empty(); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复王芳：[^_^]在的");
+}
+
 TEST_F(ClassicDetail, AFailedPullUpEndsTheFooter) {
     auto shown = open({});
     api.answer(ApiType::ShareComments, ScriptedAnswer::drop());
     shown->pullingDelegate->pullingViewDidTriggerRefresh(*shown->pullingDelegate->footerView(), 1);
     ASSERT_TRUE(shown->pullingDelegate->isReloading());
     ASSERT_TRUE(until([&] { return !shown->pullingDelegate->isReloading(); }));
+}
+
+TEST_F(ClassicDetail, APictureReportNamesThePictureAndClosesTheViewer) {
+    auto shown = open({});
+    int closes = 0;
+    ObserverSet watch;
+    watch.observe(kManualCloseLumenImageViewerNotification, [&](const Notification&) { ++closes; });
+    shown->reportPicture(1, shown->view().get());
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driver->showsText("您正在举报当前图片"));
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
+    ASSERT_TRUE(until([&] { return dynamic_cast<ComplainViewController*>(navigation->topViewController().get()); }));
+    auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
+    EXPECT_EQ(form->index, ComplainViewController::kPictureIndex);
+    EXPECT_EQ(form->bcontent, "pictures/items/w_2001_2.png");
+    EXPECT_EQ(form->buserid, "10002");
+    EXPECT_EQ(form->bturename, "阿梅");
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(ClassicDetail, TheApplicantsButtonOpensTheApplications) {
