@@ -13,6 +13,7 @@
 namespace kv {
 
 class BaseCommentViewController;
+class CommentBaseVC;
 class Button;
 class DonationModel;
 class ItemModel;
@@ -31,6 +32,9 @@ void writeLetterAbout(const std::string& title, const std::string& nickName, con
 // After a request was answered: back to the second screen of the stack,
 // reloading it when it is the request's detail; to the root when there is none.
 void returnToRequestDetail(NavigationController* navigation);
+// The comment table ends above the comment bar and follows the screen's
+// height, so that its last rows can be scrolled into reach.
+void fitTableAboveBar(CommentBaseVC& screen);
 // "服务器异常" with the error's text and "好", which pops the screen.
 void showLoadFailureAndLeave(ViewController& screen, const Error& error);
 // The full-screen viewer's pictures: every photo record of the share, also

@@ -55,6 +55,7 @@ void RequestDonationSDetailCell::setEntry(const Value& entry) {
 
 void RequestDonationSBaseVC::viewDidLoad() {
     ItemDetailViewController::viewDidLoad();
+    detail_views::fitTableAboveBar(*this);
     activityTableView->registerCell(RequestDonationSDetailCell::kIdentifier, [](const std::string& identifier) {
         return std::make_shared<RequestDonationSDetailCell>(identifier);
     });

@@ -45,8 +45,8 @@ inline std::string describeTarget(const std::shared_ptr<ViewController>& screen)
         return s->itemModel() ? "request:" + s->itemModel()->itemLocalID.value_or("") : "request:?";
     }
     if (auto s = std::dynamic_pointer_cast<SuccessDonationDetailViewController>(screen)) {
-        auto share = s->successfulSharedItemModel() ? s->successfulSharedItemModel()->donatedItem : nullptr;
-        return share && s->itemModel() == share ? "success:" + share->itemLocalID.value_or("") : "success:?";
+        auto share = s->sharedItemModel ? s->sharedItemModel->donatedItem : nullptr;
+        return share && s->itemModel == share ? "success:" + share->itemLocalID.value_or("") : "success:?";
     }
     if (auto s = std::dynamic_pointer_cast<CalendarDetailViewController>(screen)) {
         auto activity = std::dynamic_pointer_cast<ActivitysMOdel>(s->itemModel);
