@@ -11,6 +11,7 @@
 #include "ItemDetail/MoreDonationUserListViewController.h"
 #include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/ShareToViewController.h"
+#include "ItemDetail/SuccessDonationDetailViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ItemAddressModel.h"
@@ -129,6 +130,23 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      return ScreenOpening{ExhibitionDonationsAddressViewController::initWithSuccessfulItem(finished),
                                           ScreenOpening::How::Push};
                  });
+    // A finished share as the template router (one receiver) or the finished-shares list (all) opens it.
+    auto finished = [](auto make, const char* fallback) {
+        return [make, fallback](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+            auto record = SuccessfulSharedItemModel::init();
+            record->setDonatedItem(DonationModel::init());
+            record->donatedItem->itemLocalID = arguments.valueOr("id", fallback);
+            return ScreenOpening{make(record), ScreenOpening::How::Push};
+        };
+    };
+    registry.add("SuccessDonationDetailViewController", {"id"}, finished([](auto record) {
+                     return std::static_pointer_cast<ViewController>(
+                         SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(record));
+                 }, "2008"));
+    registry.add("MoreSuccessDonationDetailViewController", {"id"}, finished([](auto record) {
+                     return std::static_pointer_cast<ViewController>(
+                         MoreSuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(record));
+                 }, "2007"));
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),
                              ScreenOpening::How::Push};

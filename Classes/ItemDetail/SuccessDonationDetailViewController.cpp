@@ -125,6 +125,8 @@ class ReceiverCard : public DonationUserListTableHeaderCell {
         transfermationView->setText(success_detail::reasonMarkup(receiver ? receiver->city : std::string(),
                                                                  receiver ? receiver->reason : std::string()));
         fitStory();
+        // The single receiver's card leaves the owner's reason out.
+        shareReasonWarpView->setHidden(true);
         // A letter from here has nobody's list to come back to.
         messageButton->setHidden(true);
     }
@@ -210,6 +212,12 @@ void SuccessDonationDetailViewController::buildReceiverRows() {
                                  ? std::string()
                                  : text(sharedItemModel->successfulBaskUserModels.front()->baskContent);
     auto share = std::dynamic_pointer_cast<DonationModel>(itemModel);
+    // The share's detail does not say how it travelled; the receiver's
+    // application does, and the receiver page reads it from the share.
+    if (share && receiver) {
+        share->isFaceToFaceShare = receiver->faceToFace;
+        share->whoPays = receiver->whoPays;
+    }
     bottom = fitBaskDisplayView(
         *part, cardHeight, bask, share && share->isFaceToFaceShare, share ? text(share->whoPays) : std::string(), [weak] {
             auto self = std::static_pointer_cast<SuccessDonationDetailViewController>(weak.lock());
@@ -347,7 +355,9 @@ std::shared_ptr<View> MoreSuccessDonationDetailViewController::moreSuccessDonata
     bubble->addSubview(shareReason);
     bubble->setFrame({55, bottom + 6, 255, shareReason->frame().maxY() + 10});
     bubble->layer()->setShadowColor(Color::gray());
-    bubble->layer()->setShadowOpacity(0.4);
+    bubble->layer()->setShadowOpacity(0.3);
+    bubble->layer()->setShadowOffset({0, 1});
+    bubble->layer()->setShadowRadius(1);
     block->addSubview(bubble);
     bottom = bubble->frame().maxY();
     auto application = receiver.application;

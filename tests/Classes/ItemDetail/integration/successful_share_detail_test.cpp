@@ -55,7 +55,7 @@ Value finishedShare(const Value& receivers, const std::string& owner = "10001", 
 }
 
 const Value kTwoReceivers =
-    Value::array({receiverEntry("10003", "王芳", "上海市", "女儿刚上幼儿园<想看>绘本。", "妈妈很用心，送给你们。", "0", "1",
+    Value::array({receiverEntry("10003", "王芳", "上海市", "女儿刚上幼儿园<想看>绘本。", "妈妈很用心，送给你们。", "0", "2",
                                 "绘本收到了，女儿很喜欢！"),
                   receiverEntry("10004", "李雷", "", "社区图书角缺少绘本。", "支持社区图书角。", "1", "2")});
 
@@ -115,7 +115,7 @@ TEST_F(SuccessDetail, TheSingleVariantShowsTheFirstApprovedReceiverWithBaskAndAd
     EXPECT_FALSE(driver->showsText("李雷")) << "one receiver in the single variant";
     EXPECT_EQ(single->baskButton()->accessibilityLabel(), "#晒分享#绘本收到了，女儿很喜欢！");
     ASSERT_EQ(single->addressButtons().size(), 1u);
-    EXPECT_EQ(single->addressButtons()[0]->accessibilityLabel(), "收件地址（到付）");
+    EXPECT_EQ(single->addressButtons()[0]->accessibilityLabel(), "收件地址（寄付）");
     shot("successful-share-single");
 
     ASSERT_TRUE(driver->tap(*single->addressButtons()[0]).ok());
@@ -124,6 +124,8 @@ TEST_F(SuccessDetail, TheSingleVariantShowsTheFirstApprovedReceiverWithBaskAndAd
     ASSERT_TRUE(page);
     EXPECT_EQ(page->itemModel, single->sharedItemModel);
     EXPECT_EQ(page->receiverAddressLabel()->text(), "王芳\t13910003\n\n上海市上海市漕溪北路18号");
+    // How it travelled comes from the receiver's application: the share's detail does not tell.
+    EXPECT_EQ(page->whoPayLabel->text(), "运费承担：寄付");
 }
 
 TEST_F(SuccessDetail, AVisitorSeesNoAddressAndWithoutReceiverTheHomeTapDoesNothing) {
@@ -181,7 +183,7 @@ TEST_F(SuccessDetail, EveryReceiverHasABlockWithItsOwnReasonsRebuiltWithoutDupli
     EXPECT_EQ(second[1], success_detail::shareReasonMarkup("小林", "支持社区图书角。")) << "its own, never by position";
     EXPECT_EQ(multi->baskButton()->accessibilityLabel(), "#晒分享#绘本收到了，女儿很喜欢！");
     ASSERT_EQ(multi->addressButtons().size(), 2u);
-    EXPECT_EQ(multi->addressButtons()[0]->accessibilityLabel(), "收件地址（到付）");
+    EXPECT_EQ(multi->addressButtons()[0]->accessibilityLabel(), "收件地址（寄付）");
     EXPECT_EQ(multi->addressButtons()[1]->accessibilityLabel(), "当面分享");
     shot("successful-share-multi");
 
