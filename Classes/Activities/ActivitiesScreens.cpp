@@ -7,6 +7,7 @@
 #include "Activities/CampaignDonation.h"
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Activities/CommunityOrgVC.h"
+#include "Activities/DIYActivitysShareDetailVC.h"
 #include "Activities/OrganizeModel.h"
 #include "Activities/PublicWelfareListVC.h"
 #include "Activities/ThemeActivitiesViewController.h"
@@ -35,13 +36,7 @@ std::shared_ptr<ActivitysMOdel> activity(const ScreenArguments& arguments) {
     return record;
 }
 
-// A share of several items with its sender's address, as the share detail hands it on.
-std::shared_ptr<DonationModel> share(const ScreenArguments& arguments) {
-    auto record = DonationModel::init();
-    record->itemLocalID = arguments.valueOr("id", "2003");
-    record->title = arguments.valueOr("title", "九成新童书一箱");
-    record->contactPhone = "13800000000";
-    auto& where = *record->address();
+void inShanghai(ItemAddressModel& where) {
     where.provinceId = "310000";
     where.provinceName = "上海市";
     where.cityId = "310100";
@@ -49,6 +44,15 @@ std::shared_ptr<DonationModel> share(const ScreenArguments& arguments) {
     where.districtId = "310104";
     where.districtName = "徐汇区";
     where.address = "漕溪北路88号";
+}
+
+// A share of several items with its sender's address, as the share detail hands it on.
+std::shared_ptr<DonationModel> share(const ScreenArguments& arguments) {
+    auto record = DonationModel::init();
+    record->itemLocalID = arguments.valueOr("id", "2003");
+    record->title = arguments.valueOr("title", "九成新童书一箱");
+    record->contactPhone = "13800000000";
+    inShanghai(*record->address());
     return record;
 }
 
@@ -123,6 +127,15 @@ void registerActivitiesScreens(ScreenRegistry& registry) {
                      screen->reqRedirectStatus = "1";
                      return push(screen);
                  });
+    // No screen opens it: a share of a DIY activity as its list row hands it on.
+    registry.add("DIYActivitysShareDetailVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto item = DonationModel::init();
+        item->itemLocalID = arguments.valueOr("id", "2003");
+        item->donationCount = "1";
+        item->createTime = "20261210103000000";
+        inShanghai(*item->address());
+        return push(DIYActivitysShareDetailVC::initWithItemModel(item));
+    });
     // As a "DIY" template opens it.
     registry.add("UserDIYActivityDetailVC", {"id", "state"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto diy = std::make_shared<TemplateModel>();

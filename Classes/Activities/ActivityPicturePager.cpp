@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "Foundation/SimplifyAlertView.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/ActionSheet.h"
 #include "ui/Image.h"
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
@@ -41,8 +44,9 @@ const std::shared_ptr<MyPageControl>& ActivityPicturePager::pageControl() {
     return pageControl_;
 }
 
-void ActivityPicturePager::reloadImages(const std::vector<std::string>& urls) {
+void ActivityPicturePager::reloadImages(const std::vector<std::string>& urls, const std::vector<std::string>& viewerUrls) {
     urls_ = urls;
+    viewerUrls_ = viewerUrls.size() == urls.size() ? viewerUrls : urls;
     loaded_.assign(urls.size(), nullptr);
     const Size size = imagesScrollView->bounds().size;
     const auto n = static_cast<double>(urls.size());
@@ -114,13 +118,32 @@ void ActivityPicturePager::scrollViewDidEndDecelerating(ScrollView& scrollView) 
 }
 
 std::string ActivityPicturePager::imageURLAtIndex(long index, LumenImageViewer&) {
-    return index >= 0 && index < static_cast<long>(urls_.size()) ? urls_[static_cast<std::size_t>(index)] : std::string();
+    return index >= 0 && index < static_cast<long>(viewerUrls_.size()) ? viewerUrls_[static_cast<std::size_t>(index)]
+                                                                        : std::string();
 }
 
 ImagePtr ActivityPicturePager::imageDefaultAtIndex(long index, LumenImageViewer&) {
     if (index >= 0 && index < static_cast<long>(loaded_.size()) && loaded_[static_cast<std::size_t>(index)])
         return loaded_[static_cast<std::size_t>(index)];
     return getPlaceHolderImage();
+}
+
+void ActivityPicturePager::menuButtonDidTappedAtIndex(long index, View* currentShowView) {
+    if (!reportPicture || index < 0 || index >= static_cast<long>(viewerUrls_.size())) return;
+    const std::string url = viewerUrls_[static_cast<std::size_t>(index)];
+    std::weak_ptr<ActivityPicturePager> weak = self();
+    SimplifyActionSheet::actionSheetWithTitle(
+        "您正在举报当前图片", "取消",
+        [currentShowView](const std::shared_ptr<ActionSheet>& sheet) {
+            if (currentShowView) sheet->showInView(*currentShowView);
+        },
+        [weak, index, url](long buttonIndex, const std::string&) {
+            auto pager = weak.lock();
+            if (!pager || buttonIndex != 0 || !pager->reportPicture) return;
+            pager->reportPicture(index, url);
+            NotificationCenter::defaultCenter().post(kManualCloseLumenImageViewerNotification);
+        },
+        "举报");
 }
 
 }  // namespace kv

@@ -29,11 +29,16 @@ void ActivitysReleaseVC::viewDidLoad() {
     item->reqRedirectStatus = reqRedirectStatus;
 }
 
-std::string ActivitysReleaseVC::webPageAddress(const std::string& shareId) const {
+std::string activityWebPageAddress(const std::string& pageAddress, const std::string& shareId,
+                                   const std::string& templateId) {
     auto user = UserModel::sharedUser();
-    return shaPutUrl + "?shareId=" + percentEncodeQueryValue(shareId) + "&templateId=" + percentEncodeQueryValue(templateId) +
+    return pageAddress + "?shareId=" + percentEncodeQueryValue(shareId) + "&templateId=" + percentEncodeQueryValue(templateId) +
            "&userid=" + percentEncodeQueryValue(user->userId().value_or("")) +
            "&ticket=" + percentEncodeQueryValue(user->ticket().value_or(""));
+}
+
+std::string ActivitysReleaseVC::webPageAddress(const std::string& shareId) const {
+    return activityWebPageAddress(shaPutUrl, shareId, templateId);
 }
 
 void ActivitysReleaseVC::submitShare() {

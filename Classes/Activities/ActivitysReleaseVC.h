@@ -12,6 +12,11 @@
 
 namespace kv {
 
+// A DIY activity's web page for one share: the page's address, "?", then
+// shareId, templateId, the member's id and ticket, every value percent-encoded.
+std::string activityWebPageAddress(const std::string& pageAddress, const std::string& shareId,
+                                   const std::string& templateId);
+
 class ActivitysReleaseVC : public CreateShareViewController {
   public:
     static std::shared_ptr<ActivitysReleaseVC> init();

@@ -48,6 +48,7 @@ void CalendarDetailViewController::viewDidLoad() {
                             ControlEvents::TouchUpInside);
     // The pictures and the quota above the item header.
     titleView = std::make_shared<ActivityPicturePager>(Rect{0, 0, 320, kPicturesHeight});
+    titleView->reportPicture = [self](long, const std::string& url) { if (auto s = self()) s->reportPicture(url); };
     numCoutLbl = std::make_shared<Label>(Rect{10, kPicturesHeight + 4, 300, 20});
     numCoutLbl->setFont(Font::system(13));
     numCoutLbl->setTextColor(Color::rgb(232, 58, 22));
@@ -105,15 +106,19 @@ void CalendarDetailViewController::reloadData() {
 
 void CalendarDetailViewController::layoutView() {
     ItemDetailViewController::layoutView();
-    if (!top_ || !headerView) return;
-    // The item header goes below the pictures, in one table header.
-    const Rect frame = headerView->frame();
-    headerView->setFrame({0, kPicturesHeight + 28, frame.size.width, frame.size.height});
-    auto container = std::make_shared<View>(Rect{0, 0, 320, kPicturesHeight + 28 + frame.size.height});
+    if (top_ && headerView) placeAboveItemHeader(*activityTableView, top_, headerView);
+}
+
+void CalendarDetailViewController::placeAboveItemHeader(TableView& table, const std::shared_ptr<View>& top,
+                                                        const std::shared_ptr<View>& header) {
+    const double topHeight = top->frame().size.height;
+    const Rect frame = header->frame();
+    header->setFrame({0, topHeight, frame.size.width, frame.size.height});
+    auto container = std::make_shared<View>(Rect{0, 0, 320, topHeight + frame.size.height});
     container->setBackgroundColor(Color::white());
-    container->addSubview(top_);
-    container->addSubview(headerView);
-    activityTableView->setTableHeaderView(container);
+    container->addSubview(top);
+    container->addSubview(header);
+    table.setTableHeaderView(container);
 }
 
 void CalendarDetailViewController::applyButtonAction() {
@@ -124,31 +129,36 @@ void CalendarDetailViewController::applyButtonAction() {
 
 const std::shared_ptr<View>& CalendarDetailViewController::confirmView() {
     if (!confirmView_) {
-        confirmView_ = std::make_shared<View>(Rect{0, 0, 260, 220});
-        confirmView_->setBackgroundColor(Color::white(0.95));
-        auto card = std::make_shared<ImageView>(Rect{0, -13, 260, 233});
-        card->setImage(Image::named("ios_confirm_small"));
-        confirmView_->addSubview(card);
-        auto text = std::make_shared<MarkupLabel>(Rect{8, 75, 250, 140});
-        text->setTag(22222);
-        auto record = activity();
-        text->setText(format(
-            "<font size=13 color=black>请确认以下信息后继续\n</font><font size=18 color='#86a829'>我要申请\n</font>"
-            "<font size=13 color=black>物品名称：%s\n</font><font size=13 color=black>申请该物品可能会产生\n少许运输费用</font>",
-            MarkupLabel::escape(record ? record->title : std::string()).c_str()));
-        confirmView_->addSubview(text);
-        auto go = std::make_shared<Button>(Rect{170, 140, 80, 32});
-        go->setImage(Image::named("continue_apply_btn"));
-        go->setAccessibilityLabel("继续申请");
         std::weak_ptr<ViewController> weak = weak_from_this();
-        go->addTarget(
-            [weak](Control&) {
-                if (auto s = std::static_pointer_cast<CalendarDetailViewController>(weak.lock())) s->countinueApplying();
-            },
-            ControlEvents::TouchUpInside);
-        confirmView_->addSubview(go);
+        auto record = activity();
+        confirmView_ = makeConfirmCard(record ? record->title : std::string(), [weak] {
+            if (auto s = std::static_pointer_cast<CalendarDetailViewController>(weak.lock())) s->countinueApplying();
+        });
     }
     return confirmView_;
+}
+
+std::shared_ptr<View> CalendarDetailViewController::makeConfirmCard(const std::string& itemTitle,
+                                                                    std::function<void()> onContinue) {
+    auto card = std::make_shared<View>(Rect{0, 0, 260, 220});
+    card->setBackgroundColor(Color::white(0.95));
+    auto picture = std::make_shared<ImageView>(Rect{0, -13, 260, 233});
+    picture->setImage(Image::named("ios_confirm_small"));
+    card->addSubview(picture);
+    auto text = std::make_shared<MarkupLabel>(Rect{8, 75, 250, 140});
+    text->setTag(22222);
+    text->setText(format(
+        "<font size=13 color=black>请确认以下信息后继续\n</font><font size=18 color='#86a829'>我要申请\n</font>"
+        "<font size=13 color=black>物品名称：%s\n</font><font size=13 color=black>申请该物品可能会产生\n少许运输费用</font>",
+        MarkupLabel::escape(itemTitle).c_str()));
+    card->addSubview(text);
+    auto go = std::make_shared<Button>(Rect{170, 140, 80, 32});
+    go->setImage(Image::named("continue_apply_btn"));
+    go->setAccessibilityLabel("继续申请");
+    go->addTarget([onContinue = std::move(onContinue)](Control&) { if (onContinue) onContinue(); },
+                  ControlEvents::TouchUpInside);
+    card->addSubview(go);
+    return card;
 }
 
 void CalendarDetailViewController::countinueApplying() {
@@ -178,6 +188,21 @@ void CalendarDetailViewController::reviewUserListButtonAction() {
     form->bturename = "发布员";
     form->bcontent = record->story.value_or("");
     form->index = ComplainViewController::kActivityTextIndex;
+    if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
+}
+
+void CalendarDetailViewController::reportPicture(const std::string& url) {
+    auto record = activity();
+    if (!record) return;
+    auto form = ComplainViewController::initWithNibName("ComplainViewController", std::nullopt);
+    form->type = "DONATION";
+    form->key = record->activityId;
+    form->bconentid = record->activityId;
+    form->buserid = record->userId.value_or("");
+    form->bturename = "发布员";
+    form->turename = "";
+    form->bcontent = url;
+    form->index = ComplainViewController::kPictureIndex;
     if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
 }
 

@@ -1,11 +1,14 @@
 // The calendar activity's detail ("活动详情"): the item detail with the
 // activity's pictures on top, the remaining quota, the apply button by the
 // activity's state (a confirmation card, the login gate, then the reason
-// step), the report form, and the activity's comments. An activity offers
-// no praise or follow, so those controls are not shown.
+// step), the report forms (the activity, and a picture from the photo
+// viewer's menu), and the activity's comments. An activity offers no praise
+// or follow, so those controls are not shown.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "ItemDetail/ItemDetailViewController.h"
 
@@ -30,6 +33,15 @@ class CalendarDetailViewController : public ItemDetailViewController {
     const std::shared_ptr<View>& confirmView();
     void countinueApplying();
     void reviewUserListButtonAction();
+    // The report form for the picture at `url`, from the photo viewer.
+    void reportPicture(const std::string& url);
+
+    // The card the activity pages confirm an application with: the item's
+    // name and a "继续申请" picture button.
+    static std::shared_ptr<View> makeConfirmCard(const std::string& itemTitle, std::function<void()> onContinue);
+    // The page's own strip (pictures and more) above the item header, as the table's one header.
+    static void placeAboveItemHeader(TableView& table, const std::shared_ptr<View>& top,
+                                     const std::shared_ptr<View>& header);
 
     std::shared_ptr<ActivitysMOdel> activity() const;
     std::shared_ptr<ActivityPicturePager> titleView;

@@ -96,6 +96,7 @@ void CommunityOrgVC::sendMessageButtonClicked() {
     letter.letterTitle = "无主题";
     letter.requireText = true;
     letter.onSent = [] { Tool::showTipsOnViewWithText("站内信已发送"); };
+    letter.onFailed = [] { Tool::showTipsOnViewWithText("站内信发送失败"); };
     letterPrompt = showLetterPrompt(std::move(letter));
 }
 

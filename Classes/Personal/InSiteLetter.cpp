@@ -62,6 +62,7 @@ void sendLetter(InSiteLetter letter) {
         ApiType::SendLetter, std::move(parameters),
         [letter = std::move(letter)](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
             if (auto error = operation->error()) {
+                if (letter.onFailed) return letter.onFailed();
                 // The member sees why and gets the text back to try again.
                 SimplifyAlertView::alertWithTitle(
                     std::nullopt, error->localizedDescription,

@@ -26,6 +26,8 @@ struct InSiteLetter {
     std::function<void()> onSent;
     // "发送" only while the field holds text.
     bool requireText = false;
+    // After a refusal or a failed send; empty shows the error and offers the text again.
+    std::function<void()> onFailed = nullptr;
 };
 
 // Shows the prompt; returns it (for tests and the driver).

@@ -4,13 +4,17 @@
 // no praise or follow controls, and a failed load closing the page.
 #include <gtest/gtest.h>
 
+#include "Activities/ActivityPicturePager.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/LumenImageViewer.h"
 #include "Support/ComplainViewController.h"
 #include "activities_support.h"
 #include "ui/AlertDriving.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -94,6 +98,39 @@ TEST_F(CalendarDetail, TheCardLeadsToTheReasonAndTheReportNamesTheActivity) {
     EXPECT_EQ(form->buserid, "20001");
     EXPECT_EQ(form->bconentid, "");
     EXPECT_EQ(form->index, ComplainViewController::kActivityTextIndex);
+}
+
+TEST_F(CalendarDetail, APictureIsReportedFromTheViewersMenuWhichCloses) {
+    Value res = detail(Value(2), "true");
+    res.set("imgUrls", Value::array({"http://127.0.0.1:9/a.png", "http://127.0.0.1:9/b.png"}));
+    auto page = open(res);
+    int closed = 0;
+    ObserverSet observers;
+    observers.observe(kManualCloseLumenImageViewerNotification, [&](const Notification&) { ++closed; });
+    // "取消" reports nothing and leaves the viewer open.
+    page->titleView->menuButtonDidTappedAtIndex(1, page->view().get());
+    driver->settle();
+    ASSERT_TRUE(driving::topSheet());
+    EXPECT_EQ(driving::topSheet()->title(), "您正在举报当前图片");
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "取消").ok());
+    driver->settle();
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(top<ComplainViewController>());
+
+    page->titleView->menuButtonDidTappedAtIndex(1, page->view().get());
+    driver->settle();
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
+    std::shared_ptr<ComplainViewController> form;
+    ASSERT_TRUE(until([&] { return (form = top<ComplainViewController>()) != nullptr; }));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(form->type, "DONATION");
+    EXPECT_EQ(form->key, "301");
+    EXPECT_EQ(form->bconentid, "301");
+    EXPECT_EQ(form->buserid, "20001");
+    EXPECT_EQ(form->bturename, "发布员");
+    EXPECT_EQ(form->turename, "");
+    EXPECT_EQ(form->bcontent, "http://127.0.0.1:9/b.png");
+    EXPECT_EQ(form->index, ComplainViewController::kPictureIndex);
 }
 
 TEST_F(CalendarDetail, AFailedLoadSaysWhyAndCloses) {

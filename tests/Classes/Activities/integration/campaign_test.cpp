@@ -16,12 +16,17 @@
 #include "Items/DonationModel.h"
 #include "Items/HomePageTemplateModel.h"
 #include "Items/ItemImageModel.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/LoginViewController.h"
 #include "activities_support.h"
+#include "net/HttpOperation.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -180,6 +185,8 @@ TEST_F(Campaign, AFailedLoadShowsTheErrorAndCloses) {
         EXPECT_EQ(driving::topAlert()->title(), "服务器异常");
         EXPECT_FALSE(driving::topAlert()->message().empty());
         EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
+        // The donors' answer lands first: under load it may come after the failure.
+        ASSERT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0; }));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
         ASSERT_TRUE(until([&] { return navigation->topViewController() == root; }));
     }
@@ -236,6 +243,32 @@ TEST_F(Campaign, TheCommentBar) {
     EXPECT_EQ(sent.field("key"), std::string("5001"));
     EXPECT_TRUE(page->messageTextView()->text().empty());
     EXPECT_TRUE(driver->showsText("评论成功\n活跃度:+2人气:+1"));
+}
+
+TEST_F(Campaign, ARefusedLoginLeavesTheTextInTheUnlockedBar) {
+    auto page = open("1", 2);
+    // The gate shows its login screen over the app's window.
+    AppDelegate::shared()->window = window;
+    struct Restore {
+        ~Restore() { AppDelegate::shared()->window.reset(); }
+    } restore;
+    UserModel::sharedUser()->resetUserTicket();
+    page->messageTextView()->setText("一起加油");
+    page->sendMessageBtnDidPressed();
+    ASSERT_TRUE(until([&] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; }));
+    EXPECT_FALSE(page->messageTextView()->isEditable()) << "locked while the gate decides";
+    // The member leaves the login screen through its cancel button.
+    auto login = UserModel::sharedUser()->presentedLoginViewController();
+    bool cancelled = false;
+    for (const auto& item : login->navigationItem()->leftBarButtonItems())
+        if (auto button = std::dynamic_pointer_cast<Button>(item->customView()); button && !cancelled)
+            cancelled = driver->tap(*button).ok();
+    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(until([&] { return page->messageTextView()->isEditable(); }));
+    EXPECT_EQ(page->messageTextView()->text(), "一起加油");
+    EXPECT_FALSE(page->messageTextView()->isHidden());
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
+    EXPECT_EQ(requests(ApiType::PostComment), 0u);
 }
 
 class CampaignGift : public Campaign {

@@ -18,6 +18,7 @@
 #include "Items/DonationModel.h"
 #include "Shell/BasicUserModel.h"
 #include "activities_support.h"
+#include "net/HttpOperation.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertDriving.h"
@@ -260,6 +261,20 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
     EXPECT_EQ(letter.field("content"), std::string("想捐一箱童书"));
     EXPECT_FALSE(letter.field("key").has_value());
     ASSERT_TRUE(until([&] { return driver->showsText("站内信已发送"); }));
+    // A letter that did not go says so in the page's own words, with no offer to resend.
+    for (const auto& failure : test::failures()) {
+        SCOPED_TRACE(failure.name);
+        server->answerOnce(ApiType::SendLetter, failure.answer);
+        page->sendMessageButtonClicked();
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        ASSERT_TRUE(driving::typeInto(*driver, *driving::topAlert()->textFieldAtIndex(0), "想捐一箱童书").ok());
+        const std::size_t sent = requests(ApiType::SendLetter);
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+        ASSERT_TRUE(until([&] { return requests(ApiType::SendLetter) > sent && HttpOperation::inFlightCount() == 0; }));
+        ASSERT_TRUE(until([&] { return driver->showsText("站内信发送失败"); }));
+        EXPECT_FALSE(driver->showsText("重新发送"));
+        EXPECT_FALSE(driving::topAlert());
+    }
 
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
