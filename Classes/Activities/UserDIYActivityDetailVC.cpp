@@ -4,7 +4,7 @@
 #include "Activities/ActivitysReleaseVC.h"
 #include "Foundation/ItemTableViewCell.h"
 #include "Home/TemplateModel.h"
-#include "ItemDetail/ItemDetailViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Shell/UserModel.h"
 #include "Support/ComplainViewController.h"

@@ -552,52 +552,20 @@ void BaseCommentViewController::countinueApplying() { ApplyReasonViewController:
 void BaseCommentViewController::cancelDonation() {
     std::weak_ptr<BaseCommentViewController> weak =
         std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
-    SimplifyAlertView::alertWithTitle(
-        std::string("取消分享"), std::string("确定取消本次分享吗？\n取消分享将减少您的信用积分值\n 取消后不能恢复"),
-        [weak](long index) {
-            auto self = weak.lock();
-            if (!self || index != 1 || !self->baseComentModel) return;
-            self->baseComentModel->cancelMySharesWithFinishBlock([weak](bool success) {
-                auto screen = weak.lock();
-                if (!screen) return;
-                ProgressOverlay::hideAllFor(*screen->view(), true);
-                if (success) {
-                    screen->refreshItemInfo();
-                    NotificationCenter::defaultCenter().post("kUpdateHomeViewControllerNotification");
-                    Tool::alertWithTitle("取消分享", "成功取消分享", "好", std::nullopt);
-                } else {
-                    Tool::alertWithTitle("取消分享", "取消分享失败", "好", std::nullopt);
-                }
-            });
-        },
-        std::string("取消"), {Value("确定")});
+    detail_views::cancelShare(*this, baseComentModel,
+                              "确定取消本次分享吗？\n取消分享将减少您的信用积分值\n 取消后不能恢复", [weak] {
+                                  if (auto self = weak.lock()) self->refreshItemInfo();
+                              });
 }
 
 std::string BaseCommentViewController::dataPageAddress(const std::string& address) const {
-    auto user = UserModel::sharedUser();
-    // Every value is encoded: the ticket and ids must not change the query.
-    const std::string query = "shareId=" + percentEncodeQueryValue(text(baseComentModel->shareId)) +
-                              "&templateId=" + percentEncodeQueryValue(text(baseComentModel->templateId)) +
-                              "&userid=" + percentEncodeQueryValue(text(user->userId())) +
-                              "&ticket=" + percentEncodeQueryValue(text(user->ticket()));
-    return address + "?" + query;
+    return baseComentModel ? detail_views::dataPageAddress(*baseComentModel, address) : address;
 }
 
 void BaseCommentViewController::gotoActivitysHtmlButtonAction(const std::string& address) {
-    if (!baseComentModel) return;
-    auto page = std::make_shared<ActivitysReleaseToHtmlVC>();
-    page->urlstr = dataPageAddress(address);
-    if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+    if (baseComentModel) detail_views::openDataPage(*this, *baseComentModel, address);
 }
 
-void BaseCommentViewController::confirmDonation() {
-    auto receiver = RecevicerInfoViewController::init();
-    receiver->setDonation(std::dynamic_pointer_cast<DonationModel>(baseComentModel));
-    std::weak_ptr<RecevicerInfoViewController> weakReceiver = receiver;
-    receiver->confirmBlock = [weakReceiver] {
-        if (auto screen = weakReceiver.lock()) screen->confirmDonationWithBookDate(std::nullopt);
-    };
-    if (auto navigation = navigationController()) navigation->pushViewController(receiver, true);
-}
+void BaseCommentViewController::confirmDonation() { detail_views::confirmOrder(*this, baseComentModel); }
 
 }  // namespace kv

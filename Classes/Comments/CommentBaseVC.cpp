@@ -141,7 +141,7 @@ void CommentBaseVC::refreshComments() {
             record->comments = shown;  // a failed load keeps what was shown
             return;
         }
-        self->activityTableView->reloadData();
+        self->commentsDidLoad();
     });
 }
 

@@ -62,6 +62,8 @@ class CommentBaseVC : public SendMessageBaseViewController,
     Value comments() const;
 
   protected:
+    // After a first comment page landed: the list again.
+    virtual void commentsDidLoad() { activityTableView->reloadData(); }
     void growingTextViewDidChange(GrowingTextView& view) override;
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;

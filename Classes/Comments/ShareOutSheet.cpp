@@ -28,6 +28,19 @@ std::vector<ShareTarget> ShareOutSheet::installedTargets() {
     return targets;
 }
 
+std::vector<ShareTarget> ShareOutSheet::installedDetailTargets() {
+    static const std::vector<ShareTarget> order = {
+        {"pengyouquang", "朋友圈"}, {"weibo", "微博"}, {"weixin", "微信好友"}, {"qqpenguin", "QQ好友"}, {"qzone", "QQ空间"}};
+    const auto installed = installedTargets();
+    std::vector<ShareTarget> targets;
+    for (const auto& target : order) {
+        for (const auto& present : installed) {
+            if (present.icon == target.icon) targets.push_back(target);
+        }
+    }
+    return targets;
+}
+
 std::shared_ptr<View> ShareOutSheet::cellForActionAtIndex(long index) {
     const auto& targets = targets_;
     auto cell = ODActionSheetCell::init();
@@ -43,6 +56,16 @@ void ShareOutSheet::DidTapOnItemAtIndex(long index) {
     if (tap_) tap_(index);
 }
 
+void ShareOutSheet::actionSheetClickedButtonAtIndex(ActionSheet& sheet, long index) {
+    const std::string title = sheet.buttonTitleAtIndex(index);
+    for (const auto& action : actions_) {
+        if (action.title == title && action.run) {
+            action.run();
+            return;
+        }
+    }
+}
+
 std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, long itemCount, Tap tap) {
     auto sheet = show(screen, installedTargets(), std::move(tap));
     sheet->count_ = itemCount;
@@ -50,8 +73,22 @@ std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, long 
 }
 
 std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, std::vector<ShareTarget> targets, Tap tap,
+                                                   std::vector<ShareSheetAction> actions) {
+    auto sheet = std::make_shared<ShareOutSheet>();
+    sheet->actions_ = std::move(actions);
+    sheet->present(screen, std::move(targets), std::move(tap), false);
+    return sheet;
+}
+
+std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, std::vector<ShareTarget> targets, Tap tap,
                                                    bool successShare) {
     auto sheet = std::make_shared<ShareOutSheet>();
+    sheet->present(screen, std::move(targets), std::move(tap), successShare);
+    return sheet;
+}
+
+void ShareOutSheet::present(ViewController& screen, std::vector<ShareTarget> targets, Tap tap, bool successShare) {
+    auto sheet = shared_from_this();
     sheet->count_ = static_cast<long>(targets.size());
     sheet->targets_ = targets;
     sheet->tap_ = std::move(tap);
@@ -62,11 +99,15 @@ std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, std::
             sheet->iconSheet_->setIsSuccessShare(true);
             sheet->iconSheet_->showNewInView(*screen.view());
         } else {
+            std::optional<std::string> first;
+            if (!actions_.empty()) first = actions_.front().title;
             sheet->iconSheet_ = ODActionSheet::initwithIconSheetDelegate(
-                sheet.get(), static_cast<std::int32_t>(sheet->count_), std::nullopt, "取消", std::nullopt);
+                sheet.get(), static_cast<std::int32_t>(sheet->count_), std::nullopt, "取消", first);
+            for (std::size_t i = 1; i < actions_.size(); ++i) sheet->iconSheet_->addButtonWithTitle(actions_[i].title);
+            if (!actions_.empty()) sheet->iconSheet_->setDelegate(weak_from_this());
             sheet->iconSheet_->showInView(*screen.view());
         }
-        return sheet;
+        return;
     }
     // One row of tiles needs less room than two.
     const bool oneRow = targets.size() <= 4;
@@ -97,17 +138,32 @@ std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, std::
         }));
         grid->addSubview(tile);
     }
+    for (const auto& action : actions_) {
+        auto run = action.run;
+        alert->addAction(AlertAction::actionWithTitle(action.title, AlertActionStyle::Default, [run](AlertAction&) {
+            if (run) run();
+        }));
+    }
     alert->addAction(AlertAction::actionWithTitle("取消", AlertActionStyle::Cancel));
     sheet->alert_ = alert;
     alert->view()->addSubview(grid);
     screen.presentViewController(alert, true);
-    return sheet;
 }
 
 void ShareOutSheet::shareItem(const std::shared_ptr<ItemModel>& item, long index, std::shared_ptr<View>* holder) {
     const auto targets = installedTargets();
     if (!item || index < 0 || static_cast<std::size_t>(index) >= targets.size()) return;
-    const std::string icon = targets[static_cast<std::size_t>(index)].icon;
+    sendTo(item, targets[static_cast<std::size_t>(index)].icon, holder, false);
+}
+
+void ShareOutSheet::shareItemTo(const std::shared_ptr<ItemModel>& item, const std::string& icon,
+                                std::shared_ptr<View>* holder) {
+    sendTo(item, icon, holder, true);
+}
+
+void ShareOutSheet::sendTo(const std::shared_ptr<ItemModel>& item, const std::string& icon,
+                           std::shared_ptr<View>* holder, bool reuseBar) {
+    if (!item) return;
     if (icon == "qqpenguin") {
         ShareQQ::sharedInstance()->shareToFriends(item);
         return;
@@ -116,9 +172,12 @@ void ShareOutSheet::shareItem(const std::shared_ptr<ItemModel>& item, long index
         ShareQQ::sharedInstance()->shareToQzone(item);
         return;
     }
-    auto bar = ShareView::initWithWidth(Screen::size().width, item);
-    bar->setHidden(true);
-    if (holder) *holder = bar;
+    auto bar = reuseBar && holder && *holder ? std::dynamic_pointer_cast<ShareView>(*holder) : nullptr;
+    if (!bar) {
+        bar = ShareView::initWithWidth(Screen::size().width, item);
+        bar->setHidden(true);
+        if (holder) *holder = bar;
+    }
     if (icon == "weixin")
         bar->weixiFriendShare();
     else if (icon == "pengyouquang")

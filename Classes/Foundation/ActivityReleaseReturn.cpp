@@ -1,7 +1,7 @@
 #include "Foundation/ActivityReleaseReturn.h"
 
 #include "Activities/UserDIYActivityDetailVC.h"
-#include "ItemDetail/ItemDetailViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "ui/NavigationController.h"
 

@@ -31,7 +31,8 @@ std::shared_ptr<ApplyReasonViewController> ApplyReasonViewController::initWithDo
 }
 
 std::shared_ptr<View> ApplyReasonViewController::confirmCard(const std::string& title, const std::string& colon,
-                                                             std::function<void()> onContinue) {
+                                                             std::function<void()> onContinue,
+                                                             const std::string& costLine) {
     auto card = std::make_shared<View>(Rect{0, 0, 260, 220});
     card->setBackgroundColor(Color::gray());
     auto background = std::make_shared<ImageView>(Rect{0, -13, 260, 233});
@@ -43,7 +44,7 @@ std::shared_ptr<View> ApplyReasonViewController::confirmCard(const std::string& 
         "<font size=13 color=black>请确认以下信息后继续\n</font><font size=18 color='#86a829'>我要申请\n</font>"
         "<font size=13 color=black>物品名称" +
         colon + MarkupLabel::escape(title) +
-        "\n</font><font size=13 color=black>申请该物品会产生\n少许运输费用\n如果您拒绝收货将会减少\n您的信用积分</font>");
+        "\n</font><font size=13 color=black>" + costLine + "\n少许运输费用\n如果您拒绝收货将会减少\n您的信用积分</font>");
     card->addSubview(label);
     auto go = std::make_shared<Button>(Rect{170, 140, 80, 30});
     go->setImage(Image::named("continue_apply_btn"));

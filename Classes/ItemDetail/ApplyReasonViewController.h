@@ -26,7 +26,8 @@ class ApplyReasonViewController : public ViewController, protected TextViewDeleg
     // The card before applying ("我要申请", the item's name after `colon`, the
     // transport notice) whose button runs `onContinue`.
     static std::shared_ptr<View> confirmCard(const std::string& title, const std::string& colon,
-                                             std::function<void()> onContinue);
+                                             std::function<void()> onContinue,
+                                             const std::string& costLine = "申请该物品会产生");
     // The card's continue: closes it, runs the login gate and, when passed,
     // pushes this screen for the share on `from`'s navigation.
     static void continueApplying(ViewController& from, std::shared_ptr<ItemModel> share);

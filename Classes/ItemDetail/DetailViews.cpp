@@ -1,5 +1,7 @@
 #include "ItemDetail/DetailViews.h"
 
+#include "Foundation/ComonWebViewController.h"
+#include "Addresses/RecevicerInfoViewController.h"
 #include "Comments/BaseCommentViewController.h"
 #include "Comments/CommentBaseVC.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -11,6 +13,10 @@
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
 #include "Personal/InSiteLetter.h"
+#include "Shell/UserModel.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Text.h"
+#include "ui/ProgressOverlay.h"
 #include "foundation/Dispatch.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -113,6 +119,58 @@ void fitTableAboveBar(CommentBaseVC& screen) {
     screen.activityTableView->setFrame(
         {0, 0, bounds.size.width, bounds.size.height - SendMessageBaseViewController::kBarHeight});
     screen.activityTableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+}
+
+void cancelShare(ViewController& screen, const std::shared_ptr<ItemModel>& share, const std::string& message,
+                 std::function<void()> reloaded) {
+    if (!share) return;
+    std::weak_ptr<ViewController> weak = screen.weak_from_this();
+    SimplifyAlertView::alertWithTitle(
+        std::string("取消分享"), message,
+        [weak, share, reloaded = std::move(reloaded)](long index) {
+            auto self = weak.lock();
+            if (!self || index != 1) return;
+            ProgressOverlay::showAddedTo(*self->view(), true);
+            share->cancelMySharesWithFinishBlock([weak, reloaded](bool success) {
+                auto screen = weak.lock();
+                if (!screen) return;
+                ProgressOverlay::hideAllFor(*screen->view(), true);
+                if (!success) {
+                    Tool::alertWithTitle("取消分享", "取消分享失败", "好", std::nullopt);
+                    return;
+                }
+                if (reloaded) reloaded();
+                NotificationCenter::defaultCenter().post("kUpdateHomeViewControllerNotification");
+                Tool::alertWithTitle("取消分享", "成功取消分享", "好", std::nullopt);
+            });
+        },
+        std::string("取消"), {Value("确定")});
+}
+
+std::string dataPageAddress(const ItemModel& share, const std::string& address) {
+    auto user = UserModel::sharedUser();
+    // Every value is encoded: the ticket and ids must not change the query.
+    const std::string query = "shareId=" + percentEncodeQueryValue(items::orEmpty(share.shareId)) +
+                              "&templateId=" + percentEncodeQueryValue(items::orEmpty(share.templateId)) +
+                              "&userid=" + percentEncodeQueryValue(items::orEmpty(user->userId())) +
+                              "&ticket=" + percentEncodeQueryValue(items::orEmpty(user->ticket()));
+    return address + "?" + query;
+}
+
+void openDataPage(ViewController& screen, const ItemModel& share, const std::string& address) {
+    auto page = std::make_shared<ActivitysReleaseToHtmlVC>();
+    page->urlstr = dataPageAddress(share, address);
+    if (auto navigation = screen.navigationController()) navigation->pushViewController(page, true);
+}
+
+void confirmOrder(ViewController& screen, const std::shared_ptr<ItemModel>& share) {
+    auto receiver = RecevicerInfoViewController::init();
+    receiver->setDonation(std::dynamic_pointer_cast<DonationModel>(share));
+    std::weak_ptr<RecevicerInfoViewController> weakReceiver = receiver;
+    receiver->confirmBlock = [weakReceiver] {
+        if (auto form = weakReceiver.lock()) form->confirmDonationWithBookDate(std::nullopt);
+    };
+    if (auto navigation = screen.navigationController()) navigation->pushViewController(receiver, true);
 }
 
 void showLoadFailureAndLeave(ViewController& screen, const Error& error) {

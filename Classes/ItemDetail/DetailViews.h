@@ -35,6 +35,19 @@ void returnToRequestDetail(NavigationController* navigation);
 // The comment table ends above the comment bar and follows the screen's
 // height, so that its last rows can be scrolled into reach.
 void fitTableAboveBar(CommentBaseVC& screen);
+// The owner's actions on a share, alike on every share detail.
+// Cancelling: "取消分享" with `message`, "取消" and "确定"; "确定" cancels
+// (API type 25) under a dimmed overlay; success runs `reloaded`, tells the
+// home lists and says "成功取消分享", failure "取消分享失败".
+void cancelShare(ViewController& screen, const std::shared_ptr<ItemModel>& share, const std::string& message,
+                 std::function<void()> reloaded);
+// The share's web page for completing its details: the address, "?" and the
+// share's id and template, the member's id and ticket, each value encoded.
+std::string dataPageAddress(const ItemModel& share, const std::string& address);
+void openDataPage(ViewController& screen, const ItemModel& share, const std::string& address);
+// Confirming the order of an accepted share: the receiver's form, whose
+// confirm places the order without a booking date.
+void confirmOrder(ViewController& screen, const std::shared_ptr<ItemModel>& share);
 // "服务器异常" with the error's text and "好", which pops the screen.
 void showLoadFailureAndLeave(ViewController& screen, const Error& error);
 // The full-screen viewer's pictures: every photo record of the share, also

@@ -1,11 +1,13 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
 // open it, the chosen-receiver confirmation, the sale detail, the offers to a
-// request, the apply reason, a classic share's applications, answering a
-// request with a share and the receiver of a finished share.
+// request, the apply reason, a classic share's applications, the classic
+// share details, answering a request with a share and the receiver of a
+// finished share.
 #include "Foundation/ScreenRegistry.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/ExhibitionDonationsAddressViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
@@ -92,6 +94,25 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
         share->itemLocalID = arguments.valueOr("id", "3101");
         return ScreenOpening{SellShareVC::initWithItemModel(share), ScreenOpening::How::Push};
     });
+    // The classic share details as the lists open them: a record with the id
+    // and the list entry's post time (the detail answer has none).
+    registry.add("DonationDetailViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto share = DonationModel::init();
+        share->itemLocalID = arguments.valueOr("id", "2001");
+        share->createTime = std::string("20241203103000000");
+        return ScreenOpening{DonationDetailViewController::initWithItemModel(share), ScreenOpening::How::Push};
+    });
+    registry.add("MoreDonationDetailViewController", {"id", "diy"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto diy = arguments.flag("diy");
+                     if (!diy) return diy.error();
+                     auto share = DonationModel::init();
+                     share->itemLocalID = arguments.valueOr("id", "2002");
+                     share->createTime = std::string("20241205093000000");
+                     auto detail = MoreDonationDetailViewController::initWithItemModel(share);
+                     detail->setIsDIY(*diy);
+                     return ScreenOpening{detail, ScreenOpening::How::Push};
+                 });
     // The offers to the sample member's request 3001, as its opener would push them.
     registry.add("ApplyingUserListViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto request = RequestModel::init();

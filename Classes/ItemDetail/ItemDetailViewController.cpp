@@ -4,6 +4,7 @@
 
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NetController.h"
+#include "Foundation/USerDefalut.h"
 #include "Foundation/ShareDate.h"
 #include "ItemDetail/DetailViews.h"
 #include "Items/ItemModel.h"
@@ -17,7 +18,10 @@
 #include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/ImageLoading.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationController.h"
@@ -49,8 +53,206 @@ std::string ItemDetailViewController::placeText(const ItemModel& item) {
 void ItemDetailViewController::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     buildHeader();
+    if (offersItemActions() && buildsCommentBar()) {
+        buildCommentBar();
+        Rect table = activityTableView->frame();
+        table.size.height -= kBarHeight;
+        activityTableView->setFrame(table);
+    }
     // Without comments, praise and follow the item offers no bar to wait on.
     setHiddenSendMessageView(!offersItemActions());
+}
+
+// --- The comment bar ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kBarPartHeight = SendMessageBaseViewController::kBarHeight;
+constexpr double kLeftWidth = 40;
+constexpr double kRightWidth = 80;
+
+// An icon over its caption, 40 points wide, covered by a button.
+std::shared_ptr<Button> addBarTile(View& parent, double x, const std::string& image, const std::string& caption,
+                                   std::shared_ptr<ImageView>& icon, std::shared_ptr<Label>& label) {
+    icon = std::make_shared<ImageView>(Rect{x + 10, 6, 20, 20});
+    icon->setImage(Image::named(image));
+    icon->setContentMode(ContentMode::ScaleAspectFit);
+    parent.addSubview(icon);
+    label = addLabel(parent, {x, 28, 40, 14}, 10, Color::rgb(120, 120, 120));
+    label->setText(caption);
+    label->setTextAlignment(TextAlignment::Center);
+    auto button = std::make_shared<Button>(Rect{x, 0, 40, kBarPartHeight});
+    button->setAccessibilityLabel(caption);
+    parent.addSubview(button);
+    return button;
+}
+
+}  // namespace
+
+void ItemDetailViewController::buildCommentBar() {
+    auto bar = sendMessageView();
+    const double width = bar->bounds().size.width;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto on = [weak](void (ItemDetailViewController::*method)()) {
+        return [weak, method](Control&) {
+            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) ((*self).*method)();
+        };
+    };
+    messageBarLeftView = std::make_shared<View>(Rect{-kLeftWidth, 0, kLeftWidth, kBarPartHeight});
+    dismissKeyboardButton = std::make_shared<Button>(Rect{0, 0, kLeftWidth, kBarPartHeight});
+    dismissKeyboardButton->setTitle(std::string("收起"));
+    dismissKeyboardButton->setTitleColor(Color::rgb(120, 120, 120));
+    dismissKeyboardButton->titleLabel()->setFont(Font::system(12));
+    dismissKeyboardButton->setAccessibilityLabel("收起键盘");
+    dismissKeyboardButton->setHidden(true);
+    dismissKeyboardButton->addTarget(on(&ItemDetailViewController::dismissKeyboardButtonDidPressed), ControlEvents::TouchUpInside);
+    messageBarLeftView->addSubview(dismissKeyboardButton);
+    bar->addSubview(messageBarLeftView);
+
+    messageBarEditView = std::make_shared<View>(Rect{0, 0, width - 180, kBarPartHeight});
+    auto field = messageTextView();
+    field->removeFromSuperview();
+    field->setFrame({8, 9, messageBarEditView->bounds().size.width - 8, kFieldHeight});
+    field->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    messageBarEditView->addSubview(field);
+    placeHolderView->removeFromSuperview();
+    placeHolderView->setFrame({16, 14, 120, 20});
+    messageBarEditView->addSubview(placeHolderView);
+    bar->addSubview(messageBarEditView);
+
+    reviewButton = addBarTile(*bar, width - 175, "comment_pen", "评论", reviewImgView, reviewLabel);
+    reviewButton->addTarget(on(&ItemDetailViewController::writeComment), ControlEvents::TouchUpInside);
+
+    messageBarRightView = std::make_shared<View>(Rect{width - kRightWidth, 0, kRightWidth, kBarPartHeight});
+    sendFlowersButton = addBarTile(*messageBarRightView, 0, "flower_flower.png", "送花", sendFlowersImg, sendFlowersLabel);
+    sendFlowersButton->addTarget(on(&ItemDetailViewController::shareSendFlowerOnClick), ControlEvents::TouchUpInside);
+    shareToButton = addBarTile(*messageBarRightView, 40, "img_sharing_forward", "分享", moreImgView, moreLabel);
+    shareToButton->addTarget(on(&ItemDetailViewController::shareButtonDidBut), ControlEvents::TouchUpInside);
+    auto send = sendMessageBtn();
+    send->removeFromSuperview();
+    send->setFrame({42, 8, 36, 32});
+    send->setHidden(true);
+    messageBarRightView->addSubview(send);
+    bar->addSubview(messageBarRightView);
+    // Flowers belong to the share details: hidden until one offers them.
+    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{sendFlowersButton, sendFlowersImg, sendFlowersLabel})
+        part->setHidden(true);
+    placeBarParts(false);
+}
+
+// Idle: the field short, comment, flower and share beside it. Typing: the
+// close key at the left, the field wide, send at the right.
+void ItemDetailViewController::placeBarParts(bool typing) {
+    const double width = sendMessageView()->bounds().size.width;
+    Rect left = messageBarLeftView->frame();
+    left.origin.x = typing ? 0 : -left.size.width;
+    messageBarLeftView->setFrame(left);
+    const double editX = left.origin.x + left.size.width;
+    Rect edit = messageBarEditView->frame();
+    edit.origin.x = editX;
+    edit.size.width = width - editX - (typing ? 40 : 180);
+    messageBarEditView->setFrame(edit);
+    Rect right = messageBarRightView->frame();
+    right.origin.x = typing ? edit.origin.x + edit.size.width - 40 : edit.origin.x + edit.size.width + 100;
+    messageBarRightView->setFrame(right);
+}
+
+void ItemDetailViewController::writeComment() {
+    isReplyCommentByComment = false;
+    messageTextView()->setPlaceholder("");
+    messageTextView()->becomeFirstResponder();
+}
+
+void ItemDetailViewController::dismissKeyboardButtonDidPressed() { view()->endEditing(true); }
+
+// The bar's parts move with the keyboard's own duration; `done` runs when they arrived.
+void ItemDetailViewController::moveBarParts(const Notification& notification, bool typing,
+                                            std::function<void(ItemDetailViewController&)> done) {
+    auto info = KeyboardInfo::from(notification);
+    const double duration = info ? info->animationDuration : Keyboard::kAnimationDuration;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    View::animate(
+        duration, 0, AnimationOptions::BeginFromCurrentState,
+        [weak, typing] {
+            auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
+            if (!self) return;
+            if (typing) {
+                self->placeHolderView->setAlpha(0);
+            } else if (self->messageTextView()->text().empty()) {
+                self->placeHolderView->setHidden(false);
+                self->placeHolderView->setAlpha(1);
+            }
+            self->placeBarParts(typing);
+        },
+        [weak, done = std::move(done)](bool) {
+            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) done(*self);
+        });
+}
+
+void ItemDetailViewController::keyboardWillShow(const Notification& notification) {
+    CommentBaseVC::keyboardWillShow(notification);
+    if (!messageBarEditView) return;
+    moveBarParts(notification, true, [](ItemDetailViewController& self) {
+        self.sendMessageBtn()->setHidden(false);
+        self.dismissKeyboardButton->setHidden(false);
+        for (const auto& part : self.idleBarParts()) part->setHidden(true);
+        self.placeHolderView->setHidden(true);
+        self.messageTextView()->setBackgroundColor(Color::clear());
+        self.messageTextView()->layer()->setBorderColor(Color::gray());
+        self.messageTextView()->layer()->setBorderWidth(0.2);
+        if (!self.isReplyCommentByComment) self.messageTextView()->setPlaceholder("");
+    });
+}
+
+void ItemDetailViewController::keyboardWillHide(const Notification& notification) {
+    CommentBaseVC::keyboardWillHide(notification);
+    if (!messageBarEditView) return;
+    for (const auto& part : idleBarParts()) part->setHidden(false);
+    moveBarParts(notification, false, [](ItemDetailViewController& self) {
+        self.sendMessageBtn()->setHidden(true);
+        self.dismissKeyboardButton->setHidden(true);
+        self.messageTextView()->layer()->setBorderWidth(0);
+        self.messageTextView()->setBackgroundColor(Color::clear());
+    });
+}
+
+std::vector<std::shared_ptr<View>> ItemDetailViewController::idleBarParts() const {
+    return {reviewImgView, reviewLabel, reviewButton, sendFlowersButton, sendFlowersImg, sendFlowersLabel,
+            moreImgView,   moreLabel,   shareToButton};
+}
+
+// --- Sharing out -------------------------------------------------------------------------------------
+
+std::vector<ShareSheetAction> ItemDetailViewController::shareSheetActions(bool help) {
+    if (!help) return {};
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    return {{"关注", [weak] {
+                 if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock()))
+                     self->focuseButtonDidPressed();
+             }}};
+}
+
+void ItemDetailViewController::showShareSheet(std::vector<ShareSheetAction> actions) {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    shareSheet = ShareOutSheet::show(
+        *this, shareTargets(),
+        [weak](long index) {
+            if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) self->DidTapOnItemAtIndex(index);
+        },
+        std::move(actions));
+}
+
+void ItemDetailViewController::shareButtonDidBut() { showShareSheet(shareSheetActions(false)); }
+
+void ItemDetailViewController::helpButtonDidBut() { showShareSheet(shareSheetActions(true)); }
+
+void ItemDetailViewController::DidTapOnItemAtIndex(long index) {
+    const auto targets = shareTargets();
+    if (!itemModel || index < 0 || index >= static_cast<long>(targets.size())) return;
+    auto defaults = USerDefalut::shareInstance();
+    defaults->setShareBeansType(Value(shareBeansType()));
+    defaults->setBeansTypeId(Value(itemModel->itemLocalID.value_or("")));
+    ShareOutSheet::shareItemTo(itemModel, targets[static_cast<std::size_t>(index)].icon, &shareV);
 }
 
 void ItemDetailViewController::buildHeader() {
@@ -134,6 +336,8 @@ void ItemDetailViewController::refreshComments() {
     CommentBaseVC::refreshComments();
 }
 
+void ItemDetailViewController::commentsDidLoad() { refreshView(); }
+
 void ItemDetailViewController::refreshItemInfo() {
     if (!itemModel || !isViewLoaded()) return;
     ProgressOverlay::showAddedTo(*view(), true);
@@ -167,8 +371,8 @@ void ItemDetailViewController::reloadData() {
     if (showsOwnerLevel()) {
         donatorUserLevelGradeView->setUserLevel(items::readInteger(Value(owner->userLevel.value_or(""))));
         const double nameWidth = std::min(150.0, nickNameLabel->sizeThatFits({150, 18}).width);
-        nickNameLabel->setFrame({60, 10, nameWidth, 18});
-        donatorUserLevelGradeView->setFrame({60 + nameWidth + 4, 10, 40, 16});
+        nickNameLabel->setFrame({60, headerTop + 10, nameWidth, 18});
+        donatorUserLevelGradeView->setFrame({60 + nameWidth + 4, headerTop + 10, 40, 16});
     }
     postDateLabel->setText(ShareDate::messageListFormattedFromTimeString(Value(itemModel->createTime.value_or(""))).value_or(""));
     storyLabel->setText(MarkupLabel::escape(itemModel->story.value_or("")));
@@ -185,7 +389,7 @@ void ItemDetailViewController::layoutView() {
     if (!headerView) return;
     const double storyHeight = storyLabel->sizeThatFits({300, 10000}).height;
     const double grow = storyHeight - storyLabel->frame().size.height;
-    storyLabel->setFrame({10, 86, 300, storyHeight});
+    storyLabel->setFrame({10, headerTop + 86, 300, storyHeight});
     for (const auto& part : std::initializer_list<std::shared_ptr<View>>{locationLabel, praiseButton, praiseCountLabel,
                                                                           payFocuseButton, commentCountLabel}) {
         Rect frame = part->frame();

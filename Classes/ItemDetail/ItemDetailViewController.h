@@ -4,13 +4,19 @@
 // characters, replies, the civility notice), the item loaded again on every
 // appearance, praise and follow once at a time, and the owner's home page.
 // Subclasses fill the main action button, the users below and their layout.
+// Below the table the comment bar: idle it offers comment, flower and share;
+// with the keyboard up it is the field with send and a key to close it.
+// Sharing out goes to the installed apps of the five targets.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Comments/CommentBaseVC.h"
+#include "Comments/ShareOutSheet.h"
 
 namespace kv {
 
@@ -39,11 +45,29 @@ class ItemDetailViewController : public CommentBaseVC {
 
     void praiseButtonDidPressed();
     void focuseButtonDidPressed();
-    void gotoPersonalCenterButtonAction();
+    virtual void gotoPersonalCenterButtonAction();
+    void dismissKeyboardButtonDidPressed();
+    // A new comment: the keyboard up, no reply.
+    void writeComment();
+    void keyboardWillShow(const Notification& notification) override;
+    void keyboardWillHide(const Notification& notification) override;
+
+    // Sharing out: the targets alone, or with "关注" first (help).
+    virtual void shareButtonDidBut();
+    void helpButtonDidBut();
+    // Records the item for the share reward, then sends it to the target at
+    // `index` of the sheet's targets; other indexes do nothing.
+    virtual void DidTapOnItemAtIndex(long index);
+    // The sheet's targets: the installed ones of the five, in fixed order.
+    std::vector<ShareTarget> shareTargets() const { return ShareOutSheet::installedDetailTargets(); }
+    // The flower control of the bar; the share details fill it.
+    virtual void shareSendFlowerOnClick() {}
     // The place line: "来自 " + the position's city, else the city, else "地址保密".
     static std::string placeText(const ItemModel& item);
 
     std::string repution;
+    // Where the base's header parts start (a subclass may put photos above).
+    double headerTop = 0;
     std::shared_ptr<View> headerView;
     std::shared_ptr<Label> titleLabel;
     std::shared_ptr<ImageView> avatarImageView;
@@ -58,35 +82,50 @@ class ItemDetailViewController : public CommentBaseVC {
     std::shared_ptr<Label> commentCountLabel;
     std::shared_ptr<Button> actionButton;
 
+    // The comment bar's parts.
+    std::shared_ptr<View> messageBarLeftView;
+    std::shared_ptr<View> messageBarEditView;
+    std::shared_ptr<View> messageBarRightView;
+    std::shared_ptr<ImageView> reviewImgView;
+    std::shared_ptr<Label> reviewLabel;
+    std::shared_ptr<Button> reviewButton;
+    std::shared_ptr<Button> sendFlowersButton;
+    std::shared_ptr<ImageView> sendFlowersImg;
+    std::shared_ptr<Label> sendFlowersLabel;
+    std::shared_ptr<ImageView> moreImgView;
+    std::shared_ptr<Label> moreLabel;
+    std::shared_ptr<Button> shareToButton;
+    std::shared_ptr<Button> dismissKeyboardButton;
+    // The hidden share bar the WeChat and Weibo targets run on, made on the first share.
+    std::shared_ptr<View> shareV;
+    std::shared_ptr<ShareOutSheet> shareSheet;
+
   protected:
+    // The share-reward kind recorded before a target runs.
+    virtual std::string shareBeansType() const { return "REQ"; }
+    // Buttons of the sheet after the tiles; `help` puts "关注" first.
+    virtual std::vector<ShareSheetAction> shareSheetActions(bool help);
+    void showShareSheet(std::vector<ShareSheetAction> actions);
     virtual void refreshItemInfo();
     void refreshComments() override;
+    void commentsDidLoad() override;
     virtual void refreshUsers() {}
     // Whether the item can be commented on, praised and followed here.
     virtual bool offersItemActions() const { return true; }
+    // Whether the bar gets its idle tiles (comment, flower, share) and the
+    // close key; a screen with controls of its own keeps the plain input bar.
+    virtual bool buildsCommentBar() const { return false; }
     // Whether the level badge shows beside the owner's name.
     virtual bool showsOwnerLevel() const { return false; }
 
   private:
     void buildHeader();
+    void buildCommentBar();
+    std::vector<std::shared_ptr<View>> idleBarParts() const;
+    void placeBarParts(bool typing);
+    void moveBarParts(const Notification& notification, bool typing,
+                      std::function<void(ItemDetailViewController&)> done);
 };
 
-class ItemModel;
-
-// The detail of a share of several pieces; `isDIY` shows it in its DIY form.
-class MoreDonationDetailViewController : public ItemDetailViewController {
-  public:
-    static std::shared_ptr<MoreDonationDetailViewController> initWithItemModel(std::shared_ptr<ItemModel> item) {
-        auto screen = std::make_shared<MoreDonationDetailViewController>();
-        screen->itemModel = std::move(item);
-        return screen;
-    }
-    void setIsDIY(bool diy) { isDIY = diy; }
-
-    bool isDIY = false;
-
-  protected:
-    bool showsOwnerLevel() const override { return true; }
-};
 
 }  // namespace kv

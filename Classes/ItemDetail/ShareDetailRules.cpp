@@ -4,6 +4,8 @@
 #include "Foundation/Tool.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
+#include "Items/RequestModel.h"
+#include "Shell/UserModel.h"
 
 namespace kv::share_detail {
 
@@ -100,6 +102,77 @@ std::optional<Size> photoSize(const Record& photo) {
     }
     if (auto thumbnail = Tool::thumbnailImageMaxWideSize(sized->localImage, 300)) return thumbnail->size();
     return std::nullopt;
+}
+
+// --- The classic share details ---------------------------------------------------
+
+namespace {
+
+long integerOf(const std::optional<std::string>& text) { return items::readInteger(Value(text.value_or(""))); }
+
+}  // namespace
+
+ButtonLook ownerButton(const DonationModel& share) {
+    switch (share.stateCode()) {
+        case 1: return {"取消分享", true};
+        case 6: return {"确认下单", true};
+        case 8: return {"资料待完善", true};
+        default: return {share.stateText(), false};
+    }
+}
+
+bool hasApplied(const DonationModel& share, const std::string& memberId) {
+    const long appState = integerOf(share.appState);
+    if (appState == 1 || appState == 2) return true;
+    if (memberId.empty()) return false;
+    for (const auto& request : share.requests) {
+        if (request && request->itemOwner &&
+            static_cast<const BasicUserModel&>(*request->itemOwner).userId().value_or("") == memberId)
+            return true;
+    }
+    return false;
+}
+
+ButtonLook visitorButton(const DonationModel& share, const std::string& memberId, bool multiPiece) {
+    const long appState = integerOf(share.appState);
+    const bool placesLeft = integerOf(share.maxAppCount) > integerOf(share.req_counts);
+    ButtonLook look;
+    if (hasApplied(share, memberId)) {
+        look = {"已经申请", false};
+    } else if (placesLeft && (multiPiece ? appState == 4 : appState != 0)) {
+        look = {"资料待完善", true};
+        if (!multiPiece) return look;
+    } else if (placesLeft) {
+        look = {"立即申请", true};
+    } else {
+        look = {"超过人数上限", false};
+    }
+    const int state = static_cast<int>(share.stateCode());
+    if (state == 1) return look;
+    look.enabled = false;
+    if (state == 2) look.text = "已经结束";
+    return look;
+}
+
+ApplyStep applyStep(long credit, long today, const ApplyLimits& limits) {
+    if (credit < limits.lowRPCannotLE) return ApplyStep::CreditTooLow;
+    if (today >= limits.limitApplyTimes && credit < limits.lowRP) return ApplyStep::DailyLimit;
+    if (today >= limits.maxApplyOneDay && credit > limits.lowRP) return ApplyStep::BeanCost;
+    return ApplyStep::Card;
+}
+
+FlowerLook flowerLook(bool canSend, bool alreadySent, bool mayOffer) {
+    FlowerLook look;
+    if (canSend && mayOffer && !alreadySent) {
+        look.image = "flower_flower.png";
+        look.red = true;
+        look.enabled = true;
+        look.shown = true;
+        return look;
+    }
+    look.image = "flower_gray@2x.png";
+    if (alreadySent) look.label = "已送";
+    return look;
 }
 
 }  // namespace kv::share_detail

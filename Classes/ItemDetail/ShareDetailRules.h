@@ -50,6 +50,46 @@ std::vector<Entry> popoverEntries(const DonationModel& share, bool viewerOwns, b
 // a social app) and the apply entry.
 std::vector<Entry> saleEntries(const DonationModel& share, bool viewerOwns, bool anyPlatform);
 
+// --- The classic share details ---------------------------------------------------
+
+// The main button's text and flag.
+struct ButtonLook {
+    std::string text;
+    bool enabled = false;
+    bool operator==(const ButtonLook&) const = default;
+};
+// The owner's button: cancel in state 1, confirm the order in 6, complete the
+// details in 8, else the state's text, disabled.
+ButtonLook ownerButton(const DonationModel& share);
+// Whether the member's application is on record: among the applicants of the
+// page loaded (by user id), or the detail's `appState` says applied (1) or
+// chosen (2).
+bool hasApplied(const DonationModel& share, const std::string& memberId);
+// A visitor's button. `multiPiece`: "资料待完善" only for `appState` 4, and the
+// state rule after it too.
+ButtonLook visitorButton(const DonationModel& share, const std::string& memberId, bool multiPiece);
+
+// What the apply rules make of a visitor's tap.
+enum class ApplyStep { CreditTooLow, DailyLimit, BeanCost, Card };
+struct ApplyLimits {
+    long lowRPCannotLE = 0, lowRP = 0, limitApplyTimes = 0, maxApplyOneDay = 0;
+};
+// A credit equal to `lowRP` meets neither daily rule.
+ApplyStep applyStep(long credit, long today, const ApplyLimits& limits);
+
+// The flower control of the comment bar.
+struct FlowerLook {
+    std::string image;
+    bool red = false;
+    bool enabled = false;
+    bool shown = false;
+    std::string label = "送花";
+    bool operator==(const FlowerLook&) const = default;
+};
+// The last matching rule wins: may send; may not; already sent.
+// `mayOffer` false (the multi-piece screen after its own flower) never offers it.
+FlowerLook flowerLook(bool canSend, bool alreadySent, bool mayOffer = true);
+
 // A photo's size in the header: 300 wide for photos of 300 pixels and more,
 // half the pixels below, the local picture at most 300 wide without sizes;
 // nothing without either.

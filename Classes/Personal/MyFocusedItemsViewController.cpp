@@ -5,7 +5,7 @@
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Home/DiscoveryModel.h"
-#include "ItemDetail/ItemDetailViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/FocusedItemModel.h"

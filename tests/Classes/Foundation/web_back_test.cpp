@@ -9,7 +9,7 @@
 
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Foundation/ComonWebViewController.h"
-#include "ItemDetail/ItemDetailViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Driver.h"

@@ -38,7 +38,7 @@ inline std::shared_ptr<TemplateModel> makeTemplate(const std::string& type, cons
 inline std::string describeTarget(const std::shared_ptr<ViewController>& screen) {
     if (!screen) return "";
     if (auto s = std::dynamic_pointer_cast<DonationDetailViewController>(screen)) {
-        auto share = std::dynamic_pointer_cast<DonationModel>(s->itemModel());
+        auto share = std::dynamic_pointer_cast<DonationModel>(s->itemModel);
         return share ? "share:" + share->itemLocalID.value_or("") : "share:?";
     }
     if (auto s = std::dynamic_pointer_cast<ApplyingDetailViewController>(screen)) {

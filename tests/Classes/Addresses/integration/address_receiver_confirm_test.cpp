@@ -121,7 +121,7 @@ TEST_F(ReceiverConfirmation, SuccessReturnsByTheShapeOfTheStack) {
             navigation->pushViewController(other, false);
         }
         if (c.detailAtOne || c.otherAtOne) {
-            detail = DonationDetailViewController::initWithItemModel(share);
+            detail = test::shareDetail(share);
             navigation->pushViewController(detail, false);
         }
         auto screen = open(share);

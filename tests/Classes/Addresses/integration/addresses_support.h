@@ -27,6 +27,22 @@
 
 namespace kv::test {
 
+// The share's detail where the forms return to it: it keeps the record as
+// the test set it up (its own loads would replace the record's fields with
+// this server's empty answers) and counts the reloads the forms ask for.
+class ShareDetailStandIn : public DonationDetailViewController {
+  public:
+    using DonationDetailViewController::DonationDetailViewController;
+
+  protected:
+    void refreshItemInfo() override {}
+    void refreshComments() override {}
+    void refreshUsers() override {}
+};
+inline std::shared_ptr<DonationDetailViewController> shareDetail(std::shared_ptr<ItemModel> share) {
+    return std::make_shared<ShareDetailStandIn>(std::move(share));
+}
+
 class AddressScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -90,7 +106,7 @@ class ReceiverFormsTest : public AddressScreensTest {
         share = DonationModel::init();
         share->itemLocalID = std::string("2001");
         share->title = "九成新儿童自行车";
-        detail = DonationDetailViewController::initWithItemModel(share);
+        detail = shareDetail(share);
         navigation->pushViewController(detail, false);
         USerDefalut::shareInstance()->setReceiveName(Value("小林"));
         USerDefalut::shareInstance()->setPhone(Value("13800000000"));
