@@ -87,6 +87,7 @@ namespace {
 
 constexpr double kWidth = 320;
 constexpr double kLineWidth = 250;
+const Color kAccent = Color::rgb(199, 82, 103);
 
 const std::string& text(const std::optional<std::string>& value) { return items::orEmpty(value); }
 
@@ -155,9 +156,14 @@ std::shared_ptr<SuccessDonationDetailViewController> SuccessDonationDetailViewCo
 }
 
 void SuccessDonationDetailViewController::viewDidLoad() {
-    ItemDetailViewController::viewDidLoad();
+    DonationDetailViewController::viewDidLoad();
     setTitle("分享详情");
     detail_views::fitTableAboveBar(*this);
+    // The finished share's bar: its own icons in the accent colour.
+    reviewImgView->setImage(Image::named("comment_pen.png"));
+    moreImgView->setImage(Image::named("more_flower.png"));
+    for (const auto& label : {reviewLabel, sendFlowersLabel, moreLabel}) label->setTextColor(kAccent);
+    messageTextView()->setBackgroundColor(Color::rgb(244, 244, 244));
     if (!sharedItemModel) return;
     // Once a screen: the receivers' bask posts (the share itself reloads on every appearance).
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -170,10 +176,27 @@ void SuccessDonationDetailViewController::viewDidLoad() {
     });
 }
 
+share_detail::FlowerLook SuccessDonationDetailViewController::flowerLook(const DonationModel& share) const {
+    auto look = share_detail::flowerLook(share.canSendFlower, share.alreadySendFlower);
+    look.shown = true;
+    return look;
+}
+
+share_detail::FlowerLook MoreSuccessDonationDetailViewController::flowerLook(const DonationModel& share) const {
+    auto look = share_detail::flowerLook(share.canSendFlower, share.alreadySendFlower, alreadySendOFF);
+    look.shown = true;
+    return look;
+}
+
+void SuccessDonationDetailViewController::keyboardWillHide(const Notification& notification) {
+    DonationDetailViewController::keyboardWillHide(notification);
+    messageTextView()->setBackgroundColor(Color::rgb(244, 244, 244));
+}
+
 bool SuccessDonationDetailViewController::viewerOwnsShare() const { return itemModel && itemModel->isBelongsToCurrentUser(); }
 
 void SuccessDonationDetailViewController::reloadData() {
-    ItemDetailViewController::reloadData();
+    DonationDetailViewController::reloadData();
     auto share = std::dynamic_pointer_cast<DonationModel>(itemModel);
     receivers_ = success_detail::receivers(share ? share->mArray : Value());
     for (const auto& receiver : receivers_) receiver.application->belongToDonation = share;
@@ -257,17 +280,17 @@ void SuccessDonationDetailViewController::gotoReceiverUserCenter(const std::shar
 
 long SuccessDonationDetailViewController::numberOfRows(TableView& table, long section) {
     if (section == kReceiverSection) return static_cast<long>(rows_.size());
-    return ItemDetailViewController::numberOfRows(table, section);
+    return DonationDetailViewController::numberOfRows(table, section);
 }
 
 double SuccessDonationDetailViewController::heightForRow(TableView& table, const IndexPath& path) {
-    if (path.section != kReceiverSection) return ItemDetailViewController::heightForRow(table, path);
+    if (path.section != kReceiverSection) return DonationDetailViewController::heightForRow(table, path);
     const auto index = static_cast<std::size_t>(path.row);
     return index < rows_.size() ? rows_[index]->frame().size.height : 0;
 }
 
 std::shared_ptr<TableViewCell> SuccessDonationDetailViewController::cellForRow(TableView& table, const IndexPath& path) {
-    if (path.section != kReceiverSection) return ItemDetailViewController::cellForRow(table, path);
+    if (path.section != kReceiverSection) return DonationDetailViewController::cellForRow(table, path);
     const auto index = static_cast<std::size_t>(path.row);
     return rowCell(index < rows_.size() ? rows_[index] : nullptr);
 }
@@ -277,7 +300,7 @@ void SuccessDonationDetailViewController::didSelectRow(TableView& table, const I
         table.deselectRow(path, false);
         return;
     }
-    ItemDetailViewController::didSelectRow(table, path);
+    DonationDetailViewController::didSelectRow(table, path);
 }
 
 // --- Every receiver ------------------------------------------------------------------------------------

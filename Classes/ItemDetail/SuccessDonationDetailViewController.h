@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ItemDetail/ItemDetailViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
 
 namespace kv {
 
@@ -50,7 +50,7 @@ std::string addressLineText(bool faceToFace, const std::string& whoPays);
 
 }  // namespace success_detail
 
-class SuccessDonationDetailViewController : public ItemDetailViewController {
+class SuccessDonationDetailViewController : public DonationDetailViewController {
   public:
     static constexpr long kReceiverSection = 0;
     static constexpr long kCommentSection = 1;
@@ -60,6 +60,7 @@ class SuccessDonationDetailViewController : public ItemDetailViewController {
 
     void viewDidLoad() override;
     void reloadData() override;
+    void keyboardWillHide(const Notification& notification) override;
 
     // The receivers of the last detail answer, in its order.
     const std::vector<success_detail::Receiver>& receivers() const { return receivers_; }
@@ -72,6 +73,8 @@ class SuccessDonationDetailViewController : public ItemDetailViewController {
     std::shared_ptr<SuccessfulSharedItemModel> sharedItemModel;
 
   protected:
+    // The flower stays in the bar: grey and disabled when it may not go.
+    share_detail::FlowerLook flowerLook(const DonationModel& share) const override;
     // Builds the rows of the receiver part.
     virtual void buildReceiverRows();
     // The bask line (when there is a text) and, for the owner, the address
@@ -103,7 +106,12 @@ class MoreSuccessDonationDetailViewController : public SuccessDonationDetailView
     static std::shared_ptr<MoreSuccessDonationDetailViewController> initWithSuccessfulSharedItemModel(
         std::shared_ptr<SuccessfulSharedItemModel> model);
 
+    // Until a flower goes from here: a reload never offers it again after that.
+    bool alreadySendOFF = true;
+
   protected:
+    share_detail::FlowerLook flowerLook(const DonationModel& share) const override;
+    void flowerSent() override { alreadySendOFF = false; }
     void buildReceiverRows() override;
     // The block of receiver `num` (from 1).
     std::shared_ptr<View> moreSuccessDonatationDetailView(const success_detail::Receiver& receiver, long num);

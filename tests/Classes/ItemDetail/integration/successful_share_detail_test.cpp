@@ -14,9 +14,11 @@
 #include "Items/RequestModel.h"
 #include "Items/SuccessfulSharedItemModel.h"
 #include "Personal/OtherUsersHomeVC.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/MarkupLabel.h"
+#include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
 
 namespace kv {
@@ -40,7 +42,8 @@ Value receiverEntry(const std::string& id, const std::string& name, const std::s
          {"displayShaInfo", bask.empty() ? Value::dictionary() : Value::dictionary({{"content", bask}})}});
 }
 
-Value finishedShare(const Value& receivers, const std::string& owner = "10001", const Value& bask = Value::array()) {
+Value finishedShare(const Value& receivers, const std::string& owner = "10001", const Value& bask = Value::array(),
+                    const std::string& canSendFlower = "0") {
     return Value::dictionary(
         {{"donationInfo", Value::dictionary({{"id", "2007"},
                                              {"title", "宝宝绘本二十本"},
@@ -48,7 +51,11 @@ Value finishedShare(const Value& receivers, const std::string& owner = "10001", 
                                              {"state", "2"},
                                              {"imgs", Value::array()},
                                              {"detailAddress", Value::dictionary({{"cityName", "杭州市"}})}})},
-         {"donationAction", Value::dictionary({{"req_num", "7"}, {"donationCount", "2"}, {"appSuccessNum", "2"}})},
+         {"donationAction", Value::dictionary({{"req_num", "7"},
+                                               {"donationCount", "2"},
+                                               {"appSuccessNum", "2"},
+                                               {"canSendFlower", canSendFlower},
+                                               {"alreadySendFlower", "0"}})},
          {"userInfo", Value::dictionary({{"userid", owner}, {"true_name", owner == "10001" ? "小林" : "阿梅"}})},
          {"applicationInfos", receivers},
          {"displayShareInfo", bask}});
@@ -118,6 +125,8 @@ TEST_F(SuccessDetail, TheSingleVariantShowsTheFirstApprovedReceiverWithBaskAndAd
     EXPECT_EQ(single->addressButtons()[0]->accessibilityLabel(), "收件地址（寄付）");
     shot("successful-share-single");
 
+    single->activityTableView->scrollToRow(IndexPath{0, 0}, TableViewScrollPosition::Top, false);
+    driver->settle();
     ASSERT_TRUE(driver->tap(*single->addressButtons()[0]).ok());
     ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "ExhibitionDonationsAddressViewController"; }, 2));
     auto page = std::dynamic_pointer_cast<ExhibitionDonationsAddressViewController>(navigation->topViewController());
@@ -219,6 +228,61 @@ TEST_F(SuccessDetail, EveryReceiverHasABlockWithItsOwnReasonsRebuiltWithoutDupli
     const auto tapped2 = driver->tap(*avatar);
     ASSERT_TRUE(tapped2.ok()) << tapped2.error().localizedDescription;
     ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }, 2));
+}
+
+// A receiver thanks the owner: a refusal, no connection or an unparsable
+// answer tells the error's own text and gives the button back; a flower that
+// went turns the bar grey, and the multi variant never offers it again.
+TEST_F(SuccessDetail, AFlowerFailureTellsItsOwnTextAndASentFlowerStaysSent) {
+    api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(finishedShare(kTwoReceivers, "10002", Value::array(), "1")));
+    open(multi);
+    EXPECT_FALSE(multi->sendFlowersButton->isHidden());
+    EXPECT_TRUE(multi->sendFlowersButton->isEnabled());
+    struct Case {
+        const char* name;
+        ScriptedAnswer answer;
+        const char* says;  // empty: the client's own text for the failure
+    };
+    const Case failures[] = {
+        {"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "今天的小红花已经送完了"), "今天的小红花已经送完了"},
+        {"no connection", ScriptedAnswer::drop(), ""},
+        {"unparsable", ScriptedAnswer::truncatedJson(), ""},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.name);
+        api.answer(ApiType::GiveFlower, c.answer);
+        ASSERT_TRUE(driver->tap(*multi->sendFlowersButton).ok());
+        EXPECT_FALSE(multi->sendFlowersButton->isEnabled()) << "one flower at a time";
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        auto alert = driving::topAlert();
+        EXPECT_EQ(alert->title(), "提示");
+        if (*c.says) {
+            EXPECT_EQ(alert->message(), c.says);
+        }
+        for (const char* guess : {"您还没得到该分享", "您不能给自己送花", "该求助，您已送过花"})
+            EXPECT_NE(alert->message(), guess) << "the error's own text, not a guess";
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+        EXPECT_TRUE(multi->sendFlowersButton->isEnabled());
+    }
+    api.answer(ApiType::GiveFlower, ScriptedAnswer::envelope());
+    ASSERT_TRUE(driver->tap(*multi->sendFlowersButton).ok());
+    ASSERT_TRUE(until([&] { return PopupContainer::shared()->isShowing(); }));
+    EXPECT_TRUE(driver->showsText("成功送出小红花一朵"));
+    EXPECT_EQ(api.requestsOfType(ApiType::GiveFlower).back().field("key"), "2007");
+    ASSERT_TRUE(driver->tap("确定").ok());
+    ASSERT_TRUE(afterClock([] { return !PopupContainer::shared()->isShowing(); }, 2));
+    EXPECT_EQ(multi->sendFlowersLabel->text(), "已送");
+    EXPECT_FALSE(multi->alreadySendOFF);
+
+    // The share still says a flower may go: a reload does not offer it again.
+    push(std::make_shared<ViewController>());
+    const auto loads = api.requestsOfType(ApiType::DonationDetail).size();
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loads; }));
+    afterClock([] { return false; }, 0.5);
+    EXPECT_FALSE(multi->sendFlowersButton->isEnabled());
+    EXPECT_FALSE(multi->sendFlowersButton->isHidden()) << "the flower stays in the bar, grey";
 }
 
 }  // namespace
