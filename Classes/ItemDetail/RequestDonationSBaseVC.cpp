@@ -1,6 +1,5 @@
 #include "ItemDetail/RequestDonationSBaseVC.h"
 
-#include "Foundation/CUserInfoDTO.h"
 #include "ItemDetail/DetailViews.h"
 #include "Items/ItemModel.h"
 #include "Items/ItemReadings.h"
@@ -51,64 +50,12 @@ void RequestDonationSDetailCell::setEntry(const Value& entry) {
     addressLbl->setText(addressText(entry));
 }
 
-// --- The screen ------------------------------------------------------------------------------------
-
-void RequestDonationSBaseVC::viewDidLoad() {
-    ItemDetailViewController::viewDidLoad();
-    detail_views::fitTableAboveBar(*this);
-    activityTableView->registerCell(RequestDonationSDetailCell::kIdentifier, [](const std::string& identifier) {
-        return std::make_shared<RequestDonationSDetailCell>(identifier);
-    });
-    // No comment counter on the owner's view.
-    commentCountLabel->setHidden(true);
-    // A share started from another screen is not this one's to reward.
-    if (auto cache = CUserInfoDTO::instance()) cache->clearShareDic();
-}
-
-void RequestDonationSBaseVC::refreshData() {
-    refreshItemInfo();
-    refreshComments();
-}
-
-void RequestDonationSBaseVC::reloadData() {
-    ItemDetailViewController::reloadData();
-    commentCountLabel->setHidden(true);
-}
-
-Value RequestDonationSBaseVC::collectionEntries() const {
+Value RequestDonationSDetailCell::entriesOf(const ItemModel* item) {
     Value list = Value::array();
-    if (itemModel && itemModel->collectionInfos.isArray())
-        for (const Value& entry : itemModel->collectionInfos.asArray())
+    if (item && item->collectionInfos.isArray())
+        for (const Value& entry : item->collectionInfos.asArray())
             if (entry.isDictionary()) list.append(entry);
     return list;
-}
-
-long RequestDonationSBaseVC::numberOfRows(TableView& table, long section) {
-    if (section == kCollectionSection) return static_cast<long>(collectionEntries().size());
-    return ItemDetailViewController::numberOfRows(table, section);
-}
-
-double RequestDonationSBaseVC::heightForRow(TableView& table, const IndexPath& path) {
-    if (path.section == kCollectionSection) return RequestDonationSDetailCell::kHeight;
-    return ItemDetailViewController::heightForRow(table, path);
-}
-
-std::shared_ptr<TableViewCell> RequestDonationSBaseVC::cellForRow(TableView& table, const IndexPath& path) {
-    if (path.section != kCollectionSection) return ItemDetailViewController::cellForRow(table, path);
-    auto cell = std::static_pointer_cast<RequestDonationSDetailCell>(
-        table.dequeueReusableCell(RequestDonationSDetailCell::kIdentifier));
-    const Value entries = collectionEntries();
-    if (path.row >= 0 && static_cast<std::size_t>(path.row) < entries.size())
-        cell->setEntry(entries[static_cast<std::size_t>(path.row)]);
-    return cell;
-}
-
-void RequestDonationSBaseVC::didSelectRow(TableView& table, const IndexPath& path) {
-    if (path.section == kCollectionSection) {
-        table.deselectRow(path, false);
-        return;
-    }
-    ItemDetailViewController::didSelectRow(table, path);
 }
 
 }  // namespace kv

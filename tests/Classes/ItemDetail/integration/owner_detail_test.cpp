@@ -6,8 +6,13 @@
 
 #include "itemdetail_support.h"
 #include "ItemDetail/RequestDonationSBaseVC.h"
+#include "ItemDetail/RequestDonationSDetailVC.h"
 #include "Items/DonationModel.h"
+#include "Foundation/USerDefalut.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/PopupContainer.h"
 #include "ui/Label.h"
 #include "Shell/UserLevelGradeView.h"
 
@@ -23,16 +28,20 @@ Value collection(const std::string& name, const Value& address) {
                               {"detailAddress", address}});
 }
 
-Value ownShare(const Value& collections) {
+Value ownShare(const Value& collections, const std::string& state = "1", const std::string& owner = "10001") {
     return Value::dictionary(
         {{"donationInfo", Value::dictionary({{"id", "30430"},
                                              {"title", "冬衣<十件>"},
                                              {"story", "活动收来的冬衣，寄给报名的家庭。"},
-                                             {"state", "1"},
+                                             {"state", state},
                                              {"maxAppCount", "5"},
                                              {"imgs", Value::array()}})},
-         {"donationAction", Value::dictionary({{"req_num", "2"}, {"reputation", "90"}, {"appState", "0"}})},
-         {"userInfo", Value::dictionary({{"userid", "10001"}, {"true_name", "小林"}})},
+         {"donationAction", Value::dictionary({{"req_num", "2"},
+                                               {"reputation", "0"},
+                                               {"appState", "0"},
+                                               {"userAppCountOneDay", "9"},
+                                               {"canSendFlower", "0"}})},
+         {"userInfo", Value::dictionary({{"userid", owner}, {"true_name", owner == "10001" ? "小林" : "阿梅"}})},
          {"extDonatorInfo", Value::dictionary({{"userLevelDetail", Value::dictionary({{"level", "3"}})}})},
          {"collectionInfos", collections}});
 }
@@ -49,15 +58,15 @@ Value comment(const std::string& id, const std::string& text) {
 
 class OwnerDetail : public itemdetail_test::DetailFixture {
   protected:
-    std::shared_ptr<RequestDonationSBaseVC> open() {
+    std::shared_ptr<RequestDonationSBaseVC<>> open() {
         auto share = DonationModel::init();
         share->itemLocalID = "30430";
-        auto screen = std::make_shared<RequestDonationSBaseVC>();
+        auto screen = std::make_shared<RequestDonationSBaseVC<>>();
         screen->itemModel = share;
         push(screen);
         return screen;
     }
-    long rows(RequestDonationSBaseVC& screen, long section) {
+    long rows(RequestDonationSBaseVC<>& screen, long section) {
         return screen.activityTableView->numberOfRows(section);
     }
 };
@@ -115,6 +124,71 @@ TEST_F(OwnerDetail, WithoutCollectionsTheCommentsFollowTheHeader) {
     ASSERT_TRUE(until([&] { return rows(*screen, 1) == 1 && screen->titleLabel->text() == "冬衣<十件>"; }));
     EXPECT_EQ(rows(*screen, 0), 0);
     EXPECT_EQ(screen->activityTableView->numberOfSections(), 2);
+}
+
+// The owner's detail of such a share is the share detail over its collection
+// records: the owner's button by state, a visitor's card without the apply
+// rules, the flower always in the bar, and sharing recorded as "REQ".
+class OwnerShareDetail : public itemdetail_test::DetailFixture {
+  protected:
+    std::shared_ptr<RequestDonationSDetailVC> open(const std::string& state, const std::string& owner = "10001") {
+        api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(ownShare(
+                                                Value::array({collection("王芳", Value::dictionary({{"cityName", "上海市"}}))}),
+                                                state, owner)));
+        auto share = DonationModel::init();
+        share->itemLocalID = "30430";
+        auto screen = RequestDonationSDetailVC::initWithItemModel(share);
+        push(screen);
+        EXPECT_TRUE(until([&] { return screen->titleLabel->text() == "冬衣<十件>"; }));
+        afterClock([] { return false; }, 0.5);
+        return screen;
+    }
+};
+
+TEST_F(OwnerShareDetail, TheOwnersButtonFollowsTheStateAndTheFlowerStaysInTheBar) {
+    struct Case {
+        const char *state, *text;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"1", "取消分享", true}, Case{"6", "确认下单", true}, Case{"8", "资料待完善", true},
+                          Case{"4", "审核未通过", false}, Case{"2", "已结束", false}}) {
+        SCOPED_TRACE(c.state);
+        auto screen = open(c.state);
+        EXPECT_EQ(screen->actionButton->currentTitle(), c.text);
+        EXPECT_EQ(screen->actionButton->isEnabled(), c.enabled);
+        EXPECT_FALSE(screen->sendFlowersButton->isHidden()) << "shown even when it may not go";
+        EXPECT_FALSE(screen->sendFlowersButton->isEnabled());
+        EXPECT_EQ(screen->activityTableView->numberOfRows(0), 1) << "the collection records above the comments";
+        EXPECT_TRUE(screen->commentCountLabel->isHidden());
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+    EXPECT_TRUE(api.requestsOfType(ApiType::Applicants).empty()) << "no users are loaded";
+    EXPECT_TRUE(api.requestsOfType(ApiType::SystemArguments).empty()) << "no apply rules are asked for";
+
+    auto screen = open("1");
+    ASSERT_TRUE(driver->tap(*screen->actionButton).ok());
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "确定取消本次分享吗？\n取消后不能恢复");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    shot("owner-share-detail");
+}
+
+TEST_F(OwnerShareDetail, AVisitorGoesToTheCardWhateverHisCreditAndSharingRecordsREQ) {
+    auto screen = open("1", "10002");
+    EXPECT_EQ(screen->actionButton->currentTitle(), "立即申请");
+    ASSERT_TRUE(driver->tap(*screen->actionButton).ok());
+    ASSERT_TRUE(afterClock([&] { return PopupContainer::shared()->isShowing(); }, 1));
+    EXPECT_EQ(PopupContainer::shared()->contentView(), screen->confirmView()) << "credit 0 and 9 applications today";
+    PopupContainer::shared()->hide(false);
+    driver->settle();
+
+    WeChatKit::shared()->setWXAppInstalled(true);
+    screen->DidTapOnItemAtIndex(0);
+    EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["type"].asString(), "REQ");
+    EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["id"].asString(), "30430");
+    EXPECT_EQ(USerDefalut::shareInstance()->shareBeansType().asString(), "REQ");
+    withoutSocialApps();
 }
 
 }  // namespace
