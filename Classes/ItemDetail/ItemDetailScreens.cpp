@@ -11,6 +11,7 @@
 #include "ItemDetail/ExhibitionDonationsAddressViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
+#include "ItemDetail/RequestDonationSDetailVC.h"
 #include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/ShareToViewController.h"
 #include "ItemDetail/SuccessDonationDetailViewController.h"
@@ -168,6 +169,12 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      return std::static_pointer_cast<ViewController>(
                          MoreSuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(record));
                  }, "2007"));
+    // The member's own share given through an activity, as his list of shares opens it.
+    registry.add("RequestDonationSDetailVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto share = DonationModel::init();
+        share->itemLocalID = arguments.valueOr("id", "30430");
+        return ScreenOpening{RequestDonationSDetailVC::initWithItemModel(share), ScreenOpening::How::Push};
+    });
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),
                              ScreenOpening::How::Push};
