@@ -133,6 +133,15 @@ class ReceiverCard : public DonationUserListTableHeaderCell {
     }
 };
 
+// Both details start from the finished share's record: its share is the one shown.
+template <class Screen>
+std::shared_ptr<Screen> madeWith(std::shared_ptr<SuccessfulSharedItemModel> model) {
+    auto screen = std::make_shared<Screen>();
+    if (model) screen->itemModel = model->donatedItem;
+    screen->sharedItemModel = std::move(model);
+    return screen;
+}
+
 std::shared_ptr<TableViewCell> rowCell(const std::shared_ptr<View>& content) {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "SuccessReceiverRow");
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
@@ -149,10 +158,7 @@ std::shared_ptr<TableViewCell> rowCell(const std::shared_ptr<View>& content) {
 
 std::shared_ptr<SuccessDonationDetailViewController> SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(
     std::shared_ptr<SuccessfulSharedItemModel> model) {
-    auto screen = std::make_shared<SuccessDonationDetailViewController>();
-    if (model) screen->itemModel = model->donatedItem;
-    screen->sharedItemModel = std::move(model);
-    return screen;
+    return madeWith<SuccessDonationDetailViewController>(std::move(model));
 }
 
 void SuccessDonationDetailViewController::viewDidLoad() {
@@ -307,10 +313,7 @@ void SuccessDonationDetailViewController::didSelectRow(TableView& table, const I
 
 std::shared_ptr<MoreSuccessDonationDetailViewController> MoreSuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(
     std::shared_ptr<SuccessfulSharedItemModel> model) {
-    auto screen = std::make_shared<MoreSuccessDonationDetailViewController>();
-    if (model) screen->itemModel = model->donatedItem;
-    screen->sharedItemModel = std::move(model);
-    return screen;
+    return madeWith<MoreSuccessDonationDetailViewController>(std::move(model));
 }
 
 void MoreSuccessDonationDetailViewController::buildReceiverRows() {
