@@ -69,6 +69,11 @@ class RequestDonationSBaseVC : public Base {
         Base::reloadData();
         if (this->commentCountLabel) this->commentCountLabel->setHidden(true);
     }
+    // The idle field is light grey on the owner's view.
+    void keyboardWillHide(const Notification& notification) override {
+        Base::keyboardWillHide(notification);
+        this->messageTextView()->setBackgroundColor(Color::rgb(244, 244, 244));
+    }
     // Does nothing: the owner shares from the help button.
     void shareButtonDidBut() override {}
     Value collectionEntries() const { return RequestDonationSDetailCell::entriesOf(this->itemModel.get()); }
