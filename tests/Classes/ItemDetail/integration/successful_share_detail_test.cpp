@@ -135,6 +135,14 @@ TEST_F(SuccessDetail, TheSingleVariantShowsTheFirstApprovedReceiverWithBaskAndAd
     EXPECT_EQ(page->receiverAddressLabel()->text(), "王芳\t13910003\n\n上海市上海市漕溪北路18号");
     // How it travelled comes from the receiver's application: the share's detail does not tell.
     EXPECT_EQ(page->whoPayLabel->text(), "运费承担：寄付");
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(afterClock([&] { return ProgressOverlay::allOverlaysFor(*single->view()).empty(); }, 5));
+
+    // The receiver's avatar on the card opens that receiver's home page.
+    single->activityTableView->scrollToRow(IndexPath{0, 0}, TableViewScrollPosition::Top, false);
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*card->avatarButton).ok());
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }, 2));
 }
 
 TEST_F(SuccessDetail, AVisitorSeesNoAddressAndWithoutReceiverTheHomeTapDoesNothing) {
