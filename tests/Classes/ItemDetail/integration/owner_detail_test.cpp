@@ -126,6 +126,24 @@ TEST_F(OwnerDetail, WithoutCollectionsTheCommentsFollowTheHeader) {
     EXPECT_EQ(screen->activityTableView->numberOfSections(), 2);
 }
 
+// The owner's share button does nothing; his help button offers the targets
+// and "关注", which follows the share as the follow button does.
+TEST_F(OwnerDetail, TheShareButtonDoesNothingAndHelpOffersFollow) {
+    withoutSocialApps();
+    api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(ownShare(Value::array())));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->titleLabel->text() == "冬衣<十件>"; }));
+    screen->shareButtonDidBut();
+    afterClock([] { return false; }, 0.5);
+    EXPECT_FALSE(driving::topSheet());
+    screen->helpButtonDidBut();
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driving::topSheet());
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "关注").ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::FocusItem).size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::FocusItem).front().field("key"), "30430");
+}
+
 // The owner's detail of such a share is the share detail over its collection
 // records: the owner's button by state, a visitor's card without the apply
 // rules, the flower always in the bar, and sharing recorded as "REQ".
