@@ -2,6 +2,8 @@
 // time from top to bottom and drawn at scale 2: every row that comes into
 // sight is rebuilt (both pages, the reason with its emoticons laid out) and
 // every frame draws the emoticon pictures of the rows in sight.
+// The applications of a classic share: 200 rows reloaded, every row's height
+// measured (by the list, and on a freshly built row each), then laid out.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,8 +12,11 @@
 
 #include "BenchHome.h"
 #include "Addresses/ItemAddressModel.h"
+#include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/MoreDonationUserListViewController.h"
 #include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
@@ -71,5 +76,61 @@ void BM_ApplicantListScroll(benchmark::State& state) {
     state.counters["rows in sight"] = benchmark::Counter(rowsInSight, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ApplicantListScroll)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Applications as the service's pages give them: reasons of one to three lines.
+std::vector<std::shared_ptr<RequestModel>> applications() {
+    std::vector<std::shared_ptr<RequestModel>> rows;
+    for (int i = 0; i < kApplicants; ++i) {
+        auto row = RequestModel::init();
+        row->itemLocalID = std::to_string(40000 + i);
+        row->state = std::string("1");
+        row->story = std::string(i % 3 == 0 ? "孩子刚学骑车，想要一辆练手，上学路远有辆车能省不少时间，谢谢分享！会好好爱惜的。"
+                                             : "准备明年考研，想要一辆车上下学。");
+        row->itemOwner->nickName = "申请人" + std::to_string(i);
+        row->itemOwner->setUserId(std::to_string(20000 + i));
+        row->addressModel = std::make_shared<ItemAddressModel>();
+        row->addressModel->cityName = "上海市";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::shared_ptr<MoreDonationUserListViewController> shareApplicationsList() {
+    kv::bench::home("itemdetail");
+    RunLoop::main().useManualClock();
+    UserModel::sharedUser()->setUserId(std::string("10001"));
+    auto share = DonationModel::init();
+    share->itemLocalID = "2001";
+    share->donationCount = "3";
+    share->appSuccessNum = "1";
+    share->itemOwner->setUserId(std::string("10001"));
+    return MoreDonationUserListViewController::initWithItemModel(share);
+}
+
+void BM_ShareApplicationsReload(benchmark::State& state) {
+    auto list = shareApplicationsList();
+    list->view()->setFrame(Rect(0, 0, 320, 504));
+    list->rows = applications();
+    auto table = list->tableView();
+    for (auto _ : state) {
+        table->reloadData();
+        table->layoutIfNeeded();
+        benchmark::DoNotOptimize(table->contentSize().height);
+    }
+    state.counters["rows"] = kApplicants;
+}
+BENCHMARK(BM_ShareApplicationsReload)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// As the layout file's rows are measured: each height on a row built for it.
+void BM_ShareApplicationsHeightsOnFreshRows(benchmark::State& state) {
+    const auto rows = applications();
+    for (auto _ : state) {
+        double total = 0;
+        for (const auto& row : rows) total += DonationUserListTableCell().heightForItem(row);
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["rows"] = kApplicants;
+}
+BENCHMARK(BM_ShareApplicationsHeightsOnFreshRows)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -121,7 +121,8 @@ std::shared_ptr<ViewController> AllRequestsViewController::detailFor(const std::
 
 std::shared_ptr<ViewController> AllSuccessfulDonationsViewController::detailFor(const std::shared_ptr<Record>& record) {
     auto success = std::dynamic_pointer_cast<SuccessfulSharedItemModel>(record);
-    return success ? SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(success) : nullptr;
+    // A finished share of the list may have several receivers: the detail shows them all.
+    return success ? MoreSuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(success) : nullptr;
 }
 
 // --- All shares -----------------------------------------------------------------------------------

@@ -103,7 +103,7 @@ void DonationDetailViewController::viewDidLoad() {
 
     // The rules are asked for once in the screen's life, not on every appearance.
     applyRules_ = std::make_shared<ShareApplyRules>();
-    requestSystemData();
+    if (appliesRules()) requestSystemData();
 }
 
 void DonationDetailViewController::requestSystemData() { applyRules_->fetch(); }
@@ -210,6 +210,10 @@ void DonationDetailViewController::applyButtonAction() {
     const bool completeDetails = items::readInteger(Value(items::orEmpty(share->appState))) == 4;
     if (completeDetails && opensDataPageBeforeRules()) {
         gotoActivitysHtmlButtonAction(items::orEmpty(share->reqPutUrl));
+        return;
+    }
+    if (!appliesRules()) {
+        PopupContainer::shared()->showWithContentView(confirmView(), true);
         return;
     }
     std::weak_ptr<ViewController> weak = weak_from_this();

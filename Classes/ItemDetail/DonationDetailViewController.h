@@ -96,6 +96,9 @@ class DonationDetailViewController : public ItemDetailViewController {
     virtual std::string cancelMessage() const;
     // A visitor's tap: `appState` 4 opens the web page before waiting for the rules.
     virtual bool opensDataPageBeforeRules() const { return true; }
+    // Whether a visitor's application passes the apply rules (asked for at
+    // load); without them the card comes at once.
+    virtual bool appliesRules() const { return true; }
     // After a flower went out.
     virtual void flowerSent() {}
     void applyFlowerLook();

@@ -11,8 +11,10 @@
 #include "ItemDetail/ExhibitionDonationsAddressViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
+#include "ItemDetail/RequestDonationSDetailVC.h"
 #include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/ShareToViewController.h"
+#include "ItemDetail/SuccessDonationDetailViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ItemAddressModel.h"
@@ -150,6 +152,29 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      return ScreenOpening{ExhibitionDonationsAddressViewController::initWithSuccessfulItem(finished),
                                           ScreenOpening::How::Push};
                  });
+    // A finished share as the template router (one receiver) or the finished-shares list (all) opens it.
+    auto finished = [](auto make, const char* fallback) {
+        return [make, fallback](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+            auto record = SuccessfulSharedItemModel::init();
+            record->setDonatedItem(DonationModel::init());
+            record->donatedItem->itemLocalID = arguments.valueOr("id", fallback);
+            return ScreenOpening{make(record), ScreenOpening::How::Push};
+        };
+    };
+    registry.add("SuccessDonationDetailViewController", {"id"}, finished([](auto record) {
+                     return std::static_pointer_cast<ViewController>(
+                         SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(record));
+                 }, "2008"));
+    registry.add("MoreSuccessDonationDetailViewController", {"id"}, finished([](auto record) {
+                     return std::static_pointer_cast<ViewController>(
+                         MoreSuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(record));
+                 }, "2007"));
+    // The member's own share given through an activity, as his list of shares opens it.
+    registry.add("RequestDonationSDetailVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto share = DonationModel::init();
+        share->itemLocalID = arguments.valueOr("id", "30430");
+        return ScreenOpening{RequestDonationSDetailVC::initWithItemModel(share), ScreenOpening::How::Push};
+    });
     registry.add("ApplyReasonViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         return ScreenOpening{ApplyReasonViewController::initWithDonationItem(listedShare(arguments, false)),
                              ScreenOpening::How::Push};

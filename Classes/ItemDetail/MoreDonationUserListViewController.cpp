@@ -10,10 +10,12 @@
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/DetailViews.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
+#include "Items/ApplicantRecords.h"
 #include "Items/ItemReadings.h"
 #include "Items/RequestModel.h"
 #include "Personal/OtherCommuntiyViewController.h"
@@ -27,12 +29,14 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TextField.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -93,8 +97,23 @@ void MoreDonationUserListViewController::viewDidLoad() {
         });
         done_->setEnabled(false);
         navigationItem()->setRightBarButtonItem(done_);
+        if (RightButtomEnable) RightButtomEnable(false);
     }
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    keyboardObservers_.observe(kKeyboardWillHideNotification, [weakSelf](const Notification&) {
+        if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weakSelf.lock())) self->keyBoardHide();
+    });
     loadPage(1);
+}
+
+void MoreDonationUserListViewController::setNeedReloadData(bool reload) {
+    needReloadData = reload;
+    refreshData();
+}
+
+void MoreDonationUserListViewController::keyBoardHide() {
+    if (SendMessageBtn && isHideChatinputView) SendMessageBtn(false);
+    isHideChatinputView = false;
 }
 
 // The reason card belongs to this list: it does not stay over the next screen.
@@ -301,6 +320,7 @@ long MoreDonationUserListViewController::piecesLeft() const {
 
 void MoreDonationUserListViewController::setDoneEnabled(bool enabled) {
     if (done_) done_->setEnabled(enabled);
+    if (RightButtomEnable) RightButtomEnable(enabled);
 }
 
 void MoreDonationUserListViewController::shareChangeOpenStatus(long row) {
@@ -353,6 +373,8 @@ void MoreDonationUserListViewController::buildReasonView() {
 
 void MoreDonationUserListViewController::shareToSelectedUser() {
     if (!reasonView_) buildReasonView();
+    isHideChatinputView = true;
+    if (SendMessageBtn) SendMessageBtn(true);
     PopupContainer::shared()->showWithContentView(reasonView_, true);
     reasonText_->becomeFirstResponder();
 }
@@ -372,14 +394,8 @@ void MoreDonationUserListViewController::textViewDidChange(TextView& field) {
 void MoreDonationUserListViewController::dismissShareReasonView() {
     PopupContainer::shared()->hide(true);
     if (reasonText_) reasonText_->resignFirstResponder();
-    std::vector<std::shared_ptr<RequestModel>> picked;
     std::string ids;
-    for (const auto& id : picks) {
-        auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return text(row->itemLocalID) == id; });
-        if (found == rows.end()) continue;
-        picked.push_back(*found);
-        ids += (ids.empty() ? "" : ",") + id;
-    }
+    const auto picked = pickedApplications(ids);
     if (picked.empty() || !itemModel) return;
     auto booking = ExpressInfoViewController::init();
     booking->setDonationModel(itemModel);
@@ -401,6 +417,33 @@ void MoreDonationUserListViewController::dismissShareReasonView() {
             if (booking->faceShareButton) booking->faceShareButton->setEnabled(single);
         },
         this);
+}
+
+std::vector<std::shared_ptr<RequestModel>> MoreDonationUserListViewController::pickedApplications(std::string& ids) const {
+    std::vector<std::shared_ptr<RequestModel>> picked;
+    ids.clear();
+    for (const auto& id : picks) {
+        auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return text(row->itemLocalID) == id; });
+        if (found == rows.end()) continue;
+        picked.push_back(*found);
+        ids += (ids.empty() ? "" : ",") + id;
+    }
+    return picked;
+}
+
+void MoreDonationUserListViewController::friendSettingBarButtonAction() {
+    if (!itemModel || !navigationController()) return;
+    std::string ids;
+    (void)pickedApplications(ids);
+    // The ids go straight to the receiver page: nothing is left in the defaults.
+    auto receivers = MoreRecevicerInfoViewController::init();
+    receivers->donationLocalIDStr = ids;
+    receivers->donation = itemModel;
+    std::weak_ptr<MoreRecevicerInfoViewController> weakReceivers = receivers;
+    receivers->confirmBlock = [weakReceivers] {
+        if (auto shown = weakReceivers.lock()) shown->moreApproveRequestWithBookTime(std::nullopt);
+    };
+    navigationController()->pushViewController(receivers, true);
 }
 
 void MoreDonationUserListViewController::approvePicks(const std::string& ids,
@@ -482,6 +525,71 @@ void MoreDonationUserListViewController::sendMessageButtonDiDPressed(long row) {
     auto application = applicationAt(row);
     if (!application || !itemModel || isCurrentUser(applicantId(*application))) return;
     detail_views::writeLetterAbout(itemModel->title, text(application->itemOwner->nickName), applicantId(*application));
+    isHideChatinputView = true;
+    if (SendMessageBtn) {
+        SendMessageBtn(true);
+        isHideChatinputView = false;
+    }
+}
+
+void MoreDonationUserListViewController::sendMessageToUser(std::shared_ptr<ApplyingUserModel> user) {
+    attendToShareUser = std::move(user);
+    if (!attendToShareUser) return;
+    // Low enough that "发送" stays above the keyboard of the text below the title.
+    messageCard_ = std::make_shared<View>(Rect{20, 120, 280, 170});
+    messageCard_->setBackgroundColor(Color::rgb(245, 240, 235));
+    messageCard_->layer()->setCornerRadius(4);
+    auto bordered = [](View& field) {
+        field.layer()->setBorderWidth(1);
+        field.layer()->setBorderColor(Color::rgb(220, 220, 220));
+        field.layer()->setCornerRadius(3);
+        field.setBackgroundColor(Color::white());
+    };
+    messageTitle_ = std::make_shared<TextField>(Rect{10, 10, 260, 30});
+    messageTitle_->setTag(897);
+    messageTitle_->setPlaceholder("输入标题吧");
+    messageTitle_->setText("关于（" + (itemModel ? itemModel->title : std::string()) + "）");
+    bordered(*messageTitle_);
+    messageCard_->addSubview(messageTitle_);
+    messageText_ = std::make_shared<TextView>(Rect{10, 48, 260, 70});
+    messageText_->setTag(898);
+    messageText_->setFont(Font::system(15));
+    bordered(*messageText_);
+    messageCard_->addSubview(messageText_);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto button = [&](const char* title, double x, void (MoreDonationUserListViewController::*action)()) {
+        auto made = std::make_shared<Button>(Rect{x, 126, 80, 25});
+        made->setBackgroundImage(Image::named("start_share_button"));
+        made->setTitle(std::string(title));
+        made->setTitleColor(Color::white());
+        made->addTarget(
+            [weak, action](Control&) {
+                if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock())) ((*self).*action)();
+            },
+            ControlEvents::TouchUpInside);
+        messageCard_->addSubview(made);
+    };
+    button("发送", 40, &MoreDonationUserListViewController::buttonActionConfirmSendMessage);
+    button("取消", 160, &MoreDonationUserListViewController::buttonActionCancelSendMessage);
+    PopupContainer::shared()->showWithContentView(messageCard_, true);
+}
+
+void MoreDonationUserListViewController::buttonActionCancelSendMessage() { PopupContainer::shared()->hide(true); }
+
+void MoreDonationUserListViewController::buttonActionConfirmSendMessage() {
+    if (!attendToShareUser || !messageCard_) return;
+    ProgressOverlay::showAddedTo(*view(), true);
+    const std::string content = messageText_->text();
+    const std::string title = messageTitle_->text();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto addressee = attendToShareUser;
+    PopupContainer::shared()->hide(true, [weak, addressee, content, title] {
+        addressee->sendMessage(content, title, [weak](bool sent) {
+            auto self = weak.lock();
+            if (self) ProgressOverlay::hideAllFor(*self->view(), true);
+            Tool::showTipsOnViewWithText(sent ? "发送成功" : "发送失败");
+        });
+    });
 }
 
 void MoreDonationUserListViewController::cheakRecommentVC(long) {

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "Foundation/ItemTableViewController.h"
+#include "foundation/NotificationCenter.h"
 #include "ui/TextView.h"
 
 namespace kv {
 
+class ApplyingUserModel;
 class BarButtonItem;
 class Button;
 class DonationModel;
@@ -27,6 +29,7 @@ class ExpressInfoViewController;
 class Label;
 class MarkupLabel;
 class RequestModel;
+class TextField;
 
 class MoreDonationUserListViewController : public ItemTableViewController, protected TextViewDelegate {
   public:
@@ -68,6 +71,8 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     void shareToSelectedUser();
     // Confirms the reason: the booking screen comes a second later.
     virtual void dismissShareReasonView();
+    // The picks that are still listed, and their ids joined by ",".
+    std::vector<std::shared_ptr<RequestModel>> pickedApplications(std::string& ids) const;
     // What the booking screen runs for the picks.
     void approvePicks(const std::string& ids, const std::vector<std::shared_ptr<RequestModel>>& picked);
     void sendMessageButtonDiDPressed(long row);
@@ -77,6 +82,27 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     // The page that explains the recommendation index.
     void cheakRecommentVC(long row);
     static void virtualAddrInfoButtonDidPressed();
+
+    // For a screen that embeds the list: the done button's state follows the
+    // picks; its own input bar steps aside (YES) while a letter or the
+    // reason is open, and comes back (NO) when the keyboard goes down.
+    std::function<void(bool)> RightButtomEnable;
+    std::function<void(bool)> SendMessageBtn;
+    bool isHideChatinputView = false;
+    bool needReloadData = false;
+    void setNeedReloadData(bool reload);
+    void keyBoardHide();
+    // The receiver page for the picks, confirmed as the booking's confirm is.
+    void friendSettingBarButtonAction();
+    // A letter to one applicant in a card of its own: a title (preset "关于（title）")
+    // and a text, "发送" and "取消"; sent without an item.
+    void sendMessageToUser(std::shared_ptr<ApplyingUserModel> user);
+    void buttonActionConfirmSendMessage();
+    void buttonActionCancelSendMessage();
+    std::shared_ptr<ApplyingUserModel> attendToShareUser;
+    const std::shared_ptr<View>& messageCard() const { return messageCard_; }
+    const std::shared_ptr<TextField>& messageTitleField() const { return messageTitle_; }
+    const std::shared_ptr<TextView>& messageTextView() const { return messageText_; }
 
     const std::shared_ptr<BarButtonItem>& doneButton() const { return done_; }
     const std::shared_ptr<Label>& emptyTipsLabel() const { return emptyTips_; }
@@ -121,6 +147,10 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     std::shared_ptr<TextView> reasonText_;
     std::shared_ptr<Button> reasonConfirm_;
     std::shared_ptr<class DonationUserListTableCell> measuring_;  // a row built only to measure heights
+    std::shared_ptr<View> messageCard_;
+    std::shared_ptr<TextField> messageTitle_;
+    std::shared_ptr<TextView> messageText_;
+    ObserverSet keyboardObservers_;
     bool loading_ = false;
 };
 

@@ -16,7 +16,9 @@
 #include "Shell/UserModel.h"
 #include "foundation/Format.h"
 #include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
 #include "ui/ActivityIndicatorView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageLoading.h"
@@ -25,6 +27,8 @@
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -32,6 +36,8 @@ namespace kv {
 namespace {
 
 constexpr double kWidth = 320;
+// Set by the guide pages when the app starts for the first time.
+constexpr const char* kNewUserFirstLoginKey = "newUserFirstLoginKey";
 constexpr double kTitleWidth = 300;
 const Color kChannelRed = Color::rgb(232, 58, 22);
 
@@ -65,6 +71,32 @@ moreShareDetailViewController::~moreShareDetailViewController() {
     stopTimer();
     RunLoop::main().cancelPerforms(this);
     if (popover_) popover_->setDelegate(nullptr);
+    // The hint lives on the window: it leaves with the screen.
+    if (introduce_) introduce_->removeFromSuperview();
+}
+
+void moreShareDetailViewController::AddIntroduceAnimation() {
+    auto defaults = UserDefaults::standard();
+    const bool firstVisit = defaults->boolForKey(kNewUserFirstLoginKey);
+    (void)defaults->setBool(false, kNewUserFirstLoginKey);
+    auto app = Application::shared();
+    auto window = app ? app->keyWindow() : nullptr;
+    if (!firstVisit || !window || introduce_) return;
+    introduce_ = std::make_shared<ImageView>(window->bounds());
+    introduce_->setImage(Image::named("Share_Donation_Introduce_Page"));
+    introduce_->setUserInteractionEnabled(true);
+    introduce_->setAccessibilityLabel("新手引导");
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    introduce_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto self = std::static_pointer_cast<moreShareDetailViewController>(weak.lock())) self->imageViewDismiss();
+    }));
+    window->addSubview(introduce_);
+}
+
+void moreShareDetailViewController::imageViewDismiss() {
+    if (!introduce_) return;
+    introduce_->removeFromSuperview();
+    introduce_.reset();
 }
 
 std::shared_ptr<DonationModel> moreShareDetailViewController::share() const {

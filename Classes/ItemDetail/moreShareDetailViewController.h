@@ -65,6 +65,11 @@ class moreShareDetailViewController : public BaseCommentViewController, protecte
     void refreshAuctionTime();
     void reloadShareDonationImage();
     void presentBottomView() { presentCommentView(); }
+    // The first-visit hint over the whole window, shown at most once (after
+    // the guide pages); a tap on it takes it away.
+    void AddIntroduceAnimation();
+    void imageViewDismiss();
+    const std::shared_ptr<ImageView>& introduceView() const { return introduce_; }
 
     // What the screen shows, for the tests and the tour.
     std::shared_ptr<BarButtonItem> rightBarButtonItem();
@@ -117,6 +122,7 @@ class moreShareDetailViewController : public BaseCommentViewController, protecte
     std::shared_ptr<PopoverView> popover_;
     std::vector<share_detail::Entry> entries_;
     std::shared_ptr<Timer> timer_;
+    std::shared_ptr<ImageView> introduce_;
     std::shared_ptr<LumenImageViewerDatasource> photoSource_;
     bool praisePending_ = false;
     std::string countdown_;

@@ -37,16 +37,17 @@ inline std::shared_ptr<TemplateModel> makeTemplate(const std::string& type, cons
 // "<screen class>:<id>" of a template's target screen; empty for any other screen.
 inline std::string describeTarget(const std::shared_ptr<ViewController>& screen) {
     if (!screen) return "";
+    // A finished share's detail is a share detail too: it is told first.
+    if (auto s = std::dynamic_pointer_cast<SuccessDonationDetailViewController>(screen)) {
+        auto share = s->sharedItemModel ? s->sharedItemModel->donatedItem : nullptr;
+        return share && s->itemModel == share ? "success:" + share->itemLocalID.value_or("") : "success:?";
+    }
     if (auto s = std::dynamic_pointer_cast<DonationDetailViewController>(screen)) {
         auto share = std::dynamic_pointer_cast<DonationModel>(s->itemModel);
         return share ? "share:" + share->itemLocalID.value_or("") : "share:?";
     }
     if (auto s = std::dynamic_pointer_cast<ApplyingDetailViewController>(screen)) {
         return s->itemModel() ? "request:" + s->itemModel()->itemLocalID.value_or("") : "request:?";
-    }
-    if (auto s = std::dynamic_pointer_cast<SuccessDonationDetailViewController>(screen)) {
-        auto share = s->successfulSharedItemModel() ? s->successfulSharedItemModel()->donatedItem : nullptr;
-        return share && s->itemModel() == share ? "success:" + share->itemLocalID.value_or("") : "success:?";
     }
     if (auto s = std::dynamic_pointer_cast<CalendarDetailViewController>(screen)) {
         auto activity = std::dynamic_pointer_cast<ActivitysMOdel>(s->itemModel);

@@ -14,12 +14,15 @@
 #include "Foundation/PullingDelegate.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
+#include "Items/ApplicantRecords.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Support/ComplainViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/TextField.h"
 #include "ui/MarkupLabel.h"
 #include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
@@ -371,6 +374,112 @@ TEST_F(ShareApplicants, TheTwinHandsTheShareToTheRowsApplicantAndShowsTheSuccess
     afterClock([] { return false; }, 0.5);  // the alert has come in
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     EXPECT_TRUE(afterClock([&] { return driver->showsText("您已成功送出分享!"); }, 3)) << "the success page";
+}
+
+// An embedding screen hears the done button's state and when to put its own
+// input bar aside and back; asking for a reload loads page 1 again.
+TEST_F(ShareApplicants, TheEmbeddingHooksFollowThePicksTheReasonAndTheKeyboard) {
+    api.answer(ApiType::Applicants, page({4001, 4003, 4004}));
+    list = MoreDonationUserListViewController::initWithItemModel(share("3", "0"));
+    std::vector<bool> doneStates, barAside;
+    list->RightButtomEnable = [&](bool enabled) { doneStates.push_back(enabled); };
+    list->SendMessageBtn = [&](bool aside) { barAside.push_back(aside); };
+    push(list);
+    ASSERT_TRUE(until([&] { return list->rows.size() == 3; }));
+    settlePages();
+    ASSERT_FALSE(doneStates.empty());
+    EXPECT_FALSE(doneStates.front()) << "the done button starts disabled";
+    doneStates.clear();
+    pick(0);
+    pick(0);
+    EXPECT_EQ(doneStates, (std::vector<bool>{true, false}));
+
+    list->shareToSelectedUser();
+    driver->settle();
+    EXPECT_EQ(barAside, (std::vector<bool>{true})) << "the reason puts the bar aside";
+    NotificationCenter::defaultCenter().post(kKeyboardWillHideNotification);
+    NotificationCenter::defaultCenter().post(kKeyboardWillHideNotification);
+    EXPECT_EQ(barAside, (std::vector<bool>{true, false})) << "and the keyboard going down brings it back, once";
+    PopupContainer::shared()->hide(false);
+
+    const auto pages = api.requestsOfType(ApiType::Applicants).size();
+    list->setNeedReloadData(true);
+    EXPECT_TRUE(list->needReloadData);
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::Applicants).size() == pages + 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "1");
+}
+
+// The receiver page for the picks, reached directly: it gets the share and the
+// ids still listed, in the order picked, and the defaults stay untouched.
+TEST_F(ShareApplicants, TheReceiverPageForThePicksGetsTheirIdsDirectly) {
+    api.answer(ApiType::Applicants, page({4001, 4003, 4004, 4005}));
+    auto shown = share("3", "0");
+    open(shown);
+    pick(2);
+    pick(0);
+    PopupContainer::shared()->hide(false);
+    driver->settle();
+    (void)UserDefaults::standard()->setObject(Value("9999"), "itemLocalIDStr");
+    list->friendSettingBarButtonAction();
+    afterClock([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }, 2);
+    auto receivers = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(receivers);
+    EXPECT_EQ(receivers->donationLocalIDStr, "4004,4001");
+    EXPECT_EQ(receivers->donation, shown);
+    EXPECT_TRUE(receivers->requestModelArr.empty());
+    EXPECT_TRUE(receivers->confirmBlock);
+    EXPECT_EQ(UserDefaults::standard()->objectForKey("itemLocalIDStr").asString(), "9999");
+    UserDefaults::standard()->removeObjectForKey("itemLocalIDStr");
+}
+
+// The letter card to one applicant: the title preset with the share's title,
+// sent without an item, "发送成功" or "发送失败" told; "取消" sends nothing.
+TEST_F(ShareApplicants, TheLetterCardSendsTitleAndTextAndTellsTheOutcome) {
+    api.answer(ApiType::Applicants, page({4001}));
+    open(share("1", "0"));
+    auto applicant = std::make_shared<ApplyingUserModel>();
+    applicant->setUserId(std::string("u4001"));
+    applicant->nickName = "申请人1";
+
+    list->sendMessageToUser(applicant);
+    afterClock([&] { return list->messageCard() && list->messageCard()->window(); }, 1);
+    EXPECT_EQ(list->messageTitleField()->text(), "关于（九成新儿童自行车）");
+    EXPECT_EQ(list->messageTitleField()->placeholder(), "输入标题吧");
+    afterClock([] { return false; }, 0.4);
+    shot("share-applicants-letter-card");
+    ASSERT_TRUE(driver->tap("取消").ok());
+    afterClock([&] { return !list->messageCard()->window(); }, 1);
+    EXPECT_TRUE(api.requestsOfType(ApiType::SendLetter).empty());
+
+    struct Case {
+        ScriptedAnswer answer;
+        const char* told;
+    };
+    const Case cases[] = {{ScriptedAnswer::envelope(), "发送成功"},
+                          {ScriptedAnswer::envelope(Value::dictionary(), 0, "对方拒收站内信"), "发送失败"},
+                          {ScriptedAnswer::drop(), "发送失败"},
+                          {ScriptedAnswer::truncatedJson(), "发送失败"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        api.answer(ApiType::SendLetter, c.answer);
+        list->sendMessageToUser(applicant);
+        afterClock([&] { return list->messageCard()->window() != nullptr; }, 1);
+        list->messageTextView()->becomeFirstResponder();
+        ASSERT_TRUE(driving::typeText("周末方便来取吗？").ok());
+        driver->settle();
+        const auto tapped = driver->tap("发送");
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] { return driver->showsText(c.told); }, 20));
+        EXPECT_TRUE(afterClock([&] { return ProgressOverlay::allOverlaysFor(*list->view()).empty(); }, 1))
+            << "the overlay goes with the answer";
+        afterClock([] { return false; }, 2);
+    }
+    const auto sent = api.requestsOfType(ApiType::SendLetter);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].field("toUser"), "u4001");
+    EXPECT_EQ(sent[0].field("title"), "关于（九成新儿童自行车）");
+    EXPECT_EQ(sent[0].field("content"), "周末方便来取吗？");
+    EXPECT_FALSE(sent[0].field("key")) << "a letter without an item";
 }
 
 }  // namespace

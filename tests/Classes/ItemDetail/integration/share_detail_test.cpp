@@ -17,6 +17,7 @@
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -213,6 +214,40 @@ TEST_F(ShareDetail, AppearingAfterAnApplicationShowsTheServersState) {
     EXPECT_EQ(screen->stampView()->image(), Image::named("FinishSupplyViewBK"));
     EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报"}));
     shot("share-detail-applied");
+}
+
+// The hint over the window shows once, after the guide pages asked for it;
+// a tap takes it away, and it leaves with the screen.
+TEST_F(ShareDetail, TheIntroductionShowsOnceAfterTheGuideAndLeavesWithTheScreen) {
+    answerDetail({});
+    open();
+    auto defaults = UserDefaults::standard();
+    (void)defaults->removeObjectForKey("newUserFirstLoginKey");
+    screen->AddIntroduceAnimation();
+    EXPECT_FALSE(screen->introduceView()) << "nothing without the guide's flag";
+
+    (void)defaults->setBool(true, "newUserFirstLoginKey");
+    screen->AddIntroduceAnimation();
+    ASSERT_TRUE(screen->introduceView());
+    EXPECT_EQ(screen->introduceView()->superview(), window.get());
+    EXPECT_EQ(screen->introduceView()->frame(), window->bounds());
+    EXPECT_FALSE(defaults->boolForKey("newUserFirstLoginKey"));
+    driver->settle();
+    shot("share-detail-introduction");
+    ASSERT_TRUE(driver->tap(*screen->introduceView()).ok());
+    driver->settle();
+    EXPECT_FALSE(screen->introduceView());
+    screen->AddIntroduceAnimation();
+    EXPECT_FALSE(screen->introduceView()) << "at most once";
+
+    // Still over the window when the screen goes: it goes too.
+    (void)defaults->setBool(true, "newUserFirstLoginKey");
+    screen->AddIntroduceAnimation();
+    std::weak_ptr<View> hint = screen->introduceView();
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    screen.reset();
+    ASSERT_TRUE(afterClock([&] { return !hint.lock() || !hint.lock()->superview(); }, 2));
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// The owner's view of one of his shares given through an activity: the item
+// detail base with, above the comments, one row per collection record of the
+// share (who asked for it, the theme, the phone and where it must go). It
+// loads no users, shows no comment counter, forgets the item being shared
+// when it loads, and its share button does nothing (its help button shares,
+// recording the share with the bean type "REQ").
+// It is written over its base, so that the owner's detail of such a share
+// (`RequestDonationSDetailVC`) is the share detail with these differences.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Foundation/CUserInfoDTO.h"
+#include "ItemDetail/DetailViews.h"
+#include "ItemDetail/ItemDetailViewController.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace kv {
+
+class ImageView;
+
+// One collection record: the requester's avatar and name, the theme, the phone
+// and the delivery address.
+class RequestDonationSDetailCell : public TableViewCell {
+  public:
+    static constexpr const char* kIdentifier = "RequestDonationSDetailCell";
+    static constexpr double kHeight = 112;
+
+    explicit RequestDonationSDetailCell(const std::string& identifier = kIdentifier);
+    // Fills every label from one entry of the share's "collectionInfos".
+    void setEntry(const Value& entry);
+    static std::string addressText(const Value& entry);
+    // The dictionaries among the item's collection records.
+    static Value entriesOf(const ItemModel* item);
+
+    std::shared_ptr<ImageView> headImg;
+    std::shared_ptr<Label> nameLbl;
+    std::shared_ptr<Label> topLbl;
+    std::shared_ptr<Label> phoneLbl;
+    std::shared_ptr<Label> addressLbl;
+};
+
+template <class Base = ItemDetailViewController>
+class RequestDonationSBaseVC : public Base {
+  public:
+    static constexpr long kCollectionSection = 0;
+    static constexpr long kCommentSection = 1;
+
+    void viewDidLoad() override {
+        Base::viewDidLoad();
+        detail_views::fitTableAboveBar(*this);
+        this->activityTableView->registerCell(RequestDonationSDetailCell::kIdentifier, [](const std::string& identifier) {
+            return std::make_shared<RequestDonationSDetailCell>(identifier);
+        });
+        // No comment counter on the owner's view.
+        this->commentCountLabel->setHidden(true);
+        // A share started from another screen is not this one's to reward.
+        if (auto cache = CUserInfoDTO::instance()) cache->clearShareDic();
+    }
+    // The item and its comments; no users.
+    void refreshData() override {
+        if (!this->isViewLoaded()) return;
+        this->refreshItemInfo();
+        this->refreshComments();
+    }
+    void reloadData() override {
+        Base::reloadData();
+        if (this->commentCountLabel) this->commentCountLabel->setHidden(true);
+    }
+    // The idle field is light grey on the owner's view.
+    void keyboardWillHide(const Notification& notification) override {
+        Base::keyboardWillHide(notification);
+        this->messageTextView()->setBackgroundColor(Color::rgb(244, 244, 244));
+    }
+    // Does nothing: the owner shares from the help button.
+    void shareButtonDidBut() override {}
+    Value collectionEntries() const { return RequestDonationSDetailCell::entriesOf(this->itemModel.get()); }
+
+  protected:
+    bool showsOwnerLevel() const override { return true; }
+    long numberOfSections(TableView&) override { return 2; }
+    long numberOfRows(TableView& table, long section) override {
+        if (section == kCollectionSection) return static_cast<long>(collectionEntries().size());
+        return Base::numberOfRows(table, section);
+    }
+    double heightForRow(TableView& table, const IndexPath& path) override {
+        if (path.section == kCollectionSection) return RequestDonationSDetailCell::kHeight;
+        return Base::heightForRow(table, path);
+    }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) override {
+        if (path.section != kCollectionSection) return Base::cellForRow(table, path);
+        auto cell = std::static_pointer_cast<RequestDonationSDetailCell>(
+            table.dequeueReusableCell(RequestDonationSDetailCell::kIdentifier));
+        const Value entries = collectionEntries();
+        if (path.row >= 0 && static_cast<std::size_t>(path.row) < entries.size())
+            cell->setEntry(entries[static_cast<std::size_t>(path.row)]);
+        return cell;
+    }
+    // Only comments react; a collection row does nothing.
+    void didSelectRow(TableView& table, const IndexPath& path) override {
+        if (path.section == kCollectionSection) {
+            table.deselectRow(path, false);
+            return;
+        }
+        Base::didSelectRow(table, path);
+    }
+};
+
+}  // namespace kv
