@@ -50,7 +50,13 @@ std::string CommentBaseVC::rulesShownKey() {
 Value CommentBaseVC::comments() const {
     Value list = Value::array();
     if (itemModel && itemModel->comments)
-        for (const auto& entry : *itemModel->comments) list.append(entry.value());
+        for (const auto& entry : *itemModel->comments) {
+            // A share's comment page nests each comment under "commentInfo" (with the comment it
+            // answers beside it); other pages send the comment itself. The rows read the comment.
+            const Value element = entry.value();
+            const Value& info = element["commentInfo"];
+            list.append(info.isDictionary() && !info.empty() ? info : element);
+        }
     return list;
 }
 
