@@ -54,8 +54,12 @@ class RequestDonationSBaseVC : public Base {
         this->activityTableView->registerCell(RequestDonationSDetailCell::kIdentifier, [](const std::string& identifier) {
             return std::make_shared<RequestDonationSDetailCell>(identifier);
         });
-        // No comment counter on the owner's view.
+        // No comment counter on the owner's view, nor its room in the header.
         this->commentCountLabel->setHidden(true);
+        Rect header = this->headerView->frame();
+        header.size.height -= this->commentCountLabel->frame().maxY() - this->payFocuseButton->frame().maxY();
+        this->headerView->setFrame(header);
+        this->activityTableView->setTableHeaderView(this->headerView);
         // A share started from another screen is not this one's to reward.
         if (auto cache = CUserInfoDTO::instance()) cache->clearShareDic();
     }
