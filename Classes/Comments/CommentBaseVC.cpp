@@ -81,6 +81,15 @@ void CommentBaseVC::viewDidLoad() {
     messageTextView()->layer()->setBorderWidth(1);
     messageTextView()->layer()->setBorderColor(Color::white(0.9));
     setHiddenSendMessageView(false);
+    fitTableAboveBar();
+}
+
+void CommentBaseVC::fitTableAboveBar() {
+    if (!activityTableView) return;
+    const Rect bounds = view()->bounds();
+    const double bar = sendMessageView()->isHidden() ? 0 : kBarHeight;
+    activityTableView->setFrame({0, 0, bounds.size.width, bounds.size.height - bar});
+    activityTableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
 }
 
 void CommentBaseVC::viewWillAppear(bool animated) {

@@ -53,14 +53,10 @@ std::string ItemDetailViewController::placeText(const ItemModel& item) {
 void ItemDetailViewController::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     buildHeader();
-    if (offersItemActions() && buildsCommentBar()) {
-        buildCommentBar();
-        Rect table = activityTableView->frame();
-        table.size.height -= kBarHeight;
-        activityTableView->setFrame(table);
-    }
+    if (offersItemActions() && buildsCommentBar()) buildCommentBar();
     // Without comments, praise and follow the item offers no bar to wait on.
     setHiddenSendMessageView(!offersItemActions());
+    fitTableAboveBar();
 }
 
 // --- The comment bar ------------------------------------------------------------------------------

@@ -50,7 +50,6 @@ class RequestDonationSBaseVC : public Base {
 
     void viewDidLoad() override {
         Base::viewDidLoad();
-        detail_views::fitTableAboveBar(*this);
         this->activityTableView->registerCell(RequestDonationSDetailCell::kIdentifier, [](const std::string& identifier) {
             return std::make_shared<RequestDonationSDetailCell>(identifier);
         });

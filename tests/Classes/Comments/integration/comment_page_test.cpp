@@ -79,6 +79,20 @@ TEST_F(CommentPageTest, FailedPostKeepsTheTypedText) {
     EXPECT_TRUE(screen->messageTextView()->isEditable());
 }
 
+TEST_F(CommentPageTest, TheLastCommentScrollsFullyAboveTheBar) {
+    Value many = Value::array();
+    for (int i = 1; i <= 15; ++i)
+        many.append(Value::dictionary({{"content", "第" + std::to_string(i) + "条评论"}, {"userid", "10002"},
+                                       {"true_name", "阿梅"}, {"id", "n" + std::to_string(i)},
+                                       {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}}));
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 15}, {"comments", many}})));
+    screen->refreshComments();
+    ASSERT_TRUE(until([&] { return screen->comments().size() == 15; }));
+    EXPECT_LE(lastRowBelowBar(*screen->activityTableView, *screen->sendMessageView()), 0);
+    screenshot("campaign-comments-at-the-end");
+}
+
 TEST_F(CommentPageTest, RulesAlertOncePerVersion) {
     (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
     const auto before = AlertView::visibleAlerts().size();
