@@ -22,6 +22,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -208,6 +209,10 @@ std::shared_ptr<TableViewCell> CommentBaseVC::cellForRow(TableView&, const Index
     cell->replyCommentButton->setHidden(isMine(comment));
     cell->complaintButton->setHidden(isMine(comment));
     std::weak_ptr<ViewController> weak = shared_from_this();
+    cell->avatarView->setUserInteractionEnabled(true);
+    cell->avatarView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, comment](GestureRecognizer&) {
+        if (auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock())) self->gotoCommentPersonalCenter(comment);
+    }));
     cell->complaintButton->addTarget(
         [weak, comment](Control&) {
             if (auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock())) self->complaintByComment(comment);
@@ -244,7 +249,7 @@ void CommentBaseVC::complaintByComment(const Value& comment) {
 }
 
 void CommentBaseVC::gotoCommentPersonalCenter(const Value& comment) {
-    openCommenterHome(*this, comment);
+    openCommenterHome(*this, comment, "true_name");
 }
 
 void CommentBaseVC::replyCommentByCommentWithCell(ItemDetailCommentCell& cell) {

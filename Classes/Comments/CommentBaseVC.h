@@ -43,7 +43,8 @@ class CommentBaseVC : public SendMessageBaseViewController,
     void replyCommentByCommentWithCell(ItemDetailCommentCell& cell) override;
     void startReply(const Value& comment);
     void complaintByComment(const Value& comment);
-    void gotoCommentPersonalCenter(const Value& comment);
+    // The commenter's home page, named by the comment's "true_name".
+    virtual void gotoCommentPersonalCenter(const Value& comment);
     void showCommentMenu(long row);
     // Posting: the placeholder of a reply, the marker and the typed text.
     void sendMessageBtnDidPressed();

@@ -237,7 +237,7 @@ void ItemDetailViewController::showShareSheet(std::vector<ShareSheetAction> acti
         [weak](long index) {
             if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) self->DidTapOnItemAtIndex(index);
         },
-        std::move(actions));
+        std::move(actions), shareSheetCaption());
 }
 
 void ItemDetailViewController::shareButtonDidBut() { showShareSheet(shareSheetActions(false)); }

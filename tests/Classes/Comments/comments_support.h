@@ -76,15 +76,18 @@ class ScreenFixture : public ::testing::Test {
         }
         return done();
     }
-    // Drags the list up with a finger until it rests at its end; then answers
-    // how far the last row's bottom runs below the top of `bar` (none or less:
-    // the whole row is in reach).
-    static double lastRowBelowBar(TableView& table, const View& bar) {
-        double offset = -1;
-        for (int i = 0; i < 30 && table.contentOffset().y != offset; ++i) {
-            offset = table.contentOffset().y;
+    // Drags the list up with a finger until it rests at its end (also after
+    // late answers grew it); then answers how far the last row's bottom runs
+    // below the top of `bar` (none or less: the whole row is in reach).
+    double lastRowBelowBar(TableView& table, const View& bar) {
+        Point offset{-1, -1};
+        Size content;
+        for (int i = 0; i < 30 && (table.contentOffset() != offset || table.contentSize() != content); ++i) {
+            offset = table.contentOffset();
+            content = table.contentSize();
             dragScrollView(table, {0, -500}, {0, 0});
             settleScrolling(table);
+            driver->settle();
         }
         const long section = table.numberOfSections() - 1;
         const long row = table.numberOfRows(section) - 1;

@@ -555,6 +555,7 @@ TEST_F(ClassicDetail, TheLastCommentScrollsFullyAboveTheBar) {
     answerComments(12);
     auto shown = open({});
     ASSERT_TRUE(until([&] { return shown->activityTableView->numberOfRows(0) == 12; }));
+    answerComments(0);  // a pull past the end finds no more
     EXPECT_LE(lastRowBelowBar(*shown->activityTableView, *shown->sendMessageView()), 0);
     shot("classic-detail-last-comment");
 }

@@ -31,7 +31,7 @@ class DetailFixture : public comments_test::LoopbackFixture {
         api.answer(ApiType::ShareComments,
                    ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
     }
-    // A first comment page of `count` comments, more than a screen holds,
+    // A comment page of `count` comments (more than a screen holds, or none),
     // each nested in its entry as the service sends a share's comments.
     void answerComments(int count) {
         Value comments = Value::array();

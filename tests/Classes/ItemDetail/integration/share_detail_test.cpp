@@ -68,6 +68,7 @@ TEST_F(ShareDetail, TheLastCommentScrollsFullyAboveTheBar) {
     open();
     auto table = screen->commentTableView();
     ASSERT_TRUE(until([&] { return table->numberOfRows(table->numberOfSections() - 1) >= 12; }));
+    answerComments(0);  // a pull past the end finds no more
     EXPECT_LE(lastRowBelowBar(*table, *screen->chatInputView), 0);
     shot("share-detail-last-comment");
 }
