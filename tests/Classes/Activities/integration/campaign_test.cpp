@@ -271,6 +271,45 @@ TEST_F(Campaign, ARefusedLoginLeavesTheTextInTheUnlockedBar) {
     EXPECT_EQ(requests(ApiType::PostComment), 0u);
 }
 
+TEST_F(Campaign, ACommentWrittenBeforeALoginIsSentAfterIt) {
+    auto page = open("1", 2);
+    AppDelegate::shared()->window = window;
+    struct Restore {
+        ~Restore() { AppDelegate::shared()->window.reset(); }
+    } restore;
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    UserModel::sharedUser()->resetUserTicket();
+    // The member types and sends; the gate asks for a login first.
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
+    ASSERT_TRUE(driving::typeText("一起加油").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*page->sendMessageBtn()).ok());
+    std::shared_ptr<LoginViewController> login;
+    ASSERT_TRUE(until([&] { return (login = UserModel::sharedUser()->presentedLoginViewController()) != nullptr; }));
+    EXPECT_EQ(requests(ApiType::PostComment), 0u);
+    // The login succeeds through the screen's own fields and button.
+    server->answerOnce(ApiType::Login, ScriptedAnswer::envelope(passwordLoginAnswer("10001", "T-again")));
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    for (auto [field, text] : {std::pair{login->userNameTextField, "13800000000"}, std::pair{login->userPwdTextField, "secret"}}) {
+        ASSERT_TRUE(driver->tap(*field).ok());
+        ASSERT_TRUE(driving::typeText(text).ok());
+    }
+    ASSERT_TRUE(driver->tap(*login->loginBtn).ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    EXPECT_EQ(UserModel::sharedUser()->ticket(), std::optional<std::string>("T-again"));
+    ASSERT_EQ(requests(ApiType::PostComment), 1u);
+    const auto sent = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(sent.field("content"), std::string("一起加油"));
+    EXPECT_EQ(sent.field("ticket"), std::string("T-again"));
+    EXPECT_FALSE(UserModel::sharedUser()->presentedLoginViewController());
+    EXPECT_TRUE(page->messageTextView()->isEditable());
+    EXPECT_TRUE(page->messageTextView()->text().empty());
+    EXPECT_FALSE(page->messageTextView()->isHidden());
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
+    settle(0.3);
+    EXPECT_EQ(requests(ApiType::PostComment), 1u) << "sent once";
+}
+
 class CampaignGift : public Campaign {
   protected:
     std::shared_ptr<CompaignDSReceiveVC> giftForm(const std::shared_ptr<CampaignDonationsMainVC>& page) {
