@@ -9,6 +9,7 @@
 #include "Activities/CampaignDonation.h"
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Addresses/DonSenderInfoVC.h"
 #include "Comments/CommentBaseVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -363,6 +364,23 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
     EXPECT_EQ(sender->donationCount, "99999");
     EXPECT_EQ(utf16Length(sender->story), 200u);
     EXPECT_EQ(sender->donationModel, page->itemModel);
+}
+
+TEST_F(CampaignGift, TheKeyboardLeavesTheFieldBeingTypedInSight) {
+    auto page = open();
+    auto sender = DonExpressInfoVC::init();
+    sender->setDonationModel(page->itemModel);
+    push(sender);
+    auto form = sender->addressViewController;
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(driver->tap(*form->contactPhoneTextField).ok());
+    ASSERT_TRUE(driving::typeText("13800000000").ok());
+    driver->settle();
+    // Still where a finger can reach it, below the bar and above the keyboard.
+    EXPECT_TRUE(driver->touchPoint(*form->contactPhoneTextField).ok());
+    const Rect field = form->contactPhoneTextField->convertRectTo(form->contactPhoneTextField->bounds(), nullptr);
+    EXPECT_GE(field.minY(), 64);
+    EXPECT_EQ(page->itemModel->contactPhone, std::optional<std::string>("13800000000"));
 }
 
 TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
