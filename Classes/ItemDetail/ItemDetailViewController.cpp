@@ -53,14 +53,14 @@ std::string ItemDetailViewController::placeText(const ItemModel& item) {
 void ItemDetailViewController::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     buildHeader();
-    if (offersItemActions() && buildsCommentBar()) {
+    if (offersComments() && buildsCommentBar()) {
         buildCommentBar();
         Rect table = activityTableView->frame();
         table.size.height -= kBarHeight;
         activityTableView->setFrame(table);
     }
-    // Without comments, praise and follow the item offers no bar to wait on.
-    setHiddenSendMessageView(!offersItemActions());
+    // Without comments the item offers no bar to wait on.
+    setHiddenSendMessageView(!offersComments());
 }
 
 // --- The comment bar ------------------------------------------------------------------------------
@@ -319,9 +319,9 @@ void ItemDetailViewController::buildHeader() {
     actionButton->setClipsToBounds(true);
     actionButton->setHidden(true);
     headerView->addSubview(actionButton);
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{praiseButton, praiseCountLabel, payFocuseButton,
-                                                                      commentCountLabel})
+    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{praiseButton, praiseCountLabel, payFocuseButton})
         part->setHidden(!offersItemActions());
+    commentCountLabel->setHidden(!offersComments());
     activityTableView->setTableHeaderView(headerView);
 }
 
@@ -334,7 +334,7 @@ void ItemDetailViewController::refreshData() {
 }
 
 void ItemDetailViewController::refreshComments() {
-    if (!offersItemActions()) return;
+    if (!offersComments()) return;
     CommentBaseVC::refreshComments();
 }
 
