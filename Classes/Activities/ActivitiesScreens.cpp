@@ -24,6 +24,9 @@ namespace kv {
 
 namespace {
 
+// The sample organisation's logo, as its list row and campaigns show it.
+constexpr const char* kOrganisationLogo = "pictures/channel/plate_love@2x.png";
+
 std::shared_ptr<HomePageTemplateModel> campaign(const ScreenArguments& arguments) {
     auto record = HomePageTemplateModel::init();
     record->redirect_param = arguments.valueOr("id", "88");
@@ -146,14 +149,15 @@ void registerActivitiesScreens(ScreenRegistry& registry) {
         diy->organizer = "春苗助学会";
         diy->introduction = "亲手织一条围巾、缝一个布偶，发布在活动里送给需要的人。活动期间发布的手作都会展示在这里。";
         const std::string site = NetController::apiBaseAddress();
-        diy->detailImgUrls = std::vector<std::string>{site + "pictures/channel/plate_love@2x.png",
-                                                      site + "pictures/channel/plate_goods@2x.png"};
+        diy->organizerImg = site + kOrganisationLogo;
+        diy->detailImgUrls = std::vector<std::string>{site + "pictures/items/2003_1.png", site + "pictures/items/2003_2.png"};
         return push(UserDIYActivityDetailVC::initWithItemModel(diy));
     });
     registry.add("CommunityOrgVC", {"id", "name", "city"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto member = std::make_shared<BasicUserModel>();
         member->setUserId(arguments.valueOr("id", "70001"));
         member->true_name = arguments.valueOr("name", "春苗助学会");
+        member->userImage = NetController::apiBaseAddress() + kOrganisationLogo;
         member->declaration = "春苗助学会成立于2012年，长期为山区小学募集图书、文具和冬衣，已帮助三十多所学校的孩子。";
         auto screen = CommunityOrgVC::initWithUserModel(member);
         screen->organiAddresStr = "来自" + arguments.valueOr("city", "上海市");

@@ -53,6 +53,7 @@ class CalendarDetailViewController : public ItemDetailViewController {
 
   protected:
     bool offersItemActions() const override { return false; }
+    bool offersComments() const override { return true; }
 
   private:
     std::shared_ptr<View> confirmView_;

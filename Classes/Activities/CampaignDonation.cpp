@@ -229,8 +229,11 @@ void DonExpressInfoVC::viewDidLoad() {
             if (auto self = std::static_pointer_cast<DonExpressInfoVC>(weak.lock())) self->confirmButtonDidPressed();
         },
         "nav_bar_btn_done", "nav_fliter_line", true));
-    addressView = std::make_shared<View>(view()->bounds());
-    addressView->setAutoresizingMask(Autoresizing::FlexibleSize);
+    // As high as the sender form's fields: the keyboard lifts the page by
+    // what it covers of this view, so a full-height view would lift the
+    // phone field out of sight.
+    addressView = std::make_shared<View>(Rect{0, 0, view()->bounds().width(), kSenderFormHeight});
+    addressView->setClipsToBounds(true);
     view()->addSubview(addressView);
     if (!addressViewController) {
         addressViewController = DonSenderInfoVC::init();

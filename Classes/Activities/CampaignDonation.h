@@ -69,6 +69,7 @@ class CompaignDSReceiveVC : public ViewController,
 
 class DonExpressInfoVC : public ViewController {
   public:
+    static constexpr double kSenderFormHeight = 300;
     static std::shared_ptr<DonExpressInfoVC> init() { return std::make_shared<DonExpressInfoVC>(); }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -350,7 +350,7 @@ void DIYActivitysShareDetailVC::reportPicture(const std::string& url) {
 
 // --- Sharing out ------------------------------------------------------------------------------------
 
-void DIYActivitysShareDetailVC::shareButtonDidBut(unsigned systemMajorVersion) {
+void DIYActivitysShareDetailVC::shareButtonDidBut() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     WishMoreSheet::Handlers handlers;
     handlers.share = [weak](long index) {
@@ -362,7 +362,7 @@ void DIYActivitysShareDetailVC::shareButtonDidBut(unsigned systemMajorVersion) {
     handlers.report = [weak] {
         if (auto self = lockPage(weak)) self->complaintClicked();
     };
-    moreSheet = WishMoreSheet::show(*this, ShareOutSheet::installedTargets(), std::move(handlers), systemMajorVersion);
+    moreSheet = WishMoreSheet::show(*this, ShareOutSheet::installedTargets(), std::move(handlers));
 }
 
 void DIYActivitysShareDetailVC::shareOut() { shareButtonDidBut(); }

@@ -48,9 +48,9 @@ class DIYActivitysShareDetailVC : public ItemDetailViewController {
     void reviewUserListButtonAction();
     void complaintClicked();
     void reportPicture(const std::string& url);
-    // Sharing out: the installed platforms, "关注" and "举报"; the sheet's
-    // look by `systemMajorVersion` (the phone's own by default).
-    void shareButtonDidBut(unsigned systemMajorVersion = 0);
+    // Sharing out: the installed platforms, "关注" and "举报", in the
+    // sheet of the phone's system version.
+    void shareButtonDidBut();
     void DidTapOnItemAtIndex(long index);
     void shareSendFlowerOnClick();
     void disSendFlower();

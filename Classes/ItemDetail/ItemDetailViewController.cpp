@@ -53,9 +53,9 @@ std::string ItemDetailViewController::placeText(const ItemModel& item) {
 void ItemDetailViewController::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     buildHeader();
-    if (offersItemActions() && buildsCommentBar()) buildCommentBar();
-    // Without comments, praise and follow the item offers no bar to wait on.
-    setHiddenSendMessageView(!offersItemActions());
+    if (offersComments() && buildsCommentBar()) buildCommentBar();
+    // Without comments the item offers no bar to wait on.
+    setHiddenSendMessageView(!offersComments());
     fitTableAboveBar();
 }
 
@@ -315,9 +315,9 @@ void ItemDetailViewController::buildHeader() {
     actionButton->setClipsToBounds(true);
     actionButton->setHidden(true);
     headerView->addSubview(actionButton);
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{praiseButton, praiseCountLabel, payFocuseButton,
-                                                                      commentCountLabel})
+    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{praiseButton, praiseCountLabel, payFocuseButton})
         part->setHidden(!offersItemActions());
+    commentCountLabel->setHidden(!offersComments());
     activityTableView->setTableHeaderView(headerView);
 }
 
@@ -330,7 +330,7 @@ void ItemDetailViewController::refreshData() {
 }
 
 void ItemDetailViewController::refreshComments() {
-    if (!offersItemActions()) return;
+    if (!offersComments()) return;
     CommentBaseVC::refreshComments();
 }
 

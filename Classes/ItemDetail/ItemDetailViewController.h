@@ -114,6 +114,8 @@ class ItemDetailViewController : public CommentBaseVC {
     virtual void refreshUsers() {}
     // Whether the item can be commented on, praised and followed here.
     virtual bool offersItemActions() const { return true; }
+    // Whether its comments and the bar show (an item without praise or follow may still have them).
+    virtual bool offersComments() const { return offersItemActions(); }
     // Whether the bar gets its idle tiles (comment, flower, share) and the
     // close key; a screen with controls of its own keeps the plain input bar.
     virtual bool buildsCommentBar() const { return false; }

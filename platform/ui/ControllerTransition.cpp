@@ -1,11 +1,24 @@
 #include "ui/ControllerTransition.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "foundation/Clock.h"
 #include "ui/Animation.h"
 #include "ui/View.h"
 
 namespace kv {
+
+namespace {
+
+// Transitions waiting for their timer, main thread only.
+std::vector<const ControllerTransition*>& inFlight() {
+    static std::vector<const ControllerTransition*> transitions;
+    return transitions;
+}
+
+}  // namespace
 
 std::shared_ptr<ControllerTransition> ControllerTransition::start(double duration,
                                                                   std::function<void()> finish) {
@@ -15,6 +28,8 @@ std::shared_ptr<ControllerTransition> ControllerTransition::start(double duratio
         t->finishNow();
         return t;
     }
+    t->end_ = currentClock().now() + duration;
+    inFlight().push_back(t.get());
     // The run loop keeps the transition until it ends; a loop reset (between
     // tests) drops it unfinished, so nothing stale runs later.
     t->call_ = RunLoop::main().performAfter(
@@ -28,11 +43,13 @@ std::shared_ptr<ControllerTransition> ControllerTransition::start(double duratio
 }
 
 ControllerTransition::~ControllerTransition() {
+    std::erase(inFlight(), this);
     if (call_) RunLoop::main().cancel(call_);
 }
 
 void ControllerTransition::finishNow() {
     if (!finish_) return;
+    std::erase(inFlight(), this);
     if (call_) {
         RunLoop::main().cancel(call_);
         call_ = 0;
@@ -42,6 +59,13 @@ void ControllerTransition::finishNow() {
     auto finish = std::move(finish_);
     finish_ = nullptr;
     finish();
+}
+
+double ControllerTransition::timeUntilIdle() {
+    const double now = currentClock().now();
+    double longest = 0;
+    for (const ControllerTransition* t : inFlight()) longest = std::max(longest, t->end_ - now);
+    return longest;
 }
 
 void ControllerTransition::settle(std::weak_ptr<ControllerTransition>& transition) {

@@ -30,6 +30,11 @@ class ControllerTransition {
     static void settle(std::shared_ptr<ControllerTransition>& transition);
     static void settle(std::weak_ptr<ControllerTransition>& transition);
 
+    // Seconds until every transition in flight has ended (0 when none runs),
+    // so a test settling the screen waits for the ends too: an alert's own
+    // animation is shorter than its dismissal, whose end runs the action.
+    static double timeUntilIdle();
+
     // The view changes of a transition: shown moving over `duration` (a view
     // animation), or made at once when the duration is 0.
     static void animateViews(double duration, const std::function<void()>& changes);
@@ -39,6 +44,7 @@ class ControllerTransition {
 
     std::function<void()> finish_;
     RunLoop::CallId call_ = 0;
+    double end_ = 0;  // on the run loop's clock
 };
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ControllerTransition.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/Window.h"
@@ -426,12 +427,13 @@ void Driver::settle() {
     // Animations started by what ran may start more; a few rounds settle chains.
     // One that runs for more than a minute is a looping ornament (rays turning
     // 2^31 times): waiting for it would move the clock by years, so the others
-    // are settled around it.
+    // are settled around it. A controller transition may end after its views'
+    // animations (an alert's action runs when its dismissal ends): it is waited for too.
     constexpr double kLongestSettle = 60;
     for (int round = 0; round < 16; ++round) {
         const double wait = Animations::timeUntilIdle();
-        if (!(wait > 0) || std::isinf(wait)) break;
-        const double step = wait > kLongestSettle ? Animations::timeUntilIdle(kLongestSettle) : wait;
+        const double animations = wait > kLongestSettle ? Animations::timeUntilIdle(kLongestSettle) : wait;
+        const double step = std::max(animations, ControllerTransition::timeUntilIdle());
         if (!(step > 0)) break;
         RunLoop::main().advance(step);
     }

@@ -8,6 +8,8 @@
 
 #include "../../support/TestEnvironment.h"
 #include "UiTestSupport.h"
+#include "ui/AlertController.h"
+#include "ui/AlertDriving.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
@@ -19,6 +21,7 @@
 #include "ui/Screen.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -266,6 +269,26 @@ TEST_F(DriverTest, SettleNeverWaitsForALoopingAnimation) {
     EXPECT_LT(currentClock().now() - before, 60) << "the clock stays near the present";
     EXPECT_TRUE(faded);
     EXPECT_EQ(Animations::runningCount(), 1u);
+}
+
+// A sheet's card leaves in 0.3 s but its dismissal ends later, and only
+// then does the chosen action run: settling waits for that end.
+TEST_F(DriverTest, SettleWaitsForAControllerTransitionToEnd) {
+    auto root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    auto sheet = AlertController::alertControllerWithTitle(std::nullopt, std::string("分享"),
+                                                           AlertControllerStyle::ActionSheet);
+    int reports = 0;
+    sheet->addAction(AlertAction::actionWithTitle("取消", AlertActionStyle::Cancel));
+    sheet->addAction(AlertAction::actionWithTitle("举报", AlertActionStyle::Default, [&](AlertAction&) { ++reports; }));
+    ASSERT_TRUE(root->presentViewController(sheet, true));
+    driver.settle();
+    ASSERT_TRUE(driving::pressAlertAction(driver, "举报"));
+    driver.settle();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(driving::topAlertController(), nullptr);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The calendar activity's detail against the loopback service: the apply
 // button by state and application, the confirmation card leading through
 // the login gate to the reason step, the quota and pictures, the report form,
-// no praise or follow controls, and a failed load closing the page.
+// the activity's comments and the bar under it but no praise or follow
+// controls, and a failed load closing the page.
 #include <gtest/gtest.h>
 
 #include "Activities/ActivityPicturePager.h"
@@ -17,7 +18,9 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/GrowingTextView.h"
 #include "ui/Label.h"
+#include "ui/TextDriving.h"
 #include "ui/PopupContainer.h"
 
 namespace kv {
@@ -47,6 +50,36 @@ class CalendarDetail : public test::ActivitiesFixture {
         return page;
     }
 };
+
+TEST_F(CalendarDetail, TheActivitysCommentsShowUnderItAndTheBarSendsOne) {
+    server->answer(ApiType::CommentList, ScriptedAnswer::envelope(test::parse(R"({"commentCount":2,"comments":[
+        {"content":"请问儿童绘本可以换吗？","true_name":"小周","nickName":"小周","userid":"10003","id":"a2","createTm":"20261201093000000"},
+        {"content":"上次换到一本很喜欢的小说","true_name":"阿梅","nickName":"阿梅","userid":"10002","id":"a1","createTm":"20261201083000000"}]})")));
+    auto page = open(detail(Value(2), "true"));
+    ASSERT_TRUE(until([&] { return driver->showsText("请问儿童绘本可以换吗？"); }));
+    const auto asked = server->requestsOfType(ApiType::CommentList).back();
+    EXPECT_EQ(asked.field("type"), std::string("ACTIVITY"));
+    EXPECT_EQ(asked.field("key"), std::string("301"));
+    EXPECT_TRUE(driver->showsText("评论:2"));
+    EXPECT_FALSE(page->sendMessageView()->isHidden());
+    EXPECT_TRUE(page->payFocuseButton->isHidden()) << "still no follow";
+    EXPECT_TRUE(page->praiseButton->isHidden()) << "still no praise";
+
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
+    driver->settle();
+    // The civility warning of a first comment in this version.
+    if (driving::topAlert()) {
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    }
+    ASSERT_TRUE(driving::typeText("周六几点开始？").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*page->sendMessageBtn()).ok());
+    ASSERT_TRUE(until([&] { return requests(ApiType::PostComment) == 1; }));
+    const auto sent = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(sent.field("content"), std::string("周六几点开始？"));
+    EXPECT_EQ(sent.field("type"), std::string("ACTIVITY"));
+}
 
 TEST_F(CalendarDetail, TheApplyButtonByStateAndApplication) {
     struct Case {

@@ -9,6 +9,7 @@
 #include "Activities/CampaignDonation.h"
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Addresses/DonSenderInfoVC.h"
 #include "Comments/CommentBaseVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -271,6 +272,45 @@ TEST_F(Campaign, ARefusedLoginLeavesTheTextInTheUnlockedBar) {
     EXPECT_EQ(requests(ApiType::PostComment), 0u);
 }
 
+TEST_F(Campaign, ACommentWrittenBeforeALoginIsSentAfterIt) {
+    auto page = open("1", 2);
+    AppDelegate::shared()->window = window;
+    struct Restore {
+        ~Restore() { AppDelegate::shared()->window.reset(); }
+    } restore;
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    UserModel::sharedUser()->resetUserTicket();
+    // The member types and sends; the gate asks for a login first.
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
+    ASSERT_TRUE(driving::typeText("一起加油").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*page->sendMessageBtn()).ok());
+    std::shared_ptr<LoginViewController> login;
+    ASSERT_TRUE(until([&] { return (login = UserModel::sharedUser()->presentedLoginViewController()) != nullptr; }));
+    EXPECT_EQ(requests(ApiType::PostComment), 0u);
+    // The login succeeds through the screen's own fields and button.
+    server->answerOnce(ApiType::Login, ScriptedAnswer::envelope(passwordLoginAnswer("10001", "T-again")));
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    for (auto [field, text] : {std::pair{login->userNameTextField, "13800000000"}, std::pair{login->userPwdTextField, "secret"}}) {
+        ASSERT_TRUE(driver->tap(*field).ok());
+        ASSERT_TRUE(driving::typeText(text).ok());
+    }
+    ASSERT_TRUE(driver->tap(*login->loginBtn).ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    EXPECT_EQ(UserModel::sharedUser()->ticket(), std::optional<std::string>("T-again"));
+    ASSERT_EQ(requests(ApiType::PostComment), 1u);
+    const auto sent = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(sent.field("content"), std::string("一起加油"));
+    EXPECT_EQ(sent.field("ticket"), std::string("T-again"));
+    EXPECT_FALSE(UserModel::sharedUser()->presentedLoginViewController());
+    EXPECT_TRUE(page->messageTextView()->isEditable());
+    EXPECT_TRUE(page->messageTextView()->text().empty());
+    EXPECT_FALSE(page->messageTextView()->isHidden());
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
+    settle(0.3);
+    EXPECT_EQ(requests(ApiType::PostComment), 1u) << "sent once";
+}
+
 class CampaignGift : public Campaign {
   protected:
     std::shared_ptr<CompaignDSReceiveVC> giftForm(const std::shared_ptr<CampaignDonationsMainVC>& page) {
@@ -324,6 +364,23 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
     EXPECT_EQ(sender->donationCount, "99999");
     EXPECT_EQ(utf16Length(sender->story), 200u);
     EXPECT_EQ(sender->donationModel, page->itemModel);
+}
+
+TEST_F(CampaignGift, TheKeyboardLeavesTheFieldBeingTypedInSight) {
+    auto page = open();
+    auto sender = DonExpressInfoVC::init();
+    sender->setDonationModel(page->itemModel);
+    push(sender);
+    auto form = sender->addressViewController;
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(driver->tap(*form->contactPhoneTextField).ok());
+    ASSERT_TRUE(driving::typeText("13800000000").ok());
+    driver->settle();
+    // Still where a finger can reach it, below the bar and above the keyboard.
+    EXPECT_TRUE(driver->touchPoint(*form->contactPhoneTextField).ok());
+    const Rect field = form->contactPhoneTextField->convertRectTo(form->contactPhoneTextField->bounds(), nullptr);
+    EXPECT_GE(field.minY(), 64);
+    EXPECT_EQ(page->itemModel->contactPhone, std::optional<std::string>("13800000000"));
 }
 
 TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {

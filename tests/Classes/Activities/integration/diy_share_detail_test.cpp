@@ -280,15 +280,9 @@ TEST_F(DIYShareDetail, SharingOffersOnlyTheInstalledPlatformsAndNamesTheShare) {
     EXPECT_FALSE(driver->showsText("微信好友"));
     EXPECT_FALSE(driver->showsText("朋友圈"));
     shot("diy_share_sheet");
-    page->moreSheet->alert()->dismissViewControllerAnimated(false);
-    driver->settle();
 
-    // The older sheet's "举报" reports the share.
-    page->shareButtonDidBut(7);
-    driver->settle();
-    ASSERT_TRUE(page->moreSheet->iconSheet());
-    EXPECT_EQ(driving::sheetButtonTitles(*page->moreSheet->iconSheet()), (std::vector<std::string>{"关注", "举报", "取消"}));
-    ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
+    // "举报" reports the share once the sheet has gone.
+    ASSERT_TRUE(driving::pressAlertAction(*driver, "举报").ok());
     std::shared_ptr<ComplainViewController> form;
     ASSERT_TRUE(until([&] { return (form = top<ComplainViewController>()) != nullptr; }));
     EXPECT_EQ(form->type, "DONATION");

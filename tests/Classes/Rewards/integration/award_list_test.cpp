@@ -138,9 +138,7 @@ TEST_F(AwardList, AFailedSummaryLeavesTheHiddenPlaceholderAndALoadMoreAsksForItA
         server->answerOnce(ApiType::MyBoardPlace, failure.answer);
         open(AwardListVC::kFlowerListTitle);
         ASSERT_TRUE(until([&] { return sent(ApiType::MyBoardPlace).size() == 1; }));
-        // The failed answer must have landed: a pull while the summary is
-        // still pending is ignored, as it should be.
-        ASSERT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0; }));
+        ASSERT_TRUE(answered());
         settle(1);
         EXPECT_TRUE(list->dataOwnerArray.empty());
         EXPECT_TRUE(sent(ApiType::FlowerBoard).empty()) << "no page without the summary";

@@ -84,7 +84,7 @@ TEST_F(Boards, EachPeriodAsksItsFirstPageOnceThenPagesOnWithTheLastRow) {
     server->answerOnce(ApiType::PointsBoard, ScriptedAnswer::drop());
     board->tables[0]->loadMoreData();
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 4; }));
-    settle();
+    ASSERT_TRUE(answered());
     board->tables[0]->loadMoreData();
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 5; }));
     EXPECT_EQ(sent(ApiType::PointsBoard)[4].field("sPage"), std::string("4"));

@@ -76,7 +76,7 @@ TEST_F(Carbon, TwoFailuresLeaveTheListEmptyAndAPullUpAsksTheFirstStepAgain) {
     auto list = MyDetailVC::init();
     push(list);
     ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::CarbonRecords).size() == 2; }));
-    settle();
+    ASSERT_TRUE(answered());
     EXPECT_TRUE(list->datascorceArr.empty());
     server->answer(ApiType::CarbonRecords, ScriptedAnswer::envelope(records({{"台灯", "20150301080000000"}})));
     list->reloadWithPullingType(1);

@@ -251,9 +251,12 @@ TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
         driver->advance(2);
         server->answerOnce(ApiType::Exchange, failure.answer);
         const std::size_t lists = requests(ApiType::GoodsList);
+        const std::size_t exchanges = requests(ApiType::Exchange);
         tapExchange(shop, 0);
         ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
-        ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*shop->view()) && requests(ApiType::Exchange) > 0; }));
+        ASSERT_TRUE(until([&] { return requests(ApiType::Exchange) > exchanges; }));
+        ASSERT_TRUE(answered());
+        ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*shop->view()); }));
         settle();
         driver->settle();
         EXPECT_EQ(requests(ApiType::GoodsList), lists);

@@ -108,6 +108,7 @@ TEST_F(FlowerBoard, AFailedSummaryLeavesItEmptyAndAPullUpAsksForTheSummaryAgain)
         board = SmallRedlistDetailVC::init();
         push(board);
         ASSERT_TRUE(until([&] { return sent(ApiType::MyBoardPlace).size() == 1; }));
+        ASSERT_TRUE(answered());
         settle(1);
         EXPECT_TRUE(board->dataOwnerArray->empty());
         EXPECT_TRUE(sent(ApiType::FlowerBoard).empty()) << "no page without the summary";

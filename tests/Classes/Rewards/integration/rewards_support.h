@@ -15,6 +15,7 @@
 #include "Foundation/CUserInfoDTO.h"
 #include "foundation/Json.h"
 #include "foundation/TimeZone.h"
+#include "net/HttpOperation.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -71,6 +72,12 @@ class RewardsFixture : public ApiClientFixture {
     void shot(const std::string& name) {
         driver->settle();
         ASSERT_TRUE(driver->screenshot(outputDirectory() + "/rewards_" + name + ".png").ok());
+    }
+    // Every request has had its answer, a failure's too: under load a failed
+    // answer can take longer than any fixed pause, and a screen ignores a
+    // pull while its request is still pending.
+    bool answered() {
+        return until([] { return HttpOperation::inFlightCount() == 0; });
     }
     std::size_t requests(int type) const { return server->requestsOfType(type).size(); }
     template <class T>
