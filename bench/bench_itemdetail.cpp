@@ -121,6 +121,28 @@ void BM_ShareApplicationsReload(benchmark::State& state) {
 }
 BENCHMARK(BM_ShareApplicationsReload)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// A reload of 200 rows none of which was measured before (every reason its
+// own): each row is measured once.
+void BM_ShareApplicationsReloadOfNewRows(benchmark::State& state) {
+    auto list = shareApplicationsList();
+    list->view()->setFrame(Rect(0, 0, 320, 504));
+    auto table = list->tableView();
+    long round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->rows = applications();
+        ++round;
+        for (std::size_t i = 0; i < list->rows.size(); ++i)
+            list->rows[i]->story = *list->rows[i]->story + std::to_string(round) + "-" + std::to_string(i);
+        state.ResumeTiming();
+        table->reloadData();
+        table->layoutIfNeeded();
+        benchmark::DoNotOptimize(table->contentSize().height);
+    }
+    state.counters["rows"] = kApplicants;
+}
+BENCHMARK(BM_ShareApplicationsReloadOfNewRows)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // As the layout file's rows are measured: each height on a row built for it.
 void BM_ShareApplicationsHeightsOnFreshRows(benchmark::State& state) {
     const auto rows = applications();

@@ -7,14 +7,13 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Comments/ShareOutSheet.h"
-#include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ComonWebViewController.h"
-#include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
+#include "ItemDetail/ShareDetailParts.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Items/ItemReadings.h"
@@ -387,60 +386,53 @@ void DIYActivitysShareDetailVC::shareSendFlowerOnClick() {
 }
 
 void DIYActivitysShareDetailVC::helpSendflowsRequest() {
-    auto user = UserModel::sharedUser();
-    const Value parameters = Value::dictionary({{"userId", text(user->userId())},
-                                                {"ticket", text(user->ticket())},
-                                                {"amount", "1"},
-                                                {"key", text(itemModel ? itemModel->itemLocalID : std::nullopt)},
-                                                {"type", "SHA"},
-                                                {"reason", ""}});
+    if (!itemModel) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    NetController::sharedNetController()->postType(
-        ApiType::GiveFlower, parameters, [weak](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
-            auto self = lockPage(weak);
-            if (!self) return;
-            if (auto error = operation->error()) {
-                // The service says why (already sent, one's own share, not received).
-                SimplifyAlertView::alertWithTitle(
-                    std::string("提示"), error->localizedDescription,
-                    [weak](long) {
-                        if (auto page = lockPage(weak)) page->sendFlowersButton->setEnabled(true);
-                    },
-                    std::string("确定"));
-                return;
-            }
-            if (auto record = self->share()) record->alreadySendFlower = true;
-            if (!self->sendFlowersView) {
-                auto card = std::make_shared<View>(Rect{0, 0, 260, 220});
-                card->setBackgroundColor(Color::white());
-                card->layer()->setCornerRadius(260 * 0.02);
-                auto cover = std::make_shared<ImageView>(Rect{0, -13, 260, 233});
-                cover->setImage(Image::named("flower_cover"));
-                card->addSubview(cover);
-                auto message = std::make_shared<MarkupLabel>(Rect{50, 120, 180, 20});
-                message->setTag(6969669);
-                message->setText("<font size=18 color=black>成功送出小红花一朵</font>");
-                card->addSubview(message);
-                auto ok = std::make_shared<Button>(Rect{78, 160, 104, 36});
-                ok->setTitle(std::string("确定"));
-                ok->setTitleColor(Color::white());
-                ok->setBackgroundImage(Image::named("buttonflower_flower"), ControlState::Normal);
-                ok->addTarget(
-                    [weak](Control&) {
-                        if (auto page = lockPage(weak)) page->disSendFlower();
-                    },
-                    ControlEvents::TouchUpInside);
-                card->addSubview(ok);
-                self->sendFlowersView = card;
-            }
-            // This card closes only through its own button; other cards keep theirs.
-            auto container = PopupContainer::shared();
-            const bool closeButton = container->showCloseButton();
-            container->setShowCloseButton(false);
-            container->showWithContentView(self->sendFlowersView, true);
-            container->setShowCloseButton(closeButton);
-            self->updateFlowerControl();
-        });
+    share_flower::send(*itemModel, [weak](const std::optional<Error>& error) {
+        auto self = lockPage(weak);
+        if (!self) return;
+        if (error) {
+            // The service says why (already sent, one's own share, not received).
+            SimplifyAlertView::alertWithTitle(
+                std::string("提示"), error->localizedDescription,
+                [weak](long) {
+                    if (auto page = lockPage(weak)) page->sendFlowersButton->setEnabled(true);
+                },
+                std::string("确定"));
+            return;
+        }
+        if (auto record = self->share()) record->alreadySendFlower = true;
+        if (!self->sendFlowersView) {
+            auto card = std::make_shared<View>(Rect{0, 0, 260, 220});
+            card->setBackgroundColor(Color::white());
+            card->layer()->setCornerRadius(260 * 0.02);
+            auto cover = std::make_shared<ImageView>(Rect{0, -13, 260, 233});
+            cover->setImage(Image::named("flower_cover"));
+            card->addSubview(cover);
+            auto message = std::make_shared<MarkupLabel>(Rect{50, 120, 180, 20});
+            message->setTag(6969669);
+            message->setText("<font size=18 color=black>成功送出小红花一朵</font>");
+            card->addSubview(message);
+            auto ok = std::make_shared<Button>(Rect{78, 160, 104, 36});
+            ok->setTitle(std::string("确定"));
+            ok->setTitleColor(Color::white());
+            ok->setBackgroundImage(Image::named("buttonflower_flower"), ControlState::Normal);
+            ok->addTarget(
+                [weak](Control&) {
+                    if (auto page = lockPage(weak)) page->disSendFlower();
+                },
+                ControlEvents::TouchUpInside);
+            card->addSubview(ok);
+            self->sendFlowersView = card;
+        }
+        // This card closes only through its own button; other cards keep theirs.
+        auto container = PopupContainer::shared();
+        const bool closeButton = container->showCloseButton();
+        container->setShowCloseButton(false);
+        container->showWithContentView(self->sendFlowersView, true);
+        container->setShowCloseButton(closeButton);
+        self->updateFlowerControl();
+    });
 }
 
 void DIYActivitysShareDetailVC::disSendFlower() { PopupContainer::shared()->hide(true); }

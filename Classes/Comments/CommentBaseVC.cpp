@@ -22,6 +22,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -81,6 +82,15 @@ void CommentBaseVC::viewDidLoad() {
     messageTextView()->layer()->setBorderWidth(1);
     messageTextView()->layer()->setBorderColor(Color::white(0.9));
     setHiddenSendMessageView(false);
+    fitTableAboveBar();
+}
+
+void CommentBaseVC::fitTableAboveBar() {
+    if (!activityTableView) return;
+    const Rect bounds = view()->bounds();
+    const double bar = sendMessageView()->isHidden() ? 0 : kBarHeight;
+    activityTableView->setFrame({0, 0, bounds.size.width, bounds.size.height - bar});
+    activityTableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
 }
 
 void CommentBaseVC::viewWillAppear(bool animated) {
@@ -199,6 +209,10 @@ std::shared_ptr<TableViewCell> CommentBaseVC::cellForRow(TableView&, const Index
     cell->replyCommentButton->setHidden(isMine(comment));
     cell->complaintButton->setHidden(isMine(comment));
     std::weak_ptr<ViewController> weak = shared_from_this();
+    cell->avatarView->setUserInteractionEnabled(true);
+    cell->avatarView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, comment](GestureRecognizer&) {
+        if (auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock())) self->gotoCommentPersonalCenter(comment);
+    }));
     cell->complaintButton->addTarget(
         [weak, comment](Control&) {
             if (auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock())) self->complaintByComment(comment);
@@ -235,7 +249,7 @@ void CommentBaseVC::complaintByComment(const Value& comment) {
 }
 
 void CommentBaseVC::gotoCommentPersonalCenter(const Value& comment) {
-    openCommenterHome(*this, comment);
+    openCommenterHome(*this, comment, "true_name");
 }
 
 void CommentBaseVC::replyCommentByCommentWithCell(ItemDetailCommentCell& cell) {

@@ -43,11 +43,15 @@ class CommentBaseVC : public SendMessageBaseViewController,
     void replyCommentByCommentWithCell(ItemDetailCommentCell& cell) override;
     void startReply(const Value& comment);
     void complaintByComment(const Value& comment);
-    void gotoCommentPersonalCenter(const Value& comment);
+    // The commenter's home page, named by the comment's "true_name".
+    virtual void gotoCommentPersonalCenter(const Value& comment);
     void showCommentMenu(long row);
     // Posting: the placeholder of a reply, the marker and the typed text.
     void sendMessageBtnDidPressed();
     bool sendMessageBtnDidTapped() override;
+    // The table ends above the comment bar while the bar shows and follows the
+    // screen's height, so that its last rows can be scrolled into reach.
+    void fitTableAboveBar();
     // The most the member may type: the page's limit (500 here) less the reply prefix and marker.
     std::size_t lengthLimit() const;
     std::size_t commentLimit = kLengthLimit;

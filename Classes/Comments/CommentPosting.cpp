@@ -34,15 +34,20 @@ bool isOwnComment(const Value& comment) {
     return me && !me->empty() && commentField(comment, "userid") == *me;
 }
 
-void openCommenterHome(ViewController& screen, const Value& comment) {
+void openCommenterHome(ViewController& screen, const Value& comment, const char* nameKey) {
     if (isOwnComment(comment)) return;
     std::weak_ptr<ViewController> weak = screen.shared_from_this();
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, comment](bool passed) {
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, comment, nameKey](bool passed) {
         auto self = weak.lock();
         if (!self || !passed) return;
         auto member = std::make_shared<BasicUserModel>();
         member->setUserId(commentField(comment, "userid"));
         member->userImage = commentField(comment, "usr_img");
+        if (nameKey) {
+            member->signature = commentField(comment, "declaration");
+            member->nickName = commentField(comment, nameKey);
+            member->setUserName(commentField(comment, "true_name"));
+        }
         auto home = OtherUsersHomeVC::initWithUserModel(member);
         if (auto navigation = self->navigationController()) navigation->pushViewController(home, true);
     });

@@ -27,7 +27,9 @@ std::string commentField(const Value& comment, const char* key);
 // Whether the comment is the current member's.
 bool isOwnComment(const Value& comment);
 // The commenter's home page, after the login gate; nothing for one's own comment.
-void openCommenterHome(ViewController& screen, const Value& comment);
+// With `nameKey` the member also carries the comment's signature ("declaration"),
+// its "true_name" as user name and the field `nameKey` as nickname.
+void openCommenterHome(ViewController& screen, const Value& comment, const char* nameKey = nullptr);
 // The report form for a comment, pushed on the screen's stack; `ownerName`
 // names the member whose item was commented on.
 void openCommentReport(ViewController& screen, const Value& comment, const std::string& ownerName);

@@ -73,9 +73,10 @@ std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, long 
 }
 
 std::shared_ptr<ShareOutSheet> ShareOutSheet::show(ViewController& screen, std::vector<ShareTarget> targets, Tap tap,
-                                                   std::vector<ShareSheetAction> actions) {
+                                                   std::vector<ShareSheetAction> actions, const std::string& caption) {
     auto sheet = std::make_shared<ShareOutSheet>();
     sheet->actions_ = std::move(actions);
+    sheet->caption_ = caption;
     sheet->present(screen, std::move(targets), std::move(tap), false);
     return sheet;
 }
@@ -121,9 +122,9 @@ void ShareOutSheet::present(ViewController& screen, std::vector<ShareTarget> tar
     grid->setBounces(false);
     grid->setScrollEnabled(true);
     auto caption = std::make_shared<Label>(Rect{20, 0, 80, 50});
-    caption->setText("分享到");
+    caption->setText(caption_);
     caption->setBackgroundColor(Color::clear());
-    caption->setTag(10);
+    caption->setTag(kCaptionTag);
     grid->addSubview(caption);
     std::weak_ptr<ShareOutSheet> weak = sheet;
     for (std::size_t i = 0; i < targets.size(); ++i) {

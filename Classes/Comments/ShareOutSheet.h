@@ -50,9 +50,13 @@ class ShareOutSheet : public ODActionSheetDelegate,
     static std::shared_ptr<ShareOutSheet> show(ViewController& screen, std::vector<ShareTarget> targets, Tap tap,
                                                bool successShare = false);
     // As above with buttons after the tiles, in order, then "取消" (the
-    // icon sheet lists the first as its first button).
+    // icon sheet lists the first as its first button); the tiles of the
+    // alert sheet stand under `caption`.
     static std::shared_ptr<ShareOutSheet> show(ViewController& screen, std::vector<ShareTarget> targets, Tap tap,
-                                               std::vector<ShareSheetAction> actions);
+                                               std::vector<ShareSheetAction> actions,
+                                               const std::string& caption = kCaption);
+    static constexpr const char* kCaption = "分享到";
+    static constexpr long kCaptionTag = 10;
     // Sends the item to the target at `index` of the installed ones (the
     // WeChat and Weibo kinds through a new hidden share bar of the screen's
     // width, QQ through its kit); an index beyond them does nothing.
@@ -69,6 +73,7 @@ class ShareOutSheet : public ODActionSheetDelegate,
     void actionSheetClickedButtonAtIndex(ActionSheet& sheet, long index) override;
 
     const std::shared_ptr<AlertController>& alert() const { return alert_; }
+    const std::string& caption() const { return caption_; }
     const std::shared_ptr<ODActionSheet>& iconSheet() const { return iconSheet_; }
 
   private:
@@ -77,6 +82,7 @@ class ShareOutSheet : public ODActionSheetDelegate,
                        std::shared_ptr<View>* holder, bool reuseBar);
 
     long count_ = 0;
+    std::string caption_ = kCaption;
     std::vector<ShareTarget> targets_;
     Tap tap_;
     std::vector<ShareSheetAction> actions_;

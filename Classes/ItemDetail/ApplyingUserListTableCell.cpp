@@ -103,8 +103,7 @@ void ApplyingUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
     }
     faceToFactShareView->setHidden(!faceToFace);
     feeLabel->setText(fee);
-    transfermationView->setText("<font size=13 color=black><b>" + MarkupLabel::escape(item_->title) + "</b>\n" +
-                                MarkupLabel::escape(field(item_->story)) + "</font>");
+    transfermationView->setText(storyMarkup(*item_));
 
     if (MyApproveButton) MyApproveButton->removeFromSuperview();
     MyApproveButton = std::make_shared<Button>(Rect{0, 0, 55, 23});
@@ -167,23 +166,36 @@ void ApplyingUserListTableCell::setRowActions(std::function<void()> avatar, std:
     shareToHeTap = std::move(state);
 }
 
+std::string ApplyingUserListTableCell::storyMarkup(const ItemModel& record) const {
+    return "<font size=13 color=black><b>" + MarkupLabel::escape(record.title) + "</b>\n" +
+           MarkupLabel::escape(field(record.story)) + "</font>";
+}
+
 double ApplyingUserListTableCell::heightForItem(const std::shared_ptr<ItemModel>& record) {
+    if (!record) return kOriginalHeight;
+    const double width = bounds().size.width;
+    if (width != measuredWidth_) {
+        heights_.clear();
+        measuredWidth_ = width;
+    }
+    const std::string key = heightKey(*record);
+    if (!key.empty()) {
+        if (auto found = heights_.find(key); found != heights_.end()) return found->second;
+    }
     auto kept = item_;
-    setFrame({0, 0, bounds().size.width, kOriginalHeight});
+    setFrame({0, 0, width, kOriginalHeight});
     setItem(record);
-    const double height = sizeThatFits({bounds().size.width, 0}).height;
+    const double height = sizeThatFits({width, 0}).height;
+    // A cell that showed no row (one kept for measuring) is not filled again.
     if (kept) setItem(kept);
+    else item_.reset();
+    if (!key.empty()) heights_[key] = height;
     return height;
 }
 
 void DonationUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
     ApplyingUserListTableCell::setItem(std::move(record));
     if (!item_) return;
-    const std::string city = item_->addressModel ? item_->addressModel->cityName : std::string();
-    transfermationView->setText("<font size=10 color='#AAAAAA'>" + MarkupLabel::escape(city.empty() ? "地址保密" : city) +
-                                "\n</font><font size=13 color='#000000'>申请理由：</font><font size=13 color=black>" +
-                                MarkupLabel::escape(field(item_->story)) + "</font>");
-    fitStory();
     switch (item_->stateCode()) {
         case 1:
             if (ownedByViewer(item_->belongTo())) setApproveLook("分享给Ta", true);
@@ -193,6 +205,13 @@ void DonationUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
         case 3: setApproveLook("申请失败", false); break;
         default: break;
     }
+}
+
+std::string DonationUserListTableCell::storyMarkup(const ItemModel& record) const {
+    const std::string city = record.addressModel ? record.addressModel->cityName : std::string();
+    return "<font size=10 color='#AAAAAA'>" + MarkupLabel::escape(city.empty() ? "地址保密" : city) +
+           "\n</font><font size=13 color='#000000'>申请理由：</font><font size=13 color=black>" +
+           MarkupLabel::escape(field(record.story)) + "</font>";
 }
 
 DonationUserListTableHeaderCell::DonationUserListTableHeaderCell() : DonationUserListTableCell("DonationUserListTableHeaderCell") {

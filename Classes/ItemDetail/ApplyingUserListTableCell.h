@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "ui/TableViewCell.h"
 
@@ -32,7 +33,10 @@ class ApplyingUserListTableCell : public TableViewCell {
     virtual void setItem(std::shared_ptr<ItemModel> item);
     const std::shared_ptr<ItemModel>& item() const { return item_; }
     // The height the cell needs for `record`, measured without keeping it.
+    // Rows alike in what decides the height (`heightKey`) are measured once.
     double heightForItem(const std::shared_ptr<ItemModel>& record);
+    // The story text the cell shows for `record`, the one part of a row its height follows.
+    virtual std::string storyMarkup(const ItemModel& record) const;
     Size sizeThatFits(Size size) const override;
     // Hands the avatar, the letter and the state button to a list's actions
     // for this row, replacing those of the row the cell showed before.
@@ -60,7 +64,13 @@ class ApplyingUserListTableCell : public TableViewCell {
     // Sets the state button's look; the subclasses give it their texts.
     void setApproveLook(const std::string& title, bool enabled);
     void fitStory();
+    // What the height of a row for `record` follows; empty where every row is measured.
+    virtual std::string heightKey(const ItemModel& record) const { return storyMarkup(record); }
     std::shared_ptr<ItemModel> item_;
+
+  private:
+    std::unordered_map<std::string, double> heights_;
+    double measuredWidth_ = 0;
 };
 
 class DonationUserListTableCell : public ApplyingUserListTableCell {
@@ -68,6 +78,8 @@ class DonationUserListTableCell : public ApplyingUserListTableCell {
     explicit DonationUserListTableCell(const std::string& identifier = "DonationUserListTableCell")
         : ApplyingUserListTableCell(identifier) {}
     void setItem(std::shared_ptr<ItemModel> item) override;
+    // The grey city ("地址保密" without one) over "申请理由：" and the reason.
+    std::string storyMarkup(const ItemModel& record) const override;
 };
 
 class DonationUserListTableHeaderCell : public DonationUserListTableCell {
@@ -85,6 +97,8 @@ class DonationUserListTableHeaderCell : public DonationUserListTableCell {
     void recommendationTapped() override {
         if (cheakRecommentVC) cheakRecommentVC();
     }
+    // The share's reason below the story adds to the height: measured every time.
+    std::string heightKey(const ItemModel&) const override { return {}; }
 };
 
 }  // namespace kv

@@ -3,7 +3,6 @@
 #include "Foundation/ComonWebViewController.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Comments/BaseCommentViewController.h"
-#include "Comments/CommentBaseVC.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -111,14 +110,6 @@ void returnToRequestDetail(NavigationController* navigation) {
     auto second = stack[1];
     navigation->popToViewController(second.get(), true);
     if (auto request = std::dynamic_pointer_cast<ApplyingDetailViewController>(second)) request->refreshData();
-}
-
-void fitTableAboveBar(CommentBaseVC& screen) {
-    if (!screen.activityTableView) return;
-    const Rect bounds = screen.view()->bounds();
-    screen.activityTableView->setFrame(
-        {0, 0, bounds.size.width, bounds.size.height - SendMessageBaseViewController::kBarHeight});
-    screen.activityTableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
 }
 
 void cancelShare(ViewController& screen, const std::shared_ptr<ItemModel>& share, const std::string& message,

@@ -13,7 +13,6 @@
 namespace kv {
 
 class BaseCommentViewController;
-class CommentBaseVC;
 class Button;
 class DonationModel;
 class ItemModel;
@@ -32,9 +31,6 @@ void writeLetterAbout(const std::string& title, const std::string& nickName, con
 // After a request was answered: back to the second screen of the stack,
 // reloading it when it is the request's detail; to the root when there is none.
 void returnToRequestDetail(NavigationController* navigation);
-// The comment table ends above the comment bar and follows the screen's
-// height, so that its last rows can be scrolled into reach.
-void fitTableAboveBar(CommentBaseVC& screen);
 // The owner's actions on a share, alike on every share detail.
 // Cancelling: "取消分享" with `message`, "取消" and "确定"; "确定" cancels
 // (API type 25) under a dimmed overlay; success runs `reloaded`, tells the

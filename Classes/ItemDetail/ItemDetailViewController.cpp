@@ -53,14 +53,10 @@ std::string ItemDetailViewController::placeText(const ItemModel& item) {
 void ItemDetailViewController::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     buildHeader();
-    if (offersComments() && buildsCommentBar()) {
-        buildCommentBar();
-        Rect table = activityTableView->frame();
-        table.size.height -= kBarHeight;
-        activityTableView->setFrame(table);
-    }
+    if (offersComments() && buildsCommentBar()) buildCommentBar();
     // Without comments the item offers no bar to wait on.
     setHiddenSendMessageView(!offersComments());
+    fitTableAboveBar();
 }
 
 // --- The comment bar ------------------------------------------------------------------------------
@@ -241,7 +237,7 @@ void ItemDetailViewController::showShareSheet(std::vector<ShareSheetAction> acti
         [weak](long index) {
             if (auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock())) self->DidTapOnItemAtIndex(index);
         },
-        std::move(actions));
+        std::move(actions), shareSheetCaption());
 }
 
 void ItemDetailViewController::shareButtonDidBut() { showShareSheet(shareSheetActions(false)); }

@@ -106,6 +106,8 @@ class ItemDetailViewController : public CommentBaseVC {
     // Buttons of the sheet after the tiles; `help` puts "关注" first.
     virtual std::vector<ShareSheetAction> shareSheetActions(bool help);
     void showShareSheet(std::vector<ShareSheetAction> actions);
+    // The words over the sheet's tiles.
+    virtual std::string shareSheetCaption() const { return ShareOutSheet::kCaption; }
     virtual void refreshItemInfo();
     void refreshComments() override;
     void commentsDidLoad() override;

@@ -7,6 +7,7 @@
 #include "Foundation/ShareDate.h"
 #include "ItemDetail/DetailViews.h"
 #include "ItemDetail/DonationDetailViewController.h"
+#include "ItemDetail/SuccessDonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
 #include "Items/ShareApplicantModels.h"
@@ -213,12 +214,8 @@ std::shared_ptr<View> MoreDonationDetailViewController::receiverCard(const MoreS
     auto date = addLabel(*card, {180, 8, 112, 16}, 12, Color::gray());
     date->setTextAlignment(TextAlignment::Right);
     date->setText(ShareDate::messageListFormattedFromTimeString(Value(text(receiver.createTm))).value_or(""));
-    // Member texts go into markup escaped.
-    const std::string city = text(receiver.cityName).empty() ? "地址保密" : text(receiver.cityName);
     auto reason = std::make_shared<MarkupLabel>(Rect{56, 28, 236, 20});
-    reason->setText("<font size=10 color='#AAAAAA'>" + MarkupLabel::escape(city) +
-                    "\n</font><font size=13 color='#86A829'>申请理由：</font><font size=13 color=#393939>" +
-                    MarkupLabel::escape(text(receiver.reason)) + "</font>");
+    reason->setText(success_detail::reasonMarkup(text(receiver.cityName), text(receiver.reason)));
     reason->setFrame({56, 28, 236, reason->sizeThatFits({236, 10000}).height});
     card->addSubview(reason);
     double y = std::max(56.0, reason->frame().origin.y + reason->frame().size.height + 6);
@@ -229,9 +226,7 @@ std::shared_ptr<View> MoreDonationDetailViewController::receiverCard(const MoreS
     auto ownerReason = std::make_shared<MarkupLabel>(Rect{18, y + 6, kCardWidth - 36, 20});
     const auto share = donation();
     const std::string ownerName = share && share->itemOwner ? share->itemOwner->true_name.value_or("") : std::string();
-    ownerReason->setText("<font size=13 color='#86A829'>" + MarkupLabel::escape(ownerName) +
-                         "</font><font size=13 color=black>的分享理由：" + MarkupLabel::escape(text(receiver.shaReason)) +
-                         "</font>");
+    ownerReason->setText(success_detail::shareReasonMarkup(ownerName, text(receiver.shaReason)));
     const double reasonHeight = ownerReason->sizeThatFits({kCardWidth - 36, 10000}).height;
     ownerReason->setFrame({18, y + 6, kCardWidth - 36, reasonHeight});
     bubble->setFrame({8, y, kCardWidth - 16, reasonHeight + 12});
@@ -268,10 +263,7 @@ std::shared_ptr<View> MoreDonationDetailViewController::receiverCard(const MoreS
         if (!bask.empty()) addLine("#晒分享#" + bask, {});
     }
     if (share && share->isBelongsToCurrentUser()) {
-        const std::string delivery = text(receiver.isOrder) == "1"
-                                         ? std::string("当面分享")
-                                         : "收件地址（" + std::string(text(receiver.whoPays) == "2" ? "寄付" : "到付") + "）";
-        addLine(delivery, [weak, number] {
+        addLine(success_detail::addressLineText(text(receiver.isOrder) == "1", text(receiver.whoPays)), [weak, number] {
             if (auto self = std::dynamic_pointer_cast<MoreDonationDetailViewController>(weak.lock()))
                 self->reviewDetailAddressForSuccessfulApprovedUser(number);
         });

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Comments/CommentPosting.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "ItemDetail/DetailViews.h"
 #include "ItemDetail/ItemDetailViewController.h"
@@ -50,7 +51,6 @@ class RequestDonationSBaseVC : public Base {
 
     void viewDidLoad() override {
         Base::viewDidLoad();
-        detail_views::fitTableAboveBar(*this);
         this->activityTableView->registerCell(RequestDonationSDetailCell::kIdentifier, [](const std::string& identifier) {
             return std::make_shared<RequestDonationSDetailCell>(identifier);
         });
@@ -80,10 +80,13 @@ class RequestDonationSBaseVC : public Base {
     }
     // Does nothing: the owner shares from the help button.
     void shareButtonDidBut() override {}
+    // The commenter's home page, named by the comment's "nickName".
+    void gotoCommentPersonalCenter(const Value& comment) override { openCommenterHome(*this, comment, "nickName"); }
     Value collectionEntries() const { return RequestDonationSDetailCell::entriesOf(this->itemModel.get()); }
 
   protected:
     bool showsOwnerLevel() const override { return true; }
+    std::string shareSheetCaption() const override { return "分享给"; }
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView& table, long section) override {
         if (section == kCollectionSection) return static_cast<long>(collectionEntries().size());

@@ -164,7 +164,6 @@ std::shared_ptr<SuccessDonationDetailViewController> SuccessDonationDetailViewCo
 void SuccessDonationDetailViewController::viewDidLoad() {
     DonationDetailViewController::viewDidLoad();
     setTitle("分享详情");
-    detail_views::fitTableAboveBar(*this);
     // The finished share's bar: its own icons in the accent colour.
     reviewImgView->setImage(Image::named("comment_pen.png"));
     moreImgView->setImage(Image::named("more_flower.png"));

@@ -42,7 +42,9 @@ struct Receiver {
 };
 
 std::vector<Receiver> receivers(const Value& applicationInfos);
-// The grey city ("地址保密" without one) over "申请理由：" and the reason.
+// The receiver texts, alike on these details and the multi-piece detail's
+// receiver cards (member text escaped). The grey city ("地址保密" without one)
+// over "申请理由：" and the reason.
 std::string reasonMarkup(const std::string& city, const std::string& reason);
 std::string shareReasonMarkup(const std::string& ownerName, const std::string& shaReason);
 // "当面分享", else "收件地址（寄付）" when the sender pays, "收件地址（到付）" otherwise.

@@ -18,7 +18,9 @@
 #include "ui/Driver.h"
 #include "ui/Image.h"
 #include "ui/ImagePicker.h"
+#include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 namespace kv::comments_test {
@@ -73,6 +75,24 @@ class ScreenFixture : public ::testing::Test {
             if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return done();
+    }
+    // Drags the list up with a finger until it rests at its end (also after
+    // late answers grew it); then answers how far the last row's bottom runs
+    // below the top of `bar` (none or less: the whole row is in reach).
+    double lastRowBelowBar(TableView& table, const View& bar) {
+        Point offset{-1, -1};
+        Size content;
+        for (int i = 0; i < 30 && (table.contentOffset() != offset || table.contentSize() != content); ++i) {
+            offset = table.contentOffset();
+            content = table.contentSize();
+            dragScrollView(table, {0, -500}, {0, 0});
+            settleScrolling(table);
+            driver->settle();
+        }
+        const long section = table.numberOfSections() - 1;
+        const long row = table.numberOfRows(section) - 1;
+        const Rect last = table.convertRectTo(table.rectForRow(IndexPath::forRow(row, section)), nullptr);
+        return last.maxY() - bar.convertRectTo(bar.bounds(), nullptr).minY();
     }
     void screenshot(const std::string& name) {
         std::filesystem::create_directories(test::outputDirectory() + "/comments");

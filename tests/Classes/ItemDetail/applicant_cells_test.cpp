@@ -141,5 +141,31 @@ TEST_F(ApplicantCells, ALongStoryMakesTheRowTallerAndAShortOneNeverLower) {
     EXPECT_GT(cell.heightForItem(longer), ApplyingUserListTableCell::kOriginalHeight + 100);
 }
 
+// One cell measures a whole list: every height is that of a row built for it,
+// a row whose story changed is measured anew, and a cell showing a row keeps it.
+TEST_F(ApplicantCells, AMeasuringCellAnswersAsFreshRowsDo) {
+    std::string longStory;
+    for (int i = 0; i < 12; ++i) longStory += "家里孩子多，冬天需要厚衣服";
+    std::vector<std::shared_ptr<RequestModel>> rows;
+    for (const std::string& story : {std::string("好"), longStory, std::string("好"), longStory + "。"}) {
+        rows.push_back(application("1", "10002", kMe));
+        rows.back()->story = story;
+    }
+    rows[2]->addressModel = std::make_shared<ItemAddressModel>();
+    rows[2]->addressModel->cityName = "上海市";
+    DonationUserListTableCell measuring;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& row : rows) EXPECT_DOUBLE_EQ(measuring.heightForItem(row), DonationUserListTableCell().heightForItem(row));
+    const double before = measuring.heightForItem(rows[0]);
+    rows[0]->story = longStory + longStory;
+    EXPECT_GT(measuring.heightForItem(rows[0]), before);
+
+    DonationUserListTableCell shown;
+    shown.setItem(rows[1]);
+    (void)shown.heightForItem(rows[0]);
+    EXPECT_EQ(shown.item(), rows[1]);
+    EXPECT_NE(shown.transfermationView->plainText().find("家里孩子多"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kv

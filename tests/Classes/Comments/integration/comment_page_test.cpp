@@ -8,6 +8,7 @@
 #include "Comments/CommentPosting.h"
 #include "Foundation/ApiTypes.h"
 #include "Items/HomePageTemplateModel.h"
+#include "Personal/OtherUsersHomeVC.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "loopback_support.h"
@@ -77,6 +78,33 @@ TEST_F(CommentPageTest, FailedPostKeepsTheTypedText) {
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1 && screen->sendMessageBtn()->isEnabled(); }));
     EXPECT_EQ(screen->messageTextView()->text(), "一起加油");
     EXPECT_TRUE(screen->messageTextView()->isEditable());
+}
+
+TEST_F(CommentPageTest, TheLastCommentScrollsFullyAboveTheBar) {
+    Value many = Value::array();
+    for (int i = 1; i <= 15; ++i)
+        many.append(Value::dictionary({{"content", "第" + std::to_string(i) + "条评论"}, {"userid", "10002"},
+                                       {"true_name", "阿梅"}, {"id", "n" + std::to_string(i)},
+                                       {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}}));
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 15}, {"comments", many}})));
+    screen->refreshComments();
+    ASSERT_TRUE(until([&] { return screen->comments().size() == 15; }));
+    // A pull past the end finds no more.
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 15}, {"comments", Value::array()}})));
+    EXPECT_LE(lastRowBelowBar(*screen->activityTableView, *screen->sendMessageView()), 0);
+    screenshot("campaign-comments-at-the-end");
+}
+
+TEST_F(CommentPageTest, ACommentersAvatarOpensHisHomeByHisName) {
+    auto row = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->activityTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->avatarView).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }));
+    auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
+    EXPECT_EQ(home->userModel->userId(), "10002");
+    EXPECT_EQ(home->userModel->nickName, "阿梅");
 }
 
 TEST_F(CommentPageTest, RulesAlertOncePerVersion) {

@@ -551,6 +551,15 @@ TEST_F(ClassicDetail, ALongCommentIsCutToWholeCharactersAndARepliesCarriesItsPre
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复王芳：[^_^]在的");
 }
 
+TEST_F(ClassicDetail, TheLastCommentScrollsFullyAboveTheBar) {
+    answerComments(12);
+    auto shown = open({});
+    ASSERT_TRUE(until([&] { return shown->activityTableView->numberOfRows(0) == 12; }));
+    answerComments(0);  // a pull past the end finds no more
+    EXPECT_LE(lastRowBelowBar(*shown->activityTableView, *shown->sendMessageView()), 0);
+    shot("classic-detail-last-comment");
+}
+
 TEST_F(ClassicDetail, AFailedPullUpEndsTheFooter) {
     auto shown = open({});
     api.answer(ApiType::ShareComments, ScriptedAnswer::drop());

@@ -31,6 +31,19 @@ class DetailFixture : public comments_test::LoopbackFixture {
         api.answer(ApiType::ShareComments,
                    ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
     }
+    // A comment page of `count` comments (more than a screen holds, or none),
+    // each nested in its entry as the service sends a share's comments.
+    void answerComments(int count) {
+        Value comments = Value::array();
+        for (int i = 1; i <= count; ++i)
+            comments.append(Value::dictionary(
+                {{"commentInfo", Value::dictionary({{"id", "c" + std::to_string(i)},
+                                                    {"content", "第" + std::to_string(i) + "条评论"},
+                                                    {"true_name", "阿梅"}, {"userid", "10002"},
+                                                    {"createTm", "20241203150000000"}, {"_type", "SHA"}})}}));
+        api.answer(ApiType::ShareComments,
+                   ScriptedAnswer::envelope(Value::dictionary({{"commentCount", count}, {"comments", comments}})));
+    }
     // Lets the manual clock run (animations, timers) in steps of 0.1 s, up to
     // `seconds`, until the condition holds; answers already sent land first.
     bool afterClock(const std::function<bool()>& done, double seconds = 30) {

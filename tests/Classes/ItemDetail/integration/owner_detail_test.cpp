@@ -8,6 +8,7 @@
 #include "ItemDetail/RequestDonationSBaseVC.h"
 #include "ItemDetail/RequestDonationSDetailVC.h"
 #include "Items/DonationModel.h"
+#include "Personal/OtherUsersHomeVC.h"
 #include "Foundation/USerDefalut.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -142,6 +143,36 @@ TEST_F(OwnerDetail, TheShareButtonDoesNothingAndHelpOffersFollow) {
     ASSERT_TRUE(driving::pressSheetButton(*driver, "关注").ok());
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::FocusItem).size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::FocusItem).front().field("key"), "30430");
+}
+
+// The owner's view names a commenter by the comment's "nickName" on his home
+// page, and its share sheet reads "分享给".
+TEST_F(OwnerDetail, ACommentersHomeTakesTheNickNameAndTheSheetSharesWith) {
+    withoutSocialApps();
+    Value entry = comment("c1", "衣服什么时候寄出？");
+    entry.set("nickName", "梅子");
+    entry.set("declaration", "旧物有新主");
+    api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(ownShare(Value::array())));
+    api.answer(ApiType::ShareComments,
+               ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 1}, {"comments", Value::array({entry})}})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return rows(*screen, 1) == 1 && screen->titleLabel->text() == "冬衣<十件>"; }));
+    screen->helpButtonDidBut();
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(screen->shareSheet);
+    EXPECT_EQ(screen->shareSheet->caption(), "分享给");
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "取消").ok());
+    afterClock([] { return false; }, 0.5);
+
+    auto row = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->activityTableView->cellForRow(IndexPath{1, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->avatarView).ok());
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }, 2));
+    auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
+    EXPECT_EQ(home->userModel->userId(), "10002");
+    EXPECT_EQ(home->userModel->nickName, "梅子");
+    EXPECT_EQ(home->userModel->userName(), "阿梅");
+    EXPECT_EQ(home->userModel->signature, "旧物有新主");
 }
 
 // The owner's detail of such a share is the share detail over its collection

@@ -63,6 +63,16 @@ class ShareDetail : public itemdetail_test::DetailFixture {
     std::shared_ptr<moreShareDetailViewController> screen;
 };
 
+TEST_F(ShareDetail, TheLastCommentScrollsFullyAboveTheBar) {
+    answerComments(12);
+    open();
+    auto table = screen->commentTableView();
+    ASSERT_TRUE(until([&] { return table->numberOfRows(table->numberOfSections() - 1) >= 12; }));
+    answerComments(0);  // a pull past the end finds no more
+    EXPECT_LE(lastRowBelowBar(*table, *screen->chatInputView), 0);
+    shot("share-detail-last-comment");
+}
+
 TEST_F(ShareDetail, AFailedLoadShowsTheServerAlertAndLeaves) {
     const std::pair<const char*, ScriptedAnswer> failures[] = {
         {"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "分享不存在")},
