@@ -45,6 +45,25 @@ const RecordRegistration<DonationModel> kDonationRecord(
         c.boolean("isRequestPraised", &DonationModel::isRequestPraised);
         c.number("isFaceToFaceShareInHelpList", &DonationModel::isFaceToFaceShareInHelpList);
         c.record("belongToRequest", &DonationModel::belongToRequest);
+        // A list answer may name the share's owner beside the share (the offers to a request
+        // do): these keys fill the owner, which is no record of its own.
+        using OwnerField = void (*)(UserModel&, const std::string&);
+        const std::pair<const char*, OwnerField> ownerFields[] = {
+            {"ownerNickName", [](UserModel& u, const std::string& v) { u.nickName = v; }},
+            {"ownerImage", [](UserModel& u, const std::string& v) { u.userImage = v; }},
+            {"ownerId", [](UserModel& u, const std::string& v) { u.setUserId(v); }},
+        };
+        for (const auto& [key, write] : ownerFields) {
+            RecordRegistry::Property part;
+            part.set = [write = write](Record& target, const MappedValue& v) {
+                auto* share = dynamic_cast<DonationModel*>(&target);
+                if (!share || v.isRecord() || v.isList()) return false;
+                write(*share->owner(), items::readTextOrEmpty(v.value()));
+                return true;
+            };
+            part.get = [](const Record&) { return MappedValue(); };
+            c.property(key, part);
+        }
     });
 
 // "as sent": a text or number as text, null as "", anything else absent.

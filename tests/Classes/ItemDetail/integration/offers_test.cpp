@@ -28,6 +28,7 @@ class Offers : public itemdetail_test::DetailFixture {
         api.answer(ApiType::RequestOffers,
                    ScriptedAnswer::envelope(Value::array(
                        {Value::dictionary({{"id", "2101"}, {"title", "旧笔记本电脑"}, {"state", "5"}, {"story", "能开机"},
+                                           {"userid", "10005"}, {"nickName", "小周"},
                                            {"createTm", "20241203150000000"}, {"isFaceToFaceShareInHelpList", 1}}),
                         Value::dictionary({{"id", "2102"}, {"title", "上网本"}, {"state", "5"}, {"story", "小巧轻便"},
                                            {"createTm", "20241203140000000"}, {"isFaceToFaceShareInHelpList", 0}})})));
@@ -53,6 +54,11 @@ TEST_F(Offers, AFaceToFaceOfferIsAcceptedWithoutTheAddressForm) {
     shot("offers");
     api.answer(ApiType::ConfirmOffer, ScriptedAnswer::envelope());
     const auto offers = screen->itemModel->donations;
+    // The offerer named beside the share fills the share's owner, and the row shows him.
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_EQ(offers[0]->owner()->nickName.value_or(""), "小周");
+    EXPECT_EQ(offers[0]->owner()->userId().value_or(""), "10005");
+    EXPECT_TRUE(driver->showsText("小周"));
     const long faceToFace = items::readTruth(offers[0]->isFaceToFaceShareInHelpList) ? 0 : 1;
     screen->acceptOffer(faceToFace);
     ASSERT_TRUE(afterClock([&] { return driver->showsText("接受当面分享"); }, 2));
