@@ -408,10 +408,7 @@ void CampaignDonationSBaseVC::textViewDidBeginEditing() {
 
 void CampaignDonationSBaseVC::growingTextViewDidChange(GrowingTextView& field) {
     SendMessageBaseViewController::growingTextViewDidChange(field);
-    if (utf16Length(field.text()) > kCommentLimit) {
-        Tool::alertWithTitle("", format("请限制输入字符在%d以内", static_cast<int>(kCommentLimit)), "确定", std::nullopt);
-        field.setText(cutToUtf16Length(field.text(), kCommentLimit));
-    }
+    capTypedText(field, kCommentLimit);
 }
 
 void CampaignDonationSBaseVC::keyboardWillShow(const Notification& notification) {

@@ -116,11 +116,7 @@ std::size_t CommentBaseVC::lengthLimit() const {
 
 void CommentBaseVC::growingTextViewDidChange(GrowingTextView& field) {
     SendMessageBaseViewController::growingTextViewDidChange(field);
-    const std::size_t limit = lengthLimit();
-    if (utf16Length(field.text()) > limit) {
-        Tool::alertWithTitle("", format("请限制输入字符在%d以内", static_cast<int>(limit)), "确定", std::nullopt);
-        field.setText(cutToUtf16Length(field.text(), limit));
-    }
+    capTypedText(field, lengthLimit());
 }
 
 void CommentBaseVC::keyboardWillShow(const Notification& notification) {

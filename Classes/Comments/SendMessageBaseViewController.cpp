@@ -1,7 +1,9 @@
 #include "Comments/SendMessageBaseViewController.h"
 
 #include "Comments/EmotionsViewController.h"
+#include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "foundation/Format.h"
 #include "foundation/Text.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
@@ -269,6 +271,12 @@ void SendMessageBaseViewController::growingTextViewDidEndEditing(GrowingTextView
 
 void SendMessageBaseViewController::growingTextViewDidChange(GrowingTextView& view) {
     sendMessageBtn()->setSelected(view.hasText());
+}
+
+void SendMessageBaseViewController::capTypedText(GrowingTextView& field, std::size_t limit) {
+    if (utf16Length(field.text()) <= limit) return;
+    Tool::alertWithTitle("", format("请限制输入字符在%d以内", static_cast<int>(limit)), "确定", std::nullopt);
+    field.setText(cutToUtf16Length(field.text(), limit));
 }
 
 void SendMessageBaseViewController::growingTextViewWillChangeHeight(GrowingTextView& view, double height) {

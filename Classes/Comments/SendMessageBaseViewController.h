@@ -68,6 +68,9 @@ class SendMessageBaseViewController : public ViewController, protected GrowingTe
     void growingTextViewDidEndEditing(GrowingTextView&) override;
     void growingTextViewDidChange(GrowingTextView&) override;
     void growingTextViewWillChangeHeight(GrowingTextView&, double height) override;
+    // Past `limit` UTF-16 units the member is told the limit and the text is cut to it on a
+    // whole character.
+    static void capTypedText(GrowingTextView& field, std::size_t limit);
 
   private:
     std::shared_ptr<GrowingTextView> messageTextView_;
