@@ -115,12 +115,14 @@ TEST_F(AddressBookScreens, SetDefaultMovesTheEntryFirstAndDeleteRemovesThatEntry
 
     // Delete asks first; the answer removes the entry that was asked for,
     // even when the rows moved meanwhile.
-    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().after(0.3));
+    auto deletion = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().heldBy(deletion));
     list->cellDeleteDirectionCellWithIndex(IndexPath{0, 1});
     driver->settle();
     EXPECT_TRUE(driver->showsText("是否确认删除"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     std::swap(list->getAddressModelArr[0], list->getAddressModelArr[1]);
+    deletion->open();
     waitForRequests(ApiType::DeleteAddress, 1);
     waitUntil([&] { return driver->showsText("删除成功!"); });
     EXPECT_EQ(names(*list), (std::vector<std::string>{"丙", "甲"}));
@@ -130,7 +132,7 @@ TEST_F(AddressBookScreens, SetDefaultMovesTheEntryFirstAndDeleteRemovesThatEntry
     list->cellDeleteDirectionCellWithIndex(IndexPath{0, 0});
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_EQ(api.requestsOfType(ApiType::DeleteAddress).size(), 1u);
 }
 
@@ -200,7 +202,7 @@ TEST_F(AddressBookScreens, TheFormsCheckInOrderAndSendNothingUntilAllPass) {
     driver->advance(0.1);
     EXPECT_TRUE(driver->showsText("请输入收件人姓名"));
     screenshot("address-add-checked");
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_TRUE(api.requestsOfType(ApiType::AddAddress).empty());
 }
 

@@ -269,7 +269,7 @@ TEST_F(SidePages, TheCollectedChannelPagesByUpdateTimeAndKeepsItsRowsOnFailure) 
     screen->refrashWishList();
     ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
     screen->loadMoreWishList();
-    settle(0.2);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).size(), asked);
     EXPECT_FALSE(screen->loading);
 }
@@ -362,7 +362,7 @@ TEST_F(SidePages, TheThemeListAsksPageByPageAndAsksAFailedPageAgain) {
     EXPECT_EQ(screen->dataArr.size(), 1u);
     EXPECT_EQ(UserDefaults::standard()->stringForKey("themImg"), "http://x.invalid/1.png") << "kept from the first row";
     screen->refreshData();
-    settle(0.2);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::Templates).size(), asked) << "a pull-down asks for nothing";
     pop();
     EXPECT_FALSE(AppDelegate::shared()->tab()->tabBarHidden());

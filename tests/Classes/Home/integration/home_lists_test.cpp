@@ -65,7 +65,7 @@ TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
         const std::size_t before = server->requestsOfType(c.type).size();
         push(c.make());
         RunLoop::main().advance(c.delay - 1.5);
-        settle(0.2);
+        settle();
         EXPECT_EQ(server->requestsOfType(c.type).size(), before) << "not before its delay";
         RunLoop::main().advance(1);
         ASSERT_TRUE(waitForRequests(c.type, before + 1));
@@ -73,7 +73,7 @@ TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
         popAll();
         push(c.make());
         RunLoop::main().advance(c.delay + 1);
-        settle(0.2);
+        settle();
         EXPECT_EQ(server->requestsOfType(c.type).size(), before + 1) << "a second list loads no first page";
         popAll();
     }
@@ -259,7 +259,7 @@ TEST_F(HomeLists, TheDrawerAsksForTheSuccessCountByFreshness) {
     std::size_t asked = 0;
     auto appear = [&] {
         drawer->viewWillAppear(false);
-        settle(0.3);
+        settle();
     };
     drawer->view();
     server->answerOnce(ApiType::RecentSuccessCount,
@@ -307,7 +307,7 @@ TEST_F(HomeLists, TheMenuFliesItsButtonsToTheirPlacesAndClosesInOrder) {
     RunLoop::main().advance(1);
     EXPECT_TRUE(menu->isShowing);
     EXPECT_EQ(menu->buttonItems[4]->frame().origin, (Point{33, 370}));
-    settle(0.5);  // the blur of the screen underneath comes back from a worker
+    settle();  // the blur of the screen underneath comes back from a worker
     RunLoop::main().advance(1);
     app->driver->screenshot(outputDirectory() + "/home-menu.png");
     ASSERT_TRUE(app->driver->tap("按钮2"));
@@ -396,7 +396,7 @@ TEST_F(HomeLists, TheInformationItemCutsOnWholeCharactersStopsPraiseAtNoneAndChe
                                 {ItemImageModel::allocWithNetItemId(std::nullopt, "/no/such/photo.jpg", "/no/such/photo.jpg")},
                                 record);
     ASSERT_TRUE(waitFor([&] { return gifts.size() > before; }));
-    settle(0.2);
+    settle();
     EXPECT_TRUE(gifts.back());
     EXPECT_EQ(server->requestsOfType(ApiType::DonateToCampaign).size(), 1u) << "nothing sent without its photos";
 }

@@ -88,7 +88,11 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
             push(screen);
             driver->settle();
         }
-        ASSERT_TRUE(driver->tap("旧书2201").ok());
+        // Shown again, the history reloads: its rows come back with the answer.
+        ASSERT_TRUE(test::waitForAnswers());
+        auto row = driver->waitForText("旧书2201");
+        ASSERT_TRUE(row) << "the history shows its rows";
+        ASSERT_TRUE(driver->tap(*row).ok());
         driver->settle();
         ASSERT_TRUE(driver->tap("完成").ok());
         afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);

@@ -36,7 +36,7 @@ class ItemsHandOver : public ItemsLoopbackTest {
             outcome->success = ok;
         });
         waitFor([&] { return outcome->calls > 0; });
-        settle(0.05);
+        settle();
         return *outcome;
     }
     // 2024-12-20 09:30:00 in UTC+8.

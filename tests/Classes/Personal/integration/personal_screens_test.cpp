@@ -334,7 +334,7 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
     list->refreshData();
     ASSERT_TRUE(until([&] { return !list->isLoading(); }));
     ASSERT_TRUE(until([&] { return kv::HttpOperation::inFlightCount() == 0; }));
-    settle(0.8);
+    settle();
     driver->settle();
     ASSERT_EQ(list->dataArr.size(), 1U);
     EXPECT_EQ(list->dataArr[0]->shareID, "new");

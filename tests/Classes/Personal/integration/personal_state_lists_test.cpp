@@ -158,13 +158,15 @@ TEST_F(StateListTest, ADeletionAfterAReloadTakesTheShareAskedFor) {
     open(MyHomeListViewController::kShares);
     tapTab("已结束");
     ASSERT_TRUE(until([&] { return screen->shares.size() == 2 && !screen->isLoading(); }));
-    api.answer(ApiType::DeleteMyShare, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").after(2));
+    auto deletion = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::DeleteMyShare, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(deletion));
     screen->deleteRow(1);  // "22"
     // Meanwhile the list reloads with the rows the other way round.
     api.answer(ApiType::MemberChannelShares,
                ScriptedAnswer::envelope(sharesPage({shareEntry("22", "2"), shareEntry("21", "2")})));
     screen->refreshData();
     ASSERT_TRUE(until([&] { return screen->shares.size() == 2 && screen->shares[0]->row->shareId == "22"; }));
+    deletion->open();
     ASSERT_TRUE(until([&] { return screen->shares.size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::DeleteMyShare)[0].field("donationId"), "22");
     EXPECT_EQ(api.requestsOfType(ApiType::DeleteMyShare)[0].field("type"), "SHA");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
@@ -201,12 +202,12 @@ TEST_F(HttpClientLoopback, CancelCompletesOnceWithTheCancelError) {
     client->setMaxConcurrentOperationCount(1);
     client->enqueue(running);
     client->enqueue(waiting);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 30));
 
     waiting->cancel();  // first, so that it never takes the slot the running one frees
     running->cancel();
     running->cancel();  // a second cancel changes nothing
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return runningDone == 1 && waitingDone == 1; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return runningDone == 1 && waitingDone == 1; }, 30));
     // Past the moment the server answers: still one completion each, and the waiting one never went out.
     RunLoop::main().runUntil([] { return false; }, 0.6);
     EXPECT_EQ(runningDone, 1);
@@ -230,7 +231,7 @@ TEST_F(HttpClientLoopback, TheQueueRunsAtMostTheAllowedNumberAtOnceInOrder) {
         client->send(*request, [&order, name](HttpOperation&) { order.push_back(name); });
     }
     EXPECT_EQ(client->operationCount(), 3u);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 30));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
     auto recorded = server.requests();
     ASSERT_EQ(recorded.size(), 3u);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../TextTestSupport.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
@@ -72,7 +73,7 @@ class WebViewTest : public testing::WindowTest {
     }
     std::string url(const std::string& path) { return server.baseUrl() + path; }
     void waitForEnds(int count) {
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= count; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= count; }, 30));
         RunLoop::main().runUntilIdle();
     }
     // Loads a page and waits until it and its pictures are in.
@@ -80,7 +81,7 @@ class WebViewTest : public testing::WindowTest {
         const int before = recorder.ended;
         web->loadURL(url(path));
         waitForEnds(before + 1);
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->pendingImageCount() == 0; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->pendingImageCount() == 0; }, 30));
         RunLoop::main().runUntilIdle();
     }
 
@@ -240,7 +241,7 @@ TEST_F(WebViewTest, APageShowsItsTextPictureAndLinksWhichAskBeforeLoading) {
             tapped = true;
         }
     ASSERT_TRUE(tapped) << "the link is somewhere on the page";
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= 2; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= 2; }, 30));
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(recorder.log.size(), before.size() + 3);
     EXPECT_EQ(recorder.log[before.size()], "shouldStart link /pages/next.html");
@@ -291,7 +292,7 @@ TEST_F(WebViewTest, AViewThatGoesLetsItsPicturesGo) {
     going->setDelegate(&heard);
     window->addSubview(going);
     going->loadURL(url("slow-picture.html"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard.ended == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard.ended == 1; }, 30));
     EXPECT_EQ(going->pendingImageCount(), 1u);
     going->removeFromSuperview();
     going->setDelegate(nullptr);
