@@ -429,6 +429,17 @@ std::shared_ptr<View> Driver::waitForText(std::string_view text, double limit) {
     return found;
 }
 
+std::shared_ptr<View> Driver::waitForTouchable(std::string_view text, double limit) {
+    std::shared_ptr<View> found;
+    waitUntil(
+        [&] {
+            found = findByText(text);
+            return found && touchable(*found, nullptr, nullptr).ok();
+        },
+        limit);
+    return found && touchable(*found, nullptr, nullptr).ok() ? found : nullptr;
+}
+
 bool Driver::waitUntilGone(std::string_view text, double limit) {
     return waitUntil([&] { return !showsText(text); }, limit);
 }

@@ -108,6 +108,9 @@ class Driver {
     bool waitUntil(const std::function<bool()>& state, double limit = kWaitLimit);
     // The view showing the text, once one does; null past the limit.
     std::shared_ptr<View> waitForText(std::string_view text, double limit = kWaitLimit);
+    // The view showing the text, once a touch at it reaches it (no loading
+    // page, alert or dimmed backdrop over it); null past the limit.
+    std::shared_ptr<View> waitForTouchable(std::string_view text, double limit = kWaitLimit);
     // Until no visible view shows the text.
     bool waitUntilGone(std::string_view text, double limit = kWaitLimit);
 

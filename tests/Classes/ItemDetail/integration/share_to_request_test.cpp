@@ -88,10 +88,10 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
             push(screen);
             driver->settle();
         }
-        // Shown again, the history reloads: its rows come back with the answer.
-        ASSERT_TRUE(test::waitForAnswers());
-        auto row = driver->waitForText("旧书2201");
-        ASSERT_TRUE(row) << "the history shows its rows";
+        // Shown again, the history reloads under its loading page: its rows are
+        // for a finger once the answer is in.
+        auto row = driver->waitForTouchable("旧书2201");
+        ASSERT_TRUE(row) << "the history's rows take a touch";
         ASSERT_TRUE(driver->tap(*row).ok());
         driver->settle();
         ASSERT_TRUE(driver->tap("完成").ok());
@@ -111,7 +111,9 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
         if (c.success) {
             EXPECT_TRUE(afterClock([&] { return driver->showsText("分享成功，请等待对方确认"); }, 3));
             EXPECT_TRUE(afterClock([&] { return navigation->topViewController() == screen; }, 2));
-            driving::pressAlertButton(*driver, "确定");
+            driver->settle();  // the alert has come in whole
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+            ASSERT_TRUE(driver->waitUntilGone("分享成功，请等待对方确认")) << "told once";
         } else {
             EXPECT_TRUE(afterClock([&] { return NetController::shownAlerts().size() > alerts; }, 3)) << "the failure is told";
             if (*c.told) {
