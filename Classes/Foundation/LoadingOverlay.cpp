@@ -1,6 +1,7 @@
 #include "Foundation/LoadingOverlay.h"
 
 #include <memory>
+#include <vector>
 
 #include "Foundation/CUserInfoDTO.h"
 #include "ui/Image.h"
@@ -13,6 +14,8 @@ namespace kv {
 namespace {
 
 constexpr char kClientFont[] = "FZLTXHJW--GB1-0";
+// Marks the page among the overlay's views.
+constexpr long kLoadingPageTag = 0x4B564C50;
 
 bool detailLayout() {
     auto cache = CUserInfoDTO::instance();
@@ -26,6 +29,7 @@ void drawKVBird(ProgressOverlay& overlay) {
     auto panel = std::make_shared<View>(Rect(0, 0, 320, frame.size.height + 60));
     panel->setBackgroundColor(Color::rgb(245, 240, 235));
     panel->setUserInteractionEnabled(false);
+    panel->setTag(kLoadingPageTag);
     overlay.insertSubview(panel, 0);
 
     const Point c = overlay.center();
@@ -46,6 +50,19 @@ void drawKVBird(ProgressOverlay& overlay) {
 
     panel->addSubview(mascot);
     panel->addSubview(label);
+}
+
+void removeLoadingPage(ProgressOverlay& overlay) {
+    for (const auto& view : std::vector<std::shared_ptr<View>>(overlay.subviews())) {
+        if (view->tag() == kLoadingPageTag) view->removeFromSuperview();
+    }
+}
+
+bool hasLoadingPage(const ProgressOverlay& overlay) {
+    for (const auto& view : overlay.subviews()) {
+        if (view->tag() == kLoadingPageTag) return true;
+    }
+    return false;
 }
 
 void installLoadingOverlay() {

@@ -1,5 +1,6 @@
 #include "Friends/VerifyAddFriendRequestsViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
@@ -67,7 +68,7 @@ void VerifyAddFriendRequestsViewController::load(bool refresh) {
                 self->verifyRequests.insert(self->verifyRequests.end(), records.begin(), records.end());
             } else {
                 // The rows stay; the member learns why nothing changed.
-                Tool::alertWithTitle("", error ? error->localizedDescription : std::string(), "确认", std::nullopt);
+                Tool::alertWithTitle("", errorText(error), "确认", std::nullopt);
             }
             if (refresh) ProgressOverlay::hideFor(*self->view(), true);
             self->reloadData();
