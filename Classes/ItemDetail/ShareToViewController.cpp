@@ -73,8 +73,6 @@ void ShareToViewController::viewDidLoad() {
     segment_ = std::make_shared<SegmentedControl>(std::vector<SegmentedControl::Item>{"选择历史", "新建分享"});
     segment_->setFrame({0, 0, 160, 30});
     segment_->setSelectedSegmentIndex(0);
-    // White on the red bar, as the app's other bar controls read.
-    segment_->setTintColor(Color::white());
     segment_->addTarget(
         [self](Control&) {
             if (auto screen = self()) screen->reloadData();
