@@ -14,8 +14,9 @@ namespace kv {
 namespace {
 
 constexpr char kClientFont[] = "FZLTXHJW--GB1-0";
-// Marks the page among the overlay's views.
+// Marks the page among the overlay's views, and its "   加载中..." on the page.
 constexpr long kLoadingPageTag = 0x4B564C50;
+constexpr long kLoadingLabelTag = 0x4b564c;
 
 bool detailLayout() {
     auto cache = CUserInfoDTO::instance();
@@ -47,6 +48,7 @@ void drawKVBird(ProgressOverlay& overlay) {
     label->setTextAlignment(TextAlignment::Center);
     label->setFont(Font::named(kClientFont, 14));
     label->setBackgroundColor(Color::clear());
+    label->setTag(kLoadingLabelTag);
 
     panel->addSubview(mascot);
     panel->addSubview(label);
@@ -75,6 +77,15 @@ void installLoadingOverlay() {
 
 void uninstallLoadingOverlay() {
     ProgressOverlay::setInitHook(nullptr);
+}
+
+void setLoadingPageText(ProgressOverlay& overlay, const std::string& text) {
+    if (auto label = std::dynamic_pointer_cast<Label>(overlay.viewWithTag(kLoadingLabelTag))) {
+        label->setText(text);
+        overlay.setLabelText("");
+        return;
+    }
+    overlay.setLabelText(text);
 }
 
 }  // namespace kv
