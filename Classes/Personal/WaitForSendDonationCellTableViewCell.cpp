@@ -21,7 +21,7 @@ constexpr double kNibLabelHeight = 20;
 constexpr double kNibHeight = 108;
 constexpr double kFieldHeight = 34;
 constexpr double kFieldWidth = 236;
-constexpr double kMargin = 15;
+constexpr double kMargin = 10;
 constexpr double kRowWidth = 320;
 
 const Color kEnabledTitle = Color::rgb(232, 58, 22);
@@ -102,7 +102,7 @@ WaitForSendDonationCellTableViewCell::WaitForSendDonationCellTableViewCell(Table
     ConfimButton->setTitle(std::string("确认发货"));
     ConfimButton->setTitleColor(kEnabledTitle);
     ConfimButton->setTitleColor(kDisabledTitle, ControlState::Disabled);
-    ConfimButton->titleLabel()->setFont(personal::font(14));
+    ConfimButton->titleLabel()->setFont(personal::font(13));
     ConfimButton->addTarget([this](auto&&...) { ConfirmButtonClick(); }, ControlEvents::TouchUpInside);
     content.addSubview(ConfimButton);
     enableConfirm(false);

@@ -147,7 +147,8 @@ TEST_F(MemberPage, AFriendshipEndsOnlyAfterTheMemberConfirmsAndTheServiceTookIt)
         ASSERT_TRUE(dragScrollView(*page->totalScrollView, {0, -250}, {0, 0}));
         driver->settle();
     }
-    ASSERT_TRUE(driver->showsText("删除好友"));
+    const auto unfriend = driver->findByText("删除好友");
+    ASSERT_TRUE(unfriend);
     EXPECT_TRUE(driver->showsText("发送站内信"));
 
     // "取消" keeps the friend.
@@ -166,7 +167,10 @@ TEST_F(MemberPage, AFriendshipEndsOnlyAfterTheMemberConfirmsAndTheServiceTookIt)
 
     // A refusal is shown and the friendship stays.
     server->answerOnce(ApiType::DeleteFriend, ScriptedAnswer::envelope(Value::dictionary(), 5, "删除失败"));
-    ASSERT_TRUE(driver->tap("删除好友").ok());
+    {
+        const Status tapped = driver->tap(*unfriend);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
     ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "删除").ok());
@@ -181,7 +185,10 @@ TEST_F(MemberPage, AFriendshipEndsOnlyAfterTheMemberConfirmsAndTheServiceTookIt)
     }));
 
     server->answer(ApiType::DeleteFriend, ScriptedAnswer::envelope());
-    ASSERT_TRUE(driver->tap("删除好友").ok());
+    {
+        const Status tapped = driver->tap(*unfriend);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
     ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "删除").ok());
