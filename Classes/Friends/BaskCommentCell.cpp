@@ -64,9 +64,7 @@ std::string BaskCommentCell::contentMarkup(const std::string& content) {
     static const std::string kClose = ":</font>";
     if (content.rfind(kOpen, 0) != 0) return MarkupLabel::escape(content);
     const std::size_t close = content.find(kClose, kOpen.size());
-    if (close == std::string::npos) {
-        return MarkupLabel::escape(content);
-    }
+    if (close == std::string::npos) return MarkupLabel::escape(content);
     auto part = [](const std::string& text) {
         return text.find_first_of("<>") == std::string::npos ? text : MarkupLabel::escape(text);
     };
