@@ -9,9 +9,7 @@ bool waitUntil(const std::function<bool()>& done, double limit) {
     return RunLoop::main().runUntil(done, limit);
 }
 
-namespace {
-
-bool waitForLanding(const std::function<std::size_t()>& held, double limit) {
+bool waitForAnswersExcept(const std::function<std::size_t()>& held, double limit) {
     RunLoop& loop = RunLoop::main();
     // A completion may send the next request: idle only when none is left.
     return loop.runUntil(
@@ -23,14 +21,12 @@ bool waitForLanding(const std::function<std::size_t()>& held, double limit) {
         limit);
 }
 
-}  // namespace
-
 bool waitForAnswers(double limit) {
-    return waitForLanding([] { return std::size_t{0}; }, limit);
+    return waitForAnswersExcept([] { return std::size_t{0}; }, limit);
 }
 
 bool waitForAnswers(const ApiServer& server, double limit) {
-    return waitForLanding([&server] { return server.heldCount(); }, limit);
+    return waitForAnswersExcept([&server] { return server.heldCount(); }, limit);
 }
 
 bool waitForRequests(const ApiServer& server, int apiType, std::size_t count, const FieldMatch& fields,

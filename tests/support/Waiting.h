@@ -21,6 +21,8 @@ bool waitUntil(const std::function<bool()>& done, double limit = kWaitLimit);
 bool waitForAnswers(double limit = kWaitLimit);
 // The same, but the requests whose answers the server holds behind a gate now stay in flight.
 bool waitForAnswers(const ApiServer& server, double limit = kWaitLimit);
+// The same, but `held()` requests (held by another server) stay in flight.
+bool waitForAnswersExcept(const std::function<std::size_t()>& held, double limit = kWaitLimit);
 // Until the server has received `count` requests of the type whose fields match.
 bool waitForRequests(const ApiServer& server, int apiType, std::size_t count, const FieldMatch& fields = {},
                      double limit = kWaitLimit);

@@ -77,7 +77,8 @@ TEST_F(ItemsDetail, DetailPicturesAreSizedInPathOrderBeforeTheFinish) {
     int calls = 0;
     share->getShareItemDetailFromNetFinish([&](const std::shared_ptr<ItemModel>&, const std::optional<Error>&) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return store.waitingCount("/p/w_a.jpg") == 1 && store.requestCount("/p/w_b.jpg", "imageInfo") == 1; }));
-    settle();
+    // Every other answer lands; a's size is still on its way.
+    EXPECT_TRUE(test::waitForAnswersExcept([&] { return store.waitingCount("/p/w_a.jpg"); }));
     EXPECT_EQ(calls, 0);  // not before every size is in
     store.release("/p/w_a.jpg");
     ASSERT_TRUE(waitFor([&] { return calls > 0; }));
