@@ -139,15 +139,21 @@ TEST_F(StateListTest, PagesAdvanceAndAPullDownReplaces) {
 }
 
 TEST_F(StateListTest, ALateAnswerOfATabLeftIsDropped) {
-    api.answerOnce(ApiType::MemberChannelShares, ScriptedAnswer::envelope(sharesPage({shareEntry("1", "1")})).after(0.4));
+    // The first tab's answer waits behind a gate until the second tab's has landed.
+    auto late = std::make_shared<test::AnswerGate>();
+    api.answerOnce(ApiType::MemberChannelShares, ScriptedAnswer::envelope(sharesPage({shareEntry("1", "1")})).heldBy(late));
     api.answerOnce(ApiType::MemberChannelShares, ScriptedAnswer::envelope(sharesPage({shareEntry("2", "0")})));
     screen = std::make_shared<MyHomeListViewController>();
     push(screen);
     // The first tab's request takes the late answer before the second is sent.
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberChannelShares).size() == 1; }));
+    ASSERT_TRUE(until([&] { return late->held() == 1; }));
     // The overlay of the first page is still up: the tab changes as a tap would change it.
     screen->allButtonClicked(0);
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberChannelShares).size() == 2 && !screen->isLoading(); }));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberChannelShares).size() == 2; }));
+    ASSERT_TRUE(test::waitForAnswers(api));
+    late->open();
+    ASSERT_TRUE(test::waitForAnswers(api));
+    EXPECT_FALSE(screen->isLoading());
     ASSERT_EQ(screen->shares.size(), 1u);
     EXPECT_EQ(screen->shares[0]->row->shareId, "2");
 }

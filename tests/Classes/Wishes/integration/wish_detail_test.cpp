@@ -51,19 +51,23 @@ class WishDetail : public WishesFixture {
         screens.clear();
         WishesFixture::TearDown();
     }
-    void detailAnswer(const Value& row, double delay = 0) {
-        api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(row).after(delay));
-    }
-    std::shared_ptr<detailWishViewController> open(const std::string& id = "5001") {
+    void detailAnswer(const Value& row) { api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(row)); }
+    // The screen of a record with only its id, pushed; its requests are on their way.
+    std::shared_ptr<detailWishViewController> show(const std::string& id = "5001") {
         auto wish = WishTableListModel::init();
         wish->requestId = id;
         auto screen = detailWishViewController::initWithItemModel(wish);
         screens.push_back(screen);
         push(screen);
-        EXPECT_TRUE(until([&] {
-            return !ProgressOverlay::overlayFor(*screen->view()) && !screen->itemModel->true_name.empty() &&
-                   screen->commentList().size() == 2;
-        }));
+        return screen;
+    }
+    static bool filled(detailWishViewController& screen) {
+        return !ProgressOverlay::overlayFor(*screen.view()) && !screen.itemModel->true_name.empty() &&
+               screen.commentList().size() == 2;
+    }
+    std::shared_ptr<detailWishViewController> open(const std::string& id = "5001") {
+        auto screen = show(id);
+        EXPECT_TRUE(until([&] { return filled(*screen); }));
         return screen;
     }
     std::shared_ptr<detailWishViewController> top() {
@@ -78,11 +82,19 @@ class WishDetail : public WishesFixture {
 TEST_F(WishDetail, ARecordWithOnlyItsIdFillsAndKeepsItsCommentsWhicheverAnswersFirst) {
     for (const bool detailLast : {true, false}) {
         SCOPED_TRACE(detailLast ? "detail last" : "comments last");
-        detailAnswer(wishRow({.id = "5001", .pictures = {"p1"}}), detailLast ? 0.3 : 0);
-        api.answer(ApiType::CommentList,
-                   ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "好"), comment("c2", "10010", "小周", "加油")}, 2))
-                       .after(detailLast ? 0 : 0.3));
-        auto screen = open();
+        // The later answer waits behind a gate until the other has landed.
+        auto late = std::make_shared<test::AnswerGate>();
+        auto detail = ScriptedAnswer::envelope(wishRow({.id = "5001", .pictures = {"p1"}}));
+        auto comments =
+            ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "好"), comment("c2", "10010", "小周", "加油")}, 2));
+        (detailLast ? detail : comments).heldBy(late);
+        api.answer(ApiType::WishDetail, detail);
+        api.answer(ApiType::CommentList, comments);
+        auto screen = show();
+        ASSERT_TRUE(until([&] { return late->held() == 1; }));
+        ASSERT_TRUE(test::waitForAnswers(api));
+        late->open();
+        ASSERT_TRUE(until([&] { return filled(*screen); }));
         EXPECT_EQ(screen->headView->trueNameLaber->text(), "阿梅");
         EXPECT_EQ(screen->itemModel->commentNum, "2");
         EXPECT_EQ(screen->detailWishTableView->numberOfRows(0), 2);
@@ -248,7 +260,10 @@ TEST_F(WishDetail, CommentPagesAdvanceOnlyPastNonEmptyPagesAndAFailureEndsLoadin
     auto screen = open();
     api.answerOnce(ApiType::CommentList, ScriptedAnswer::envelope(commentPage({}, 2)));
     screen->reloadWithPullingType(1);
-    ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 2 && !screen->pullingDelegate->isReloading(); }));
+    ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 2; }));
+    // Received is not answered: a pull while the page is out asks nothing.
+    settle();
+    EXPECT_FALSE(screen->pullingDelegate->isReloading());
     EXPECT_EQ(screen->currentPage, 1) << "an empty page is asked for again";
     api.answerOnce(ApiType::CommentList, ScriptedAnswer::drop());
     screen->reloadWithPullingType(1);
