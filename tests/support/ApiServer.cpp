@@ -197,7 +197,6 @@ struct ApiServer::Impl {
     httplib::Server server;
     std::thread thread;
     std::atomic<bool> stopping{false};
-    std::atomic<std::size_t> held{0};
     int port = 0;
 
     // The request table: path -> API type, and back.
@@ -211,6 +210,8 @@ struct ApiServer::Impl {
     std::map<std::string, ScriptedAnswer> byPath;
     ScriptedAnswer fallback = ScriptedAnswer::envelope();
     std::vector<RecordedRequest> records;
+    // The gates answers wait at now, one entry per answer.
+    std::vector<std::shared_ptr<AnswerGate>> waitingAt;
 
     void loadTable() {
         Value table = options.requestTable;
@@ -383,9 +384,13 @@ struct ApiServer::Impl {
             records.push_back(std::move(recorded));
         }
         if (answer.gate) {
-            ++held;
+            {
+                std::lock_guard lock(mutex);
+                waitingAt.push_back(answer.gate);
+            }
             answer.gate->pass([this] { return stopping.load(); });
-            --held;
+            std::lock_guard lock(mutex);
+            waitingAt.erase(std::find(waitingAt.begin(), waitingAt.end(), answer.gate));
         }
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
@@ -508,7 +513,10 @@ std::vector<RecordedRequest> ApiServer::requestsWhere(int apiType, const FieldMa
 }
 
 std::size_t ApiServer::heldCount() const {
-    return impl_->held.load();
+    // An answer whose gate the test opened is on its way, even before its thread wakes.
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<std::size_t>(std::count_if(impl_->waitingAt.begin(), impl_->waitingAt.end(),
+                                                  [](const auto& gate) { return !gate->isOpen(); }));
 }
 
 std::size_t ApiServer::requestCount() const {

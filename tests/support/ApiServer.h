@@ -194,7 +194,7 @@ class ApiServer {
     // Requests of the type whose fields match.
     std::vector<RecordedRequest> requestsWhere(int apiType, const FieldMatch& fields) const;
     std::size_t requestCount() const;
-    // Requests whose answers wait behind a gate now.
+    // Requests whose answers wait behind a gate still shut.
     std::size_t heldCount() const;
     void clearRecords();
 

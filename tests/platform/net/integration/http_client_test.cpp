@@ -29,6 +29,7 @@ using kv::HttpOperation;
 using kv::RunLoop;
 using kv::Url;
 using kv::Value;
+using kv::test::AnswerGate;
 using kv::test::ApiServer;
 using kv::test::ScriptedAnswer;
 
@@ -156,11 +157,13 @@ TEST_F(HttpClientLoopback, AnAbsolutePathOverridesTheBaseForThatRequestOnly) {
 
 TEST_F(HttpClientLoopback, FailuresBecomeErrorsOfTheHttpLayer) {
     client->setTimeoutInterval(0.3);
-    server.answerOnce(kSlow, ScriptedAnswer::envelope().after(3));
+    auto never = std::make_shared<AnswerGate>();  // opened only once the client gave up
+    server.answerOnce(kSlow, ScriptedAnswer::envelope().heldBy(never));
     server.answerOnce(kEcho, ScriptedAnswer::drop());
     server.answerOnce(kEcho, ScriptedAnswer::statusCode(500));
 
     auto timedOut = run(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
+    never->open();
     auto dropped = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
     auto failed = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
 
@@ -190,7 +193,8 @@ TEST_F(HttpClientLoopback, FailuresBecomeErrorsOfTheHttpLayer) {
 }
 
 TEST_F(HttpClientLoopback, CancelCompletesOnceWithTheCancelError) {
-    server.answer(kSlow, ScriptedAnswer::envelope().after(0.4));
+    auto held = std::make_shared<AnswerGate>();  // the running one stays out until both are cancelled
+    server.answer(kSlow, ScriptedAnswer::envelope().heldBy(held));
     auto running =
         std::make_shared<ProbeOperation>(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
     auto waiting =
@@ -209,7 +213,9 @@ TEST_F(HttpClientLoopback, CancelCompletesOnceWithTheCancelError) {
     running->cancel();  // a second cancel changes nothing
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return runningDone == 1 && waitingDone == 1; }, 30));
     // Past the moment the server answers: still one completion each, and the waiting one never went out.
-    RunLoop::main().runUntil([] { return false; }, 0.6);
+    held->open();
+    ASSERT_TRUE(kv::test::waitUntil([&] { return held->held() == 0; }));
+    ASSERT_TRUE(kv::test::waitForAnswers());
     EXPECT_EQ(runningDone, 1);
     EXPECT_EQ(waitingDone, 1);
     EXPECT_EQ(server.requestCount(), 1u);

@@ -140,12 +140,15 @@ TEST_F(WebViewTest, AnErrorPageIsAPageAndFinishes) {
 }
 
 TEST_F(WebViewTest, ALoadReplacedByAnotherFailsAsCancelledAndTheOtherFinishes) {
-    server.answerPath("/slow.html", ScriptedAnswer::html("<title>慢</title>").after(0.5));
+    auto late = std::make_shared<test::AnswerGate>();
+    server.answerPath("/slow.html", ScriptedAnswer::html("<title>慢</title>").heldBy(late));
     server.answerPath("/fast.html", ScriptedAnswer::html("<title>快</title>"));
     web->loadURL(url("slow.html"));
     web->loadURL(url("fast.html"));
     waitForEnds(2);
-    RunLoop::main().runUntil([] { return false; }, 0.8);  // the slow answer arrives late: nothing more
+    // The slow answer arrives after the other page finished: nothing more.
+    late->open();
+    ASSERT_TRUE(test::waitForAnswers());
     EXPECT_EQ(recorder.log, (std::vector<std::string>{
                                 "shouldStart /slow.html", "didStart", "shouldStart /fast.html",
                                 "didFail " + std::to_string(kURLErrorCancelled), "didStart", "didFinish"}));
@@ -286,7 +289,8 @@ TEST_F(WebViewTest, APageThatShowsNothingShowsItsTitleAndAddress) {
 TEST_F(WebViewTest, AViewThatGoesLetsItsPicturesGo) {
     server.answerPath("/slow-picture.html",
                       ScriptedAnswer::html("<html><body><p>图</p><img src=\"/pictures/slow.png\"></body></html>"));
-    server.answerPath("/pictures/slow.png", picture(Color::rgb(0, 200, 0), {10, 10}).after(0.5));
+    auto late = std::make_shared<test::AnswerGate>();
+    server.answerPath("/pictures/slow.png", picture(Color::rgb(0, 200, 0), {10, 10}).heldBy(late));
     auto going = std::make_shared<WebView>(Rect(0, 64, 320, 444));
     Recorder heard;
     going->setDelegate(&heard);
@@ -297,7 +301,9 @@ TEST_F(WebViewTest, AViewThatGoesLetsItsPicturesGo) {
     going->removeFromSuperview();
     going->setDelegate(nullptr);
     going.reset();
-    RunLoop::main().runUntil([] { return false; }, 0.8);  // the picture's answer comes to nobody
+    late->open();  // the picture's answer comes to nobody
+    ASSERT_TRUE(test::waitUntil([&] { return late->held() == 0; }));
+    ASSERT_TRUE(test::waitForAnswers());
     EXPECT_EQ(heard.ended, 1);
 }
 
