@@ -13,6 +13,7 @@ namespace kv {
 namespace {
 
 constexpr char kClientFont[] = "FZLTXHJW--GB1-0";
+constexpr long kLoadingLabelTag = 0x4b564c;  // the page's "   加载中..."
 
 bool detailLayout() {
     auto cache = CUserInfoDTO::instance();
@@ -43,6 +44,7 @@ void drawKVBird(ProgressOverlay& overlay) {
     label->setTextAlignment(TextAlignment::Center);
     label->setFont(Font::named(kClientFont, 14));
     label->setBackgroundColor(Color::clear());
+    label->setTag(kLoadingLabelTag);
 
     panel->addSubview(mascot);
     panel->addSubview(label);
@@ -58,6 +60,15 @@ void installLoadingOverlay() {
 
 void uninstallLoadingOverlay() {
     ProgressOverlay::setInitHook(nullptr);
+}
+
+void setLoadingPageText(ProgressOverlay& overlay, const std::string& text) {
+    if (auto label = std::dynamic_pointer_cast<Label>(overlay.viewWithTag(kLoadingLabelTag))) {
+        label->setText(text);
+        overlay.setLabelText("");
+        return;
+    }
+    overlay.setLabelText(text);
 }
 
 }  // namespace kv

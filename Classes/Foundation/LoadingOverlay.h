@@ -4,6 +4,8 @@
 // session cache's load-view type "4" first, which places the page lower.
 #pragma once
 
+#include <string>
+
 namespace kv {
 
 class ProgressOverlay;
@@ -16,5 +18,9 @@ void drawKVBird(ProgressOverlay& overlay);
 void installLoadingOverlay();
 // Overlays made from now on are the platform's plain ones again.
 void uninstallLoadingOverlay();
+// A wait that names itself ("检测更新"): the loading page says it in place of
+// "   加载中...", so one text shows; an overlay without the page shows it as
+// its own label.
+void setLoadingPageText(ProgressOverlay& overlay, const std::string& text);
 
 }  // namespace kv
