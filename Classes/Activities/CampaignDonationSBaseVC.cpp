@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Foundation/ErrorText.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Comments/CommentBaseVC.h"
 #include "Comments/ShareOutSheet.h"
@@ -217,7 +218,7 @@ void CampaignDonationSBaseVC::refreshItemInfo() {
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (!record) {
             SimplifyAlertView::alertWithTitle(
-                "服务器异常", error ? error->localizedDescription : std::string(),
+                "服务器异常", errorText(error),
                 [weak](long) {
                     dispatch::main([weak] {
                         auto screen = weak.lock();

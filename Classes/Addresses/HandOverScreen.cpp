@@ -2,6 +2,7 @@
 
 #include "Addresses/HandOverLook.h"
 #include "Addresses/OrderDateViewController.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Items/DonationModel.h"
@@ -65,7 +66,7 @@ void HandOverScreen::confirmDonationWithBookDate(const Booking& date) {
         },
         [](const std::optional<Error>& error) {
             // A refusal without an error (not the owner, nothing chosen) says so too.
-            SimplifyAlertView::alertWithTitle(std::nullopt, error ? error->localizedDescription : "", nullptr, "确认");
+            SimplifyAlertView::alertWithTitle(std::nullopt, errorText(error), nullptr, "确认");
         });
 }
 

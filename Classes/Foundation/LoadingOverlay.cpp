@@ -1,6 +1,7 @@
 #include "Foundation/LoadingOverlay.h"
 
 #include <memory>
+#include <vector>
 
 #include "Foundation/CUserInfoDTO.h"
 #include "ui/Image.h"
@@ -13,7 +14,9 @@ namespace kv {
 namespace {
 
 constexpr char kClientFont[] = "FZLTXHJW--GB1-0";
-constexpr long kLoadingLabelTag = 0x4b564c;  // the page's "   加载中..."
+// Marks the page among the overlay's views, and its "   加载中..." on the page.
+constexpr long kLoadingPageTag = 0x4B564C50;
+constexpr long kLoadingLabelTag = 0x4b564c;
 
 bool detailLayout() {
     auto cache = CUserInfoDTO::instance();
@@ -27,6 +30,7 @@ void drawKVBird(ProgressOverlay& overlay) {
     auto panel = std::make_shared<View>(Rect(0, 0, 320, frame.size.height + 60));
     panel->setBackgroundColor(Color::rgb(245, 240, 235));
     panel->setUserInteractionEnabled(false);
+    panel->setTag(kLoadingPageTag);
     overlay.insertSubview(panel, 0);
 
     const Point c = overlay.center();
@@ -48,6 +52,19 @@ void drawKVBird(ProgressOverlay& overlay) {
 
     panel->addSubview(mascot);
     panel->addSubview(label);
+}
+
+void removeLoadingPage(ProgressOverlay& overlay) {
+    for (const auto& view : std::vector<std::shared_ptr<View>>(overlay.subviews())) {
+        if (view->tag() == kLoadingPageTag) view->removeFromSuperview();
+    }
+}
+
+bool hasLoadingPage(const ProgressOverlay& overlay) {
+    for (const auto& view : overlay.subviews()) {
+        if (view->tag() == kLoadingPageTag) return true;
+    }
+    return false;
 }
 
 void installLoadingOverlay() {

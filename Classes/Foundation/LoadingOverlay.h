@@ -13,6 +13,12 @@ class ProgressOverlay;
 // Adds the loading page to an overlay being made (its first subview).
 void drawKVBird(ProgressOverlay& overlay);
 
+// The page belongs to waits: a tip's text or a "saved" mark only informs, so
+// its overlay takes the page off and shows the plain dark box over the screen.
+void removeLoadingPage(ProgressOverlay& overlay);
+// Whether the overlay shows the loading page.
+bool hasLoadingPage(const ProgressOverlay& overlay);
+
 // Makes every overlay made from now on carry the loading page and the label
 // fonts; the application does this once at launch.
 void installLoadingOverlay();

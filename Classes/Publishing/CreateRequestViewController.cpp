@@ -1,5 +1,6 @@
 #include "Publishing/CreateRequestViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -92,7 +93,7 @@ void CreateRequestViewController::rightBarButtonItemAction() {
 
 void CreateRequestViewController::complainToService(const std::optional<Error>& error) {
     if (error && error->code == kItemRequestRefused) return;
-    const std::string message = error ? error->localizedDescription : std::string();
+    const std::string message = errorText(error);
     std::weak_ptr<ViewController> weak = weak_from_this();
     const bool appeal = opensAppealForm(error);
     SimplifyAlertView::alertWithTitle(

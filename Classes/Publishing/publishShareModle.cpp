@@ -1,6 +1,7 @@
 #include "Publishing/publishShareModle.h"
 
 
+#include "Foundation/ErrorText.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -334,7 +335,7 @@ void publishShareModle::complainToService(const std::optional<Error>& error) {
     // A refusal the record already told the member about (an upload without
     // photos, an incomplete address) needs no second alert.
     if (error && error->code == kItemRequestRefused) return;
-    const std::string message = error ? error->localizedDescription : std::string();
+    const std::string message = errorText(error);
     if (opensAppealForm(error)) {
         std::weak_ptr<ViewController> weak = weak_from_this();
         SimplifyAlertView::alertWithTitle(
