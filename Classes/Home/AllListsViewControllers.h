@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Foundation/ItemTableViewController.h"
-#include "Foundation/TitledViewController.h"
 #include "Home/AllExhibitionDonationsViewController.h"
 #include "Home/HomePageItemController.h"
 #include "Home/bananThemeViewController.h"
@@ -134,11 +133,6 @@ class AllSuccessfulDonationsViewController : public HomeFetchedListViewControlle
     void authorize(std::function<void(bool)> finished) override;
     bool& firstLoadToken() override { return HomeListOnceTokens::shared().successesFirstLoad; }
     std::shared_ptr<ViewController> detailFor(const std::shared_ptr<Record>& record) override;
-};
-
-class ThemeActivitiesViewController : public TitledViewController {
-  public:
-    ThemeActivitiesViewController() : TitledViewController("主题活动") {}
 };
 
 }  // namespace kv
