@@ -65,9 +65,9 @@ void HandOverScreen::confirmDonationWithBookDate(const Booking& date) {
                 handover::returnToShareDetail(*s->navigationController());
         },
         [](const std::optional<Error>& error) {
-            // A refusal without an error (not the owner, nothing chosen) shows the
-            // same alert with an empty message.
-            SimplifyAlertView::alertWithTitle(std::nullopt, error ? errorText(error) : "", nullptr, "确认");
+            // A refusal without an error (not the owner, nothing chosen) still says
+            // something: the general text, never an empty alert.
+            SimplifyAlertView::alertWithTitle(std::nullopt, errorText(error), nullptr, "确认");
         });
 }
 
