@@ -22,6 +22,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Driver.h"
@@ -29,6 +30,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
+#include "ui/TapDriving.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -404,12 +406,15 @@ TEST_F(Shipping, TheCourierOrderPlacesOnceBooksOnCodeTenAndReturnsToTheShare) {
     };
     open(screen);
 
+    // A nervous double tap places one order and meets one refusal.
     api.answerOnce(ApiType::ConfirmApplication, ScriptedAnswer::envelope(Value::dictionary(), 0, "运单已存在"));
-    ASSERT_TRUE(driver->tap("确认发货").ok());
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *driver->findByText("确认发货")).ok());
     waitForRequests(ApiType::ConfirmApplication, 1);
     waitUntil([&] { return driver->showsText("运单已存在"); });
     driver->settle();
     EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty());
+    EXPECT_EQ(api.requestsOfType(ApiType::ConfirmApplication).size(), 1u);
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     driver->settle();
 
