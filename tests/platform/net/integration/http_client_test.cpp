@@ -214,8 +214,8 @@ TEST_F(HttpClientLoopback, CancelCompletesOnceWithTheCancelError) {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return runningDone == 1 && waitingDone == 1; }, 30));
     // Past the moment the server answers: still one completion each, and the waiting one never went out.
     held->open();
-    ASSERT_TRUE(kv::test::waitUntil([&] { return held->held() == 0; }));
-    ASSERT_TRUE(kv::test::waitForAnswers());
+    ASSERT_TRUE(kv::test::waitUntil([&] { return held->held() == 0 && client->operationCount() == 0; }));
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(runningDone, 1);
     EXPECT_EQ(waitingDone, 1);
     EXPECT_EQ(server.requestCount(), 1u);
