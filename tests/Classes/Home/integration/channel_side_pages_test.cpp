@@ -369,9 +369,11 @@ Value themes(std::initializer_list<const char*> pictures) {
 TEST_F(SidePages, TheThemeListAsksPageByPageAndAsksAFailedPageAgain) {
     server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(themes({"http://x.invalid/1.png"})));
     auto screen = bananThemeViewController::init();
+    std::size_t asked = server->requestsOfType(ApiType::Templates).size() + 1;
     push(screen);
-    std::size_t asked = server->requestsOfType(ApiType::Templates).size();
+    // The first page is asked for and its answer lands.
     ASSERT_TRUE(waitForRequests(ApiType::Templates, asked));
+    settle();
     auto request = server->requestsOfType(ApiType::Templates).back();
     EXPECT_EQ(request.field("sPage"), "1");
     EXPECT_EQ(request.field("sideBar"), "1");

@@ -152,7 +152,8 @@ TEST_F(ImageLoaderTest, LoadsOfOneAddressShareOneDownload) {
     auto b = load(url);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/pics/a.jpg") == 1; }, 30));
     auto c = load(url);
-    RunLoop::main().runUntilIdle();
+    // Each load looks on disk first: all three join the download before it ends.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return loader->waiterCount(url) == 3; }, 30));
     EXPECT_EQ(loader->downloadCount(), 1u);
     store.release("/pics/a.jpg");
     waitFor(a), waitFor(b), waitFor(c);
