@@ -392,9 +392,15 @@ TEST_F(WishDetail, ACourierHelpComesBackToTheHelpedWishAndMarksOnlyIt) {
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
     ASSERT_TRUE(driver->tap("寄付").ok());
     ASSERT_TRUE(driver->tap("下单收件").ok());
-    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }));
+    ASSERT_TRUE(until([&] {
+        return navigation->topViewController()->className() == "MoreRecevicerInfoViewController" &&
+               sent(ApiType::CityServiceTime) == 1;
+    }));
+    settle();
+    shot("help-courier-receiver-of-the-second-wish");
     ASSERT_TRUE(driver->showsText("寄件信息"));
-    ASSERT_TRUE(driver->tap("确认发货").ok());
+    const Status sending = driver->tap("确认发货");
+    ASSERT_TRUE(sending.ok()) << sending.error().localizedDescription;
     ASSERT_TRUE(until([&] { return sent(ApiType::HelpWish) == 1 && navigation->topViewController() == second; }));
     settle();
     shot("help-courier-back-on-the-helped-wish");
