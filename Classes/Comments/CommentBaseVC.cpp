@@ -7,6 +7,7 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Items/ItemModel.h"
+#include "Personal/OtherUsersHomeVC.h"
 #include "Shell/UserModel.h"
 #include "foundation/Bundle.h"
 #include "foundation/Format.h"
@@ -245,7 +246,21 @@ void CommentBaseVC::complaintByComment(const Value& comment) {
 }
 
 void CommentBaseVC::gotoCommentPersonalCenter(const Value& comment) {
-    openCommenterHome(*this, comment, "true_name");
+    openCommenterHome(*this, comment, "nickName");
+}
+
+void CommentBaseVC::gotoPersonalCenterButtonAction() {
+    if (!itemModel) return;
+    auto owner = itemModel->owner();
+    if (!owner || owner->isEqual(*UserModel::sharedUser())) return;
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, owner](bool passed) {
+        auto self = weak.lock();
+        if (!self || !passed) return;
+        owner->nickName = owner->true_name;
+        auto home = OtherUsersHomeVC::initWithUserModel(owner);
+        if (auto navigation = self->navigationController()) navigation->pushViewController(home, true);
+    });
 }
 
 void CommentBaseVC::replyCommentByCommentWithCell(ItemDetailCommentCell& cell) {
@@ -268,6 +283,8 @@ bool CommentBaseVC::sendMessageBtnDidTapped() {
 }
 
 void CommentBaseVC::sendMessageBtnDidPressed() {
+    auto ticket = postGuard_.begin();
+    if (!ticket) return;
     const std::string prefix = messageTextView()->placeholder();
     const std::string typed = messageTextView()->text();
     // From here the keyboard going down must not drop the text being sent.
@@ -279,11 +296,12 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
     const std::string text = prefix.empty() ? typed : prefix + kReplyMarker + typed;
     sendingText_ = typed;
     std::weak_ptr<ViewController> weak = shared_from_this();
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text](bool passed) {
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text, ticket = *ticket](bool passed) {
         auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
         if (!self) return;
         if (!passed) {
             // Nothing went out: the bar is usable again with the text.
+            ticket.release();
             self->sending_ = false;
             self->sendTextFail();
             return;
@@ -292,7 +310,8 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
         self->messageTextView()->setHidden(true);
         auto record = self->itemModel;
         if (!record) return;
-        record->postComment(text, [weak](const Value& answer, const std::optional<Error>& error) {
+        record->postComment(text, [weak, ticket](const Value& answer, const std::optional<Error>& error) {
+            ticket.release();
             auto screen = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
             if (!screen) return;
             ProgressOverlay::hideAllFor(*screen->view(), true);
@@ -310,6 +329,7 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
             screen->sendTextEnd();
             screen->refreshComments();
             if (screen->messageTextView()->text().empty()) screen->placeHolderView->setAlpha(1);
+            screen->commentPosted();
             Toast::show(*screen->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
         });
     });
@@ -322,6 +342,7 @@ void CommentsVC::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     setTitle("评论");
     setHiddenSendMessageView(true);
+    fitTableAboveBar();
     std::weak_ptr<ViewController> weak = shared_from_this();
     navigationItem()->setRightBarButtonItem(BarButtonItem::initWithTitle("写评论", BarButtonItemStyle::Plain,
                                                                          [weak](BarButtonItem&) {
@@ -330,8 +351,58 @@ void CommentsVC::viewDidLoad() {
                                                                          }));
 }
 
+void CommentsVC::keyboardWillHide(const Notification& notification) {
+    CommentBaseVC::keyboardWillHide(notification);
+    if (!isSending()) hideBar();
+}
+
+void CommentsVC::commentPosted() { hideBar(); }
+
+void CommentsVC::hideBar() {
+    sendMessageBtn()->setHidden(true);
+    setHiddenSendMessageView(true);
+    fitTableAboveBar();
+}
+
+void CommentsVC::commentsDidLoad() {
+    placeOwnerButton();
+    CommentBaseVC::commentsDidLoad();
+}
+
+// The owner's avatar and name head the list once the campaign names its owner.
+void CommentsVC::placeOwnerButton() {
+    auto owner = itemModel ? itemModel->owner() : nullptr;
+    const std::string name = owner ? owner->true_name.value_or("") : std::string();
+    if (ownerButton || !owner || name.empty()) return;
+    const double width = view()->bounds().size.width;
+    auto header = std::make_shared<View>(Rect{0, 0, width, 44});
+    header->setBackgroundColor(Color::white());
+    ownerButton = std::make_shared<Button>(header->bounds());
+    ownerButton->setAccessibilityLabel(name);
+    auto avatar = std::make_shared<ImageView>(Rect{12, 7, 30, 30});
+    avatar->layer()->setCornerRadius(15);
+    avatar->setClipsToBounds(true);
+    avatar->setUserInteractionEnabled(false);
+    setImageWithURL(avatar, owner->userImage.value_or(""), Image::named("default_avatar"));
+    ownerButton->addSubview(avatar);
+    auto label = std::make_shared<Label>(Rect{52, 12, width - 64, 20});
+    label->setText(name);
+    label->setTextColor(Color::rgb(67, 67, 67));
+    label->setUserInteractionEnabled(false);
+    ownerButton->addSubview(label);
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    ownerButton->addTarget(
+        [weak](Control&) {
+            if (auto self = std::dynamic_pointer_cast<CommentsVC>(weak.lock())) self->gotoPersonalCenterButtonAction();
+        },
+        ControlEvents::TouchUpInside);
+    header->addSubview(ownerButton);
+    activityTableView->setTableHeaderView(header);
+}
+
 void CommentsVC::writeComment() {
     setHiddenSendMessageView(false);
+    fitTableAboveBar();
     isReplyCommentByComment = false;
     messageTextView()->setPlaceholder("");
     messageTextView()->becomeFirstResponder();

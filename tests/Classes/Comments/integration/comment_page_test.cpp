@@ -24,6 +24,7 @@ using test::ScriptedAnswer;
 Value campaignComments() {
     auto entry = [](const char* id, const char* user, const char* name, const char* text) {
         return Value::dictionary({{"content", text}, {"userid", user}, {"true_name", name}, {"id", id},
+                                  {"nickName", std::string(name) + "的昵称"}, {"declaration", "旧物有新家"},
                                   {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}});
     };
     return Value::dictionary({{"commentCount", 2},
@@ -97,14 +98,48 @@ TEST_F(CommentPageTest, TheLastCommentScrollsFullyAboveTheBar) {
     screenshot("campaign-comments-at-the-end");
 }
 
-TEST_F(CommentPageTest, ACommentersAvatarOpensHisHomeByHisName) {
+// The commenter's page gets the comment's nickname, true name and signature.
+TEST_F(CommentPageTest, ACommentersAvatarOpensHisHomeWithHisNames) {
     auto row = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->activityTableView->cellForRow(IndexPath{0, 0}));
     ASSERT_TRUE(row);
     ASSERT_TRUE(driver->tap(*row->avatarView).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }));
     auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
     EXPECT_EQ(home->userModel->userId(), "10002");
-    EXPECT_EQ(home->userModel->nickName, "阿梅");
+    EXPECT_EQ(home->userModel->nickName, "阿梅的昵称");
+    EXPECT_EQ(home->userModel->userName(), "阿梅");
+    EXPECT_EQ(home->userModel->signature, "旧物有新家");
+}
+
+// A plain comment: the bar comes with "写评论" and goes with the keyboard,
+// and the list ends at the screen's bottom again.
+TEST_F(CommentPageTest, TheCampaignsBarGoesWithTheKeyboard) {
+    EXPECT_TRUE(screen->sendMessageView()->isHidden());
+    ASSERT_TRUE(driver->tap("写评论").ok());
+    driver->settle();
+    EXPECT_FALSE(screen->sendMessageView()->isHidden());
+    ASSERT_TRUE(driving::typeText("加油").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*screen->fullScreenBtn).ok());
+    driver->advance(1);
+    EXPECT_TRUE(screen->sendMessageView()->isHidden());
+    const Rect table = screen->activityTableView->frame();
+    EXPECT_DOUBLE_EQ(table.origin.y + table.size.height, screen->view()->bounds().size.height);
+    screenshot("campaign-comments-bar-gone");
+}
+
+// The campaign's owner heads the list and leads to the owner's home page.
+TEST_F(CommentPageTest, TheOwnersRowOpensTheOwnersHome) {
+    auto owner = screen->itemModel->owner();
+    owner->setUserId(std::string("30001"));
+    owner->true_name = "绿色公益";
+    screen->refreshComments();
+    ASSERT_TRUE(until([&] { return screen->ownerButton != nullptr; }));
+    ASSERT_TRUE(driver->tap("绿色公益").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }));
+    auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
+    EXPECT_EQ(home->userModel->userId(), "30001");
+    EXPECT_EQ(home->userModel->nickName, "绿色公益");
 }
 
 TEST_F(CommentPageTest, RulesAlertOncePerVersion) {
