@@ -342,7 +342,6 @@ void CommentsVC::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     setTitle("评论");
     setHiddenSendMessageView(true);
-    fitTableAboveBar();
     std::weak_ptr<ViewController> weak = shared_from_this();
     navigationItem()->setRightBarButtonItem(BarButtonItem::initWithTitle("写评论", BarButtonItemStyle::Plain,
                                                                          [weak](BarButtonItem&) {
@@ -361,7 +360,6 @@ void CommentsVC::commentPosted() { hideBar(); }
 void CommentsVC::hideBar() {
     sendMessageBtn()->setHidden(true);
     setHiddenSendMessageView(true);
-    fitTableAboveBar();
 }
 
 void CommentsVC::commentsDidLoad() {
@@ -402,7 +400,6 @@ void CommentsVC::placeOwnerButton() {
 
 void CommentsVC::writeComment() {
     setHiddenSendMessageView(false);
-    fitTableAboveBar();
     isReplyCommentByComment = false;
     messageTextView()->setPlaceholder("");
     messageTextView()->becomeFirstResponder();

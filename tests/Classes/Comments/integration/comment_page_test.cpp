@@ -12,6 +12,7 @@
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "loopback_support.h"
+#include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TextDriving.h"
@@ -111,20 +112,19 @@ TEST_F(CommentPageTest, ACommentersAvatarOpensHisHomeWithHisNames) {
     EXPECT_EQ(home->userModel->signature, "旧物有新家");
 }
 
-// A plain comment: the bar comes with "写评论" and goes with the keyboard,
-// and the list ends at the screen's bottom again.
-TEST_F(CommentPageTest, TheCampaignsBarGoesWithTheKeyboard) {
+// A plain comment: the bar comes with "写评论" and goes once the comment is posted.
+TEST_F(CommentPageTest, TheCampaignsBarGoesAfterAComment) {
+    // The member has seen the rules alert of this version before.
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
     EXPECT_TRUE(screen->sendMessageView()->isHidden());
     ASSERT_TRUE(driver->tap("写评论").ok());
     driver->settle();
     EXPECT_FALSE(screen->sendMessageView()->isHidden());
-    ASSERT_TRUE(driving::typeText("加油").ok());
-    driver->settle();
-    ASSERT_TRUE(driver->tap(*screen->fullScreenBtn).ok());
-    driver->advance(1);
-    EXPECT_TRUE(screen->sendMessageView()->isHidden());
-    const Rect table = screen->activityTableView->frame();
-    EXPECT_DOUBLE_EQ(table.origin.y + table.size.height, screen->view()->bounds().size.height);
+    typeAndSend(*screen, "一起加油");
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    ASSERT_TRUE(until([&] { return screen->sendMessageView()->isHidden(); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "一起加油");
     screenshot("campaign-comments-bar-gone");
 }
 

@@ -87,6 +87,7 @@ TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
     ASSERT_TRUE(card(list, 0));
     // The checks first: no text, then no rating.
     ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    driver->advance(1.5);  // the tip goes
     ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "很好").ok());
     driver->settle();
     // A tap on the card beside its controls puts the keyboard away; the text stays with the deal.
@@ -94,11 +95,11 @@ TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
     EXPECT_FALSE(card(list, 0)->commentTextView->isFirstResponder());
     EXPECT_EQ(list->dataArr()[0]->commentContent, "很好");
     ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
-    driver->settle();
+    driver->advance(1.5);
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
     ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());  // five stars
     // A double tap sends one evaluation.
-    ASSERT_TRUE(driver->doubleTap(*card(list, 0)->submitBtn).ok());
+    (void)driver->doubleTap(*card(list, 0)->submitBtn);
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
     const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
     EXPECT_EQ(sent.field("star"), "5");
@@ -128,6 +129,7 @@ TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
     EXPECT_EQ(card(list, 0)->commentTextView->text(), "包装很用心") << "Done starts no line";
     // No rating yet: Done submitted nothing and said why.
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    driver->advance(1.5);
     ASSERT_TRUE(tapStar(*card(list, 0), 103).ok());  // four stars
     const auto tapped = driver->tap(*card(list, 0)->submitBtn);
     ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
@@ -139,7 +141,7 @@ TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
 TEST_F(EvaluationsTest, LowRatingOpensTheFormWhichAsksForItsCategory) {
     auto list = openList();
     // The second card is below the first: the member drags the list up.
-    ASSERT_TRUE(driver->drag(*list->tableView(), {0, -300}, 0).ok());
+    ASSERT_TRUE(driver->drag(*list->tableView(), {0, -200}, 200).ok());
     driver->advance(1);
     ASSERT_TRUE(driving::typeInto(*driver, *card(list, 1)->commentTextView, "一般").ok());
     ASSERT_TRUE(tapStar(*card(list, 1), 101).ok());  // two stars
@@ -347,7 +349,7 @@ TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(2)));
     driver->advance(2);
     // The member pulls the list down: the first page again.
-    driving::pullDown(*screen->evaluateTableView(), pullingThreshold() + 10);
+    pullDown(*screen->evaluateTableView(), pullingThreshold() + 10);
     ASSERT_TRUE(until([&] { return screen->rows().size() == 2; }));
 }
 

@@ -114,7 +114,7 @@ TEST_F(FeedTest, AFailedFirstPageSaysSoAndAPullDownFillsTheTab) {
     EXPECT_TRUE(driver->findByAccessibilityLabel("晒分享"));
     screenshot("feed-first-page-failed");
     driver->advance(2);
-    driving::pullDown(*screen->tableView(), pullingThreshold() + 10);
+    pullDown(*screen->tableView(), pullingThreshold() + 10);
     driver->advance(2.5);
     ASSERT_TRUE(until([&] { return screen->sharingList().size() == 3; }));
     EXPECT_EQ(api.requestsOfType(ApiType::CommunityPosts).size(), 2u);

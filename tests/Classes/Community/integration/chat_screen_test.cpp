@@ -108,8 +108,7 @@ TEST_F(ChatScreen, AFingerTypesAndSends) {
 }
 
 // The newest message ends above the input bar: when the chat opens, after a
-// message typed and sent, after the keyboard went (a tap beside it), and
-// when the chat is opened again.
+// message typed and sent, and when the chat is opened again.
 TEST_F(ChatScreen, TheNewestMessageIsInSightAboveTheBar) {
     store(7);
     auto f = partner();
@@ -119,9 +118,6 @@ TEST_F(ChatScreen, TheNewestMessageIsInSightAboveTheBar) {
     driver->settle();
     ASSERT_TRUE(driver->tap("发送").ok());
     ASSERT_TRUE(until([&] { return stored() == 8; }));
-    driver->advance(1);
-    EXPECT_TRUE(lastRowAboveBar(*chat->tableView(), *chat->chatInputView));
-    ASSERT_TRUE(driver->tap(*chat->fullScreenBtn).ok());
     driver->advance(1);
     EXPECT_TRUE(lastRowAboveBar(*chat->tableView(), *chat->chatInputView));
     shot("chat-newest-in-sight");

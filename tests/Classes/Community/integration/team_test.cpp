@@ -154,7 +154,9 @@ TEST_F(Team, TheNewestNoticeIsInSightAndTheMembersOwnReplyReads) {
     ASSERT_TRUE(driver->tap("发送").ok());
     ASSERT_TRUE(until([&] { return team->dataArray.size() == before + 2; }));
     // The keyboard goes with the send (or a tap beside it) and the list stays at its end.
-    if (!team->fullScreenBtn->isHidden()) ASSERT_TRUE(driver->tap(*team->fullScreenBtn).ok());
+    if (!team->fullScreenBtn->isHidden()) {
+        ASSERT_TRUE(driver->tap(*team->fullScreenBtn).ok());
+    }
     driver->advance(1);
     EXPECT_TRUE(lastRowAboveBar(*team->messagePublicTableView(), *team->sendMessageView()));
     auto cell = std::dynamic_pointer_cast<MessagePublicTableViewCell>(
