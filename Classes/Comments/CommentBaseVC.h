@@ -56,7 +56,7 @@ class CommentBaseVC : public SendMessageBaseViewController,
     // screen's height, so that its last rows can be scrolled into reach.
     void fitTableAboveBar();
     // The most the member may type: the page's limit (500 here) less the reply prefix and marker.
-    std::size_t lengthLimit() const;
+    virtual std::size_t lengthLimit() const;
     std::size_t commentLimit = kLengthLimit;
     // The user-defaults key of the rules alert for this app version.
     static std::string rulesShownKey();
@@ -71,8 +71,10 @@ class CommentBaseVC : public SendMessageBaseViewController,
   protected:
     // After a first comment page landed: the list again.
     virtual void commentsDidLoad() { activityTableView->reloadData(); }
-    // A comment went out and was accepted.
-    virtual void commentPosted() {}
+    // After the service took a comment, before the comments load again.
+    virtual void commentDidPost() {}
+    // While the first comment page is on its way: an overlay over the page.
+    virtual void commentsLoading(bool loading);
     // Whether a text is going out (the keyboard going down keeps it).
     bool isSending() const { return sending_; }
     void growingTextViewDidChange(GrowingTextView& view) override;
@@ -105,7 +107,7 @@ class CommentsVC : public CommentBaseVC {
     std::shared_ptr<Button> ownerButton;
 
   protected:
-    void commentPosted() override;
+    void commentDidPost() override;
     void commentsDidLoad() override;
 
   private:
