@@ -24,6 +24,7 @@
 #include "Addresses/StoreListViewController.h"
 #include "Addresses/publicAddressVC.h"
 #include "Items/RequestModel.h"
+#include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
@@ -40,7 +41,8 @@ std::shared_ptr<DonationModel> sampleShare(const std::string& whoPays) {
     share->title = "九成新儿童自行车";
     share->whoPays = whoPays;
     share->contactPhone = std::string("13800000000");
-    share->firstImageUrl = std::string("pictures/items/2001_1.png");
+    // Pictures as the service names them: full addresses on its own host.
+    share->firstImageUrl = NetController::apiBaseAddress() + "pictures/items/2001_1.png";
     share->itemOwner->setUserName(std::string("小林"));
     share->itemOwner->setUserId(UserModel::sharedUser()->userId());
     share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
@@ -61,7 +63,7 @@ std::shared_ptr<DonationModel> confirmedShare(bool store) {
     request->itemOwner->true_name = std::string("阿芳");
     request->itemOwner->nickName = std::string("阿芳");
     request->itemOwner->phone = std::string("13800000003");
-    request->itemOwner->userImage = std::string("pictures/channel/avatar_fang@2x.png");
+    request->itemOwner->userImage = NetController::apiBaseAddress() + "pictures/channel/avatar_fang@2x.png";
     request->itemOwner->signature = std::string("喜欢手作");
     request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
         {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
