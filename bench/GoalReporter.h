@@ -1,6 +1,8 @@
 // The usual console table, then each goal of the program on a line of its
 // own: a ratio of two benchmarks' times, or one benchmark's time or counter,
-// beside the goal it is held to ("... (goal <= 1.2): 1.07").
+// beside the goal it is held to ("... (goal <= 1.2): 1.07"). A benchmark that
+// measures real (or manual) time is read by it; any other by its CPU time,
+// which a machine busy with other work disturbs far less.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,7 +18,7 @@ namespace kv::bench {
 
 class GoalReporter : public benchmark::ConsoleReporter {
   public:
-    // The time of `a` over the time of `b` (real time, as the table shows it).
+    // The time of `a` over the time of `b`.
     GoalReporter& ratio(std::string what, std::string a, std::string b) {
         goals_.push_back([this, what = std::move(what), a = std::move(a), b = std::move(b)] {
             if (!seconds_.count(a) || !seconds_.count(b) || seconds_[b] == 0) return;
@@ -48,7 +50,9 @@ class GoalReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration && run.aggregate_name != "mean") continue;
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            seconds_[name] = run.GetAdjustedRealTime() / unitsPerSecond(run.time_unit);
+            const bool realTime = !run.run_name.time_type.empty();
+            seconds_[name] = (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                             unitsPerSecond(run.time_unit);
             for (const auto& [counterName, value] : run.counters) counters_[name + "\n" + counterName] = value.value;
         }
         ConsoleReporter::ReportRuns(runs);

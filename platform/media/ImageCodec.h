@@ -44,8 +44,8 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> data, const Decod
 Result<Bytes> encodeJPEG(const Bitmap& bitmap, double quality);
 
 // How hard the PNG encoder works. Small is libpng's default, the smallest file;
-// Fast gives files a few percent larger several times sooner, for pictures
-// written often and read rarely, such as screenshots.
+// Fast writes a file about as large (on screens) several times sooner, for
+// pictures written often and read rarely, such as screenshots.
 enum class PngCompression { Small, Fast };
 
 // PNG, 8-bit RGBA, un-premultiplied; both compressions decode to the same

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "../../support/TestEnvironment.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Items/RequestModel.h"
-#include "../../support/TestEnvironment.h"
+#include "Shell/UserModel.h"
 #include "foundation/FileManager.h"
 
 namespace kv {
