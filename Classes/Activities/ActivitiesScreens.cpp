@@ -11,6 +11,7 @@
 #include "Activities/OrganizeModel.h"
 #include "Activities/PublicWelfareListVC.h"
 #include "Activities/ThemeActivitiesViewController.h"
+#include "Home/HomeViewController.h"
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NetController.h"
@@ -64,8 +65,9 @@ ScreenOpening push(std::shared_ptr<ViewController> screen) { return ScreenOpenin
 }  // namespace
 
 void registerActivitiesScreens(ScreenRegistry& registry) {
+    // Its one opener, the legacy home, keeps the page it made first.
     registry.add("ThemeActivitiesViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
-        return push(ThemeActivitiesViewController::init());
+        return push(HomeViewController::sharedHomePageViewController()->allActivitiesVC());
     });
     // As a theme, an "ACT" template or the splash opens it: the activity id.
     registry.add("CalendarDetailViewController", {"id", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {

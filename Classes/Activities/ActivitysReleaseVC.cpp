@@ -1,13 +1,18 @@
 #include "Activities/ActivitysReleaseVC.h"
 
 #include "Activities/UserDIYActivityDetailVC.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
 #include "Items/DonationModel.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "Shell/UserModel.h"
 #include "foundation/Text.h"
+#include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TextField.h"
 #include "ui/ProgressOverlay.h"
 
 namespace kv {
@@ -41,18 +46,53 @@ std::string ActivitysReleaseVC::webPageAddress(const std::string& shareId) const
     return activityWebPageAddress(shaPutUrl, shareId, templateId);
 }
 
-void ActivitysReleaseVC::submitShare() {
-    // One publish at a time.
-    if (sending_) return;
-    sending_ = true;
+std::optional<std::string> ActivitysReleaseVC::firstFailedReleaseCheck() {
+    if (!photoStrip || photoStrip->photoCount() == 0) return "请添加照片";
+    if (itemTitleTextField()->text().empty()) return "请输入分享标题";
+    if (tagTokenField()->text().empty()) return "请选择添加标签";
+    const std::string count = goodsTextField ? goodsTextField->text() : std::string();
+    // No item at all is as good as no count.
+    if (count.empty() || countValue(count) == 0) return "您还没有设置物品数量呢";
+    if (!creatingModel->addressModel || creatingModel->addressModel->cityName.empty())
+        return "您还没有设置发货地址呢";
+    if (countValue(count) > countValue(selectedLimit())) return "物品数已超过申请上限人数，请重置";
+    return std::nullopt;
+}
+
+void ActivitysReleaseVC::rightBarButtonItemAction() {
+    auto ticket = publishGuard_.begin();
+    if (!ticket) return;
+    view()->endEditing(true);
+    if (auto tip = firstFailedReleaseCheck()) {
+        Tool::showTipsOnViewWithText(*tip);
+        return;
+    }
+    auto item = share();
+    item->maxAppCount = selectedLimit();
+    item->cityId = item->addressModel->cityId;
+    item->cityName = item->addressModel->cityName;
+    item->donationCount = goodsTextField->text();
+    if (!fillModelWithTips(true)) return;
+    submitShare(*ticket);
+}
+
+void ActivitysReleaseVC::setDoneEnabled(bool enabled) {
+    for (const auto& button : navigationItem()->rightBarButtonItems()) button->setEnabled(enabled);
+    if (auto* parent = parentViewController())
+        for (const auto& button : parent->navigationItem()->rightBarButtonItems()) button->setEnabled(enabled);
+}
+
+void ActivitysReleaseVC::submitShare(InFlightGuard::Ticket ticket) {
     ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
+    setDoneEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
     share()->shareDIYFinish(
-        [weak](const Value& answer) {
+        [weak, ticket](const Value& answer) {
+            ticket.release();
             auto self = std::static_pointer_cast<ActivitysReleaseVC>(weak.lock());
             if (!self) return;
-            self->sending_ = false;
             ProgressOverlay::hideAllFor(*self->view(), true);
+            self->setDoneEnabled(true);
             self->shouldCacheItemIntoDatabase = false;
             auto* navigation = self->navigationController();
             if (answer["flg"].integerValue() == 1 && answer.valueForKeyPath("res.state").integerValue() == 8) {
@@ -67,11 +107,12 @@ void ActivitysReleaseVC::submitShare() {
             activity->updateDate();
             if (navigation) navigation->popToViewController(activity.get(), true);
         },
-        [weak] {
+        [weak, ticket] {
+            ticket.release();
             auto self = std::static_pointer_cast<ActivitysReleaseVC>(weak.lock());
             if (!self) return;
-            self->sending_ = false;
             ProgressOverlay::hideAllFor(*self->view(), true);
+            self->setDoneEnabled(true);
             self->photoStrip->restorePhotoStrip();
             SimplifyAlertView::alertWithTitle("发布失败", std::nullopt, nullptr, "确定");
         });

@@ -1,11 +1,13 @@
-// Publishing a share inside a DIY activity: the share form (photos, title,
-// story, tags, count, applicant limit, region) sending the share with the
-// activity's template, no draft kept. A share whose details are still to be
-// completed opens the activity's web page; any other goes back to the
-// activity page, which reloads.
+// Publishing a share inside a DIY activity: the share form's fields (photos,
+// title, story, tags, count, applicant limit, region) with checks of its own
+// (photo, title, tag, count, region, limit, then the base's), sending the
+// share with the activity's template, no draft kept. A share whose details
+// are still to be completed opens the activity's web page; any other goes
+// back to the activity page, which reloads.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Publishing/CreateShareViewController.h"
@@ -21,7 +23,11 @@ class ActivitysReleaseVC : public CreateShareViewController {
   public:
     static std::shared_ptr<ActivitysReleaseVC> init();
     void viewDidLoad() override;
-    void submitShare() override;
+    // Done: the release's own checks in their order, then the publish.
+    void rightBarButtonItemAction() override;
+    // The first failing check of the release's own, or nothing.
+    std::optional<std::string> firstFailedReleaseCheck();
+    void submitShare(InFlightGuard::Ticket ticket) override;
     // The activity's web page for the published share; every value percent-encoded.
     std::string webPageAddress(const std::string& shareId) const;
 
@@ -30,9 +36,12 @@ class ActivitysReleaseVC : public CreateShareViewController {
 
   protected:
     bool maySaveDraft() const override { return false; }
+    PhotoAreaLook photoAreaLook() const override { return PhotoAreaLook::activityForms(); }
+    std::string storyPlaceholder() const override { return "写下你的分享故事吧"; }
+    PhotoCellOwner photoCellOwner() const override { return PhotoCellOwner::ActivityRelease; }
 
   private:
-    bool sending_ = false;
+    void setDoneEnabled(bool enabled);
 };
 
 }  // namespace kv

@@ -82,7 +82,8 @@ void CompaignDSReceiveVC::viewDidLoad() {
     tableView->setDelegate(this);
     view()->addSubview(tableView);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    photoStrip = ItemPhotoStrip::make(shared_from_this(), creatingModel, width);
+    photoStrip = ItemPhotoStrip::make(shared_from_this(), creatingModel, width, PhotoAreaLook::activityForms(),
+                                      PhotoCellOwner::CampaignDonation);
     photoStrip->willTakePhoto = [weak] {
         if (auto self = weak.lock()) self->view()->endEditing(true);
     };

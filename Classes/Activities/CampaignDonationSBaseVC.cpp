@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Foundation/ErrorText.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Comments/CommentBaseVC.h"
 #include "Comments/ShareOutSheet.h"
@@ -217,7 +218,7 @@ void CampaignDonationSBaseVC::refreshItemInfo() {
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (!record) {
             SimplifyAlertView::alertWithTitle(
-                "服务器异常", error ? error->localizedDescription : std::string(),
+                "服务器异常", errorText(error),
                 [weak](long) {
                     dispatch::main([weak] {
                         auto screen = weak.lock();
@@ -422,7 +423,7 @@ void CampaignDonationSBaseVC::keyboardWillShow(const Notification& notification)
 void CampaignDonationSBaseVC::keyboardWillHide(const Notification& notification) {
     SendMessageBaseViewController::keyboardWillHide(notification);
     // A comment on its way stays in the field until it is answered; other unsent text is dropped.
-    if (!sending_) messageTextView()->setText("");
+    if (!commentGuard_.pending()) messageTextView()->setText("");
     placeHolderView->setAlpha(messageTextView()->text().empty() ? 1 : 0);
     messageBarRightView->setHidden(false);
     sendMessageBtn()->setHidden(true);
@@ -435,31 +436,29 @@ bool CampaignDonationSBaseVC::sendMessageBtnDidTapped() {
 }
 
 void CampaignDonationSBaseVC::sendMessageBtnDidPressed() {
-    if (sending_ || !itemModel) return;
+    if (!itemModel) return;
+    auto ticket = commentGuard_.begin();
+    if (!ticket) return;
     // The text is taken before anything can clear it (the keyboard going down, a login screen).
     const std::string text = messageTextView()->text();
-    sending_ = true;
-    if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) {
-        sending_ = false;
-        return;
-    }
+    if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto restore = [weak, text] {
+    auto restore = [weak, text, ticket = *ticket] {
+        ticket.release();
         auto self = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock());
         if (!self) return;
-        self->sending_ = false;
         self->sendTextFail();
         self->messageTextView()->setText(text);
         self->placeHolderView->setAlpha(0);
     };
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text, restore](bool passed) {
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text, restore, ticket = *ticket](bool passed) {
         auto self = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock());
-        if (!self || !self->sending_) return;
+        if (!self || ticket.released()) return;
         if (!passed) return restore();
         self->view()->endEditing(true);
         ProgressOverlay::showAddedTo(*self->view(), true)->setDimBackground(true);
         self->messageTextView()->setHidden(true);
-        self->itemModel->postComment(text, [weak, restore](const Value& answer, const std::optional<Error>& error) {
+        self->itemModel->postComment(text, [weak, restore, ticket](const Value& answer, const std::optional<Error>& error) {
             auto screen = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock());
             if (!screen) return;
             ProgressOverlay::hideAllFor(*screen->view(), true);
@@ -469,7 +468,7 @@ void CampaignDonationSBaseVC::sendMessageBtnDidPressed() {
                 NetController::showAlertForError(*error);
                 return;
             }
-            screen->sending_ = false;
+            ticket.release();
             screen->messageTextView()->setPlaceholder("");
             screen->sendTextEnd();
             screen->itemModel->commentCounts += 1;
@@ -490,9 +489,12 @@ void CampaignDonationSBaseVC::sendMessageBtnDidPressed() {
 
 void CampaignDonationSBaseVC::shareButtonDidBut() {
     std::weak_ptr<ViewController> weak = weak_from_this();
-    shareSheet = ShareOutSheet::show(*this, campaignTargets(), [weak](long index) {
-        if (auto self = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock())) self->DidTapOnItemAtIndex(index);
-    });
+    shareSheet = ShareOutSheet::show(
+        *this, campaignTargets(),
+        [weak](long index) {
+            if (auto self = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock())) self->DidTapOnItemAtIndex(index);
+        },
+        {}, kShareSheetCaption);
 }
 
 void CampaignDonationSBaseVC::DidTapOnItemAtIndex(long index) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Comments/SendMessageBaseViewController.h"
 #include "Foundation/PullingDelegate.h"
 #include "Rewards/RunGameTableViewCell.h"
@@ -41,6 +42,8 @@ class CampaignDonationSBaseVC : public SendMessageBaseViewController,
                                 protected PullingDelegateProtocol {
   public:
     static constexpr std::size_t kCommentLimit = 200;
+    // The words over the share sheet's tiles.
+    static constexpr const char* kShareSheetCaption = "分享给";
     // The donor row's height for n donors: whole lines of 53 and 10.
     static double donorRowHeight(std::size_t donors);
     // "来自 <position city>", else the city alone, else "地址保密".
@@ -116,7 +119,8 @@ class CampaignDonationSBaseVC : public SendMessageBaseViewController,
   private:
     void buildHeader();
     void openMember(std::shared_ptr<BasicUserModel> member);
-    bool sending_ = false;
+    // One comment on its way at a time; its text stays in the field until answered.
+    InFlightGuard commentGuard_;
     bool donorsPending_ = false;
     std::shared_ptr<View> shareHolder_;
 };

@@ -1,4 +1,5 @@
 #include "Activities/PublicWelfareListVC.h"
+#include "Foundation/ErrorText.h"
 #include "Activities/FlowReturn.h"
 
 #include "Activities/CommunityOrgVC.h"
@@ -154,7 +155,7 @@ void PublicWelfareListVC::viewDidLoad() {
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (!list) {
             SimplifyAlertView::alertWithTitle(
-                "", error ? error->localizedDescription : std::string(),
+                "", errorText(error),
                 [weak](long) {
                     auto screen = weak.lock();
                     if (screen && screen->navigationController()) screen->navigationController()->popViewControllerAnimated(true);

@@ -2,7 +2,8 @@
 
 #include "Activities/ActivityPicturePager.h"
 #include "Activities/ActivitysReleaseVC.h"
-#include "Foundation/ItemTableViewCell.h"
+#include "Activities/UserDIYActivityBaseCell.h"
+#include "ui/Toast.h"
 #include "Home/TemplateModel.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
@@ -25,10 +26,6 @@
 namespace kv {
 
 UserDIYActivityDetailVC::~UserDIYActivityDetailVC() {
-    if (activityTableView) {
-        activityTableView->setDataSource(nullptr);
-        activityTableView->setDelegate(nullptr);
-    }
     if (pullingDelegate) pullingDelegate->setDelegate(nullptr);
 }
 
@@ -37,61 +34,20 @@ std::shared_ptr<TemplateModel> UserDIYActivityDetailVC::activity() const {
 }
 
 void UserDIYActivityDetailVC::viewDidLoad() {
-    ViewController::viewDidLoad();
+    UserDIYActivityBaseVC::viewDidLoad();
     setTitle("活动详情");
-    buildViews();
-    updateDate();
-}
-
-void UserDIYActivityDetailVC::buildViews() {
-    view()->setBackgroundColor(Color::rgb(245, 240, 235));
-    activityTableView = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
-    activityTableView->setAutoresizingMask(Autoresizing::FlexibleSize);
-    activityTableView->setSeparatorStyle(TableViewSeparatorStyle::SingleLine);
     activityTableView->setDataSource(this);
     activityTableView->setDelegate(this);
-    view()->addSubview(activityTableView);
     pullingDelegate = PullingDelegate::initWithTableView(activityTableView, 0);
     pullingDelegate->setDelegate(this);
-
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<UserDIYActivityDetailVC>(weak.lock()); };
-    headerView = std::make_shared<View>(Rect{0, 0, 320, 400});
-    headerView->setBackgroundColor(Color::white());
     titleView = std::make_shared<ActivityPicturePager>(Rect{0, 0, 320, kBannerHeight});
     headerView->addSubview(titleView);
-    auto label = [&](const Rect& frame, double size, const Color& color) {
-        auto l = std::make_shared<Label>(frame);
-        l->setFont(Font::system(size));
-        l->setTextColor(color);
-        headerView->addSubview(l);
-        return l;
-    };
-    titleLabel = label({10, kBannerHeight + 8, 300, 24}, 17, Color::rgb(51, 51, 51));
-    titleLabel->setFont(Font::boldSystem(17));
-    avatarImageView = std::make_shared<ImageView>(Rect{10, kBannerHeight + 40, 36, 36});
-    avatarImageView->layer()->setCornerRadius(3);
-    avatarImageView->setClipsToBounds(true);
-    headerView->addSubview(avatarImageView);
-    nickNameLabel = label({54, kBannerHeight + 48, 250, 20}, 14, Color::gray());
-    storyLabel = label({10, kBannerHeight + 86, 300, 20}, 14, Color::rgb(85, 85, 85));
-    storyLabel->setNumberOfLines(0);
-    actionButton = std::make_shared<Button>(Rect{10, 0, 300, 38});
-    actionButton->layer()->setCornerRadius(3);
-    actionButton->setClipsToBounds(true);
-    actionButton->setBackgroundImage(Image::withColor(Color(0.56, 0.65, 0.22, 1)), ControlState::Normal);
-    actionButton->setBackgroundImage(Image::withColor(Color::lightGray()), ControlState::Disabled);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<UserDIYActivityDetailVC>(weak.lock()); };
     actionButton->addTarget([self](Control&) { if (auto s = self()) s->applyButtonAction(); }, ControlEvents::TouchUpInside);
-    headerView->addSubview(actionButton);
-    commentCountLabel = label({10, 0, 250, 24}, 13, Color::rgb(85, 85, 85));
-    commentLoadingView = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
-    commentLoadingView->setHidden(true);
-    headerView->addSubview(commentLoadingView);
-    rightBarButton = std::make_shared<Button>(Rect{0, 0, 50, 30});
-    rightBarButton->setTitleColor(Color::white());
     rightBarButton->addTarget([self](Control&) { if (auto s = self()) s->reviewUserListButtonAction(); },
                               ControlEvents::TouchUpInside);
-    navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(rightBarButton));
+    updateDate();
 }
 
 void UserDIYActivityDetailVC::updateDate() {
@@ -120,7 +76,7 @@ void UserDIYActivityDetailVC::refreshView() {
     setImageWithURL(avatarImageView, diy ? diy->organizerImg : "", Image::named("default_avatar"));
     nickNameLabel->setText(diy ? diy->organizer : "");
     storyLabel->setText(diy ? diy->introduction : "");
-    commentCountLabel->setText(format("所有分享:%ld", static_cast<long>(dataSource.size())));
+    commentCountLabel->setText(format("所有分享:%ld", static_cast<long>(dataSource().size())));
     rightBarButton->setTitle("举报");
     layoutView();
 }
@@ -142,8 +98,7 @@ void UserDIYActivityDetailVC::layoutView() {
 
 void UserDIYActivityDetailVC::requestDataSource() {
     if (!activityTableView) return;
-    dataSource.clear();
-    activityTableView->reloadData();
+    // The rows stay until the first page replaces them, so a failed refresh loses nothing.
     sPage = 1;
     load(sPage, true);
 }
@@ -157,16 +112,27 @@ void UserDIYActivityDetailVC::load(long page, bool replace) {
     commentLoadingView->setHidden(false);
     commentLoadingView->startAnimating();
     std::weak_ptr<ViewController> weak = weak_from_this();
-    DonationModel::getDIYActivitysWithID(diy->templateId, page, [weak, replace](const auto& list) {
+    DonationModel::getDIYActivitysWithID(diy->templateId, page, [weak, replace, page](const auto& list) {
         auto self = std::static_pointer_cast<UserDIYActivityDetailVC>(weak.lock());
         if (!self) return;
+        // An earlier page answering after a refresh started over is not this list's any more.
+        if (!replace && page != self->sPage) return;
         self->pending_ = false;
         self->commentLoadingView->stopAnimating();
         self->commentLoadingView->setHidden(true);
-        if (!list || list->empty()) return;
-        self->sPage += 1;
-        if (replace) self->dataSource = *list;
-        else self->dataSource.insert(self->dataSource.end(), list->begin(), list->end());
+        if (!list) {
+            Toast::show(*self->view(), replace ? kRefreshFailedTip : kMoreFailedTip, 1.5, ToastPosition::Center);
+            return;
+        }
+        if (list->empty()) {
+            // The service has none (left): a first page says so by an empty list.
+            if (replace) self->setDataSource({});
+        } else {
+            self->sPage += 1;
+            auto shares = replace ? *list : self->dataSource();
+            if (!replace) shares.insert(shares.end(), list->begin(), list->end());
+            self->setDataSource(std::move(shares));
+        }
         self->refreshView();
         self->activityTableView->reloadData();
     });
@@ -174,13 +140,15 @@ void UserDIYActivityDetailVC::load(long page, bool replace) {
 
 void UserDIYActivityDetailVC::refreshData() {
     requestDataSource();
-    dispatch::main([weak = std::weak_ptr<PullingDelegate>(pullingDelegate)] {
-        if (auto engine = weak.lock()) engine->dataSourceDidFinishedLoading();
-    });
+    reloadData();
 }
 
 void UserDIYActivityDetailVC::loadMoreData() {
     requestMoreDataSource();
+    reloadData();
+}
+
+void UserDIYActivityDetailVC::reloadData() {
     dispatch::main([weak = std::weak_ptr<PullingDelegate>(pullingDelegate)] {
         if (auto engine = weak.lock()) engine->dataSourceDidFinishedLoading();
     });
@@ -199,17 +167,23 @@ void UserDIYActivityDetailVC::scrollViewDidEndDragging(ScrollView& scrollView, b
 }
 
 std::shared_ptr<TableViewCell> UserDIYActivityDetailVC::cellForRow(TableView& table, const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ItemTableViewCell>(table.dequeueReusableCell("DonationCell"));
-    if (!cell) cell = ItemTableViewCell::initWithStyle(TableViewCellStyle::Default, "DonationCell");
-    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(dataSource.size()))
-        cell->setItem(dataSource[static_cast<std::size_t>(indexPath.row)]);
+    auto cell = std::dynamic_pointer_cast<UserDIYActivityBaseCell>(table.dequeueReusableCell(UserDIYActivityBaseCell::kReuseIdentifier));
+    if (!cell) cell = std::make_shared<UserDIYActivityBaseCell>();
+    const auto& shares = dataSource();
+    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(shares.size()))
+        cell->setItem(shares[static_cast<std::size_t>(indexPath.row)]);
     return cell;
+}
+
+void UserDIYActivityDetailVC::willDisplayCell(TableView&, TableViewCell& cell, const IndexPath&) {
+    cell.setBackgroundView(nullptr);
+    cell.setBackgroundColor(Color::clear());
 }
 
 void UserDIYActivityDetailVC::didSelectRow(TableView& table, const IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSource.size())) return;
-    auto share = dataSource[static_cast<std::size_t>(indexPath.row)];
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSource().size())) return;
+    auto share = dataSource()[static_cast<std::size_t>(indexPath.row)];
     std::weak_ptr<ViewController> weak = weak_from_this();
     UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
         [weak, share](bool passed) {

@@ -1,5 +1,6 @@
 #include "Addresses/ReceiverAddressViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DetailAddressLimit.h"
 #include "Addresses/DirectionModel.h"
@@ -163,7 +164,7 @@ void ReceiverAddressViewController::loadRecentAddresses() {
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (error || !list) {
             // The list stays empty and the file as it was.
-            Tool::alertWithTitle("", error ? error->localizedDescription : "", "确定", std::nullopt);
+            Tool::alertWithTitle("", errorText(error), "确定", std::nullopt);
             return;
         }
         Array entries;

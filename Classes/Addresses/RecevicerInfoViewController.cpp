@@ -1,4 +1,5 @@
 #include "Addresses/RecevicerInfoViewController.h"
+#include "Foundation/ErrorText.h"
 #include "Addresses/HandOverLook.h"
 
 #include "Addresses/ItemAddressModel.h"
@@ -170,7 +171,7 @@ void RecevicerInfoViewController::confirmDonationWithBookDate(const Booking& dat
         },
         [](const std::optional<Error>& error) {
             // A refusal without an error (not the owner, nothing chosen) says so too.
-            SimplifyAlertView::alertWithTitle(std::nullopt, error ? error->localizedDescription : "", nullptr, "确认");
+            SimplifyAlertView::alertWithTitle(std::nullopt, errorText(error), nullptr, "确认");
         });
 }
 

@@ -1,4 +1,5 @@
 #include "Addresses/SenderInfoViewController.h"
+#include "Foundation/ErrorText.h"
 #include "Addresses/HandOverLook.h"
 
 #include "Addresses/AddressModel.h"
@@ -382,7 +383,7 @@ void SenderInfoViewController::commitBtnDidTapped() {
             if (self) ProgressOverlay::hideAllFor(*self->view(), true);
             // The one alert of a failure, saying why when the record knows.
             SimplifyAlertView::alertWithTitle(
-                "发布失败", error ? std::optional<std::string>(error->localizedDescription) : std::nullopt, nullptr,
+                "发布失败", std::optional<std::string>(errorText(error)), nullptr,
                 "确定");
         });
 }

@@ -137,12 +137,16 @@ void BaseCommentViewController::refreshData() {
 void BaseCommentViewController::refreshItemInfo() {
     auto share = std::dynamic_pointer_cast<DonationModel>(baseComentModel);
     if (!share || !isViewLoaded()) return;
+    auto ticket = detailLoad_.begin();
+    if (!ticket) return;
     if (auto cache = CUserInfoDTO::instance()) cache->setLoadviewType("4");
     ProgressOverlay::showAddedTo(*view(), true);
     if (dropDownMenu) dropDownMenu->setHidden(true);
     std::weak_ptr<BaseCommentViewController> weak =
         std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
-    share->getShareItemDetailFromNetFinish([weak](const std::shared_ptr<ItemModel>&, const std::optional<Error>& error) {
+    share->getShareItemDetailFromNetFinish([weak, ticket = *ticket](const std::shared_ptr<ItemModel>&,
+                                                                    const std::optional<Error>& error) {
+        ticket.release();
         auto self = weak.lock();
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);

@@ -13,6 +13,7 @@
 #include "Comments/BaseCommentKeyBoardVC.h"
 #include "Comments/ShareDonationCommentTableViewCell.h"
 #include "Comments/ShareOutSheet.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/TableView.h"
 #include "ui/Toast.h"
@@ -131,6 +132,9 @@ class BaseCommentViewController : public BaseCommentKeyBoardVC,
     std::shared_ptr<ShareDonationCommentTableViewCell> heightCell_;
     std::shared_ptr<CompleteCommentModel> localRow_;  // the comment being sent, shown at once
     ObserverSet listObservers_;
+    // One load of the share at a time: the load of the view and that of its
+    // first appearance are one road, with one answer and at most one alert.
+    InFlightGuard detailLoad_;
 };
 
 }  // namespace kv

@@ -139,16 +139,21 @@ void CommentBaseVC::keyboardWillHide(const Notification& notification) {
 
 // --- Loading --------------------------------------------------------------------------------------
 
+void CommentBaseVC::commentsLoading(bool loading) {
+    if (loading) ProgressOverlay::showAddedTo(*view(), true);
+    else ProgressOverlay::hideAllFor(*view(), true);
+}
+
 void CommentBaseVC::refreshComments() {
     if (!itemModel) return;
-    ProgressOverlay::showAddedTo(*view(), true);
+    commentsLoading(true);
     auto shown = itemModel->comments;
     std::weak_ptr<ViewController> weak = shared_from_this();
     auto record = itemModel;
     itemModel->refreshComments([weak, record, shown](const auto&, const std::optional<Error>& error) {
         auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
         if (!self) return;
-        ProgressOverlay::hideAllFor(*self->view(), true);
+        self->commentsLoading(false);
         if (error) {
             record->comments = shown;  // a failed load keeps what was shown
             return;
@@ -308,6 +313,7 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
             screen->isReplyCommentByComment = false;
             screen->messageTextView()->setPlaceholder("");
             screen->sendTextEnd();
+            screen->commentDidPost();
             screen->refreshComments();
             if (screen->messageTextView()->text().empty()) screen->placeHolderView->setAlpha(1);
             Toast::show(*screen->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);

@@ -53,7 +53,7 @@ class CommentBaseVC : public SendMessageBaseViewController,
     // screen's height, so that its last rows can be scrolled into reach.
     void fitTableAboveBar();
     // The most the member may type: the page's limit (500 here) less the reply prefix and marker.
-    std::size_t lengthLimit() const;
+    virtual std::size_t lengthLimit() const;
     std::size_t commentLimit = kLengthLimit;
     // The user-defaults key of the rules alert for this app version.
     static std::string rulesShownKey();
@@ -68,6 +68,10 @@ class CommentBaseVC : public SendMessageBaseViewController,
   protected:
     // After a first comment page landed: the list again.
     virtual void commentsDidLoad() { activityTableView->reloadData(); }
+    // After the service took a comment, before the comments load again.
+    virtual void commentDidPost() {}
+    // While the first comment page is on its way: an overlay over the page.
+    virtual void commentsLoading(bool loading);
     void growingTextViewDidChange(GrowingTextView& view) override;
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;

@@ -6,7 +6,10 @@
 #include "Community/UserMessageViewController.h"
 #include "Foundation/CFileOperate.h"
 #include "Foundation/SimplifyAlertView.h"
+#include "Foundation/UIViewDraw.h"
 #include "Friends/FriendListUserModel.h"
+#include "Friends/FriendPassBookViewController.h"
+#include "Friends/FriendRows.h"
 #include "Shell/AppDelegate.h"
 #include "foundation/Format.h"
 #include "foundation/UserDefaults.h"
@@ -64,9 +67,28 @@ const std::shared_ptr<UserMessageViewController>& MyFriendsViewController::userM
     return userMessageListVC_;
 }
 
+const std::shared_ptr<FriendPassBookViewController>& MyFriendsViewController::friendBookVC() {
+    if (!friendBookVC_) {
+        friendBookVC_ = FriendPassBookViewController::init();
+        fitFriendBook();
+    }
+    return friendBookVC_;
+}
+
+void MyFriendsViewController::fitFriendBook() {
+    if (!friendBookVC_) return;
+    // The page ends where the centre's view ends, so its last rows can be scrolled to.
+    const double h = view()->bounds().size.height;
+    const double top = scrollView ? scrollView->frame().origin.y : 0;
+    friendBookVC_->view()->setFrame({2 * kPageWidth, 0, kPageWidth, h - top});
+}
+
+double MyFriendsViewController::segmentWidth() { return view()->bounds().size.width / kPages; }
+
 const std::shared_ptr<View>& MyFriendsViewController::addBadgesView() {
     if (!addBadgesView_) {
-        addBadgesView_ = std::make_shared<View>(Rect{100, 5, 45, 20});
+        // Right of the title, inside its third of the bar.
+        addBadgesView_ = std::make_shared<View>(Rect{segmentWidth() - 34, 5, 30, 20});
         addBadgesView_->setBackgroundColor(Color::clear());
         addBadgesView_->setUserInteractionEnabled(false);
     }
@@ -99,19 +121,20 @@ void MyFriendsViewController::viewDidLoad() {
     const double h = view()->bounds().size.height;
     std::weak_ptr<MyFriendsViewController> weak = std::static_pointer_cast<MyFriendsViewController>(shared_from_this());
 
+    const double third = segmentWidth();
     scrollView = std::make_shared<ScrollView>(Rect{0, 35, kPageWidth, h});
-    scrollView->setContentSize({2 * kPageWidth, h});
+    scrollView->setContentSize({kPages * kPageWidth, h});
     scrollView->setPagingEnabled(true);
     scrollView->setDelegate(this);
     scrollView->setBackgroundColor(Color::clear());
     scrollView->setShowsHorizontalScrollIndicator(false);
     view()->addSubview(scrollView);
 
-    lineView = std::make_shared<View>(Rect{10, 32, w / 2 - 15, 2});
+    lineView = std::make_shared<View>(Rect{10, 32, third - 15, 2});
     lineView->setBackgroundColor(community::selectedColor());
     view()->addSubview(lineView);
 
-    chatBtn = segment("通知", {0, 0, w / 2, 32}, community::selectedColor());
+    chatBtn = segment("通知", {0, 0, third, 32}, community::selectedColor());
     chatBtn->addTarget(
         [weak](Control&) {
             if (auto self = weak.lock()) self->messageBtnAction();
@@ -123,7 +146,7 @@ void MyFriendsViewController::viewDidLoad() {
         self, "receiveRelativeMeNotificationKey",
         [](MyFriendsViewController& page, const Notification&) { page.messageBtnAction(); });
 
-    imageDotIcon = std::make_shared<ImageView>(Rect{120, 5, 10, 10});
+    imageDotIcon = std::make_shared<ImageView>(Rect{third / 2 + 20, 5, 10, 10});
     imageDotIcon->layer()->setCornerRadius(5);
     imageDotIcon->setClipsToBounds(true);
     imageDotIcon->setBackgroundColor(community::selectedColor());
@@ -133,7 +156,7 @@ void MyFriendsViewController::viewDidLoad() {
 
     navigationItem()->setRightBarButtonItem(creatRightBarButton());
 
-    messageBtn = segment("站内信", {w / 2, 0, w / 2, 32}, Color::black());
+    messageBtn = segment("站内信", {third, 0, third, 32}, Color::black());
     messageBtn->addTarget(
         [weak](Control&) {
             if (auto self = weak.lock()) self->chatBtnAction();
@@ -145,15 +168,56 @@ void MyFriendsViewController::viewDidLoad() {
         self, "chatBadgeNSNotification", [](MyFriendsViewController& page, const Notification&) { page.chatBadgeView(); });
     chatBadgeView_->setBadgeAlignment(BadgeAlignment::Center);
     chatBadgeView_->setUserInteractionEnabled(false);
-    chatBadgeView_->setFrame({0, 0, 45, 20});
+    chatBadgeView_->setFrame({0, 0, 30, 20});
     addBadgesView()->addSubview(chatBadgeView_);
     messageBtn->addSubview(addBadgesView());
     view()->addSubview(messageBtn);
+
+    friendBtn = segment("好友", {2 * third, 0, w - 2 * third, 32}, Color::black());
+    friendBtn->addTarget(
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->friendBtnAction();
+        },
+        ControlEvents::TouchUpInside);
+    auto friendHolder = std::make_shared<View>(Rect{third - 34, 5, 30, 20});
+    friendHolder->setBackgroundColor(Color::clear());
+    friendHolder->setUserInteractionEnabled(false);
+    friendBadgeView_ = std::make_shared<BadgeView>();
+    friendBadgeView_->setBadgeAlignment(BadgeAlignment::Center);
+    friendBadgeView_->setUserInteractionEnabled(false);
+    friendBadgeView_->setFrame({0, 0, 30, 20});
+    friendHolder->addSubview(friendBadgeView_);
+    friendBtn->addSubview(friendHolder);
+    view()->addSubview(friendBtn);
+
+    addFriendItems_ = UIViewDraw::lineBarButtonsWithTarget(
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->friendBookVC()->rightBarButtonAction();
+        },
+        "nav_bar_btn_add_plain", "nav_fliter_line", true);
+    if (!addFriendItems_.empty() && addFriendItems_.front()->customView())
+        addFriendItems_.front()->customView()->setAccessibilityLabel("添加好友");
 
     scrollView->addSubview(friendMessageVC()->view());
     addChildViewController(friendMessageVC());
     scrollView->addSubview(userMessageListVC()->view());
     addChildViewController(userMessageListVC());
+    scrollView->addSubview(friendBookVC()->view());
+    addChildViewController(friendBookVC());
+    friendBadgeView();
+}
+
+void MyFriendsViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // The bars took their share of the view since it was built.
+    fitFriendBook();
+    friendBadgeView();
+}
+
+void MyFriendsViewController::friendBadgeView() {
+    if (!friendBadgeView_) return;
+    const long requests = unviewedFriendRequestCount();
+    friendBadgeView_->setBadgeText(requests < 1 ? "" : newCounts(requests));
 }
 
 void MyFriendsViewController::chatBadgeView() {
@@ -168,6 +232,7 @@ void MyFriendsViewController::chatBadgeView() {
     else if (a >= 1) text = newCounts(a + b);
     else if (b >= 1) text = newCounts(b);
     if (chatBadgeView_) chatBadgeView_->setBadgeText(text);
+    friendBadgeView();
 }
 
 void MyFriendsViewController::viewDidDisappear(bool animated) {
@@ -195,22 +260,23 @@ void MyFriendsViewController::moveLine(double x) {
     });
 }
 
-void MyFriendsViewController::selectSegment(bool notices) {
-    const double w = view()->bounds().size.width;
-    if (notices) {
+void MyFriendsViewController::selectSegment(int page) {
+    const double third = segmentWidth();
+    if (page == 0) {
         navigationItem()->setRightBarButtonItem(nullptr);
         navigationItem()->setRightBarButtonItem(creatRightBarButton());
-        moveLine(10);
-        chatBtn->setTitleColor(community::selectedColor());
-        messageBtn->setTitleColor(Color::black());
         addTheCurrentViewController(friendMessageVC(), 1);
-    } else {
+    } else if (page == 1) {
         addTheCurrentViewController(userMessageListVC(), 2);
         navigationItem()->setRightBarButtonItems({});
-        moveLine(w / 2 + 7);
-        chatBtn->setTitleColor(Color::black());
-        messageBtn->setTitleColor(community::selectedColor());
+    } else {
+        addTheCurrentViewController(friendBookVC(), 3);
+        navigationItem()->setRightBarButtonItems(addFriendItems_);
     }
+    moveLine(page == 0 ? 10 : page * third + 7);
+    chatBtn->setTitleColor(page == 0 ? community::selectedColor() : Color::black());
+    messageBtn->setTitleColor(page == 1 ? community::selectedColor() : Color::black());
+    friendBtn->setTitleColor(page == 2 ? community::selectedColor() : Color::black());
 }
 
 void MyFriendsViewController::messageBtnAction() {
@@ -218,7 +284,7 @@ void MyFriendsViewController::messageBtnAction() {
     // The friends' snapshot counter is the one "通知" consumes.
     removeKey("allNewShareCountKey");
     removeKey("APNSSHARETOTAL");
-    selectSegment(true);
+    selectSegment(0);
     scrollView->setContentOffset({0, 0}, false);
     const Value pending = CFileOperate().getArrayFromFile(Value(FriendMessageViewController::kMarkerFile));
     if (pending.isArray() && !pending.empty()) {
@@ -231,8 +297,14 @@ void MyFriendsViewController::messageBtnAction() {
 
 void MyFriendsViewController::chatBtnAction() {
     if (!isViewLoaded() || !scrollView) return;
-    selectSegment(false);
+    selectSegment(1);
     scrollView->setContentOffset({kPageWidth, 0}, false);
+}
+
+void MyFriendsViewController::friendBtnAction() {
+    if (!isViewLoaded() || !scrollView) return;
+    selectSegment(2);
+    scrollView->setContentOffset({2 * kPageWidth, 0}, false);
 }
 
 void MyFriendsViewController::scrollViewDidScroll(ScrollView& scroll) {
@@ -240,9 +312,12 @@ void MyFriendsViewController::scrollViewDidScroll(ScrollView& scroll) {
     if (x <= kPageWidth / 2) {
         removeKey("allNewCountKey");
         removeKey("APSNTOTAL");
-        selectSegment(true);
+        selectSegment(0);
+        friendBadgeView();
     } else if (x < kPageWidth * 1.5) {
-        selectSegment(false);
+        selectSegment(1);
+    } else if (x < kPageWidth * (kPages - 0.5)) {
+        selectSegment(2);
     }
 }
 
@@ -251,9 +326,13 @@ void MyFriendsViewController::clearAllData() {
     SimplifyAlertView::alertWithTitle(
         "", "你确定要清空所有通知吗?",
         [weak](long index) {
-            if (index == 0) return;
+            auto owner = weak.lock();
+            if (index == 0 || !owner) return;
+            auto ticket = owner->clearGuard_.begin();
+            if (!ticket) return;
             FriendMessageUserModel::removeNotificationAllDataFromViewWith(
-                [weak](bool success, const std::optional<Error>&) {
+                [weak, ticket = *ticket](bool success, const std::optional<Error>&) {
+                    ticket.release();
                     auto self = weak.lock();
                     if (!self) return;
                     if (!success) Toast::show(*self->view(), "清除失败", 1.5, ToastPosition::Center);
@@ -266,7 +345,7 @@ void MyFriendsViewController::clearAllData() {
 
 void MyFriendsViewController::addTheCurrentViewController(const std::shared_ptr<ViewController>& controller,
                                                           int typeNum) {
-    if (typeNum != 1 && typeNum != 2) return;
+    if (typeNum < 1 || typeNum > kPages) return;
     for (const auto& child : childViewControllers())
         if (child == controller) return;
     addChildViewController(controller);

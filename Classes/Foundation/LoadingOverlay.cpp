@@ -1,6 +1,7 @@
 #include "Foundation/LoadingOverlay.h"
 
 #include <memory>
+#include <vector>
 
 #include "Foundation/CUserInfoDTO.h"
 #include "ui/Image.h"
@@ -13,6 +14,9 @@ namespace kv {
 namespace {
 
 constexpr char kClientFont[] = "FZLTXHJW--GB1-0";
+// Marks the page among the overlay's views, and its "   加载中..." on the page.
+constexpr long kLoadingPageTag = 0x4B564C50;
+constexpr long kLoadingLabelTag = 0x4b564c;
 
 bool detailLayout() {
     auto cache = CUserInfoDTO::instance();
@@ -26,6 +30,7 @@ void drawKVBird(ProgressOverlay& overlay) {
     auto panel = std::make_shared<View>(Rect(0, 0, 320, frame.size.height + 60));
     panel->setBackgroundColor(Color::rgb(245, 240, 235));
     panel->setUserInteractionEnabled(false);
+    panel->setTag(kLoadingPageTag);
     overlay.insertSubview(panel, 0);
 
     const Point c = overlay.center();
@@ -43,9 +48,23 @@ void drawKVBird(ProgressOverlay& overlay) {
     label->setTextAlignment(TextAlignment::Center);
     label->setFont(Font::named(kClientFont, 14));
     label->setBackgroundColor(Color::clear());
+    label->setTag(kLoadingLabelTag);
 
     panel->addSubview(mascot);
     panel->addSubview(label);
+}
+
+void removeLoadingPage(ProgressOverlay& overlay) {
+    for (const auto& view : std::vector<std::shared_ptr<View>>(overlay.subviews())) {
+        if (view->tag() == kLoadingPageTag) view->removeFromSuperview();
+    }
+}
+
+bool hasLoadingPage(const ProgressOverlay& overlay) {
+    for (const auto& view : overlay.subviews()) {
+        if (view->tag() == kLoadingPageTag) return true;
+    }
+    return false;
 }
 
 void installLoadingOverlay() {
@@ -58,6 +77,15 @@ void installLoadingOverlay() {
 
 void uninstallLoadingOverlay() {
     ProgressOverlay::setInitHook(nullptr);
+}
+
+void setLoadingPageText(ProgressOverlay& overlay, const std::string& text) {
+    if (auto label = std::dynamic_pointer_cast<Label>(overlay.viewWithTag(kLoadingLabelTag))) {
+        label->setText(text);
+        overlay.setLabelText("");
+        return;
+    }
+    overlay.setLabelText(text);
 }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/RecordRegistry.h"
 #include "Foundation/URLConfig.h"
 #include "foundation/Format.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr const char* kUnreadableText = "网络不给力哦，亲~";
 constexpr const char* kTransportText = "亲，网络不给力哦~";
-constexpr const char* kGenericText = "好像有点小问题，要不再试试？";
+constexpr const char* kGenericText = kGeneralErrorText;
 
 Error unreadableAnswerError(const std::string& responseString) {
     return Error(kKovantoErrorDomain, kKovantoErrorUnreadableAnswer, kUnreadableText,
@@ -26,17 +27,15 @@ Error unreadableAnswerError(const std::string& responseString) {
 Error businessError(long code, const Value& envelope, const std::string& responseString) {
     Value info = Value::dictionary();
     std::string description;
-    if (code == kKovantoErrorGeneric) {
-        description = kGenericText;
-    } else if (envelope.contains("msg")) {
+    if (code != kKovantoErrorGeneric && envelope.contains("msg")) {
         const Value& msg = envelope["msg"];
         // Shown in an alert or a toast: a text of any length would stall the layout.
-        description = cutForDisplay(msg.isString() ? msg.asString() : msg.description());
+        if (!msg.isNull()) description = cutForDisplay(msg.isString() ? msg.asString() : msg.description());
     }
-    // Without "msg" the description stays empty: callers then show their own
-    // text, never a generic system sentence.
-    if (envelope.contains("msg") || code == kKovantoErrorGeneric)
-        info.set("NSLocalizedDescription", description);
+    // A refusal that says nothing still tells the member something went wrong:
+    // an alert or a tip is never left empty.
+    if (description.empty()) description = kGenericText;
+    info.set("NSLocalizedDescription", description);
     info.set("responseString", responseString);
     info.set(kKovantoErrorOriginKey, "service");
     return Error(kKovantoErrorDomain, code, std::move(description), std::move(info));

@@ -1,8 +1,10 @@
 #include "Foundation/Tool.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/ImageRepresentation.h"
 #include "Foundation/ImageTransforms.h"
+#include "Foundation/LoadingOverlay.h"
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
 #include "foundation/Crypto.h"
@@ -93,10 +95,14 @@ void Tool::alertWithTitle(const std::string& title, const std::string& message, 
 }
 
 void Tool::showTipsOnViewWithText(const std::string& text) {
+    // An empty tip would flash a bare box: an error that said nothing still says something.
+    if (text.empty()) return showTipsOnViewWithText(kGeneralErrorText);
     const std::shared_ptr<Window> window = Application::shared()->keyWindow();
     if (!window) return;
     auto tip = ProgressOverlay::make(*window);
     tip->setMode(ProgressOverlayMode::Text);
+    // A tip informs; the loading page would hide the screen and read as a wait.
+    removeLoadingPage(*tip);
     tip->setLabelText(text);
     tip->setMargin(kTipMargin);
     tip->setYOffset(kTipOffset);

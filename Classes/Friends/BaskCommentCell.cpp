@@ -57,10 +57,25 @@ BaskCommentCell::BaskCommentCell(TableViewCellStyle style, std::string reuseIden
         contentView()->addSubview(v);
 }
 
+std::string BaskCommentCell::contentMarkup(const std::string& content) {
+    // A reply as the app sends it keeps its green name; its name and text are
+    // escaped unless the sender did (no tag left in them). Anything else is text.
+    static const std::string kOpen = "回复:<font size=12 color='#86a829'>";
+    static const std::string kClose = ":</font>";
+    if (content.rfind(kOpen, 0) != 0) return MarkupLabel::escape(content);
+    const std::size_t close = content.find(kClose, kOpen.size());
+    if (close == std::string::npos) return MarkupLabel::escape(content);
+    auto part = [](const std::string& text) {
+        return text.find_first_of("<>") == std::string::npos ? text : MarkupLabel::escape(text);
+    };
+    return kOpen + part(content.substr(kOpen.size(), close - kOpen.size())) + kClose +
+           part(content.substr(close + kClose.size()));
+}
+
 std::string BaskCommentCell::commentMarkup(const Value& comment) {
     return kv::format("<font size=12 color='#86a829'>  %@:</font><font size=12> %@</font>",
                       MarkupLabel::escape(comment["true_name"].stringValue()),
-                      MarkupLabel::escape(comment["content"].stringValue()));
+                      contentMarkup(comment["content"].stringValue()));
 }
 
 void BaskCommentCell::layoutComments() {

@@ -60,6 +60,8 @@ class BaskCommentCell : public TableViewCell {
 
     // The comment line's markup.
     static std::string commentMarkup(const Value& comment);
+    // A comment's text as markup: a reply's green name kept, everything else escaped.
+    static std::string contentMarkup(const std::string& content);
     // The views of the last layout (background first), for tests.
     const std::vector<std::shared_ptr<View>>& commentViews() const { return commentViews_; }
 

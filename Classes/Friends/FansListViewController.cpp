@@ -1,5 +1,6 @@
 #include "Friends/FansListViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/CFileOperate.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
@@ -283,7 +284,7 @@ void FansListViewController::sendMessageStation(long row) {
         "无主题", record->userNameString, "",
         [to](const std::string& text, std::function<void(bool, const std::string&)> done) {
             FFListTypeModle().sendMessage(text, "无主题", to, [done](bool ok, const std::optional<Error>& error) {
-                done(ok, error ? error->localizedDescription : std::string());
+                done(ok, ok ? std::string() : errorText(error));
             });
         },
         [] { NotificationCenter::defaultCenter().post("refreshDataMassageCount"); });

@@ -118,6 +118,9 @@ void FriendFeedinfoViewController::viewDidLoad() {
     cFileOperateArr = Value::array();
     SendMessageBaseViewController::viewDidLoad();
     view()->addSubview(baskDisplayTableView());
+    // The list follows the page's height, whoever shows the page: no band stays empty below it.
+    baskDisplayTableView()->setFrame({0, 0, 320, view()->bounds().size.height});
+    baskDisplayTableView()->setAutoresizingMask(Autoresizing::FlexibleHeight);
     pullingDelegate();
     if (currentUserId().empty()) return;
     setHiddenSendMessageView(false);
@@ -286,9 +289,8 @@ FriendFeedinfoViewController::SnapshotLayout FriendFeedinfoViewController::snaps
         layout.buttonLine = 102 + userLineHeight();
     } else {
         const std::size_t pictures = arrayAt(record.snapshotInfo, "imgs").size();
-        // Three pictures a line: a fourth would start past the screen's edge.
-        const double lines = static_cast<double>((pictures + 2) / 3);
-        layout.pictureBand = pictures == 0 ? 0 : pictures == 1 ? 105 : 75 + 80 * (lines - 1);
+        // One line of pictures, however many.
+        layout.pictureBand = pictures == 0 ? 0 : pictures == 1 ? 105 : 75;
         layout.buttonLine = layout.pictureBand + layout.textHeight + 37 + userLineHeight();
     }
     layout.praiseStrip = record.praiseCount() >= 1;
@@ -498,8 +500,7 @@ std::shared_ptr<TableViewCell> FriendFeedinfoViewController::snapshotCell(TableV
         const double pictureWidth = Screen::bounds().size.width / 3 - 4;
         for (std::size_t i = 0; i < imgs.size(); ++i) {
             const Rect frame = imgs.size() == 1 ? Rect{57.5, t + 53, pictureWidth, 105}
-                                                : Rect{57.5 + 80.0 * static_cast<double>(i % 3),
-                                                       t + 53 + 80.0 * static_cast<double>(i / 3), 75, 75};
+                                                : Rect{57.5 + 80.0 * static_cast<double>(i), t + 53, 75, 75};
             auto picture = std::make_shared<ImageView>(frame);
             const std::string thumbnail = getIconUrl(imgs[i].stringValue());
             setImageWithURL(picture, thumbnail, Image::named("home_cell_image_default"));

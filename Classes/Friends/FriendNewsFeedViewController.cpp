@@ -1,5 +1,6 @@
 #include "Friends/FriendNewsFeedViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/Tool.h"
 #include "ItemDetail/ApplyingDetailViewController.h"
@@ -81,7 +82,7 @@ void FriendNewsFeedCell::praiseButtonAction() {
     share->praiseAction([share, entry, parent, wasPraised](bool success, const std::optional<Error>& error) {
         if (!success) {
             Tool::alertWithTitle(kv::format("%@失败", wasPraised ? "取消赞" : "点击赞"),
-                                 error ? error->localizedDescription : std::string(), "确定", std::nullopt);
+                                 errorText(error), "确定", std::nullopt);
             return;
         }
         entry->setPraise(share->praise);
@@ -121,7 +122,7 @@ void FriendNewsFeedViewController::fetch(bool refresh) {
             if (!self) return;
             ++self->fetchAnswers;
             if (success) self->feedNews = feed;
-            else Tool::alertWithTitle("错误", error ? error->localizedDescription : std::string(), "确定", std::nullopt);
+            else Tool::alertWithTitle("错误", errorText(error), "确定", std::nullopt);
             self->reloadData();
         },
         refresh);

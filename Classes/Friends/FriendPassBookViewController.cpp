@@ -13,7 +13,6 @@
 #include "Personal/OtherUsersHomeVC.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
-#include "device/DeviceInfo.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BadgeView.h"
@@ -86,10 +85,10 @@ const std::shared_ptr<BadgeView>& FriendPassBookViewController::badges() {
 
 void FriendPassBookViewController::viewDidLoad() {
     ItemTableViewController::viewDidLoad();
-    const Rect bounds = view()->bounds();
-    const double spare = DeviceInfo::current().systemVersionNumber() >= 7 ? 44 + 47 + 20 + 32 : 44 + 47 + 18 + 32;
-    tableView()->setAutoresizingMask(Autoresizing::FlexibleWidth);
-    tableView()->setFrame({0, 0, bounds.size.width, bounds.size.height - spare});
+    // The list fills the page and follows its height: the message centre
+    // sizes the page to what shows of its pager, so no band stays empty.
+    tableView()->setAutoresizingMask(Autoresizing::FlexibleSize);
+    tableView()->setFrame(view()->bounds());
     tableView()->setRowHeight(kFriendRowHeight);
     XMPPDelegate::shared()->setPresenceDelegate(
         std::static_pointer_cast<FriendPassBookViewController>(shared_from_this()));

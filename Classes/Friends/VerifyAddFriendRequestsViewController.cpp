@@ -1,5 +1,6 @@
 #include "Friends/VerifyAddFriendRequestsViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
@@ -67,7 +68,7 @@ void VerifyAddFriendRequestsViewController::load(bool refresh) {
                 self->verifyRequests.insert(self->verifyRequests.end(), records.begin(), records.end());
             } else {
                 // The rows stay; the member learns why nothing changed.
-                Tool::alertWithTitle("", error ? error->localizedDescription : std::string(), "确认", std::nullopt);
+                Tool::alertWithTitle("", errorText(error), "确认", std::nullopt);
             }
             if (refresh) ProgressOverlay::hideFor(*self->view(), true);
             self->reloadData();
@@ -104,6 +105,8 @@ void VerifyAddFriendRequestsViewController::gotoUserCenterWithCell(VerifyFriendR
 void VerifyAddFriendRequestsViewController::verificationPassedWithCell(VerifyFriendRequestsCell& cell) {
     auto request = requestOf(cell);
     if (!request) return;
+    auto ticket = answerGuard_.begin();
+    if (!ticket) return;
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setDimBackground(true);
     auto me = UserModel::sharedUser();
@@ -111,7 +114,8 @@ void VerifyAddFriendRequestsViewController::verificationPassedWithCell(VerifyFri
                                                 {"userId", me->userId().value_or("")},
                                                 {"friendUserId", request->userId().value_or("")}});
     std::weak_ptr<ViewController> weak = weak_from_this();
-    FriendNewsFeedModel::sharedInstance()->passFriendCheckDict(parameters, [weak](const Value& answer, bool) {
+    FriendNewsFeedModel::sharedInstance()->passFriendCheckDict(parameters, [weak, ticket = *ticket](const Value& answer, bool) {
+        ticket.release();
         auto self = std::static_pointer_cast<VerifyAddFriendRequestsViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
@@ -131,9 +135,12 @@ void VerifyAddFriendRequestsViewController::verificationPassedWithCell(VerifyFri
 void VerifyAddFriendRequestsViewController::verificationRejectWithCell(VerifyFriendRequestsCell& cell) {
     auto request = requestOf(cell);
     if (!request) return;
+    auto ticket = answerGuard_.begin();
+    if (!ticket) return;
     if (auto path = tableView()->indexPathForCell(cell)) index = path->row;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    XMPPDelegate::shared()->deleteFriendWithUser(*request, [weak](std::optional<Error> error, Value) {
+    XMPPDelegate::shared()->deleteFriendWithUser(*request, [weak, ticket = *ticket](std::optional<Error> error, Value) {
+        ticket.release();
         auto self = std::static_pointer_cast<VerifyAddFriendRequestsViewController>(weak.lock());
         if (!self) return;
         // Only an ignore the service took is reported as done; otherwise the screen stays.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/ItemTableViewController.h"
 #include "chat/XMPPStream.h"
 #include "Friends/FriendListUserModel.h"
@@ -49,6 +50,8 @@ class VerifyAddFriendRequestsViewController : public ItemTableViewController,
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
 
   private:
+    // One accept or ignore at a time: a second tap while one is out sends nothing.
+    InFlightGuard answerGuard_;
     void load(bool refresh);
     std::shared_ptr<FriendListUserModel> requestOf(VerifyFriendRequestsCell& cell) const;
     // The presence's type when it goes to the member of row `index`.

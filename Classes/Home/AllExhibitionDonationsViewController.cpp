@@ -144,7 +144,9 @@ void AllExhibitionDonationsViewController::request(bool next) {
             auto screen = weak.lock();
             if (!screen) return;
             screen->loadingPage = false;
-            // A failed page keeps the posts and the page number, so it is asked for again.
+            // A failed page keeps the posts and the page number, so it is asked for
+            // again, and the member hears of it.
+            if (!ok) Tool::showTipsOnViewWithText("请求数据失败");
             if (ok) {
                 if (!next) {
                     screen->allBaskExhibitionDArr.clear();
@@ -338,8 +340,11 @@ void AllExhibitionDonationsViewController::keyboardWillHide(const Notification& 
 }
 
 bool AllExhibitionDonationsViewController::sendMessageBtnDidTapped() {
+    if (sendGuard_.pending()) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
     if (cellTag < 0 || static_cast<std::size_t>(cellTag) >= allBaskExhibitionDArr.size()) return false;
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return false;
     view()->endEditing(true);
     const std::string typed = messageTextView()->text();
     const auto post = allBaskExhibitionDArr[static_cast<std::size_t>(cellTag)];
@@ -347,13 +352,14 @@ bool AllExhibitionDonationsViewController::sendMessageBtnDidTapped() {
     const std::string content = name.empty() ? typed : replyContent(name, typed);
     auto user = UserModel::sharedUser();
     const std::string trueName = user->true_name.value_or(user->userName().value_or(""));
-    PendingComment pending{post->displayShaInfo["disShareId"].stringValue(), trueName,
-                           name.empty() ? typed : "回复" + name + ":" + typed};
+    // Until the refresh it looks as the service will give it back.
+    PendingComment pending{post->displayShaInfo["disShareId"].stringValue(), trueName, content};
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<AllExhibitionDonationsViewController> weak = self();
     AllBaskExhibitionModel::postBaskComment(
         content, post->displayShaInfo["disShareId"].stringValue(),
-        [weak, pending](const Value& answer, const std::optional<Error>& error) {
+        [weak, pending, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
+            ticket.release();
             auto screen = weak.lock();
             if (!screen) return;
             ProgressOverlay::hideAllFor(*screen->view(), true);

@@ -4,7 +4,7 @@
 // comments on a post or replies to a comment in the input bar; a picture
 // opens in the photo viewer, from which it can be reported. The comments a
 // member sent show at once as records of their post until the next refresh;
-// a failed load keeps the posts and the page number.
+// a failed load keeps the posts and the page number and tells the member.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Comments/SendMessageBaseViewController.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/PullingDelegate.h"
 #include "Friends/BaskCommentCell.h"
@@ -80,6 +81,8 @@ class AllExhibitionDonationsViewController : public SendMessageBaseViewControlle
 
     std::vector<std::shared_ptr<AllBaskExhibitionModel>> allBaskExhibitionDArr;
     std::vector<PendingComment> pendingComments;
+    // One comment at a time: a second tap on send while one is out sends nothing.
+    InFlightGuard sendGuard_;
     long allExhibitionDonationsPageNum = 1;
     long cellTag = 0;
     std::string replyNameStr;

@@ -4,6 +4,7 @@
 #include "Foundation/CycleScrollView.h"
 #include "Foundation/ItemTableViewCell.h"
 #include "Foundation/NetController.h"
+#include "Foundation/Tool.h"
 #include "Home/TemplateCarousel.h"
 #include "Home/TemplateModel.h"
 #include "Home/TemplateRouter.h"
@@ -11,6 +12,7 @@
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/ItemDetailViewController.h"
 #include "ItemDetail/SuccessDonationDetailViewController.h"
+#include "ItemDetail/SuccessfulApplyItemCell.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/SuccessfulSharedItemModel.h"
@@ -67,32 +69,36 @@ void HomeFetchedListViewController::loadViewDataForFirstTime(bool first) {
     });
 }
 
-void HomeFetchedListViewController::refreshData() {
+HomePageItemController::ResultBlock HomeFetchedListViewController::pulled() {
     std::weak_ptr<ViewController> weak = shared_from_this();
-    itemFetchController->refreshItemsWithDataType(dataType, [weak](const auto& records, bool) {
-        if (auto list = std::dynamic_pointer_cast<HomeFetchedListViewController>(weak.lock())) list->show(records);
-    });
+    return [weak](const auto& records, bool answered) {
+        auto list = std::dynamic_pointer_cast<HomeFetchedListViewController>(weak.lock());
+        if (!list) return;
+        list->show(records);
+        if (!answered) list->pullFailed();
+    };
 }
 
-void HomeFetchedListViewController::loadMoreData() {
-    std::weak_ptr<ViewController> weak = shared_from_this();
-    itemFetchController->loadMoreItemsWithDataType(dataType, [weak](const auto& records, bool) {
-        if (auto list = std::dynamic_pointer_cast<HomeFetchedListViewController>(weak.lock())) list->show(records);
-    });
-}
+void HomeFetchedListViewController::refreshData() { itemFetchController->refreshItemsWithDataType(dataType, pulled()); }
+
+void HomeFetchedListViewController::loadMoreData() { itemFetchController->loadMoreItemsWithDataType(dataType, pulled()); }
 
 std::shared_ptr<TableViewCell> HomeFetchedListViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ItemTableViewCell>(table.dequeueReusableCell("DonationCell"));
     if (!cell) cell = ItemTableViewCell::initWithStyle(TableViewCellStyle::Default, "DonationCell");
-    if (static_cast<std::size_t>(indexPath.row) < dataSource.size()) {
-        const auto& record = dataSource[static_cast<std::size_t>(indexPath.row)];
-        std::shared_ptr<ItemModel> item = std::dynamic_pointer_cast<ItemModel>(record);
-        // A successful share shows the share it was.
-        if (auto success = std::dynamic_pointer_cast<SuccessfulSharedItemModel>(record)) item = success->donatedItem;
-        if (item) cell->setItem(item);
+    // Records go to the cell only when the list holds item records.
+    if (static_cast<std::size_t>(indexPath.row) < dataSource.size() &&
+        std::dynamic_pointer_cast<ItemModel>(dataSource.front())) {
+        if (auto item = std::dynamic_pointer_cast<ItemModel>(dataSource[static_cast<std::size_t>(indexPath.row)])) {
+            cell->setItem(item);
+        }
     }
     cell->setBackgroundColor(Color::clear());
     return cell;
+}
+
+void HomeFetchedListViewController::authorize(std::function<void(bool)> finished) {
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(std::move(finished), view());
 }
 
 void HomeFetchedListViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
@@ -101,22 +107,41 @@ void HomeFetchedListViewController::didSelectRow(TableView& table, const IndexPa
     auto record = dataSource[static_cast<std::size_t>(indexPath.row)];
     std::weak_ptr<ViewController> weak = shared_from_this();
     auto opened = std::make_shared<bool>(false);
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
-        [weak, record, opened](bool ok) {
-            auto list = std::dynamic_pointer_cast<HomeFetchedListViewController>(weak.lock());
-            if (!ok || !list || *opened) return;
-            *opened = true;
-            auto detail = list->detailFor(record);
-            if (auto* navigation = list->navigationController(); navigation && detail) {
-                navigation->pushViewController(detail, true);
-            }
-        },
-        view());
+    authorize([weak, record, opened](bool ok) {
+        auto list = std::dynamic_pointer_cast<HomeFetchedListViewController>(weak.lock());
+        if (!ok || !list || *opened) return;
+        *opened = true;
+        auto detail = list->detailFor(record);
+        if (auto* navigation = list->navigationController(); navigation && detail) {
+            navigation->pushViewController(detail, true);
+        }
+    });
 }
 
 std::shared_ptr<ViewController> AllRequestsViewController::detailFor(const std::shared_ptr<Record>& record) {
     auto request = std::dynamic_pointer_cast<ItemModel>(record);
     return request ? ApplyingDetailViewController::initWithItemModel(request) : nullptr;
+}
+
+std::shared_ptr<TableViewCell> AllSuccessfulDonationsViewController::cellForRow(TableView& table,
+                                                                              const IndexPath& indexPath) {
+    // A hand-over's row: the share with its giver, the receiver named and the applicants counted.
+    auto cell = std::dynamic_pointer_cast<SuccessfulApplyItemCell>(table.dequeueReusableCell("SuccessfulApplyItemCell"));
+    if (!cell) cell = std::make_shared<SuccessfulApplyItemCell>("SuccessfulApplyItemCell");
+    if (static_cast<std::size_t>(indexPath.row) < dataSource.size() &&
+        std::dynamic_pointer_cast<SuccessfulSharedItemModel>(dataSource.front())) {
+        if (auto success =
+                std::dynamic_pointer_cast<SuccessfulSharedItemModel>(dataSource[static_cast<std::size_t>(indexPath.row)])) {
+            cell->setItemModel(success);
+        }
+    }
+    cell->setBackgroundColor(Color::clear());
+    return cell;
+}
+
+void AllSuccessfulDonationsViewController::authorize(std::function<void(bool)> finished) {
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDViewShouldCheckReachbility(std::move(finished),
+                                                                                                view(), false);
 }
 
 std::shared_ptr<ViewController> AllSuccessfulDonationsViewController::detailFor(const std::shared_ptr<Record>& record) {
@@ -190,12 +215,13 @@ void AllDonationsViewController::requestCity(bool next) {
         std::nullopt, minTm, 0, std::nullopt, cityID, [weak, next](const auto& list) {
             auto shares = std::dynamic_pointer_cast<AllDonationsViewController>(weak.lock());
             if (!shares) return;
-            // A failed page keeps what the list shows.
+            // A failed page keeps what the list shows, and says so.
             if (list) {
                 if (!next) shares->dataSource.clear();
                 for (const auto& share : *list) shares->dataSource.push_back(share);
             }
             shares->reloadData();
+            if (!list) shares->pullFailed();
         });
 }
 
@@ -215,6 +241,8 @@ void AllDonationsViewController::loadMoreData() {
     }
     HomeFetchedListViewController::loadMoreData();
 }
+
+void AllDonationsViewController::pullFailed() { Tool::showTipsOnViewWithText("请求数据失败"); }
 
 void AllDonationsViewController::sortRefresh() {
     std::weak_ptr<ViewController> weak = shared_from_this();

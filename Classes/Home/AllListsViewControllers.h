@@ -3,9 +3,10 @@
 // shares, and, in their own files, the bask posts and the theme list. Each
 // shows its cached rows at once, loads the first page from the service once
 // per process a little later, and refreshes or pages by pulling; a failed
-// load keeps the rows and ends the pull.
+// load keeps the rows and ends the pull (the all-shares list also says so).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "Foundation/ItemTableViewController.h"
-#include "Foundation/TitledViewController.h"
 #include "Home/AllExhibitionDonationsViewController.h"
 #include "Home/HomePageItemController.h"
 #include "Home/bananThemeViewController.h"
@@ -58,12 +58,18 @@ class HomeFetchedListViewController : public ItemTableViewController {
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;
 
   protected:
+    // A pull or city page the service did not answer: the rows stay as they are.
+    virtual void pullFailed() {}
+    // The login gate a row tap passes before its detail opens.
+    virtual void authorize(std::function<void(bool)> finished);
     // The once-token of this list's delayed first load.
     virtual bool& firstLoadToken() = 0;
     // The detail screen of a row's record.
     virtual std::shared_ptr<ViewController> detailFor(const std::shared_ptr<Record>& record) = 0;
     // Hands the fetcher's answer to the list.
     void show(const std::vector<std::shared_ptr<Record>>& records);
+    // What a pull's answer does: the rows shown, a failure told.
+    HomePageItemController::ResultBlock pulled();
 };
 
 class AllDonationsViewController : public HomeFetchedListViewController {
@@ -99,6 +105,8 @@ class AllDonationsViewController : public HomeFetchedListViewController {
   protected:
     bool& firstLoadToken() override { return HomeListOnceTokens::shared().sharesFirstLoad; }
     std::shared_ptr<ViewController> detailFor(const std::shared_ptr<Record>& record) override;
+    // The member is told; the rows stay.
+    void pullFailed() override;
 
   private:
     void requestCity(bool next);
@@ -118,15 +126,13 @@ class AllRequestsViewController : public HomeFetchedListViewController {
 class AllSuccessfulDonationsViewController : public HomeFetchedListViewController {
   public:
     AllSuccessfulDonationsViewController() : HomeFetchedListViewController("成功分享", 2, 5.0, 187) {}
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
 
   protected:
+    // The gate without the reachability check.
+    void authorize(std::function<void(bool)> finished) override;
     bool& firstLoadToken() override { return HomeListOnceTokens::shared().successesFirstLoad; }
     std::shared_ptr<ViewController> detailFor(const std::shared_ptr<Record>& record) override;
-};
-
-class ThemeActivitiesViewController : public TitledViewController {
-  public:
-    ThemeActivitiesViewController() : TitledViewController("主题活动") {}
 };
 
 }  // namespace kv

@@ -233,7 +233,7 @@ void DiscoveryTableViewCell::setItem(const std::shared_ptr<DiscoveryModel>& entr
     infoContentLabel->setText(entry->content);
     infoContentLabel->setLineBreakMode(LineBreakMode::WordWrap);
     infoContentLabel->setNumberOfLines(0);
-    commentNunLabel->setText("评论 " + entry->commentNum);
+    commentNunLabel->setText(entry->commentNum);
 }
 
 // --- The flatter record ---------------------------------------------------------------------------

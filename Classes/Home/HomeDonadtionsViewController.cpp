@@ -1,6 +1,7 @@
 #include "Home/HomeDonadtionsViewController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Foundation/ApiTypes.h"
@@ -232,6 +233,8 @@ void HomeDonadtionsViewController::buttonSettingPress(long index) {
 
 void HomeDonadtionsViewController::settingScrollViewInfo(const Value& tags) {
     conFrame = 0;
+    currentPage = 0;
+    setFrame = 0;
     scrollPage = 0;
     point = 0;
     const double height = view()->bounds().size.height - 35.5;
@@ -278,10 +281,47 @@ void HomeDonadtionsViewController::tableViewFrameSetting(long page) {
     scroll->setContentOffset(Point{static_cast<double>(page) * kPageWidth, 0});
 }
 
+void HomeDonadtionsViewController::setButtonSettingWhenScroll(double position) {
+    if (redImage) redImage->setFrame(Rect{position * kTagWidth, 32, kTagWidth, 4});
+    // The green title goes to the column the swipe reaches.
+    long green = -1;
+    if (position > currentPage) green = static_cast<long>(std::floor(position));
+    if (position < currentPage) green = static_cast<long>(std::ceil(position));
+    if (green >= 0 && static_cast<std::size_t>(green) < bArray.size()) {
+        for (std::size_t i = 0; i < bArray.size(); ++i) {
+            bArray[i]->setTitleColor(static_cast<long>(i) == green ? kSelectedTag : kOtherTag);
+        }
+    }
+    // The rows keep counting the settled page (`conFrame`) until the pager rests.
+    currentPage = position;
+}
+
+void HomeDonadtionsViewController::topViewScrollSetting() {
+    if (!topView) return;
+    // Keeps the column under the swipe in the 280-point bar.
+    const long c = static_cast<long>(std::floor(currentPage));
+    const double d = static_cast<double>(c) * kTagWidth + 30;
+    Point offset = topView->contentOffset();
+    if (d + 40 < offset.x) {
+        offset.x = d + 40;
+    } else if (d - offset.x > 250) {
+        offset.x = d - 210;
+    }
+    const double g = offset.x == 0 ? 280 : offset.x + 280;
+    if (c > setFrame) {
+        setFrame = c;
+        if (d > g) offset.x += 60;
+    } else if (c < setFrame) {
+        setFrame = c;
+        if (d - g < -280) offset.x -= 60;
+    }
+    topView->setContentOffset(offset);
+}
+
 void HomeDonadtionsViewController::scrollViewDidScroll(ScrollView& scrollView) {
     if (&scrollView == scroll.get()) {
-        const double s = scrollView.contentOffset().x / kPageWidth;
-        if (redImage) redImage->setFrame(Rect{s * kTagWidth, 32, kTagWidth, 4});
+        setButtonSettingWhenScroll(scrollView.contentOffset().x / kPageWidth);
+        topViewScrollSetting();
         return;
     }
     const long slot = currentSlot();
@@ -312,6 +352,16 @@ void HomeDonadtionsViewController::newsListAllrequest(long index) {
     chooseAction(upArray[static_cast<std::size_t>(index)]["tagName"].stringValue(), index == 0 && listArray.empty());
 }
 
+Value HomeDonadtionsViewController::firstPageParameters(const std::string& tagName) {
+    // Each first page (and refresh) moves the request time on.
+    return Value::dictionary({{"pageSize", "20"},
+                              {"maxTm", ""},
+                              {"minTm", ""},
+                              {"lastTm", getRequestTime()},
+                              {"cityId", CUserInfoDTO::instance()->getCityName().stringValue()},
+                              {"tagName", tagName}});
+}
+
 void HomeDonadtionsViewController::chooseAction(const std::string& tagName, bool alwaysFetch) {
     const Value cached = cachedPage(tagName);
     if (!cached.empty()) {
@@ -319,12 +369,7 @@ void HomeDonadtionsViewController::chooseAction(const std::string& tagName, bool
         if (!alwaysFetch) return;
     }
     std::weak_ptr<HomeDonadtionsViewController> weak = self();
-    const Value parameters = Value::dictionary({{"pageSize", "20"},
-                                                {"maxTm", ""},
-                                                {"minTm", ""},
-                                                {"lastTm", getRequestTime()},
-                                                {"cityId", CUserInfoDTO::instance()->getCityName().stringValue()},
-                                                {"tagName", tagName}});
+    const Value parameters = firstPageParameters(tagName);
     postChannelRequest(ApiType::TagShareList, parameters, [weak, tagName](const Value& answer, bool ok) {
         auto screen = weak.lock();
         if (!screen) return;
@@ -395,12 +440,7 @@ void HomeDonadtionsViewController::refrashList(long page) {
     if (page < 0 || static_cast<std::size_t>(page) >= upArray.size()) return doneLoadingTableViewData();
     const std::string tagName = upArray[static_cast<std::size_t>(page)]["tagName"].stringValue();
     std::weak_ptr<HomeDonadtionsViewController> weak = self();
-    const Value parameters = Value::dictionary({{"pageSize", "20"},
-                                                {"maxTm", ""},
-                                                {"minTm", ""},
-                                                {"lastTm", getRequestTime()},
-                                                {"cityId", CUserInfoDTO::instance()->getCityName().stringValue()},
-                                                {"tagName", tagName}});
+    const Value parameters = firstPageParameters(tagName);
     postChannelRequest(ApiType::TagShareListPage, parameters, [weak, tagName](const Value& answer, bool ok) {
         auto screen = weak.lock();
         if (!screen) return;
@@ -802,6 +842,13 @@ void HomeDonadtionsViewController::checkButtonPress(CUIDragButton& tile) {
     addMidLabel();
 }
 
+bool HomeDonadtionsViewController::isTabRoot() {
+    auto* navigation = navigationController();
+    if (!navigation || navigation->viewControllers().empty()) return false;
+    const ViewController* shown = parentViewController() ? parentViewController() : this;
+    return navigation->viewControllers().front().get() == shown;
+}
+
 void HomeDonadtionsViewController::addButtonPress() {
     AppDelegate::shared()->hiddenTabbar(true);
     const double height = view()->bounds().size.height;
@@ -812,7 +859,9 @@ void HomeDonadtionsViewController::addButtonPress() {
 void HomeDonadtionsViewController::cancelButton() {
     const double height = view()->bounds().size.height;
     View::animate(3.0, [this, height] { itemView->setFrame(Rect{0, -height, 320, height}); });
-    AppDelegate::shared()->hiddenTabbar(false);
+    // Only a tab's root shows the tab bar; pushed above one (as the container
+    // is opened) the list keeps the whole screen.
+    if (isTabRoot()) AppDelegate::shared()->hiddenTabbar(false);
     Value shown = Value::array(), hidden = Value::array();
     for (const auto& tile : upButtons) if (!tile->title.empty()) shown.append(HomeColumns::entry(tile->title, tile->type));
     for (const auto& tile : downButtons) if (!tile->title.empty()) hidden.append(HomeColumns::entry(tile->title, tile->type));

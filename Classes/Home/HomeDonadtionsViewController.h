@@ -83,6 +83,9 @@ class HomeDonadtionsViewController : public ViewController,
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView& table, const IndexPath& indexPath) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;
+    // The tag bar follows a swipe: indicator, green title, the column kept in view.
+    void setButtonSettingWhenScroll(double position);
+    void topViewScrollSetting();
     void scrollViewDidScroll(ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ScrollView& scrollView) override;
@@ -110,6 +113,10 @@ class HomeDonadtionsViewController : public ViewController,
     std::vector<std::shared_ptr<CUIDragButton>> upButtons;
     std::vector<std::shared_ptr<CUIDragButton>> downButtons;
     double conFrame = 0;
+    // While the pager moves: the position it last reported (pages, fractional)
+    // and the column the tag bar was last scrolled for.
+    double currentPage = 0;
+    long setFrame = 0;
     long scrollPage = 0;
     long point = 0;
     bool reloading = false;
@@ -125,6 +132,10 @@ class HomeDonadtionsViewController : public ViewController,
     void setUpButtonsFrameWithAnimate(bool animate, CUIDragButton* without);
     void layoutDownButtons(bool animate, CUIDragButton* without);
     void setButtonColor(long index);
+    // Whether this screen (or the container holding it) is the root of its tab.
+    bool isTabRoot();
+    // The parameters of a tag's first page, as the first load and the pull-down send them.
+    Value firstPageParameters(const std::string& tagName);
     void setHeaderViewLoading(TableView& table, long slot);
     void setFooterViewLoading(TableView& table, long slot);
     void showList(const std::string& tagName, const std::vector<std::shared_ptr<DonationModel>>& records);

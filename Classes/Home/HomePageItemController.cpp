@@ -15,6 +15,11 @@ namespace {
 
 constexpr long kPageSize = 20;
 
+// A call the fetcher cannot serve still answers once: with nothing, as a failure.
+void refuse(const HomePageItemController::ResultBlock& result) {
+    if (result) result({}, false);
+}
+
 template <class T>
 std::vector<std::shared_ptr<Record>> records(const std::vector<std::shared_ptr<T>>& list) {
     return {list.begin(), list.end()};
@@ -59,6 +64,7 @@ void requestPage(long dataType, const ItemModel::Text& minTm, bool replace, Home
                 [replace, result = std::move(result)](const auto& page) { store(2, page, replace, result); });
             return;
         default:
+            refuse(result);
             return;
     }
 }
@@ -84,7 +90,7 @@ void HomePageItemController::fetchItemsWhenViewAppearsWithDataType(long dataType
         fetchThemeActivities(std::move(result));
         return;
     }
-    if (dataType < 0 || dataType > 2) return;
+    if (dataType < 0 || dataType > 2) return refuse(result);
     if (!isFirstLoad) {
         if (result) result(cachedItems(dataType), true);
         return;
@@ -105,12 +111,12 @@ void HomePageItemController::fetchThemeActivities(ResultBlock result) {
 }
 
 void HomePageItemController::refreshItemsWithDataType(long dataType, ResultBlock result) {
-    if (dataType < 0 || dataType > 2) return;
+    if (dataType < 0 || dataType > 2) return refuse(result);
     fetchNewest(dataType, std::move(result));
 }
 
 void HomePageItemController::loadMoreItemsWithDataType(long dataType, ResultBlock result) {
-    if (dataType < 0 || dataType > 2) return;
+    if (dataType < 0 || dataType > 2) return refuse(result);
     // The oldest cached time; an empty cache asks for the newest page.
     ItemModel::Text oldest;
     if (dataType == 0) oldest = ItemModel::queryInProgressItemForMaxUpdateTime(false, true);

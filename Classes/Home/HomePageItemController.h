@@ -3,8 +3,8 @@
 // local cache current, and always answers with what the cache then holds, so
 // a list shows its cache while offline or after a failed request. The theme
 // activities (3) come only on a first showing, straight from the service,
-// uncached. Every accepted call answers exactly once; other data types (and
-// 3 for refresh or more) answer never.
+// uncached. Every call answers exactly once; one it cannot serve (another
+// data type, or 3 for refresh or more) answers at once with nothing and no.
 #pragma once
 
 #include <functional>

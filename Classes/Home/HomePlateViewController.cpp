@@ -219,9 +219,10 @@ void HomePlateViewController::pushMMVC(long tag) {
     }
     const long index = tag - 1000;
     if (index < 0 || index >= channels) return;
-    // The channel page shows the member's stored choice: the tapped channel becomes it.
-    ChannelChoice::fromRecord(*dataArray[static_cast<std::size_t>(index)]).store();
-    navigation->pushViewController(SharePlateViewController::init(), true);
+    // Looking at a channel from the grid leaves the member's own channel as it is.
+    auto page = SharePlateViewController::init();
+    page->setHomePlateModel(dataArray[static_cast<std::size_t>(index)]);
+    navigation->pushViewController(page, true);
 }
 
 }  // namespace kv

@@ -179,14 +179,13 @@ void HomeViewController::viewDidLoad() {
     shares->view()->setFrame(view()->bounds());
     view()->addSubview(shares->view());
     navigationItem()->setTitle("分享");
-    // The shares home's bar items stand for the container's.
-    if (auto right = shares->navigationItem()->rightBarButtonItem()) navigationItem()->setRightBarButtonItem(right);
+    // The container's own category button, kept through every child shown.
+    navigationItem()->setRightBarButtonItem(rightBarButtonItem());
 }
 
 void HomeViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
-    if (auto right = homeDonations()->navigationItem()->rightBarButtonItem()) navigationItem()->setRightBarButtonItem(right);
 }
 
 void HomeViewController::setMainViewForChildViewController(const std::shared_ptr<ViewController>& screen) {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "Activities/ThemeActivitiesViewController.h"
 #include "Addresses/DonationAddressViewController.h"
-#include "Foundation/TitledViewController.h"
 #include "Home/AllListsViewControllers.h"
 #include "Home/HomeDonadtionsViewController.h"
 #include "Publishing/ClassificationViewController.h"

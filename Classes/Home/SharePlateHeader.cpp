@@ -155,7 +155,7 @@ void SharePlateViewController::topBtnAction(long tag) {
 }
 
 std::shared_ptr<View> SharePlateViewController::plateInfoView(bool underBanners) {
-    const auto choice = ChannelChoice::stored().value_or(ChannelChoice{});
+    const auto choice = channel().value_or(ChannelChoice{});
     auto plate = header();
     auto panel = std::make_shared<View>(Rect{0, underBanners ? 60.0 : 0.0, 320, 98});
     panel->setBackgroundColor(Color::white());
@@ -183,7 +183,7 @@ std::shared_ptr<View> SharePlateViewController::plateInfoView(bool underBanners)
     _signInLabel = makeLabel(Rect{23, 6, 40, 12}, Font::named(kFontName, 12), kAccent, signedIn ? "已签到" : "签到");
     _signBtn->addSubview(_signInLabel);
     // Without a header there is nothing to sign in to.
-    _signBtn->setEnabled(plate && !signedIn && !signingIn_);
+    _signBtn->setEnabled(plate && !signedIn && !signInGuard_.pending());
     _signBtn->addTarget(weakCall(*this, &SharePlateViewController::signInPressed), ControlEvents::TouchUpInside);
     panel->addSubview(_signBtn);
 
@@ -216,28 +216,38 @@ std::shared_ptr<View> SharePlateViewController::plateInfoView(bool underBanners)
 
 void SharePlateViewController::signInPressed() {
     // One sign-in at a time: a second tap while one is out sends nothing.
-    if (signingIn_ || !header()) return;
-    signingIn_ = true;
+    if (!header()) return;
+    auto ticket = signInGuard_.begin();
+    if (!ticket) return;
     if (_signBtn) _signBtn->setEnabled(false);
     std::weak_ptr<SharePlateViewController> weak = self();
     UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
-        [weak](bool ok) {
+        [weak, ticket = *ticket](bool ok) {
             auto page = weak.lock();
             if (!page) return;
             if (!ok) {
-                page->signingIn_ = false;
+                ticket.release();
                 if (page->_signBtn) page->_signBtn->setEnabled(true);
                 return;
             }
+            // A login that failed once and then succeeded let go of the guard: take it again.
+            auto held = ticket;
+            if (held.released()) {
+                auto again = page->signInGuard_.begin();
+                if (!again) return;
+                held = *again;
+            }
             page->_smileView->setFrame(Rect{120, 200, 78, 97});
             page->_smileView->setImage(Image::named("img_home_signin"));
-            const auto choice = ChannelChoice::stored().value_or(ChannelChoice{});
+            const std::string channelId = page->channel().value_or(ChannelChoice{}).channelId;
             PlateChannelModel::requestSignInResult(
-                choice.channelId, UserModel::sharedUser()->userId().value_or(""),
-                [weak](const Value& answer, bool signedIn) {
+                channelId, UserModel::sharedUser()->userId().value_or(""),
+                [weak, held, channelId](const Value& answer, bool signedIn) {
+                    held.release();
                     auto shown = weak.lock();
                     if (!shown) return;
-                    shown->signingIn_ = false;
+                    // The member has moved to another channel: its panel is not this one's.
+                    if (shown->loadedChannelId != channelId) return;
                     if (!signedIn) {
                         if (shown->_signBtn) shown->_signBtn->setEnabled(true);
                         return;
@@ -358,7 +368,7 @@ void SharePlateViewController::searchBarAction() {
 
 void SharePlateViewController::plateIntroduceAction() {
     auto introduce = PlateIntroduceViewController::init();
-    introduce->setChannelID(ChannelChoice::stored().value_or(ChannelChoice{}).channelId);
+    introduce->setChannelID(channel().value_or(ChannelChoice{}).channelId);
     pushOn(*this, introduce);
 }
 

@@ -63,6 +63,11 @@ std::shared_ptr<SharePlateViewController> SharePlateViewController::self() {
     return std::static_pointer_cast<SharePlateViewController>(shared_from_this());
 }
 
+std::optional<ChannelChoice> SharePlateViewController::channel() const {
+    if (homePlateModel) return ChannelChoice::fromRecord(*homePlateModel);
+    return ChannelChoice::stored();
+}
+
 std::shared_ptr<PlateChannelModel> SharePlateViewController::header() const {
     return _plateArray.empty() ? nullptr : _plateArray.front();
 }
@@ -106,8 +111,12 @@ void SharePlateViewController::viewDidLoad() {
     _isSelected = true;
 
     // The set goes with this screen, so the handlers never outlive it.
-    observers_.observe("showChooseView", [this](const Notification&) { showChooseView(); });
-    observers_.observe("hideDrawViewandRefrash", [this](const Notification&) { hideDrawViewandRefrash(); });
+    observers_.observe("showChooseView", [this](const Notification&) {
+        if (!homePlateModel) showChooseView();
+    });
+    observers_.observe("hideDrawViewandRefrash", [this](const Notification&) {
+        if (!homePlateModel) hideDrawViewandRefrash();
+    });
     observers_.observe("showLoveViewController", [this](const Notification&) { showLoveViewController(); });
     observers_.observe("showAboutViewController", [this](const Notification&) { showAboutViewController(); });
 
@@ -128,7 +137,7 @@ void SharePlateViewController::viewDidLoad() {
                    "img_home_plate55", "img_home_plate55", "img_home_plate55", "img_home_plate55"};
 
     std::weak_ptr<SharePlateViewController> weak = self();
-    if (const auto choice = ChannelChoice::stored()) {
+    if (const auto choice = channel()) {
         HomePlateModel::requestHomePlateList("", "", [weak](const auto& list, bool ok) {
             auto page = weak.lock();
             if (!page || !ok) return;
@@ -189,28 +198,42 @@ std::string SharePlateViewController::selectedSectionCode() const {
     return sections[static_cast<std::size_t>(_selectNum)]["code"].stringValue();
 }
 
+void SharePlateViewController::rebuildTableHeader() {
+    _tableView->setTableHeaderView(tableViewHeaderViewWithTemplateArray(_bannerArray, *_tableView));
+}
+
 void SharePlateViewController::loadChannel(const std::string& code, const std::string& channelId,
                                            LoadStart start) {
     const bool replace = start != LoadStart::SetUp;
+    // Another channel: nothing of the one shown may stay above or below its rows,
+    // whatever its requests answer.
+    const bool switching = replace && channelId != loadedChannelId;
     loadedChannelId = channelId;
     const unsigned headerGeneration = ++headerGeneration_;
     const unsigned listGeneration = ++listGeneration_;
     loadingList_ = true;
+    if (switching) {
+        _plateArray.clear();
+        _bannerArray.clear();
+        _shareListArray.clear();
+        rebuildTableHeader();
+        _tableView->reloadData();
+    }
     std::weak_ptr<SharePlateViewController> weak = self();
     const std::string userId = UserModel::sharedUser()->userId().value_or("");
 
-    PlateChannelModel::requestPlateChannelInfo(code, userId, [weak, replace, headerGeneration](const auto& list, bool) {
-        auto page = weak.lock();
-        if (!page || headerGeneration != page->headerGeneration_) return;
-        if (replace) page->_plateArray.clear();
-        page->_plateArray.insert(page->_plateArray.end(), list.begin(), list.end());
-        // The banners of this load came first: the panel they were built with shows the old header.
-        if (page->bannersGeneration_ == headerGeneration) {
-            page->_tableView->setTableHeaderView(
-                page->tableViewHeaderViewWithTemplateArray(page->_bannerArray, *page->_tableView));
-        }
-        page->_tableView->reloadData();
-    });
+    PlateChannelModel::requestPlateChannelInfo(
+        code, userId, [weak, replace, switching, headerGeneration](const auto& list, bool) {
+            auto page = weak.lock();
+            if (!page || headerGeneration != page->headerGeneration_) return;
+            if (replace) page->_plateArray.clear();
+            page->_plateArray.insert(page->_plateArray.end(), list.begin(), list.end());
+            page->headerAnswered_ = headerGeneration;
+            // The banners of this load came (or failed) first, or the header shows no
+            // channel yet: the panel is built again from this header.
+            if (page->bannersGeneration_ == headerGeneration || switching) page->rebuildTableHeader();
+            page->_tableView->reloadData();
+        });
 
     const std::string section = start == LoadStart::PullDown ? selectedSectionCode() : std::string();
     ChannelPlateListModel::requestPlateChannelListInfo(
@@ -233,12 +256,21 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
         channelId, [weak, start, headerGeneration](const std::optional<Error>& error, const auto& templates) {
             auto page = weak.lock();
             if (!page || headerGeneration != page->headerGeneration_) return;
+            page->bannersGeneration_ = headerGeneration;
             if (error) {
+                // The banners shown stay (a switch has already dropped another
+                // channel's); the panel shows this load's header.
+                if (page->headerAnswered_ == headerGeneration) {
+                    page->rebuildTableHeader();
+                    page->_tableView->reloadData();
+                }
+                // A first load without banners still gets its pull views, so a pull can retry.
+                if (!page->_headerView) page->setHeaderViewLoading();
+                if (!page->_footView) page->setFooterViewLoading();
                 page->endLoading();
                 return;
             }
             page->_bannerArray = templates;
-            page->bannersGeneration_ = headerGeneration;
             if (start == LoadStart::SetUp || start == LoadStart::ChooserConfirm) {
                 page->setHeaderViewLoading();
                 page->setFooterViewLoading();
@@ -246,8 +278,7 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
                 page->setFooterViewLoadingMore();
                 page->doneLoadingTableViewData();
             }
-            page->_tableView->setTableHeaderView(
-                page->tableViewHeaderViewWithTemplateArray(page->_bannerArray, *page->_tableView));
+            page->rebuildTableHeader();
             page->_tableView->reloadData();
         });
 }
@@ -261,7 +292,7 @@ void SharePlateViewController::endLoading() {
 void SharePlateViewController::hideDrawViewandRefrash() {
     _selectNum = 0;
     setTitle("首页");
-    const auto choice = ChannelChoice::stored();
+    const auto choice = channel();
     // Reload only when the picked channel is not the one already shown.
     if (!choice || choice->channelId == loadedChannelId) return;
     ProgressOverlay::showAddedTo(*view(), true);
@@ -269,7 +300,7 @@ void SharePlateViewController::hideDrawViewandRefrash() {
 }
 
 void SharePlateViewController::refrashWishList() {
-    const auto choice = ChannelChoice::stored();
+    const auto choice = channel();
     if (!choice) {
         doneLoadingTableViewData();
         return;
@@ -278,7 +309,7 @@ void SharePlateViewController::refrashWishList() {
 }
 
 void SharePlateViewController::loadMoreWishList() {
-    const auto choice = ChannelChoice::stored();
+    const auto choice = channel();
     if (_shareListArray.empty() || !choice || loadingList_) {
         doneLoadingTableViewData();
         return;
@@ -313,7 +344,7 @@ void SharePlateViewController::typBtnAction() {
 void SharePlateViewController::chooseTypeAction(long tag) {
     _selectNum = tag - kTypeButtonTag;
     typBtnAction();
-    const auto choice = ChannelChoice::stored();
+    const auto choice = channel();
     if (!choice) return;
     std::string section;
     if (auto plate = header(); plate && _selectNum > 0 &&

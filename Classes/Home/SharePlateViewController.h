@@ -7,15 +7,19 @@
 //
 // Every request's answer is checked against what the page shows when it
 // arrives: an answer for a channel or type tab no longer shown is dropped,
-// and every failure ends the overlay and the pull views.
+// and every failure ends the overlay and the pull views. A switch to another
+// channel drops the old channel's header, banners and rows at once.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Foundation/CPullFooterViewController.h"
 #include "Foundation/CPullHeaderViewController.h"
+#include "Foundation/InFlightGuard.h"
+#include "Home/HomePlateModel.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
@@ -55,6 +59,12 @@ class SharePlateViewController : public ViewController,
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void didReceiveMemoryWarning() override {}
+    // A page opened on a given channel (the grid home's tiles) shows that one and
+    // leaves the member's stored choice, the drawer and the chooser to tab 0's page.
+    void setHomePlateModel(std::shared_ptr<HomePlateModel> plate) { homePlateModel = std::move(plate); }
+    std::shared_ptr<HomePlateModel> homePlateModel;
+    // The channel this page shows: the one it was given, else the member's choice.
+    std::optional<ChannelChoice> channel() const;
 
     // --- Navigation bar and drawer ----------------------------------------------------------
     void openLeftSideViewController();
@@ -137,13 +147,15 @@ class SharePlateViewController : public ViewController,
     bool _isSelected = false;
     // The id of the channel the page shows (the last one it started to load).
     std::string loadedChannelId;
-    bool signingIn() const { return signingIn_; }
+    bool signingIn() const { return signInGuard_.pending(); }
     bool isLoadingList() const { return loadingList_; }
 
   private:
     std::shared_ptr<SharePlateViewController> self();
     void lightBadges(const HomePlateModel& plate);
     void endLoading();
+    // The table header again: the banners held and the panel of the header held.
+    void rebuildTableHeader();
     std::string selectedSectionCode() const;
     std::shared_ptr<TableViewCell> typeRow(TableView& table);
     std::shared_ptr<TableViewCell> chooserRow(TableView& table);
@@ -154,9 +166,10 @@ class SharePlateViewController : public ViewController,
     // Answers of an older load than these are dropped.
     unsigned headerGeneration_ = 0;
     unsigned listGeneration_ = 0;
-    unsigned bannersGeneration_ = 0;  // the load whose banners the table header shows
+    unsigned bannersGeneration_ = 0;  // the last load whose banners answered (or failed)
+    unsigned headerAnswered_ = 0;     // the last load whose header answered
     bool loadingList_ = false;
-    bool signingIn_ = false;
+    InFlightGuard signInGuard_;
 };
 
 }  // namespace kv

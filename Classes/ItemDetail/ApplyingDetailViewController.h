@@ -1,6 +1,7 @@
-// The request detail ("求助详情"): the item-detail base for a request record.
-// A request record offers no comments, praise or follow, so the screen shows
-// none of their controls and never waits on them.
+// The request detail ("求助详情"): the item-detail base for a request record:
+// its comments in pages of 5 with the comment bar (comment, share). A request
+// is neither praised nor followed here, so those controls stay hidden and
+// nothing waits on them.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,8 @@ class ApplyingDetailViewController : public ItemDetailViewController {
 
   protected:
     bool offersItemActions() const override { return false; }
+    bool offersComments() const override { return true; }
+    bool buildsCommentBar() const override { return true; }
 };
 
 }  // namespace kv

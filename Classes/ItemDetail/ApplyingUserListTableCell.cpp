@@ -4,11 +4,13 @@
 
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ShareDate.h"
+#include "Foundation/UIViewDrawMessage.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemReadings.h"
 #include "Items/RequestModel.h"
 #include "Shell/UserModel.h"
 #include "ui/Button.h"
+#include "ui/EmojiLabel.h"
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -43,8 +45,20 @@ ApplyingUserListTableCell::ApplyingUserListTableCell(const std::string& identifi
     dateLabel = std::make_shared<Label>(Rect{60, 30, 100, 14});
     dateLabel->setHidden(true);
     content.addSubview(dateLabel);
-    transfermationView = std::make_shared<MarkupLabel>(Rect{60, 34, 180, kStoryHeight});
+    transfermationView = std::make_shared<MarkupLabel>(Rect{60, 34, 180, 16});
     content.addSubview(transfermationView);
+    storyView = std::make_shared<EmojiLabel>(Rect{60, 50, 180, kStoryHeight - 16});
+    storyView->setFont(Font::system(13));
+    storyView->setTextColor(Color::black());
+    storyView->setNumberOfLines(0);
+    storyView->setLineBreakMode(LineBreakMode::WordWrap);
+    storyView->setBackgroundColor(Color::clear());
+    storyView->setDetectsLinks(false);
+    // Only text: touches go on to the row and the list under it.
+    storyView->setUserInteractionEnabled(false);
+    storyView->setCustomEmojiRegex(UIViewDraw::kEmojiLabelPattern);
+    (void)storyView->loadEmojiTable(UIViewDraw::kEmoticonTable);  // without the table tokens stay text
+    content.addSubview(storyView);
     faceToFactShareView = std::make_shared<View>(Rect{60, 74, 64, 18});
     faceToFactShareView->layer()->setBorderWidth(1);
     faceToFactShareView->layer()->setBorderColor(Color::rgb(232, 58, 22));
@@ -103,7 +117,8 @@ void ApplyingUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
     }
     faceToFactShareView->setHidden(!faceToFace);
     feeLabel->setText(fee);
-    transfermationView->setText(storyMarkup(*item_));
+    transfermationView->setText(headMarkup(*item_));
+    storyView->setText(storyText(*item_));
 
     if (MyApproveButton) MyApproveButton->removeFromSuperview();
     MyApproveButton = std::make_shared<Button>(Rect{0, 0, 55, 23});
@@ -139,21 +154,29 @@ void ApplyingUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
     setNeedsLayout();
 }
 
-// The story grows to its whole text and the hand-over mode moves below it.
+// The head over the story, both as tall as their text; the story grows to
+// its whole text and the hand-over mode moves below it.
+double ApplyingUserListTableCell::textHeight() const {
+    const double width = transfermationView->frame().size.width;
+    return transfermationView->sizeThatFits({width, 10000}).height + storyView->sizeThatFits({width, 10000}).height;
+}
+
 void ApplyingUserListTableCell::fitStory() {
-    Rect text = transfermationView->frame();
-    text.size.height = std::max(kStoryHeight, transfermationView->sizeThatFits({text.size.width, 10000}).height);
-    transfermationView->setFrame(text);
+    Rect head = transfermationView->frame();
+    head.size.height = transfermationView->sizeThatFits({head.size.width, 10000}).height;
+    transfermationView->setFrame(head);
+    Rect story = {head.origin.x, head.maxY(), head.size.width, 0};
+    story.size.height = std::max(kStoryHeight - head.size.height, storyView->sizeThatFits({story.size.width, 10000}).height);
+    storyView->setFrame(story);
     for (const auto& below : {faceToFactShareView, static_cast<std::shared_ptr<View>>(feeLabel)}) {
         Rect frame = below->frame();
-        frame.origin.y = text.maxY();
+        frame.origin.y = story.maxY();
         below->setFrame(frame);
     }
 }
 
 Size ApplyingUserListTableCell::sizeThatFits(Size) const {
-    const double textHeight = transfermationView->sizeThatFits({transfermationView->frame().size.width, 10000}).height;
-    const double height = kOriginalHeight - kStoryHeight + textHeight + 1;
+    const double height = kOriginalHeight - kStoryHeight + textHeight() + 1;
     return {bounds().size.width, std::max(kOriginalHeight, height)};
 }
 
@@ -166,10 +189,11 @@ void ApplyingUserListTableCell::setRowActions(std::function<void()> avatar, std:
     shareToHeTap = std::move(state);
 }
 
-std::string ApplyingUserListTableCell::storyMarkup(const ItemModel& record) const {
-    return "<font size=13 color=black><b>" + MarkupLabel::escape(record.title) + "</b>\n" +
-           MarkupLabel::escape(field(record.story)) + "</font>";
+std::string ApplyingUserListTableCell::headMarkup(const ItemModel& record) const {
+    return "<font size=13 color=black><b>" + MarkupLabel::escape(record.title) + "</b></font>";
 }
+
+std::string ApplyingUserListTableCell::storyText(const ItemModel& record) const { return field(record.story); }
 
 double ApplyingUserListTableCell::heightForItem(const std::shared_ptr<ItemModel>& record) {
     if (!record) return kOriginalHeight;
@@ -207,12 +231,12 @@ void DonationUserListTableCell::setItem(std::shared_ptr<ItemModel> record) {
     }
 }
 
-std::string DonationUserListTableCell::storyMarkup(const ItemModel& record) const {
+std::string DonationUserListTableCell::headMarkup(const ItemModel& record) const {
     const std::string city = record.addressModel ? record.addressModel->cityName : std::string();
-    return "<font size=10 color='#AAAAAA'>" + MarkupLabel::escape(city.empty() ? "地址保密" : city) +
-           "\n</font><font size=13 color='#000000'>申请理由：</font><font size=13 color=black>" +
-           MarkupLabel::escape(field(record.story)) + "</font>";
+    return "<font size=10 color='#AAAAAA'>" + MarkupLabel::escape(city.empty() ? "地址保密" : city) + "</font>";
 }
+
+std::string DonationUserListTableCell::storyText(const ItemModel& record) const { return "申请理由：" + field(record.story); }
 
 DonationUserListTableHeaderCell::DonationUserListTableHeaderCell() : DonationUserListTableCell("DonationUserListTableHeaderCell") {
     shareReasonWarpView = std::make_shared<View>(Rect{60, 80, 250, 30});
@@ -241,7 +265,7 @@ void DonationUserListTableHeaderCell::setItem(std::shared_ptr<ItemModel> record)
                               "</font>");
     const double labelHeight = shareReasonLabel->sizeThatFits({230, 10000}).height;
     shareReasonLabel->setFrame({10, 8, 230, labelHeight});
-    shareReasonWarpView->setFrame({60, transfermationView->frame().maxY() + 6, 250, labelHeight + 16});
+    shareReasonWarpView->setFrame({60, storyView->frame().maxY() + 6, 250, labelHeight + 16});
 }
 
 Size DonationUserListTableHeaderCell::sizeThatFits(Size size) const {

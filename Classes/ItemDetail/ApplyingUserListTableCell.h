@@ -17,6 +17,7 @@
 namespace kv {
 
 class Button;
+class EmojiLabel;
 class ImageView;
 class ItemModel;
 class Label;
@@ -35,8 +36,11 @@ class ApplyingUserListTableCell : public TableViewCell {
     // The height the cell needs for `record`, measured without keeping it.
     // Rows alike in what decides the height (`heightKey`) are measured once.
     double heightForItem(const std::shared_ptr<ItemModel>& record);
-    // The story text the cell shows for `record`, the one part of a row its height follows.
-    virtual std::string storyMarkup(const ItemModel& record) const;
+    // What the cell shows of `record` above its story (markup), and the story
+    // itself, whose emoticon tokens are drawn as pictures: the parts of a row
+    // its height follows.
+    virtual std::string headMarkup(const ItemModel& record) const;
+    virtual std::string storyText(const ItemModel& record) const;
     Size sizeThatFits(Size size) const override;
     // Hands the avatar, the letter and the state button to a list's actions
     // for this row, replacing those of the row the cell showed before.
@@ -46,6 +50,7 @@ class ApplyingUserListTableCell : public TableViewCell {
     std::shared_ptr<Button> avatarButton;
     std::shared_ptr<Label> nickNameLabel;
     std::shared_ptr<MarkupLabel> transfermationView;
+    std::shared_ptr<EmojiLabel> storyView;
     std::shared_ptr<Label> dateLabel;
     std::shared_ptr<View> faceToFactShareView;
     std::shared_ptr<Label> feeLabel;
@@ -65,7 +70,8 @@ class ApplyingUserListTableCell : public TableViewCell {
     void setApproveLook(const std::string& title, bool enabled);
     void fitStory();
     // What the height of a row for `record` follows; empty where every row is measured.
-    virtual std::string heightKey(const ItemModel& record) const { return storyMarkup(record); }
+    virtual std::string heightKey(const ItemModel& record) const { return headMarkup(record) + "\n" + storyText(record); }
+    double textHeight() const;
     std::shared_ptr<ItemModel> item_;
 
   private:
@@ -79,7 +85,8 @@ class DonationUserListTableCell : public ApplyingUserListTableCell {
         : ApplyingUserListTableCell(identifier) {}
     void setItem(std::shared_ptr<ItemModel> item) override;
     // The grey city ("地址保密" without one) over "申请理由：" and the reason.
-    std::string storyMarkup(const ItemModel& record) const override;
+    std::string headMarkup(const ItemModel& record) const override;
+    std::string storyText(const ItemModel& record) const override;
 };
 
 class DonationUserListTableHeaderCell : public DonationUserListTableCell {

@@ -123,7 +123,8 @@ void ApplyingUserListViewController::openOfferer(long row) {
 void ApplyingUserListViewController::writeToOfferer(long row) {
     auto offer = offerAt(row);
     if (!offer) return;
-    detail_views::writeLetterAbout(offer->title, offer->owner()->nickName.value_or(""), offer->owner()->userId().value_or(""));
+    detail_views::writeLetterAbout(offer->title, offer->owner()->nickName.value_or(""), offer->owner()->userId().value_or(""),
+                                   offer->itemLocalID.value_or(""), view());
 }
 
 void ApplyingUserListViewController::acceptOffer(long row) {

@@ -19,7 +19,9 @@
 #include "foundation/Dispatch.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
+#include "ui/Animation.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Toast.h"
 #include "ui/ViewController.h"
@@ -58,6 +60,29 @@ std::shared_ptr<LumenImageViewerDatasource> photoSource(std::weak_ptr<ItemModel>
     return std::make_shared<PhotoSource>(std::move(share));
 }
 
+std::shared_ptr<View> showPraiseHeart(ViewController& screen, Button& button) {
+    auto heart = std::make_shared<ImageView>(Rect{0, 0, 30, 27});
+    heart->setImage(Image::named("haveSupport"));
+    heart->setAccessibilityLabel("haveSupport");
+    const Rect from = button.convertRectTo(button.bounds(), screen.view().get());
+    heart->setCenter({from.midX(), from.minY()});
+    screen.view()->addSubview(heart);
+    heart->setTransform(AffineTransform::scale(0.85, 0.85));
+    const Point rise{heart->center().x, heart->center().y - 120};
+    std::weak_ptr<ImageView> weakHeart = heart;
+    View::animate(
+        1.2,
+        [heart, rise] {
+            heart->setTransform(AffineTransform::scale(1.3, 1.3));
+            heart->setCenter(rise);
+            heart->setAlpha(0);
+        },
+        [weakHeart](bool) {
+            if (auto done = weakHeart.lock()) done->removeFromSuperview();
+        });
+    return heart;
+}
+
 void sendPraise(BaseCommentViewController& screen, const std::shared_ptr<DonationModel>& share,
                 const std::shared_ptr<Button>& button, double seconds,
                 std::function<void(BaseCommentViewController&, const std::optional<Error>&)> answered) {
@@ -89,14 +114,25 @@ std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double fontSize
     return made;
 }
 
-void writeLetterAbout(const std::string& title, const std::string& nickName, const std::string& userId) {
+void writeLetterAbout(const std::string& title, const std::string& nickName, const std::string& userId,
+                      const std::string& shareId, std::weak_ptr<View> dimmed) {
     InSiteLetter letter;
     letter.alertTitle = "关于[" + title + "]";
     letter.nickName = nickName;
     letter.toUserId = userId;
     letter.letterTitle = "[" + title + "]";
     letter.requireText = true;
-    letter.onSent = [] { Tool::showTipsOnViewWithText("站内信已发送"); };
+    letter.aboutKey = shareId;
+    letter.aboutType = "SHA";
+    const auto answered = [dimmed](const char* tip) {
+        if (auto view = dimmed.lock()) ProgressOverlay::hideAllFor(*view, true);
+        Tool::showTipsOnViewWithText(tip);
+    };
+    letter.onSending = [dimmed] {
+        if (auto view = dimmed.lock()) ProgressOverlay::showAddedTo(*view, true)->setDimBackground(true);
+    };
+    letter.onSent = [answered] { answered("站内信已发送"); };
+    letter.onFailed = [answered] { answered("站内信发送失败"); };
     showLetterPrompt(std::move(letter));
 }
 

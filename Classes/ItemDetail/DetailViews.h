@@ -25,9 +25,12 @@ class ViewController;
 namespace detail_views {
 
 std::shared_ptr<Label> addLabel(View& parent, const Rect& frame, double fontSize, const Color& color);
-// The letter about an item to one member: "关于[title]", "[title]" as the
-// letter's title, "发送" only with text, "站内信已发送" once it went.
-void writeLetterAbout(const std::string& title, const std::string& nickName, const std::string& userId);
+// The letter about a share to one member: "关于[title]", "[title]" as the
+// letter's title, the share's id as its "key" ("SHA"), "发送" only with text;
+// the tip "站内信已发送" once it went, "站内信发送失败" when it did not. With
+// `dimmed` a dimmed overlay covers that view while the letter is on its way.
+void writeLetterAbout(const std::string& title, const std::string& nickName, const std::string& userId,
+                      const std::string& shareId, std::weak_ptr<View> dimmed = {});
 // After a request was answered: back to the second screen of the stack,
 // reloading it when it is the request's detail; to the root when there is none.
 void returnToRequestDetail(NavigationController* navigation);
@@ -49,6 +52,9 @@ void showLoadFailureAndLeave(ViewController& screen, const Error& error);
 // The full-screen viewer's pictures: every photo record of the share, also
 // those the header leaves out; "logo_default_share" where a record is missing.
 std::shared_ptr<LumenImageViewerDatasource> photoSource(std::weak_ptr<ItemModel> share);
+// The praise heart ("haveSupport"): from the praise button it grows from 0.85
+// to 1.3 times its size, rises 120 points and fades out in 1.2 s, then goes.
+std::shared_ptr<View> showPraiseHeart(ViewController& screen, Button& button);
 // Sends the share's praise, the button disabled until the answer. `answered`
 // hears every answer first (the error, or none); after a success the header
 // is filled and laid out again, the share's cached detail goes and its reward

@@ -88,6 +88,7 @@ class DonationDetailViewController : public ItemDetailViewController {
     bool buildsCommentBar() const override { return true; }
     std::string shareBeansType() const override { return "SHA"; }
     std::vector<ShareSheetAction> shareSheetActions(bool help) override;
+    std::string shareSheetCaption() const override { return "分享给"; }
 
     // What the multi-piece screen decides differently.
     virtual share_detail::ButtonLook visitorButtonLook(const DonationModel& share) const;
@@ -153,6 +154,7 @@ class MoreDonationDetailViewController : public DonationDetailViewController {
     std::string cancelMessage() const override;
     bool opensDataPageBeforeRules() const override { return false; }
     void flowerSent() override { alreadySendOFF = false; }
+    std::string shareSheetCaption() const override { return ShareOutSheet::kCaption; }
 
   private:
     std::shared_ptr<View> receiverCard(const MoreShareModel& receiver, long number, double top);

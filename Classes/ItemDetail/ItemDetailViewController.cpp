@@ -18,6 +18,7 @@
 #include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/ImageLoading.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
@@ -336,6 +337,27 @@ void ItemDetailViewController::refreshComments() {
 
 void ItemDetailViewController::commentsDidLoad() { refreshView(); }
 
+void ItemDetailViewController::commentsLoading(bool loading) {
+    if (!commentLoadingView) {
+        commentLoadingView = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+        commentLoadingView->setHidesWhenStopped(true);
+        activityTableView->addSubview(commentLoadingView);
+    }
+    if (!loading) {
+        commentLoadingView->stopAnimating();
+        return;
+    }
+    const double below = headerView ? headerView->frame().maxY() : 0;
+    commentLoadingView->setCenter({activityTableView->bounds().size.width / 2, below + 20});
+    commentLoadingView->startAnimating();
+}
+
+void ItemDetailViewController::commentDidPost() {
+    if (!itemModel) return;
+    itemModel->commentNum += 1;
+    (void)itemModel->updateInDatabase();
+}
+
 void ItemDetailViewController::refreshItemInfo() {
     if (!itemModel || !isViewLoaded()) return;
     ProgressOverlay::showAddedTo(*view(), true);
@@ -404,9 +426,12 @@ void ItemDetailViewController::layoutView() {
 
 void ItemDetailViewController::praiseButtonDidPressed() {
     if (!itemModel) return;
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     praiseButton->setEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    itemModel->praiseAction([weak](bool, const std::optional<Error>& error) {
+    itemModel->praiseAction([weak, ticket = *ticket](bool, const std::optional<Error>& error) {
+        ticket.release();
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->praiseButton->setEnabled(true);
@@ -420,10 +445,13 @@ void ItemDetailViewController::praiseButtonDidPressed() {
 
 void ItemDetailViewController::focuseButtonDidPressed() {
     if (!itemModel) return;
+    auto ticket = focusGuard_.begin();
+    if (!ticket) return;
     payFocuseButton->setEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto item = itemModel;
-    itemModel->focuseAction([weak, item](bool, const std::optional<Error>& error) {
+    itemModel->focuseAction([weak, item, ticket = *ticket](bool, const std::optional<Error>& error) {
+        ticket.release();
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->payFocuseButton->setEnabled(true);

@@ -1,7 +1,8 @@
 // The classic item-detail screens' base: the item header (owner's avatar,
 // name and level, post date, title, story, place, praise and follow, the
-// comment count) over the item's comments with their composer (200
-// characters, replies, the civility notice), the item loaded again on every
+// comment count) over the item's comments with their composer (200 typed
+// characters, replies, the civility notice; a posted comment counts on the
+// item's local record), the item loaded again on every
 // appearance, praise and follow once at a time, and the owner's home page.
 // Subclasses fill the main action button, the users below and their layout.
 // Below the table the comment bar: idle it offers comment, flower and share;
@@ -17,9 +18,11 @@
 
 #include "Comments/CommentBaseVC.h"
 #include "Comments/ShareOutSheet.h"
+#include "Foundation/InFlightGuard.h"
 
 namespace kv {
 
+class ActivityIndicatorView;
 class Button;
 class ImageView;
 class ItemModel;
@@ -81,6 +84,8 @@ class ItemDetailViewController : public CommentBaseVC {
     std::shared_ptr<Button> payFocuseButton;
     std::shared_ptr<Label> commentCountLabel;
     std::shared_ptr<Button> actionButton;
+    // Spins under the header while the first comment page loads.
+    std::shared_ptr<ActivityIndicatorView> commentLoadingView;
 
     // The comment bar's parts.
     std::shared_ptr<View> messageBarLeftView;
@@ -110,6 +115,12 @@ class ItemDetailViewController : public CommentBaseVC {
     virtual std::string shareSheetCaption() const { return ShareOutSheet::kCaption; }
     virtual void refreshItemInfo();
     void refreshComments() override;
+    // The item counts the comment and keeps the count in its local record.
+    void commentDidPost() override;
+    // The comments' own spinner under the header, not an overlay over the item.
+    void commentsLoading(bool loading) override;
+    // The typed text itself is cut at the limit; a reply's prefix goes on top.
+    std::size_t lengthLimit() const override { return commentLimit; }
     void commentsDidLoad() override;
     virtual void refreshUsers() {}
     // Whether the item can be commented on, praised and followed here.
@@ -123,6 +134,9 @@ class ItemDetailViewController : public CommentBaseVC {
     virtual bool showsOwnerLevel() const { return false; }
 
   private:
+    // One praise and one follow at a time, from the tap (or the sheet's "关注") to the answer.
+    InFlightGuard praiseGuard_;
+    InFlightGuard focusGuard_;
     void buildHeader();
     void buildCommentBar();
     std::vector<std::shared_ptr<View>> idleBarParts() const;

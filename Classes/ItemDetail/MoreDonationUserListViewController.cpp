@@ -524,7 +524,8 @@ void MoreDonationUserListViewController::reportApplication(long row) {
 void MoreDonationUserListViewController::sendMessageButtonDiDPressed(long row) {
     auto application = applicationAt(row);
     if (!application || !itemModel || isCurrentUser(applicantId(*application))) return;
-    detail_views::writeLetterAbout(itemModel->title, text(application->itemOwner->nickName), applicantId(*application));
+    detail_views::writeLetterAbout(itemModel->title, text(application->itemOwner->nickName), applicantId(*application),
+                                   text(itemModel->itemLocalID));
     isHideChatinputView = true;
     if (SendMessageBtn) {
         SendMessageBtn(true);

@@ -78,6 +78,8 @@ class RequestDonationSBaseVC : public Base {
         Base::keyboardWillHide(notification);
         this->messageTextView()->setBackgroundColor(Color::rgb(244, 244, 244));
     }
+    // The owner's view leaves the item's local comment count alone.
+    void commentDidPost() override {}
     // Does nothing: the owner shares from the help button.
     void shareButtonDidBut() override {}
     // The commenter's home page, named by the comment's "nickName".

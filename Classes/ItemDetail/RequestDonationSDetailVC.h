@@ -29,6 +29,7 @@ class RequestDonationSDetailVC : public RequestDonationSBaseVC<DonationDetailVie
     bool appliesRules() const override { return false; }
     std::string shareBeansType() const override { return "REQ"; }
     std::string cancelMessage() const override { return "确定取消本次分享吗？\n取消后不能恢复"; }
+    std::string shareSheetCaption() const override { return ShareOutSheet::kCaption; }
     share_detail::FlowerLook flowerLook(const DonationModel& share) const override;
 };
 

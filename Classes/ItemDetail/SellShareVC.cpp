@@ -292,6 +292,7 @@ void SellShareVC::refreshPariseBtn() {
     auto shown = share();
     if (!shown || shown->praise || praisePending_) return;
     praisePending_ = true;
+    detail_views::showPraiseHeart(*this, *praiseButton_);
     detail_views::sendPraise(*this, shown, praiseButton_, 1.5,
                              [](BaseCommentViewController& screen, const std::optional<Error>& error) {
                                  static_cast<SellShareVC&>(screen).praisePending_ = false;

@@ -13,6 +13,7 @@
 #include "Personal/OtherUsersHomeVC.h"
 #include "Shell/UserModel.h"
 #include "ui/Button.h"
+#include "ui/EmojiLabel.h"
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -125,6 +126,8 @@ class ReceiverCard : public DonationUserListTableHeaderCell {
         }
         transfermationView->setText(success_detail::reasonMarkup(receiver ? receiver->city : std::string(),
                                                                  receiver ? receiver->reason : std::string()));
+        // The card's markup holds the receiver's own reason in its colours.
+        storyView->setText("");
         fitStory();
         // The single receiver's card leaves the owner's reason out.
         shareReasonWarpView->setHidden(true);

@@ -128,7 +128,20 @@ void moreShareDetailViewController::viewDidLoad() {
     setTitle("分享详情");
     navigationItem()->setRightBarButtonItem(rightBarButtonItem());
     photoSource_ = detail_views::photoSource(baseComentModel);
+    std::weak_ptr<moreShareDetailViewController> weak =
+        std::static_pointer_cast<moreShareDetailViewController>(shared_from_this());
+    keyboardBackObserver_.observe("CommentKeyBoardHaveBackBottom", [weak](const Notification&) {
+        if (auto self = weak.lock()) self->fullScreenBtnClick();
+    });
     buildHeader();
+}
+
+bool moreShareDetailViewController::isContainImageView() const {
+    if (!content_) return false;
+    long images = 0;
+    for (const auto& part : content_->subviews())
+        if (std::dynamic_pointer_cast<ImageView>(part)) ++images;
+    return images > 2;
 }
 
 void moreShareDetailViewController::viewWillAppear(bool animated) {
@@ -286,6 +299,13 @@ void moreShareDetailViewController::reloadData() {
     rejectLabel_->setText(recordLine("拒发货次数 ", field(shown->rejectShipmentsCount)));
     applicantsButton_->setTitle(isAuction() ? format("出豆竞拍 %s人", field(shown->applyNum))
                                             : format("已申请 %s人", field(shown->applyNum)));
+    // The arrow follows the text: the title moves left by the arrow, the arrow right by the title.
+    {
+        const double arrow = applicantsButton_->currentImage() ? applicantsButton_->currentImage()->size().width : 0;
+        const double words = applicantsButton_->titleLabel()->sizeThatFits(Size{}).width;
+        applicantsButton_->setTitleEdgeInsets({0, -arrow, 0, arrow});
+        applicantsButton_->setImageEdgeInsets({0, words, 0, -words});
+    }
 
     storyLabel_->setText(MarkupLabel::escape(field(shown->story)));
     countLabel_->setText("数量: " + field(shown->donationCount));
@@ -461,26 +481,7 @@ void moreShareDetailViewController::refreshPariseBtn() {
                              });
 }
 
-void moreShareDetailViewController::showPraiseHeart() {
-    auto heart = std::make_shared<ImageView>(Rect{0, 0, 30, 27});
-    heart->setImage(Image::named("haveSupport"));
-    const Rect button = praiseButton_->convertRectTo(praiseButton_->bounds(), view().get());
-    heart->setCenter({button.midX(), button.minY()});
-    view()->addSubview(heart);
-    heart->setTransform(AffineTransform::scale(0.85, 0.85));
-    const Point rise{heart->center().x, heart->center().y - 120};
-    std::weak_ptr<ImageView> weakHeart = heart;
-    View::animate(
-        1.2,
-        [heart, rise] {
-            heart->setTransform(AffineTransform::scale(1.3, 1.3));
-            heart->setCenter(rise);
-            heart->setAlpha(0);
-        },
-        [weakHeart](bool) {
-            if (auto done = weakHeart.lock()) done->removeFromSuperview();
-        });
-}
+void moreShareDetailViewController::showPraiseHeart() { detail_views::showPraiseHeart(*this, *praiseButton_); }
 
 // --- Auction countdown ------------------------------------------------------------------------------
 

@@ -65,6 +65,10 @@ class moreShareDetailViewController : public BaseCommentViewController, protecte
     void refreshAuctionTime();
     void reloadShareDonationImage();
     void presentBottomView() { presentCommentView(); }
+    // Whether the content area holds more than two image views.
+    bool isContainImageView() const;
+    // Heard on "CommentKeyBoardHaveBackBottom" while the screen lives; it does nothing.
+    void fullScreenBtnClick() {}
     // The first-visit hint over the whole window, shown at most once (after
     // the guide pages); a tap on it takes it away.
     void AddIntroduceAnimation();
@@ -95,6 +99,7 @@ class moreShareDetailViewController : public BaseCommentViewController, protecte
     void buildHeader();
     void showPraiseHeart();
 
+    ObserverSet keyboardBackObserver_;
     std::shared_ptr<BarButtonItem> rightBarButtonItem_;
     std::shared_ptr<View> header_;
     std::shared_ptr<Label> titleLabel_;

@@ -4,6 +4,7 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ImageModel.h"
 #include "Foundation/NetController.h"
+#include "Items/PlainComment.h"
 #include "Foundation/StringValue.h"
 #include "Foundation/Tool.h"
 #include "Items/ItemImageModel.h"
@@ -69,18 +70,7 @@ void HomePageTemplateModel::queryCommentsAtPage(long page, CommentsBlock finish)
 }
 
 void HomePageTemplateModel::postComment(const std::string& text, ResultErrorBlock finish) {
-    const auto userId = currentMemberId();
-    if (!userId || text.empty()) {
-        if (finish) finish(Value(), itemRefusal(!userId ? "没有登录" : "评论内容为空"));
-        return;
-    }
-    std::string content = text;
-    if (utf16Length(content) > kCommentLengthLimit) content = cutToUtf16Length(content, kCommentLengthLimit) + "...";
-    NetController::sharedNetController()->postType(
-        ApiType::PostComment,
-        Value::dictionary(
-            {{"type", "COLL"}, {"key", items::textValue(redirect_param)}, {"content", content}, {"userId", *userId}}),
-        answerOrError(std::move(finish)));
+    items::postPlainComment("COLL", redirect_param, text, kCommentLengthLimit, std::move(finish));
 }
 
 void HomePageTemplateModel::praiseAction(FlagErrorBlock finish) {

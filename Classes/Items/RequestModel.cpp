@@ -13,6 +13,7 @@
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Items/ItemRecordFields.h"
+#include "Items/PlainComment.h"
 #include "Shell/UserModel.h"
 
 namespace kv {
@@ -385,6 +386,10 @@ void RequestModel::getItemDetailFromNetFinish(DetailBlock finish) {
 
 void RequestModel::queryCommentsAtPage(long page, CommentsBlock finish) {
     queryRawCommentPage(ApiType::CommentList, page, "REQ", std::move(finish));
+}
+
+void RequestModel::postComment(const std::string& text, ResultErrorBlock finish) {
+    items::postPlainComment("REQ", itemLocalID, text, 500, std::move(finish));
 }
 
 }  // namespace kv

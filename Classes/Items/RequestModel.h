@@ -57,6 +57,9 @@ class RequestModel : public ItemModel {
     void getItemDetailFromNetFinish(DetailBlock finish) override;
     void queryCommentsAtPage(long page, CommentsBlock finish) override;
     using ItemModel::queryCommentsAtPage;
+    // A comment on the request (API type 41, "REQ").
+    void postComment(const std::string& text, ResultErrorBlock finish) override;
+    using ItemModel::postComment;
 
     std::weak_ptr<DonationModel> belongToDonation;
     std::vector<std::shared_ptr<DonationModel>> donations;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Items/ItemReadings.h"
@@ -126,7 +127,8 @@ void ShareModel::complainUpload(const Value& parameters, std::function<void(cons
                 // A refusal says why in the service's own words; a lost or unreadable
                 // answer says nothing the member could act on.
                 const bool refused = error->userInfo[kKovantoErrorOriginKey] == Value("service") &&
-                                     error->code != kKovantoErrorUnreadableAnswer && !error->localizedDescription.empty();
+                                     error->code != kKovantoErrorUnreadableAnswer && !error->localizedDescription.empty() &&
+                                     error->localizedDescription != kGeneralErrorText;
                 block(Value::dictionary({{"msg", refused ? error->localizedDescription : "举报失败"}, {"flg", "0"}}));
             } else {
                 block(result.value());

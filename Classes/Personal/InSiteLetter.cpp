@@ -58,6 +58,11 @@ void sendLetter(InSiteLetter letter) {
                                           {"content", letter.text},
                                           {"toUser", letter.toUserId},
                                           {"ticket", current->ticket().value_or("")}});
+    if (!letter.aboutKey.empty()) {
+        parameters.set("key", letter.aboutKey);
+        parameters.set("type", letter.aboutType);
+    }
+    if (letter.onSending) letter.onSending();
     NetController::sharedNetController()->postType(
         ApiType::SendLetter, std::move(parameters),
         [letter = std::move(letter)](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {

@@ -28,6 +28,11 @@ struct InSiteLetter {
     bool requireText = false;
     // After a refusal or a failed send; empty shows the error and offers the text again.
     std::function<void()> onFailed = nullptr;
+    // The item the letter is about, sent as "key" and "type" when given.
+    std::string aboutKey = {};
+    std::string aboutType = {};
+    // As the letter goes out (an overlay while it is on its way).
+    std::function<void()> onSending = nullptr;
 };
 
 // Shows the prompt; returns it (for tests and the driver).

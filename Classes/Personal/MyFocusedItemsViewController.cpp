@@ -239,6 +239,9 @@ double MyFocusedItemsViewController::heightForRow(TableView&, const IndexPath& i
     const auto& record = dataSource[static_cast<std::size_t>(indexPath.row)];
     if (std::dynamic_pointer_cast<ItemModel>(record)) return ItemTableViewCell::kCellHeight;
     if (std::dynamic_pointer_cast<WishTableListModel>(record)) return WishTableListTableViewCell::kCellHeight;
+    // The entry's own layout: an activity row is taller than an article row.
+    if (auto entry = std::dynamic_pointer_cast<DiscoveryModel>(record))
+        return DiscoveryTableViewCell::heightForType(entry->type);
     return DiscoveryTableViewCell::kCellHeight;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ImageBackButton.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -54,6 +55,36 @@ std::shared_ptr<Button> textButton(View& parent, const Rect& frame, const std::s
     button->titleLabel()->setFont(Font::system(14));
     parent.addSubview(button);
     return button;
+}
+
+// Below the member's latest applications: the letter, the friendship and its
+// end (a friend only), and the one friendship request at a time they allow.
+class MemberActions : public View {
+  public:
+    static constexpr long kTag = 7301;
+    explicit MemberActions(const Rect& frame) : View(frame) { setTag(kTag); }
+    std::shared_ptr<Button> actionButton, addFriendButton, deleteFriendButton;
+    InFlightGuard friendGuard;
+};
+
+std::shared_ptr<MemberActions> actionsOf(const OtherUsersHomeVC& page) {
+    if (!page.totalScrollView) return nullptr;
+    for (const auto& sub : page.totalScrollView->subviews())
+        if (auto actions = std::dynamic_pointer_cast<MemberActions>(sub)) return actions;
+    return nullptr;
+}
+
+// "删除好友": asks before the friendship ends.
+void deleteFriendButtonDidPressed(OtherUsersHomeVC& page) {
+    if (!page.userModel) return;
+    auto weak = std::weak_ptr<OtherUsersHomeVC>(std::static_pointer_cast<OtherUsersHomeVC>(page.shared_from_this()));
+    SimplifyAlertView::alertWithTitle(
+        std::string("删除好友"), "您确认要删除好友：" + page.userModel->userName().value_or(""),
+        [weak](long buttonIndex) {
+            auto self = weak.lock();
+            if (self && buttonIndex == 1) self->deleteFriend();
+        },
+        std::string("取消"), {Value("删除")});
 }
 
 // The block of a member's latest shares or applications: a caption and three thumbnails.
@@ -252,6 +283,31 @@ void OtherUsersHomeVC::buildPage(const Value& res) {
     supplyThumbs = thumbnailBlock(*totalScrollView, y + 134, "TA的申请");
     reloadShareImage();
     y += 268;
+    if (!isOwnPage() && !actionsOf(*this)) {
+        auto actions = std::make_shared<MemberActions>(Rect{0, y + 30, width, 140});
+        actions->setBackgroundColor(Color::clear());
+        totalScrollView->addSubview(actions);
+        auto weak = std::weak_ptr<OtherUsersHomeVC>(std::static_pointer_cast<OtherUsersHomeVC>(shared_from_this()));
+        auto bordered = [&](double top, const std::string& title, std::function<void(OtherUsersHomeVC&)> action) {
+            auto button = textButton(*actions, {16, top, width - 32, 40}, title);
+            button->setBackgroundColor(Color::white());
+            button->layer()->setBorderWidth(0.8);
+            button->layer()->setBorderColor(Color::rgb(128, 128, 128, 0.15));
+            button->addTarget(
+                [weak, action](auto&&...) {
+                    if (auto self = weak.lock()) action(*self);
+                },
+                ControlEvents::TouchUpInside);
+            return button;
+        };
+        actions->actionButton = bordered(0, "", [](OtherUsersHomeVC& page) { page.sendMessageButtonClicked(); });
+        actions->addFriendButton =
+            bordered(50, "加为好友", [](OtherUsersHomeVC& page) { page.addFriendsButtonPressed(); });
+        actions->deleteFriendButton = bordered(100, "删除好友", deleteFriendButtonDidPressed);
+        showUserInfo();
+    }
+    // The buttons, and room to scroll the last of them above the bottom bar.
+    if (actionsOf(*this)) y += 170 + 60;
     totalScrollView->setContentSize({width, y + 70});
 
     if (!isOwnPage() && !buttonView) {
@@ -279,6 +335,12 @@ void OtherUsersHomeVC::showUserInfo() {
     nickNameLbl->setText(nick.empty() ? userModel->true_name.value_or("") : nick);
     const double nameWidth = std::min(130.0, measureText(nickNameLbl->text(), nickNameLbl->font()).width);
     creditScoreButton->setFrame({88 + nameWidth + 4, 15, 50, 19});
+    if (auto actions = actionsOf(*this)) {
+        actions->actionButton->setTitle(std::string(userModel->isFriend ? "发送消息" : "发站内信"));
+        // Once titled for a friend it keeps that title, also after the friendship ends.
+        if (userModel->isFriend) actions->addFriendButton->setTitle(std::string("发送站内信"));
+        actions->deleteFriendButton->setHidden(!userModel->isFriend);
+    }
     if (userModel->isFriend) {
         if (auto row = FriendListUserModel::allocFromDatabaseWithUserId(
                 userModel->userId().value_or(""), UserModel::sharedUser()->userId().value_or("")))
@@ -422,7 +484,11 @@ void OtherUsersHomeVC::addFriendsButtonPressed() {
         sendMessageButtonClicked();
         return;
     }
-    XMPPDelegate::shared()->addFriendWithUser(*userModel, [](std::optional<Error> error, Value answer) {
+    auto actions = actionsOf(*this);
+    auto ticket = actions ? actions->friendGuard.begin() : std::optional<InFlightGuard::Ticket>();
+    if (actions && !ticket) return;
+    XMPPDelegate::shared()->addFriendWithUser(*userModel, [ticket](std::optional<Error> error, Value answer) {
+        if (ticket) ticket->release();
         if (error) {
             NetController::showAlertForError(*error);
             return;
@@ -433,9 +499,13 @@ void OtherUsersHomeVC::addFriendsButtonPressed() {
 
 void OtherUsersHomeVC::deleteFriend() {
     if (!userModel) return;
+    auto actions = actionsOf(*this);
+    auto ticket = actions ? actions->friendGuard.begin() : std::optional<InFlightGuard::Ticket>();
+    if (actions && !ticket) return;
     rightButton->setEnabled(false);
     auto weak = std::weak_ptr<OtherUsersHomeVC>(std::static_pointer_cast<OtherUsersHomeVC>(shared_from_this()));
-    XMPPDelegate::shared()->deleteFriendWithUser(*userModel, [weak](std::optional<Error> error, Value) {
+    XMPPDelegate::shared()->deleteFriendWithUser(*userModel, [weak, ticket](std::optional<Error> error, Value) {
+        if (ticket) ticket->release();
         auto self = weak.lock();
         if (!self) return;
         if (error) {

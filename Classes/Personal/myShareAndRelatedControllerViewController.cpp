@@ -16,6 +16,7 @@
 #include "Items/DonationModel.h"
 #include "Personal/PersonalLook.h"
 #include "Shell/UserModel.h"
+#include "Support/AboutUsDetailViewController.h"
 #include "Wishes/detailWishViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -77,57 +78,6 @@ void markRead(relativeMineModel::Records& notices, const std::vector<std::string
 }
 
 }  // namespace personal
-
-// --- The notice row ------------------------------------------------------------------------------
-
-RelativeTableViewCell::RelativeTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : TableViewCell(style, std::move(reuseIdentifier)) {
-    setSelectionStyle(TableViewCellSelectionStyle::None);
-    setBackgroundColor(Color::clear());
-    auto card = personal::addBox(*contentView(), {0, 4, 320, 2000}, Color::white());
-    card->setUserInteractionEnabled(false);
-    setClipsToBounds(true);
-    unreadDot = personal::addBox(*contentView(), {8, 18, 7, 7}, personal::accent());
-    unreadDot->layer()->setCornerRadius(3.5);
-    titleLabel = personal::addLabel(*contentView(), {20, 12, 285, 18}, 13, Color::rgb(86, 86, 86));
-    // The plain text, for readers of the row; the drawn text shows it.
-    contentLabel = std::make_shared<Label>(Rect{20, 34, 285, 20});
-    contentLabel->setHidden(true);
-    contentView()->addSubview(contentLabel);
-    timeLabel = personal::addLabel(*contentView(), {20, 0, 285, 14}, 11, Color::rgb(155, 155, 155));
-}
-
-namespace {
-
-// The notice text with its emoticons drawn as pictures.
-std::shared_ptr<View> noticeText(const std::string& content) {
-    return UIViewDraw::XSXDrawMessage(content, {18, 18}, {285, 1000}, personal::font(14), Color::rgb(36, 36, 36),
-                                      TextAlignment::Left);
-}
-
-}  // namespace
-
-double RelativeTableViewCell::cellHeightForNotifation(const std::string& content) {
-    return noticeText(content)->frame().height() + 70;
-}
-
-void RelativeTableViewCell::setCellModel(const std::shared_ptr<relativeMineModel>& notice) {
-    model = notice;
-    if (!notice) return;
-    unreadDot->setHidden(notice->isRead);
-    const std::string author = notice->itemOwner ? notice->itemOwner->true_name.value_or("") : "";
-    titleLabel->setText(author + "  [" + notice->shareInfo_shareType + "]" + notice->shareInfo_title);
-    // A reused row drops the text it showed before.
-    if (contentText_) contentText_->removeFromSuperview();
-    contentText_ = noticeText(notice->content);
-    const double height = contentText_->frame().height();
-    contentText_->setFrame({20, 34, contentText_->frame().width(), height});
-    contentText_->setUserInteractionEnabled(false);
-    contentView()->addSubview(contentText_);
-    contentLabel->setText(notice->content);
-    timeLabel->setFrame({20, 34 + height + 8, 285, 14});
-    timeLabel->setText(ShareDate::compareCurrentTime(Value(notice->createTime.value_or(""))).value_or(""));
-}
 
 // --- The screen ---------------------------------------------------------------------------------
 
@@ -231,10 +181,12 @@ void myShareAndRelatedControllerViewController::creatConentView() {
         table->setTag(page == 0 ? 200 : 300);
         table->setDataSource(this);
         table->setDelegate(this);
-        if (notices)
+        if (notices && page == 0)
             table->registerCellClass<RelativeTableViewCell>("cell");
+        else if (notices)
+            table->registerCellClass<mineTableViewCell>("cell2");
         else
-            table->registerCellClass<WaitSendTableViewCell>("cell");
+            table->registerCellClass<WaitForSendDonationCellTableViewCell>(page == 0 ? "cell" : "cell2");
         ContentScrollView->addSubview(table);
         auto pulling = PullingDelegate::initWithTableView(table, 0);
         pulling->setDelegate(this);
@@ -244,10 +196,11 @@ void myShareAndRelatedControllerViewController::creatConentView() {
     if (!notices) {
         // What these lists are, on a panel along the bottom.
         auto panel = personal::addBox(*view(), {0, bounds.height() - 130, bounds.width(), 70}, Color::rgb(90, 90, 90, 0.7));
-        personal::addLabel(*panel, {0, 5, bounds.width(), 20}, 14, Color::white(),
+        // Inset, so the answer's second line lines up under its first.
+        personal::addLabel(*panel, {4, 5, bounds.width() - 8, 20}, 14, Color::white(),
                            ViewType == 1 ? " Q:什么是待发货?" : " Q:什么是待收货?");
         auto answer = personal::addLabel(
-            *panel, {0, 25, bounds.width(), 40}, 13, Color::white(),
+            *panel, {8, 25, bounds.width() - 16, 40}, 13, Color::white(),
             ViewType == 1 ? " A:指成功分享给他人的分享或者帮助了他人的心愿一步到达，马上点击发货通知快递小哥吧"
                           : " A:指的是成功申请的他人分享或者发布的心愿。快来确认收货搞定豆子晒分享吧!");
         answer->setNumberOfLines(2);
@@ -404,9 +357,12 @@ void myShareAndRelatedControllerViewController::loadMoreComment() {
 }
 
 void myShareAndRelatedControllerViewController::clearAllData() {
+    auto ticket = clearGuard_.begin();
+    if (!ticket) return;
     auto weak = std::weak_ptr<myShareAndRelatedControllerViewController>(
         std::static_pointer_cast<myShareAndRelatedControllerViewController>(shared_from_this()));
-    relativeMineModel::removeNotificationAllDataFromViewWith(_currentPage != 0, [weak](bool success, const auto&) {
+    relativeMineModel::removeNotificationAllDataFromViewWith(_currentPage != 0, [weak, ticket = *ticket](bool success, const auto&) {
+        ticket.release();
         auto self = weak.lock();
         if (!self) return;
         if (!success) Toast::show(*self->view(), "清除失败", 1.5, ToastPosition::Center);
@@ -421,8 +377,12 @@ long myShareAndRelatedControllerViewController::numberOfRows(TableView& table, l
 double myShareAndRelatedControllerViewController::heightForRow(TableView& table, const IndexPath& indexPath) {
     const auto& rows = listOfPage(&table == _mineTableView.get() ? 0 : 1);
     if (indexPath.row >= static_cast<long>(rows.size())) return 0;
-    if (ViewType == 0) return RelativeTableViewCell::cellHeightForNotifation(rows[static_cast<std::size_t>(indexPath.row)]->content);
-    return WaitSendTableViewCell::kHeight;
+    const auto& record = *rows[static_cast<std::size_t>(indexPath.row)];
+    if (ViewType == 0)
+        return &table == _mineTableView.get() ? RelativeTableViewCell::cellHeightForNotifation(record.content)
+                                              : mineTableViewCell::cellHeightForNotifation(record.content);
+    return WaitForSendDonationCellTableViewCell::cellHeightForSendDonationAddress(
+        WaitForSendDonationCellTableViewCell::addreeMessageStr(record));
 }
 
 std::shared_ptr<TableViewCell> myShareAndRelatedControllerViewController::cellForRow(TableView& table,
@@ -432,62 +392,67 @@ std::shared_ptr<TableViewCell> myShareAndRelatedControllerViewController::cellFo
     if (indexPath.row >= static_cast<long>(rows.size())) return nullptr;
     const auto record = rows[static_cast<std::size_t>(indexPath.row)];
     if (ViewType == 0) {
-        auto cell = std::dynamic_pointer_cast<RelativeTableViewCell>(table.dequeueReusableCell("cell"));
+        auto cell = std::dynamic_pointer_cast<NoticeTableViewCell>(table.dequeueReusableCell(page == 0 ? "cell" : "cell2"));
+        cell->setIsRelativeType(true);
         cell->setCellModel(record);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<WaitSendTableViewCell>(table.dequeueReusableCell("cell"));
-    cell->setItem(record);
-    const std::string type = page == 0 ? leftType() : rightType();
-    cell->setType(type);
-    cell->sendBtn->setTitle(std::string(type == kSendToApplicant || type == kSendToWish ? "确认发货" : "确认收货"));
-    // The blocks hold the row's record: a waybill lands in the row it was typed for.
-    std::weak_ptr<relativeMineModel> weakRecord = record;
-    auto weak = std::weak_ptr<myShareAndRelatedControllerViewController>(
-        std::static_pointer_cast<myShareAndRelatedControllerViewController>(shared_from_this()));
-    cell->confirmAccept = [weak, weakRecord](const std::string& kind, const std::string& id, const std::string& wayBill,
-                                             bool storeOnly) {
-        auto self = weak.lock();
-        auto row = weakRecord.lock();
-        if (!self || !row) return;
-        if (storeOnly && id.empty()) {
-            row->wayBill = wayBill;
-            return;
-        }
-        self->confirm(row, kind, wayBill);
-    };
-    cell->photoBtnAction = [weak, weakRecord](const std::string&, const std::string&) {
-        auto self = weak.lock();
-        if (!self || !self->navigationController()) return;
-        auto scanner = RootViewController::init();
-        scanner->setGetWayBillBlock([weakRecord](const std::string& code) {
-            if (auto row = weakRecord.lock()) row->wayBill = code;
-        });
-        self->navigationController()->pushViewController(scanner, true);
-    };
-    cell->textFieldBeginEdit = [weak, indexPath, page](TextField& field) {
-        auto self = weak.lock();
-        if (!self || !self->fullScreenBtn_) return;
-        self->fullScreenBtn_->setHidden(false);
-        self->view()->bringSubviewToFront(self->fullScreenBtn_.get());
-        self->editField_ = &field;
-        (page == 0 ? self->_mineTableView : self->_relativeMineTableView)
-            ->scrollToRow(indexPath, TableViewScrollPosition::Top, true);
-    };
+    auto cell = std::dynamic_pointer_cast<WaitForSendDonationCellTableViewCell>(
+        table.dequeueReusableCell(page == 0 ? "cell" : "cell2"));
+    cell->setType(page == 0 ? leftType() : rightType());
+    cell->setModel(record);
+    cell->setCellIndexPath(indexPath);
+    cell->setCellDelegate(this);
     return cell;
 }
 
-void myShareAndRelatedControllerViewController::confirm(const std::shared_ptr<relativeMineModel>& record,
-                                                        const std::string& type, const std::string& wayBill) {
+void myShareAndRelatedControllerViewController::confirmAcceptWithType(const std::string& type,
+                                                                      const std::string& typeId,
+                                                                      const std::string& wayBill, bool storeOnly,
+                                                                      const IndexPath&, const Record& record) {
+    if (!storeOnly || !typeId.empty()) {
+        confirmAcceptDonationWithID(typeId, type, wayBill);
+        return;
+    }
+    // Typed into this row: the row's own record keeps it.
+    if (record) record->wayBill = wayBill;
+}
+
+void myShareAndRelatedControllerViewController::photoBtnActionType(const std::string&, const std::string&,
+                                                                   const IndexPath&, const Record& record) {
+    if (!navigationController()) return;
+    auto scanner = RootViewController::init();
+    std::weak_ptr<relativeMineModel> weakRecord = record;
+    scanner->setGetWayBillBlock([weakRecord](const std::string& code) {
+        if (auto row = weakRecord.lock()) row->wayBill = code;
+    });
+    navigationController()->pushViewController(scanner, true);
+}
+
+void myShareAndRelatedControllerViewController::textFieldBeginEdit(TextField& field, const IndexPath& path) {
+    if (!fullScreenBtn_) return;
+    fullScreenBtn_->setHidden(false);
+    view()->bringSubviewToFront(fullScreenBtn_.get());
+    editField_ = &field;
+    _mineTableView->scrollToRow(path, TableViewScrollPosition::Top, true);
+}
+
+void myShareAndRelatedControllerViewController::confirmAcceptDonationWithID(const std::string& id,
+                                                                            const std::string& type,
+                                                                            const std::string& wayBill) {
     auto weak = std::weak_ptr<myShareAndRelatedControllerViewController>(
         std::static_pointer_cast<myShareAndRelatedControllerViewController>(shared_from_this()));
-    const std::string id = record->detailInfo_Id;
     SimplifyAlertView::alertWithTitle(
         std::string("请确认您的运单信息是否正确!"), std::nullopt,
         [weak, type, id, wayBill](long buttonIndex) {
-            if (buttonIndex != 1) return;
+            auto owner = weak.lock();
+            if (buttonIndex != 1 || !owner) return;
+            // One confirmation at a time: a second "是" while one is out sends nothing.
+            auto ticket = owner->confirmGuard_.begin();
+            if (!ticket) return;
             relativeMineModel::requestConfirmForDonationDataWithType(
-                type, id, wayBill, [weak, type](bool success, const std::optional<Error>&) {
+                type, id, wayBill, [weak, type, ticket = *ticket](bool success, const std::optional<Error>&) {
+                    ticket.release();
                     auto self = weak.lock();
                     if (!self) return;
                     const bool ship = type == kSendToApplicant || type == kSendToWish;
@@ -541,6 +506,10 @@ void myShareAndRelatedControllerViewController::pushToDetailViewController(const
         auto info = ShareInfonewViewController::init();
         info->setDiscoveryModel(entry);
         detail = info;
+    } else if (notice->replyType == "FB") {
+        auto feedback = std::make_shared<aboutUsModel>();
+        feedback->itemLocalID = notice->keyWord;
+        detail = AboutUsDetailViewController::initwithModel(feedback);
     }
     if (detail && navigationController()) navigationController()->pushViewController(detail, true);
     const bool mine = _currentPage == 0;

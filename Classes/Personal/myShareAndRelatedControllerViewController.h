@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
-#include "Personal/WaitSendViewController.h"
+#include "Personal/RelativeTableViewCell.h"
+#include "Personal/WaitForSendDonationCellTableViewCell.h"
 #include "Personal/relativeMineModel.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -20,6 +22,7 @@
 namespace kv {
 
 class Button;
+class Label;
 class View;
 
 // The files of read notices: "@我" and "与我相关的".
@@ -36,27 +39,11 @@ std::vector<std::string> rememberReadKey(std::vector<std::string> keys, const st
 void markRead(relativeMineModel::Records& notices, const std::vector<std::string>& keys);
 }  // namespace personal
 
-// One notice row: "[section] title", the notice text, its time and an unread dot.
-class RelativeTableViewCell : public TableViewCell {
-  public:
-    RelativeTableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
-    void setCellModel(const std::shared_ptr<relativeMineModel>& notice);
-    static double cellHeightForNotifation(const std::string& content);
-
-    std::shared_ptr<relativeMineModel> model;
-    std::shared_ptr<View> unreadDot;
-    std::shared_ptr<Label> titleLabel;
-    std::shared_ptr<Label> contentLabel;
-    std::shared_ptr<Label> timeLabel;
-
-  private:
-    std::shared_ptr<View> contentText_;
-};
-
 class myShareAndRelatedControllerViewController : public ViewController,
                                                    public TableViewDataSource,
                                                    public TableViewDelegate,
-                                                   public PullingDelegateProtocol {
+                                                   public PullingDelegateProtocol,
+                                                   public waitForSendDonationCellDelegate {
   public:
     static std::shared_ptr<myShareAndRelatedControllerViewController> init() {
         return std::make_shared<myShareAndRelatedControllerViewController>();
@@ -78,6 +65,15 @@ class myShareAndRelatedControllerViewController : public ViewController,
     void clearAllData();
     void pushToDetailViewController(const std::shared_ptr<relativeMineModel>& notice);
     bool reloadWithPullingType(int type) override;
+
+    // The hand-over rows.
+    void confirmAcceptWithType(const std::string& type, const std::string& typeId, const std::string& wayBill,
+                               bool storeOnly, const IndexPath& path, const Record& record) override;
+    void photoBtnActionType(const std::string& type, const std::string& typeId, const IndexPath& path,
+                            const Record& record) override;
+    void textFieldBeginEdit(TextField& field, const IndexPath& path) override;
+    // Asks, then confirms the shipment or receipt of the row.
+    void confirmAcceptDonationWithID(const std::string& id, const std::string& type, const std::string& wayBill);
 
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
@@ -110,11 +106,12 @@ class myShareAndRelatedControllerViewController : public ViewController,
   private:
     void creatConentView();
     void setTitleColor();
-    void confirm(const std::shared_ptr<relativeMineModel>& record, const std::string& type, const std::string& wayBill);
     void markPage(bool mine);
     std::shared_ptr<View> marker_;
     std::shared_ptr<Button> fullScreenBtn_;
     TextField* editField_ = nullptr;
+    InFlightGuard confirmGuard_;
+    InFlightGuard clearGuard_;
 };
 
 }  // namespace kv

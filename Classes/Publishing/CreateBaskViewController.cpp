@@ -482,6 +482,8 @@ std::shared_ptr<DonationModel> CreateBaskViewController::shareModeldata(const st
 }
 
 void CreateBaskViewController::rightBarButtonItemAction() {
+    auto ticket = postGuard_.begin();
+    if (!ticket) return;
     view()->endEditing(false);
     const std::string text = baskShareTextView->text();
     const char* tip = text.empty()                                 ? "您还没有设置晒的内容呢"
@@ -499,20 +501,21 @@ void CreateBaskViewController::rightBarButtonItemAction() {
         if (auto photo = std::dynamic_pointer_cast<ItemImageModel>(entry))
             uploads.push_back(UploadItem::path(photo->imageOrignalPath));
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ImageModel::uploadImages(std::move(uploads), [weak](const Value& upload) {
+    ImageModel::uploadImages(std::move(uploads), [weak, ticket = *ticket](const Value& upload) {
         auto self = std::dynamic_pointer_cast<CreateBaskViewController>(weak.lock());
-        if (!self) return;
+        if (!self) return ticket.release();
         if (!upload.contains("imageURLs")) {
             // Nothing was stored: a post without its photos would lose them.
+            ticket.release();
             ProgressOverlay::hideAllFor(*self->view(), true);
             Tool::showTipsOnViewWithText(kUploadFailedTip);
             return;
         }
-        self->postWithUpload(upload);
+        self->postWithUpload(ticket, upload);
     });
 }
 
-void CreateBaskViewController::postWithUpload(const Value& upload) {
+void CreateBaskViewController::postWithUpload(InFlightGuard::Ticket ticket, const Value& upload) {
     Value parameters = Value::dictionary();
     if (auto userId = UserModel::sharedUser()->userId()) parameters.set("userId", *userId);
     parameters.set("content", getRealString(Value(baskShareTextView->text())));
@@ -524,7 +527,8 @@ void CreateBaskViewController::postWithUpload(const Value& upload) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     NetController::sharedNetController()->postType(
         ApiType::PublishBask, parameters,
-        [weak, firstImage](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+        [weak, firstImage, ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<CreateBaskViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/ImagePicker.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -115,7 +116,9 @@ class CreateBaskViewController : public ViewController,
   private:
     std::vector<std::shared_ptr<BarButtonItem>> doneButtons();
     static void setButtonItemsEnabled(ViewController& screen, bool enabled);
-    void postWithUpload(const Value& upload);
+    void postWithUpload(InFlightGuard::Ticket ticket, const Value& upload);
+    // One post at a time: a second tap on done while one is on its way does nothing.
+    InFlightGuard postGuard_;
     void placeAddButton(bool animated);
 
     std::shared_ptr<ItemModel> creatingBaskModel_;

@@ -1,6 +1,7 @@
 #include "Publishing/CreateItemBaseViewController.h"
 
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/LoadingOverlay.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
@@ -300,6 +301,7 @@ void CreateItemBaseViewController::saveItemAsDraftWithHUDView() {
     View* host = navigationController() ? navigationController()->view().get() : view().get();
     auto overlay = ProgressOverlay::showAddedTo(*host, true);
     overlay->setMode(ProgressOverlayMode::CustomView);
+    removeLoadingPage(*overlay);  // a mark that informs, not a wait
     overlay->setCustomView(std::make_shared<ImageView>(Image::named("37x-Checkmark")));
     overlay->setLabelText("已保存草稿");
     overlay->setRemoveFromSuperViewOnHide(true);

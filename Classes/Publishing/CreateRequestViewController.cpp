@@ -1,5 +1,6 @@
 #include "Publishing/CreateRequestViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -60,31 +61,31 @@ void CreateRequestViewController::setDoneEnabled(bool enabled) {
 }
 
 void CreateRequestViewController::rightBarButtonItemAction() {
-    view()->endEditing(true);
     // The done button may not be tapped twice while a publish is on its way.
-    if (submitting_) return;
+    auto ticket = publishGuard_.begin();
+    if (!ticket) return;
+    view()->endEditing(true);
     if (!fillModelWithTips(true)) return;
-    submitting_ = true;
     setDoneEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
     creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
-        [weak] {
+        [weak, ticket = *ticket] {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<CreateRequestViewController>(weak.lock());
             if (!self) return;
             self->shouldCacheItemIntoDatabase = false;
             ProgressOverlay::hideAllFor(*self->view(), true);
             Tool::alertWithTitle("温馨提示", "你已成功发布求助，我们将尽快审核，请耐心等待", "好", std::nullopt);
             if (self->creatingModel->isDraftItem) self->creatingModel->deleteInDatabase();
-            self->submitting_ = false;
             self->setDoneEnabled(true);
             self->popViewController();
         },
-        [weak](const std::optional<Error>& error) {
+        [weak, ticket = *ticket](const std::optional<Error>& error) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<CreateRequestViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
-            self->submitting_ = false;
             self->setDoneEnabled(true);
             self->complainToService(error);
         });
@@ -92,7 +93,7 @@ void CreateRequestViewController::rightBarButtonItemAction() {
 
 void CreateRequestViewController::complainToService(const std::optional<Error>& error) {
     if (error && error->code == kItemRequestRefused) return;
-    const std::string message = error ? error->localizedDescription : std::string();
+    const std::string message = errorText(error);
     std::weak_ptr<ViewController> weak = weak_from_this();
     const bool appeal = opensAppealForm(error);
     SimplifyAlertView::alertWithTitle(

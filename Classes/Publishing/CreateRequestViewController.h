@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Publishing/CreateItemBaseViewController.h"
 
 namespace kv {
@@ -35,7 +36,7 @@ class CreateRequestViewController : public CreateItemBaseViewController {
   private:
     std::vector<std::shared_ptr<BarButtonItem>> doneButtons();
     void setDoneEnabled(bool enabled);
-    bool submitting_ = false;
+    InFlightGuard publishGuard_;
 };
 
 }  // namespace kv

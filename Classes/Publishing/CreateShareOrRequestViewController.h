@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "Foundation/TitledViewController.h"
 #include "Publishing/CreateBaskViewController.h"
 #include "Publishing/ShareDonationViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"

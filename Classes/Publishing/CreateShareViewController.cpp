@@ -54,7 +54,9 @@ std::shared_ptr<View> captionedBox(View& block, double top, const std::string& c
     return box;
 }
 
-long leadingInteger(const std::string& text) {
+}  // namespace
+
+long CreateShareViewController::countValue(const std::string& text) {
     long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
@@ -63,8 +65,6 @@ long leadingInteger(const std::string& text) {
     }
     return value;
 }
-
-}  // namespace
 
 std::shared_ptr<CreateShareViewController> CreateShareViewController::init() {
     return std::make_shared<CreateShareViewController>();
@@ -106,7 +106,7 @@ void CreateShareViewController::viewDidLoad() {
     CreateItemBaseViewController::viewDidLoad();
     setTitle("发布分享");
     photoStrip = ItemPhotoStrip::make(std::static_pointer_cast<ViewController>(shared_from_this()), creatingModel,
-                                      tableView()->bounds().width());
+                                      tableView()->bounds().width(), photoAreaLook(), photoCellOwner());
     std::weak_ptr<ViewController> weak = weak_from_this();
     photoStrip->willTakePhoto = [weak] {
         if (auto self = weak.lock()) self->view()->endEditing(true);
@@ -299,14 +299,16 @@ std::optional<std::string> CreateShareViewController::firstFailedShareCheck() co
             return "您还没有设置发货地址呢";
         const std::string count = goodsTextField ? goodsTextField->text() : std::string();
         // No item at all is as good as no count.
-        if (count.empty() || (Tool::isNumber(count) && leadingInteger(count) == 0)) return "您还没有设置物品数量呢";
-        if (leadingInteger(count) > leadingInteger(selectedLimit())) return "物品数已超过申请上限人数，请重置";
+        if (count.empty() || (Tool::isNumber(count) && countValue(count) == 0)) return "您还没有设置物品数量呢";
+        if (countValue(count) > countValue(selectedLimit())) return "物品数已超过申请上限人数，请重置";
     }
     if (creatingModel->itemImagesModelArray.empty()) return "您还没有设置物品图片呢";
     return std::nullopt;
 }
 
 void CreateShareViewController::rightBarButtonItemAction() {
+    auto ticket = publishGuard_.begin();
+    if (!ticket) return;
     view()->endEditing(true);
     if (auto tip = firstFailedShareCheck()) {
         Tool::showTipsOnViewWithText(*tip);
@@ -321,19 +323,20 @@ void CreateShareViewController::rightBarButtonItemAction() {
     }
     if (!fillModelWithTips(true)) return;
     writeToPlistFile(item->address()->convertToDictionary(), kRegionCacheFile);
-    submitShare();
+    submitShare(*ticket);
 }
 
-void CreateShareViewController::submitShare() { shareDontionToOtherPerson(); }
+void CreateShareViewController::submitShare(InFlightGuard::Ticket ticket) { shareDontionToOtherPerson(std::move(ticket)); }
 
-void CreateShareViewController::shareDontionToOtherPerson() {
+void CreateShareViewController::shareDontionToOtherPerson(InFlightGuard::Ticket ticket) {
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setDimBackground(true);
     overlay->setRemoveFromSuperViewOnHide(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
-        [weak] {
+        [weak, ticket] {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<CreateShareViewController>(weak.lock());
             if (!self) return;
             auto item = self->share();
@@ -348,7 +351,8 @@ void CreateShareViewController::shareDontionToOtherPerson() {
             if (auto* navigation = self->navigationController()) navigation->pushViewController(page, true);
             ProgressOverlay::hideAllFor(*self->view(), true);
         },
-        [weak](const std::optional<Error>& error) {
+        [weak, ticket](const std::optional<Error>& error) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<CreateShareViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

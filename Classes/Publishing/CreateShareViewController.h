@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Publishing/CreateItemBaseViewController.h"
 #include "Publishing/ItemPhotoStrip.h"
 
@@ -52,13 +53,17 @@ class CreateShareViewController : public CreateItemBaseViewController {
     void reloadDataDeliverAddressWithAddressModel(const ItemAddressModel& address);
     void titleTextFieldValueChange();
     double getItemDonNumTextViewOffsetHeight() const;
+    // Done: checks, then publishes; a tap while a publish is pending does nothing.
     virtual void rightBarButtonItemAction();
+    // A count or limit as the checks read it: its leading digits, 0 without any.
+    static long countValue(const std::string& text);
     // The limit: the selected button's number, "10" with none selected.
     std::string selectedLimit() const;
     // The first failing check of the share's own block, or nothing.
     std::optional<std::string> firstFailedShareCheck() const;
-    virtual void submitShare();
-    void shareDontionToOtherPerson();
+    // Sends the checked share; the ticket is released when the publish ends.
+    virtual void submitShare(InFlightGuard::Ticket ticket);
+    void shareDontionToOtherPerson(InFlightGuard::Ticket ticket);
     void complainToService(const std::optional<Error>& error);
 
     long numberOfRows(TableView& tableView, long section) override;
@@ -69,9 +74,15 @@ class CreateShareViewController : public CreateItemBaseViewController {
 
   protected:
     bool maySaveDraft() const override;
+    // The photo area and the cells of the forms built on this one.
+    virtual PhotoAreaLook photoAreaLook() const { return PhotoAreaLook::shareForm(); }
+    std::string storyPlaceholder() const override { return "  写下你的分享故事吧"; }
+    virtual PhotoCellOwner photoCellOwner() const { return PhotoCellOwner::PublishForm; }
 
   protected:
     std::vector<std::shared_ptr<BarButtonItem>> doneButtons();
+    // One publish at a time, whichever done button (the form's or its container's) is tapped.
+    InFlightGuard publishGuard_;
 
   private:
     void initData();

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "Activities/ActivitysSharePhotoCell.h"
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -24,7 +25,7 @@ namespace kv {
 namespace {
 
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
-const Color kPageColour = Color::rgb(245, 240, 235);
+const Color kDarkGrey = Color::white(63.0 / 255);
 
 struct PhotoSource {
     ImagePickerSourceType type;
@@ -43,28 +44,48 @@ std::string addPhotoImagePath() {
 
 }  // namespace
 
+PhotoAreaLook PhotoAreaLook::channel() { return {kDarkGrey, "share_take_photo_btn_category", Color::white(), kFontName}; }
+PhotoAreaLook PhotoAreaLook::standalone() {
+    return {Color::rgb(238, 238, 238), "share_take_photo_btn", Color::rgb(170, 170, 170), ""};
+}
+PhotoAreaLook PhotoAreaLook::shareForm() {
+    return {kDarkGrey, "share_take_photo_btn", Color::rgb(85, 85, 85), "", 130};
+}
+PhotoAreaLook PhotoAreaLook::activityForms() {
+    return {kDarkGrey, "share_take_photo_btn", Color::rgb(170, 170, 170), ""};
+}
+
 std::shared_ptr<ItemPhotoStrip> ItemPhotoStrip::make(const std::shared_ptr<ViewController>& host,
-                                                     std::shared_ptr<ItemModel> item, double width) {
+                                                     std::shared_ptr<ItemModel> item, double width,
+                                                     const PhotoAreaLook& look, PhotoCellOwner cells) {
     std::shared_ptr<ItemPhotoStrip> strip(new ItemPhotoStrip);
     strip->host_ = host;
+    strip->cells_ = cells;
     strip->item_ = std::move(item);
     const std::string path = addPhotoImagePath();
     strip->addPhotoViewModel = ItemImageModel::allocWithLocalItemId(strip->item_->itemLocalID, path, path);
 
     auto area = std::make_shared<View>(Rect{0, 0, width, kHeight});
-    area->setBackgroundColor(kPageColour);
-    auto icon = std::make_shared<ImageView>(Image::named("share_take_photo_btn_category"));
+    area->setBackgroundColor(look.background);
+    auto icon = std::make_shared<ImageView>(Image::named(look.icon));
+    icon->setBackgroundColor(Color::clear());
     Rect iconFrame = icon->frame();
     if (iconFrame.width() <= 0) iconFrame = Rect{0, 0, 60, 60};
-    iconFrame.origin = {(width - iconFrame.width()) / 2, (kHeight - iconFrame.height()) / 2 - 10};
+    const double labelBelow = look.labelLeftOfIcon > 0 ? 0 : 10;
+    iconFrame.origin = {(width - iconFrame.width()) / 2, (kHeight - iconFrame.height()) / 2 - labelBelow};
     icon->setFrame(iconFrame);
     icon->setTag(kCameraIconTag);
-    // Under the icon, in a grey that reads on the page colour.
-    auto iconText = std::make_shared<Label>(Rect{-20, iconFrame.height() + 2, iconFrame.width() + 40, 20});
+    auto iconText = std::make_shared<Label>(Rect{0, 0, 0, 0});
     iconText->setText("添加照片");
-    iconText->setTextColor(Color::rgb(150, 150, 150));
-    iconText->setFont(Font::named(kFontName, 14));
-    iconText->setTextAlignment(TextAlignment::Center);
+    iconText->setTextColor(look.labelColour);
+    iconText->setBackgroundColor(Color::clear());
+    iconText->setFont(*look.labelFont ? Font::named(look.labelFont, 14) : Font::system(14));
+    iconText->sizeToFit();
+    const Size text = iconText->frame().size;
+    const Point centre{iconFrame.width() / 2 - look.labelLeftOfIcon,
+                       look.labelLeftOfIcon > 0 ? iconFrame.height() / 2 : iconFrame.height() + 2 + text.height / 2};
+    iconText->setFrame({centre.x - text.width / 2, centre.y - text.height / 2, text.width, text.height});
+    icon->setClipsToBounds(false);
     icon->addSubview(iconText);
     area->addSubview(icon);
     std::weak_ptr<ItemPhotoStrip> weak = strip;
@@ -250,12 +271,24 @@ long ItemPhotoStrip::numberOfRows(TableView&, long) {
 }
 
 std::shared_ptr<TableViewCell> ItemPhotoStrip::cellForRow(TableView& table, const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ItemPhotoTableViewCell>(table.dequeueReusableCell("CreateItemSmall"));
-    if (!cell) {
-        cell = std::make_shared<ItemPhotoTableViewCell>(TableViewCellStyle::Default, "CreateItemSmall");
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    std::shared_ptr<ItemPhotoTableViewCell> cell;
+    if (cells_ == PhotoCellOwner::PublishForm) {
+        cell = std::dynamic_pointer_cast<ItemPhotoTableViewCell>(table.dequeueReusableCell("CreateItemSmall"));
+        if (!cell) cell = std::make_shared<ItemPhotoTableViewCell>(TableViewCellStyle::Default, "CreateItemSmall");
+        cell->publishController = this;
+    } else {
+        auto activityCell = std::dynamic_pointer_cast<ActivitysSharePhotoCell>(
+            table.dequeueReusableCell(ActivitysSharePhotoCell::kReuseIdentifier));
+        if (!activityCell)
+            activityCell = ActivitysSharePhotoCell::initWithStyle(TableViewCellStyle::Default,
+                                                                  ActivitysSharePhotoCell::kReuseIdentifier);
+        // The strip answers for its form: the back reference of that form.
+        if (cells_ == PhotoCellOwner::ActivityRelease) activityCell->parentController = this;
+        if (cells_ == PhotoCellOwner::ReRelease) activityCell->setParentVC(this);
+        if (cells_ == PhotoCellOwner::CampaignDonation) activityCell->CarentVC = this;
+        cell = activityCell;
     }
-    cell->publishController = this;
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(Color::clear());
     const auto& list = item_->itemImagesModelArray;
     if (indexPath.row < static_cast<long>(list.size()))

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Publishing/ItemPhotoTableViewCell.h"
+#include "ui/Color.h"
 #include "ui/ImagePicker.h"
 #include "ui/TableView.h"
 
@@ -21,6 +22,30 @@ class ItemModel;
 class TapGestureRecognizer;
 class View;
 class ViewController;
+
+// How a form's photo area looks while it has no photo: its colour, the
+// camera icon and the "添加照片" label with it.
+struct PhotoAreaLook {
+    Color background;
+    const char* icon;
+    Color labelColour;
+    const char* labelFont;  // empty: the system font
+    // The label sits under the icon, or beside it, centred this far left of the icon's centre.
+    double labelLeftOfIcon = 0;
+
+    // The channel forms: the camera icon of the categories with a white label, on dark grey.
+    static PhotoAreaLook channel();
+    // The stand-alone share form: on light grey.
+    static PhotoAreaLook standalone();
+    // The share form: on dark grey, the label well left of the icon.
+    static PhotoAreaLook shareForm();
+    // The activity release, the campaign donation and the re-release: on dark grey, a light grey label.
+    static PhotoAreaLook activityForms();
+};
+
+// Which form a strip's cells report to: the publish forms' own cell, or the
+// activity photo cell with the back reference of its form.
+enum class PhotoCellOwner { PublishForm, ActivityRelease, ReRelease, CampaignDonation };
 
 class ItemPhotoStrip : public std::enable_shared_from_this<ItemPhotoStrip>,
                        public TableViewDataSource,
@@ -35,7 +60,9 @@ class ItemPhotoStrip : public std::enable_shared_from_this<ItemPhotoStrip>,
 
     // The area for `item`'s photos, `width` wide, in `host` (not owned).
     static std::shared_ptr<ItemPhotoStrip> make(const std::shared_ptr<ViewController>& host,
-                                                std::shared_ptr<ItemModel> item, double width);
+                                                std::shared_ptr<ItemModel> item, double width,
+                                                const PhotoAreaLook& look = PhotoAreaLook::channel(),
+                                                PhotoCellOwner cells = PhotoCellOwner::PublishForm);
     ~ItemPhotoStrip() override;
 
     std::shared_ptr<View> takePhotoView;
@@ -70,6 +97,7 @@ class ItemPhotoStrip : public std::enable_shared_from_this<ItemPhotoStrip>,
 
   private:
     ItemPhotoStrip() = default;
+    PhotoCellOwner cells_ = PhotoCellOwner::PublishForm;
     std::weak_ptr<ViewController> host_;
     std::shared_ptr<ItemModel> item_;
 };

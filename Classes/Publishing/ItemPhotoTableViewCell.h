@@ -34,20 +34,20 @@ class ItemPhotoTableViewCell : public TableViewCell {
     std::shared_ptr<ImageView> thumbImageView;
     std::shared_ptr<Button> deleteButton;
     std::shared_ptr<ItemImageModel> imageModel() const { return imageModel_; }
-    void setImageModel(std::shared_ptr<ItemImageModel> model);
+    virtual void setImageModel(std::shared_ptr<ItemImageModel> model);
 
     // The create form and the channel form that own the strip; not owned.
     PhotoStripOwner* parentController = nullptr;
     PhotoStripOwner* publishController = nullptr;
 
     // The channel owner first, then the create owner, each when set.
-    void deleteImagePublish();
-    void imageViewPressPublish();
+    virtual void deleteImagePublish();
+    virtual void imageViewPressPublish();
     // The create owner alone.
     void deleteImage();
     void imageViewPress();
 
-  private:
+  protected:
     std::shared_ptr<ItemImageModel> imageModel_;
 };
 

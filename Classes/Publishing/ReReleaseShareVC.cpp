@@ -13,20 +13,6 @@
 
 namespace kv {
 
-namespace {
-
-long leadingNumber(const std::string& text) {
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        value = value * 10 + (c - '0');
-        if (value > 1'000'000'000) break;
-    }
-    return value;
-}
-
-}  // namespace
-
 void ReReleaseShareVC::viewDidLoad() {
     CreateShareViewController::viewDidLoad();
     setTitle("重新发布");
@@ -81,13 +67,15 @@ std::optional<std::string> ReReleaseShareVC::firstFailedCheck() const {
         const auto limit = chosenLimit();
         if (!limit) return "您还没有设置申请人数上限呢";
         if (!creatingModel->addressModel) return "您还没有设置发货地址呢";
-        if (leadingNumber(count) > leadingNumber(*limit)) return "物品数已超过申请上限人数，请重置";
+        if (countValue(count) > countValue(*limit)) return "物品数已超过申请上限人数，请重置";
     }
     if (creatingModel->itemImagesModelArray.empty()) return "您还没有设置物品图片呢";
     return std::nullopt;
 }
 
 void ReReleaseShareVC::rightBarButtonItemAction() {
+    auto ticket = publishGuard_.begin();
+    if (!ticket) return;
     view()->endEditing(true);
     if (auto tip = firstFailedCheck()) {
         Tool::showTipsOnViewWithText(*tip);
@@ -101,10 +89,10 @@ void ReReleaseShareVC::rightBarButtonItemAction() {
         item->donationCount = goodsTextField->text();
     }
     if (!fillModelWithTips(true)) return;
-    submitShare();
+    submitShare(*ticket);
 }
 
-void ReReleaseShareVC::submitShare() {
+void ReReleaseShareVC::submitShare(InFlightGuard::Ticket ticket) {
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setDimBackground(true);
     overlay->setRemoveFromSuperViewOnHide(true);
@@ -118,7 +106,8 @@ void ReReleaseShareVC::submitShare() {
     creatingModel->publishFailureToldByForm = true;
     std::weak_ptr<ViewController> weak = weak_from_this();
     creatingModel->reReleaseMyshareFinish(
-        [weak, setDoneEnabled](const Value&) {
+        [weak, setDoneEnabled, ticket](const Value&) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<ReReleaseShareVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
@@ -131,7 +120,8 @@ void ReReleaseShareVC::submitShare() {
                 if (auto* navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
             }
         },
-        [weak, setDoneEnabled] {
+        [weak, setDoneEnabled, ticket] {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<ReReleaseShareVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

@@ -47,10 +47,12 @@ class ReReleaseShareVC : public CreateShareViewController {
     void rightBarButtonItemAction() override;
     // The first failing check in the form's order, or nothing.
     std::optional<std::string> firstFailedCheck() const;
-    void submitShare() override;
+    void submitShare(InFlightGuard::Ticket ticket) override;
     void backBarButtonAction();
 
   protected:
+    PhotoAreaLook photoAreaLook() const override { return PhotoAreaLook::activityForms(); }
+    PhotoCellOwner photoCellOwner() const override { return PhotoCellOwner::ReRelease; }
     std::string storyPlaceholder() const override { return stroy.empty() ? "写下你的分享故事吧" : ""; }
     bool maySaveDraft() const override { return false; }
 

@@ -30,6 +30,8 @@ void publishHistoryView::viewDidLoad() {
 }
 
 void publishHistoryView::bottomButtonItemAction() {
+    auto ticket = publishGuard.begin();
+    if (!ticket) return;
     view()->endEditing(true);
     if (photoCount() == 0) {
         Tool::showTipsOnViewWithText("您还没有上传图片呢");
@@ -40,7 +42,7 @@ void publishHistoryView::bottomButtonItemAction() {
     item.channelId = channelIdPublish;
     item.sectionCode = setionCodePublish;
     if (!fillModelWithTips(true)) return;
-    submitShare();
+    submitShare(*ticket);
 }
 
 bool publishHistoryView::fillModelWithTips(bool showTips) {
@@ -58,8 +60,8 @@ bool publishHistoryView::fillModelWithTips(bool showTips) {
     return true;
 }
 
-void publishHistoryView::shareDontionToOtherPerson() {
-    publishCreatingModel(&DonationModel::publishDonation_Finish, shareSuccessDonationVC::kShareText, true);
+void publishHistoryView::shareDontionToOtherPerson(InFlightGuard::Ticket ticket) {
+    publishCreatingModel(std::move(ticket), &DonationModel::publishDonation_Finish, shareSuccessDonationVC::kShareText, true);
 }
 
 }  // namespace kv

@@ -27,8 +27,8 @@ class publishHistoryView : public publishShareModle {
 
     void bottomButtonItemAction();
     bool fillModelWithTips(bool showTips);
-    void submitShare() { shareDontionToOtherPerson(); }
-    void shareDontionToOtherPerson();
+    void submitShare(InFlightGuard::Ticket ticket) { shareDontionToOtherPerson(std::move(ticket)); }
+    void shareDontionToOtherPerson(InFlightGuard::Ticket ticket);
 
   protected:
     std::string storyPlaceholderText() const override { return "描述:写下你的" + channelName + "吧"; }

@@ -1,6 +1,7 @@
 #include "Publishing/publishShareModle.h"
 
 
+#include "Foundation/ErrorText.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -93,7 +94,7 @@ const std::shared_ptr<ScrollView>& publishShareModle::publishScrollView() {
     scrollViewPublish->addSubview(publishFirstView);
 
     photoStrip = ItemPhotoStrip::make(std::static_pointer_cast<ViewController>(shared_from_this()), creatingModel,
-                                      width);
+                                      width, photoAreaLook());
     std::weak_ptr<ViewController> weak = weak_from_this();
     photoStrip->willTakePhoto = [weak] {
         if (auto self = weak.lock()) self->view()->endEditing(true);
@@ -298,7 +299,8 @@ std::optional<std::string> publishShareModle::titleAndStoryTip(std::size_t story
     return std::nullopt;
 }
 
-void publishShareModle::publishCreatingModel(PublishCall call, const std::string& successTitle, bool story) {
+void publishShareModle::publishCreatingModel(InFlightGuard::Ticket ticket, PublishCall call,
+                                             const std::string& successTitle, bool story) {
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setDimBackground(true);
     overlay->setRemoveFromSuperViewOnHide(true);
@@ -306,7 +308,8 @@ void publishShareModle::publishCreatingModel(PublishCall call, const std::string
     creatingModel->publishFailureToldByForm = true;
     std::weak_ptr<ViewController> weak = weak_from_this();
     ((*creatingModel).*call)(
-        [weak, successTitle, story] {
+        [weak, successTitle, story, ticket] {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock());
             if (!self) return;
             auto& item = *self->creatingModel;
@@ -322,7 +325,8 @@ void publishShareModle::publishCreatingModel(PublishCall call, const std::string
             self->shouldCacheItemIntoDatabase = false;
             ProgressOverlay::hideAllFor(*self->view(), true);
         },
-        [weak](const std::optional<Error>& error) {
+        [weak, ticket](const std::optional<Error>& error) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock());
             if (!self) return;
             self->hideHUDForView();
@@ -334,7 +338,7 @@ void publishShareModle::complainToService(const std::optional<Error>& error) {
     // A refusal the record already told the member about (an upload without
     // photos, an incomplete address) needs no second alert.
     if (error && error->code == kItemRequestRefused) return;
-    const std::string message = error ? error->localizedDescription : std::string();
+    const std::string message = errorText(error);
     if (opensAppealForm(error)) {
         std::weak_ptr<ViewController> weak = weak_from_this();
         SimplifyAlertView::alertWithTitle(

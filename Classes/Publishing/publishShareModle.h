@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -125,7 +126,11 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
                                                 const char* storyTip) const;
     // Covers the form and publishes the item through `call`: success pushes
     // the success page with `successTitle`, any failure ends in one alert.
-    void publishCreatingModel(PublishCall call, const std::string& successTitle, bool story);
+    // The ticket of `publishGuard` is released when the publish ends.
+    void publishCreatingModel(InFlightGuard::Ticket ticket, PublishCall call, const std::string& successTitle,
+                              bool story);
+    // One publish at a time: a done or publish tap while one is pending does nothing.
+    InFlightGuard publishGuard;
     // A white row of a second page with its caption on the left, as wide as the address background.
     static std::shared_ptr<View> formRow(View& page, double top, const std::string& caption);
     // Whether the alert of a refusal other than the appeal one shows the error.
@@ -133,6 +138,8 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
 
     // The story placeholder of this form.
     virtual std::string storyPlaceholderText() const { return kStoryPlaceholder; }
+    // How the photo area looks before the first photo.
+    virtual PhotoAreaLook photoAreaLook() const { return PhotoAreaLook::channel(); }
     void initData();
 };
 

@@ -178,6 +178,8 @@ std::optional<std::string> publishShareView::firstFailedFormTest() const {
 }
 
 void publishShareView::rightBarButtonItemAction() {
+    auto ticket = publishGuard.begin();
+    if (!ticket) return;
     view()->endEditing(true);
     if (auto tip = firstFailedFormTest()) {
         Tool::showTipsOnViewWithText(*tip);
@@ -188,7 +190,7 @@ void publishShareView::rightBarButtonItemAction() {
     item.cityName = item.addressModel->cityName;
     item.donationCount = goodsTextField->text();
     if (!fillModelWithTips(true)) return;
-    submitShare();
+    submitShare(*ticket);
 }
 
 bool publishShareView::fillModelWithTips(bool showTips) {
@@ -209,8 +211,8 @@ bool publishShareView::fillModelWithTips(bool showTips) {
     return true;
 }
 
-void publishShareView::shareDontionToOtherPerson() {
-    publishCreatingModel(&DonationModel::publishFinish, shareSuccessDonationVC::kShareText, false);
+void publishShareView::shareDontionToOtherPerson(InFlightGuard::Ticket ticket) {
+    publishCreatingModel(std::move(ticket), &DonationModel::publishFinish, shareSuccessDonationVC::kShareText, false);
 }
 
 }  // namespace kv

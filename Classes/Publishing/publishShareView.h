@@ -32,8 +32,8 @@ class publishShareView : public publishShareModle {
 
     void rightBarButtonItemAction();
     bool fillModelWithTips(bool showTips);
-    void submitShare() { shareDontionToOtherPerson(); }
-    void shareDontionToOtherPerson();
+    void submitShare(InFlightGuard::Ticket ticket) { shareDontionToOtherPerson(std::move(ticket)); }
+    void shareDontionToOtherPerson(InFlightGuard::Ticket ticket);
     // The first failing test before the title and story, or nothing.
     std::optional<std::string> firstFailedFormTest() const;
 
@@ -45,6 +45,7 @@ class publishShareView : public publishShareModle {
 
   protected:
     std::string storyPlaceholderText() const override { return "输入物品描述,限300字"; }
+    PhotoAreaLook photoAreaLook() const override { return PhotoAreaLook::standalone(); }
 
   private:
     void buildSecondPage();

@@ -301,6 +301,9 @@ std::optional<std::string> publishShareViewController::firstFailedFormTest() con
 }
 
 void publishShareViewController::rightBarButtonItemAction() {
+    // The button comes back after a second, but a publish still on its way takes no second tap.
+    auto ticket = publishGuard.begin();
+    if (!ticket) return;
     submitBtnShare->setEnabled(false);
     view()->endEditing(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -309,7 +312,7 @@ void publishShareViewController::rightBarButtonItemAction() {
             self->submitBtnShare->setEnabled(true);
     });
     if (feedback()) {
-        publicFeedBackSubmit();
+        publicFeedBackSubmit(*ticket);
         return;
     }
     if (auto tip = firstFailedFormTest()) {
@@ -329,7 +332,7 @@ void publishShareViewController::rightBarButtonItemAction() {
         item.auctionPrice = auctionTextField->text();
     }
     if (!fillModelWithTips(true)) return;
-    submitShare();
+    submitShare(*ticket);
 }
 
 bool publishShareViewController::fillModelWithTips(bool showTips) {
@@ -350,14 +353,16 @@ bool publishShareViewController::fillModelWithTips(bool showTips) {
     return true;
 }
 
-void publishShareViewController::submitShare() { shareDontionToOtherPerson(); }
+void publishShareViewController::submitShare(InFlightGuard::Ticket ticket) {
+    shareDontionToOtherPerson(std::move(ticket));
+}
 
-void publishShareViewController::shareDontionToOtherPerson() {
-    publishCreatingModel(&DonationModel::publishDonation_Finish,
+void publishShareViewController::shareDontionToOtherPerson(InFlightGuard::Ticket ticket) {
+    publishCreatingModel(std::move(ticket), &DonationModel::publishDonation_Finish,
                          auction() ? shareSuccessDonationVC::kAuctionText : shareSuccessDonationVC::kShareText, false);
 }
 
-void publishShareViewController::publicFeedBackSubmit() {
+void publishShareViewController::publicFeedBackSubmit(InFlightGuard::Ticket ticket) {
     auto& item = *creatingModel;
     item.title = itemTitleTextField->text();
     item.story = itemStoryTextView->text();
@@ -378,26 +383,27 @@ void publishShareViewController::publicFeedBackSubmit() {
         else if (photo) uploads.push_back(UploadItem::imageFile(photo->imageOrignalPath));
     }
     if (uploads.empty()) {
-        postFeedback(std::nullopt);
+        postFeedback(std::move(ticket), std::nullopt);
         return;
     }
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ImageModel::uploadQNImages(std::move(uploads), [weak](const Value& upload) {
+    ImageModel::uploadQNImages(std::move(uploads), [weak, ticket](const Value& upload) {
         auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock());
         if (!self) return;
         if (!upload.contains("imageURLs")) {
             // Nothing was stored: tell the member rather than send the text alone.
+            ticket.release();
             self->restorePhotoStrip();
             Tool::showTipsOnViewWithText("图片上传失败,请重新发布");
             return;
         }
         std::vector<std::string> names;
         for (const Value& url : upload["imageURLs"].asArray()) names.push_back(url.stringValue());
-        self->postFeedback(join(names, ","));
+        self->postFeedback(ticket, join(names, ","));
     });
 }
 
-void publishShareViewController::postFeedback(const std::optional<std::string>& imageUrls) {
+void publishShareViewController::postFeedback(InFlightGuard::Ticket ticket, const std::optional<std::string>& imageUrls) {
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setDimBackground(true);
     overlay->setRemoveFromSuperViewOnHide(true);
@@ -410,7 +416,8 @@ void publishShareViewController::postFeedback(const std::optional<std::string>& 
     if (imageUrls) parameters.set("imgUrl", *imageUrls);
     std::weak_ptr<ViewController> weak = weak_from_this();
     NetController::sharedNetController()->postType(
-        ApiType::Feedback, parameters, [weak](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+        ApiType::Feedback, parameters, [weak, ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

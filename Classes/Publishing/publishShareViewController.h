@@ -44,10 +44,10 @@ class publishShareViewController : public publishShareModle {
     std::shared_ptr<Button> submitBtnShare;
 
     void rightBarButtonItemAction();
-    void publicFeedBackSubmit();
+    void publicFeedBackSubmit(InFlightGuard::Ticket ticket);
     bool fillModelWithTips(bool showTips);
-    void submitShare();
-    void shareDontionToOtherPerson();
+    void submitShare(InFlightGuard::Ticket ticket);
+    void shareDontionToOtherPerson(InFlightGuard::Ticket ticket);
     void selectAuctionDay(Button& button);
     static std::string getTrueString(const std::optional<std::string>& value) { return value.value_or(""); }
 
@@ -66,7 +66,7 @@ class publishShareViewController : public publishShareModle {
     void loadViewdata();
     void addAuctionDayStrip();
     void fullScreenButtonNextAction();
-    void postFeedback(const std::optional<std::string>& imageUrls);
+    void postFeedback(InFlightGuard::Ticket ticket, const std::optional<std::string>& imageUrls);
     bool auction() const { return publicType == 3; }
     bool feedback() const { return publicType == 2; }
 

@@ -220,11 +220,14 @@ bool FindPasswordViewController::isValidToSubmit() {
 
 void FindPasswordViewController::submitButtonAction() {
     if (!isValidToSubmit()) return;
+    auto ticket = sendGuard.begin();
+    if (!ticket) return;
     showDimmedOverlay(*view());
     std::weak_ptr<ViewController> weak = weak_from_this();
     userModel()->sendRequestForChangPasswordWithPhoneNum(
         phoneNumberTextField->text(), phoneCodeTextField->text(), passwordTextField->text(),
-        [weak](const Value& reply, const std::optional<Error>& error) {
+        [weak, ticket = *ticket](const Value& reply, const std::optional<Error>& error) {
+            ticket.release();
             if (auto self = std::dynamic_pointer_cast<FindPasswordViewController>(weak.lock()))
                 ProgressOverlay::hideAllFor(*self->view(), true);
             if (error) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 
@@ -32,6 +33,8 @@ class FindPasswordViewController : public ViewController, public TextFieldDelega
     std::shared_ptr<Button> submitButton;
 
     long btnTextMaxCounter = kCountdownStart;
+    // The code request and the submit: one request of the screen at a time.
+    InFlightGuard sendGuard;
     // The running countdown; the run loop holds it.
     std::weak_ptr<Timer> getPhoneCodeTimer;
 

@@ -13,6 +13,7 @@
 #include "Shell/ShareQQ.h"
 #include "Shell/TavorTabBarController.h"
 #include "Shell/UserModel.h"
+#include "Shell/VerificationCodeCountdown.h"
 #include "Shell/thirdLoginMessageVC.h"
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
@@ -125,15 +126,6 @@ std::shared_ptr<Window> appWindow() {
 void showFailureOnWindow() {
     if (auto window = appWindow())
         Toast::show(*window, "登录失败", kFailureMessageSeconds, ToastPosition::Center);
-}
-
-std::shared_ptr<ProgressOverlay> showDimmedOverlay(View& view) {
-    auto overlay = ProgressOverlay::make(view);
-    overlay->setDimBackground(true);
-    overlay->setRemoveFromSuperViewOnHide(true);
-    view.addSubview(overlay);
-    overlay->show(true);
-    return overlay;
 }
 
 void styleField(TextField& field, const char* imageName) {
@@ -419,18 +411,22 @@ void LoginViewController::loginBtnDidTapped() {
 }
 
 void LoginViewController::loginWithName(const std::string& name, const std::string& password) {
+    auto ticket = loginGuard_.begin();
+    if (!ticket) return;
     auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
     auto overlay = showDimmedOverlay(*view());
     view()->endEditing(true);
     UserModel::sharedUser()->userLoginWithName(
         name, password,
-        [self, overlay] {
+        [self, overlay, ticket = *ticket] {
+            ticket.release();
             overlay->hide(true);
             if (self->resultBlock) self->resultBlock(true);
             self->dismissViewControllerAnimated(true, [self] { self->screenWentAway(); });
             NotificationCenter::defaultCenter().post(kUserLoginingOutKey);
         },
-        [self, overlay] {
+        [self, overlay, ticket = *ticket] {
+            ticket.release();
             overlay->hide(true);
             if (self->resultBlock) self->resultBlock(false);
         });

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "ui/TextField.h"
@@ -118,6 +119,7 @@ class LoginViewController : public ViewController, public TextFieldDelegate {
     static void dismissThroughTabBar();
 
     ObserverSet observers_;
+    InFlightGuard loginGuard_;
     bool wasPresented_ = false;
     bool closed_ = false;
     bool focusedOnce_ = false;

@@ -490,13 +490,16 @@ void RegisterViewController::registeRightNowButtonAction() {
         Tool::alertWithTitle(kIncompleteTitle, "请填入正确的验证码", "好", std::nullopt);
         return;
     }
+    auto ticket = sendGuard.begin();
+    if (!ticket) return;
     auto overlay = showDimmedOverlay(*view());
     view()->endEditing(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     userModel()->registeWithName(
         phoneNumberTextField->text(), passwordTextField->text(), phoneCodeTextField->text(),
         pictureCodeTextField->text(), isPictureVerifyViewShows ? pictureCodeAddress() : std::string(),
-        [weak, overlay](const Value& reply, const std::optional<Error>& error) {
+        [weak, overlay, ticket = *ticket](const Value& reply, const std::optional<Error>& error) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<RegisterViewController>(weak.lock());
             overlay->hide(true);
             if (!self) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Foundation/InFlightGuard.h"
 #include "foundation/Text.h"
 #include "foundation/Value.h"
 #include "ui/MarkupLabel.h"
@@ -77,6 +78,8 @@ class RegisterViewController : public ViewController,
 
     // --- State ----------------------------------------------------------------------------
     long btnTextMaxCounter = kCountdownStart;
+    // The code request and the submit: one request of the screen at a time.
+    InFlightGuard sendGuard;
     // The running countdown; the run loop holds it.
     std::weak_ptr<Timer> getPhoneCodeTimer;
     Array areaCodeList;

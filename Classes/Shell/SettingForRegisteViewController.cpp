@@ -248,11 +248,9 @@ bool SettingForRegisteViewController::isValidForPhoneSubmit() {
 
 void SettingForRegisteViewController::rightBarButtonItemAction() {
     if (!isValidForPhoneSubmit()) return;
-    // No second update while one runs.
-    if (doneButton) {
-        if (!doneButton->isEnabled()) return;
-        doneButton->setEnabled(false);
-    }
+    auto ticket = saveGuard_.begin();
+    if (!ticket) return;
+    if (doneButton) doneButton->setEnabled(false);
     view()->endEditing(true);
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setRemoveFromSuperViewOnHide(true);
@@ -260,7 +258,8 @@ void SettingForRegisteViewController::rightBarButtonItemAction() {
     UserModel::sharedUser()->updateUserAvatar(
         hasChangedDefaultAvatar ? avatarImageView->image() : nullptr, nickTextField->text(),
         inviteCodeTextField->text(), telephoneTextField->text(), std::nullopt,
-        [weak, overlay](const std::optional<Error>& error) {
+        [weak, overlay, ticket = *ticket](const std::optional<Error>& error) {
+            ticket.release();
             overlay->hide(true);
             auto self = std::dynamic_pointer_cast<SettingForRegisteViewController>(weak.lock());
             if (error) {

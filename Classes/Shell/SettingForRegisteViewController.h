@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/ImagePicker.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
@@ -78,6 +79,7 @@ class SettingForRegisteViewController : public ViewController,
 
     // The field whose editing lifted the board; compared only, never used.
     const TextField* editingField_ = nullptr;
+    InFlightGuard saveGuard_;
 };
 
 }  // namespace kv

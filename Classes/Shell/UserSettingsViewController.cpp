@@ -415,6 +415,8 @@ void UserSettingsViewController::changeUserInfo() {
         return;
     }
     if (!user_) return;
+    auto ticket = saveGuard_.begin();
+    if (!ticket) return;
 
     nickNameTextField->resignFirstResponder();
     declarationTextView->resignFirstResponder();
@@ -426,7 +428,8 @@ void UserSettingsViewController::changeUserInfo() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     user_->updateUserAvatar(
         avatar, nickName, std::string(), std::string(), declaration,
-        [weak](const std::optional<Error>& error) {
+        [weak, ticket = *ticket](const std::optional<Error>& error) {
+            ticket.release();
             if (auto self = std::dynamic_pointer_cast<UserSettingsViewController>(weak.lock()))
                 self->finishSave(error);
         });

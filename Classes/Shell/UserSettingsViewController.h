@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "foundation/Error.h"
 #include "ui/Image.h"
 #include "ui/ImagePicker.h"
@@ -126,6 +127,7 @@ class UserSettingsViewController : public ViewController,
 
     std::shared_ptr<View> areaRow_;
     std::shared_ptr<UserModel> user_;
+    InFlightGuard saveGuard_;
     double declareLaberH_ = 0;
     bool invitationTapAdded_ = false;
     std::weak_ptr<ImagePickerController> picker_;

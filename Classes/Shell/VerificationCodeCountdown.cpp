@@ -16,14 +16,17 @@ std::shared_ptr<ProgressOverlay> showDimmedOverlay(View& view) {
     return overlay;
 }
 
-void requestVerificationCode(ViewController& screen, RegisteUserModel& model, VerificationCodeRequest request,
-                             const std::string& phone, const char* failedTitle, const char* sentTitle,
-                             std::function<void(ViewController&)> onSent) {
+void requestVerificationCode(ViewController& screen, InFlightGuard& guard, RegisteUserModel& model,
+                             VerificationCodeRequest request, const std::string& phone, const char* failedTitle,
+                             const char* sentTitle, std::function<void(ViewController&)> onSent) {
+    auto ticket = guard.begin();
+    if (!ticket) return;
     screen.view()->endEditing(true);
     showDimmedOverlay(*screen.view());
     std::weak_ptr<ViewController> weak = screen.weak_from_this();
-    (model.*request)(phone, [weak, failedTitle, sentTitle, onSent = std::move(onSent)](
+    (model.*request)(phone, [weak, failedTitle, sentTitle, onSent = std::move(onSent), ticket = *ticket](
                                 const Value& reply, const std::optional<Error>& error) {
+        ticket.release();
         auto self = weak.lock();
         if (error) {
             Tool::alertWithTitle(failedTitle, error->localizedDescription, "好", std::nullopt);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "Shell/RegisteUserModel.h"
 
 namespace kv {
@@ -29,9 +30,10 @@ using VerificationCodeRequest = void (RegisteUserModel::*)(const std::string& ph
 // overlay on its view. The reply's "res.message" is shown under `sentTitle`,
 // a failure under `failedTitle`; `onSent` runs on the screen, if it is still
 // there, once the code went out. The overlay goes when the reply arrives.
-void requestVerificationCode(ViewController& screen, RegisteUserModel& model, VerificationCodeRequest request,
-                             const std::string& phone, const char* failedTitle, const char* sentTitle,
-                             std::function<void(ViewController&)> onSent);
+// Nothing is sent while `guard` holds an earlier request of the screen.
+void requestVerificationCode(ViewController& screen, InFlightGuard& guard, RegisteUserModel& model,
+                             VerificationCodeRequest request, const std::string& phone, const char* failedTitle,
+                             const char* sentTitle, std::function<void(ViewController&)> onSent);
 
 // Disables `button` and calls `tick` every `interval` seconds, unless the
 // countdown in `timer` already runs; `timer` then holds the new one.
@@ -47,7 +49,7 @@ bool tickVerificationCodeCountdown(Button& button, long& counter, std::weak_ptr<
 
 // The two screens name their code-button parts alike (`btnTextMaxCounter`,
 // `getPhoneCodelButton`, `getPhoneCodeTimer`, `phoneNumberTextField`,
-// `userModel()`, `changePhoneCodeBtnText()`), so one step serves both.
+// `userModel()`, `changePhoneCodeBtnText()`, `sendGuard`), so one step serves both.
 
 // Starts `screen`'s countdown; the countdown keeps the screen alive and runs
 // to its end even after the screen was left.
@@ -65,7 +67,7 @@ void requestVerificationCode(Screen& screen, VerificationCodeRequest request, co
                              const char* sentTitle) {
     screen.btnTextMaxCounter = Screen::kCountdownStart;
     requestVerificationCode(
-        screen, *screen.userModel(), request, screen.phoneNumberTextField->text(), failedTitle, sentTitle,
+        screen, screen.sendGuard, *screen.userModel(), request, screen.phoneNumberTextField->text(), failedTitle, sentTitle,
         [](ViewController& sent) { startVerificationCodeCountdown(static_cast<Screen&>(sent)); });
 }
 

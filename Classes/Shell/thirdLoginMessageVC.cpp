@@ -148,6 +148,8 @@ void thirdLoginMessageVC::setFormEnabled(bool enabled) {
 
 void thirdLoginMessageVC::changeUserInfo() {
     if (!checkEnableForRighBarButton()) return;
+    auto ticket = saveGuard_.begin();
+    if (!ticket) return;
     messageView->nickNameTextfield->resignFirstResponder();
     messageView->phonenumTextfield->resignFirstResponder();
     setFormEnabled(false);
@@ -158,7 +160,8 @@ void thirdLoginMessageVC::changeUserInfo() {
     user->updateUserAvatar(
         avatar, nickName, presentText(messageView->inviteCodeTextField->text()),
         presentText(messageView->phonenumTextfield->text()), std::nullopt,
-        [self, overlay](const std::optional<Error>& error) {
+        [self, overlay, ticket = *ticket](const std::optional<Error>& error) {
+            ticket.release();
             overlay->hide(true);
             if (error) {
                 NetController::showAlertForError(*error);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Image.h"
@@ -70,6 +71,8 @@ class thirdLoginMessageVC : public ViewController,
   private:
     void setFormEnabled(bool enabled);
     void placeForm(double headerY);
+
+    InFlightGuard saveGuard_;
 };
 
 }  // namespace kv

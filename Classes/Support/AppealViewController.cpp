@@ -57,15 +57,18 @@ class AppealContentCell : public TableViewCell {
         appealType->setTextAlignment(TextAlignment::Right);
         appealType->setTextColor(Color::rgb(232, 58, 22));
         appealUserName = cellLabel(*contentView(), Rect{20, 38, 280, 20});
-        appealCounts = std::make_shared<MarkupLabel>(Rect{20, 62, 280, 24});
+        // One line: a longer reason ends in "…", so the member sees there is more.
+        appealCounts = std::make_shared<Label>(Rect{20, 62, 280, 24});
         appealCounts->setFont(Font::named(kListFont, 17));
         appealCounts->setTextColor(Color::darkGray());
+        appealCounts->setNumberOfLines(1);
+        appealCounts->setLineBreakMode(LineBreakMode::TruncateTail);
         contentView()->addSubview(appealCounts);
         appealTime = cellLabel(*contentView(), Rect{20, 88, 280, 20});
         appealTime->setTextAlignment(TextAlignment::Right);
     }
     std::shared_ptr<Label> appealTime, appealType, appealUserName, appealMessageNumber;
-    std::shared_ptr<MarkupLabel> appealCounts;
+    std::shared_ptr<Label> appealCounts;
 };
 
 }  // namespace
@@ -262,7 +265,7 @@ std::shared_ptr<TableViewCell> AppealContents::cellForRow(TableView& table, cons
     cell->appealMessageNumber->setText("申诉: " + std::to_string(indexPath.row + 1));
     cell->appealUserName->setText(record->appealNickName.empty() ? "申诉昵称为"
                                                                  : "申诉昵称为“" + record->appealNickName + "“");
-    cell->appealCounts->setText("<font size=17>申诉理由: " + MarkupLabel::escape(record->appealContext) + "</font>");
+    cell->appealCounts->setText("申诉理由: " + record->appealContext);
     cell->appealTime->setText(
         ShareDate::getSmartDateFormatterTextByTimeString(Value(record->appealCreateTm)).value_or(""));
     return cell;

@@ -69,8 +69,10 @@ void FeedbackViewController::viewDidLoad() {
         },
         ControlEvents::TouchUpInside);
     view()->addSubview(fullScreenButton);
-    // The text view stays reachable above the button that ends editing.
+    // The text view stays reachable above the button that ends editing, and
+    // the counter stays readable on the text view's corner.
     view()->bringSubviewToFront(mainTextView.get());
+    view()->bringSubviewToFront(reminingInputTextCounter().get());
     viewOrignalFrame = view()->frame();
 }
 
@@ -131,6 +133,8 @@ void FeedbackViewController::textViewDidEndEditing(TextView&) {
 }
 
 void FeedbackViewController::rightBarButtonAction() {
+    auto ticket = submitGuard_.begin();
+    if (!ticket) return;
     auto me = UserModel::sharedUser();
     ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -139,7 +143,8 @@ void FeedbackViewController::rightBarButtonAction() {
         Value::dictionary({{"ticket", me->ticket().value_or("")},
                            {"userId", me->userId().value_or("")},
                            {"content", mainTextView->text()}}),
-        [weak](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+        [weak, ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+            ticket.release();
             auto self = weak.lock();
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

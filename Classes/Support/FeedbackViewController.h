@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Foundation/InFlightGuard.h"
 #include "Support/InputLengthLimit.h"
 #include "ui/Geometry.h"
 #include "ui/TextView.h"
@@ -43,6 +44,7 @@ class FeedbackViewController : public ViewController, public TextViewDelegate {
 
   private:
     std::shared_ptr<Label> counter_;
+    InFlightGuard submitGuard_;
 };
 
 }  // namespace kv

@@ -19,6 +19,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
+#include "Foundation/LoadingOverlay.h"
 
 namespace kv {
 
@@ -28,7 +29,7 @@ constexpr const char kCellIdentifier[] = "MoreCell";
 void showDimmedOverlay(View& view, const std::string& text = {}) {
     auto overlay = ProgressOverlay::showAddedTo(view, true);
     overlay->setDimBackground(true);
-    if (!text.empty()) overlay->setLabelText(text);
+    if (!text.empty()) setLoadingPageText(*overlay, text);
 }
 }  // namespace
 

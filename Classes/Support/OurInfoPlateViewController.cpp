@@ -30,6 +30,10 @@ const Color kRed = Color::rgb(232, 58, 22);
 const Color kGreyText = Color::rgb(170, 170, 170);
 constexpr const char kPlateFont[] = "FZLTXHJW--GB1-0";
 constexpr const char kPageSize[] = "20";
+// The room the plate's table and web page leave at the bottom of the view.
+constexpr double kBottomRoom = 60;
+// Content up to this height keeps the pull-up footer at the table's height.
+constexpr double kFooterContentLimit = 423;
 
 std::string text(const Value& d, std::string_view path) {
     const Value& v = d.valueForKeyPath(path);
@@ -224,16 +228,16 @@ void OurInfoPlateViewController::viewDidLoad() {
     holder->addSubview(create);
     navigationItem()->setRightBarButtonItem(BarButtonItem::initWithCustomView(holder));
 
+    // The table leaves 60 points at the bottom of the view.
     const Rect bounds = view()->bounds();
-    _tableView = std::make_shared<TableView>(Rect{0, 0, bounds.size.width, bounds.size.height}, TableViewStyle::Plain);
+    _tableView = std::make_shared<TableView>(Rect{0, 0, bounds.size.width, bounds.size.height - kBottomRoom},
+                                             TableViewStyle::Plain);
     _tableView->setAutoresizingMask(Autoresizing::FlexibleSize);
     _tableView->setBackgroundColor(Color::clear());
     _tableView->setSeparatorStyle(TableViewSeparatorStyle::None);
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
     view()->addSubview(_tableView);
-    pullingDelegate = PullingDelegate::initWithTableView(_tableView, 0);
-    pullingDelegate->setDelegate(this);
 
     ProgressOverlay::showAddedTo(*view(), true);
     ++pending_;
@@ -243,10 +247,11 @@ void OurInfoPlateViewController::viewDidLoad() {
         --self->pending_;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (ok) self->_feedListArray.insert(self->_feedListArray.end(), list.begin(), list.end());
-        // The header with the tabs shows also when the first page failed.
-        self->_tableView->setTableHeaderView(self->tableViewHeaderViewWithOur());
         self->_tableView->reloadData();
-        self->doneLoadingTableViewData();
+        // The pull views and the header with the tabs come also when the first page failed.
+        self->setHeaderViewLoading(*self->_tableView);
+        self->setFooterViewLoading(*self->_tableView);
+        self->_tableView->setTableHeaderView(self->tableViewHeaderViewWithOur());
     });
 }
 
@@ -306,69 +311,116 @@ void OurInfoPlateViewController::selectTab(long tab) {
                                               : !_aboutListArray.empty();
     if (filled) {
         _tableView->reloadData();
+        setFooterViewLoadingMore(*_tableView);
         doneLoadingTableViewData();
         return;
     }
-    requestTab(tab, 1, "0", true);
+    requestTab(tab, 1, "0", true, [](OurInfoPlateViewController& self) {
+        self.setHeaderViewLoading(*self._tableView);
+        self.setFooterViewLoading(*self._tableView);
+    });
 }
 
-void OurInfoPlateViewController::requestTab(long tab, long page, const std::string& cacheMode, bool replace) {
+void OurInfoPlateViewController::requestTab(long tab, long page, const std::string& cacheMode, bool replace,
+                                            std::function<void(OurInfoPlateViewController&)> installed) {
     ++pending_;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    // A page counts once it came: the tab's counter names the next page.
-    auto done = [page, replace](auto& list, const auto& answer, long& counter, bool ok) {
-        if (!ok) return;
-        if (replace) list.clear();
-        list.insert(list.end(), answer.begin(), answer.end());
-        counter = replace ? 2 : page + 1;
+    // A page counts once it came: the tab's counter names the next page. A
+    // failure keeps what was shown and ends the pull views' loading.
+    auto done = [weak, page, replace, installed = std::move(installed)](auto pick, const auto& answer, bool ok) {
+        auto self = std::static_pointer_cast<OurInfoPlateViewController>(weak.lock());
+        if (!self) return;
+        --self->pending_;
+        if (ok) {
+            auto [list, counter] = pick(*self);
+            if (replace) list->clear();
+            list->insert(list->end(), answer.begin(), answer.end());
+            *counter = replace ? 2 : page + 1;
+        }
+        self->_tableView->reloadData();
+        if (ok && installed) installed(*self);
+        else self->setFooterViewLoadingMore(*self->_tableView);
+        self->doneLoadingTableViewData();
     };
     const std::string pageText = std::to_string(page);
     if (tab == kFeedbackTab) {
-        AboutUsListModel::requestFeedbackInfo(pageText, cacheMode, [weak, done](const auto& list, bool ok) {
-            auto self = std::static_pointer_cast<OurInfoPlateViewController>(weak.lock());
-            if (!self) return;
-            --self->pending_;
-            done(self->_feedListArray, list, self->_feedPage, ok);
-            self->_tableView->reloadData();
-            self->doneLoadingTableViewData();
+        AboutUsListModel::requestFeedbackInfo(pageText, cacheMode, [done](const auto& list, bool ok) {
+            done([](OurInfoPlateViewController& self) { return std::pair(&self._feedListArray, &self._feedPage); }, list,
+                 ok);
         });
         return;
     }
     const std::string type = tab == kNewcomerTab ? "FRESHMAN" : "ABOUTUS";
-    TemplatesInUsModel::requestTemplatesInUsInfo(pageText, type, [weak, done, tab](const auto& list, bool ok) {
-        auto self = std::static_pointer_cast<OurInfoPlateViewController>(weak.lock());
-        if (!self) return;
-        --self->pending_;
-        if (tab == kNewcomerTab) done(self->_newListArray, list, self->_newPage, ok);
-        else done(self->_aboutListArray, list, self->_aboutPage, ok);
-        self->_tableView->reloadData();
-        self->doneLoadingTableViewData();
+    TemplatesInUsModel::requestTemplatesInUsInfo(pageText, type, [done, tab](const auto& list, bool ok) {
+        done(
+            [tab](OurInfoPlateViewController& self) {
+                return tab == kNewcomerTab ? std::pair(&self._newListArray, &self._newPage)
+                                           : std::pair(&self._aboutListArray, &self._aboutPage);
+            },
+            list, ok);
     });
 }
 
-void OurInfoPlateViewController::refrashWishList() { requestTab(_tableIndex, 1, "2", true); }
+void OurInfoPlateViewController::refrashWishList() { requestTab(_tableIndex, 1, "2", true, nullptr); }
 
 void OurInfoPlateViewController::loadMoreWishList() {
     const long page = _tableIndex == kFeedbackTab ? _feedPage : _tableIndex == kNewcomerTab ? _newPage : _aboutPage;
-    requestTab(_tableIndex, page, "1", false);
+    requestTab(_tableIndex, page, "1", false, nullptr);
+}
+
+// --- Pull views -----------------------------------------------------------------------------------
+
+void OurInfoPlateViewController::setHeaderViewLoading(TableView& table) {
+    if (_headerView) {
+        _headerView->setDelegate(nullptr);
+        _headerView->removeFromSuperview();
+    }
+    const double height = table.frame().size.height;
+    _headerView = CPullHeaderViewController::initWithFrame(Rect{0, -height, view()->bounds().size.width, height});
+    _headerView->setDelegate(this);
+    table.addSubview(_headerView);
+}
+
+double OurInfoPlateViewController::setFrameAboutFooterView(TableView& table) const {
+    const double content = table.contentSize().height;
+    return content > kFooterContentLimit ? content + 120 : table.frame().size.height;
+}
+
+double OurInfoPlateViewController::setFrameAboutFooterViewMore(TableView& table) const {
+    const double content = table.contentSize().height;
+    return content > kFooterContentLimit ? content : table.frame().size.height;
+}
+
+void OurInfoPlateViewController::placeFooter(TableView& table, double y) {
+    if (_footView) {
+        _footView->setDelegate(nullptr);
+        _footView->removeFromSuperview();
+    }
+    _footView = CPullFooterViewController::initWithFrame(Rect{0, y, view()->bounds().size.width, table.frame().size.height});
+    _footView->setDelegate(this);
+    table.addSubview(_footView);
+}
+
+void OurInfoPlateViewController::setFooterViewLoading(TableView& table) { placeFooter(table, setFrameAboutFooterView(table)); }
+
+void OurInfoPlateViewController::setFooterViewLoadingMore(TableView& table) {
+    placeFooter(table, setFrameAboutFooterViewMore(table));
 }
 
 void OurInfoPlateViewController::doneLoadingTableViewData() {
-    if (pullingDelegate) pullingDelegate->dataSourceDidFinishedLoading();
-}
-
-bool OurInfoPlateViewController::reloadWithPullingType(int type) {
-    if (type == 0) refrashWishList();
-    else loadMoreWishList();
-    return true;
+    if (!_tableView) return;
+    if (_headerView) _headerView->quvoRefreshScrollViewDataSourceDidFinishedLoading(*_tableView);
+    if (_footView) _footView->quvoRefreshScrollViewDataSourceDidFinishedLoading(*_tableView);
 }
 
 void OurInfoPlateViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (pullingDelegate) pullingDelegate->scrollViewDidScroll(scrollView);
+    if (_headerView) _headerView->quvoRefreshScrollViewDidScroll(scrollView);
+    if (_footView) _footView->quvoRefreshScrollViewDidScroll(scrollView);
 }
 
-void OurInfoPlateViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {
-    if (pullingDelegate) pullingDelegate->scrollViewDidEndDragging(scrollView, willDecelerate);
+void OurInfoPlateViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+    if (_headerView) _headerView->quvoRefreshScrollViewDidEndDragging(scrollView);
+    if (_footView) _footView->quvoRefreshScrollViewDidEndDragging(scrollView);
 }
 
 void OurInfoPlateViewController::paomaBtnAction() {
@@ -524,7 +576,7 @@ void AboutUsWebViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("规则说明");
     const Rect bounds = view()->bounds();
-    webView = std::make_shared<WebView>(Rect{0, 0, 320, bounds.size.height});
+    webView = std::make_shared<WebView>(Rect{0, 0, 320, bounds.size.height - kBottomRoom});
     webView->setAutoresizingMask(Autoresizing::FlexibleHeight);
     view()->addSubview(webView);
     if (!_modelUrl.empty()) webView->loadURL(_modelUrl);

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/PullingDelegate.h"
+#include "Foundation/CPullFooterViewController.h"
+#include "Foundation/CPullHeaderViewController.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -73,7 +74,8 @@ class FeedBackTableViewCell : public TableViewCell {
 class OurInfoPlateViewController : public ViewController,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
-                                   public PullingDelegateProtocol {
+                                   public QuvoRefreshTableHeaderDelegate,
+                                   public LoadMoreTableFooterDelegate {
   public:
     enum Tab : long { kFeedbackTab = 0, kNewcomerTab = 1, kAboutTab = 2 };
     static std::shared_ptr<OurInfoPlateViewController> init() {
@@ -91,7 +93,9 @@ class OurInfoPlateViewController : public ViewController,
     std::shared_ptr<ImageView> _iconImage;
     std::shared_ptr<Label> _firstLabel, _secondLabel, _thirdLabel;
     std::shared_ptr<PaomaLabel> _paomaLabel;
-    std::shared_ptr<PullingDelegate> pullingDelegate;
+    // The pull-down header and pull-up footer on the table, made anew when placed.
+    std::shared_ptr<CPullHeaderViewController> _headerView;
+    std::shared_ptr<CPullFooterViewController> _footView;
     bool isLoading() const { return pending_ > 0; }
 
     void viewDidLoad() override;
@@ -101,7 +105,20 @@ class OurInfoPlateViewController : public ViewController,
     void refrashWishList();
     void loadMoreWishList();
     void paomaBtnAction();
-    bool reloadWithPullingType(int type) override;
+
+    // The pull views: a fresh header above the table's content, a fresh
+    // footer where `setFrameAboutFooterView` (first placing) or
+    // `setFrameAboutFooterViewMore` (after a page) puts it: below content
+    // taller than 423 points (120 lower the first time), else at the table's height.
+    void setHeaderViewLoading(TableView& table);
+    void setFooterViewLoading(TableView& table);
+    void setFooterViewLoadingMore(TableView& table);
+    double setFrameAboutFooterView(TableView& table) const;
+    double setFrameAboutFooterViewMore(TableView& table) const;
+    // Both pull views end their loading.
+    void doneLoadingTableViewData();
+    void quvoRefreshTableHeaderDidTriggerRefresh(CPullHeaderViewController&) override { refrashWishList(); }
+    void loadMoreTableFooterDidTriggerLoadMore(CPullFooterViewController&) override { loadMoreWishList(); }
 
     long numberOfRows(TableView&, long) override;
     double heightForRow(TableView&, const IndexPath&) override;
@@ -112,8 +129,10 @@ class OurInfoPlateViewController : public ViewController,
 
   private:
     // Asks a page of a tab; `replace` puts it in place of the tab's list.
-    void requestTab(long tab, long page, const std::string& cacheMode, bool replace);
-    void doneLoadingTableViewData();
+    // `installed` runs once the answer is in the tab's list.
+    void requestTab(long tab, long page, const std::string& cacheMode, bool replace,
+                    std::function<void(OurInfoPlateViewController&)> installed);
+    void placeFooter(TableView& table, double y);
     int pending_ = 0;
 };
 

@@ -157,6 +157,8 @@ void publishWishAddressVC::answered(const Value& answer, const std::optional<Err
     }
     page->titleStr = kSuccessText;
     page->beansTypeId = items::readTextOrEmpty(answer.valueForKeyPath("res.id"));
+    // A wish has no forward box: the one an earlier share left must not show on its page.
+    UserDefaults::standard()->removeObjectForKey("forwardInfo");
     if (auto* navigation = navigationController()) navigation->pushViewController(page, true);
     UserDefaults::standard()->removeObjectForKey(publishWishVC::kDraftKey);
     UserDefaults::standard()->synchronize();

@@ -378,7 +378,10 @@ void CollectionView::userSelect(const IndexPath& ip) {
     if (delegate_) delegate_->didSelectItem(*this, ip);
 }
 
-void CollectionView::touchesBegan(const std::vector<Touch>& touches, const Event&) {
+// Like every scroll view, a collection first lets the screen behind it see its
+// touches (a tap beside the grid may close the keyboard), then handles them.
+void CollectionView::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
+    if (Responder* next = nextResponder()) next->touchesBegan(touches, event);
     touchedItem_.reset();
     if (touches.size() != 1 || touchStoppedScrolling() || !allowsSelection_) return;
     std::optional<IndexPath> ip = indexPathForItemAtPoint(touches.front().locationInView(this));
@@ -387,9 +390,12 @@ void CollectionView::touchesBegan(const std::vector<Touch>& touches, const Event
     if (auto cell = cellForItem(*ip)) cell->setHighlighted(true);
 }
 
-void CollectionView::touchesMoved(const std::vector<Touch>&, const Event&) {}
+void CollectionView::touchesMoved(const std::vector<Touch>& touches, const Event& event) {
+    if (Responder* next = nextResponder()) next->touchesMoved(touches, event);
+}
 
-void CollectionView::touchesEnded(const std::vector<Touch>& touches, const Event&) {
+void CollectionView::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
+    if (Responder* next = nextResponder()) next->touchesEnded(touches, event);
     if (!touchedItem_) return;
     const IndexPath ip = *touchedItem_;
     touchedItem_.reset();
@@ -398,7 +404,8 @@ void CollectionView::touchesEnded(const std::vector<Touch>& touches, const Event
     userSelect(ip);
 }
 
-void CollectionView::touchesCancelled(const std::vector<Touch>&, const Event&) {
+void CollectionView::touchesCancelled(const std::vector<Touch>& touches, const Event& event) {
+    if (Responder* next = nextResponder()) next->touchesCancelled(touches, event);
     if (!touchedItem_) return;
     if (auto cell = cellForItem(*touchedItem_)) cell->setHighlighted(false);
     touchedItem_.reset();

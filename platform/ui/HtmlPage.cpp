@@ -12,6 +12,7 @@
 #include "foundation/Log.h"
 #include "net/Url.h"
 #include "ui/Font.h"
+#include "ui/LineBreakWords.h"
 
 namespace kv {
 
@@ -384,6 +385,14 @@ class HtmlPage::Container final : public litehtml::document_container {
         media.monochrome = 0;
         media.color_index = 256;
         media.resolution = 326;
+    }
+    // Chinese breaks between ideographs, but never before a closing mark or
+    // after an opening one.
+    void split_text(const char* text, const std::function<void(const char*)>& on_word,
+                    const std::function<void(const char*)>& on_space) override {
+        for (const BreakPiece& piece : lineBreakPieces(text ? text : "")) {
+            (piece.space ? on_space : on_word)(piece.text.c_str());
+        }
     }
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
         language = "zh";

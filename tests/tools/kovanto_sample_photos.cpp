@@ -256,6 +256,128 @@ void speaker(cairo_t* c) {
     cairo_fill(c);
 }
 
+void polygon(cairo_t* c, std::initializer_list<std::pair<double, double>> points);
+
+// A rangefinder film camera: black leatherette body, chrome top plate, lens
+// with its rings, the wind lever and the finder windows. `angle` 0 shows it
+// from the front, 1 a little from above (the dials), 2 with its lens cap off
+// on a cloth, 3 its back (the film door), 4 in its brown leather case.
+void filmCamera(cairo_t* c, int angle) {
+    room(c, angle == 2 ? hex(0xe9e4da) : hex(0xd8dde2), angle == 2 ? hex(0x8a3b3b) : hex(0x9c8466));
+    shadow(c, 160, 200, 112, 11);
+    const Rgb chrome = hex(0xcfd3d6);
+    const Rgb leather = hex(0x26272a);
+    const double top = angle == 1 ? 92 : 104;
+    if (angle == 4) {
+        roundRect(c, 52, top - 8, 216, 104, 16);
+        fillGradient(c, top - 8, top + 96, hex(0x8a5a32), hex(0x5e3a1e));
+        set(c, hex(0xf2d9b0), 0.7);
+        cairo_set_line_width(c, 1.2);
+        const double dashes[] = {4, 3};
+        cairo_set_dash(c, dashes, 2, 0);
+        roundRect(c, 60, top, 200, 88, 12);
+        cairo_stroke(c);
+        cairo_set_dash(c, nullptr, 0, 0);
+    }
+    // Chrome top plate, then the leather body under it.
+    roundRect(c, 60, top, 200, 30, 8);
+    fillGradient(c, top, top + 30, shade(chrome, 1.08), shade(chrome, 0.82));
+    roundRect(c, 60, top + 26, 200, 66, 6);
+    fillGradient(c, top + 26, top + 92, shade(leather, 1.3), leather);
+    if (angle == 3) {
+        // The back: the film door's seam, the counter window and the rewind knob.
+        set(c, hex(0x111214));
+        cairo_set_line_width(c, 1.5);
+        roundRect(c, 78, top + 36, 164, 48, 4);
+        cairo_stroke(c);
+        set(c, hex(0xf0c24b));
+        roundRect(c, 200, top + 8, 22, 12, 3);
+        cairo_fill(c);
+        set(c, hex(0x3a3b3f));
+        cairo_arc(c, 92, top + 14, 10, 0, 2 * M_PI);
+        cairo_fill(c);
+        return;
+    }
+    // Finder and rangefinder windows, the shutter dial and the wind lever.
+    set(c, hex(0x1b2a3a));
+    roundRect(c, 76, top + 8, 30, 14, 3);
+    cairo_fill(c);
+    roundRect(c, 206, top + 8, 22, 14, 3);
+    cairo_fill(c);
+    set(c, shade(chrome, 0.7));
+    cairo_arc(c, 150, top - (angle == 1 ? 2 : 0), 11, M_PI, 2 * M_PI);
+    cairo_fill(c);
+    cairo_rectangle(c, 232, top - 6, 26, 6);
+    cairo_fill(c);
+    // The lens: barrel, focus ring with its knurls, glass with a highlight.
+    const double lx = 160, ly = top + 60;
+    set(c, shade(chrome, 0.75));
+    cairo_arc(c, lx, ly, 38, 0, 2 * M_PI);
+    cairo_fill(c);
+    set(c, hex(0x1d1e21));
+    cairo_arc(c, lx, ly, 31, 0, 2 * M_PI);
+    cairo_fill(c);
+    set(c, shade(chrome, 0.95));
+    cairo_set_line_width(c, 1);
+    for (int i = 0; i < 36; ++i) {
+        const double a = i * M_PI / 18;
+        cairo_move_to(c, lx + 34 * std::cos(a), ly + 34 * std::sin(a));
+        cairo_line_to(c, lx + 38 * std::cos(a), ly + 38 * std::sin(a));
+        cairo_stroke(c);
+    }
+    if (angle == 2) {
+        // The cap beside the camera.
+        set(c, hex(0x18191b));
+        cairo_arc(c, 274, 190, 18, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
+    cairo_pattern_t* glass = cairo_pattern_create_radial(lx - 8, ly - 8, 2, lx, ly, 22);
+    cairo_pattern_add_color_stop_rgb(glass, 0, 0.55, 0.62, 0.78);
+    cairo_pattern_add_color_stop_rgb(glass, 1, 0.07, 0.09, 0.16);
+    cairo_set_source(c, glass);
+    cairo_arc(c, lx, ly, 22, 0, 2 * M_PI);
+    cairo_fill(c);
+    cairo_pattern_destroy(glass);
+    set(c, hex(0xffffff), 0.55);
+    cairo_arc(c, lx - 8, ly - 9, 5, 0, 2 * M_PI);
+    cairo_fill(c);
+}
+
+// A padded winter coat laid flat: its quilted body, sleeves, hood and zip.
+void winterCoat(cairo_t* c, Rgb cloth) {
+    room(c, hex(0xf3efe9), hex(0xb99a78));
+    shadow(c, 160, 212, 120, 10);
+    // Sleeves, then the body over them.
+    set(c, shade(cloth, 0.88));
+    polygon(c, {{104, 70}, {58, 150}, {76, 206}, {106, 200}, {116, 120}});
+    cairo_fill(c);
+    polygon(c, {{216, 70}, {262, 150}, {244, 206}, {214, 200}, {204, 120}});
+    cairo_fill(c);
+    roundRect(c, 100, 62, 120, 150, 16);
+    fillGradient(c, 62, 212, shade(cloth, 1.1), shade(cloth, 0.82));
+    // The hood with its fur trim.
+    set(c, shade(cloth, 0.95));
+    cairo_arc(c, 160, 62, 30, M_PI, 2 * M_PI);
+    cairo_fill(c);
+    set(c, hex(0xf1e6d6));
+    cairo_set_line_width(c, 7);
+    cairo_arc(c, 160, 62, 30, M_PI, 2 * M_PI);
+    cairo_stroke(c);
+    // Quilting lines and the zip.
+    set(c, shade(cloth, 0.7), 0.8);
+    cairo_set_line_width(c, 1.2);
+    for (double y = 92; y < 210; y += 22) {
+        cairo_move_to(c, 104, y);
+        cairo_line_to(c, 216, y);
+        cairo_stroke(c);
+    }
+    set(c, hex(0xd9d9d9));
+    cairo_set_line_width(c, 2.2);
+    cairo_move_to(c, 160, 64);
+    cairo_line_to(c, 160, 210);
+    cairo_stroke(c);
+}
+
 void pictureBooks(cairo_t* c, bool rug) {
     room(c, hex(0xfdf3e3), rug ? hex(0xe7b7a2) : hex(0xc9a67e));
     const unsigned colours[] = {0xf2a93b, 0x4fb0c6, 0xe86a6a, 0x7cc36b, 0x9b7ad0};
@@ -541,6 +663,13 @@ int main(int argc, char** argv) {
         {"2007_2", [](cairo_t* c) { pictureBooks(c, true); }},
         {"2008_1", guitar},
         {"2008_2", guitar},
+        {"3101_1", [](cairo_t* c) { filmCamera(c, 0); }},
+        {"3101_2", [](cairo_t* c) { filmCamera(c, 1); }},
+        {"3101_3", [](cairo_t* c) { filmCamera(c, 2); }},
+        {"3101_4", [](cairo_t* c) { filmCamera(c, 3); }},
+        {"3101_5", [](cairo_t* c) { filmCamera(c, 4); }},
+        {"30430_1", [](cairo_t* c) { winterCoat(c, hex(0xc0392b)); }},
+        {"30430_2", [](cairo_t* c) { winterCoat(c, hex(0x2e6e9e)); }},
         {"3001_1", [](cairo_t* c) { laptop(c, hex(0xc7ccd1), hex(0x4a78c2)); }},
         {"3001_2", [](cairo_t* c) { laptop(c, hex(0x3c3f44), hex(0x4aa37a)); }},
         {"3002_1", [](cairo_t* c) { laptop(c, hex(0x3c3f44), hex(0x4aa37a)); }},

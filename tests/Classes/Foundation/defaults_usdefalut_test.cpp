@@ -67,11 +67,27 @@ std::shared_ptr<USerDefalut> restart() {
     return USerDefalut::shareInstance();
 }
 
-TEST(USerDefalutTest, ThirtyThreePropertiesOnThirtyThreeKeys) {
+// Thirty-three properties on thirty-three keys, and a setter touches no key
+// but its own: a saved receiver name never overwrites the saved phone.
+TEST(USerDefalutTest, EachOfTheThirtyThreeSettersWritesOnlyItsOwnKey) {
     EXPECT_EQ(properties().size(), 33u);
     std::set<std::string> keys;
     for (const Property& p : properties()) keys.insert(p.key);
     EXPECT_EQ(keys.size(), 33u);
+    for (const Property& p : properties()) {
+        auto defaults = USerDefalut::shareInstance();
+        for (const Property& q : properties()) (void)UserDefaults::standard()->removeObjectForKey(q.key);
+        ((*defaults).*p.set)(Value(std::string("only-") + p.name));
+        for (const Property& q : properties()) {
+            const Value stored = UserDefaults::standard()->objectForKey(q.key);
+            if (&q == &p) {
+                EXPECT_EQ(stored, Value(std::string("only-") + p.name)) << p.name;
+            } else {
+                EXPECT_TRUE(stored.isNil()) << p.name << " wrote " << q.key;
+            }
+        }
+    }
+    for (const Property& q : properties()) (void)UserDefaults::standard()->removeObjectForKey(q.key);
 }
 
 TEST(USerDefalutTest, EachSetterWritesItsKeyAndEachGetterReadsIt) {

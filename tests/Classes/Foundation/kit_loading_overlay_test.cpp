@@ -6,6 +6,7 @@
 #include "../../support/TestEnvironment.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/LoadingOverlay.h"
+#include "Foundation/Tool.h"
 #include "foundation/RunLoop.h"
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
@@ -100,12 +101,61 @@ TEST_F(KitLoadingOverlayTest, PanelUnderTheOverlaysOwnContentAndGoneWithIt) {
     EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*host).empty());
 }
 
+// The page belongs to waits: a tip over a screen shows its dark box with white
+// text and leaves the screen in sight.
+TEST_F(KitLoadingOverlayTest, OnlyAWaitShowsThePageATipKeepsTheScreenInSight) {
+    auto window = std::make_shared<kv::Window>();
+    window->makeKeyAndVisible();
+    auto list = std::make_shared<kv::View>(Rect(0, 0, 320, 568));
+    list->setBackgroundColor(kv::Color::white());
+    for (int row = 0; row < 8; ++row) {
+        auto label = std::make_shared<kv::Label>(Rect(15, 20 + row * 60, 290, 40));
+        label->setText("第" + std::to_string(row + 1) + "件分享");
+        list->addSubview(label);
+    }
+    window->addSubview(list);
+    cache_->setLoadviewType(kv::Value("0"));
+    kv::Driver driver(window);
+
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<ProgressOverlay>()> show;
+        bool page;
+    } cases[] = {
+        {"tip",
+         [&] {
+             kv::Tool::showTipsOnViewWithText("请选择举报原因");
+             return ProgressOverlay::overlayFor(*window);
+         },
+         false},
+        {"wait", [&] { return ProgressOverlay::showAddedTo(*list, true); }, true},
+    };
+    for (const auto& c : cases) {
+        auto overlay = c.show();
+        ASSERT_TRUE(overlay) << c.name;
+        kv::RunLoop::main().advance(0.5);
+        EXPECT_EQ(kv::hasLoadingPage(*overlay), c.page) << c.name;
+        ASSERT_TRUE(driver.screenshot(kv::test::outputDirectory() + "/kit_overlay_" + c.name + ".png")) << c.name;
+        // The wait's page hides the screen; a tip leaves it readable.
+        EXPECT_EQ(driver.showsText("第1件分享"), !c.page) << c.name;
+        ProgressOverlay::hideAllFor(*window, false);
+        ProgressOverlay::hideAllFor(*list, false);
+        kv::RunLoop::main().advance(2);
+    }
+}
+
 TEST_F(KitLoadingOverlayTest, UninstalledHookLeavesOverlaysPlain) {
     kv::View host(Rect(0, 0, 320, 480));
     cache_->setLoadviewType(kv::Value("4"));
     kv::uninstallLoadingOverlay();
     auto plain = ProgressOverlay::make(host);
+    EXPECT_FALSE(kv::hasLoadingPage(*plain));
     for (const auto& v : plain->subviews()) EXPECT_NE(v->backgroundColor(), kv::Color::rgb(245, 240, 235));
+    // Installed again, the next overlay has its page again.
+    kv::installLoadingOverlay();
+    auto again = ProgressOverlay::make(host);
+    ASSERT_TRUE(kv::hasLoadingPage(*again));
+    EXPECT_EQ(again->subviews().front()->backgroundColor(), kv::Color::rgb(245, 240, 235));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "../../support/TestEnvironment.h"
 #include "foundation/RunLoop.h"
+#include "ui/CollectionView.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -20,19 +21,53 @@
 namespace kv {
 namespace {
 
-// A screen with a field on top and a three-row list under it that, like the
-// app's forms, ends editing when a touch reaches it.
-class FormWithList : public ViewController, public TableViewDataSource, public TableViewDelegate {
+// A screen with a field on top and a three-row list (or a three-tile grid)
+// under it that, like the app's forms, ends editing when a touch reaches it.
+class FormWithList : public ViewController,
+                     public TableViewDataSource,
+                     public TableViewDelegate,
+                     public CollectionViewDataSource,
+                     public CollectionViewDelegate {
   public:
+    explicit FormWithList(bool asGrid = false) : asGrid_(asGrid) {}
     void viewDidLoad() override {
         ViewController::viewDidLoad();
         field = std::make_shared<TextField>(Rect{10, 80, 300, 30});
         view()->addSubview(field);
+        if (asGrid_) {
+            CollectionViewFlowLayout layout;
+            layout.itemSize = Size{100, 44};
+            grid = std::make_shared<CollectionView>(Rect{0, 120, 320, 400}, layout);
+            grid->registerCell("Tile", [](const std::string& id) {
+                auto cell = std::make_shared<CollectionViewCell>(id);
+                auto label = std::make_shared<Label>(Rect{0, 0, 100, 44});
+                label->setTag(1);
+                cell->contentView()->addSubview(label);
+                return cell;
+            });
+            grid->setDataSource(this);
+            grid->setDelegate(this);
+            view()->addSubview(grid);
+            return;
+        }
         table = std::make_shared<TableView>(Rect{0, 120, 320, 400}, TableViewStyle::Plain);
         table->setDataSource(this);
         table->setDelegate(this);
         view()->addSubview(table);
     }
+    ~FormWithList() override {
+        if (!grid) return;
+        grid->setDataSource(nullptr);
+        grid->setDelegate(nullptr);
+    }
+    long numberOfItems(CollectionView&, long) override { return 3; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& ip) override {
+        auto cell = view.dequeueReusableCell("Tile", ip);
+        if (auto label = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(1)))
+            label->setText("格 " + std::to_string(ip.row));
+        return cell;
+    }
+    void didSelectItem(CollectionView&, const IndexPath& ip) override { selected.push_back(ip.row); }
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override {
         ++touchesSeen;
         view()->endEditing(true);
@@ -48,16 +83,20 @@ class FormWithList : public ViewController, public TableViewDataSource, public T
 
     std::shared_ptr<TextField> field;
     std::shared_ptr<TableView> table;
+    std::shared_ptr<CollectionView> grid;
     int touchesSeen = 0;
     std::vector<long> selected;
+
+  private:
+    bool asGrid_;
 };
 
-class ScrollTouches : public ::testing::Test {
+class ScrollTouches : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         RunLoop::main().useManualClock();
         window = std::make_shared<Window>(Screen::bounds());
-        screen = std::make_shared<FormWithList>();
+        screen = std::make_shared<FormWithList>(GetParam());
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         driver = std::make_unique<Driver>(window);
@@ -73,7 +112,7 @@ class ScrollTouches : public ::testing::Test {
     std::unique_ptr<Driver> driver;
 };
 
-TEST_F(ScrollTouches, ATapBesideTheRowsOfAListEndsTheScreensEditing) {
+TEST_P(ScrollTouches, ATapBesideTheRowsOfAListEndsTheScreensEditing) {
     ASSERT_TRUE(driver->tap(*screen->field).ok());
     ASSERT_TRUE(screen->field->isFirstResponder());
     // Below the three rows, inside the list, above the keyboard.
@@ -84,12 +123,15 @@ TEST_F(ScrollTouches, ATapBesideTheRowsOfAListEndsTheScreensEditing) {
     EXPECT_TRUE(screen->selected.empty());
 }
 
-TEST_F(ScrollTouches, ATapOnARowIsSeenBehindAndStillSelectsTheRow) {
-    ASSERT_TRUE(driver->tap("行 1").ok());
+TEST_P(ScrollTouches, ATapOnARowIsSeenBehindAndStillSelectsTheRow) {
+    ASSERT_TRUE(driver->tap(GetParam() ? "格 1" : "行 1").ok());
     driver->settle();
     EXPECT_GE(screen->touchesSeen, 1);
     EXPECT_EQ(screen->selected, std::vector<long>{1});
 }
+
+INSTANTIATE_TEST_SUITE_P(ListAndGrid, ScrollTouches, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Grid" : "List"; });
 
 }  // namespace
 }  // namespace kv

@@ -1,7 +1,9 @@
-// Publishing a share inside a DIY activity: the share with the activity's
-// template (API type 4), a share still to be completed opening the
-// activity's web page with every query value encoded, any other success
-// going back to the activity page (reloaded), and a failure told.
+// Publishing a share inside a DIY activity: the form opened by the activity
+// page's "我要发布", its own checks in their order by finger, one publish for
+// a double tap on done, the share with the activity's template (API type 4),
+// a share still to be completed opening the activity's web page with every
+// query value encoded, any other success going back to the activity page
+// (reloaded), and a failure told.
 #include <gtest/gtest.h>
 
 #include "Activities/ActivitysReleaseVC.h"
@@ -10,10 +12,21 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Home/TemplateModel.h"
+#include "Items/ItemImageModel.h"
+#include "ui/Image.h"
 #include "Items/DonationModel.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Publishing/ItemPhotoStrip.h"
 #include "activities_support.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImagePicker.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextDriving.h"
+#include "ui/TextField.h"
 
 namespace kv {
 namespace {
@@ -31,22 +44,133 @@ class ActivityRelease : public test::ActivitiesFixture {
         f->reqRedirectStatus = "0";
         f->superVC = activity;
         push(f);
-        auto item = f->share();
-        item->title = "手工围巾";
-        item->story = "亲手织的围巾，送给需要的人。";
-        item->itemLabelText = "手工";
-        item->donationCount = "1";
-        item->maxAppCount = "10";
-        test::inShanghai(*item->address());
+        f->photoStrip->addPickedImage(Image::withColor(Color::rgb(180, 60, 60), {60, 60}));
+        EXPECT_TRUE(until([&] { return f->photoStrip->photoCount() == 1; }));
+        f->itemTitleTextField()->setText("手工围巾");
+        f->itemStoryTextView()->setText("亲手织的围巾，送给需要的人。");
+        f->tagTokenField()->setText("手工");
+        auto where = std::make_shared<ItemAddressModel>();
+        test::inShanghai(*where);
+        f->takeDeliverAddress(where);
         return f;
     }
+    // The done button of the form's bar, as a finger finds it.
+    std::shared_ptr<View> doneButton(ViewController& form) {
+        const auto items = form.navigationItem()->rightBarButtonItems();
+        return items.empty() ? nullptr : items.front()->customView();
+    }
+    bool tapDone(ViewController& form) {
+        auto done = doneButton(form);
+        return done && driver->tap(*done).ok();
+    }
+    // The manual clock moves on.
+    void clock(double seconds) {
+        RunLoop::main().advance(seconds);
+        driver->settle();
+    }
+    // A finger waits until the control is there to touch (shown, not covered).
+    bool tapWhenReady(const View& view) {
+        return until([&] { return driver->tap(view).ok(); });
+    }
+    bool tapWhenReady(const std::string& text) {
+        return until([&] { return driver->tap(text).ok(); });
+    }
+    // The tip of a check, shown now; the clock then runs past it.
+    bool tipShows(const std::string& tip) {
+        driver->settle();
+        const bool shown = driver->showsText(tip);
+        clock(2);
+        return shown;
+    }
 };
+
+TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
+    ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+    server->answer(ApiType::ChannelCategories,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "衣物配饰"}, {"code", "03"}, {"type", "SHA"}})})));
+    auto diy = std::make_shared<TemplateModel>();
+    diy->templateId = "7001";
+    diy->state = "ON";
+    diy->name = "冬日暖心手作";
+    server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
+    auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
+    push(activity);
+    ASSERT_TRUE(tapWhenReady("我要发布"));
+    std::shared_ptr<ActivitysReleaseVC> form;
+    ASSERT_TRUE(until([&] { return (form = top<ActivitysReleaseVC>()) != nullptr; }));
+    // The form's categories come first, under their overlay.
+    ASSERT_TRUE(until([&] { return ProgressOverlay::allOverlaysFor(*form->view()).empty(); }));
+    clock(1);
+
+    // Nothing yet: the photo comes first, not the address.
+    ASSERT_TRUE(tapDone(*form));
+    EXPECT_TRUE(tipShows("请添加照片"));
+    ASSERT_TRUE(tapWhenReady(*form->photoStrip->takePhotoView));
+    ASSERT_TRUE(tapWhenReady("相册"));
+    std::shared_ptr<ImagePickerController> picker;
+    ASSERT_TRUE(until([&] {
+        return (picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController())) != nullptr;
+    }));
+    ASSERT_TRUE(picker->pickImageAtIndex(0));
+    ASSERT_TRUE(until([&] { return form->photoStrip->photoCount() == 1; }));
+    ASSERT_TRUE(tapDone(*form));
+    EXPECT_TRUE(tipShows("请输入分享标题"));
+    ASSERT_TRUE(driving::typeInto(*driver, *form->itemTitleTextField(), "手工围巾").ok());
+    ASSERT_TRUE(tapDone(*form));
+    EXPECT_TRUE(tipShows("请选择添加标签"));
+    {
+        // The tag row takes the tap above its field: the tag comes from the picker.
+        const Rect where = form->tagTokenField()->convertRectTo(form->tagTokenField()->bounds(), nullptr);
+        ASSERT_TRUE(until([&] { return driver->tapAt({where.midX(), where.midY()}).ok(); }));
+    }
+    ASSERT_TRUE(until([&] { return driver->showsText("选择标签"); }));
+    ASSERT_TRUE(tapWhenReady("衣物配饰"));
+    ASSERT_TRUE(until([&] { return !driver->showsText("选择标签"); }));
+    ASSERT_TRUE(tapWhenReady(*form->goodsTextField));
+    ASSERT_TRUE(driving::clearText().ok());
+    ASSERT_TRUE(tapDone(*form));
+    EXPECT_TRUE(tipShows("您还没有设置物品数量呢"));
+    ASSERT_TRUE(driving::typeInto(*driver, *form->goodsTextField, "12").ok());
+    ASSERT_TRUE(tapDone(*form));
+    EXPECT_TRUE(tipShows("您还没有设置发货地址呢"));
+    auto where = std::make_shared<ItemAddressModel>();
+    test::inShanghai(*where);
+    form->takeDeliverAddress(where);
+    ASSERT_TRUE(tapDone(*form));
+    EXPECT_TRUE(tipShows("物品数已超过申请上限人数，请重置")) << "12 items over the 10 of no choice";
+    ASSERT_TRUE(tapWhenReady("20人"));
+    ASSERT_TRUE(tapDone(*form));
+    EXPECT_TRUE(tipShows("分享故事长度在10到500字之间哦！")) << "then the base's own checks";
+    EXPECT_EQ(requests(ApiType::PublishShare), 0u);
+
+    // Passing, two taps on done publish once.
+    ASSERT_TRUE(driving::typeInto(*driver, *form->itemStoryTextView(), "亲手织的围巾，送给需要的人。").ok());
+    // The photo's upload takes a second: the second tap comes while it is out.
+    server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})"))
+                                              .after(1.0));
+    server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")));
+    ASSERT_TRUE(tapDone(*form));
+    tapDone(*form);
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "你已成功发布分享，我们将尽快审核，请耐心等待");
+    clock(2);
+    EXPECT_EQ(requests(ApiType::PublishShare), 1u);
+    EXPECT_EQ(requests(ApiType::UploadImages), 1u);
+    const auto sent = server->requestsOfType(ApiType::PublishShare).back();
+    EXPECT_EQ(sent.field("donationCount"), std::string("12"));
+    EXPECT_EQ(sent.field("maxAppCount"), std::string("20"));
+    EXPECT_EQ(sent.field("label"), std::string("衣物配饰"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    ImagePickerController::setPhotoFolder("");
+}
 
 TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     auto diy = std::make_shared<TemplateModel>();
     diy->templateId = "7001";
     diy->state = "ON";
     server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
+    server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})")));
+    server->answer(ApiType::ChannelCategories, ScriptedAnswer::envelope(Value::array()));
     auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
     push(activity);
     logIn("10001", "T 10/01&x");
@@ -54,7 +178,7 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     // Details still to complete: the activity's web page, the values encoded.
     auto first = form(activity);
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"a&b 9","state":8})")));
-    first->submitShare();
+    ASSERT_TRUE(tapDone(*first));
     std::shared_ptr<ActivitysReleaseToHtmlVC> page;
     ASSERT_TRUE(until([&] { return (page = top<ActivitysReleaseToHtmlVC>()) != nullptr; }));
     EXPECT_EQ(page->urlstr, server->baseUrl() + "pages/diy.html?shareId=a%26b%209&templateId=7001&userid=10001&ticket=T%2010%2F01%26x");
@@ -69,7 +193,7 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     auto second = form(activity);
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")));
     const std::size_t loads = requests(ApiType::DIYActivityShares);
-    second->submitShare();
+    ASSERT_TRUE(tapDone(*second));
     ASSERT_TRUE(until([&] { return navigation->topViewController() == activity; }));
     EXPECT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) > loads; }));
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
@@ -79,7 +203,7 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     // A failure: told, the form stays.
     auto third = form(activity);
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::drop());
-    third->submitShare();
+    ASSERT_TRUE(tapDone(*third));
     ASSERT_TRUE(until([&] {
         for (const auto& alert : AlertView::visibleAlerts())
             if (alert->title() == "发布失败") return true;

@@ -9,6 +9,8 @@
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
 #include "Activities/ThemeActivitiesViewController.h"
+#include "Home/HomeViewController.h"
+#include "ui/ListDriving.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Items/DonationModel.h"
@@ -125,6 +127,27 @@ TEST_F(ActivityScreens, ATapOpensTheThemesActivityOrSaysItHasNone) {
     auto detail = std::shared_ptr<CalendarDetailViewController>();
     ASSERT_TRUE(until([&] { return (detail = top<CalendarDetailViewController>()) != nullptr; }));
     EXPECT_EQ(std::dynamic_pointer_cast<ActivitysMOdel>(detail->itemModel)->firstActivityId(), "301");
+}
+
+TEST_F(ActivityScreens, TheLegacyHomeOpensTheThemePageItself) {
+    server->answer(ApiType::ThemeActivityList, ScriptedAnswer::envelope(Value::array({theme("1", true, true), theme("2", false, true)})));
+    server->answer(ApiType::CalendarActivityDetail, ScriptedAnswer::envelope(parse(R"({"title":"换书"})")));
+    // The page the home keeps is the theme list, not an empty titled screen.
+    std::shared_ptr<ViewController> opened = std::make_shared<HomeViewController>()->allActivitiesVC();
+    auto page = std::dynamic_pointer_cast<ThemeActivitiesViewController>(opened);
+    ASSERT_TRUE(page);
+    push(page);
+    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == 1 && page->tableView()->numberOfRows(0) == 2; }));
+    auto row = scrollTableToRow(*page->tableView(), IndexPath{0, 1});
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row).ok());
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "亲，该主题下尚未开通活动，敬请期待!");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    row = scrollTableToRow(*page->tableView(), IndexPath{0, 0});
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row).ok());
+    ASSERT_TRUE(until([&] { return top<CalendarDetailViewController>() != nullptr; }));
 }
 
 TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {

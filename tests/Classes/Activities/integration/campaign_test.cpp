@@ -3,7 +3,8 @@
 // one's own campaign, a failed load closing the page, the comment bar (the
 // 200 limit, the civility warning once per version, a send that keeps its
 // text on failure and counts on success), and the two donation steps with
-// their checks, the gift's body and the way back to the campaign.
+// their checks, the gift's body and the way back to the campaign; the share
+// sheet's caption.
 #include <gtest/gtest.h>
 
 #include "Activities/CampaignDonation.h"
@@ -34,6 +35,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
 #include "ui/TextDriving.h"
+#include "device/DeviceInfo.h"
 
 namespace kv {
 namespace {
@@ -449,6 +451,19 @@ TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->title(), "募捐成功");
     EXPECT_EQ(driving::topAlert()->message(), "请等待审核");
+}
+
+TEST_F(Campaign, TheShareSheetIsCaptionedShareWith) {
+    DeviceInfo::current().systemVersion = "8.4";
+    auto page = open();
+    ASSERT_TRUE(until([&] { return driver->showsText("分享") && page->shareBt->isEnabled(); }));
+    ASSERT_TRUE(driver->tap(*page->shareBt).ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("取消"); }));
+    EXPECT_TRUE(driver->showsText("分享给"));
+    EXPECT_FALSE(driver->showsText("分享到"));
+    shot("campaign_share_sheet");
+    ASSERT_TRUE(driver->tap("取消").ok());
+    DeviceInfo::reset();
 }
 
 }  // namespace

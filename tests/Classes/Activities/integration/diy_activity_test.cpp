@@ -1,7 +1,8 @@
 // The DIY activity page against the loopback service: the publish button by
 // the activity's state, the shares paged in (the count follows the loaded
 // shares, an empty page does not move the page number, a failed one keeps
-// the list), the header laid out twice, and the report form.
+// the list), the header laid out twice, the report form, and a pull-down
+// whose answer fails: the rows stay, the spinner stops and the member is told.
 #include <gtest/gtest.h>
 
 #include "Activities/UserDIYActivityDetailVC.h"
@@ -13,6 +14,8 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/ListDriving.h"
+#include "ui/TableView.h"
 
 namespace kv {
 namespace {
@@ -54,7 +57,7 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
         navigation->popToRootViewControllerAnimated(false);
     }
     auto page = open("ON", 10);
-    ASSERT_TRUE(until([&] { return page->dataSource.size() == 10; }));
+    ASSERT_TRUE(until([&] { return page->dataSource().size() == 10; }));
     EXPECT_EQ(page->actionButton->currentTitle(), "我要发布");
     EXPECT_EQ(page->commentCountLabel->text(), "所有分享:10");
     EXPECT_EQ(page->sPage, 2);
@@ -65,7 +68,7 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
 
     server->answerOnce(ApiType::DIYActivityShares, ScriptedAnswer::envelope(shares(10, 5)));
     page->loadMoreData();
-    ASSERT_TRUE(until([&] { return page->dataSource.size() == 15; }));
+    ASSERT_TRUE(until([&] { return page->dataSource().size() == 15; }));
     EXPECT_EQ(page->commentCountLabel->text(), "所有分享:15");
     EXPECT_EQ(server->requestsOfType(ApiType::DIYActivityShares).back().field("sPage"), std::string("2"));
     // An empty page and a failed one: the list and the page number stay.
@@ -75,7 +78,7 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
         page->loadMoreData();
         ASSERT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) > before && page->commentLoadingView->isHidden(); }));
         settle(0.2);
-        EXPECT_EQ(page->dataSource.size(), 15u);
+        EXPECT_EQ(page->dataSource().size(), 15u);
         EXPECT_EQ(page->sPage, 3);
     }
     const double height = page->headerView->frame().size.height;
@@ -89,6 +92,38 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
     EXPECT_EQ(form->key, "7001");
     EXPECT_EQ(form->buserid, "春苗助学会");
     EXPECT_EQ(form->index, ComplainViewController::kActivityTextIndex);
+}
+
+TEST_F(DiyActivity, AFailedPullDownKeepsTheSharesAndSaysSo) {
+    auto page = open("ON", 1);
+    ASSERT_TRUE(until([&] { return driver->showsText("手作0"); }));
+    EXPECT_EQ(page->commentCountLabel->text(), "所有分享:1");
+    struct Case {
+        const char* what;
+        ScriptedAnswer answer;
+    };
+    const Case cases[] = {{"the service refuses", ScriptedAnswer::envelope(Value::dictionary(), 0, "服务器繁忙")},
+                          {"no connection", ScriptedAnswer::drop()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = requests(ApiType::DIYActivityShares);
+        server->answerOnce(ApiType::DIYActivityShares, c.answer);
+        pullDown(*page->activityTableView, 80);
+        ASSERT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) > before && page->commentLoadingView->isHidden(); }));
+        EXPECT_EQ(server->requestsOfType(ApiType::DIYActivityShares).back().field("sPage"), std::string("1"));
+        EXPECT_TRUE(driver->showsText(UserDIYActivityDetailVC::kRefreshFailedTip));
+        EXPECT_TRUE(driver->showsText("手作0")) << "the share shown before stays";
+        EXPECT_EQ(page->commentCountLabel->text(), "所有分享:1");
+        shot("diy_after_failed_refresh");
+        RunLoop::main().advance(2);
+        driver->settle();
+    }
+    // A pull-down that comes back replaces the list with the first page.
+    server->answerOnce(ApiType::DIYActivityShares, ScriptedAnswer::envelope(shares(5, 2)));
+    pullDown(*page->activityTableView, 80);
+    ASSERT_TRUE(until([&] { return page->commentCountLabel->text() == "所有分享:2"; }));
+    EXPECT_EQ(page->dataSource().front()->title, "手作5");
+    EXPECT_FALSE(driver->showsText("手作0"));
 }
 
 }  // namespace

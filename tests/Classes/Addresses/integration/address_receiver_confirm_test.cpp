@@ -202,7 +202,8 @@ TEST_F(ReceiverConfirmation, FailuresEndTheOverlayAndSayWhy) {
         {"flg 0", true, ScriptedAnswer::envelope(Value::dictionary(), 0, "该申请已失效"), "该申请已失效"},
         {"unparsable", true, ScriptedAnswer::html(), nullptr},
         {"no connection", true, ScriptedAnswer::drop(), nullptr},
-        {"not the owner", false, std::nullopt, ""},
+        // Refused before sending: still says something, never an empty alert.
+        {"not the owner", false, std::nullopt, "好像有点小问题，要不再试试？"},
     };
     std::size_t sent = 0;
     for (const Case& c : cases) {

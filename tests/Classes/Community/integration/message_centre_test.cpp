@@ -100,11 +100,12 @@ TEST_F(MessageCentre, PagerThresholdsChooseThePage) {
         // Page 0 consumes the friend-request count.
         EXPECT_EQ(UserDefaults::standard()->integerForKey("allNewCountKey"), c.letters ? 2 : 0);
     }
-    // 480 and beyond change nothing.
+    // From 480 the third page, the friend book, is chosen; the letters' title goes black.
     centre->scrollView->setContentOffset({160, 0});
     centre->scrollView->setContentOffset({480, 0});
     driver->settle();
     EXPECT_NE(centre->messageBtn->titleColorForState(ControlState::Normal), selected);
+    EXPECT_EQ(centre->friendBtn->titleColorForState(ControlState::Normal), selected);
     shot("centre-pager");
 }
 

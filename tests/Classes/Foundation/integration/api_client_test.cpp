@@ -108,9 +108,12 @@ TEST_F(ApiClient, TheEnvelopeDecidesSuccessOrTheErrorCode) {
          "请输入图形验证码"},
         {"flg as text", ScriptedAnswer::json(R"({"flg":"5","msg":"五"})"), 5, "五"},
         {"no flg", ScriptedAnswer::json(R"({"msg":"没有标志"})"), 0, "没有标志"},
-        // No "msg": an empty text, never a system sentence in English.
-        {"no msg", ScriptedAnswer::json(R"({"flg":7})"), 7, ""},
-        {"neither", ScriptedAnswer::json(R"({"res":{}})"), 0, ""},
+        // A refusal that says nothing still says something, never a system
+        // sentence in English and never an empty alert.
+        {"no msg", ScriptedAnswer::json(R"({"flg":7})"), 7, "好像有点小问题，要不再试试？"},
+        {"empty msg", ScriptedAnswer::json(R"({"flg":7,"msg":""})"), 7, "好像有点小问题，要不再试试？"},
+        {"null msg", ScriptedAnswer::json(R"({"flg":7,"msg":null})"), 7, "好像有点小问题，要不再试试？"},
+        {"neither", ScriptedAnswer::json(R"({"res":{}})"), 0, "好像有点小问题，要不再试试？"},
         {"a list", ScriptedAnswer::json(R"([1,2])"), 1000, "网络不给力哦，亲~"},
         {"HTML", ScriptedAnswer::html(), 1000, "网络不给力哦，亲~"},
         {"truncated", ScriptedAnswer::truncatedJson(), 1000, "网络不给力哦，亲~"},

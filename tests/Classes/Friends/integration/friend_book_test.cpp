@@ -68,6 +68,15 @@ TEST_F(FriendBook, SectionsFileLatinAndNamelessUnderHashBeforeTheLetters) {
     screenshot("book");
 }
 
+TEST_F(FriendBook, TheListReachesThePagesBottomWithNoBandBelow) {
+    threeFriends();
+    auto page = open();
+    auto& table = *page->tableView();
+    const Rect list = table.convertRectTo(table.bounds(), nullptr);
+    const Rect shown = page->view()->convertRectTo(page->view()->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(list.maxY(), shown.maxY());
+}
+
 TEST_F(FriendBook, AFriendWithANewInitialGetsItsSectionOnTheNextReload) {
     threeFriends();
     auto page = open();

@@ -141,6 +141,14 @@ TEST_F(FriendCircleScreen, TheHostsFlagReloadsOnlyWhenTheHostMakesThePageCurrent
     EXPECT_EQ(rows(*host->page), 3);
 }
 
+TEST_F(FriendCircleScreen, TheListReachesThePagesBottomWithNoBandBelow) {
+    auto circle = open(page(snaps(10)));
+    auto& table = *circle->baskDisplayTableView();
+    const Rect list = table.convertRectTo(table.bounds(), nullptr);
+    const Rect shown = circle->view()->convertRectTo(circle->view()->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(list.maxY(), shown.maxY());
+}
+
 TEST_F(FriendCircleScreen, PagesFollowTheLastSnapshotAndAPraiseReturnsToTheSamePlace) {
     auto circle = open(page(snaps(10)));
     ASSERT_EQ(lists().size(), 1u);
@@ -240,7 +248,7 @@ TEST_F(FriendCircleScreen, RowHeightsFollowTextPicturesCardsPraisesAndComments) 
     const Case cases[] = {
         {1, t + u + a + 5 + 52},
         {2, textOf("一张") + 105 + u + a + 5 + 52},
-        {3, textOf("五张") + 75 + 80 + u + a + 5 + 52},  // two lines of pictures
+        {3, textOf("五张") + 75 + u + a + 5 + 52},  // one line of pictures, however many
         {4, a + 5 + 150},
         {5, a + 5 + 150},
         {6, a + 5 + 150},
@@ -277,15 +285,12 @@ TEST_F(FriendCircleScreen, RowHeightsFollowTextPicturesCardsPraisesAndComments) 
         return n;
     };
     EXPECT_EQ(pictures(*withFive), 5);
-    // Three a line, all on the screen: the fourth starts the second line.
+    // All on one line, 80 apart: the fourth starts at x 297.5.
     for (const auto& v : withFive->contentView()->subviews())
         for (const auto& w : v->subviews())
             if (std::dynamic_pointer_cast<ImageView>(w) && !w->gestureRecognizers().empty()) {
-                EXPECT_LE(w->frame().maxX(), 320) << w->tag();
-                if (w->tag() == 3) {
-                    EXPECT_EQ(w->frame().origin.x, 57.5);
-                    EXPECT_EQ(w->frame().origin.y, textOf("五张") + 53 + 80);
-                }
+                EXPECT_EQ(w->frame().origin.x, 57.5 + 80.0 * static_cast<double>(w->tag())) << w->tag();
+                EXPECT_EQ(w->frame().origin.y, textOf("五张") + 53) << w->tag();
             }
     table.reloadData();
     driver->settle();

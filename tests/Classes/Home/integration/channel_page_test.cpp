@@ -3,6 +3,7 @@
 // pull-up, type tap) appends or replaces and which section code it sends;
 // that every failing request ends the loading; and that an answer for a
 // channel or type no longer shown is dropped.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,92 @@ TEST_F(ChannelPage, ADrawerPickReloadsOnlyAnotherChannelAndResetsTheTab) {
     EXPECT_EQ(page->header()->channelId, "12");
     EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 101);
     EXPECT_FALSE(overlayShown());
+}
+
+// A channel picked in the drawer by a finger whose banners (and header) fail:
+// the page never shows the old channel's name, banners, counters or sign-in
+// over the new channel's rows.
+TEST_F(ChannelPage, APickedChannelWhoseRequestsFailShowsNothingOfTheChannelLeft) {
+    storeChoice("GOODS", "11", "闲置");
+    logInStored("10001", "T1");
+    const Value channels = channelList({channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")});
+    server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channels));
+    Value goods = channelHeader("GOODS", "11", "true");
+    goods.set("donationNum", "1286");
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(goods));
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("1", "20241101000000000")})));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV", "SHA"})));
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    ASSERT_TRUE(app->driver->showsText("闲置"));
+    ASSERT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 161);
+
+    struct Case {
+        const char* name;
+        bool headerFails;
+        const char* pick;   // the row the finger taps in the drawer
+        const char* code;
+        const char* id;
+        const char* rowId;
+    };
+    const Case cases[] = {
+        {"banners fail", false, "图书", "BOOK", "12", "B1"},
+        {"header and banners fail", true, "闲置", "GOODS", "11", "G1"},
+    };
+    std::size_t loads = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.headerFails) {
+            server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+        } else {
+            server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader(c.code, c.id)));
+        }
+        server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow(c.rowId, "20241101000000000")})));
+        server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道")).ok());
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(waitFor([&] { return app->driver->findByText(c.pick) != nullptr; }));
+        ASSERT_TRUE(app->driver->tap(c.pick).ok());
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, ++loads));
+        waitForRequests(ApiType::ChannelHeader, loads);
+        waitForRequests(ApiType::ChannelShares, loads);
+        app->driver->settle();
+        EXPECT_EQ(shownIds(), std::vector<std::string>{c.rowId});
+        EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 101) << "no banners of the channel left";
+        EXPECT_FALSE(page->bannerPanelView);
+        EXPECT_TRUE(app->driver->showsText(c.pick)) << "the panel names the channel shown";
+        EXPECT_FALSE(app->driver->showsText("已签到")) << "no sign-in state of the channel left";
+        EXPECT_FALSE(app->driver->showsText("分享: 1286  热度: 20  实时活跃度: 30"));
+        if (c.headerFails) {
+            EXPECT_FALSE(page->header());
+            EXPECT_FALSE(page->_signBtn->isEnabled()) << "nothing to sign in to without a header";
+        } else {
+            EXPECT_TRUE(app->driver->showsText("分享: 10  热度: 20  实时活跃度: 30"));
+            EXPECT_TRUE(page->_signBtn->isEnabled());
+        }
+        EXPECT_FALSE(overlayShown());
+        app->driver->screenshot(outputDirectory() + "/home-channel-switch-" + c.code + ".png");
+    }
+}
+
+TEST_F(ChannelPage, AFirstLoadWhoseBannersFailShowsThePanelAndCanBePulledAgain) {
+    storeChoice("GOODS", "11", "闲置");
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("1", "20241101000000000")})));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::drop());
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    waitForRequests(ApiType::ChannelHeader, 1);
+    app->driver->settle();
+    EXPECT_TRUE(app->driver->showsText("分享: 10  热度: 20  实时活跃度: 30")) << "the panel without banners";
+    EXPECT_FALSE(overlayShown());
+    answerChannel("GOODS", "11", {shareRow("2", "20241101000000000")});
+    ASSERT_FALSE(std::isnan(pullDown(*page->_tableView, 80)));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
+    waitForRequests(ApiType::ChannelShares, 2);
+    EXPECT_EQ(shownIds(), std::vector<std::string>{"2"});
+    EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 161) << "the banners come with the retry";
 }
 
 TEST_F(ChannelPage, EveryFailingRequestEndsTheLoadingAndKeepsWhatShows) {

@@ -313,6 +313,38 @@ TEST_F(GuestSidePages, TheGridShowsTheChannelsThenDiscoveryAndAboutUs) {
     EXPECT_FALSE(std::dynamic_pointer_cast<OurInfoPlateViewController>(top())) << "a cancelled login opens nothing";
 }
 
+TEST_F(SidePages, AGridTileOpensThatChannelAndLeavesTheMembersOwn) {
+    server->answerOnce(ApiType::ChannelList,
+                       ScriptedAnswer::envelope(channelList({channelElement("GOODS", "11", "闲置"),
+                                                             channelElement("BOOK", "12", "图书")})));
+    server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({})));
+    auto screen = HomePlateViewController::init();
+    push(screen);
+    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("图书") != nullptr; }));
+    const std::size_t headers = server->requestsOfType(ApiType::ChannelHeader).size();
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("B1", "20241101000000000")})));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
+    ASSERT_TRUE(app->driver->tap("图书").ok());
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, headers + 1));
+    waitForRequests(ApiType::ChannelTemplates, 2);
+    auto opened = std::dynamic_pointer_cast<SharePlateViewController>(top());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "BOOK");
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).back().field("channelId"), "12");
+    ASSERT_TRUE(waitFor([&] { return opened->_shareListArray.size() == 1; }));
+    EXPECT_TRUE(app->driver->showsText("图书")) << "the page names the channel it shows";
+    ASSERT_TRUE(ChannelChoice::stored());
+    EXPECT_EQ(ChannelChoice::stored()->channelId, "11") << "the member's own channel stays";
+    EXPECT_EQ(page->loadedChannelId, "11") << "tab 0 still shows it";
+
+    // A pull-down of the opened page asks for its own channel again.
+    settleScrolling(*opened->_tableView);
+    ASSERT_FALSE(std::isnan(pullDown(*opened->_tableView, 80)));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 3));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).back().field("channelId"), "12");
+}
+
 TEST_F(SidePages, AFailedChannelListEndsTheOverlayAndLeavesTheFixedTiles) {
     server->answerOnce(ApiType::ChannelList, ScriptedAnswer::drop());
     auto screen = HomePlateViewController::init();

@@ -4,12 +4,14 @@
 // comments kept as records until a refresh, a reused row refilled, a
 // reported picture; the drawer's success count by freshness; the menu's
 // places and block order; the information item's cuts, praise and address.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Addresses/ItemAddressModel.h"
 #include "Friends/AllBaskExhibitionCell.h"
 #include "Home/AllListsViewControllers.h"
+#include "ItemDetail/SuccessDonationDetailViewController.h"
 #include "Home/DrawerViewController.h"
 #include "Home/HomeMenuView.h"
 #include "Home/InformationHomePageTemplateModel.h"
@@ -21,7 +23,9 @@
 #include "ui/ImageView.h"
 #include "ui/ListDriving.h"
 #include "ui/Image.h"
+#include "ui/MarkupLabel.h"
 #include "ui/Screen.h"
+#include "ui/TextDriving.h"
 
 namespace kv::test {
 namespace {
@@ -47,6 +51,12 @@ class HomeLists : public HomeLoopbackTest {
 };
 
 // --- Legacy lists ---------------------------------------------------------------------------------
+
+// One share of a list answer.
+Value row(const std::string& id, const std::string& updateTm) {
+    return Value::dictionary(
+        {{"donationInfo", Value::dictionary({{"id", id}, {"title", "分享" + id}, {"updateTm", updateTm}})}});
+}
 
 TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
     struct Case {
@@ -80,10 +90,6 @@ TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
 }
 
 TEST_F(HomeLists, WithACityTheSharesPageByTheLastRowsUpdateTime) {
-    auto row = [](const std::string& id, const std::string& updateTm) {
-        return Value::dictionary(
-            {{"donationInfo", Value::dictionary({{"id", id}, {"title", "分享" + id}, {"updateTm", updateTm}})}});
-    };
     server->answerOnce(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::array({row("1", "u1"), row("2", "u2")})));
     // The delayed first load asks for the city's first page too.
     server->answerOnce(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::array({row("1", "u1"), row("2", "u2")})));
@@ -110,6 +116,82 @@ TEST_F(HomeLists, WithACityTheSharesPageByTheLastRowsUpdateTime) {
     ASSERT_TRUE(waitForRequests(ApiType::TagShareListPage, ++asked));
     EXPECT_EQ(shares->dataSource.size(), 3u) << "a failed refresh keeps the rows";
     EXPECT_TRUE(shares->searchEmptyDonationLabel()->isHidden());
+}
+
+// One share handed to two receivers: each hand-over is its own row naming its
+// receiver, with the share's giver and its count of applicants; a finger on a
+// row opens the hand-over.
+TEST_F(HomeLists, TheSuccessfulSharesNameEachReceiver) {
+    auto receiver = [](const char* id, const char* name) {
+        return Value::dictionary({{"applicationUserInfo", Value::dictionary({{"userid", id}, {"true_name", name}})},
+                                  {"reason", "想要"},
+                                  {"createTm", "20241205090000000"}});
+    };
+    const Value page = Value::array({Value::dictionary(
+        {{"donationInfo", Value::dictionary({{"id", "2007"},
+                                             {"title", "宝宝绘本二十本"},
+                                             {"story", "孩子看完了，分给两位小朋友。"},
+                                             {"createTm", "20241207103000000"},
+                                             {"req_counts", "7"},
+                                             {"praiseNum", "12"}})},
+         {"shareUserInfo", Value::dictionary({{"userid", "10009"}, {"true_name", "小林"}})},
+         {"applicationInfos", Value::array({receiver("10003", "王芳"), receiver("10004", "李雷")})}})});
+    server->answer(ApiType::SuccessfulShareList, ScriptedAnswer::envelope(page));
+    auto list = std::make_shared<AllSuccessfulDonationsViewController>();
+    push(list);
+    RunLoop::main().advance(5);
+    ASSERT_TRUE(waitForRequests(ApiType::SuccessfulShareList, 1));
+    ASSERT_TRUE(waitFor([&] { return app->driver->findAllByClass("SuccessfulApplyItemCell").size() == 2; }));
+    app->driver->settle();
+    EXPECT_TRUE(app->driver->showsText("王芳"));
+    EXPECT_TRUE(app->driver->showsText("李雷"));
+    EXPECT_TRUE(app->driver->showsText("7人申请"));
+    EXPECT_FALSE(app->driver->showsText("限人")) << "no share row with an empty limit";
+    app->driver->screenshot(outputDirectory() + "/home-successful-shares.png");
+    ASSERT_TRUE(app->driver->tap("李雷").ok());
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MoreSuccessDonationDetailViewController>(
+        AppDelegate::shared()->navigationController()->topViewController()));
+    popAll();
+}
+
+// A pull the service does not answer keeps the rows, ends the pull and tells
+// the member: the all-shares list with a city and without one.
+TEST_F(HomeLists, AFailedPullOfAllSharesKeepsTheRowsAndSaysSo) {
+    server->answer(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::array({row("1", "u1"), row("2", "u2")})));
+    auto shares = AllDonationsViewController::init();
+    shares->setCityID("310100");
+    push(shares);
+    RunLoop::main().advance(2);
+    ASSERT_TRUE(waitFor([&] { return shares->dataSource.size() == 2; }));
+    server->answer(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    server->answer(ApiType::TagShareList, ScriptedAnswer::drop());
+    struct Case {
+        const char* name;
+        bool withCity;
+        bool up;
+    };
+    const Case cases[] = {{"city, pull-down", true, false}, {"city, pull-up", true, true},
+                          {"all cities, pull-down", false, false}, {"all cities, pull-up", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shares->setCityID(c.withCity ? "310100" : "");
+        const std::size_t rows = shares->dataSource.size();
+        const std::size_t before = server->requestCount();
+        settleScrolling(*shares->tableView());
+        const double pulled = c.up ? pullUp(*shares->tableView(), 80) : pullDown(*shares->tableView(), 80);
+        ASSERT_FALSE(std::isnan(pulled));
+        bool told = false;  // the tip is short: look for it while waiting
+        ASSERT_TRUE(waitFor([&] {
+            told = told || app->driver->showsText("请求数据失败");
+            return told;
+        }));
+        EXPECT_GT(server->requestCount(), before);
+        EXPECT_EQ(shares->dataSource.size(), c.withCity ? rows : HomePageItemController::cachedItems(0).size());
+        settleScrolling(*shares->tableView());
+        EXPECT_FALSE(shares->pullingDelegate()->isReloading()) << "the pull ends";
+        RunLoop::main().advance(3);
+    }
 }
 
 // --- Bask posts -----------------------------------------------------------------------------------
@@ -225,6 +307,80 @@ TEST_F(BaskPosts, ASentCommentShowsUnderItsPostUntilTheRefreshAndARepliedNameIsE
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 2));
     EXPECT_NE(server->requestsOfType(ApiType::PostComment).back().field("content")->find("小林"), std::string::npos);
     EXPECT_TRUE(screen->pendingComments.empty());
+}
+
+TEST_F(BaskPosts, AFailedPullKeepsThePostsAndSaysSo) {
+    auto screen = open(Value::array({baskPost("1", 0), baskPost("2", 0)}));
+    ASSERT_EQ(screen->allBaskExhibitionDArr.size(), 2u);
+    for (bool up : {false, true}) {
+        SCOPED_TRACE(up ? "pull-up" : "pull-down");
+        server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::drop());
+        settleScrolling(*screen->baskDisplayTableView());
+        const double pulled = up ? pullUp(*screen->baskDisplayTableView(), 80) : pullDown(*screen->baskDisplayTableView(), 80);
+        ASSERT_FALSE(std::isnan(pulled));
+        bool told = false;
+        ASSERT_TRUE(waitFor([&] {
+            told = told || app->driver->showsText("请求数据失败");
+            return told;
+        }));
+        EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 2u) << "the posts stay";
+        EXPECT_EQ(screen->allExhibitionDonationsPageNum, 1);
+        RunLoop::main().advance(3);
+    }
+}
+
+// A reply sent by a finger shows, until the refresh, exactly as the service's
+// copy of it shows after the refresh; a second tap on send while the first is
+// out sends nothing.
+TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
+    Value post = baskPost("1", 0);
+    const Value earlier = Value::dictionary({{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}});
+    post.set("comments", Value::dictionary({{"comments", Value::array({earlier})}}));
+    auto screen = open(Value::array({post}));
+    auto lineOf = [&](const std::string& piece) -> std::shared_ptr<MarkupLabel> {
+        for (const auto& view : app->driver->findAll([&](const View& v) {
+                 auto label = dynamic_cast<const MarkupLabel*>(&v);
+                 return label && label->plainText().find(piece) != std::string::npos;
+             })) {
+            return std::static_pointer_cast<MarkupLabel>(view);
+        }
+        return nullptr;
+    };
+    auto repliedTo = lineOf("小林:");
+    ASSERT_TRUE(repliedTo);
+    ASSERT_TRUE(app->driver->tap(*repliedTo).ok());
+    app->driver->settle();
+    ASSERT_TRUE(driving::typeInto(*app->driver, *screen->messageTextView(), "谢谢&好人").ok());
+    app->driver->settle();
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()).after(0.3));
+    auto send = app->driver->findByText("发送");
+    ASSERT_TRUE(send);
+    ASSERT_TRUE(app->driver->tap(*send).ok());
+    (void)app->driver->tap(*send);
+    ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
+    settle(0.5);
+    EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u) << "one comment for two taps";
+    const std::string content = *server->requestsOfType(ApiType::PostComment).at(0).field("content");
+    EXPECT_EQ(content, "回复:<font size=12 color='#86a829'>小林:</font>谢谢&amp;好人");
+    app->driver->settle();
+    auto pending = lineOf("谢谢");
+    ASSERT_TRUE(pending);
+    const std::string shownPending = pending->plainText();
+    EXPECT_NE(shownPending.find("回复:小林:谢谢&好人"), std::string::npos) << shownPending;
+
+    // The refresh brings the service's copy of the same reply.
+    const std::string name = screen->pendingComments.at(0).trueName;
+    post.set("comments", Value::dictionary({{"comments", Value::array({earlier, Value::dictionary({{"userid", "10001"},
+                                                                                                  {"true_name", name},
+                                                                                                  {"content", content}})})}}));
+    server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({post})));
+    screen->refreshData();
+    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+    app->driver->settle();
+    EXPECT_TRUE(screen->pendingComments.empty());
+    auto served = lineOf("谢谢");
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->plainText(), shownPending) << "the same line before and after the refresh";
 }
 
 TEST_F(BaskPosts, AReportedPictureOpensTheFormAndClosesTheViewer) {

@@ -14,6 +14,7 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Home/ChannelPlateListModel.h"
+#include "Home/HomeDonadtionsViewController.h"
 #include "Home/HomePlateModel.h"
 #include "Home/PlateChannelModel.h"
 #include "Home/SharePlateViewController.h"
@@ -121,6 +122,17 @@ class HomeLoopbackTest : public ApiClientFixture {
         return sent;
     }
     bool overlayShown() const { return ProgressOverlay::overlayFor(*page->view()) != nullptr; }
+    // The app on the channel of 闲置, with the tag share home pushed over it
+    // (it asks for its columns as it loads).
+    std::shared_ptr<HomeDonadtionsViewController> pushTagHome() {
+        storeChoice("GOODS", "11", "闲置");
+        showApp();
+        EXPECT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+        auto tagHome = HomeDonadtionsViewController::init();
+        AppDelegate::shared()->navigationController()->pushViewController(tagHome, false);
+        RunLoop::main().advance(1);
+        return tagHome;
+    }
 
     std::shared_ptr<CFactoryClass> factory;
     std::unique_ptr<AppWindow> app;

@@ -2,6 +2,7 @@
 // stored columns and pages, an answer for a tag the member has left, the
 // column editor's taps (the first tile stays, unique numbers, the bar rebuilt
 // only after a change), and the list fetcher's cache answers.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,7 @@ Value sharePage(std::initializer_list<const char*> ids) {
 class TagHome : public HomeLoopbackTest {
   protected:
     void open() {
-        storeChoice("GOODS", "11", "闲置");
-        showApp();
-        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
-        screen = HomeDonadtionsViewController::init();
-        AppDelegate::shared()->navigationController()->pushViewController(screen, false);
-        RunLoop::main().advance(1);
+        screen = pushTagHome();
         waitFor([&] { return !server->requestsOfType(ApiType::ShareTags).empty(); });
         settle(0.3);
         RunLoop::main().advance(1);
@@ -135,7 +131,7 @@ TEST_F(TagHome, EditorTapsMoveTilesButNeverTheFirstAndClosingRebuildsOnlyAfterAC
     EXPECT_EQ(screen->conFrame, 0);
 }
 
-TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndNeverForUnknownTypes) {
+TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndRefusesUnknownTypesAtOnce) {
     auto fetcher = HomePageItemController::init();
     int calls = 0;
     std::size_t lastCount = 99;
@@ -161,13 +157,37 @@ TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndNeverForUnknownTypes) {
     settle(0.3);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(answered, (std::vector<bool>{true, false, true})) << "a failure is told from an empty page";
-    // Unknown types never answer and send nothing.
-    for (long type : {3L, 4L, -1L}) {
-        fetcher->refreshItemsWithDataType(type, count);
-        fetcher->loadMoreItemsWithDataType(type, count);
+    // A call the fetcher cannot serve answers once, at once, with nothing and
+    // no, and sends nothing.
+    const std::size_t requestsBefore = server->requestCount();
+    struct Refused {
+        const char* name;
+        std::function<void(HomePageItemController::ResultBlock)> call;
+    };
+    const Refused refused[] = {
+        {"refresh of theme activities", [&](auto done) { fetcher->refreshItemsWithDataType(3, done); }},
+        {"more theme activities", [&](auto done) { fetcher->loadMoreItemsWithDataType(3, done); }},
+        {"refresh of an unknown type", [&](auto done) { fetcher->refreshItemsWithDataType(4, done); }},
+        {"more of a negative type", [&](auto done) { fetcher->loadMoreItemsWithDataType(-1, done); }},
+        {"first showing of an unknown type", [&](auto done) { fetcher->fetchItemsWhenViewAppearsWithDataType(7, true, done); }},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        int answers = 0;
+        bool ok = true;
+        std::size_t rows = 99;
+        r.call([&](const auto& records, bool answeredOk) {
+            ++answers;
+            ok = answeredOk;
+            rows = records.size();
+        });
+        EXPECT_EQ(answers, 1) << "before the call returns";
+        settle(0.2);
+        EXPECT_EQ(answers, 1) << "and only once";
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(rows, 0u);
     }
-    settle(0.2);
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(server->requestCount(), requestsBefore);
 }
 
 TEST_F(TagHome, ThemeActivitiesComeFromTheServiceOnEveryFirstShowingAndFailureReportsNone) {

@@ -14,12 +14,16 @@
 #include "Support/ComplainViewController.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/USerDefalut.h"
+#include "Foundation/ShareDatabaseManager.h"
+#include "Comments/ItemDetailCommentCell.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Shell/UserModel.h"
+#include "device/DeviceInfo.h"
+#include "device/WeChatKit.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertController.h"
@@ -476,6 +480,27 @@ TEST_F(ClassicDetail, TheShareSheetOffersTheInstalledTargetsInFixedOrder) {
     EXPECT_EQ(form->key, "2001");
 }
 
+// From system version 8 on the share sheet is an alert with a caption over the
+// tiles: "分享给" on the one-piece detail, "分享到" on the multi-piece one.
+TEST_F(ClassicDetail, TheSheetOfANewerSystemCarriesTheScreensCaption) {
+    const std::string version = DeviceInfo::current().systemVersion;
+    DeviceInfo::current().systemVersion = "8.1";
+    WeChatKit::shared()->setWXAppInstalled(true);
+    const auto look = [&](ItemDetailViewController& shown, const std::string& caption) {
+        ASSERT_TRUE(driver->tap(*shown.shareToButton).ok());
+        ASSERT_TRUE(afterClock([&] { return driving::topAlertController() != nullptr; }, 2)) << caption;
+        EXPECT_TRUE(driver->showsText(caption));
+        EXPECT_TRUE(driver->showsText("朋友圈"));
+        shot("classic-share-sheet-" + caption);
+        shown.dismissViewControllerAnimated(false);
+        ASSERT_TRUE(afterClock([&] { return driving::topAlertController() == nullptr; }, 2));
+    };
+    look(*open<DonationDetailViewController>({}), "分享给");
+    navigation->popToRootViewControllerAnimated(false);
+    look(*open<MoreDonationDetailViewController>({}), "分享到");
+    DeviceInfo::current().systemVersion = version;
+}
+
 TEST_F(ClassicDetail, TheCommentBarChangesWithTheKeyboard) {
     auto shown = open({});
     EXPECT_TRUE(shown->sendMessageBtn()->isHidden());
@@ -549,6 +574,47 @@ TEST_F(ClassicDetail, ALongCommentIsCutToWholeCharactersAndARepliesCarriesItsPre
     ASSERT_TRUE(driver->tap(*shown->sendMessageBtn()).ok());
     ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::PostComment).empty(); }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复王芳：[^_^]在的");
+}
+
+// A posted comment counts on the item: its comment number goes up and its
+// local record keeps the new count.
+TEST_F(ClassicDetail, APostedCommentCountsOnTheItemsLocalRecord) {
+    auto shown = open({});
+    ASSERT_TRUE(share().insertIntoDatabase()) << "the share kept in the local cache";
+    const long before = share().commentNum;
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
+    ASSERT_TRUE(typing(*shown));
+    typeAndSend(*shown, "还在吗");
+    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    EXPECT_EQ(share().commentNum, before + 1);
+    const auto rows = ShareDatabaseManager::sharedDBManager()->queryEntity("Item", Value("where local_id = '2001'"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0]["commentCount"].stringValue(), std::to_string(before + 1));
+}
+
+// A reply's typed text may be 200 characters long; its prefix and marker go on top.
+TEST_F(ClassicDetail, AReplyKeepsTwoHundredTypedCharactersBehindItsPrefix) {
+    answerComments(1);
+    auto shown = open({});
+    auto table = shown->activityTableView;
+    const long section = table->numberOfSections() - 1;
+    ASSERT_TRUE(until([&] { return table->numberOfRows(section) == 1; }));
+    auto row = std::dynamic_pointer_cast<ItemDetailCommentCell>(table->cellForRow(IndexPath{section, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->replyCommentButton).ok());
+    ASSERT_TRUE(typing(*shown));
+    ASSERT_TRUE(driving::typeText(itemdetail_test::repeat("好", 201)).ok());
+    driver->settle();
+    EXPECT_EQ(shown->messageTextView()->text(), itemdetail_test::repeat("好", 200));
+    ASSERT_TRUE(driving::topAlert());
+    EXPECT_EQ(driving::topAlert()->message(), "请限制输入字符在200以内");
+    ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, 0).ok());
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(driver->tap(*shown->sendMessageBtn()).ok());
+    ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::PostComment).empty(); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"),
+              "回复阿梅：[^_^]" + itemdetail_test::repeat("好", 200));
 }
 
 TEST_F(ClassicDetail, TheLastCommentScrollsFullyAboveTheBar) {

@@ -62,12 +62,13 @@ class DetailFixture : public comments_test::LoopbackFixture {
         WeiboKit::shared()->setWeiboAppInstalled(false);
         if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
     }
-    // A share detail's first appearance loads twice: both answers land before a test goes on.
-    bool bothLoadsLanded(std::size_t before) {
-        if (!until([&] { return api.requestsOfType(ApiType::ShareDetail).size() >= before + 2; })) return false;
+    // A share detail's opening (its view loading and its first appearance)
+    // sends one load: its answer lands, and no second load follows it.
+    bool oneLoadLanded(std::size_t before) {
+        if (!until([&] { return api.requestsOfType(ApiType::ShareDetail).size() >= before + 1; })) return false;
         RunLoop::main().runUntil([] { return false; }, 0.3);
         driver->settle();
-        return true;
+        return api.requestsOfType(ApiType::ShareDetail).size() == before + 1;
     }
     void shot(const std::string& name) {
         std::filesystem::create_directories(test::outputDirectory() + "/item-detail");

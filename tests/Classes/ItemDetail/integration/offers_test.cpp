@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
+#include "ItemDetail/ApplyingUserListTableCell.h"
+#include "ui/AlertDriving.h"
+#include "ui/TableView.h"
+#include "ui/TextDriving.h"
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
@@ -85,6 +89,47 @@ TEST_F(Offers, AnOrdinaryOfferGoesThroughTheFormAndARefusalIsToldAndGivesTheButt
     EXPECT_FALSE(ProgressOverlay::overlayFor(*form->view()));
     for (const auto& item : form->navigationItem()->rightBarButtonItems()) EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(navigation->topViewController(), form) << "the member stays on the form";
+}
+
+// A letter to an offerer names the offered share as its item ("key", "type"
+// "SHA") and goes out under a dimmed overlay; a tip tells whether it went.
+TEST_F(Offers, ALetterToTheOffererNamesTheShareUnderAnOverlay) {
+    struct Case {
+        ScriptedAnswer answer;
+        const char* tip;
+    };
+    const Case cases[] = {{ScriptedAnswer::envelope(), "站内信已发送"},
+                          {ScriptedAnswer::envelope(Value::dictionary(), 0, "对方设置了拒收站内信"), "站内信发送失败"},
+                          {ScriptedAnswer::drop(), "站内信发送失败"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        api.answer(ApiType::SendLetter, c.answer);
+        const auto before = api.requestsOfType(ApiType::SendLetter).size();
+        screen->tableView()->scrollToRow(IndexPath::forRow(0, 0), TableViewScrollPosition::Middle, false);
+        driver->settle();
+        auto row = std::dynamic_pointer_cast<ApplyingUserListTableCell>(
+            screen->tableView()->cellForRow(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(driver->tap(*row->messageButton).ok());
+        ASSERT_TRUE(afterClock([&] { return driving::topAlert() != nullptr; }, 1));
+        EXPECT_EQ(driving::topAlert()->title(), "关于[旧笔记本电脑]");
+        EXPECT_EQ(driving::topAlert()->message(), "发送给：小周");
+        ASSERT_TRUE(driving::typeInto(*driver, *driving::topAlert()->textFieldAtIndex(0), "电脑还在吗？").ok());
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+        EXPECT_FALSE(ProgressOverlay::allOverlaysFor(*screen->view()).empty()) << "dimmed while it is on its way";
+        ASSERT_TRUE(afterClock([&] { return driver->showsText(c.tip); }, 20));
+        EXPECT_TRUE(afterClock([&] { return ProgressOverlay::allOverlaysFor(*screen->view()).empty(); }, 1))
+            << "the overlay goes with the answer";
+        EXPECT_FALSE(driver->showsText("重新发送"));
+        const auto sent = api.requestsOfType(ApiType::SendLetter);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().field("toUser"), "10005");
+        EXPECT_EQ(sent.back().field("title"), "[旧笔记本电脑]");
+        EXPECT_EQ(sent.back().field("key"), "2101");
+        EXPECT_EQ(sent.back().field("type"), "SHA");
+        afterClock([&] { return !driver->showsText(c.tip) && !driving::topAlert(); }, 4);
+    }
 }
 
 }  // namespace

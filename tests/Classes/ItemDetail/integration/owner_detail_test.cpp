@@ -10,6 +10,8 @@
 #include "Items/DonationModel.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Foundation/USerDefalut.h"
+#include "device/DeviceInfo.h"
+#include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -238,6 +240,22 @@ TEST_F(OwnerShareDetail, AVisitorGoesToTheCardWhateverHisCreditAndSharingRecords
     EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["id"].asString(), "30430");
     EXPECT_EQ(USerDefalut::shareInstance()->shareBeansType().asString(), "REQ");
     withoutSocialApps();
+}
+
+// From system version 8 on its share sheet reads "分享到" (the owner's base reads "分享给").
+TEST_F(OwnerShareDetail, TheSheetOfANewerSystemSharesTo) {
+    const std::string version = DeviceInfo::current().systemVersion;
+    DeviceInfo::current().systemVersion = "8.1";
+    WeChatKit::shared()->setWXAppInstalled(true);
+    auto screen = open("1", "10002");
+    ASSERT_TRUE(driver->tap(*screen->shareToButton).ok());
+    ASSERT_TRUE(afterClock([&] { return driving::topAlertController() != nullptr; }, 2));
+    EXPECT_TRUE(driver->showsText("分享到"));
+    EXPECT_FALSE(driver->showsText("分享给"));
+    screen->dismissViewControllerAnimated(false);
+    ASSERT_TRUE(afterClock([&] { return driving::topAlertController() == nullptr; }, 2));
+    withoutSocialApps();
+    DeviceInfo::current().systemVersion = version;
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The classic item-detail base through the request detail: the request's
-// header from its detail answer, no comment, praise or follow controls for a
-// record that cannot serve them (so nothing waits on them), a failed load
-// that leaves, and the place line's fallbacks.
+// header from its detail answer, its comments in pages of 5 with the comment
+// bar (no praise or follow controls, so nothing waits on them), a comment
+// posted as the request's, a failed load that leaves, and the place line's
+// fallbacks.
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
 #include "Addresses/ItemAddressModel.h"
 #include "ItemDetail/ApplyingDetailViewController.h"
 #include "Items/RequestModel.h"
+#include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -26,6 +29,18 @@ class RequestDetail : public itemdetail_test::DetailFixture {
         push(screen);
         return screen;
     }
+    // A comment page of `shown` comments out of `total`, as the service sends a request's.
+    static ScriptedAnswer commentPage(int total, int shown) {
+        Value comments = Value::array();
+        for (int i = 1; i <= shown; ++i)
+            comments.append(Value::dictionary({{"id", "r" + std::to_string(i)},
+                                               {"content", "棉衣还要吗？第" + std::to_string(i) + "条"},
+                                               {"true_name", "王芳"},
+                                               {"userid", "10004"},
+                                               {"createTm", "20241203150000000"},
+                                               {"_type", "REQ"}}));
+        return ScriptedAnswer::envelope(Value::dictionary({{"commentCount", total}, {"comments", comments}}));
+    }
     static Value answer() {
         return Value::dictionary(
             {{"requestInfo", Value::dictionary({{"id", "7731"},
@@ -38,8 +53,9 @@ class RequestDetail : public itemdetail_test::DetailFixture {
     }
 };
 
-TEST_F(RequestDetail, ShowsTheRequestWithoutControlsItCannotServe) {
+TEST_F(RequestDetail, ShowsTheRequestWithItsCommentsAndTheCommentBar) {
     api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(answer()));
+    api.answer(ApiType::CommentList, commentPage(6, 5));
     auto screen = open();
     ASSERT_TRUE(until([&] { return screen->titleLabel->text() == "求一件<厚>冬衣"; }));
     const auto sent = api.requestsOfType(ApiType::RequestDetail);
@@ -48,11 +64,48 @@ TEST_F(RequestDetail, ShowsTheRequestWithoutControlsItCannotServe) {
     EXPECT_EQ(screen->title(), "求助详情");
     EXPECT_TRUE(driver->showsText("孩子长得快，去年的衣服穿不下了。"));
     EXPECT_TRUE(driver->showsText("杭州市"));
+    // The request's comments, five a page, under the header.
+    ASSERT_TRUE(until([&] { return screen->activityTableView->numberOfRows(0) == 5; }));
+    ASSERT_TRUE(screen->commentLoadingView) << "the comments' own spinner served the page";
+    EXPECT_FALSE(screen->commentLoadingView->isAnimating());
+    const auto pages = api.requestsOfType(ApiType::CommentList);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0].field("type"), "REQ");
+    EXPECT_EQ(pages[0].field("key"), "7731");
+    EXPECT_EQ(pages[0].field("sPage"), "1");
+    EXPECT_EQ(pages[0].field("pageSize"), "5");
+    EXPECT_TRUE(driver->showsText("棉衣还要吗？第1条"));
+    EXPECT_TRUE(driver->showsText("评论:6"));
+    // The comment bar: comment and share; a request is not praised or followed here.
+    EXPECT_FALSE(screen->sendMessageView()->isHidden());
+    EXPECT_FALSE(screen->reviewButton->isHidden());
+    EXPECT_FALSE(screen->shareToButton->isHidden());
     EXPECT_TRUE(screen->praiseButton->isHidden());
     EXPECT_TRUE(screen->payFocuseButton->isHidden());
-    EXPECT_TRUE(screen->sendMessageView()->isHidden()) << "no comment bar for a request";
-    EXPECT_TRUE(api.requestsOfType(ApiType::ShareComments).empty());
     shot("request-detail");
+}
+
+TEST_F(RequestDetail, ACommentGoesOutAsTheRequestsAndTheCommentsLoadAgain) {
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(answer()));
+    api.answer(ApiType::CommentList, commentPage(1, 1));
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->activityTableView->numberOfRows(0) == 1; }));
+    const auto pagesBefore = api.requestsOfType(ApiType::CommentList).size();
+    api.answer(ApiType::CommentList, commentPage(2, 2));
+    ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
+    ASSERT_TRUE(afterClock([&] { return !screen->dismissKeyboardButton->isHidden(); }, 2));
+    typeAndSend(*screen, "我家有一件，可以送你");
+    ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::PostComment).empty(); }));
+    const auto posted = api.requestsOfType(ApiType::PostComment)[0];
+    EXPECT_EQ(posted.field("type"), "REQ");
+    EXPECT_EQ(posted.field("key"), "7731");
+    EXPECT_EQ(posted.field("content"), "我家有一件，可以送你");
+    EXPECT_EQ(posted.field("userId"), "10001");
+    ASSERT_TRUE(until([&] { return screen->activityTableView->numberOfRows(0) == 2; }));
+    EXPECT_GT(api.requestsOfType(ApiType::CommentList).size(), pagesBefore);
+    EXPECT_TRUE(driver->showsText("评论成功"));
 }
 
 TEST_F(RequestDetail, AFailedLoadShowsTheServerAlertAndLeaves) {

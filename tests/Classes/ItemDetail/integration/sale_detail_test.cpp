@@ -51,7 +51,7 @@ class SaleDetail : public itemdetail_test::DetailFixture {
         screen = SellShareVC::initWithItemModel(share);
         push(screen);
         ASSERT_TRUE(until([&] { return screen->isrequestFinist; }));
-        ASSERT_TRUE(bothLoadsLanded(before));
+        ASSERT_TRUE(oneLoadLanded(before));
     }
 
     std::shared_ptr<SellShareVC> screen;
@@ -110,6 +110,28 @@ TEST_F(SaleDetail, PraiseFailsWithAnAlertAndTheOwnerDoesNotOpenHisOwnPage) {
     screen->cheakUserHome();
     driver->settle();
     EXPECT_EQ(navigation->viewControllers().size(), depth);
+}
+
+// A praise starts the heart at the praise button: it rises and fades in 1.2 s
+// of the clock, then goes; the count goes up once the service took it.
+TEST_F(SaleDetail, APraiseRaisesTheHeartFromTheButton) {
+    open({});
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope());
+    const auto hearts = [&] {
+        std::vector<std::shared_ptr<View>> found;
+        for (const auto& part : screen->view()->subviews())
+            if (part->accessibilityLabel() == "haveSupport") found.push_back(part);
+        return found;
+    };
+    ASSERT_TRUE(hearts().empty());
+    ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok());
+    const auto shown = hearts();
+    ASSERT_EQ(shown.size(), 1u);
+    const Rect button = screen->praiseButton()->convertRectTo(screen->praiseButton()->bounds(), screen->view().get());
+    EXPECT_NEAR(shown[0]->center().x, button.midX(), 1);
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::Praise).size() == 1; }));
+    ASSERT_TRUE(afterClock([&] { return hearts().empty(); }, 2)) << "gone after its rise";
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
 }
 
 }  // namespace

@@ -482,5 +482,41 @@ TEST_F(ShareApplicants, TheLetterCardSendsTitleAndTextAndTellsTheOutcome) {
     EXPECT_FALSE(sent[0].field("key")) << "a letter without an item";
 }
 
+// A row's letter names the share as its item ("key", "type" "SHA"); a tip
+// tells whether it went, and a failure offers nothing more.
+TEST_F(ShareApplicants, ARowsLetterNamesTheShareAndTheTipTellsWhetherItWent) {
+    api.answer(ApiType::Applicants, page({4001}));
+    open(share("1", "0"));
+    struct Case {
+        ScriptedAnswer answer;
+        const char* tip;
+    };
+    const Case cases[] = {{ScriptedAnswer::envelope(), "站内信已发送"},
+                          {ScriptedAnswer::envelope(Value::dictionary(), 0, "对方设置了拒收站内信"), "站内信发送失败"},
+                          {ScriptedAnswer::drop(), "站内信发送失败"},
+                          {ScriptedAnswer::truncatedJson(), "站内信发送失败"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        api.answer(ApiType::SendLetter, c.answer);
+        const auto before = api.requestsOfType(ApiType::SendLetter).size();
+        ASSERT_TRUE(driver->tap(*cell(0)->messageButton).ok());
+        ASSERT_TRUE(afterClock([&] { return driving::topAlert() != nullptr; }, 1));
+        EXPECT_EQ(driving::topAlert()->title(), "关于[九成新儿童自行车]");
+        ASSERT_TRUE(driving::typeInto(*driver, *driving::topAlert()->textFieldAtIndex(0), "周末方便来取吗？").ok());
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+        ASSERT_TRUE(afterClock([&] { return driver->showsText(c.tip); }, 20));
+        EXPECT_FALSE(driver->showsText("重新发送"));
+        const auto sent = api.requestsOfType(ApiType::SendLetter);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().field("toUser"), "u4001");
+        EXPECT_EQ(sent.back().field("title"), "[九成新儿童自行车]");
+        EXPECT_EQ(sent.back().field("content"), "周末方便来取吗？");
+        EXPECT_EQ(sent.back().field("key"), "2001");
+        EXPECT_EQ(sent.back().field("type"), "SHA");
+        afterClock([&] { return !driver->showsText(c.tip) && !driving::topAlert(); }, 4);
+    }
+}
+
 }  // namespace
 }  // namespace kv

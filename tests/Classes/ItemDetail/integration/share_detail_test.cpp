@@ -8,6 +8,7 @@
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ShareDate.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/SellShareVC.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Rewards/AuctionSupplyUserListViewController.h"
@@ -48,7 +49,7 @@ class ShareDetail : public itemdetail_test::DetailFixture {
         if (auction) screen->setShareDetailType(BaseCommentViewController::kAuctionDetailType);
         push(screen);
         ASSERT_TRUE(until([&] { return screen->isrequestFinist; }));
-        ASSERT_TRUE(bothLoadsLanded(loadsBefore));
+        ASSERT_TRUE(oneLoadLanded(loadsBefore));
     }
     std::size_t loadsBefore = 0;
     DonationModel& share() { return static_cast<DonationModel&>(*screen->baseComentModel); }
@@ -79,22 +80,30 @@ TEST_F(ShareDetail, AFailedLoadShowsTheServerAlertAndLeaves) {
         {"no connection", ScriptedAnswer::drop()},
         {"unparsable", ScriptedAnswer::truncatedJson()},
     };
-    for (const auto& [name, answer] : failures) {
+    // The live detail and the sale detail load alike.
+    const std::pair<const char*, std::function<std::shared_ptr<BaseCommentViewController>(std::shared_ptr<DonationModel>)>>
+        screens[] = {{"live", [](auto share) { return moreShareDetailViewController::initWithItemModel(share); }},
+                     {"sale", [](auto share) { return SellShareVC::initWithItemModel(share); }}};
+    for (const auto& [kind, make] : screens)
+    for (const auto& [failure, answer] : failures) {
+        const std::string name = std::string(kind) + ", " + failure;
         api.answer(ApiType::ShareDetail, answer);
+        const auto before = api.requestsOfType(ApiType::ShareDetail).size();
         auto share = DonationModel::init();
         share->itemLocalID = "2001";
-        auto shown = moreShareDetailViewController::initWithItemModel(share);
+        auto shown = make(share);
         push(shown);
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; })) << name;
         EXPECT_EQ(driving::topAlert()->title(), "服务器异常") << name;
-        EXPECT_TRUE(shown->applicantsButton()->isHidden()) << name << ": nothing of a share shows";
-        // The first appearance loads the share twice, so the alert may come twice.
-        for (int i = 0; i < 20 && driving::topAlert(); ++i) {
-            afterClock([&] { return false; }, 0.3);
-            if (driver->showsText("服务器异常")) (void)driver->tap("好");
-        }
-        EXPECT_FALSE(driving::topAlert()) << name;
+        EXPECT_FALSE(shown->isrequestFinist) << name << ": nothing of a share shows";
+        EXPECT_EQ(api.requestsOfType(ApiType::ShareDetail).size(), before + 1) << name << ": one load";
+        // One failure, one alert: after its "好" the screen leaves and nothing stays over the next one.
+        ASSERT_TRUE(driver->tap("好").ok()) << name;
         ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == home; })) << name;
+        afterClock([&] { return false; }, 1);
+        EXPECT_FALSE(driving::topAlert()) << name << ": a second alert stays over the next screen";
+        EXPECT_FALSE(driver->showsText("服务器异常")) << name;
+        EXPECT_EQ(api.requestsOfType(ApiType::ShareDetail).size(), before + 1) << name;
     }
 }
 

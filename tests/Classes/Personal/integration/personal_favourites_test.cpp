@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ShareDatabaseManager.h"
@@ -17,6 +18,8 @@
 #include "Wishes/WishTableListModel.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
+#include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 
@@ -90,6 +93,29 @@ TEST_F(Favourites, EachEntryBecomesTheRecordOfItsKindInTheAnswersOrder) {
     const auto first = server->requestsOfType(ApiType::CollectedChannelShares).front();
     EXPECT_FALSE(first.field("minTm"));
     EXPECT_EQ(first.field("pageSize"), std::string("20"));
+}
+
+TEST_F(Favourites, ADiscoveryRowHoldsAllItDrawsAndTheNextRowStartsBelow) {
+    auto screen = open();
+    auto& table = *screen->tableView();
+    auto cell = scrollTableToRow(table, IndexPath::forRow(1, 0), TableViewScrollPosition::Top);
+    ASSERT_TRUE(std::dynamic_pointer_cast<DiscoveryTableViewCell>(cell));
+    driver->settle();
+    // Every text the row shows lies inside the row.
+    double lowest = 0;
+    std::function<void(const View&)> walk = [&](const View& view) {
+        for (const auto& sub : view.subviews()) {
+            if (sub->isHidden()) continue;
+            if (auto label = std::dynamic_pointer_cast<Label>(sub); label && !label->text().empty())
+                lowest = std::max(lowest, label->convertRectTo(label->bounds(), cell.get()).maxY());
+            walk(*sub);
+        }
+    };
+    walk(*cell);
+    EXPECT_GT(lowest, 0);
+    EXPECT_LE(lowest, table.rectForRow(IndexPath::forRow(1, 0)).height())
+        << "the counts sit inside the row, not on the next one";
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/personal-favourites.png").ok());
 }
 
 TEST_F(Favourites, PagesFollowTheLastCollectTimeAndAPullDownReplaces) {

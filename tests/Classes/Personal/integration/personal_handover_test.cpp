@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/RootViewController.h"
+#include "Foundation/CFileOperate.h"
 #include "Foundation/ApiTypes.h"
 #include "Personal/WaitSendViewController.h"
 #include "Personal/myShareAndRelatedControllerViewController.h"
@@ -17,11 +19,15 @@
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
+#include "ui/ListDriving.h"
+#include "ui/TextDriving.h"
 #include "ui/Toast.h"
+#include "Support/AboutUsDetailViewController.h"
 
 namespace kv {
 namespace {
@@ -277,6 +283,9 @@ class HandOverPages : public HandOver {
         }));
         return screen;
     }
+    void screenshot(const std::string& name) {
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/personal-" + name + ".png").ok());
+    }
     std::vector<std::string> queried() const {
         std::vector<std::string> types;
         for (const auto& request : server->requestsOfType(ApiType::HandOverList))
@@ -322,6 +331,273 @@ TEST_F(HandOverPages, TheNoticeDotsFollowTheCounts) {
     screen->selectPage(1, false);
     screen->pageCameToRest();
     EXPECT_TRUE(screen->_MineImageViewIcon->isHidden());
+}
+
+// The hand-over rows of "待发货" and "待收货", touched as a member touches them.
+class HandOverRows : public HandOverPages {
+  protected:
+    void SetUp() override {
+        HandOverPages::SetUp();
+        server->answer(ApiType::HandOverList, ScriptedAnswer::envelope(handOverRows()));
+        server->answer(ApiType::ConfirmHandOver, ScriptedAnswer::envelope());
+    }
+    // Opens the page kind and, for the right page, swipes to it as a finger does.
+    std::shared_ptr<myShareAndRelatedControllerViewController> openPage(int type, bool right) {
+        auto screen = open(type);
+        if (right) {
+            EXPECT_EQ(swipePage(*screen->ContentScrollView, +1), 1);
+            EXPECT_TRUE(waitFor([&] {
+                driver->settle();
+                return screen->_wishDataArr.size() == 2;
+            }));
+        } else {
+            EXPECT_TRUE(waitFor([&] {
+                driver->settle();
+                return screen->_sendDataArr.size() == 2;
+            }));
+        }
+        driver->settle();
+        return screen;
+    }
+    static std::shared_ptr<WaitForSendDonationCellTableViewCell> row(myShareAndRelatedControllerViewController& screen,
+                                                                     bool right, long index) {
+        auto& table = right ? *screen._relativeMineTableView : *screen._mineTableView;
+        return std::dynamic_pointer_cast<WaitForSendDonationCellTableViewCell>(
+            scrollTableToRow(table, IndexPath::forRow(index, 0), TableViewScrollPosition::Top));
+    }
+    // Taps the row's button, answers "是" and waits for the confirmation's tip.
+    void confirm(WaitForSendDonationCellTableViewCell& cell, myShareAndRelatedControllerViewController& screen,
+                 std::size_t sent) {
+        ASSERT_TRUE(driver->tap(*cell.ConfimButton).ok());
+        ASSERT_TRUE(waitFor([&] { return driving::topAlert() != nullptr; }));
+        driver->settle();
+        EXPECT_EQ(driving::topAlert()->title(), "请确认您的运单信息是否正确!");
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
+        ASSERT_TRUE(waitFor([&] {
+            driver->settle();
+            return requests(ApiType::ConfirmHandOver) == sent && !Toast::toastsOn(*screen.view()).empty();
+        }));
+    }
+};
+
+TEST_F(HandOverRows, WishRowsHaveNoWaybillAndConfirmAtOnce) {
+    struct Case {
+        const char* name;
+        int viewType;
+        const char* type;
+        const char* button;
+        const char* tip;
+    };
+    const Case cases[] = {{"a wish helped, to ship", 1, kSendToWish, "确认发货", "确认发货成功"},
+                          {"an own wish helped, to receive", 2, kWishReceive, "确认收货", "确认收货成功"}};
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = openPage(c.viewType, true);
+        auto cell = row(*screen, true, 0);
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(driver->isVisible(*cell->waybillTextField)) << "a wish has no waybill";
+        EXPECT_FALSE(driver->showsText("扫码"));
+        EXPECT_TRUE(cell->ConfimButton->isEnabled()) << "the row without a waybill still confirms";
+        EXPECT_EQ(cell->ConfimButton->titleForState(ControlState::Normal), std::string(c.button));
+        confirm(*cell, *screen, ++sent);
+        const auto request = server->requestsOfType(ApiType::ConfirmHandOver).back();
+        EXPECT_EQ(request.field("type"), std::string(c.type));
+        EXPECT_EQ(request.field("id"), std::string("9011"));
+        EXPECT_FALSE(request.field("waybill").has_value());
+        EXPECT_TRUE(driver->showsText(c.tip));
+        EXPECT_EQ(navigation->topViewController(), screen) << "the tap confirmed, it did not open the wish";
+        if (c.viewType == 2) {
+            ASSERT_NO_FATAL_FAILURE(screenshot("handover-wishes-to-receive"));
+        }
+        RunLoop::main().advance(3);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+TEST_F(HandOverRows, AReceiveRowWaitsForTheSendersWaybillAndNamesNoApplicant) {
+    auto screen = openPage(2, false);
+    auto waiting = row(*screen, false, 0);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->waybillTextField->placeholder(), "暂未发货,与分享人沟通一下");
+    EXPECT_FALSE(waiting->waybillTextField->isEnabled());
+    EXPECT_FALSE(waiting->ConfimButton->isEnabled());
+    EXPECT_EQ(waiting->ConfimButton->titleForState(ControlState::Normal), std::string("确认收货"));
+    EXPECT_FALSE(driver->showsText("扫码"));
+    EXPECT_FALSE(driver->showsText("申请者:  王芳"));
+    EXPECT_TRUE(driver->showsText("王芳"));
+    ASSERT_NO_FATAL_FAILURE(screenshot("handover-to-receive"));
+
+    auto shipped = row(*screen, false, 1);
+    EXPECT_EQ(shipped->waybillTextField->text(), "368512794023");
+    EXPECT_TRUE(shipped->ConfimButton->isEnabled());
+    confirm(*shipped, *screen, 1);
+    const auto request = server->requestsOfType(ApiType::ConfirmHandOver).back();
+    EXPECT_EQ(request.field("type"), std::string("APPRECEIVE"));
+    EXPECT_EQ(request.field("id"), std::string("9019"));
+    EXPECT_EQ(request.field("waybill"), std::string("368512794023"));
+    EXPECT_TRUE(driver->showsText("确认收货成功"));
+}
+
+TEST_F(HandOverRows, ATypedWaybillEnablesShippingOnlyAtTwelveDigitsAndStaysWithItsRow) {
+    auto screen = openPage(1, false);
+    auto cell = row(*screen, false, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->waybillTextField->placeholder(), "输入12位运单号");
+    EXPECT_FALSE(cell->ConfimButton->isEnabled());
+    const auto record = screen->_sendDataArr[0];
+    // Eleven digits: left, the button stays off and the row keeps nothing.
+    ASSERT_TRUE(driving::typeInto(*driver, *cell->waybillTextField, "36851279402").ok());
+    driver->settle();
+    // A tap beside the field puts the keyboard away.
+    ASSERT_TRUE(driver->tapAt({160, 100}).ok());
+    driver->settle();
+    EXPECT_FALSE(cell->ConfimButton->isEnabled());
+    EXPECT_EQ(record->wayBill, "");
+    // Twelve digits: the button comes on and the row keeps the number.
+    ASSERT_TRUE(driving::typeInto(*driver, *cell->waybillTextField, "").ok());
+    ASSERT_TRUE(driving::clearText().ok());
+    ASSERT_TRUE(driving::typeText("368512794023").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tapAt({160, 100}).ok());
+    driver->settle();
+    EXPECT_TRUE(cell->ConfimButton->isEnabled());
+    EXPECT_EQ(record->wayBill, "368512794023");
+    confirm(*cell, *screen, 1);
+    const auto request = server->requestsOfType(ApiType::ConfirmHandOver).back();
+    EXPECT_EQ(request.field("type"), std::string("SENDTOAPP"));
+    EXPECT_EQ(request.field("waybill"), std::string("368512794023"));
+}
+
+TEST_F(HandOverRows, AFailedConfirmationSaysSoAndOnlyOneIsSentAtATime) {
+    server->answer(ApiType::ConfirmHandOver, ScriptedAnswer::envelope(Value::dictionary(), 4, "失败").after(1));
+    auto screen = openPage(2, true);
+    auto cell = row(*screen, true, 0);
+    ASSERT_TRUE(driver->tap(*cell->ConfimButton).ok());
+    ASSERT_TRUE(waitFor([&] { return driving::topAlert() != nullptr; }));
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
+    ASSERT_TRUE(waitFor([&] { return requests(ApiType::ConfirmHandOver) == 1; }));
+    // The member taps again before the answer: the second "是" sends nothing.
+    ASSERT_TRUE(driver->tap(*cell->ConfimButton).ok());
+    ASSERT_TRUE(waitFor([&] { return driving::topAlert() != nullptr; }));
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return !Toast::toastsOn(*screen->view()).empty();
+    }));
+    EXPECT_TRUE(driver->showsText("收货失败，请重新再试"));
+    EXPECT_EQ(requests(ApiType::ConfirmHandOver), 1U);
+}
+
+// The notices pages: the rows as a member reads them, the letter to the
+// author, a feedback notice, and failures that keep what is shown.
+class NoticeRows : public HandOverPages {
+  protected:
+    static Value notices() {
+        return parse(R"({"atMeNum":"1","relatedNum":"0","replies":[
+          {"content":"谢谢你的绘本[face101]","replyType":"FB","keyWord":"7001","createTm":"20240301093000000",
+           "userInfo":{"userid":"10004","true_name":"小周","usr_img":""},
+           "shareInfo":{"title":"儿童绘本一套","sectionName":"书籍"}},
+          {"content":"我自己的留言","replyType":"SHA","keyWord":"2002","createTm":"20240228093000000",
+           "userInfo":{"userid":"10001","true_name":"小林"},"shareInfo":{"title":"旧款手机"}}]})");
+    }
+};
+
+TEST_F(NoticeRows, ARowShowsTheAuthorTheDateAndALetterButtonForOthersOnly) {
+    server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(notices()));
+    server->answer(ApiType::SendLetter, ScriptedAnswer::envelope());
+    auto screen = open(0);
+    ASSERT_TRUE(waitFor([&] { return screen->_NetMineDataArr.size() == 2; }));
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("小周"));
+    EXPECT_TRUE(driver->showsText("2024-03-01"));
+    auto first = std::dynamic_pointer_cast<RelativeTableViewCell>(
+        scrollTableToRow(*screen->_mineTableView, IndexPath::forRow(0, 0), TableViewScrollPosition::Top));
+    auto own = std::dynamic_pointer_cast<RelativeTableViewCell>(
+        scrollTableToRow(*screen->_mineTableView, IndexPath::forRow(1, 0), TableViewScrollPosition::Top));
+    ASSERT_TRUE(first && own);
+    EXPECT_TRUE(driver->isVisible(*first->headImageView));
+    EXPECT_FALSE(first->PersonLetterBtn->isHidden());
+    EXPECT_TRUE(own->PersonLetterBtn->isHidden()) << "no letter to oneself";
+    ASSERT_NO_FATAL_FAILURE(screenshot("notices-at-me"));
+
+    ASSERT_TRUE(driver->tap(*first->PersonLetterBtn).ok());
+    ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
+    driver->settle();
+    EXPECT_EQ(driving::topAlert()->message(), "发送给：小周");
+    ASSERT_TRUE(driving::typeInto(*driver, *driving::topAlert()->textFieldAtIndex(0), "不客气").ok());
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return driver->showsText("站内信已发送");
+    }));
+    const auto letter = server->requestsOfType(ApiType::SendLetter).back();
+    EXPECT_EQ(letter.field("toUser"), std::string("10004"));
+    EXPECT_EQ(letter.field("title"), std::string("(无标题)"));
+    EXPECT_EQ(letter.field("content"), std::string("不客气"));
+}
+
+TEST_F(NoticeRows, AFeedbackNoticeOpensTheFeedbackDetail) {
+    server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(notices()));
+    auto screen = open(0);
+    ASSERT_TRUE(waitFor([&] { return screen->_NetMineDataArr.size() == 2; }));
+    driver->settle();
+    ASSERT_TRUE(driver->tap("小周").ok());
+    driver->settle();
+    auto detail = std::dynamic_pointer_cast<AboutUsDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(screen->_NetMineDataArr[0]->isRead);
+}
+
+TEST_F(NoticeRows, OpeningANoticeMarksItsRowReadAndTheFileKeepsTheNewestTwenty) {
+    Value stored = Value::array();
+    for (int i = 0; i < 20; ++i) stored.append(Value("old" + std::to_string(i)));
+    CFileOperate().saveArrayToFile(stored, Value(kAtMeReadFile));
+    server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(notices()));
+    auto screen = open(0);
+    ASSERT_TRUE(waitFor([&] { return screen->_NetMineDataArr.size() == 2; }));
+    driver->settle();
+    auto row = [&] {
+        return std::dynamic_pointer_cast<RelativeTableViewCell>(
+            scrollTableToRow(*screen->_mineTableView, IndexPath::forRow(0, 0), TableViewScrollPosition::Top));
+    };
+    ASSERT_TRUE(row());
+    EXPECT_TRUE(driver->isVisible(*row()->unReadLaber)) << "not opened yet";
+    ASSERT_TRUE(driver->tap("小周").ok());
+    driver->settle();
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    EXPECT_FALSE(driver->isVisible(*row()->unReadLaber)) << "opened: read";
+    const Value kept = CFileOperate().getArrayFromFile(Value(kAtMeReadFile));
+    ASSERT_EQ(kept.asArray().size(), 20U);
+    EXPECT_EQ(kept.asArray().front().stringValue(), "old1") << "the oldest key made room";
+    EXPECT_EQ(kept.asArray().back().stringValue(), "7001");
+}
+
+TEST_F(NoticeRows, FailedPagesKeepTheRowsAndAFailedClearSaysSo) {
+    server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(notices()));
+    auto screen = open(0);
+    ASSERT_TRUE(waitFor([&] { return screen->_NetMineDataArr.size() == 2; }));
+    driver->settle();
+    server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(Value::dictionary(), 5, "服务器维护中"));
+    pullDown(*screen->_mineTableView, 80);
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return requests(ApiType::NoticeList) == 2 && !screen->minePullingDelegate->isReloading();
+    }));
+    EXPECT_EQ(screen->_NetMineDataArr.size(), 2U) << "a failed pull keeps the notices";
+    EXPECT_TRUE(driver->showsText("小周"));
+
+    server->answer(ApiType::ClearNotices, ScriptedAnswer::envelope(Value::dictionary(), 5, "失败"));
+    ASSERT_TRUE(driver->tap("一键清除").ok());
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return driver->showsText("清除失败");
+    }));
+    EXPECT_EQ(requests(ApiType::ClearNotices), 1U);
 }
 
 }  // namespace

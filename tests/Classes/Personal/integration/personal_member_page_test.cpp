@@ -19,6 +19,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
@@ -135,6 +136,85 @@ TEST_F(MemberPage, FriendshipIsAskedAndARefusalIsShown) {
     ASSERT_TRUE(waitFor([] { return !NetController::shownAlerts().empty(); }));
     EXPECT_EQ(NetController::shownAlerts().back().message, "对方已拒绝");
     EXPECT_FALSE(page->userModel->isFriend);
+}
+
+TEST_F(MemberPage, AFriendshipEndsOnlyAfterTheMemberConfirmsAndTheServiceTookIt) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(true)));
+    auto page = open("10002");
+    EXPECT_FALSE(driver->showsText("删除好友")) << "below the fold until the member scrolls";
+    // Two strokes up, above the bottom bar.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(dragScrollView(*page->totalScrollView, {0, -250}, {0, 0}));
+        driver->settle();
+    }
+    const auto unfriend = driver->findByText("删除好友");
+    ASSERT_TRUE(unfriend);
+    EXPECT_TRUE(driver->showsText("发送站内信"));
+
+    // "取消" keeps the friend.
+    ASSERT_TRUE(driver->tap("删除好友").ok());
+    ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
+    driver->settle();
+    EXPECT_EQ(driving::topAlert()->title(), "删除好友");
+    EXPECT_EQ(driving::topAlert()->message(), "您确认要删除好友：138000010002");
+    EXPECT_EQ(driving::alertButtonTitles(*driving::topAlert()), (std::vector<std::string>{"取消", "删除"}));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    ASSERT_TRUE(waitFor([&] {
+        driver->advance(0.5);
+        return !driving::topAlert();
+    }));
+    EXPECT_TRUE(server->requestsOfType(ApiType::DeleteFriend).empty());
+
+    // A refusal is shown and the friendship stays.
+    server->answerOnce(ApiType::DeleteFriend, ScriptedAnswer::envelope(Value::dictionary(), 5, "删除失败"));
+    {
+        const Status tapped = driver->tap(*unfriend);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
+    ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "删除").ok());
+    ASSERT_TRUE(waitFor([] { return !NetController::shownAlerts().empty(); }));
+    EXPECT_EQ(NetController::shownAlerts().back().message, "删除失败");
+    EXPECT_TRUE(page->userModel->isFriend);
+    EXPECT_TRUE(page->rightButton->isEnabled());
+    driver->settle();
+    ASSERT_TRUE(waitFor([&] {
+        driver->advance(0.5);
+        return !driving::topAlert();
+    }));
+
+    server->answer(ApiType::DeleteFriend, ScriptedAnswer::envelope());
+    {
+        const Status tapped = driver->tap(*unfriend);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
+    ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "删除").ok());
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return !page->userModel->isFriend;
+    }));
+    const auto sent = server->requestsOfType(ApiType::DeleteFriend).back();
+    EXPECT_EQ(sent.field("friendUserId"), std::string("10002"));
+    EXPECT_EQ(sent.field("userId"), std::string("10001"));
+    EXPECT_FALSE(driver->showsText("删除好友"));
+    EXPECT_EQ(driver->findAllByText("发送消息").size(), 1U) << "only the bar, made once, still offers a chat";
+    EXPECT_EQ(driver->findAllByText("发站内信").size(), 2U) << "the header's button and the bar's";
+    EXPECT_TRUE(page->rightButton->isEnabled());
+}
+
+TEST_F(MemberPage, ASecondTapWhileTheFriendshipRequestIsOutSendsNothing) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
+    server->answer(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送").after(1));
+    auto page = open("10003");
+    ASSERT_TRUE(driver->tap("申请好友").ok());
+    ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::AddFriend).size() == 1; }));
+    ASSERT_TRUE(driver->tap("申请好友").ok());
+    ASSERT_TRUE(waitFor([] { return driving::topAlert() && driving::topAlert()->message() == "好友请求已发送"; }));
+    driver->settle();
+    EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).size(), 1U);
 }
 
 TEST_F(MemberPage, AFriendsChatAddressComesFromTheFriendTable) {

@@ -1,7 +1,8 @@
 // The page after a publication: the confirmation or the forward box the
 // service sent, the channel's trial shares only where the channel asks for
 // them and never after a story, the reward context of a later share, and
-// only the platforms whose apps are installed.
+// only the platforms whose apps are installed; a wish published after a
+// share shows its own confirmation, never the share's forward box.
 #include "Foundation/USerDefalut.h"
 #include "Home/SystemSectionCodeModel.h"
 #include "Items/DonationModel.h"
@@ -10,7 +11,13 @@
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
 #include "foundation/UserDefaults.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Addresses/ItemAddressModel.h"
+#include "ui/ImageView.h"
+#include "Wishes/publishWishAddressVC.h"
+#include "Wishes/publishWishVC.h"
 #include "publishing_fixture.h"
+#include "ui/TextDriving.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -116,6 +123,42 @@ TEST_F(SuccessPageTest, ALaterShareEarnsForThisItemAndOnlyInstalledAppsAreOffere
     WeChatKit::shared()->setWXAppInstalled(false);
     auto none = page(false);
     EXPECT_TRUE(none->shareToThirdView->isHidden()) << "no app: no share area";
+}
+
+TEST_F(SuccessPageTest, AWishAfterAShareShowsItsOwnConfirmationNotTheSharesForwardBox) {
+    // What the last share's publish left: its forward box.
+    UserDefaults::standard()->setObject(
+        Value::dictionary({{"title", "转发赚豆"}, {"content", "转发这条分享，赚分享豆"}, {"img", api.baseUrl() + "bike.png"}}),
+        "forwardInfo");
+    api.answer(ApiType::PublishWish, ScriptedAnswer::envelope(Value::dictionary({{"id", "5100"}, {"state", "0"}})));
+    auto wish = push(publishWishVC::init());
+    ASSERT_TRUE(driving::typeInto(*driver, *wish->publishWishTextView, "想要一个书架").ok());
+    wish->view()->endEditing(true);
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*wish->nextButton()).ok());
+    std::shared_ptr<publishWishAddressVC> step;
+    waitUntil([&] { return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr; });
+    ASSERT_TRUE(step);
+    // The contact form of the addresses fills the record.
+    auto record = step->donationModel;
+    record->owner()->setUserName(std::string("小林"));
+    record->owner()->phone = std::string("13800000000");
+    auto& where = *record->address();
+    where.provinceId = "330000";
+    where.provinceName = "浙江";
+    where.cityId = "330100";
+    where.cityName = "杭州";
+    where.address = "文三路90号";
+    step->getPublicWishData(record);
+    ASSERT_TRUE(driver->tap("确定").ok());
+    std::shared_ptr<shareSuccessDonationVC> page;
+    waitUntil([&] { return (page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController())) != nullptr; });
+    ASSERT_TRUE(page);
+    RunLoop::main().advance(1);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText(publishWishAddressVC::kSuccessText));
+    EXPECT_FALSE(driver->showsText("转发这条分享，赚分享豆"));
+    EXPECT_TRUE(page->returnImageView->isHidden());
 }
 
 }  // namespace

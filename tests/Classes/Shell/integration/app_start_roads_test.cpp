@@ -15,6 +15,8 @@
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ComonWebViewController.h"
+#include "Foundation/ScreenRegistry.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Foundation/USerDefalut.h"
 #include "Foundation/WebSiteAddress.h"
@@ -194,6 +196,78 @@ TEST_F(AppStartRoads, AnOverlayShowsTheLoadingPage) {
     EXPECT_EQ(panel->frame().width(), 320);
     screenshot("start_loading_overlay");
     overlay->hide(false);
+}
+
+// A refused login says why in a short tip, not on the loading page: the tip's
+// dark box over the login screen, which stays in sight and takes the next tap;
+// the tip is gone after a second and a half. A refusal without a text still
+// says something.
+TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
+    const struct {
+        const char* name;
+        ScriptedAnswer answer;
+        const char* tip;
+    } refusals[] = {
+        {"with a text", ScriptedAnswer::envelope(Value::dictionary(), 0, "用户名或密码错误"), "用户名或密码错误"},
+        {"without one", ScriptedAnswer::json(R"({"flg":0})"), "好像有点小问题，要不再试试？"},
+        {"with an empty one", ScriptedAnswer::json(R"({"flg":0,"msg":""})"), "好像有点小问题，要不再试试？"},
+    };
+    openLoginThroughTheGate();
+    fill(loginScreen()->userNameTextField, "13800000000");
+    fill(loginScreen()->userPwdTextField, "secret1");
+    for (const auto& refusal : refusals) {
+        server->answerOnce(ApiType::Login, refusal.answer);
+        loginScreen()->view()->endEditing(true);
+        tap("登录");
+        ASSERT_TRUE(until([&] { return driver->showsText(refusal.tip); })) << refusal.name;
+        auto tip = ProgressOverlay::overlayFor(*app->window);
+        ASSERT_TRUE(tip) << refusal.name;
+        EXPECT_EQ(tip->mode(), ProgressOverlayMode::Text) << refusal.name;
+        EXPECT_FALSE(driver->showsText("   加载中...")) << refusal.name << ": the tip reads as a loading page";
+        EXPECT_TRUE(driver->showsText("忘记密码?") || driver->showsText("登录")) << refusal.name;
+        if (std::string(refusal.name) == "with a text") screenshot("start_refused_login_tip");
+        // The screen under the tip takes a finger meanwhile.
+        tap(loginScreen()->userPwdTextField);
+        EXPECT_TRUE(loginScreen()->userPwdTextField->isFirstResponder()) << refusal.name;
+        RunLoop::main().advance(2.0);  // a second and a half, and the fade
+        driver->settle();
+        EXPECT_FALSE(driver->showsText(refusal.tip)) << refusal.name;
+        EXPECT_FALSE(ProgressOverlay::overlayFor(*app->window)) << refusal.name;
+    }
+}
+
+// The back arrow of the activity release page goes to the lowest screen the
+// release started from (here a member's home page), else to the root.
+TEST_F(AppStartRoads, TheActivityReleasePagesArrowReturnsToWhereTheReleaseStarted) {
+    const struct {
+        const char* name;
+        std::vector<std::string> below;  // pushed above the channel page, bottom first
+        std::size_t back;                // the stack's depth after the arrow
+    } stacks[] = {
+        {"from a member's page", {"OtherUsersHomeVC"}, 2},
+        {"from the lowest of two", {"OtherUsersHomeVC", "OtherUsersHomeVC"}, 2},
+        {"from nowhere known", {}, 1},
+    };
+    auto navigation = tabStack(0);
+    for (const auto& stack : stacks) {
+        for (const auto& name : stack.below) {
+            auto opened = ScreenRegistry::shared().make(
+                name, ScreenArguments({{"userId", "10002"}, {"userName", "13800000002"}, {"nickName", "阿梅"}}));
+            ASSERT_TRUE(opened) << stack.name;
+            navigation->pushViewController(opened->controller, false);
+        }
+        auto release = std::make_shared<ActivitysReleaseToHtmlVC>();
+        navigation->pushViewController(release, false);
+        driver->settle();
+        tap(backButton(*release));
+        ASSERT_TRUE(until([&] { return navigation->viewControllers().size() == stack.back; }))
+            << stack.name << ": " << navigation->viewControllers().size();
+        if (stack.back == 2) {
+            EXPECT_EQ(navigation->topViewController()->className(), "OtherUsersHomeVC") << stack.name;
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 // --- The personal centre leads to the profile screens ---------------------------------------------

@@ -4,6 +4,7 @@
 // loopback server), and the WeChat road's failures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "Shell/thirdLoginMessageVC.h"
 #include "foundation/NotificationCenter.h"
 #include "login_flow_support.h"
+#include "net/HttpOperation.h"
 #include "ui/Button.h"
+#include "ui/TapDriving.h"
 
 namespace kv {
 namespace {
@@ -63,6 +66,39 @@ TEST_F(LoginFlowTest, AWrongPasswordReportsNoAndKeepsTheScreenForTheNextTry) {
     waitForEvents(4);
     EXPECT_EQ(events, (std::vector<std::string>{"NO", "YES", "posted", "closed"}));
     EXPECT_EQ(server->requestsOfType(0).back().field("password"), "wrong1");
+}
+
+// A second tap while the login is out sends nothing; once it failed, the next
+// tap sends again.
+TEST_F(LoginFlowTest, ADoubleTapLogsInOnceAndAFailureFreesTheButton) {
+    const struct {
+        const char* name;
+        std::function<void()> taps;
+    } roads[] = {
+        {"two taps in one turn", [&] { ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *driver->findByText("登录")).ok()); }},
+        // The second tap lands on whatever shows 0.1 s later.
+        {"two taps 0.1 s apart",
+         [&] {
+             tap("登录");
+             RunLoop::main().advance(Driver::kDoubleTapGap);
+             if (auto button = driver->findByText("登录")) (void)driver->tap(*button);
+         }},
+    };
+    presentLogin();
+    typeInto(login->userNameTextField, "xiaoming");
+    typeInto(login->userPwdTextField, "wrong");
+    std::size_t sent = 0;
+    for (const auto& road : roads) {
+        events.clear();
+        // Held long enough that both taps land while the first login is out.
+        server->answerOnce(0, ScriptedAnswer::envelope(Value::dictionary(), 0, "密码错误").after(1.0));
+        road.taps();
+        waitForEvents(1);
+        ASSERT_TRUE(waitFor([] { return HttpOperation::inFlightCount() == 0; })) << road.name;
+        EXPECT_EQ(events, std::vector<std::string>{"NO"}) << road.name;
+        EXPECT_EQ(server->requestsOfType(0).size(), ++sent) << road.name;
+        EXPECT_TRUE(loginShown()) << road.name;
+    }
 }
 
 // --- QQ and Weibo ------------------------------------------------------------------------------

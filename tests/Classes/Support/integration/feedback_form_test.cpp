@@ -37,13 +37,16 @@ TEST_F(FeedbackForms, TheSubmitButtonFollowsTheTextAndTheCounterTheLength) {
     push(form);
     EXPECT_FALSE(form->submitButton->isEnabled());
     EXPECT_EQ(form->reminingInputTextCounter()->text(), "500");
+    EXPECT_TRUE(driver->showsText("500")) << "the counter reads on the text view's corner";
     ASSERT_TRUE(driving::typeInto(*driver, *form->mainTextView, "好").ok());
     EXPECT_TRUE(form->submitButton->isEnabled());
+    EXPECT_TRUE(driver->showsText("499"));
     ASSERT_TRUE(driving::pressBackspace().ok());
     driver->settle();
     EXPECT_FALSE(form->submitButton->isEnabled());
     paste(*form->mainTextView, repeat("字", 500));
     EXPECT_EQ(form->reminingInputTextCounter()->text(), "请限制吐槽长度在500字以内哦");
+    EXPECT_TRUE(driver->showsText("请限制吐槽长度在500字以内哦"));
     paste(*form->mainTextView, repeat("a", 20));
     EXPECT_EQ(utf16Length(form->mainTextView->text()), 500u) << "a Latin keyboard cuts without a message";
     EXPECT_FALSE(driver->showsText("请限制字符在500字以内"));

@@ -4,6 +4,8 @@
 // the member logged in and says why.
 #include "support_screen_support.h"
 
+#include "Foundation/LoadingOverlay.h"
+
 #include "Foundation/SimplifyAlertView.h"
 #include "Personal/MyFocusedItemsViewController.h"
 #include "Shell/AppDelegate.h"
@@ -51,6 +53,23 @@ TEST_F(MorePage, RowsOpenTheirScreens) {
         navigation->popToViewController(more.get(), false);
         driver->settle();
     }
+}
+
+// With the app's loading page the check names itself once: "检测更新" where
+// the page would say "加载中...", not both over each other.
+TEST_F(MorePage, TheUpdateCheckShowsOneLabelWhileItWaits) {
+    installLoadingOverlay();
+    auto more = openMore();
+    server->answerOnce(ApiType::SystemCheck, ScriptedAnswer::envelope(checkAnswer(Bundle::main().shortVersion(), "0")));
+    ASSERT_TRUE(driver->tap("检查更新").ok());
+    std::vector<std::string> texts;
+    for (const auto& shown : driver->visibleTexts())
+        if (shown.text.find("检测更新") != std::string::npos || shown.text.find("加载中") != std::string::npos)
+            texts.push_back(shown.text);
+    shot("more-update-check");
+    uninstallLoadingOverlay();
+    EXPECT_EQ(texts, std::vector<std::string>{"检测更新"});
+    ASSERT_TRUE(until([&] { return !overlayOn(*more->view()); }));
 }
 
 TEST_F(MorePage, TheUpdateCheckTellsItsOutcome) {

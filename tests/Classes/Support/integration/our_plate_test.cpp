@@ -5,6 +5,10 @@
 // input back, and the report of a comment.
 #include "support_screen_support.h"
 
+#include <cmath>
+
+#include "ui/ListDriving.h"
+
 #include "Foundation/CFileOperate.h"
 #include "Foundation/PaomaLabel.h"
 #include "Shell/UserModel.h"
@@ -65,9 +69,16 @@ class OurPlate : public SupportScreenFixture {
         for (const auto& p : plate._feedListArray) out.push_back(p->title);
         return out;
     }
+    // A finger pulls the list down (0) or up past its end (1) and lets go; the
+    // pull views ask the page of the showing tab.
     void pull(OurInfoPlateViewController& plate, int type) {
-        plate.reloadWithPullingType(type);
-        ASSERT_TRUE(until([&] { return !plate.isLoading(); }));
+        const int api = plate._tableIndex == OurInfoPlateViewController::kFeedbackTab ? ApiType::FeedbackList
+                                                                                        : ApiType::GuidePages;
+        const auto before = server->requestsOfType(api).size();
+        const double released = type == 0 ? pullDown(*plate._tableView, 80) : pullUp(*plate._tableView, 80);
+        ASSERT_FALSE(std::isnan(released)) << "the list could be pulled";
+        ASSERT_TRUE(until([&] { return server->requestsOfType(api).size() > before && !plate.isLoading(); }));
+        settleScrolling(*plate._tableView);
         driver->settle();
     }
 };
@@ -112,6 +123,28 @@ TEST_F(OurPlate, TheFirstPageIsKeptOnDiskAndTheCacheModesHoldAcrossARestart) {
     EXPECT_EQ(titles(*plate), (std::vector<std::string>{"刷新后"})) << "the refresh replaced the stored page";
     EXPECT_EQ(server->requestsOfType(ApiType::FeedbackList).size(), 3u);
     EXPECT_EQ(plate->heightForRow(*plate->_tableView, {0, 0}), 0) << "no marquees: the row is there with no height";
+}
+
+// The table and the web page leave 60 points at the bottom; the footer sits at
+// the table's height under a short list and right below a long one.
+TEST_F(OurPlate, ThePullViewsSitAboveAndBelowTheList) {
+    server->answerOnce(ApiType::FeedbackList, ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f1", "反馈")})));
+    auto plate = openPlate();
+    const double tableHeight = plate->_tableView->frame().size.height;
+    EXPECT_DOUBLE_EQ(tableHeight, plate->view()->bounds().size.height - 60);
+    ASSERT_TRUE(plate->_headerView && plate->_footView);
+    EXPECT_DOUBLE_EQ(plate->_headerView->frame().origin.y, -tableHeight);
+    EXPECT_DOUBLE_EQ(plate->_footView->frame().origin.y, tableHeight) << "a short list";
+    Value many = Value::array();
+    for (int i = 0; i < 12; ++i) many.append(feedbackEntry("g" + std::to_string(i), "第" + std::to_string(i) + "条"));
+    server->answerOnce(ApiType::FeedbackList,
+                       ScriptedAnswer::envelope(Value::dictionary({{"feedbacks", many}, {"marquees", Value::array()}})));
+    pull(*plate, 0);
+    ASSERT_EQ(plate->_feedListArray.size(), 12u);
+    const double content = plate->_tableView->contentSize().height;
+    ASSERT_GT(content, 423);
+    EXPECT_DOUBLE_EQ(plate->_footView->frame().origin.y, content) << "right below a long list";
+    EXPECT_DOUBLE_EQ(plate->setFrameAboutFooterView(*plate->_tableView), content + 120);
 }
 
 TEST_F(OurPlate, FailuresEndLoadingAndKeepWhatWasShown) {

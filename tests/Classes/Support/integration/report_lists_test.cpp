@@ -153,6 +153,11 @@ TEST_F(ReportLists, AppealsPageOnSuccessAndOpenTheirDetail) {
     EXPECT_TRUE(driver->showsText("申诉: 1"));
     EXPECT_TRUE(driver->showsText("申诉昵称为"));
     EXPECT_TRUE(driver->showsText("已处理"));
+    // The reason keeps to one line and ends in "…" when it is longer.
+    auto reason = std::dynamic_pointer_cast<Label>(driver->findByText("申诉理由: 账号被误封"));
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->numberOfLines(), 1);
+    EXPECT_EQ(reason->lineBreakMode(), LineBreakMode::TruncateTail);
     shot("appeal-list");
     server->answerOnce(ApiType::AppealList, ScriptedAnswer::drop());
     pull(*list, 1, ApiType::AppealList);

@@ -1,0 +1,152 @@
+// The bars of the tag home family. The shares home's column bar follows the
+// pages a finger swipes: the indicator moves with the pager, the column
+// reached turns green, and the 280-point bar scrolls so the green column
+// stays in view, out to the last of eight columns and back; a pull on a
+// column the service does not answer ends, so it can be pulled again. The
+// container's own category button stays its right bar item through a
+// category pick.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Home/HomeColumns.h"
+#include "Home/HomeDonadtionsViewController.h"
+#include "Home/HomeViewController.h"
+#include "Publishing/ClassificationViewController.h"
+#include "Shell/CustomedNavigationBarViewController.h"
+#include "ui/NavigationItem.h"
+#include "home_support.h"
+#include "ui/Button.h"
+#include "ui/ListDriving.h"
+
+namespace kv::test {
+namespace {
+
+const char* const kColumns[] = {"推荐", "图书", "数码", "家居", "服饰", "母婴", "运动", "宠物"};
+
+class TagBar : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        Value tags = Value::array();
+        for (const char* name : kColumns) {
+            tags.append(HomeColumns::entry(name, tags.empty() ? "unchanged" : "canchange"));
+        }
+        server->answer(ApiType::ShareTags, ScriptedAnswer::envelope(tags));
+        // Every column answers the same page: the bar, not the rows, is under test.
+        server->answer(ApiType::TagShareList, ScriptedAnswer::envelope(Value::array()));
+        screen = pushTagHome();
+        ASSERT_TRUE(waitFor([&] { return screen->bArray.size() == std::size(kColumns); }));
+        settle(0.3);
+    }
+    // The column whose title is green, or -1 when none or several are.
+    long greenColumn() const {
+        long green = -1;
+        for (std::size_t i = 0; i < screen->bArray.size(); ++i) {
+            if (screen->bArray[i]->titleColorForState(ControlState::Normal) != Color::rgb(137, 169, 53)) continue;
+            if (green >= 0) return -1;
+            green = static_cast<long>(i);
+        }
+        return green;
+    }
+    // Whether at least three quarters of the column's button show inside the bar.
+    bool columnInView(long column) const {
+        const double left = screen->topView->contentOffset().x;
+        const Rect frame = screen->bArray.at(static_cast<std::size_t>(column))->frame();
+        const double shown = std::min(frame.maxX(), left + 280) - std::max(frame.minX(), left);
+        return shown >= frame.size.width * 0.75;
+    }
+    std::shared_ptr<HomeDonadtionsViewController> screen;
+};
+
+TEST_F(TagBar, SwipingThroughEightColumnsKeepsTheGreenColumnInTheBar) {
+    const long last = static_cast<long>(std::size(kColumns)) - 1;
+    std::vector<long> route;
+    for (long page = 1; page <= last; ++page) route.push_back(page);
+    for (long page = last - 1; page >= 0; --page) route.push_back(page);
+    long page = 0;
+    for (long target : route) {
+        SCOPED_TRACE(kColumns[target]);
+        page = swipePage(*screen->scroll, target > page ? 1 : -1);
+        ASSERT_EQ(page, target);
+        settle(0.2);
+        EXPECT_EQ(greenColumn(), target) << "the column reached is the green one";
+        EXPECT_TRUE(columnInView(target)) << "bar offset " << screen->topView->contentOffset().x;
+        EXPECT_DOUBLE_EQ(screen->redImage->frame().origin.x, static_cast<double>(target) * 80);
+        EXPECT_EQ(screen->currentTag(), kColumns[target]);
+        if (target == 4) app->driver->screenshot(outputDirectory() + "/home-tag-bar-fifth-column.png");
+    }
+}
+
+TEST_F(TagBar, DuringASwipeTheTitleTurnsGreenOnlyOnArrival) {
+    // Halfway to the second column the first stays green; the indicator is halfway too.
+    screen->scroll->setContentOffset(Point{160, 0});
+    EXPECT_EQ(greenColumn(), 0);
+    EXPECT_DOUBLE_EQ(screen->redImage->frame().origin.x, 40);
+    screen->scroll->setContentOffset(Point{320, 0});
+    EXPECT_EQ(greenColumn(), 1);
+    // And back: the second stays green until the first is reached.
+    screen->scroll->setContentOffset(Point{100, 0});
+    EXPECT_EQ(greenColumn(), 1);
+    screen->scroll->setContentOffset(Point{0, 0});
+    EXPECT_EQ(greenColumn(), 0);
+}
+
+TEST_F(TagBar, AFailedPullOnAColumnEndsSoItCanBePulledAgain) {
+    ASSERT_EQ(swipePage(*screen->scroll, 1), 1);
+    settle(0.3);
+    TableView& table = *screen->tableViewArray.at(static_cast<std::size_t>(screen->currentSlot()));
+    std::size_t pages = server->requestsOfType(ApiType::TagShareListPage).size();
+    for (bool up : {false, true}) {
+        SCOPED_TRACE(up ? "pull-up" : "pull-down");
+        server->answerOnce(ApiType::TagShareListPage, ScriptedAnswer::drop());
+        settleScrolling(table);
+        ASSERT_FALSE(std::isnan(up ? pullUp(table, 80) : pullDown(table, 80)));
+        ASSERT_TRUE(waitForRequests(ApiType::TagShareListPage, ++pages));
+        EXPECT_EQ(server->requestsOfType(ApiType::TagShareListPage).back().field("tagName"), "图书");
+        settleScrolling(table);
+        const long slot = screen->currentSlot();
+        EXPECT_FALSE(screen->refreshViews[slot]->isLoading());
+        EXPECT_FALSE(screen->loadViews[slot]->isLoading());
+        EXPECT_FALSE(screen->reloading);
+    }
+}
+
+class ContainerBar : public HomeLoopbackTest {};
+
+TEST_F(ContainerBar, TheCategoryButtonStaysAfterAPickAndTheNextAppearance) {
+    server->answer(ApiType::ShareTags, ScriptedAnswer::envelope(Value::array({HomeColumns::entry("推荐", "unchanged")})));
+    server->answer(ApiType::ChannelCategories,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "家居"}, {"code", "HOME"}}),
+                                                          Value::dictionary({{"stuffName", "电子产品"}, {"code", "DIGI"}})})));
+    storeChoice("GOODS", "11", "闲置");
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    auto container = std::make_shared<HomeViewController>();
+    auto stack = AppDelegate::shared()->navigationController();
+    stack->pushViewController(container, false);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(container->navigationItem()->rightBarButtonItem(), container->rightBarButtonItem())
+        << "the container's own item from the start";
+    // The category chooser, presented as its opener presents it; a finger picks a category.
+    auto chooser = ClassificationViewController::init();
+    chooser->setSuperVC(container);
+    container->presentViewController(CustomedNavigationBarViewController::initWithRootViewController(chooser), true);
+    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("电子产品") != nullptr; }));
+    app->driver->settle();
+    ASSERT_TRUE(app->driver->tap("电子产品").ok());
+    app->driver->settle();
+    ASSERT_FALSE(container->presentedViewController());
+    // Another screen over it and back: the container appears again.
+    stack->pushViewController(std::make_shared<ViewController>(), false);
+    RunLoop::main().advance(1);
+    stack->popViewControllerAnimated(false);
+    app->driver->settle();
+    EXPECT_EQ(container->navigationItem()->rightBarButtonItem(), container->rightBarButtonItem());
+    EXPECT_TRUE(app->driver->showsText("电子产品")) << "the picked category names the button";
+    EXPECT_EQ(container->currentChildViewController, container->allDonationsVC());
+    app->driver->screenshot(outputDirectory() + "/home-container-category-kept.png");
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,137 @@
+// A member who taps done twice on a publishing form publishes once: one
+// upload, one post, one success page; and the form takes a tap again after a
+// failure. The forms are filled as a finger fills them (the photo from the
+// picker, the title and story typed), the tag as its picker leaves it and
+// the region from the cache an earlier share left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/PlistArchiver.h"
+#include "Items/DonationModel.h"
+#include "Publishing/CreateShareViewController.h"
+#include "Publishing/ItemPhotoStrip.h"
+#include "Publishing/shareSuccessDonationVC.h"
+#include "publishing_fixture.h"
+#include "ui/BarButtonItem.h"
+#include "ui/ImagePicker.h"
+#include "ui/NavigationItem.h"
+#include "ui/TextDriving.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+class OnePublishPerTap : public test::PublishingScreens {
+  protected:
+    void SetUp() override {
+        PublishingScreens::SetUp();
+        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+        api.answer(ApiType::ChannelCategories, ScriptedAnswer::envelope(Value::array(
+                                                   {Value::dictionary({{"stuffName", "图书教材"}, {"code", "01"}, {"type", "SHA"}}),
+                                                    Value::dictionary({{"stuffName", "家居日用"}, {"code", "05"}, {"type", "SHA"}})})));
+        // The region an earlier share was sent from.
+        ASSERT_TRUE(writeToPlistFile(Value::dictionary({{"provinceId", "330000"},
+                                                        {"provinceName", "浙江"},
+                                                        {"cityId", "330100"},
+                                                        {"cityName", "杭州"}}),
+                                     CreateShareViewController::kRegionCacheFile));
+        // The photo's way to the store takes a second: a second tap comes while it is out.
+        api.answer(ApiType::UploadToken,
+                   ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token"},
+                                                               {"imgserver", "imgserver"},
+                                                               {"dir", "2026/12"},
+                                                               {"fileName", "pic.jpg"}}))
+                       .after(1.0));
+    }
+    void TearDown() override {
+        writeToPlistFile(Value::dictionary(), CreateShareViewController::kRegionCacheFile);
+        ImagePickerController::setPhotoFolder("");
+        PublishingScreens::TearDown();
+    }
+    void run(double seconds) {
+        RunLoop::main().advance(seconds);
+        driver->settle();
+    }
+    // The library's first picture, through the photo area and the source sheet.
+    void pickPhoto(View& photoArea) {
+        ASSERT_TRUE(driver->tap(photoArea).ok());
+        run(0.5);
+        ASSERT_TRUE(driver->tap("相册").ok());
+        run(0.5);
+        std::shared_ptr<ImagePickerController> picker;
+        for (auto at = navigation->presentedViewController(); at && !picker; at = at->presentedViewController())
+            picker = std::dynamic_pointer_cast<ImagePickerController>(at);
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(picker->pickImageAtIndex(0));
+        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*navigation->topViewController()->view()).empty(); });
+    }
+    // A photo, a title, a story and a tag, as a finger gives them.
+    void fill(CreateShareViewController& form, const std::string& title) {
+        // The form's categories come first, under their overlay.
+        waitUntil([&] { return overlaysOn(form) == 0; });
+        pickPhoto(*form.photoStrip->takePhotoView);
+        ASSERT_EQ(form.photoStrip->photoCount(), 1u);
+        ASSERT_TRUE(driving::typeInto(*driver, *form.itemTitleTextField(), title).ok());
+        form.view()->endEditing(true);
+        run(0.5);
+        ASSERT_TRUE(driving::typeInto(*driver, *form.itemStoryTextView(), "用了三年，东西都还很好用。").ok());
+        form.view()->endEditing(true);
+        run(0.5);
+        // The tag as its picker leaves it (the picker has tests of its own).
+        form.tagTokenField()->setText("家居日用");
+    }
+    std::shared_ptr<View> doneButton(ViewController& form) {
+        const auto items = form.navigationItem()->rightBarButtonItems();
+        return items.empty() ? nullptr : items.front()->customView();
+    }
+    long successPages() const {
+        const auto stack = navigation->viewControllers();
+        return std::count_if(stack.begin(), stack.end(), [](const std::shared_ptr<ViewController>& screen) {
+            return std::dynamic_pointer_cast<shareSuccessDonationVC>(screen) != nullptr;
+        });
+    }
+};
+
+TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
+    api.answer(ApiType::PublishShare, ScriptedAnswer::envelope(Value::dictionary({{"id", "2101"}, {"state", "0"}})));
+    auto form = push(CreateShareViewController::init());
+    fill(*form, "旧台灯");
+    auto done = doneButton(*form);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(driver->tap(*done).ok());
+    EXPECT_TRUE(driver->tap(*done).ok()) << "the bar's button stays in reach of a finger";
+    waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == 1; });
+    run(2);
+    EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), 1u);
+    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 1u);
+    EXPECT_EQ(successPages(), 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).front().field("title"), std::string("旧台灯"));
+}
+
+TEST_F(OnePublishPerTap, AfterAFailureDoneTakesATapAgain) {
+    api.answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(Value::dictionary(), 5, "不能发布"));
+    auto form = push(CreateShareViewController::init());
+    fill(*form, "儿童自行车");
+    auto done = doneButton(*form);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(driver->tap(*done).ok());
+    EXPECT_TRUE(driver->tap(*done).ok());
+    waitUntil([] { return driving::topAlert() != nullptr; });
+    EXPECT_EQ(driving::topAlert()->title(), "发布失败");
+    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 1u);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    run(1);
+    api.answer(ApiType::PublishShare, ScriptedAnswer::envelope(Value::dictionary({{"id", "2102"}, {"state", "0"}})));
+    ASSERT_TRUE(driver->tap(*done).ok());
+    waitUntil([&] { return successPages() == 1; });
+    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 2u);
+}
+
+}  // namespace
+}  // namespace kv
