@@ -76,7 +76,9 @@ TEST(HtmlPageDrawing, AnArticleDrawsAsTheKeptPicture) {
     ASSERT_FALSE(drawn.empty());
     auto png = encodePNG(drawn);
     ASSERT_TRUE(png.ok());
-    ASSERT_TRUE(FileManager::writeAtomically(outputPath("html_article.png"), *png).ok());
+    const std::string out = outputPath("html_article.png");
+    ASSERT_TRUE(FileManager::createDirectory(out.substr(0, out.find_last_of('/')), true).ok());
+    ASSERT_TRUE(FileManager::writeAtomically(out, *png).ok());
 
     auto kept = FileManager::readBytes(std::string(KV_SOURCE_DIR) + "/tests/platform/ui/data/html_article.png");
     ASSERT_TRUE(kept.ok());
