@@ -184,9 +184,8 @@ void ActivitysReleaseApplyReasonVC::nextButtonDidTapped() {
     form->confirmBlock = [weakForm] {
         if (auto f = weakForm.lock()) f->applyDonation();
     };
-    // The form names itself when it loads; the share's title goes over that.
-    (void)form->view();
-    form->setTitle(application->title);
+    // The share's title names the form's alerts; its bar keeps "收件信息".
+    form->titleStr = application->title;
     form->reqPutUrl = reqPutUrl;
     form->templateId = templateId;
     form->shareId = shareId;

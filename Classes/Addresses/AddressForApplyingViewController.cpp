@@ -118,14 +118,7 @@ void AddressForApplyingViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
         weakCall(*this, &AddressForApplyingViewController::doneButtonDidTapped), "nav_bar_btn_done",
         "nav_fliter_line", true));
-    auto* navigation = navigationController();
-    if (navigation && navigation->presentingViewController() && navigation->viewControllers().size() == 1 &&
-        navigation->viewControllers().front().get() == this) {
-        navigationItem()->setLeftBarButtonItem(BarButtonItem::initWithTitle(
-            "取消", BarButtonItemStyle::Plain, [weak = weak_from_this()](BarButtonItem&) {
-                if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);
-            }));
-    }
+    handover::addCancelWhenPresented(*this);
     receiverNameTextField = boxedField("留下您的收件姓名");
     receiverNameTextField->setDelegate(this);
     phoneTextField = boxedField("留下您的联系方式");
@@ -249,11 +242,7 @@ std::shared_ptr<TableViewCell> AddressForApplyingViewController::cellForRow(Tabl
     selectedStoreDetailInfoView->removeFromSuperview();
     cell->contentView()->addSubview(selectedStoreDetailInfoView);
     const Value& store = lastPickedStoreDict;
-    selectedStoreDetailInfoView->setText(
-        "<font size=16 color=black>详细信息\n</font><font size=14 color=black>地址：" +
-        escaped(store.valueForKeyPath("detailAddress.address")) + "\n</font><font size=14 color=black>电话：" +
-        escaped(store["phone"]) + "\n</font><font size=14 color=black>服务时间：" + escaped(store["service_time"]) +
-        "\n</font>");
+    selectedStoreDetailInfoView->setText(handover::storeDetailMarkup(store, "black"));
     return cell;
 }
 
@@ -410,21 +399,23 @@ void AddressForApplyingViewController::confirmButtonDidTapped() {
 // --- Applying -----------------------------------------------------------------------------
 
 void AddressForApplyingViewController::applyDonation() {
-    if (!requestModel || applying_) return;
+    if (!requestModel) return;
+    auto ticket = applyGuard_.begin();
+    if (!ticket) return;
     Value store = lastPickedStoreDict.isDictionary() ? lastPickedStoreDict : Value::dictionary();
     store.set("name", receiverNameTextField->text());
     store.set("tel", phoneTextField->text());
-    applying_ = true;
     ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    requestModel->requestDonationItemWithStoreDict(store, [weak](const std::optional<Error>& error, const Value& answer) {
+    requestModel->requestDonationItemWithStoreDict(store, [weak, ticket = *ticket](const std::optional<Error>& error,
+                                                                                  const Value& answer) {
+        ticket.release();
         if (auto self = std::dynamic_pointer_cast<AddressForApplyingViewController>(weak.lock()))
             self->applied(error, answer);
     });
 }
 
 void AddressForApplyingViewController::applied(const std::optional<Error>& error, const Value& answer) {
-    applying_ = false;
     ProgressOverlay::hideAllFor(*view(), true);
     const std::string title = requestModel ? requestModel->title : std::string();
     if (error) {

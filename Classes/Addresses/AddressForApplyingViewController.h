@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Addresses/StoreListViewController.h"
+#include "Foundation/InFlightGuard.h"
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -103,7 +104,8 @@ class AddressForApplyingViewController : public ViewController,
 
     std::shared_ptr<View> uploadConfirmView_;
     std::shared_ptr<View> historyHeader_;
-    bool applying_ = false;
+    // One application at a time, however often confirmed.
+    InFlightGuard applyGuard_;
 };
 
 }  // namespace kv

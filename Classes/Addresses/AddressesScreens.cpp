@@ -24,6 +24,7 @@
 #include "Addresses/StoreListViewController.h"
 #include "Addresses/publicAddressVC.h"
 #include "Items/RequestModel.h"
+#include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
@@ -40,6 +41,8 @@ std::shared_ptr<DonationModel> sampleShare(const std::string& whoPays) {
     share->title = "九成新儿童自行车";
     share->whoPays = whoPays;
     share->contactPhone = std::string("13800000000");
+    // Pictures as the service names them: full addresses on its own host.
+    share->firstImageUrl = NetController::apiBaseAddress() + "pictures/items/2001_1.png";
     share->itemOwner->setUserName(std::string("小林"));
     share->itemOwner->setUserId(UserModel::sharedUser()->userId());
     share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
@@ -56,6 +59,12 @@ std::shared_ptr<DonationModel> confirmedShare(bool store) {
     request->itemLocalID = std::string("3901");
     request->contactPhone = std::string("13800000003");
     request->itemOwner->receiverTrueName = std::string("阿芳");
+    // The receiver as the face-to-face hand-over shows her.
+    request->itemOwner->true_name = std::string("阿芳");
+    request->itemOwner->nickName = std::string("阿芳");
+    request->itemOwner->phone = std::string("13800000003");
+    request->itemOwner->userImage = NetController::apiBaseAddress() + "pictures/channel/avatar_fang@2x.png";
+    request->itemOwner->signature = std::string("喜欢手作");
     request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
         {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
          {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));

@@ -285,7 +285,7 @@ void DeliverGoodsViewController::expressViewControlAction() {
 
 void DeliverGoodsViewController::ConfirmButtonAction() {
     view()->endEditing(true);
-    if (dataArray.empty() || confirming_) return;
+    if (dataArray.empty() || confirmGuard_.pending()) return;
     const auto record = dataArray.front();
     if (record->hasOrdered == "0") {
         Toast::show(*view(), "需要快递下单发货,才能确认单号", 2.0, ToastPosition::Center);
@@ -301,14 +301,15 @@ void DeliverGoodsViewController::ConfirmButtonAction() {
         "请确认您的运单信息是否正确!", std::nullopt,
         [weak, record](long index) {
             auto self = std::dynamic_pointer_cast<DeliverGoodsViewController>(weak.lock());
-            if (!self || index != 1 || self->confirming_) return;
-            self->confirming_ = true;
+            if (!self || index != 1) return;
+            auto ticket = self->confirmGuard_.begin();
+            if (!ticket) return;
             relativeMineModel::requestConfirmForDonationDataWithType(
                 "SENDTOAPP", record->applyId, record->waybill,
-                [weak](bool success, const std::optional<Error>& error) {
+                [weak, ticket = *ticket](bool success, const std::optional<Error>& error) {
+                    ticket.release();
                     auto self = std::dynamic_pointer_cast<DeliverGoodsViewController>(weak.lock());
                     if (!self) return;
-                    self->confirming_ = false;
                     if (!success) {
                         Toast::show(*self->view(), error ? error->localizedDescription : "发货失败，请重新再试", 1.5,
                                     ToastPosition::Center);

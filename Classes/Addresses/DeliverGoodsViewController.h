@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
@@ -75,7 +76,8 @@ class DeliverGoodsViewController : public ViewController,
     void slideTable(double by);
     double slide() const;
     bool sliding_ = false;
-    bool confirming_ = false;
+    // One waybill confirmation at a time.
+    InFlightGuard confirmGuard_;
 };
 
 }  // namespace kv

@@ -209,10 +209,13 @@ std::string AddDirectionViewController::regionTitle(const ItemAddressModel& a) c
 }
 
 void AddDirectionViewController::determine() {
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     closeKeyBoard();
     if (auto tip = firstFailedCheck()) return Tool::showTipsOnViewWithText(*tip);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    DirectionModel::saveUserAddressDict(requestParameters(), [weak](const auto&, const std::optional<Error>& error) {
+    DirectionModel::saveUserAddressDict(requestParameters(), [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
+        ticket.release();
         SimplifyAlertView::alertWithTitle(error ? "添加失败!" : "添加成功!", std::nullopt, nullptr, "确定");
         // A failed add keeps the form and what was typed.
         if (error) return;
@@ -269,12 +272,15 @@ void EditDirectionViewController::addButtons(View& content) {
 }
 
 void EditDirectionViewController::determine() {
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     closeKeyBoard();
     if (auto tip = firstFailedCheck()) return Tool::showTipsOnViewWithText(*tip);
     Value parameters = requestParameters();
     parameters.set("id", directionModel->directionId);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    DirectionModel::editUserAddressDict(parameters, [weak](const auto&, const std::optional<Error>& error) {
+    DirectionModel::editUserAddressDict(parameters, [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
+        ticket.release();
         SimplifyAlertView::alertWithTitle(error ? "收件地址编辑失败!" : "收件地址编辑成功!", std::nullopt, nullptr,
                                           "确定");
         if (error) return;
@@ -283,10 +289,13 @@ void EditDirectionViewController::determine() {
 }
 
 void EditDirectionViewController::setDefaultAddress() {
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     const Value parameters = DirectionModel::entryParameters(directionModel->directionId);
     std::weak_ptr<ViewController> weak = weak_from_this();
     DirectionModel::editUserDefaultAddressDict(
-        parameters, directionModel, [weak](const auto&, const std::optional<Error>& error) {
+        parameters, directionModel, [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<EditDirectionViewController>(weak.lock());
             if (!self) return;
             if (error) {
@@ -298,9 +307,12 @@ void EditDirectionViewController::setDefaultAddress() {
 }
 
 void EditDirectionViewController::deleteDetermine() {
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     const Value parameters = DirectionModel::entryParameters(directionModel->directionId);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    DirectionModel::deleteUserAddressDict(parameters, [weak](const auto&, const std::optional<Error>& error) {
+    DirectionModel::deleteUserAddressDict(parameters, [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
+        ticket.release();
         SimplifyAlertView::alertWithTitle(error ? "删除失败!" : "删除成功!", std::nullopt, nullptr, "确定");
         if (error) return;
         if (auto self = std::dynamic_pointer_cast<EditDirectionViewController>(weak.lock())) self->close();

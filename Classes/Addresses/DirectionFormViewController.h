@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Addresses/DirectionModel.h"
+#include "Foundation/InFlightGuard.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
@@ -72,6 +73,9 @@ class DirectionFormViewController : public ViewController, public TextViewDelega
     void close();
 
     double detailTop_ = 0;
+    // Every request of a form ends by closing it on success: one at a time,
+    // so a double tap sends once, alerts once and pops once.
+    InFlightGuard sendGuard_;
 };
 
 class AddDirectionViewController : public DirectionFormViewController {

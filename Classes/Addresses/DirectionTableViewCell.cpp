@@ -1,5 +1,7 @@
 #include "Addresses/DirectionTableViewCell.h"
 
+#include "Addresses/HandOverLook.h"
+
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -45,7 +47,7 @@ void DirectionTableViewCell::build() {
     userNameLabel = std::make_shared<Label>(Rect{12, 8, 0, 22});
     userPhoneNumberLabel = std::make_shared<Label>(Rect{12, 8, 276, 22});
     userPhoneNumberLabel->setFont(Font::boldSystem(15));
-    userDirection = std::make_shared<MarkupLabel>(Rect{12, 32, 276, 38});
+    userDirection = std::make_shared<MarkupLabel>(Rect{12, 32, kDirectionWidth, 38});
     auto line = std::make_shared<View>(Rect{12, 74, 276, 0.5});
     line->setBackgroundColor(Color::rgb(230, 225, 220));
 
@@ -82,12 +84,13 @@ void DirectionTableViewCell::build() {
 std::string DirectionTableViewCell::directionMarkup(const DirectionModel& entry) {
     const ItemAddressModel empty;
     const ItemAddressModel& a = entry.addressModel ? *entry.addressModel : empty;
-    const auto e = [](const std::string& text) { return MarkupLabel::escape(text); };
-    if (a.provinceName == a.cityName)
-        return "<font size=14 color='#000000'>" + e(a.cityName) + "市" + e(a.districtName) + "\n" + e(a.address) +
-               "</font>";
-    return "<font size=14 color='#000000'>" + e(a.provinceName) + "省" + e(a.cityName) + "市" + e(a.districtName) +
-           "\n" + e(a.address) + "</font>";
+    // Two lines in the row, each cut to its width: a long address ends in "…".
+    const auto line = [](const std::string& text) {
+        return MarkupLabel::escape(handover::fitOnOneLine(text, Font::system(14), kDirectionWidth - 4));
+    };
+    const std::string region = a.provinceName == a.cityName ? a.cityName + "市" + a.districtName
+                                                            : a.provinceName + "省" + a.cityName + "市" + a.districtName;
+    return "<font size=14 color='#000000'>" + line(region) + "\n" + line(a.address) + "</font>";
 }
 
 void DirectionTableViewCell::setDirectionModel(const std::shared_ptr<DirectionModel>& model) {

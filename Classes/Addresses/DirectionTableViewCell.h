@@ -44,6 +44,7 @@ class DirectionTableViewCell : public TableViewCell {
     void setChecked(bool checked);
     // The region and detail as the row writes them: "%@市%@\n%@" when the
     // province is the city, else "%@省%@市%@\n%@"; member text escaped.
+    static constexpr double kDirectionWidth = 276;
     static std::string directionMarkup(const DirectionModel& entry);
 
     std::shared_ptr<View> directionCellView;

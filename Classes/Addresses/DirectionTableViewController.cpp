@@ -134,7 +134,10 @@ void DirectionTableViewController::requestPage(int page) {
                 self->reloadData();
                 return;
             }
-            if (page == 1) self->getAddressModelArr.clear();
+            if (page == 1) {
+                self->getAddressModelArr.clear();
+                self->bookAnswered_ = true;
+            }
             self->getAddressModelArr.insert(self->getAddressModelArr.end(), list->begin(), list->end());
             self->reportPageNum = page;
             self->reloadData();
@@ -167,7 +170,7 @@ void DirectionTableViewController::reloadData() {
 // --- Rows ----------------------------------------------------------------------------------
 
 long DirectionTableViewController::numberOfRows(TableView&, long) {
-    searchEmptyAddressView()->setHidden(!getAddressModelArr.empty());
+    searchEmptyAddressView()->setHidden(!bookAnswered_ || !getAddressModelArr.empty());
     return static_cast<long>(getAddressModelArr.size());
 }
 
@@ -230,10 +233,13 @@ void DirectionTableViewController::pushEditDirectionTableViewCell(const std::sha
 }
 
 void DirectionTableViewController::defaultDirectionTableViewCell(const std::shared_ptr<DirectionModel>& entry) {
+    auto ticket = defaultGuard_.begin();
+    if (!ticket) return;
     const Value parameters = DirectionModel::entryParameters(entry->directionId);
     std::weak_ptr<ViewController> weak = weak_from_this();
     DirectionModel::editUserDefaultAddressDict(
-        parameters, entry, [weak, entry](const auto&, const std::optional<Error>& error) {
+        parameters, entry, [weak, entry, ticket = *ticket](const auto&, const std::optional<Error>& error) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<DirectionTableViewController>(weak.lock());
             if (!self) return;
             if (error) {
@@ -255,9 +261,13 @@ void DirectionTableViewController::deleteDirectionTableViewCell(const std::share
     SimplifyAlertView::alertWithTitle(
         std::nullopt, "是否确认删除",
         [weak, entry](long index) {
-            if (index != 0) return;
+            auto self = std::dynamic_pointer_cast<DirectionTableViewController>(weak.lock());
+            if (index != 0 || !self) return;
+            auto ticket = self->deleteGuard_.begin();
+            if (!ticket) return;
             const Value parameters = DirectionModel::entryParameters(entry->directionId);
-            DirectionModel::deleteUserAddressDict(parameters, [weak, entry](const auto&, const std::optional<Error>& error) {
+            DirectionModel::deleteUserAddressDict(parameters, [weak, entry, ticket = *ticket](const auto&, const std::optional<Error>& error) {
+                ticket.release();
                 SimplifyAlertView::alertWithTitle(error ? "删除失败!" : "删除成功!", std::nullopt, nullptr, "确定");
                 auto self = std::dynamic_pointer_cast<DirectionTableViewController>(weak.lock());
                 if (error || !self) return;

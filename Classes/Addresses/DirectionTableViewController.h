@@ -10,6 +10,7 @@
 
 #include "Addresses/DirectionModel.h"
 #include "Addresses/DirectionTableViewCell.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -78,6 +79,12 @@ class DirectionTableViewController : public ViewController,
     std::shared_ptr<View> searchEmptyAddressView_;
     std::shared_ptr<PullingDelegate> pullingDelegate_;
     bool pageLoading_ = false;
+    // The empty-book notice tells what the service answered: it waits for a
+    // first page that arrived, so a failed load never reads as an empty book.
+    bool bookAnswered_ = false;
+    // A row's set default and delete each send once however often tapped.
+    InFlightGuard defaultGuard_;
+    InFlightGuard deleteGuard_;
 };
 
 }  // namespace kv

@@ -258,17 +258,18 @@ void ExpressInfoViewController::handOverFaceToFace() {
     }
     // One hand-over: a second tap while it runs, or after it succeeded,
     // would hand the item over twice.
-    if (handingOver_ || handedOver_) return;
-    handingOver_ = true;
+    if (handedOver_) return;
+    auto ticket = handOverGuard_.begin();
+    if (!ticket) return;
     auto top = navigation->topViewController();
     ProgressOverlay::showAddedTo(*top->view(), true)->setLabelText("");
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
-    auto finish = [weak, weakTop](bool success, const Value& answer, const std::optional<Error>& error) {
+    auto finish = [weak, weakTop, ticket = *ticket](bool success, const Value& answer, const std::optional<Error>& error) {
+        ticket.release();
         if (auto t = weakTop.lock()) ProgressOverlay::hideAllFor(*t->view(), true);
         auto self = std::dynamic_pointer_cast<ExpressInfoViewController>(weak.lock());
         if (!self) return;
-        self->handingOver_ = false;
         if (!success) {
             if (error && error->code != kItemRequestRefused) NetController::showAlertForError(*error);
             return;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/ViewController.h"
 
@@ -77,9 +78,9 @@ class ExpressInfoViewController : public ViewController {
     std::shared_ptr<DonationModel> donationModel_;
     std::shared_ptr<MoreDonationUserListModle> model_;
     std::shared_ptr<DeliverGoodsModel> deliverModle_;
-    // A face-to-face hand-over is under way, or has succeeded: further
-    // confirmations are ignored.
-    bool handingOver_ = false;
+    // One face-to-face hand-over at a time; after one succeeded, further
+    // confirmations are ignored too.
+    InFlightGuard handOverGuard_;
     bool handedOver_ = false;
     ObserverSet observers_;
 };

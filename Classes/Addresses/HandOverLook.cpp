@@ -1,5 +1,7 @@
 #include "Addresses/HandOverLook.h"
 
+#include <vector>
+
 #include "Foundation/ActionPropModel.h"
 #include "Foundation/Tool.h"
 #include "ItemDetail/DonationDetailViewController.h"
@@ -8,8 +10,12 @@
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+#include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/TextField.h"
+#include "ui/TextLayout.h"
 
 namespace kv::handover {
 
@@ -25,6 +31,49 @@ std::string actionPropsText(const Value& answer) {
     for (const Value& entry : props.isArray() ? props.asArray() : Array())
         text += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
     return text;
+}
+
+std::string fitOnOneLine(const std::string& text, const Font& font, double width) {
+    const auto fits = [&](const std::string& line) { return measureText(line, font).width <= width; };
+    if (fits(text)) return text;
+    // The ends of the whole characters, as UTF-16 lengths.
+    std::vector<std::size_t> ends;
+    const std::size_t length = utf16Length(text);
+    for (std::size_t at = 0; at < length;) {
+        const Range r = rangeOfComposedCharacterSequence(text, at);
+        if (r.location == Range::kNotFound || r.length == 0) break;
+        at = r.location + r.length;
+        ends.push_back(at);
+    }
+    // The longest prefix that still fits with the ellipsis.
+    std::size_t low = 0, high = ends.size();
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (fits(cutToUtf16Length(text, ends[mid - 1]) + "…")) low = mid;
+        else high = mid - 1;
+    }
+    return (low == 0 ? std::string() : cutToUtf16Length(text, ends[low - 1])) + "…";
+}
+
+std::string storeDetailMarkup(const Value& store, const std::string& colour) {
+    const auto escaped = [](const Value& v) {
+        return MarkupLabel::escape(v.isString() ? v.asString() : v.isNumber() ? v.stringValue() : "");
+    };
+    const std::string line = "<font size=14 color=" + colour + ">";
+    return "<font size=16 color=" + colour + ">详细信息\n</font>" + line + "地址：" +
+           escaped(store.valueForKeyPath("detailAddress.address")) + "\n</font>" + line + "电话：" +
+           escaped(store["phone"]) + "\n</font>" + line + "服务时间：" + escaped(store["service_time"]) + "\n</font>";
+}
+
+void addCancelWhenPresented(ViewController& screen) {
+    auto* navigation = screen.navigationController();
+    if (!navigation || !navigation->presentingViewController() || navigation->viewControllers().size() != 1 ||
+        navigation->viewControllers().front().get() != &screen || screen.navigationItem()->leftBarButtonItem())
+        return;
+    screen.navigationItem()->setLeftBarButtonItem(BarButtonItem::initWithTitle(
+        "取消", BarButtonItemStyle::Plain, [weak = screen.weak_from_this()](BarButtonItem&) {
+            if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);
+        }));
 }
 
 std::shared_ptr<TextField> field(View& row, double top, const std::string& caption, const std::string& placeholder) {

@@ -12,10 +12,12 @@
 namespace kv {
 
 class Button;
+class Font;
 class NavigationController;
 struct Notification;
 class TextField;
 class View;
+class ViewController;
 
 namespace handover {
 
@@ -31,6 +33,16 @@ std::shared_ptr<Button> choiceButton(View& parent, const Rect& frame, const std:
 // Pops to the screen at index 1 (the root with fewer than two screens) and
 // reloads it when it is a share detail; true when a share detail was reloaded.
 bool returnToShareDetail(NavigationController& navigation);
+// The picked store's details as the receiver forms show them: a 16-point
+// heading, then address, phone and service time at 14 points, in `colour`
+// (a markup colour name); the store's texts escaped.
+std::string storeDetailMarkup(const Value& store, const std::string& colour);
+// The text as one line of at most `width` points in `font`: whole when it
+// fits, else its longest prefix of whole characters followed by "…".
+std::string fitOnOneLine(const std::string& text, const Font& font, double width);
+// A left "取消" that dismisses, when `screen` is the first screen of a
+// presented navigation controller; nothing otherwise. Safe to call again.
+void addCancelWhenPresented(ViewController& screen);
 // The courier forms' keyboard shift: `page` moves up by exactly the part of
 // `form` the keyboard would cover, measured from `original` (its frame when
 // it was placed), and goes back there when the keyboard hides; both with the

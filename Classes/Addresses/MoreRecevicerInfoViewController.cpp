@@ -279,8 +279,8 @@ void MoreRecevicerInfoViewController::showOrderTimeOrNO() {
 // --- Confirm and the pick-up line -------------------------------------------------------
 
 void MoreRecevicerInfoViewController::sendButtonDidPressed() {
-    // One hand-over at a time: a second tap would hand over twice.
-    if (busy_) return;
+    // One hand-over at a time: the hand-over ignores a second tap while one is pending.
+    if (handOverPending()) return;
     if (confirmBlock) confirmBlock();
 }
 
@@ -303,28 +303,13 @@ void MoreRecevicerInfoViewController::pressSendTimeLaber() {
     showPicker(responSring, bookingOperation());
 }
 
-void MoreRecevicerInfoViewController::showPicker(const Value& answer, Retry retry) {
-    if (orderPicker) orderPicker->removeFromHost();
-    orderPicker = OrderDateViewController::initWithOrderInfo(answer);
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    orderPicker->orderDateViewControllerDismissBlock = [weak, retry](const std::optional<Date>& date) {
-        auto self = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(weak.lock());
-        if (!self) return;
-        auto picker = self->orderPicker;
-        self->orderPicker.reset();
-        if (picker) picker->removeFromHost();
-        if (date && retry) retry(date);
-    };
-    orderPicker->embedIn(*this);
-}
-
 // --- Hand-over operations -----------------------------------------------------------------
 
 void MoreRecevicerInfoViewController::approveShare(const std::string& headline, const Booking& time) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto share = donation;
     const std::string ids = donationLocalIDStr;
-    handOver(headline, false,
+    handOverWith(headline, false,
              [share, ids, time](Finish finish) {
                  if (share) share->approveShareRequest(ids, time, std::move(finish));
                  else finish(false, Value(), std::nullopt);
@@ -339,7 +324,7 @@ void MoreRecevicerInfoViewController::approveRow(const std::string& headline, co
                                                  const std::shared_ptr<MoreDonationUserListModle>& row) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto share = donation;
-    handOver(headline, false,
+    handOverWith(headline, false,
              [share, row, time](Finish finish) {
                  MoreDonationUserListModle::approveShareRequest(share ? share->itemLocalID : std::nullopt, row, share,
                                                                 time, std::move(finish));
@@ -355,7 +340,7 @@ void MoreRecevicerInfoViewController::deliverRecord(const std::string& headline,
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto share = donation;
     const std::string shareId = deliverModle ? deliverModle->shareInfoId : "";
-    handOver(headline, false,
+    handOverWith(headline, false,
              [shareId, record, share, time](Finish finish) {
                  DeliverGoodsModel::deliverGoodsShareRequest(shareId, record, share, time, std::move(finish));
              },
@@ -397,7 +382,7 @@ void MoreRecevicerInfoViewController::moreWishHelpWithBookTime(const Booking& ti
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto share = donation;
     const std::string wishId = donationLocalIDStr;
-    handOver("", true,
+    handOverWith("", true,
              [share, wishId, time](Finish finish) {
                  if (share) share->approveHelpOtherWish(wishId, time, std::move(finish));
                  else finish(false, Value(), std::nullopt);
@@ -408,24 +393,19 @@ void MoreRecevicerInfoViewController::moreWishHelpWithBookTime(const Booking& ti
              });
 }
 
-void MoreRecevicerInfoViewController::handOver(const std::string& headline, bool wish, Operation operation,
-                                               Retry retry) {
-    if (busy_) return;
-    busy_ = true;
-    auto overlay = ProgressOverlay::showAddedTo(*view(), true);
-    overlay->setLabelText("");
+void MoreRecevicerInfoViewController::handOverWith(const std::string& headline, bool wish, Operation operation,
+                                                   Retry retry) {
     std::weak_ptr<ViewController> weak = weak_from_this();
-    operation([weak, headline, wish, retry](bool success, const Value& answer, const std::optional<Error>& error) {
-        auto self = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(weak.lock());
-        if (!self) return;
-        self->busy_ = false;
-        // Every answer ends the overlay, a refusal before sending included.
-        ProgressOverlay::hideAllFor(*self->view(), true);
-        if (success) return wish ? self->wishHelpSucceeded(answer) : self->approvalSucceeded(headline, answer);
-        if (!error || error->code == kItemRequestRefused) return;
-        if (auto booking = OrderDateViewController::bookingAnswer(*error)) return self->showPicker(*booking, retry);
-        NetController::showAlertForError(*error);
-    });
+    handOver(
+        "", std::move(operation), std::move(retry),
+        [weak, headline, wish](const Value& answer) {
+            auto self = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(weak.lock());
+            if (!self) return;
+            wish ? self->wishHelpSucceeded(answer) : self->approvalSucceeded(headline, answer);
+        },
+        [](const std::optional<Error>& error) {
+            if (error) NetController::showAlertForError(*error);
+        });
 }
 
 void MoreRecevicerInfoViewController::refreshDetailBelow() {
@@ -462,7 +442,7 @@ void MoreRecevicerInfoViewController::approvalSucceeded(const std::string& headl
         if (beans > 0) beanView = showAddBeanView(bean);
         withInfo = hasInfo;
     }
-    // Over the bean view, so both can be read.
+    // The bean view sits below the centred message, so both can be read.
     if (rewarded) Toast::show(*view(), message, 1.5, ToastPosition::Center);
     std::weak_ptr<ViewController> weak = weak_from_this();
     RunLoop::main().performAfter(
@@ -482,7 +462,8 @@ std::shared_ptr<View> MoreRecevicerInfoViewController::showAddBeanView(const std
     auto box = std::make_shared<View>(Rect{0, 0, side, side});
     box->setBackgroundColor(Color::black());
     box->layer()->setCornerRadius(side / 10);
-    box->setCenter({view()->bounds().midX(), view()->bounds().midY()});
+    // Below the centre, where the reward message above it leaves it in sight.
+    box->setCenter({view()->bounds().midX(), view()->bounds().midY() + kBeanViewDrop + side / 2});
     const double imageHeight = beanImage ? beanImage->size().height : 20;
     auto count = label(Rect{10, 23, 20, imageHeight}, bean.empty() ? "" : kv::format("+%@", bean), 14, Color::white());
     count->setBackgroundColor(Color::clear());

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Error.h"
-#include "foundation/Value.h"
-#include "ui/ViewController.h"
+#include "Addresses/HandOverScreen.h"
 
 namespace kv {
 
@@ -42,11 +40,12 @@ class MoreRecevicerInfoViewCell : public View {
     std::shared_ptr<Label> _addressLabel;
 };
 
-class MoreRecevicerInfoViewController : public ViewController {
+class MoreRecevicerInfoViewController : public HandOverScreen {
   public:
-    using Booking = std::optional<Date>;
     static constexpr double kCardTop = 65;
     static constexpr double kCardStep = 111;
+    // How far below the screen's centre the bean view's top edge sits.
+    static constexpr double kBeanViewDrop = 40;
 
     static std::shared_ptr<MoreRecevicerInfoViewController> init();
     MoreRecevicerInfoViewController();
@@ -85,8 +84,6 @@ class MoreRecevicerInfoViewController : public ViewController {
     std::shared_ptr<Label> sendTimeLaber;
     std::shared_ptr<Button> sendButton;
     std::vector<std::shared_ptr<MoreRecevicerInfoViewCell>> cards;
-    // The picker while one is laid over the screen.
-    std::shared_ptr<OrderDateViewController> orderPicker;
 
     void sendButtonDidPressed();
     void pressSendTimeLaber();
@@ -100,11 +97,12 @@ class MoreRecevicerInfoViewController : public ViewController {
     void moreApproveDeliverGoodsRequestWithBookTime(const Booking& time,
                                                     const std::shared_ptr<DeliverGoodsModel>& record);
     void moreWishHelpWithBookTime(const Booking& time);
+    // confirmDonationWithBookDate (the courier order) comes with the screen's kind.
+
+  protected:
+    std::shared_ptr<DonationModel> orderedShare() const override { return donation; }
 
   private:
-    using Finish = std::function<void(bool success, const Value& answer, const std::optional<Error>& error)>;
-    using Operation = std::function<void(Finish)>;
-    using Retry = std::function<void(const Booking&)>;
 
     void requestCityTime();
     void showOrderTimeOrNO();
@@ -114,22 +112,19 @@ class MoreRecevicerInfoViewController : public ViewController {
                   const std::string& phone, const ItemAddressModel& address, const ItemAddressModel& storeTest);
     // The operation the configured confirm runs, with a time.
     Retry bookingOperation();
-    // Runs one hand-over: overlay, call, then success, the picker for code
-    // 10, or the error.
-    void handOver(const std::string& headline, bool wish, Operation operation, Retry retry);
+    // Runs one hand-over of the approval family or the wish help: its
+    // success steps, the picker for code 10, or the service's error.
+    void handOverWith(const std::string& headline, bool wish, Operation operation, Retry retry);
     void approveShare(const std::string& headline, const Booking& time);
     void approveRow(const std::string& headline, const Booking& time,
                     const std::shared_ptr<MoreDonationUserListModle>& row);
     void deliverRecord(const std::string& headline, const Booking& time,
                        const std::shared_ptr<DeliverGoodsModel>& record);
-    void showPicker(const Value& answer, Retry retry);
     void approvalSucceeded(const std::string& headline, const Value& answer);
     void wishHelpSucceeded(const Value& answer);
     std::shared_ptr<View> showAddBeanView(const std::string& bean);
     void showSuccessView(const Value& bcInfo);
     void refreshDetailBelow();
-
-    bool busy_ = false;
 };
 
 }  // namespace kv

@@ -2,10 +2,12 @@
 
 #include "Foundation/ErrorText.h"
 #include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/HandOverLook.h"
 #include "Addresses/DetailAddressLimit.h"
 #include "Addresses/DirectionModel.h"
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/StoreAddressEditViewController.h"
+#include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
@@ -99,6 +101,7 @@ void ReceiverAddressViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
         weakCall(*this, &ReceiverAddressViewController::rightBarButtonDidTapped), "nav_bar_btn_done",
         "nav_fliter_line", true));
+    handover::addCancelWhenPresented(*this);
 
     auto head = std::make_shared<View>(Rect{0, 0, 320, 150});
     head->setBackgroundColor(Color::white());
@@ -109,10 +112,11 @@ void ReceiverAddressViewController::viewDidLoad() {
     addressButton->setTitle("选择所在地区");
     addressButton->addTarget(weakCall(*this, &ReceiverAddressViewController::addressBtClicked),
                              ControlEvents::TouchUpInside);
-    detailTextView = std::make_shared<TextView>(Rect{7, 47, 304, 90});
+    detailTextView = PlaceHolderTextView::initWithFrame(Rect{7, 47, 304, 90});
     UIViewDraw::drawCommonBorderStyle(*detailTextView);
     detailTextView->setFont(Font::system(14));
     detailTextView->setTextColor(Color::white(0.2));
+    detailTextView->setPlaceholder(kDetailPlaceholder);
     detailTextView->setDelegate(this);
     counterLabel = std::make_shared<Label>(Rect{7, 107, 300, 30});
     counterLabel->setTextAlignment(TextAlignment::Right);
@@ -229,6 +233,11 @@ void ReceiverAddressViewController::textViewDidChange(TextView& textView) {
     counterLabel->setText(std::to_string(holdDetailAddress(textView, *view(), kDetailMaxLength)));
 }
 
+void ReceiverAddressViewController::showCounter() {
+    const long left = static_cast<long>(kDetailMaxLength) - static_cast<long>(utf16Length(detailTextView->text()));
+    counterLabel->setText(std::to_string(std::max(0L, left)));
+}
+
 void ReceiverAddressViewController::rightBarButtonDidTapped() {
     view()->endEditing(true);
     std::string detail = detailTextView->text();
@@ -289,6 +298,8 @@ void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPa
     const auto first = line.find_first_not_of(' ');
     chosenLine_ = first == std::string::npos ? "" : " " + line.substr(first);
     detailTextView->setText(entry["DetailTextView"].stringValue());
+    // The counter follows the chosen text too, not only typing.
+    showCounter();
     cacheAddressIntoUserDefaults(addressModel, detailTextView->text());
     RecentAddresses::setPickedRow(pickedRowList, indexPath.row);
     if (rowsNameTheReceiver()) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/PlaceHolderTextView.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -74,7 +75,8 @@ class ReceiverAddressViewController : public ViewController,
     ItemAddressModel addressModel;
     Array arryContainer;
     std::shared_ptr<Button> addressButton;
-    std::shared_ptr<TextView> detailTextView;
+    static constexpr const char* kDetailPlaceholder = "请输入详细地址...";
+    std::shared_ptr<PlaceHolderTextView> detailTextView;
     std::shared_ptr<Label> counterLabel;
     std::shared_ptr<Label> historyLbl;
     std::shared_ptr<TableView> tableView;
@@ -109,6 +111,8 @@ class ReceiverAddressViewController : public ViewController,
   private:
     void cacheAddressIntoUserDefaults(const ItemAddressModel& address, const std::string& detail);
     void reloadData();
+    // Characters left in the detail, shown under it.
+    void showCounter();
     // The line of the recent address chosen since the last region pick.
     std::optional<std::string> chosenLine_;
 };

@@ -22,7 +22,10 @@
 #include "foundation/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
+#include "ui/Animation.h"
 #include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+#include "ui/PopupContainer.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
@@ -82,6 +85,7 @@ void ReceiverInfoViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
         weakCall(*this, &ReceiverInfoViewController::rightBarButtonDidTapped), "nav_bar_btn_done", "nav_fliter_line",
         true));
+    handover::addCancelWhenPresented(*this);
     scrollview = std::make_shared<ScrollView>(view()->bounds());
     scrollview->setAutoresizingMask(Autoresizing::FlexibleSize);
     scrollview->setContentSize({320, 600});
@@ -112,11 +116,18 @@ void ReceiverInfoViewController::viewDidLoad() {
     auto addressButton = choice(Rect{170, 0, 130, 34}, "填写收件地址");
     addressButton->addTarget(weakCall(*this, &ReceiverInfoViewController::receiveAddressBtClicked),
                              ControlEvents::TouchUpInside);
-    doorNoTextFeild = std::make_shared<TextField>(Rect{20, 40, 280, 28});
+    doorNoTextFeild = std::make_shared<TextField>(Rect{20, 40, 200, 28});
     doorNoTextFeild->setEnabled(false);
     doorNoTextFeild->setFont(Font::named(kFontName, 15));
+    auto help = std::make_shared<Button>(Rect{220, 40, 80, 28});
+    help->setTitle("收件方式说明");
+    help->setTitleColor(Color::rgb(120, 120, 120));
+    help->titleLabel()->setFont(Font::named(kFontName, 12));
+    help->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);
+    help->addTarget(weakCall(*this, &ReceiverInfoViewController::showAlertAction), ControlEvents::TouchUpInside);
     validView = std::make_shared<View>(Rect{0, 70, 320, 120});
-    for (const auto& v : std::initializer_list<std::shared_ptr<View>>{storeButton, addressButton, doorNoTextFeild, validView})
+    for (const auto& v :
+         std::initializer_list<std::shared_ptr<View>>{storeButton, addressButton, doorNoTextFeild, help, validView})
         storeAddressView->addSubview(v);
     scrollview->addSubview(storeAddressView);
 
@@ -129,6 +140,17 @@ void ReceiverInfoViewController::viewDidLoad() {
                     cache->detailAddress().asString());
     }
     layoutBlocks();
+    buildExplanation();
+}
+
+void ReceiverInfoViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // An opener that loaded the view before presenting it.
+    handover::addCancelWhenPresented(*this);
+}
+
+std::string ReceiverInfoViewController::alertTitle() const {
+    return "申请" + (titleStr.empty() && requestModel ? requestModel->title : titleStr);
 }
 
 std::string ReceiverInfoViewController::destination() const {
@@ -137,9 +159,27 @@ std::string ReceiverInfoViewController::destination() const {
 }
 
 void ReceiverInfoViewController::layoutBlocks() {
-    Rect f = storeAddressView->frame();
-    f.origin.y = (otherView->isHidden() ? receiView->frame().maxY() : otherView->frame().maxY()) + 20;
-    storeAddressView->setFrame(f);
+    const auto place = [](View& v, double y) {
+        Rect f = v.frame();
+        f.origin.y = y;
+        v.setFrame(f);
+    };
+    if (destination() == "store") {
+        // The picked store's box heads the page, the receiver below it.
+        place(*storeAddressView, 0);
+        place(*receiView, kStoreReceiverTop);
+        // Over the store block's lower, empty part: its fields take the touches.
+        scrollview->bringSubviewToFront(receiView.get());
+        return;
+    }
+    place(*receiView, 4);
+    place(*otherView, receiView->frame().maxY() + 6);
+    place(*storeAddressView, (otherView->isHidden() ? receiView->frame().maxY() : otherView->frame().maxY()) + 20);
+}
+
+void ReceiverInfoViewController::textFieldDidBeginEditing(TextField&) {
+    // The receiver block goes up to the top, above the keyboard.
+    scrollview->setContentOffset({0, std::max(0.0, receiView->frame().minY() - 25)}, true);
 }
 
 void ReceiverInfoViewController::showAddress(const std::string& shortLine, const std::string& detail) {
@@ -148,6 +188,75 @@ void ReceiverInfoViewController::showAddress(const std::string& shortLine, const
     if (selectedStoreDetailInfoView) selectedStoreDetailInfoView->removeFromSuperview();
     otherAddressLbl->setText(trimWhitespaceAndNewlines(shortLine + "\n" + detail));
     layoutBlocks();
+}
+
+// --- The explanatory pop-up ----------------------------------------------------------------
+
+void ReceiverInfoViewController::buildExplanation() {
+    STAlertView = std::make_shared<View>(Rect{0, 0, 270, 190});
+    STAlertView->setBackgroundColor(Color::clear());
+    contentView = std::make_shared<View>(STAlertView->bounds());
+    contentView->setBackgroundColor(Color::white());
+    contentView->layer()->setCornerRadius(3);
+    contentView->layer()->setBorderWidth(2);
+    contentView->layer()->setBorderColor(Color::white(0.9, 0.9));
+    auto heading = std::make_shared<Label>(Rect{15, 12, 240, 24});
+    heading->setText("收件方式说明");
+    heading->setFont(Font::named(kFontName, 16));
+    heading->setTextAlignment(TextAlignment::Center);
+    auto body = std::make_shared<Label>(Rect{15, 42, 240, 136});
+    body->setNumberOfLines(0);
+    body->setFont(Font::named(kFontName, 14));
+    body->setTextColor(Color::rgb(90, 90, 90));
+    body->setText("选择收件门店：物品寄到您选的Velkor服务店，凭收件人手机号到店领取。\n\n"
+                  "填写收件地址：Velkor的快递员把物品送到您填写的地址。");
+    contentView->addSubview(heading);
+    contentView->addSubview(body);
+    STAlertView->addSubview(contentView);
+}
+
+void ReceiverInfoViewController::showAlertAction() {
+    view()->endEditing(true);
+    auto grey = std::make_shared<View>(view()->bounds());
+    grey->setBackgroundColor(Color::lightGray());
+    grey->setAlpha(0.8);
+    grey->setTag(kDimViewTag);
+    view()->insertSubviewAbove(grey, scrollview.get());
+    if (!STAlertView->superview()) show();
+}
+
+void ReceiverInfoViewController::show() {
+    STAlertView->setCenter({view()->bounds().midX(), view()->bounds().midY()});
+    STAlertView->layer()->removeAllAnimations();
+    view()->addSubview(STAlertView);
+    auto pop = KeyframeAnimation::make("transform.scale");
+    pop->duration = kPopDuration;
+    pop->values = {0.01, 1.1, 0.9, 1.0};
+    pop->keyTimes = {0.2, 0.5, 0.75, 1.0};
+    pop->timingFunctions.assign(3, TimingFunction::easeInEaseOut());
+    STAlertView->layer()->addAnimation(pop, "show");
+}
+
+void ReceiverInfoViewController::hideAlertAction() {
+    if (!STAlertView || !STAlertView->superview()) return;
+    auto shrink = KeyframeAnimation::make("transform.scale");
+    shrink->duration = kPopDuration;
+    shrink->values = {1.1, 1.0, 0.0};
+    shrink->keyTimes = {0.2, 0.5, 0.75};
+    shrink->timingFunctions.assign(2, TimingFunction::easeInEaseOut());
+    shrink->fillMode = FillMode::Forwards;
+    shrink->removedOnCompletion = false;
+    std::weak_ptr<View> weakPopUp = STAlertView;
+    shrink->didStop = [weakPopUp](LayerAnimation&, bool) {
+        if (auto popUp = weakPopUp.lock()) popUp->removeFromSuperview();
+    };
+    STAlertView->layer()->addAnimation(shrink, "hide");
+}
+
+void ReceiverInfoViewController::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
+    hideAlertAction();
+    while (auto grey = view()->viewWithTag(kDimViewTag)) grey->removeFromSuperview();
+    ViewController::touchesBegan(touches, event);
 }
 
 // --- Destination ---------------------------------------------------------------------------
@@ -172,20 +281,17 @@ void ReceiverInfoViewController::storeDidPicked(const Value& store) {
     otherView->setHidden(true);
     doorNoTextFeild->setText(" " + store["store_name"].stringValue());
     if (!selectedStoreDetailInfoView) {
-        selectedStoreDetailInfoView = std::make_shared<Label>(Rect{20, 0, 280, 107});
+        selectedStoreDetailInfoView = std::make_shared<View>(Rect{20, 1, 280, 107});
         selectedStoreDetailInfoView->setTag(222222);
         selectedStoreDetailInfoView->setBackgroundColor(Color::white());
         UIViewDraw::drawCommonBorderStyle(*selectedStoreDetailInfoView);
         selectedStoreDetailInfoView->layer()->setBorderWidth(1);
         selectedStoreDetailInfoView->layer()->setBorderColor(Color(0.56, 0.65, 0.22, 1));
-        selectedStoreDetailInfoView->setNumberOfLines(0);
-        selectedStoreDetailInfoView->setFont(Font::named(kFontName, 14));
-        selectedStoreDetailInfoView->setTextColor(Color::gray());
+        selectedStoreDetailLabel = std::make_shared<MarkupLabel>(Rect{5, 5, 270, 97});
+        selectedStoreDetailInfoView->addSubview(selectedStoreDetailLabel);
     }
     if (!selectedStoreDetailInfoView->superview()) validView->addSubview(selectedStoreDetailInfoView);
-    selectedStoreDetailInfoView->setText(" 详细信息\n 地址：" + store.valueForKeyPath("detailAddress.address").stringValue() +
-                                         "\n 电话：" + store["phone"].stringValue() + "\n 服务时间：" +
-                                         store["service_time"].stringValue());
+    selectedStoreDetailLabel->setText(handover::storeDetailMarkup(store, "gray"));
     layoutBlocks();
 }
 
@@ -219,6 +325,7 @@ void ReceiverInfoViewController::receiveAddressBtClicked() {
 void ReceiverInfoViewController::rightBarButtonDidTapped() {
     view()->endEditing(true);
     if (lastPickedStoreDict.isDictionary()) requestModel->address()->setAddressWithStoreDictionary(lastPickedStoreDict);
+    if (auto popup = PopupContainer::shared(); popup->isShowing()) popup->hide();
     if (confirmBlock) confirmBlock();
 }
 
@@ -232,13 +339,15 @@ void ReceiverInfoViewController::apply(bool auction) {
     parameters.set("tel", phoneTextField->text());
     if (auction) parameters.set("auctionBean", requestModel->auctionBean.value_or(""));
     if (!receiverAccepted()) return;
-    // Kept until the answer on both paths: a second tap meanwhile would apply twice.
-    if (!ProgressOverlay::allOverlaysFor(*view()).empty()) return;
+    auto ticket = applyGuard_.begin();
+    if (!ticket) return;
+    // Kept until the answer on both paths.
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setDimBackground(true);
     const bool storePath = !doorNoTextFeild->text().empty();
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto finish = [weak, auction, storePath](const std::optional<Error>& error, const Value& answer) {
+    auto finish = [weak, auction, storePath, ticket = *ticket](const std::optional<Error>& error, const Value& answer) {
+        ticket.release();
         if (auto self = std::dynamic_pointer_cast<ReceiverInfoViewController>(weak.lock()))
             self->applied(auction, storePath, error, answer);
     };
@@ -315,7 +424,7 @@ void ReceiverInfoViewController::complainToService(const Error& error) {
     const bool appeal = opensAppeal(error);
     std::weak_ptr<ViewController> weak = weak_from_this();
     SimplifyAlertView::alertWithTitle(
-        "申请" + titleStr, error.localizedDescription,
+        alertTitle(), error.localizedDescription,
         [weak, appeal](long index) {
             auto self = std::dynamic_pointer_cast<ReceiverInfoViewController>(weak.lock());
             if (!appeal || index != 1 || !self || !self->navigationController()) return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Addresses/StoreListViewController.h"
+#include "Foundation/InFlightGuard.h"
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 #include "ui/TextField.h"
@@ -20,12 +21,15 @@ namespace kv {
 
 class Button;
 class Label;
+class MarkupLabel;
 class RequestModel;
 class ScrollView;
 
 class ReceiverInfoViewController : public ViewController, public TextFieldDelegate, public StorePickReceiver {
   public:
     static constexpr double kPopDelay = 2.0;
+    // Where the receiver block goes while the picked store's box heads the page.
+    static constexpr double kStoreReceiverTop = 185;
 
     // The layout "ReceiverInfoViewController" with the application record.
     static std::shared_ptr<ReceiverInfoViewController> initWithNibName(std::shared_ptr<RequestModel> model);
@@ -33,13 +37,18 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     ~ReceiverInfoViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void didMoveToParentViewController(ViewController* parent) override;
+    void touchesBegan(const std::vector<Touch>& touches, const Event& event) override;
 
     std::shared_ptr<RequestModel> requestModel;
     std::function<void()> confirmBlock;
     Value lastPickedStoreDict;
-    // The share's title, for the alerts.
+    // The share's title, for the alerts (the bar always reads "收件信息");
+    // the record's title when the opener names none.
     std::string titleStr;
+    static constexpr long kDimViewTag = 1000;
+    static constexpr double kPopDuration = 0.4;
 
     std::shared_ptr<ScrollView> scrollview;
     std::shared_ptr<TextField> receiverNameTextField;
@@ -50,7 +59,12 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     std::shared_ptr<View> otherView;
     std::shared_ptr<Label> otherAddressLbl;
     std::shared_ptr<View> validView;
-    std::shared_ptr<Label> selectedStoreDetailInfoView;
+    // The framed box of the picked store, and its markup inside.
+    std::shared_ptr<View> selectedStoreDetailInfoView;
+    std::shared_ptr<MarkupLabel> selectedStoreDetailLabel;
+    // The explanatory pop-up of the two destinations, and its framed content.
+    std::shared_ptr<View> STAlertView;
+    std::shared_ptr<View> contentView;
 
     void applyDonation();
     void applyAuctionDonation();
@@ -63,6 +77,11 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     void gotoSelectStoreModalViewController();
     virtual void receiveAddressBtClicked();
     void rightBarButtonDidTapped();
+    // The explanatory pop-up: shown over a grey page, hidden by a touch on the page.
+    void showAlertAction();
+    void hideAlertAction();
+    void show();
+    void textFieldDidBeginEditing(TextField& textField) override;
 
     // "store", "address" or "none": where the item goes now.
     std::string destination() const;
@@ -78,9 +97,14 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     void showAddress(const std::string& shortLine, const std::string& detail);
 
   private:
+    std::string alertTitle() const;
+    void buildExplanation();
     void layoutBlocks();
     void apply(bool auction);
     void applied(bool auction, bool storePath, const std::optional<Error>& error, const Value& answer);
+
+    // One application or bid at a time, however often confirmed.
+    InFlightGuard applyGuard_;
 };
 
 }  // namespace kv

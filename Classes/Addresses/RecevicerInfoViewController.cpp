@@ -1,5 +1,4 @@
 #include "Addresses/RecevicerInfoViewController.h"
-#include "Foundation/ErrorText.h"
 #include "Addresses/HandOverLook.h"
 
 #include "Addresses/ItemAddressModel.h"
@@ -118,61 +117,9 @@ void RecevicerInfoViewController::reloadData() {
 }
 
 void RecevicerInfoViewController::sendButtonDidPressed() {
-    // One order at a time: a second tap would order twice.
-    if (busy_ || !donation_) return;
+    // One order at a time: the hand-over ignores a second tap while one is pending.
+    if (!donation_ || handOverPending()) return;
     if (confirmBlock) confirmBlock();
-}
-
-void RecevicerInfoViewController::handOver(const std::string& text, Operation operation, Retry retry,
-                                           Success succeeded, std::function<void(const std::optional<Error>&)> failed) {
-    if (busy_ || !donation_) return;
-    busy_ = true;
-    ProgressOverlay::showAddedTo(*view(), true)->setLabelText(text);
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    operation([weak, retry, succeeded, failed](bool success, const Value& answer, const std::optional<Error>& error) {
-        auto self = std::dynamic_pointer_cast<RecevicerInfoViewController>(weak.lock());
-        if (!self) return;
-        self->busy_ = false;
-        // Every answer ends the overlay, a refusal before sending included.
-        ProgressOverlay::hideAllFor(*self->view(), true);
-        if (success) return succeeded(answer);
-        if (error) {
-            if (error->code == kItemRequestRefused) return;
-            if (auto booking = OrderDateViewController::bookingAnswer(*error)) return self->showPicker(*booking, retry);
-        }
-        failed(error);
-    });
-}
-
-void RecevicerInfoViewController::showPicker(const Value& answer, Retry retry) {
-    if (orderPicker) orderPicker->removeFromHost();
-    orderPicker = OrderDateViewController::initWithOrderInfo(answer);
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    orderPicker->orderDateViewControllerDismissBlock = [weak, retry](const std::optional<Date>& date) {
-        auto self = std::dynamic_pointer_cast<RecevicerInfoViewController>(weak.lock());
-        if (!self) return;
-        auto picker = std::move(self->orderPicker);
-        if (picker) picker->removeFromHost();
-        if (date) retry(date);
-    };
-    orderPicker->embedIn(*this);
-}
-
-void RecevicerInfoViewController::confirmDonationWithBookDate(const Booking& date) {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto self = [weak] { return std::dynamic_pointer_cast<RecevicerInfoViewController>(weak.lock()); };
-    auto share = donation_;
-    handOver(
-        "下单中...", [share, date](Finish finish) { share->confirmApplyingAtBookTime(date, std::move(finish)); },
-        [self](const Booking& d) { if (auto s = self()) s->confirmDonationWithBookDate(d); },
-        [self](const Value&) {
-            Tool::alertWithTitle("下单成功", "", "确定", std::nullopt);
-            if (auto s = self()) s->returnToDetail();
-        },
-        [](const std::optional<Error>& error) {
-            // A refusal without an error (not the owner, nothing chosen) says so too.
-            SimplifyAlertView::alertWithTitle(std::nullopt, errorText(error), nullptr, "确认");
-        });
 }
 
 void RecevicerInfoViewController::approve(Operation operation, Retry retry) {
@@ -204,6 +151,7 @@ void RecevicerInfoViewController::approve(Operation operation, Retry retry) {
 }
 
 void RecevicerInfoViewController::approveRequestWithBookTime(const Booking& time) {
+    if (!donation_) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto share = donation_;
     approve([share, time](Finish finish) { share->approveRequest(share->belongToRequest, time, std::move(finish)); },
@@ -214,6 +162,7 @@ void RecevicerInfoViewController::approveRequestWithBookTime(const Booking& time
 }
 
 void RecevicerInfoViewController::moreApproveRequestWithBookTime(const Booking& time) {
+    if (!donation_) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto share = donation_;
     const std::string ids = donationLocalIDStr_;

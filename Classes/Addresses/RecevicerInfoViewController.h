@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Calendar.h"
-#include "foundation/Error.h"
-#include "foundation/Value.h"
-#include "ui/ViewController.h"
+#include "Addresses/HandOverScreen.h"
 
 namespace kv {
 
@@ -25,9 +22,8 @@ class ItemModel;
 class Label;
 class OrderDateViewController;
 
-class RecevicerInfoViewController : public ViewController {
+class RecevicerInfoViewController : public HandOverScreen {
   public:
-    using Booking = std::optional<Date>;
     static constexpr double kSuccessDelay = 2.0;
 
     static std::shared_ptr<RecevicerInfoViewController> init();
@@ -54,37 +50,25 @@ class RecevicerInfoViewController : public ViewController {
     std::shared_ptr<Label> addressLabel;
     std::shared_ptr<Label> paymentStyleLabel;
     std::shared_ptr<Button> sendButton;
-    // The picker while one is laid over the screen.
-    std::shared_ptr<OrderDateViewController> orderPicker;
 
     void sendButtonDidPressed();
     void reloadData();
 
-    // The courier order for the chosen receiver (API 33).
-    void confirmDonationWithBookDate(const Booking& date);
     // The approval of the share's request (API 23), and of the share's ids.
     void approveRequestWithBookTime(const Booking& time);
     void moreApproveRequestWithBookTime(const Booking& time);
     void pushToSuccessVC();
 
-  private:
-    using Finish = std::function<void(bool success, const Value& answer, const std::optional<Error>& error)>;
-    using Operation = std::function<void(Finish)>;
-    using Retry = std::function<void(const Booking&)>;
-    using Success = std::function<void(const Value& answer)>;
+  protected:
+    std::shared_ptr<DonationModel> orderedShare() const override { return donation_; }
 
-    // Overlay, the operation, then success, the picker for code 10, or the
-    // error through `failed`.
-    void handOver(const std::string& label, Operation operation, Retry retry, Success succeeded,
-                  std::function<void(const std::optional<Error>&)> failed);
+  private:
     void approve(Operation operation, Retry retry);
-    void showPicker(const Value& answer, Retry retry);
     void returnToDetail();
 
     std::shared_ptr<DonationModel> donation_;
     std::vector<std::shared_ptr<ItemModel>> requestModelArr_;
     std::string donationLocalIDStr_;
-    bool busy_ = false;
 };
 
 }  // namespace kv

@@ -79,14 +79,14 @@ void RootViewController::setupCamera() {
     if (!device) return refuse("此设备没有可用的相机");
     const auto status = CaptureDevice::authorizationStatusForMediaType(kMediaTypeVideo);
     if (status == CaptureAuthorizationStatus::Denied || status == CaptureAuthorizationStatus::Restricted)
-        return refuse("请在设置中允许Velkor使用相机");
+        return refuse(kCameraRefused);
     if (status == CaptureAuthorizationStatus::NotDetermined) {
         // Ask first: a refusal then says so instead of leaving a dark frame.
         std::weak_ptr<ViewController> weak = weak_from_this();
         CaptureDevice::requestAccessForMediaType(kMediaTypeVideo, [weak](bool granted) {
             auto self = std::dynamic_pointer_cast<RootViewController>(weak.lock());
             if (!self || self->session) return;
-            if (!granted) return self->refuse("请在设置中允许Velkor使用相机");
+            if (!granted) return self->refuse(kCameraRefused);
             self->setupCamera();
         });
         return;

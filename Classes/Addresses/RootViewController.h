@@ -23,6 +23,8 @@ class RootViewController : public ViewController, public CaptureMetadataOutputOb
     static constexpr double kLineTop = 110;
     static constexpr int kLineSteps = 140;
     static constexpr double kTick = 0.02;
+    // The member allows the camera to this app in the phone's settings.
+    static constexpr const char* kCameraRefused = "请在设置中允许Kovanto使用相机";
 
     static std::shared_ptr<RootViewController> init() { return std::make_shared<RootViewController>(); }
     RootViewController();

@@ -341,7 +341,8 @@ void SenderInfoViewController::commitBtnDidTapped() {
     creatingModel->contactPhone = phone;
     const std::string detail = detailAddressTextView->text();
     if (!publishChecksPass(phone, detail)) return;
-    if (!ProgressOverlay::allOverlaysFor(*view()).empty()) return;  // one publish at a time
+    auto ticket = publishGuard_.begin();
+    if (!ticket) return;  // one publish at a time
     creatingModel->address()->address = detail;
     storePublishedSender(phone, detail);
     // The photo grid's add-picture tile is no photo; it goes back if publishing fails.
@@ -362,7 +363,8 @@ void SenderInfoViewController::commitBtnDidTapped() {
     auto item = creatingModel;
     creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
-        [weak, item] {
+        [weak, item, ticket = *ticket] {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<SenderInfoViewController>(weak.lock());
             SimplifyAlertView::alertWithTitle("发布成功，我们将尽快审核，请耐心等待", std::nullopt, nullptr, "确定");
             if (item->isDraftItem) {
@@ -374,7 +376,8 @@ void SenderInfoViewController::commitBtnDidTapped() {
                 self->navigationController()->popToRootViewControllerAnimated(true);
             ProgressOverlay::hideAllFor(*self->view(), true);
         },
-        [weak, item, removed, removedAt](const std::optional<Error>& error) {
+        [weak, item, removed, removedAt, ticket = *ticket](const std::optional<Error>& error) {
+            ticket.release();
             if (removed) {
                 auto& list = item->itemImagesModelArray;
                 list.insert(list.begin() + static_cast<long>(std::min(removedAt, list.size())), removed);

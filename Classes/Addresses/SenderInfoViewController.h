@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "device/Location.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
@@ -97,6 +98,8 @@ class SenderInfoViewController : public ViewController, public TextViewDelegate,
     void located(const Value& answer);
     void locationFailed();
     std::shared_ptr<AddressModel> geocoding_;
+    // One publish at a time, however often committed.
+    InFlightGuard publishGuard_;
 };
 
 }  // namespace kv

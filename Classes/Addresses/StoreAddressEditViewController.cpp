@@ -1,6 +1,7 @@
 #include "Addresses/StoreAddressEditViewController.h"
 
 #include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/HandOverLook.h"
 #include "Addresses/DetailAddressLimit.h"
 #include "Addresses/RecentAddresses.h"
 #include "Foundation/Tool.h"
@@ -40,6 +41,7 @@ void StoreAddressEditViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
         weakCall(*this, &StoreAddressEditViewController::rightBarButtonDidTapped), "nav_bar_btn_done",
         "nav_fliter_line", true));
+    handover::addCancelWhenPresented(*this);
 
     auto panel = std::make_shared<View>(Rect{0, 10, 320, 150});
     panel->setBackgroundColor(Color::white());

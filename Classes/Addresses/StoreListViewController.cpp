@@ -1,5 +1,7 @@
 #include "Addresses/StoreListViewController.h"
 
+#include "Addresses/HandOverLook.h"
+
 #include <cstdio>
 
 #include "Addresses/AddressForApplyingViewController.h"
@@ -19,6 +21,7 @@
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TextLayout.h"
 
 namespace kv {
 
@@ -49,9 +52,16 @@ StoreListTableViewCell::StoreListTableViewCell() : TableViewCell(TableViewCellSt
 void StoreListTableViewCell::setStore(const Value& store) {
     setImageWithURL(logoView, text(store["store_imageUrl"]));
     // Store names and addresses are the service's text: escaped.
-    infoLabel->setText("<font size=15 color=black><b>" + escaped(store["store_name"]) +
+    // Each line stays one line, so the block keeps to its row: a long name or
+    // address ends in "…".
+    const double width = infoLabel->frame().width() - 4;
+    const auto fitted = [&](const Value& v, const Font& font, double room) {
+        return MarkupLabel::escape(handover::fitOnOneLine(text(v), font, room));
+    };
+    const double caption = measureText("门店地址：", Font::boldSystem(12)).width;
+    infoLabel->setText("<font size=15 color=black><b>" + fitted(store["store_name"], Font::boldSystem(15), width) +
                        "\n</b></font><font size=12 color=black><b>门店地址：</b>" +
-                       escaped(store.valueForKeyPath("detailAddress.address")) +
+                       fitted(store.valueForKeyPath("detailAddress.address"), Font::system(12), width - caption) +
                        "\n</font><font size=12 color=black><b>服务时间：</b>" + escaped(store["service_time"]) +
                        "\n</font><font size=11 color=gray>距离我：" + escaped(store["distanceFromStore"]) + "</font>");
     const Size fits = infoLabel->optimumSize();

@@ -192,7 +192,6 @@ void ApplyReasonViewController::nextButtonDidTapped() {
     form->titleStr = request->title;
     pushing_ = true;
     navigation->pushViewController(form, true);
-    form->setTitle(request->title);
 }
 
 }  // namespace kv

@@ -233,10 +233,9 @@ void AttendAuctionViewController::giveAddress() {
             if (auto f = weakForm.lock()) f->applyAuctionDonation();
         });
     };
-    if (auto* navigation = navigationController()) {
-        navigation->pushViewController(form, true);
-        form->setTitle(title());
-    }
+    // The share's title names the form's alerts; its bar keeps "收件信息".
+    form->titleStr = model->title;
+    if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Addresses/DirectionTableViewCell.h"
+#include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -79,6 +80,31 @@ TEST(AddressBookRow, TheDefaultMarkAndTheTaps) {
     EXPECT_EQ(recorder.rows, std::vector<long>{3});
     EXPECT_FALSE(recorder.enabledMeanwhile);
     EXPECT_TRUE(row->directionDeleteBt->isEnabled());
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// A long address or region stays inside the row: each line is cut on whole
+// characters and ends in "…"; a short one is left whole.
+TEST(AddressBookRow, ALongAddressEndsInAnEllipsisInsideTheRow) {
+    auto e = entry("内蒙古自治区", "呼和浩特", Value("赛罕区"), false);
+    e->addressModel->address = "大学西街与昭乌达路交叉口向东三百米路南金桥开发区管委会对面的院子里👨‍👩‍👧最后一栋楼";
+    auto row = DirectionTableViewCell::DirectionTableViewCellNib();
+    row->setDirectionModel(e);
+    const std::string text = row->userDirection->plainText();
+    const auto lines = text.find('\n');
+    ASSERT_NE(lines, std::string::npos);
+    const std::string detail = text.substr(lines + 1);
+    EXPECT_NE(detail.rfind("…"), std::string::npos);
+    EXPECT_TRUE(isValidUtf8(detail));
+    EXPECT_EQ(e->addressModel->address.rfind(detail.substr(0, detail.size() - std::string("…").size()), 0), 0u);
+    // Two lines in a 38-point label: nothing runs past it.
+    EXPECT_LE(row->userDirection->optimumSize().height, row->userDirection->frame().height());
+    EXPECT_EQ(text.substr(0, lines), "内蒙古自治区省呼和浩特市赛罕区");
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ TEST(RegionTable, PickerConditionsWalkTheSeedTable) {
         EXPECT_GE(names.size(), c.atLeast) << c.condition;
         EXPECT_TRUE(contains(names, c.mustHave)) << c.condition;
     }
-    // A city without districts finishes the pick one level early.
-    EXPECT_TRUE(AddressModel::getAddressModelsWithCondition("where parent_code = '4419'  and addr_level='3'").size() <= 1);
+    // A city without districts of its own: its one row is the city itself, with nothing under it.
+    EXPECT_EQ(namesOf(AddressModel::getAddressModelsWithCondition("where parent_code = '4419'  and addr_level='3'")),
+              std::vector<std::string>{"东莞市"});
     EXPECT_TRUE(AddressModel::getAddressModelsWithCondition("where parent_code = '441900'  and addr_level='3'").empty());
 }
 

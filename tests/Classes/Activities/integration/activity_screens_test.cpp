@@ -227,7 +227,8 @@ TEST_F(ActivityScreens, TheActivityShareReasonShowsNextOnlyWithAReasonAndHandsOv
     reason->nextButtonDidTapped();
     std::shared_ptr<DIYShareReceiverInfoVC> form;
     ASSERT_TRUE(until([&] { return (form = top<DIYShareReceiverInfoVC>()) != nullptr; }));
-    EXPECT_EQ(form->title(), "手工编织围巾");
+    EXPECT_EQ(form->title(), "收件信息") << "the bar keeps the form's own title";
+    EXPECT_EQ(form->titleStr, "手工编织围巾") << "the share's title names the alerts";
     EXPECT_EQ(form->shareId, "2003");
     EXPECT_EQ(form->templateId, "7001");
     EXPECT_EQ(form->reqPutUrl, "http://x/diy.html");

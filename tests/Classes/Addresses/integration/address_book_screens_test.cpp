@@ -18,6 +18,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
@@ -78,6 +79,23 @@ class AddressBookScreens : public test::AddressScreensTest {
         form.userPhoneNumberField->setText(phone);
         form.detailTextView->setText(detail);
     }
+    // Two taps on a control in one go, the second before any answer.
+    void doubleTap(const std::string& text) {
+        auto control = driver->findByText(text);
+        ASSERT_NE(control, nullptr) << text;
+        doubleTapOn(*control);
+    }
+    // Where the finger lands: the middle of the text, whichever control is there.
+    void doubleTapOn(const View& view) {
+        const Rect r = view.convertRectTo(view.bounds(), nullptr);
+        ASSERT_TRUE(driver->tapAt({r.midX(), r.midY()}).ok());
+        ASSERT_TRUE(driver->tapAt({r.midX(), r.midY()}).ok());
+    }
+    static std::size_t alertsTitled(const std::string& title) {
+        std::size_t n = 0;
+        for (const auto& alert : AlertView::visibleAlerts()) n += alert->title() == title;
+        return n;
+    }
     static void chooseHangzhou(DirectionFormViewController& form) {
         form.provinceId = "33";
         form.provinceName = "浙江";
@@ -99,6 +117,117 @@ TEST_F(AddressBookScreens, AnEmptyBookShowsTheNoticeUntilAnEntryArrives) {
     waitForRequests(ApiType::AddressList, 2);
     EXPECT_FALSE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
     EXPECT_TRUE(driver->showsText("小林   13800000000"));
+}
+
+// A double tap on a form's button sends one request, shows one alert and
+// closes only the form: the book stays on top, reloaded.
+TEST_F(AddressBookScreens, ADoubleTapOnAFormSendsOnceAndClosesOnlyTheForm) {
+    struct Case {
+        const char* opener;  // the list's control that opens the form
+        const char* button;  // the form's control tapped twice
+        int type;
+        const char* alert;   // "" when success shows no alert
+    };
+    const Case cases[] = {
+        {"添加", "确定", ApiType::AddAddress, "添加成功!"},
+        {"编辑", "确定", ApiType::EditAddress, "收件地址编辑成功!"},
+        {"编辑", "删除地址", ApiType::DeleteAddress, "删除成功!"},
+        {"编辑", "设为默认地址", ApiType::SetDefaultAddress, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opener) + " / " + c.button);
+        api.clearRecords();
+        auto list = openList(page({entry("1", "甲", true), entry("2", "乙", false)}));
+        // The second entry's "编辑": one that is not the default yet.
+        const auto openers = driver->findAllByText(c.opener);
+        ASSERT_FALSE(openers.empty());
+        ASSERT_TRUE(driver->tap(*openers[openers.size() > 1 ? 1 : 0]).ok());
+        driver->settle();
+        auto form = topForm<DirectionFormViewController>();
+        ASSERT_NE(form, nullptr);
+        if (c.type == ApiType::AddAddress) {
+            ASSERT_TRUE(driving::typeInto(*driver, *form->userNameField, "小林").ok());
+            ASSERT_TRUE(driving::typeInto(*driver, *form->userPhoneNumberField, "13800000000").ok());
+            ASSERT_TRUE(driving::typeInto(*driver, *form->detailTextView, "文三路90号").ok());
+            ASSERT_TRUE(driver->tap("请选择省市区").ok());
+            driver->settle();
+            for (const char* region : {"浙江", "杭州", "西湖区"}) {
+                ASSERT_TRUE(tapInList(region)) << region;
+                driver->settle();
+            }
+        }
+        // The answer comes late enough for the second tap to find the request pending.
+        api.answer(c.type, ScriptedAnswer::envelope().after(0.3));
+        doubleTap(c.button);
+        // One answer: its alert, the form gone, the book back and reloading.
+        waitForRequests(ApiType::AddressList, 2);
+        waitUntil([&] { return navigation->topViewController() == list && !api.requestsOfType(c.type).empty(); });
+        EXPECT_EQ(api.requestsOfType(c.type).size(), 1u);
+        EXPECT_EQ(navigation->topViewController(), list);
+        if (*c.alert) {
+            waitUntil([&] { return alertsTitled(c.alert) > 0; });
+            EXPECT_EQ(alertsTitled(c.alert), 1u);
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+            driver->settle();
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+// A double tap on a row's default mark sends once; a double tap on "删除"
+// asks once and deletes once.
+TEST_F(AddressBookScreens, TheRowsSendOnceHoweverOftenTapped) {
+    auto list = openList(page({entry("1", "甲", true), entry("2", "乙", false), entry("3", "丙", false)}));
+    api.answer(ApiType::SetDefaultAddress, ScriptedAnswer::envelope().after(0.3));
+    doubleTap("设为默认");
+    waitUntil([&] { return list->getAddressModelArr[0]->directionRealName == "乙"; });
+    EXPECT_EQ(api.requestsOfType(ApiType::SetDefaultAddress).size(), 1u);
+    EXPECT_EQ(names(*list), (std::vector<std::string>{"乙", "甲", "丙"}));
+
+    // "删除" tapped twice asks once (the question takes the second tap); confirmed, one delete.
+    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().after(0.3));
+    const auto deletes = driver->findAllByText("删除");
+    ASSERT_GE(deletes.size(), 2u);
+    doubleTapOn(*deletes[1]);
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    driver->settle();
+    EXPECT_FALSE(driving::pressAlertButton(*driver, "确认").ok()) << "one question";
+    waitUntil([&] { return alertsTitled("删除成功!") > 0; });
+    EXPECT_EQ(api.requestsOfType(ApiType::DeleteAddress).size(), 1u);
+    EXPECT_EQ(alertsTitled("删除成功!"), 1u);
+    EXPECT_EQ(names(*list), (std::vector<std::string>{"乙", "丙"}));
+}
+
+// A failed first load says why and never tells the member the book is empty;
+// the notice waits for an answer that holds no address.
+TEST_F(AddressBookScreens, AFailedLoadIsNoEmptyBook) {
+    api.answer(ApiType::AddressList, ScriptedAnswer::envelope(Value::dictionary(), 0, "系统繁忙"));
+    auto list = DirectionTableViewController::init();
+    navigation->pushViewController(list, true);
+    waitForRequests(ApiType::AddressList, 1);
+    waitUntil([&] { return driver->showsText("系统繁忙"); });
+    screenshot("address-book-load-failed");
+    EXPECT_FALSE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_FALSE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
+
+    // Back from a form: an empty answer shows the notice, and a failed reload keeps it.
+    api.answer(ApiType::AddressList, ScriptedAnswer::envelope(page({})));
+    ASSERT_TRUE(driver->tap("添加").ok());
+    driver->settle();
+    navigation->popViewControllerAnimated(true);
+    waitForRequests(ApiType::AddressList, 2);
+    waitUntil([&] { return driver->showsText("还没有收货地址哦，赶紧去添加吧～"); });
+    api.answer(ApiType::AddressList, ScriptedAnswer::envelope(Value::dictionary(), 0, "系统繁忙"));
+    ASSERT_TRUE(driver->tap("添加").ok());
+    driver->settle();
+    navigation->popViewControllerAnimated(true);
+    waitForRequests(ApiType::AddressList, 3);
+    waitUntil([&] { return driver->showsText("系统繁忙"); });
+    EXPECT_TRUE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
 }
 
 TEST_F(AddressBookScreens, SetDefaultMovesTheEntryFirstAndDeleteRemovesThatEntry) {

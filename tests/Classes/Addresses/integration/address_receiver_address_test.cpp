@@ -280,3 +280,43 @@ TEST_F(ReceiverAddress, ADistrictTypedByHandStaysEmpty) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// The detail box says what it wants while empty, on both receiver-address
+// screens; a chosen recent address counts its own characters; a confirm with
+// nothing typed never sends the hint as the address.
+TEST_F(ReceiverAddress, TheEmptyDetailShowsItsHintAndAChosenRowCountsItsText) {
+    auto screen = open(book({bookEntry("1", "小林", "北京", "北京", "东长安街1号", true),
+                             bookEntry("2", "林妈妈", "广东", "广州", "解放北路988号越秀公园东门")}));
+    EXPECT_TRUE(driver->showsText("请输入详细地址..."));
+    EXPECT_TRUE(driver->showsText("40"));
+    screenshot("receiver-address-hint");
+    // Confirming the hint alone is refused as an empty detail.
+    ASSERT_TRUE(driver->tap("选择所在地区").ok());
+    driver->settle();
+    for (const char* region : {"浙江", "杭州", "西湖区"}) {
+        ASSERT_TRUE(driver->tap(region).ok()) << region;
+        driver->settle();
+    }
+    tapDone(*screen);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(driver->showsText("请输入详细地址"));
+
+    ASSERT_TRUE(driver->tap("解放北路988号越秀公园东门").ok());
+    driver->settle();
+    EXPECT_FALSE(driver->showsText("请输入详细地址..."));
+    EXPECT_EQ(screen->counterLabel->text(), std::to_string(40 - utf16Length("解放北路988号越秀公园东门")));
+    screenshot("receiver-address-chosen-counted");
+}
+
+TEST_F(ReceiverAddress, TheTemplateScreenShowsTheHintToo) {
+    auto screen = DIYShareAddressVC::initWithNibName();
+    navigation->pushViewController(screen, false);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("请输入详细地址..."));
+}
+
+}  // namespace
+}  // namespace kv

@@ -18,6 +18,7 @@
 #include "Support/SupportScreens.h"
 #include "addresses_support.h"
 #include "ui/AlertDriving.h"
+#include "ui/TextDriving.h"
 #include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Toast.h"
@@ -173,6 +174,11 @@ TEST_F(ReceiverForm, OnlyTheServicesOwnThousandLeadsToTheAppeal) {
         auto form = open();
         form->storeDidPicked(store());
         form->requestModel->contactPhone = std::string("13800000000");
+        // A number other than the one remembered: a failed apply must not keep it.
+        ASSERT_TRUE(driver->tap(*form->phoneTextField).ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        ASSERT_TRUE(driving::typeText("13911112222").ok());
+        driver->settle();
         api.answerOnce(ApiType::ApplyForShare, c.answer);
         confirm(*form);
         waitForRequests(ApiType::ApplyForShare, ++sent);
@@ -181,7 +187,8 @@ TEST_F(ReceiverForm, OnlyTheServicesOwnThousandLeadsToTheAppeal) {
         driver->settle();
         EXPECT_EQ(std::dynamic_pointer_cast<AppealViewController>(navigation->topViewController()) != nullptr, c.appeal)
             << c.name;
-        EXPECT_TRUE(USerDefalut::shareInstance()->phone() == Value("13800000000"));
+        EXPECT_EQ(form->phoneTextField->text(), "13911112222") << c.name;
+        EXPECT_TRUE(USerDefalut::shareInstance()->phone() == Value("13800000000")) << c.name;
         navigation->popToViewController(detail.get(), false);
         driver->settle();
     }
@@ -242,6 +249,89 @@ TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {
     RecentAddresses::setPickedRow(ReceiverAddressViewController::kPickedRowList, 3);
     UserModel::sharedUser()->setUserId(std::string("10001"));
     EXPECT_FALSE(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList));
+}
+
+}  // namespace
+}  // namespace kv
+
+#include "Addresses/StoreInfoModel.h"
+#include "Shell/CustomedNavigationBarViewController.h"
+#include "device/Location.h"
+#include "ui/MarkupLabel.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+// "收件方式说明" pops the explanation up over a grey page; a touch on the
+// page shrinks it away.
+TEST_F(ReceiverForm, TheExplanationPopsUpAndATouchOnThePageHidesIt) {
+    auto form = open();
+    ASSERT_TRUE(driver->tap("收件方式说明").ok());
+    driver->advance(ReceiverInfoViewController::kPopDuration + 0.1);
+    driver->settle();
+    ASSERT_NE(form->STAlertView->superview(), nullptr);
+    ASSERT_NE(form->view()->viewWithTag(ReceiverInfoViewController::kDimViewTag), nullptr);
+    EXPECT_TRUE(driver->showsText("收件方式说明"));
+    EXPECT_EQ(form->STAlertView->center(), form->view()->bounds().center());
+    screenshot("receiver-explanation");
+
+    ASSERT_TRUE(driver->tapAt({40, 500}).ok());
+    EXPECT_EQ(form->view()->viewWithTag(ReceiverInfoViewController::kDimViewTag), nullptr);
+    driver->advance(ReceiverInfoViewController::kPopDuration + 0.1);
+    driver->settle();
+    EXPECT_EQ(form->STAlertView->superview(), nullptr);
+    // The form works on: the name field takes a finger.
+    ASSERT_TRUE(driver->tap(*form->receiverNameTextField).ok());
+    EXPECT_TRUE(form->receiverNameTextField->isFirstResponder());
+}
+
+// A store picked from the list heads the page in its framed box (a 16-point
+// heading, then address, phone and hours); editing the receiver then lifts
+// the receiver block above the keyboard.
+TEST_F(ReceiverForm, APickedStoreHeadsThePageAndEditingLiftsTheReceiver) {
+    StoreInfoModel::deleteStoreInfoTable();
+    locateNearWensanRoad();
+    Value picked = store();
+    picked.set("latitude", 30.0);
+    picked.set("longitude", 120.0);
+    api.answer(ApiType::NearbyStores, ScriptedAnswer::envelope(Value::dictionary(
+                                          {{"latitude", 30.0}, {"longitude", 120.0}, {"stores", Value::array({picked})}})));
+    auto form = open();
+    ASSERT_TRUE(driver->tap("选择收件门店").ok());
+    waitForRequests(ApiType::NearbyStores, 1);
+    ASSERT_TRUE(driver->tapAt({160, 64 + 40 + 50}).ok());
+    waitUntil([&] { return navigation->topViewController() == form && !form->presentedViewController(); });
+    ASSERT_EQ(form->destination(), "store");
+    ASSERT_NE(form->selectedStoreDetailLabel, nullptr);
+    EXPECT_NE(form->selectedStoreDetailLabel->text().find("<font size=16 color=gray>详细信息"), std::string::npos);
+    EXPECT_EQ(form->selectedStoreDetailLabel->plainText(),
+              "详细信息\n地址：文三路90号\n电话：0571-88880001\n服务时间：08:00-20:00\n");
+    const Rect box = form->selectedStoreDetailInfoView->convertRectTo(form->selectedStoreDetailInfoView->bounds(),
+                                                                       form->scrollview.get());
+    EXPECT_EQ(box.minY(), 71);
+    EXPECT_EQ(form->receiView->frame().minY(), ReceiverInfoViewController::kStoreReceiverTop);
+    screenshot("receiver-store-picked");
+
+    ASSERT_TRUE(driver->tap(*form->receiverNameTextField).ok());
+    driver->advance(0.5);
+    driver->settle();
+    EXPECT_EQ(form->scrollview->contentOffset().y, 160);
+    screenshot("receiver-store-editing");
+}
+
+// Presented as the first screen of its own navigation, the form can be cancelled.
+TEST_F(ReceiverForm, PresentedOnItsOwnItCanBeCancelled) {
+    auto request = RequestModel::init();
+    request->title = share->title;
+    auto form = ReceiverInfoViewController::initWithNibName(request);
+    auto wrapped = CustomedNavigationBarViewController::initWithRootViewController(form);
+    detail->presentViewController(wrapped, false);
+    driver->settle();
+    ASSERT_TRUE(driver->tap("取消").ok());
+    driver->settle();
+    EXPECT_EQ(detail->presentedViewController(), nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Driver.h"
@@ -29,6 +30,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
+#include "ui/TapDriving.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -357,6 +359,82 @@ TEST_F(Shipping, TheDeliveryRecordReadsItsDataAndOrdersWithTheSharesAddressLast)
     DeliverGoodsModel::requestDeliverGoodsData([&](const auto&, bool ok) { calls += ok ? 100 : 1; }, Value());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(api.requestsOfType(ApiType::DeliveryData).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The reward message and the "+N" beans are both in sight while the message shows.
+TEST_F(Shipping, TheRewardMessageLeavesTheBeansInSight) {
+    auto screen = withRow(row("77", "阿芳"));
+    api.answerOnce(ApiType::ApproveApplication,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})},
+                        {"bcInfo", Value::dictionary({{"bean", "5"}})}})));
+    ASSERT_TRUE(driver->tap("确认发货").ok());
+    waitForRequests(ApiType::ApproveApplication, 1);
+    driver->runUntilIdle();
+    driver->advance(0.3);
+    const auto toasts = Toast::toastsOn(*screen->view());
+    ASSERT_EQ(toasts.size(), 1u);
+    ASSERT_NE(screen->beanView, nullptr);
+    EXPECT_TRUE(driver->showsText("+5"));
+    const Rect message = toasts.front()->convertRectTo(toasts.front()->bounds(), screen->view().get());
+    const Rect beans = screen->beanView->frame();
+    EXPECT_FALSE(message.intersects(beans)) << "the message covers the beans";
+    screenshot("shipping-rewards-and-beans");
+}
+
+// The courier order as an opener would start it from the confirm button: the
+// order with "下单中...", "下单成功" and back to the share; code 10 books a
+// time and orders again with it; a refusal says why.
+TEST_F(Shipping, TheCourierOrderPlacesOnceBooksOnCodeTenAndReturnsToTheShare) {
+    auto shared = share();
+    shared->itemOwner->setUserId(UserModel::sharedUser()->userId());
+    shared->belongToRequest = RequestModel::init();
+    shared->belongToRequest->itemLocalID = std::string("3901");
+    auto detail = test::shareDetail(shared);
+    navigation->pushViewController(detail, false);
+    auto screen = MoreRecevicerInfoViewController::init();
+    screen->donation = shared;
+    std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+    screen->confirmBlock = [weak] {
+        if (auto s = weak.lock()) s->confirmDonationWithBookDate(std::nullopt);
+    };
+    open(screen);
+
+    // A nervous double tap places one order and meets one refusal.
+    api.answerOnce(ApiType::ConfirmApplication, ScriptedAnswer::envelope(Value::dictionary(), 0, "运单已存在"));
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *driver->findByText("确认发货")).ok());
+    waitForRequests(ApiType::ConfirmApplication, 1);
+    waitUntil([&] { return driver->showsText("运单已存在"); });
+    driver->settle();
+    EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty());
+    EXPECT_EQ(api.requestsOfType(ApiType::ConfirmApplication).size(), 1u);
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    driver->settle();
+
+    api.answerOnce(ApiType::ConfirmApplication, bookingWanted());
+    api.answerOnce(ApiType::ConfirmApplication, ScriptedAnswer::envelope());
+    ASSERT_TRUE(driver->tap("确认发货").ok());
+    waitForRequests(ApiType::ConfirmApplication, 2);
+    driver->settle();
+    ASSERT_NE(screen->orderPicker, nullptr);
+    screen->orderPicker->datePicker->setDate(*screen->orderPicker->datePicker->minimumDate());
+    ASSERT_TRUE(driver->tap("完成").ok());
+    driver->settle();
+    waitForRequests(ApiType::ConfirmApplication, 3);
+    waitUntil([&] { return driver->showsText("下单成功"); });
+    driver->settle();
+    const auto sent = api.requestsOfType(ApiType::ConfirmApplication);
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1].field("isBooking"), "0");
+    EXPECT_EQ(sent[2].field("isBooking"), "1");
+    EXPECT_EQ(navigation->topViewController(), detail);
 }
 
 }  // namespace

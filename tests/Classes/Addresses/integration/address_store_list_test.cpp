@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "addresses_support.h"
+#include "foundation/Text.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -13,6 +14,7 @@
 #include "device/Location.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/MarkupLabel.h"
 #include "ui/TableView.h"
 
 namespace kv {
@@ -45,16 +47,7 @@ class StoreList : public test::AddressScreensTest {
     void SetUp() override {
         AddressScreensTest::SetUp();
         StoreInfoModel::deleteStoreInfoTable();
-        auto services = LocationServices::shared();
-        services->setServicesEnabled(true);
-        services->setAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
-        services->setCurrentCoordinate({30.2775, 120.1322});
-        api.answer(ApiType::ReverseGeocode,
-                   ScriptedAnswer::envelope(Value::dictionary(
-                       {{"result", Value::dictionary({{"addressComponent",
-                                                       Value::dictionary({{"province", "浙江省"}, {"city", "杭州市"},
-                                                                          {"district", "西湖区"}, {"street", "文三路"},
-                                                                          {"street_number", "90号"}})}})}})));
+        locateNearWensanRoad();
         opener = std::make_shared<Opener>();
         navigation->pushViewController(opener, false);
         driver->settle();
@@ -229,6 +222,42 @@ TEST_F(StoreList, APickReachesTheOpenerThatIsSetAndALocationFailureCloses) {
     EXPECT_EQ(opener->presentedViewController(), nullptr);
     EXPECT_EQ(StoreInfoModel::deArchiveStoreList().size(), before);
     EXPECT_EQ(opener->picked.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// A store with a long name and a long address keeps to its row: each line
+// ends in "…" and the block neither reaches the row above nor the one below.
+TEST_F(StoreList, ALongNameAndAddressStayInsideTheRow) {
+    Value longOne = store("1", 30, 120);
+    longOne.set("store_name", "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点");
+    Value where = longOne["detailAddress"];
+    where.set("address", "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边");
+    longOne.set("detailAddress", where);
+    api.answerOnce(ApiType::NearbyStores, page({longOne, store("2", 30, 120)}));
+    auto list = open();
+    storesShown(*list, 1);
+    const auto rows = driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); });
+    ASSERT_EQ(rows.size(), 2u);
+    std::size_t cut = 0;
+    for (const auto& view : rows) {
+        auto row = std::dynamic_pointer_cast<StoreListTableViewCell>(view);
+        const Rect block = row->infoLabel->frame();
+        EXPECT_GE(block.minY(), 0) << row->infoLabel->plainText();
+        EXPECT_LE(block.maxY(), row->bounds().height()) << row->infoLabel->plainText();
+        const std::string shown = row->infoLabel->plainText();
+        if (shown.find("…") != std::string::npos) {
+            ++cut;
+            EXPECT_NE(shown.find("文三路与学院路交叉口"), std::string::npos);
+            EXPECT_TRUE(isValidUtf8(shown));
+        }
+    }
+    EXPECT_EQ(cut, 1u) << "the long store is cut, the short one is whole";
+    screenshot("store-list-long-texts");
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(Waybill, WithoutACameraOrItsPermissionTheScannerSaysSoAndGoesBack) {
         waitUntil([] { return driving::topAlert() != nullptr; });
         auto alert = driving::topAlert();
         ASSERT_NE(alert, nullptr) << c.name;
-        EXPECT_EQ(alert->message(), c.available ? "请在设置中允许Velkor使用相机" : "此设备没有可用的相机") << c.name;
+        EXPECT_EQ(alert->message(), c.available ? "请在设置中允许Kovanto使用相机" : "此设备没有可用的相机") << c.name;
         screenshot("scanner-refused");
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         driver->settle();

@@ -13,6 +13,7 @@
 #include "../../../support/ApiServer.h"
 #include "../../../support/TestEnvironment.h"
 #include "Addresses/ReceiverAddressViewController.h"
+#include "Foundation/ApiTypes.h"
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
@@ -21,8 +22,11 @@
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
+#include "device/Location.h"
 #include "ui/Driver.h"
+#include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -86,6 +90,28 @@ class AddressScreensTest : public ::testing::Test {
         waitUntil([&] { return api.requestsOfType(type).size() >= count; }, settling);
         RunLoop::main().runUntil([] { return false; }, 0.2);
         if (settling) driver->settle();
+    }
+    // The phone allowed to locate itself, near 文三路 in Hangzhou, and the
+    // geocoder's answer for that place.
+    void locateNearWensanRoad() {
+        auto services = LocationServices::shared();
+        services->setServicesEnabled(true);
+        services->setAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
+        services->setCurrentCoordinate({30.2775, 120.1322});
+        api.answer(ApiType::ReverseGeocode,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"result", Value::dictionary({{"addressComponent",
+                                                       Value::dictionary({{"province", "浙江省"}, {"city", "杭州市"},
+                                                                          {"district", "西湖区"}, {"street", "文三路"},
+                                                                          {"street_number", "90号"}})}})}})));
+    }
+    // A finger on the screen's first right bar item (the image "done" button).
+    void tapDone(ViewController& screen) {
+        const auto& items = screen.navigationItem()->rightBarButtonItems();
+        ASSERT_FALSE(items.empty());
+        ASSERT_NE(items.front()->customView(), nullptr);
+        ASSERT_TRUE(driver->tap(*items.front()->customView()).ok());
+        driver->settle();
     }
     void screenshot(const std::string& name) {
         ASSERT_TRUE(driver->screenshot(outputDirectory() + "/" + name + ".png").ok());

@@ -92,7 +92,8 @@ TEST_F(AuctionScreens, ABidIsAWholeNumberFromOneUpToTheBalance) {
         } else {
             auto form = top<ReceiverInfoViewController>();
             ASSERT_TRUE(form);
-            EXPECT_EQ(form->title(), "竞拍物品");
+            EXPECT_EQ(form->title(), "收件信息") << "the bar keeps the form's own title";
+            EXPECT_EQ(form->titleStr, share->title) << "the share's title names the alerts";
             EXPECT_EQ(form->requestModel->auctionBean.value_or(""), c.bid);
             EXPECT_EQ(form->requestModel->belongToDonation.lock(), share);
             EXPECT_EQ(form->requestModel->title, share->title);

@@ -1,0 +1,118 @@
+// The receiver forms as members reach them: typed reason and "下一步" on a
+// share's apply screen, a bid confirmed on the auction screen, and the
+// template share's reason screen. The bar reads "收件信息" on every road, and
+// a refused application or bid names the share in its alert.
+#include <gtest/gtest.h>
+
+#include "Activities/CalendarApplication.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/ReceiverInfoViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/USerDefalut.h"
+#include "ItemDetail/ApplyReasonViewController.h"
+#include "Items/DonationModel.h"
+#include "Rewards/AttendAuctionViewController.h"
+#include "addresses_support.h"
+#include "ui/AlertView.h"
+#include "ui/TextDriving.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+class ReceiverRoads : public test::ReceiverFormsTest {
+  protected:
+    void SetUp() override {
+        ReceiverFormsTest::SetUp();
+        // The address the member confirmed last time: the form opens with it.
+        auto cache = USerDefalut::shareInstance();
+        cache->setProvinceName(Value("浙江"));
+        cache->setProvinceId(Value("33"));
+        cache->setCityName(Value("杭州"));
+        cache->setCityId(Value("3301"));
+        cache->setDistrictName(Value("西湖区"));
+        cache->setDistrictId(Value("330106"));
+        cache->setDetailAddress(Value("文三路90号"));
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> top() const {
+        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+    }
+    static std::string topAlertTitle() {
+        const auto alerts = AlertView::visibleAlerts();
+        return alerts.empty() ? "" : alerts.back()->title();
+    }
+    // On the form: the bar's title, then a confirm the service refuses.
+    void expectOwnTitleAndNamedRefusal(ReceiverInfoViewController& form, int type, const std::string& shareTitle) {
+        EXPECT_EQ(form.title(), "收件信息");
+        EXPECT_TRUE(driver->showsText("收件信息"));
+        EXPECT_FALSE(driver->showsText(shareTitle)) << "the share's title is not the bar's";
+        api.answer(type, ScriptedAnswer::envelope(Value::dictionary(), 0, "您已经申请过了"));
+        tapDone(form);
+        waitForRequests(type, 1);
+        waitUntil([&] { return driver->showsText("您已经申请过了"); });
+        EXPECT_EQ(topAlertTitle(), "申请" + shareTitle);
+    }
+};
+
+TEST_F(ReceiverRoads, FromTheApplyReasonScreen) {
+    auto reason = ApplyReasonViewController::initWithDonationItem(share);
+    navigation->pushViewController(reason, false);
+    driver->settle();
+    ASSERT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), "孩子上学要用").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("下一步").ok());
+    waitUntil([&] { return top<ReceiverInfoViewController>() != nullptr; });
+    auto form = top<ReceiverInfoViewController>();
+    ASSERT_NE(form, nullptr);
+    screenshot("receiver-form-from-apply-reason");
+    expectOwnTitleAndNamedRefusal(*form, ApiType::ApplyForShare, share->title);
+}
+
+TEST_F(ReceiverRoads, FromTheAuctionBid) {
+    share->title = "手工粗陶茶具一套";
+    share->auctionEndTime = std::string("20991231235959000");
+    share->state = std::string("1");
+    share->itemOwner = std::make_shared<UserModel>();
+    share->itemOwner->setUserId(std::string("10002"));
+    share->itemOwner->ownerBean = std::string("128");
+    auto bid = AttendAuctionViewController::initWithItemModel(share);
+    navigation->pushViewController(bid, false);
+    driver->settle();
+    ASSERT_TRUE(driving::typeInto(*driver, *bid->spendBeanTextView, "20").ok());
+    driver->settle();
+    // A touch beside the field puts the keyboard away.
+    ASSERT_TRUE(driver->tapAt({160, 200}).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("确认出价").ok());
+    waitUntil([&] { return top<ReceiverInfoViewController>() != nullptr; });
+    auto form = top<ReceiverInfoViewController>();
+    ASSERT_NE(form, nullptr);
+    expectOwnTitleAndNamedRefusal(*form, ApiType::BidForShare, share->title);
+}
+
+TEST_F(ReceiverRoads, FromTheTemplateSharesReasonScreen) {
+    share->title = "手工编织围巾";
+    auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
+    reason->shareId = "2003";
+    reason->templateId = "7001";
+    reason->reqPutUrl = "http://x/diy.html";
+    navigation->pushViewController(reason, false);
+    driver->settle();
+    ASSERT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), "想给孩子围").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("下一步").ok());
+    waitUntil([&] { return top<DIYShareReceiverInfoVC>() != nullptr; });
+    auto form = top<DIYShareReceiverInfoVC>();
+    ASSERT_NE(form, nullptr);
+    screenshot("template-form-from-reason");
+    EXPECT_EQ(form->title(), "收件信息");
+    EXPECT_FALSE(driver->showsText("手工编织围巾"));
+    EXPECT_EQ(form->titleStr, "手工编织围巾");
+}
+
+}  // namespace
+}  // namespace kv
