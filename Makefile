@@ -52,10 +52,12 @@ bench: setup build/release/build.ninja
 
 # Fuzzing: a clang build of its own (build/fuzz) with libFuzzer, ASan and
 # UBSan; each target runs FUZZ_SECONDS from its seed corpus in fuzz/corpus/,
-# adding what it finds to build/fuzz/corpus/ and crashes to build/fuzz/crashes/.
+# adding what it finds to build/fuzz/corpus/ and crashes to build/fuzz/crashes/;
+# at the end it prints each target's executions and speed, and fails when a
+# target found something.
 # `make test` runs the seeds (and the crash reproducers kept with them) only.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script chat_stream
+FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script chat_stream list_rows web_page
 FUZZ_JOBS ?= 3
 
 build/fuzz/build.ninja:
@@ -66,12 +68,20 @@ build/fuzz/build.ninja:
 
 fuzz: setup build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(FUZZ_JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
-	@set -e; for t in $(FUZZ_TARGETS); do \
+	@mkdir -p build/fuzz/logs; status=0; for t in $(FUZZ_TARGETS); do \
 	    mkdir -p build/fuzz/corpus/$$t build/fuzz/crashes/$$t; \
-	    echo "== $$t for $(FUZZ_SECONDS) s"; \
+	    echo "== $$t for $(FUZZ_SECONDS) s (progress in build/fuzz/logs/$$t.log)"; \
 	    ./build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-	        -artifact_prefix=build/fuzz/crashes/$$t/ build/fuzz/corpus/$$t fuzz/corpus/$$t; \
-	done
+	        -artifact_prefix=build/fuzz/crashes/$$t/ build/fuzz/corpus/$$t fuzz/corpus/$$t \
+	        >build/fuzz/logs/$$t.log 2>&1 || status=1; \
+	    grep -v '^#' build/fuzz/logs/$$t.log | tail -n 40; \
+	done; \
+	echo "== executions and speed (logs in build/fuzz/logs)"; \
+	for t in $(FUZZ_TARGETS); do \
+	    awk -v t=$$t '/^stat::number_of_executed_units:/ {n=$$2} /^stat::average_exec_per_sec:/ {s=$$2} \
+	        /^==[0-9]+==ERROR|^SUMMARY: libFuzzer/ {f="found: see build/fuzz/crashes/" t} \
+	        END {printf "%-14s %12s executions %8s/s  %s\n", t, n, s, f}' build/fuzz/logs/$$t.log; \
+	done; exit $$status
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,7 +1,9 @@
 // 1,000 received chat messages from the bytes a server sends: libxml2's push
-// parser alone (the floor), the stream parser, and the whole arrival (parse,
-// the main-queue hop, the MessageHistory row and the sender's MyFriends count)
-// with the share of each step; beside it 1,000 plain sqlite3 inserts.
+// parser alone, the stream parser, and the whole arrival (parse, the
+// main-queue hop, the MessageHistory row and the sender's MyFriends count)
+// with the share of each step; beside it 1,000 plain sqlite3 inserts in one
+// transaction, and the floor: libxml2 reading the bodies and plain sqlite3
+// storing them in one transaction (goal: the arrival at most 2 times that).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <sqlite3.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ShareDatabaseManager.h"
@@ -20,6 +23,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "BenchHome.h"
+#include "GoalReporter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "foundation/UserDefaults.h"
@@ -122,35 +126,105 @@ void BM_ArrivalThroughTheSession(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrivalThroughTheSession)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_PlainSqliteInserts(benchmark::State& state) {
-    const std::string path = home().path + "/plain.sqlite";
+// A plain MessageHistory table beside the app's database, and its insert.
+struct PlainStore {
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "create table if not exists MessageHistory (isOutGoing INTEGER, timeStamp TEXT, messageBody "
+    sqlite3_stmt* insert = nullptr;
+    PlainStore() {
+        const std::string path = home().path + "/plain.sqlite";
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "create table if not exists MessageHistory (isOutGoing INTEGER, timeStamp TEXT, messageBody "
                      "TEXT, masterUserId TEXT, userJidStr TEXT, chatWithUserJidStr TEXT, messageId INTEGER PRIMARY KEY)",
-                 nullptr, nullptr, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
+                     nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db,
                            "insert into MessageHistory (isOutGoing, timeStamp, messageBody, masterUserId, userJidStr, "
                            "chatWithUserJidStr) values (0, ?, ?, '7', 'friend@localhost', 'friend@localhost')",
-                           -1, &stmt, nullptr);
-        for (int i = 0; i < kMessages; ++i) {
-            const std::string ts = std::to_string(20261212000000000LL + i);
-            sqlite3_bind_text(stmt, 1, ts.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(stmt, 2, "你好，这件衣服还在吗？[face101]", -1, SQLITE_STATIC);
-            sqlite3_step(stmt);
-            sqlite3_reset(stmt);
+                           -1, &insert, nullptr);
+    }
+    ~PlainStore() {
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    // One transaction for all of them.
+    void store(const std::vector<std::string>& bodies) {
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const std::string ts = std::to_string(20261212000000000LL + static_cast<long long>(i));
+            sqlite3_bind_text(insert, 1, ts.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, bodies[i].c_str(), static_cast<int>(bodies[i].size()), SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
         }
-        sqlite3_finalize(stmt);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    }
+    void clear() { sqlite3_exec(db, "delete from MessageHistory", nullptr, nullptr, nullptr); }
+};
+
+void BM_PlainSqliteInserts(benchmark::State& state) {
+    PlainStore plain;
+    const std::vector<std::string> bodies(kMessages, "你好，这件衣服还在吗？[face101]");
+    for (auto _ : state) {
+        plain.store(bodies);
         state.PauseTiming();
-        sqlite3_exec(db, "delete from MessageHistory", nullptr, nullptr, nullptr);
+        plain.clear();
         state.ResumeTiming();
     }
-    sqlite3_close(db);
     state.counters["per_message_us"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainSqliteInserts)->Unit(benchmark::kMillisecond);
 
+// The floor of an arrival: libxml2 reads each message's body out of the
+// bytes, and plain sqlite3 stores them in one transaction.
+struct BodyReader {
+    std::vector<std::string> bodies;
+    bool inBody = false;
+};
+
+void BM_Libxml2AndPlainInsertsInOneTransaction(benchmark::State& state) {
+    PlainStore plain;
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = [](void* user, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                            int, int, const xmlChar**) {
+        auto* reader = static_cast<BodyReader*>(user);
+        if (std::strcmp(reinterpret_cast<const char*>(name), "body") == 0) {
+            reader->inBody = true;
+            reader->bodies.emplace_back();
+        }
+    };
+    sax.endElementNs = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
+        static_cast<BodyReader*>(user)->inBody = false;
+    };
+    sax.characters = [](void* user, const xmlChar* text, int length) {
+        auto* reader = static_cast<BodyReader*>(user);
+        if (reader->inBody) reader->bodies.back().append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    };
+    for (auto _ : state) {
+        BodyReader reader;
+        xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &reader, nullptr, 0, nullptr);
+        xmlParseChunk(ctxt, kOpen.data(), static_cast<int>(kOpen.size()), 0);
+        xmlParseChunk(ctxt, messages().data(), static_cast<int>(messages().size()), 0);
+        xmlFreeParserCtxt(ctxt);
+        if (reader.bodies.size() != static_cast<std::size_t>(kMessages)) state.SkipWithError("a body went missing");
+        plain.store(reader.bodies);
+        state.PauseTiming();
+        plain.clear();
+        state.ResumeTiming();
+    }
+    state.counters["per_message_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Libxml2AndPlainInsertsInOneTransaction)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    return kv::bench::runWithGoals(argc, argv, [](kv::bench::GoalReporter& goals) {
+        goals.ratio("1,000 messages, arrival through the session / libxml2 + plain inserts in one transaction "
+                    "(goal <= 2)",
+                    "BM_ArrivalThroughTheSession", "BM_Libxml2AndPlainInsertsInOneTransaction");
+    });
+}

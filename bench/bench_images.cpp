@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "../tests/support/ApiServer.h"
 #include "../tests/support/StoreServer.h"
+#include "GoalReporter.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ImageModel.h"
 #include "Foundation/NetController.h"
@@ -193,31 +193,6 @@ void BM_UploadNinePhotos_PeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadNinePhotos_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Prints the console table, then the ratios the goals are about.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("upload JPEG, app path / plain libjpeg-turbo (goal <= 1.1)", "BM_UploadJpeg_AppPath",
-              "BM_UploadJpeg_PlainTurbo");
-        ratio("thumbnail, full decode / DCT-scaled decode", "BM_Thumbnail_FullDecode",
-              "BM_Thumbnail_DctScaled");
-    }
-
-  private:
-    void ratio(const char* what, const std::string& a, const std::string& b) {
-        if (!seconds_.count(a) || !seconds_.count(b) || seconds_[b] <= 0) return;
-        std::printf("%s: %.2f\n", what, seconds_[a] / seconds_[b]);
-    }
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,10 +218,13 @@ int main(int argc, char** argv) {
                                                                             {"fileName", "photo.jpg"}})));
 
     cameraJpeg();  // made once, before any timing
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    kv::bench::runWithGoals(argc, argv, [](kv::bench::GoalReporter& goals) {
+        goals.ratio("upload JPEG, app path / plain libjpeg-turbo (goal <= 1.1)", "BM_UploadJpeg_AppPath",
+                    "BM_UploadJpeg_PlainTurbo");
+        goals.ratio("thumbnail, full decode / DCT-scaled decode", "BM_Thumbnail_FullDecode", "BM_Thumbnail_DctScaled");
+        goals.counter("nine-photo upload, peak memory in decoded photos (goal <= 2)", "BM_UploadNinePhotos_PeakMemory",
+                      "peak_in_decoded_photos");
+    });
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     return 0;

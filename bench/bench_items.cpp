@@ -1,9 +1,15 @@
-// Caching a page of the home share list: purge the cached shares, write 20
-// or 200 shares with three photos each through ItemModel::insertIntoDatabase
-// and read them back with getAllNetDonationItemModelsFromDatabaseCache,
-// against the same rows written by plain sqlite3 prepared statements in one
-// transaction and read back with one select (the floor). The counter
-// "write_share" tells how much of the cached path the writes take.
+// Caching a page of the home share list, 20 or 200 shares with three photos
+// each: the list's cached shares are replaced and the page written through
+// ItemModel::insertIntoDatabase, then read back with
+// getAllNetDonationItemModelsFromDatabaseCache.
+// - through the records in one transaction, as the list screen caches a page;
+// - record by record, each statement committed on its own (as pages were
+//   cached before);
+// - the floor: the same rows (every column the records write) and photos
+//   written by plain sqlite3, statements prepared once, in one transaction,
+//   and read back with one select reading every column.
+// Goal: the records at most 1.2 times the floor. The counter "write_share"
+// tells how much of the cached path the writes take.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -19,6 +25,7 @@
 #include "Items/ItemImageModel.h"
 #include "foundation/Paths.h"
 #include "BenchHome.h"
+#include "GoalReporter.h"
 
 namespace {
 
@@ -48,16 +55,24 @@ std::vector<std::shared_ptr<kv::DonationModel>> page(int count) {
     return shares;
 }
 
-void BM_CachePageThroughTheRecords(benchmark::State& state) {
+void cachePage(benchmark::State& state, bool oneTransaction) {
     home();
     auto db = kv::ShareDatabaseManager::sharedDBManager();
     const auto shares = page(static_cast<int>(state.range(0)));
-    Clock::duration writes{}, total{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    auto write = [&] {
         kv::DonationModel::deleteAllNetDonationItemModels();
         db->deleteRecord("ItemImages", "");
         for (const auto& share : shares) share->insertIntoDatabase();
+        return true;
+    };
+    Clock::duration writes{}, total{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (oneTransaction) {
+            db->inTransaction(write);
+        } else {
+            write();
+        }
         const auto written = Clock::now();
         auto back = kv::DonationModel::getAllNetDonationItemModelsFromDatabaseCache();
         benchmark::DoNotOptimize(back);
@@ -67,7 +82,12 @@ void BM_CachePageThroughTheRecords(benchmark::State& state) {
     state.counters["write_share"] = total.count() ? double(writes.count()) / double(total.count()) : 0;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_CachePageThroughTheRecords(benchmark::State& state) { cachePage(state, true); }
 BENCHMARK(BM_CachePageThroughTheRecords)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_CachePageRecordByRecord(benchmark::State& state) { cachePage(state, false); }
+BENCHMARK(BM_CachePageRecordByRecord)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_CachePageWithPlainSqlite(benchmark::State& state) {
     home();
@@ -75,11 +95,17 @@ void BM_CachePageWithPlainSqlite(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     const auto shares = page(static_cast<int>(state.range(0)));
+    // The rows as the records write them, in hand before the clock starts.
+    std::vector<kv::Value> rows;
+    for (const auto& share : shares) rows.push_back(share->convertToDictionay());
+    std::string columns, marks;
+    for (const auto& [name, value] : rows.front().asDictionary()) {
+        columns += (columns.empty() ? "" : ", ") + name;
+        marks += marks.empty() ? "?" : ", ?";
+    }
     sqlite3_stmt* insertItem = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into Item (local_id, title, share_story, state, updateTime, maxAppCount, donationType, "
-                       "cityName, is_donation_item, is_draft_item) values (?, ?, ?, ?, ?, ?, ?, ?, 1, 0)",
-                       -1, &insertItem, nullptr);
+    sqlite3_prepare_v2(db, ("insert into Item (" + columns + ") values (" + marks + ")").c_str(), -1, &insertItem,
+                       nullptr);
     sqlite3_stmt* insertPhoto = nullptr;
     sqlite3_prepare_v2(db, "insert into ItemImages (item_id, image_url, image_thumb, is_net_source) values (?, ?, ?, 1)",
                        -1, &insertPhoto, nullptr);
@@ -95,20 +121,21 @@ void BM_CachePageWithPlainSqlite(benchmark::State& state) {
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "delete from Item where is_draft_item = 0 and is_donation_item = 1; delete from ItemImages",
                      nullptr, nullptr, nullptr);
-        for (const auto& share : shares) {
-            text(insertItem, 1, *share->itemLocalID);
-            text(insertItem, 2, share->title);
-            text(insertItem, 3, *share->story);
-            text(insertItem, 4, *share->state);
-            text(insertItem, 5, *share->updateTime);
-            text(insertItem, 6, *share->maxAppCount);
-            text(insertItem, 7, *share->donationType);
-            text(insertItem, 8, share->addressModel->cityName);
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            int column = 0;
+            for (const auto& [name, value] : rows[i].asDictionary()) {
+                ++column;
+                if (value.isString()) {
+                    text(insertItem, column, value.asString());
+                } else {
+                    sqlite3_bind_int64(insertItem, column, value.longLongValue());
+                }
+            }
             sqlite3_step(insertItem);
             sqlite3_reset(insertItem);
-            for (const auto& element : share->itemImagesModelArray) {
+            for (const auto& element : shares[i]->itemImagesModelArray) {
                 auto photo = std::static_pointer_cast<kv::ItemImageModel>(element);
-                text(insertPhoto, 1, *share->itemLocalID);
+                text(insertPhoto, 1, *shares[i]->itemLocalID);
                 text(insertPhoto, 2, photo->imageOrignalPath);
                 text(insertPhoto, 3, photo->imageThumbPath);
                 sqlite3_step(insertPhoto);
@@ -116,10 +143,14 @@ void BM_CachePageWithPlainSqlite(benchmark::State& state) {
             }
         }
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        int rows = 0;
-        while (sqlite3_step(select) == SQLITE_ROW) ++rows;
+        std::size_t bytes = 0;
+        while (sqlite3_step(select) == SQLITE_ROW)
+            for (int c = 0, n = sqlite3_column_count(select); c < n; ++c) {
+                sqlite3_column_text(select, c);
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(select, c));
+            }
         sqlite3_reset(select);
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(bytes);
     }
     sqlite3_finalize(insertItem);
     sqlite3_finalize(insertPhoto);
@@ -130,3 +161,14 @@ void BM_CachePageWithPlainSqlite(benchmark::State& state) {
 BENCHMARK(BM_CachePageWithPlainSqlite)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return kv::bench::runWithGoals(argc, argv, [](kv::bench::GoalReporter& goals) {
+        for (const std::string count : {"20", "200"}) {
+            goals.ratio("a page of " + count + " shares, through the records / plain sqlite3 (goal <= 1.2)",
+                        "BM_CachePageThroughTheRecords/" + count, "BM_CachePageWithPlainSqlite/" + count);
+            goals.ratio("a page of " + count + " shares, record by record / plain sqlite3 (as before)",
+                        "BM_CachePageRecordByRecord/" + count, "BM_CachePageWithPlainSqlite/" + count);
+        }
+    });
+}

@@ -9,6 +9,7 @@
 #include "media/BoxBlur.h"
 #include "media/ImageCodec.h"
 #include "media/Resample.h"
+#include "GoalReporter.h"
 
 namespace {
 
@@ -75,17 +76,36 @@ void BM_EncodeJpeg640(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeJpeg640)->Unit(benchmark::kMillisecond);
 
-// A rendered screen (flat fills, a few lines of detail), as the renderer writes them.
-void BM_EncodePngScreen(benchmark::State& state) {
+// A rendered screen (flat fills, a few lines of detail), as the renderer draws them.
+kv::Bitmap screenLike() {
     kv::Bitmap screen(640, 1136, {245, 245, 245, 255});
     screen.fillRect({0, 0, 640, 128}, {232, 58, 22, 255});
     const kv::Bitmap photo = photoLike(600, 40);
     for (int y = 200; y + 40 < 1136; y += 120)
         for (int row = 0; row < 40; ++row)
             std::copy(photo.row(row), photo.row(row) + 600, screen.row(y + row) + 20);
+    return screen;
+}
+
+// The smallest file, as pictures the app keeps are written.
+void BM_EncodePngScreen(benchmark::State& state) {
+    const kv::Bitmap screen = screenLike();
     for (auto _ : state) benchmark::DoNotOptimize(kv::encodePNG(screen));
 }
 BENCHMARK(BM_EncodePngScreen)->Unit(benchmark::kMillisecond);
+
+// As screenshots are written; the file's size beside the time.
+void BM_EncodePngScreenshot(benchmark::State& state) {
+    const kv::Bitmap screen = screenLike();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto png = kv::encodePNG(screen, kv::PngCompression::Fast);
+        bytes = png ? png->size() : 0;
+        benchmark::DoNotOptimize(png);
+    }
+    state.counters["file_KB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_EncodePngScreenshot)->Unit(benchmark::kMillisecond);
 
 // Turning a portrait camera photo upright.
 void BM_OrientCameraPhotoRight(benchmark::State& state) {
@@ -109,3 +129,9 @@ void BM_EffectsBlur640x1136(benchmark::State& state) {
 BENCHMARK(BM_EffectsBlur640x1136)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return kv::bench::runWithGoals(argc, argv, [](kv::bench::GoalReporter& goals) {
+        goals.milliseconds("one 640 x 1136 screenshot PNG (goal <= 20 ms)", "BM_EncodePngScreenshot");
+    });
+}

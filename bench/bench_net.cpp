@@ -7,15 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "../tests/support/ApiServer.h"
+#include "GoalReporter.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
@@ -159,33 +158,6 @@ BENCHMARK(BM_PostWithPlainCurl)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ReadAndMapShareList)->MinTime(0.5);
 BENCHMARK(BM_ParseShareListWithJsonLibraryAlone)->MinTime(0.5);
 
-// Prints the two ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the ratio is of the means, not of the spreads
-        // that follow them.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("POST round trip, NetController / plain libcurl (goal <= 1.2)", "BM_PostThroughNetController",
-              "BM_PostWithPlainCurl");
-        ratio("200-share answer, read and map / JSON parse alone (goal <= 1.5)", "BM_ReadAndMapShareList",
-              "BM_ParseShareListWithJsonLibraryAlone");
-    }
-
-  private:
-    void ratio(const char* what, const std::string& a, const std::string& b) {
-        if (!seconds_.count(a) || !seconds_.count(b) || seconds_[b] == 0) return;
-        std::printf("%s: %.2f\n", what, seconds_[a] / seconds_[b]);
-    }
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,10 +185,12 @@ int main(int argc, char** argv) {
     server = &loopback;
     kv::NetController::setApiBaseAddress(loopback.baseUrl());
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    kv::bench::runWithGoals(argc, argv, [](kv::bench::GoalReporter& goals) {
+        goals.ratio("POST round trip, NetController / plain libcurl (goal <= 1.2)", "BM_PostThroughNetController",
+                    "BM_PostWithPlainCurl");
+        goals.ratio("200-share answer, read and map / JSON parse alone (goal <= 1.5)", "BM_ReadAndMapShareList",
+                    "BM_ParseShareListWithJsonLibraryAlone");
+    });
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     return 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GoalReporter.h"
 #include "foundation/RunLoop.h"
 #include "ui/GridView.h"
 #include "ui/HtmlPage.h"
@@ -103,3 +104,10 @@ void BM_WaterfallScrollOneScreen(benchmark::State& state) {
 BENCHMARK(BM_WaterfallScrollOneScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return kv::bench::runWithGoals(argc, argv, [](kv::bench::GoalReporter& goals) {
+        goals.milliseconds("30 KB article with 6 pictures, laid out and drawn at scale 2 (goal <= 16 ms)",
+                           "BM_ArticlePageLayoutAndDraw");
+    });
+}

@@ -2,7 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 
+#include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -21,6 +26,22 @@ std::string& home() {
     return path;
 }
 
+// One manual clock for the whole run, put back at its start for every input:
+// a clock installed is kept for the life of the process, so a new one per
+// input would leave memory behind each time, and libFuzzer then stops for a
+// leak check after every input.
+constexpr double kClockStart = 1'700'000'000.0;
+
+const std::shared_ptr<ManualClock>& manualClock() {
+    static const auto clock = std::make_shared<ManualClock>(kClockStart);
+    return clock;
+}
+
+void useTheManualClock() {
+    manualClock()->set(kClockStart);
+    installClock(manualClock());
+}
+
 void removeHome() {
     std::error_code ec;
     if (!home().empty()) std::filesystem::remove_all(home(), ec);
@@ -36,7 +57,18 @@ void setUpProcess() {
     AppHome::setPath(home());
     std::atexit(removeHome);
     setLogLevel(LogLevel::Error);
-    RunLoop::main().useManualClock();
+    useTheManualClock();
+}
+
+void warmUp(std::string_view name, int (*one)(const std::uint8_t*, std::size_t)) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(KV_FUZZ_SEEDS) / name, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        one(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
 }
 
 void settleAndReset() {
@@ -44,7 +76,7 @@ void settleAndReset() {
     dispatch::resetForTests();
     resetAllSingletons();
     RunLoop::main().resetForTests();
-    RunLoop::main().useManualClock();
+    useTheManualClock();
 }
 
 }  // namespace kv::fuzz

@@ -18,6 +18,12 @@ void setUpProcess();
 // shared instance, queued call and timer.
 void settleAndReset();
 
+// Feeds the target every seed of its corpus once (fuzz/corpus/<name>), so
+// that what its code fills once (fonts, the app's screens, type tables) is
+// there before the first input is counted: an input that leaves more
+// allocated than it found makes libFuzzer stop for a leak check.
+void warmUp(std::string_view name, int (*one)(const std::uint8_t*, std::size_t));
+
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

@@ -8,8 +8,11 @@
 #include "FuzzSupport.h"
 #include "device/CallbackUrl.h"
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::fuzz::setUpProcess();
+    kv::fuzz::warmUp("callback_url", &LLVMFuzzerTestOneInput);
     return 0;
 }
 

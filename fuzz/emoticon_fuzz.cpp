@@ -9,8 +9,11 @@
 #include "ui/Color.h"
 #include "ui/Font.h"
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::fuzz::setUpProcess();
+    kv::fuzz::warmUp("emoticon", &LLVMFuzzerTestOneInput);
     return 0;
 }
 

@@ -7,8 +7,11 @@
 #include "FuzzSupport.h"
 #include "foundation/Json.h"
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::fuzz::setUpProcess();
+    kv::fuzz::warmUp("push", &LLVMFuzzerTestOneInput);
     return 0;
 }
 

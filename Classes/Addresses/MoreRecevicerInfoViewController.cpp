@@ -499,20 +499,25 @@ void MoreRecevicerInfoViewController::showSuccessView(const Value& bcInfo) {
 void MoreRecevicerInfoViewController::wishHelpSucceeded(const Value& answer) {
     refreshDetailBelow();
     const Value& frozen = answer.valueForKeyPath("res.helpWishFrozen");
-    Value payload = Value::dictionary();
+    // The helped wish is named, so that only its own detail marks itself and
+    // the member comes back to it, not to another wish opened earlier.
+    const std::string wishId = donationLocalIDStr;
+    Value payload = Value::dictionary({{"wishId", wishId}});
     if (frozen.isString() && !frozen.asString().empty()) payload.set("wishBeanStr", frozen);
     if (countPost == 1) NotificationCenter::defaultCenter().post(kWishShowAddBeanNotification, nullptr, payload);
     ++countPost;
     std::weak_ptr<ViewController> weak = weak_from_this();
     RunLoop::main().performAfter(
         0,
-        [weak] {
+        [weak, wishId] {
             auto self = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(weak.lock());
             if (!self || !self->navigationController()) return;
             auto* navigation = self->navigationController();
-            for (const auto& screen : navigation->viewControllers()) {
-                if (std::dynamic_pointer_cast<detailWishViewController>(screen)) {
-                    navigation->popToViewController(screen.get(), true);
+            const auto stack = navigation->viewControllers();
+            for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+                auto detail = std::dynamic_pointer_cast<detailWishViewController>(*it);
+                if (detail && detail->itemModel && detail->itemModel->requestId == wishId) {
+                    navigation->popToViewController(detail.get(), true);
                     return;
                 }
             }

@@ -370,30 +370,33 @@ void BaseCommentViewController::removeLocalRow() {
 }
 
 bool BaseCommentViewController::sendMessageBtnDidTapped() {
+    if (postGuard_.pending()) return false;
     if (!BaseCommentKeyBoardVC::sendMessageBtnDidTapped()) return false;
     if (!baseComentModel) return false;
+    auto ticket = postGuard_.begin();
     ShowCommentAnimation();
     if (auto cache = CUserInfoDTO::instance()) cache->deleteCommentCacheArray(textValue(baseComentModel->itemLocalID));
     std::weak_ptr<BaseCommentViewController> weak =
         std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
     const std::string typed = chatInputView->textView->text();
     UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
-        [weak, typed](bool passed) {
+        [weak, typed, ticket = *ticket](bool passed) {
             auto self = weak.lock();
             if (!self) return;
             if (!passed) {
                 // Nothing was sent: the bar is usable again with the text.
+                ticket.release();
                 self->sendTextFail();
                 return;
             }
-            self->postText(typed);
+            self->postText(typed, ticket);
         },
         view());
     view()->endEditing(true);
     return true;
 }
 
-void BaseCommentViewController::postText(const std::string& typed) {
+void BaseCommentViewController::postText(const std::string& typed, InFlightGuard::Ticket ticket) {
     insertUserNewComment(typed);
     chatInputView->textView->setHidden(true);
     const std::size_t chosen = imageArr->size();
@@ -401,13 +404,14 @@ void BaseCommentViewController::postText(const std::string& typed) {
     std::weak_ptr<BaseCommentViewController> weak =
         std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
     const Value reply = replyDic_;
-    ImageModel::uploadQNImages(std::move(photos), [weak, typed, chosen, reply](const Value& result) {
+    ImageModel::uploadQNImages(std::move(photos), [weak, typed, chosen, reply, ticket](const Value& result) {
         auto self = weak.lock();
         if (!self) return;
         const Value urls = result["imageURLs"];
         const std::size_t stored = urls.isArray() ? urls.asArray().size() : 0;
         if (stored < chosen) {
             // A photo the member chose did not reach the store: send nothing and keep what was written.
+            ticket.release();
             self->removeLocalRow();
             self->chatInputView->textView->setHidden(false);
             self->sendTextFail();
@@ -421,8 +425,9 @@ void BaseCommentViewController::postText(const std::string& typed) {
             joined = join(parts, ",");
         }
         NotificationCenter::defaultCenter().post(kCommentMessageHaveSendNotification);
-        self->baseComentModel->postComment(typed, joined, reply, [weak](const Value& answer,
-                                                                        const std::optional<Error>& error) {
+        self->baseComentModel->postComment(typed, joined, reply, [weak, ticket](const Value& answer,
+                                                                                const std::optional<Error>& error) {
+            ticket.release();
             auto screen = weak.lock();
             if (!screen) return;
             screen->chatInputView->sendButton->setEnabled(true);

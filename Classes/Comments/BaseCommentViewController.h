@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "Comments/BaseCommentKeyBoardVC.h"
 #include "Comments/ShareDonationCommentTableViewCell.h"
 #include "Comments/ShareOutSheet.h"
@@ -119,7 +120,9 @@ class BaseCommentViewController : public BaseCommentKeyBoardVC,
 
   private:
     std::shared_ptr<CompleteCommentModel> rowAt(std::size_t index) const;
-    void postText(const std::string& text);
+    void postText(const std::string& text, InFlightGuard::Ticket ticket);
+    // One comment on its way at a time.
+    InFlightGuard postGuard_;
     void removeLocalRow();
     void showToast(const std::string& text, ToastPosition position);
     static bool isCurrentMember(const std::optional<std::string>& userId);

@@ -7,6 +7,7 @@
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Items/ItemModel.h"
+#include "Personal/OtherUsersHomeVC.h"
 #include "Shell/UserModel.h"
 #include "foundation/Bundle.h"
 #include "foundation/Format.h"
@@ -250,7 +251,21 @@ void CommentBaseVC::complaintByComment(const Value& comment) {
 }
 
 void CommentBaseVC::gotoCommentPersonalCenter(const Value& comment) {
-    openCommenterHome(*this, comment, "true_name");
+    openCommenterHome(*this, comment, "nickName");
+}
+
+void CommentBaseVC::gotoPersonalCenterButtonAction() {
+    if (!itemModel) return;
+    auto owner = itemModel->owner();
+    if (!owner || owner->isEqual(*UserModel::sharedUser())) return;
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, owner](bool passed) {
+        auto self = weak.lock();
+        if (!self || !passed) return;
+        owner->nickName = owner->true_name;
+        auto home = OtherUsersHomeVC::initWithUserModel(owner);
+        if (auto navigation = self->navigationController()) navigation->pushViewController(home, true);
+    });
 }
 
 void CommentBaseVC::replyCommentByCommentWithCell(ItemDetailCommentCell& cell) {
@@ -273,6 +288,8 @@ bool CommentBaseVC::sendMessageBtnDidTapped() {
 }
 
 void CommentBaseVC::sendMessageBtnDidPressed() {
+    auto ticket = postGuard_.begin();
+    if (!ticket) return;
     const std::string prefix = messageTextView()->placeholder();
     const std::string typed = messageTextView()->text();
     // From here the keyboard going down must not drop the text being sent.
@@ -284,11 +301,12 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
     const std::string text = prefix.empty() ? typed : prefix + kReplyMarker + typed;
     sendingText_ = typed;
     std::weak_ptr<ViewController> weak = shared_from_this();
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text](bool passed) {
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text, ticket = *ticket](bool passed) {
         auto self = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
         if (!self) return;
         if (!passed) {
             // Nothing went out: the bar is usable again with the text.
+            ticket.release();
             self->sending_ = false;
             self->sendTextFail();
             return;
@@ -297,7 +315,8 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
         self->messageTextView()->setHidden(true);
         auto record = self->itemModel;
         if (!record) return;
-        record->postComment(text, [weak](const Value& answer, const std::optional<Error>& error) {
+        record->postComment(text, [weak, ticket](const Value& answer, const std::optional<Error>& error) {
+            ticket.release();
             auto screen = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
             if (!screen) return;
             ProgressOverlay::hideAllFor(*screen->view(), true);
@@ -334,6 +353,54 @@ void CommentsVC::viewDidLoad() {
                                                                              if (auto self = std::dynamic_pointer_cast<CommentsVC>(weak.lock()))
                                                                                  self->writeComment();
                                                                          }));
+}
+
+void CommentsVC::keyboardWillHide(const Notification& notification) {
+    CommentBaseVC::keyboardWillHide(notification);
+    if (!isSending()) hideBar();
+}
+
+void CommentsVC::commentDidPost() { hideBar(); }
+
+void CommentsVC::hideBar() {
+    sendMessageBtn()->setHidden(true);
+    setHiddenSendMessageView(true);
+}
+
+void CommentsVC::commentsDidLoad() {
+    placeOwnerButton();
+    CommentBaseVC::commentsDidLoad();
+}
+
+// The owner's avatar and name head the list once the campaign names its owner.
+void CommentsVC::placeOwnerButton() {
+    auto owner = itemModel ? itemModel->owner() : nullptr;
+    const std::string name = owner ? owner->true_name.value_or("") : std::string();
+    if (ownerButton || !owner || name.empty()) return;
+    const double width = view()->bounds().size.width;
+    auto header = std::make_shared<View>(Rect{0, 0, width, 44});
+    header->setBackgroundColor(Color::white());
+    ownerButton = std::make_shared<Button>(header->bounds());
+    ownerButton->setAccessibilityLabel(name);
+    auto avatar = std::make_shared<ImageView>(Rect{12, 7, 30, 30});
+    avatar->layer()->setCornerRadius(15);
+    avatar->setClipsToBounds(true);
+    avatar->setUserInteractionEnabled(false);
+    setImageWithURL(avatar, owner->userImage.value_or(""), Image::named("default_avatar"));
+    ownerButton->addSubview(avatar);
+    auto label = std::make_shared<Label>(Rect{52, 12, width - 64, 20});
+    label->setText(name);
+    label->setTextColor(Color::rgb(67, 67, 67));
+    label->setUserInteractionEnabled(false);
+    ownerButton->addSubview(label);
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    ownerButton->addTarget(
+        [weak](Control&) {
+            if (auto self = std::dynamic_pointer_cast<CommentsVC>(weak.lock())) self->gotoPersonalCenterButtonAction();
+        },
+        ControlEvents::TouchUpInside);
+    header->addSubview(ownerButton);
+    activityTableView->setTableHeaderView(header);
 }
 
 void CommentsVC::writeComment() {

@@ -10,6 +10,7 @@
 
 #include "Comments/ItemDetailCommentCell.h"
 #include "Comments/SendMessageBaseViewController.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/TableView.h"
 
@@ -43,8 +44,10 @@ class CommentBaseVC : public SendMessageBaseViewController,
     void replyCommentByCommentWithCell(ItemDetailCommentCell& cell) override;
     void startReply(const Value& comment);
     void complaintByComment(const Value& comment);
-    // The commenter's home page, named by the comment's "true_name".
+    // The commenter's home page, with the comment's signature, nickname and true name.
     virtual void gotoCommentPersonalCenter(const Value& comment);
+    // The item owner's home page, after the login gate; nothing for one's own item.
+    void gotoPersonalCenterButtonAction();
     void showCommentMenu(long row);
     // Posting: the placeholder of a reply, the marker and the typed text.
     void sendMessageBtnDidPressed();
@@ -72,6 +75,8 @@ class CommentBaseVC : public SendMessageBaseViewController,
     virtual void commentDidPost() {}
     // While the first comment page is on its way: an overlay over the page.
     virtual void commentsLoading(bool loading);
+    // Whether a text is going out (the keyboard going down keeps it).
+    bool isSending() const { return sending_; }
     void growingTextViewDidChange(GrowingTextView& view) override;
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
@@ -84,6 +89,7 @@ class CommentBaseVC : public SendMessageBaseViewController,
   private:
     bool sending_ = false;
     std::string sendingText_;
+    InFlightGuard postGuard_;
 };
 
 class CommentsVC : public CommentBaseVC {
@@ -95,6 +101,18 @@ class CommentsVC : public CommentBaseVC {
     void viewDidLoad() override;
     // A plain comment on the campaign: the bar comes up for it.
     void writeComment();
+    // The bar goes with the keyboard (unless a text is going out).
+    void keyboardWillHide(const Notification& notification) override;
+    // The campaign's owner above the comments, leading to the owner's home page.
+    std::shared_ptr<Button> ownerButton;
+
+  protected:
+    void commentDidPost() override;
+    void commentsDidLoad() override;
+
+  private:
+    void hideBar();
+    void placeOwnerButton();
 };
 
 }  // namespace kv

@@ -167,7 +167,7 @@ std::shared_ptr<TableViewCell> DiscoveryCommViewController::cellForRow(TableView
     cell->avatarView->setUserInteractionEnabled(true);
     std::weak_ptr<ViewController> weak = shared_from_this();
     cell->avatarView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, entry](GestureRecognizer&) {
-        if (auto self = weak.lock()) openCommenterHome(*self, entry);
+        if (auto self = weak.lock()) openCommenterHome(*self, entry, "nickName");
     }));
     cell->nickNameLabel->setText(commentField(entry, "true_name"));
     cell->postTimeLabel->setText(ShareDate::getSmartDateFormatterTextByTimeString(entry["createTm"]).value_or(""));
@@ -240,6 +240,8 @@ void DiscoveryCommViewController::keyboardWillHide(const Notification& notificat
 }
 
 bool DiscoveryCommViewController::sendMessageBtnDidTapped() {
+    auto ticket = postGuard_.begin();
+    if (!ticket) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
     view()->endEditing(true);
     const std::string typed = messageTextView()->text();
@@ -247,8 +249,14 @@ bool DiscoveryCommViewController::sendMessageBtnDidTapped() {
     const std::string content = isReply ? replyContent(commentField(commentAt(selectNum), "true_name"), typed) : typed;
     infocomment::postComment(
         *this, entryId(), content, isReply, 0.3,
-        [](SendMessageBaseViewController& screen) { static_cast<DiscoveryCommViewController&>(screen).commentTotal(); },
-        [](SendMessageBaseViewController& screen) { static_cast<DiscoveryCommViewController&>(screen).keepTyped_ = true; });
+        [ticket = *ticket](SendMessageBaseViewController& screen) {
+            ticket.release();
+            static_cast<DiscoveryCommViewController&>(screen).commentTotal();
+        },
+        [ticket = *ticket](SendMessageBaseViewController& screen) {
+            ticket.release();
+            static_cast<DiscoveryCommViewController&>(screen).keepTyped_ = true;
+        });
     return true;
 }
 

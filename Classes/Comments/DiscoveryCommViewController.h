@@ -9,6 +9,7 @@
 
 #include "Comments/ItemDetailCommentCell.h"
 #include "Comments/SendMessageBaseViewController.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/CPullFooterViewController.h"
 #include "Home/DiscoveryModel.h"
 #include "ui/TableView.h"
@@ -78,6 +79,7 @@ class DiscoveryCommViewController : public SendMessageBaseViewController,
     bool loading_ = false;
     // A comment that failed stays in the bar for the next try.
     bool keepTyped_ = false;
+    InFlightGuard postGuard_;
 };
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "Comments/EvaluateViewController.h"
 
+#include "Foundation/LumenImageViewer.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/StarsView.h"
@@ -8,6 +9,7 @@
 #include "ui/EmojiLabel.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "Shell/UserModel.h"
+#include "foundation/Format.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/Button.h"
@@ -67,17 +69,51 @@ std::shared_ptr<Label> fitted(const std::string& content, const Font& font, cons
 
 // "caption value": the caption's four characters grey, the rest in `rest`.
 std::shared_ptr<Label> captioned(const std::string& caption, const std::string& value, const Color& rest) {
-    auto label = fitted(caption + " " + value, Font::named(kFont, 10), rest, {140, 21});
-    AttributedText attributed;
-    attributed.text = caption + " " + value;
+    const std::string all = caption + " " + value;
+    auto label = fitted(all, Font::named(kFont, 10), rest, {140, 21});
+    AttributedText attributed(all);
+    const std::size_t length = utf16Length(all);
+    attributed.addColor({0, std::min<std::size_t>(4, length)}, Color::rgb(155, 155, 155));
+    if (length > 4) attributed.addColor({4, length - 4}, rest);
     label->setAttributedText(attributed);
-    label->setTextColor(rest);
     return label;
 }
 
 }  // namespace
 
+// The viewer asks for the photos of the row it carries; the screen may be gone by then.
+class EvaluateViewController::Photos : public LumenImageViewerDatasource {
+  public:
+    explicit Photos(EvaluateViewController* screen) : screen_(screen) {}
+    void forget() { screen_ = nullptr; }
+    long numberImagesForImageViewer(LumenImageViewer& viewer) override {
+        return static_cast<long>(addresses(viewer).size());
+    }
+    std::string imageURLAtIndex(long index, LumenImageViewer& viewer) override {
+        const auto all = addresses(viewer);
+        return index >= 0 && static_cast<std::size_t>(index) < all.size() ? all[static_cast<std::size_t>(index)]
+                                                                           : std::string();
+    }
+    ImagePtr imageDefaultAtIndex(long, LumenImageViewer&) override { return nullptr; }
+
+  private:
+    std::vector<std::string> addresses(const LumenImageViewer& viewer) const {
+        std::vector<std::string> out;
+        if (!screen_) return out;
+        const auto all = screen_->rows();
+        if (viewer.indexPathRow < 0 || static_cast<std::size_t>(viewer.indexPathRow) >= all.size()) return out;
+        const Value photos = all[static_cast<std::size_t>(viewer.indexPathRow)]["imgs"];
+        if (!photos.isArray()) return out;
+        for (std::size_t i = 0; i < photos.size(); ++i) out.push_back(getRealString(photos[i]).asString());
+        return out;
+    }
+    EvaluateViewController* screen_;
+};
+
+EvaluateViewController::EvaluateViewController() : photos_(std::make_shared<Photos>(this)) {}
+
 EvaluateViewController::~EvaluateViewController() {
+    photos_->forget();
     if (table_) {
         table_->setDataSource(nullptr);
         table_->setDelegate(nullptr);
@@ -113,14 +149,14 @@ void EvaluateViewController::viewDidLoad() {
             auto self = std::dynamic_pointer_cast<EvaluateViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
-            if (!success) {
-                Toast::show(*self->view(), "网络有问题，请稍候再试", 1.5, ToastPosition::Center);
-            } else if (pages && !pages->empty()) {
+            if (success && pages && !pages->empty()) {
                 self->pages_.push_back(pages->front());
                 self->page_ += 1;
             }
-            // The list is there even after a failure, so a pull can try again.
+            // The list is there even after a failure, so a pull can try again;
+            // the message goes over it.
             self->makeTable();
+            if (!success) Toast::show(*self->view(), "网络有问题，请稍候再试", 1.5, ToastPosition::Center);
             RunLoop::main().post([weak] {
                 if (auto screen = std::dynamic_pointer_cast<EvaluateViewController>(weak.lock())) screen->finishLoading();
             });
@@ -337,6 +373,8 @@ std::shared_ptr<TableViewCell> EvaluateViewController::cellForRow(TableView& tab
             photo->setContentMode(ContentMode::ScaleAspectFill);
             photo->setClipsToBounds(true);
             setImageWithURL(photo, getRealString(photos[i]).asString(), Image::named("img_sharing_loading"));
+            photo->setAccessibilityLabel(kv::format("评价图片%ld", static_cast<long>(i + 1)));
+            setupImageViewerWithDatasource(photo, photos_, static_cast<long>(i), row, {}, {});
             content.addSubview(photo);
         }
     }

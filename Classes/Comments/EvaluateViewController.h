@@ -21,6 +21,7 @@ class EvaluateViewController : public ViewController,
                                protected PullingDelegateProtocol {
   public:
     static std::shared_ptr<EvaluateViewController> init() { return std::make_shared<EvaluateViewController>(); }
+    EvaluateViewController();
     ~EvaluateViewController() override;
 
     void viewDidLoad() override;
@@ -50,6 +51,7 @@ class EvaluateViewController : public ViewController,
     bool reloadWithPullingType(int type) override;
 
   private:
+    class Photos;
     Value parameters(long page, bool refresh) const;
     void makeTable();
     std::shared_ptr<View> evaluateHeaderView();
@@ -59,7 +61,23 @@ class EvaluateViewController : public ViewController,
     std::shared_ptr<TableView> table_;
     std::shared_ptr<View> header_;
     std::shared_ptr<PullingDelegate> pulling_;
+    // What the full-screen viewer shows: the photos of the row it was opened on.
+    std::shared_ptr<Photos> photos_;
     long page_ = 1;
+};
+
+// Two screens of the evaluation feature without content of their own; no
+// screen opens them.
+class WaitingCommentViewController : public ViewController {
+  public:
+    void viewDidLoad() override { ViewController::viewDidLoad(); }
+    void didReceiveMemoryWarning() override { ViewController::didReceiveMemoryWarning(); }
+};
+
+class AppraiseDetailViewController : public ViewController {
+  public:
+    void viewDidLoad() override { ViewController::viewDidLoad(); }
+    void didReceiveMemoryWarning() override { ViewController::didReceiveMemoryWarning(); }
 };
 
 }  // namespace kv

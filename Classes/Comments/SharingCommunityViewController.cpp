@@ -16,6 +16,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Toast.h"
 
 namespace kv {
 
@@ -68,7 +69,18 @@ void SharingCommunityViewController::viewDidLoad() {
 void SharingCommunityViewController::viewWillAppear(bool animated) {
     BaseCommentKeyBoardVC::viewWillAppear(animated);
     Analytics::shared()->beginLogPageView(kPageName);
-    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
+    showTitleBar(nothingLoaded_, animated);
+}
+
+void SharingCommunityViewController::showTitleBar(bool shown, bool animated) {
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(!shown, animated);
+}
+
+void SharingCommunityViewController::nothingLoaded() {
+    nothingLoaded_ = true;
+    showTitleBar(true, false);
+    placeHeader();
+    Toast::show(*view(), "请求数据失败", 1.5, ToastPosition::Center);
 }
 
 void SharingCommunityViewController::viewWillDisappear(bool animated) {
@@ -121,14 +133,22 @@ std::shared_ptr<View> SharingCommunityViewController::alertHeaderView() {
 void SharingCommunityViewController::firstPageArrived() { shareTableView_->setTableHeaderView(alertHeaderView()); }
 
 void SharingCommunityViewController::placeHeader() {
+    if (nothingLoaded_ && !sharingList_.empty()) {
+        // Posts came after all: the screen draws its own header again.
+        nothingLoaded_ = false;
+        showTitleBar(false, false);
+    }
     if (personalHeader_) personalHeader_->removeFromSuperview();
     personalHeader_ = drawTableViewHeaderView();
     if (personalHeader_) view()->insertSubviewBelow(personalHeader_, fullScreenBtn.get());
 }
 
 std::shared_ptr<View> SharingCommunityViewController::drawTableViewHeaderView() {
-    if (sharingList_.empty()) return nullptr;
-    const auto& first = *sharingList_.front();
+    // Without any page the member's own picture stands in; the figures are unknown.
+    SharingCommunityModel standIn;
+    standIn.img = UserModel::sharedUser()->userImage;
+    if (sharingList_.empty() && !nothingLoaded_) return nullptr;
+    const auto& first = sharingList_.empty() ? standIn : *sharingList_.front();
     const double width = view()->bounds().size.width;
     auto header = std::make_shared<View>(Rect{0, 0, width, kHeaderHeight});
     header->setBackgroundColor(Color::clear());
@@ -155,11 +175,14 @@ std::shared_ptr<View> SharingCommunityViewController::drawTableViewHeaderView() 
     line->setBackgroundColor(Color::rgb(255, 114, 103));
     header->addSubview(line);
     auto posts = std::make_shared<Label>(Rect{13, 84, 88, 20});
-    AttributedText attributed;
-    attributed.text = text(first.snapNum) + " 我的分享";
-    posts->setAttributedText(attributed);
-    posts->setFont(Font::named("HelveticaNeue", 12));
+    // The number large, the words small.
+    const std::string number = text(first.snapNum);
+    AttributedText attributed(number + " 我的分享");
+    attributed.addFont({0, utf16Length(number)}, Font::named("HelveticaNeue", 14));
+    attributed.addFont({utf16Length(number), utf16Length(" 我的分享")}, Font::named("HelveticaNeue", 10));
+    posts->setFont(Font::named("HelveticaNeue", 10));
     posts->setTextColor(Color::white());
+    posts->setAttributedText(attributed);
     posts->setTextAlignment(TextAlignment::Center);
     header->addSubview(posts);
     auto postsButton = std::make_shared<Button>(Rect{13, 76, 88, 36});

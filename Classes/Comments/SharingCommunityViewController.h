@@ -56,9 +56,15 @@ class SharingCommunityViewController : public SharingPostsBaseVC {
     const SharingPostLayout& layout() const override { return feedLayout(); }
     void placeHeader() override;
     void firstPageArrived() override;
+    // The tab keeps its title bar and the member's header and says the
+    // request failed; a pull-down asks again.
+    void nothingLoaded() override;
 
   private:
+    // The title bar shows while no page could be loaded.
+    void showTitleBar(bool shown, bool animated);
     std::shared_ptr<View> personalHeader_;
+    bool nothingLoaded_ = false;
     int reloadCount_ = 0;
 };
 

@@ -142,6 +142,7 @@ void SharingPostsBaseVC::firstPage() {
         ProgressOverlay::hideAllFor(*self.view(), true);
         if (posts) self.sharingList_.insert(self.sharingList_.end(), posts->begin(), posts->end());
         self.firstPageArrived();
+        if (!posts) self.nothingLoaded();
         self.shareTableView_->reloadData();
         self.placeHeader();
         std::weak_ptr<SharingPostsBaseVC> again = std::static_pointer_cast<SharingPostsBaseVC>(self.shared_from_this());
@@ -160,6 +161,8 @@ void SharingPostsBaseVC::refreshView() {
         } else if (!self.sharingList_.empty()) {
             // A failed refresh keeps the posts shown.
             Toast::show(*self.view(), "刷新失败，请稍后再试", 1.5, ToastPosition::Center);
+        } else {
+            self.nothingLoaded();
         }
         self.shareTableView_->reloadData();
         self.finishLoading();
@@ -478,6 +481,7 @@ void SharingPostsBaseVC::commentBtnAction(const Post& post, std::size_t comment)
 }
 
 bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
+    if (commentGuard_.pending()) return false;
     if (!BaseCommentKeyBoardVC::sendMessageBtnDidTapped()) return false;
     view()->endEditing(true);
     auto post = commentPost_;
@@ -491,8 +495,10 @@ bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
         sent = replyContent(getRealString(post->postComments[*answeredComment_]["true_name"]).asString(), typed);
     commentStr_ = sent;
     std::weak_ptr<SharingPostsBaseVC> weak = std::static_pointer_cast<SharingPostsBaseVC>(shared_from_this());
-    post->postBaskComment(sent, text(post->deleteId), [weak, post, sent](const Value& answer,
-                                                                          const std::optional<Error>& error) {
+    auto ticket = commentGuard_.begin();
+    post->postBaskComment(sent, text(post->deleteId), [weak, post, sent, ticket](const Value& answer,
+                                                                                  const std::optional<Error>& error) {
+        if (ticket) ticket->release();
         auto self = weak.lock();
         if (!self) return;
         if (error) {
@@ -533,7 +539,11 @@ void SharingPostsBaseVC::deleteBtnAction(const Post& post) {
         [weak, post](long, const std::string& title) {
             auto self = weak.lock();
             if (!self || title != "确定") return;
-            post->postDeleteInfo(text(post->deleteId), [weak, post](bool success, const std::optional<Error>&) {
+            auto ticket = self->deleteGuard_.begin();
+            if (!ticket) return;
+            post->postDeleteInfo(text(post->deleteId), [weak, post, ticket = *ticket](bool success,
+                                                                                     const std::optional<Error>&) {
+                ticket.release();
                 auto screen = weak.lock();
                 if (!screen) return;
                 ProgressOverlay::hideAllFor(*screen->view(), true);

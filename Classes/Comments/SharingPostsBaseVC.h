@@ -16,6 +16,7 @@
 #include "Comments/BaseCommentKeyBoardVC.h"
 #include "Comments/SharingCommunityModel.h"
 #include "Comments/ShareOutSheet.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -88,6 +89,9 @@ class SharingPostsBaseVC : public BaseCommentKeyBoardVC,
     virtual void placeHeader() = 0;
     // After the first page arrived, before the header is placed.
     virtual void firstPageArrived() {}
+    // The first page failed (or a pull-down failed while no post is shown):
+    // nothing of the list is there to show.
+    virtual void nothingLoaded() {}
 
     // Makes the table over `frame` with its pull engine, and asks the first page.
     void installTable(const Rect& frame);
@@ -133,6 +137,9 @@ class SharingPostsBaseVC : public BaseCommentKeyBoardVC,
     Post sharePost_;
     std::vector<const SharingCommunityModel*> praising_;
     bool loading_ = false;
+    // One comment and one delete on their way at a time.
+    InFlightGuard commentGuard_;
+    InFlightGuard deleteGuard_;
 };
 
 }  // namespace kv

@@ -326,7 +326,7 @@ bool WaitforCommentDetailViewController::isCompleteModel() {
 
 void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_ptr<Button>& sender) {
     // Return and the button are two ways in: one evaluation goes out at a time.
-    if (submitting_) return;
+    if (submitGuard_.pending()) return;
     if (sender) sender->setEnabled(false);
     const bool typeUnknown = !isRequestTypeOver;
     if (!isCompleteModel()) {
@@ -335,13 +335,15 @@ void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_p
         if (typeUnknown && !textView->text().empty()) uploadData();
         return;
     }
+    auto ticket = submitGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
-    submitting_ = true;
     std::weak_ptr<ViewController> weak = shared_from_this();
-    WaitforCommentModel::submitCommentDataWith(model, [weak, sender](bool success, const std::optional<Error>& error) {
+    WaitforCommentModel::submitCommentDataWith(model, [weak, sender, ticket = *ticket](bool success,
+                                                                                      const std::optional<Error>& error) {
+        ticket.release();
         auto self = std::dynamic_pointer_cast<WaitforCommentDetailViewController>(weak.lock());
         if (!self) return;
-        self->submitting_ = false;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (sender) sender->setEnabled(true);
         if (!success) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Comments/EvaluationPhotos.h"
 #include "Comments/WaitforCommentModel.h"
 #include "ui/TextView.h"
@@ -67,7 +68,8 @@ class WaitforCommentDetailViewController : public ViewController, protected Text
     void creatView();
     void tip(const std::string& text, double seconds);
     bool typeRequestPending_ = false;
-    bool submitting_ = false;
+    // One evaluation on its way at a time (Return and the button are two ways in).
+    InFlightGuard submitGuard_;
     EvaluationPhotoPicker photoPicker_;
 };
 

@@ -47,6 +47,13 @@ void WaitforCommentTableViewCell::awakeFromNib() {
     backView->layer()->setBorderWidth(1);
     backView->layer()->setBorderColor(Color::rgb(222, 222, 222));
     content.addSubview(backView);
+    WaitforCommentTableViewCell* self = this;
+    // Beneath every control of the card: a tap beside them puts the keyboard away.
+    auto full = std::make_shared<Button>(Rect{0, 0, 320, kHeight});
+    full->setAccessibilityLabel("fullButton");
+    full->addTarget([self](Control&) { self->fullButtonClick(); }, ControlEvents::TouchUpInside);
+    backView->addSubview(full);
+    full->setFrame(backView->bounds());
     userImageView = std::make_shared<ImageView>(Rect{12, 12, 70, 70});
     userImageView->layer()->setCornerRadius(35);
     userImageView->setClipsToBounds(true);
@@ -73,8 +80,8 @@ void WaitforCommentTableViewCell::awakeFromNib() {
     commentTextView->setPlaceholderColor(Color::rgb(136, 136, 136));
     commentTextView->setText("");
     commentTextView->setReturnKeyType(ReturnKeyType::Done);
+    commentTextView->setDelegate(this);
     backView->addSubview(commentTextView);
-    WaitforCommentTableViewCell* self = this;
     for (int i = 0; i < 3; ++i) {
         auto slot = std::make_shared<ImageView>(Rect{12.0 + 62 * i, 224, 50, 50});
         slot->setUserInteractionEnabled(true);
@@ -185,6 +192,20 @@ void WaitforCommentTableViewCell::DeleteImage(long tag) {
         model->displayThumImage.erase(model->displayThumImage.begin() + index);
     }
     refreshImageView();
+}
+
+void WaitforCommentTableViewCell::fullButtonClick() { contentView()->endEditing(true); }
+
+bool WaitforCommentTableViewCell::textFieldShouldReturn() {
+    submitButtonClick();
+    contentView()->endEditing(true);
+    return true;
+}
+
+bool WaitforCommentTableViewCell::textViewShouldChangeTextInRange(TextView&, Range, const std::string& typed) {
+    if (typed != "\n") return true;
+    textFieldShouldReturn();
+    return false;
 }
 
 void WaitforCommentTableViewCell::textViewDidEndEditing() {
@@ -316,9 +337,13 @@ std::shared_ptr<TableViewCell> WaitforCommentTableViewController::cellForRow(Tab
 }
 
 void WaitforCommentTableViewController::submitComment(const std::shared_ptr<WaitforCommentModel>& record) {
+    auto ticket = submitGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<ViewController> weak = shared_from_this();
-    WaitforCommentModel::submitCommentDataWith(record, [weak](bool success, const std::optional<Error>& error) {
+    WaitforCommentModel::submitCommentDataWith(record, [weak, ticket = *ticket](bool success,
+                                                                               const std::optional<Error>& error) {
+        ticket.release();
         auto self = std::dynamic_pointer_cast<WaitforCommentTableViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);

@@ -9,10 +9,12 @@
 
 #include "Comments/EvaluationPhotos.h"
 #include "Comments/WaitforCommentModel.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/TableViewCell.h"
 #include "ui/TableViewController.h"
+#include "ui/TextView.h"
 
 namespace kv {
 
@@ -33,7 +35,7 @@ class WaitforCommentTableViewCellDelegate {
     virtual void pickStarLessThanFour(const std::shared_ptr<WaitforCommentModel>&) {}
 };
 
-class WaitforCommentTableViewCell : public TableViewCell {
+class WaitforCommentTableViewCell : public TableViewCell, private TextViewDelegate {
   public:
     static constexpr double kHeight = 359;
     explicit WaitforCommentTableViewCell(std::string reuseIdentifier = "cell");
@@ -43,7 +45,12 @@ class WaitforCommentTableViewCell : public TableViewCell {
     void touchStar(long tag);
     void refreshImageView();
     void DeleteImage(long tag);
+    // The text ended: a typed text goes to the record through the list.
     void textViewDidEndEditing();
+    // A tap on the card beside its controls ends its editing (the keyboard goes).
+    void fullButtonClick();
+    // Done on the keyboard: the card submits, with its checks, and the keyboard goes.
+    bool textFieldShouldReturn();
 
     std::shared_ptr<WaitforCommentModel> model;
     WaitforCommentTableViewCellDelegate* cellDelegate = nullptr;  // not owned
@@ -61,6 +68,8 @@ class WaitforCommentTableViewCell : public TableViewCell {
 
   private:
     void awakeFromNib();
+    void textViewDidEndEditing(TextView&) override { textViewDidEndEditing(); }
+    bool textViewShouldChangeTextInRange(TextView&, Range, const std::string& text) override;
 };
 
 class WaitforCommentTableViewController : public TableViewController,
@@ -106,6 +115,7 @@ class WaitforCommentTableViewController : public TableViewController,
     long requestedPage_ = 1;
     std::shared_ptr<PullingDelegate> pullingDelegate_;
     EvaluationPhotoPicker photoPicker_;
+    InFlightGuard submitGuard_;
     ObserverSet observers_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Comments/BaseCommentKeyBoardVC.h"
 #include "Community/CommunityViews.h"
 #include "Foundation/UIViewDrawMessage.h"
 #include "foundation/Format.h"
@@ -15,10 +16,10 @@
 
 namespace kv::chat_layout {
 
-std::shared_ptr<View> messageView(const std::string& text, bool white) {
+std::shared_ptr<View> messageView(const std::string& text) {
     return UIViewDraw::assembleMessage(text, UIViewDraw::kFacePattern, {kEmoticonSide, kEmoticonSide},
                                        kMaxRowLength, Font::named(community::kFontName, kMessageFontSize),
-                                       white ? Color::white() : Color::black(), false);
+                                       Color::black(), false);
 }
 
 Size messageSize(const std::string& text) { return messageView(text)->frame().size; }
@@ -162,6 +163,24 @@ void restoreTable(TableView& table, const Rect& frame, const Notification& notif
     auto shared = std::static_pointer_cast<TableView>(table.shared_from_this());
     View::animate(state.duration, 0, animationOptionsForCurve(state.curve) | AnimationOptions::BeginFromCurrentState,
                   [shared, frame] { shared->setFrame(frame); });
+}
+
+bool conversationKeyboardShows(BaseCommentKeyBoardVC& screen, TableView& table, const Notification& notification,
+                               KeyboardState& state) {
+    if (screen.emotionViewHaveDisplay) return false;
+    return moveTableAboveKeyboard(table, screen.view()->bounds().size.height, notification, state);
+}
+
+bool conversationKeyboardHides(BaseCommentKeyBoardVC& screen, TableView& table, const Notification& notification,
+                               KeyboardState& state) {
+    if (screen.emotionViewHaveDisplay) {
+        rememberKeyboard(notification, state);
+        screen.keyBoardShowCount = 1;
+        return false;
+    }
+    const Rect bounds = screen.view()->bounds();
+    restoreTable(table, {0, 0, bounds.size.width, bounds.size.height - 44 - 3}, notification, state);
+    return true;
 }
 
 bool liftAfterSend(TableView& table, double viewHeight, double liftHeight, KeyboardState& state) {

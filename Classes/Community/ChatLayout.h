@@ -12,6 +12,7 @@
 
 namespace kv {
 
+class BaseCommentKeyBoardVC;
 class ImageView;
 class Label;
 class TableView;
@@ -30,9 +31,10 @@ inline constexpr double kLetterLiftHeight = 200;
 inline constexpr double kAssumedKeyboardHeight = 235;
 inline constexpr double kInputBarHeight = 48;
 
-// The laid-out text of a message (emoticon tokens as pictures), in the
-// given colour; its frame's size is (W, H).
-std::shared_ptr<View> messageView(const std::string& text, bool white = false);
+// The laid-out text of a message (emoticon tokens as pictures); its frame's
+// size is (W, H). Black on either side: the member's own bubble is a light
+// peach picture on which white text could not be read.
+std::shared_ptr<View> messageView(const std::string& text);
 Size messageSize(const std::string& text);
 // Row height of a chat or letter row: the laid-out height plus 30.
 double messageRowHeight(const std::string& text);
@@ -85,6 +87,15 @@ bool moveTableAboveKeyboard(TableView& table, double viewHeight, const Notificat
 void rememberKeyboard(const Notification& notification, KeyboardState& state);
 // Keyboard will hide (or the emoticon panel closed): the table goes back to `frame`.
 void restoreTable(TableView& table, const Rect& frame, const Notification& notification, KeyboardState& state);
+// The keyboard notices of a conversation screen (chat or letters): while the
+// emoticon panel shows, a show does nothing and a hide only remembers its
+// animation and asks the panel to tell when it closes; otherwise the table
+// moves above the keyboard, or back to the full height above the input bar.
+// True when the table moved (the screen then scrolls to its end).
+bool conversationKeyboardShows(BaseCommentKeyBoardVC& screen, TableView& table, const Notification& notification,
+                               KeyboardState& state);
+bool conversationKeyboardHides(BaseCommentKeyBoardVC& screen, TableView& table, const Notification& notification,
+                               KeyboardState& state);
 // After a send over a short conversation that has grown: the table lifts as
 // if under the keyboard. True when it did.
 bool liftAfterSend(TableView& table, double viewHeight, double liftHeight, KeyboardState& state);

@@ -46,7 +46,7 @@ ChatBaseViewController::~ChatBaseViewController() { community::detach(tableView_
 const std::shared_ptr<TableView>& ChatBaseViewController::tableView() {
     if (!tableView_) {
         const double h = view()->bounds().size.height;
-        tableView_ = community::plainTable({0, 0, view()->bounds().size.width, h - 48 - 44 - 6}, this, this);
+        tableView_ = community::conversationTable({0, 0, view()->bounds().size.width, h - 48 - 44 - 6}, this, this);
     }
     return tableView_;
 }
@@ -210,12 +210,6 @@ class ChatViewController::StreamWatcher : public XMPPStreamDelegate {
     void xmppStreamDidReceiveMessage(XMPPStream&, const XMLElement&) override {
         if (auto s = screen_.lock()) s->streamDidReceiveMessage();
     }
-    void xmppStreamDidSendMessage(XMPPStream&, const XMLElement& message) override {
-        if (auto s = screen_.lock()) s->pendingRows_.erase(message.attributeStringValue("id"));
-    }
-    void xmppStreamDidFailToSendMessage(XMPPStream&, const XMLElement& message, const Error&) override {
-        if (auto s = screen_.lock()) s->streamDidFailToSend(message);
-    }
 
   private:
     std::weak_ptr<ChatViewController> screen_;
@@ -264,6 +258,14 @@ void ChatViewController::viewDidLoad() {
     // The table fills the space above the input bar.
     tableView()->setFrame({0, 0, view()->bounds().size.width, view()->bounds().size.height - 44 - 3});
     watcher_ = std::make_shared<StreamWatcher>(weak);
+    // The session marks an unsent message's row; a shown row follows.
+    screenObservers_.observe(kChatMessageNotSentNotification, [weak](const Notification& n) {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto rows = ChatMessageModel::fetchMessageModelsWithCondition(
+            kv::format("where messageId=%lld", n.userInfo["messageId"].longLongValue()));
+        if (!rows.empty()) self->reloadTableViewAtChatMessageObject(*rows.front(), false);
+    });
     reloadData();
 }
 
@@ -358,20 +360,20 @@ void ChatViewController::sendMessageBody(const std::string& body, const std::str
         record->isSendSucceed = true;
         record->masterUserId = me;
         if (record->insertIntoDatabase()) {
-            if (record->messageId) pendingRows_[stanzaId] = *record->messageId;
+            if (record->messageId) session->watchSentMessage(stanzaId, *record->messageId);
             reloadData();
         } else {
             Tool::showTipsOnViewWithText("消息未能保存");
         }
     } else if (resent) {
         resent->isSendSucceed = true;
-        if (resent->messageId) pendingRows_[stanzaId] = *resent->messageId;
+        if (resent->messageId) session->watchSentMessage(stanzaId, *resent->messageId);
         if (resent->updateInDatabase()) reloadTableViewAtChatMessageObject(*resent, true);
     }
     if (stream) {
         stream->sendElement(message);
     } else {
-        streamDidFailToSend(*message);
+        session->messageWasNotSent(*message);
     }
     chatInputView->textView->setText("");
     std::weak_ptr<ChatViewController> weak = std::static_pointer_cast<ChatViewController>(shared_from_this());
@@ -380,17 +382,7 @@ void ChatViewController::sendMessageBody(const std::string& body, const std::str
     });
 }
 
-void ChatViewController::streamDidFailToSend(const XMLElement& message) {
-    const auto it = pendingRows_.find(message.attributeStringValue("id"));
-    if (it == pendingRows_.end()) return;
-    const long long rowId = it->second;
-    pendingRows_.erase(it);
-    const auto rows = ChatMessageModel::fetchMessageModelsWithCondition(kv::format("where messageId=%lld", rowId));
-    if (rows.empty()) return;
-    rows.front()->isSendSucceed = false;
-    rows.front()->updateInDatabase();
-    reloadTableViewAtChatMessageObject(*rows.front(), false);
-}
+std::size_t ChatViewController::pendingSends() const { return XMPPDelegate::shared()->pendingSends(); }
 
 void ChatViewController::streamDidReceiveMessage() {
     if (visible_) scrollTableViewToTheBottom();
@@ -441,21 +433,11 @@ void ChatViewController::removeKeyboardNotifications() {
 }
 
 void ChatViewController::setTableViewYOffset(const Notification& notification) {
-    if (emotionViewHaveDisplay) return;
-    if (chat_layout::moveTableAboveKeyboard(*tableView(), view()->bounds().size.height, notification, keyboard))
-        scrollTableViewToTheBottom();
+    if (chat_layout::conversationKeyboardShows(*this, *tableView(), notification, keyboard)) scrollTableViewToTheBottom();
 }
 
 void ChatViewController::setTableViewOrignal(const Notification& notification) {
-    if (emotionViewHaveDisplay) {
-        chat_layout::rememberKeyboard(notification, keyboard);
-        keyBoardShowCount = 1;
-        return;
-    }
-    chat_layout::restoreTable(*tableView(),
-                              {0, 0, view()->bounds().size.width, view()->bounds().size.height - 44 - 3},
-                              notification, keyboard);
-    scrollTableViewToTheBottom();
+    if (chat_layout::conversationKeyboardHides(*this, *tableView(), notification, keyboard)) scrollTableViewToTheBottom();
 }
 
 void ChatViewController::cheakTableViewIsNeedScroll() {

@@ -126,12 +126,12 @@ class ChatViewController : public ChatBaseViewController {
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) override;
 
-    // The stream's answers about sending.
-    void streamDidFailToSend(const XMLElement& message);
+    // A message arrived on the stream.
     void streamDidReceiveMessage();
 
-    // Sent messages whose outcome the stream has not told yet.
-    std::size_t pendingSends() const { return pendingRows_.size(); }
+    // Sent messages whose outcome the stream has not told yet (the chat
+    // session keeps them, so a failure after the screen went still marks its row).
+    std::size_t pendingSends() const;
 
     std::shared_ptr<BasicUserModel> currentUser;
     std::vector<ChatMessageModel::Ptr> messageModels;
@@ -142,8 +142,7 @@ class ChatViewController : public ChatBaseViewController {
     class StreamWatcher;
     std::shared_ptr<ChatMessageModel> history_;
     std::shared_ptr<StreamWatcher> watcher_;
-    // Rows stored for stanzas still on their way, by stanza id.
-    std::map<std::string, long long> pendingRows_;
+    ObserverSet screenObservers_;
     ObserverSet visibleObservers_;
     ObserverSet keyboardObservers_;
     bool visible_ = false;

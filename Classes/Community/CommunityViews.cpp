@@ -52,6 +52,13 @@ std::shared_ptr<TableView> plainTable(const Rect& frame, TableViewDataSource* so
     return table;
 }
 
+std::shared_ptr<TableView> conversationTable(const Rect& frame, TableViewDataSource* source,
+                                             TableViewDelegate* delegate) {
+    auto table = plainTable(frame, source, delegate);
+    table->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    return table;
+}
+
 std::shared_ptr<PullingDelegate> pullingFor(const std::shared_ptr<TableView>& table, int direction,
                                             PullingDelegateProtocol* owner) {
     auto pulling = PullingDelegate::initWithTableView(table, direction);

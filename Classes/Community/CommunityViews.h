@@ -43,6 +43,11 @@ void setSquareImageWithURL(const std::shared_ptr<ImageView>& view, const std::st
 
 // A plain table without separators on a clear background, fed and told by `owner`.
 std::shared_ptr<TableView> plainTable(const Rect& frame, TableViewDataSource* source, TableViewDelegate* delegate);
+// A conversation's table: a plain table that keeps its margins to the view's
+// edges when the view is resized (the navigation bar takes its top after the
+// view was built), so the newest row ends above the input bar.
+std::shared_ptr<TableView> conversationTable(const Rect& frame, TableViewDataSource* source,
+                                             TableViewDelegate* delegate);
 // The pull engine of the table (direction 0 both views, 1 header, 2 footer).
 std::shared_ptr<PullingDelegate> pullingFor(const std::shared_ptr<TableView>& table, int direction,
                                             PullingDelegateProtocol* owner);

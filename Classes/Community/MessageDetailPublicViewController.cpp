@@ -157,7 +157,7 @@ void MessagePublicTableViewCell::setMessagePublicObject(const MessagePublicModel
         titleLabel->setFrame(t);
         titleLabel->layer()->setCornerRadius(t.size.height / 2);
         if (bodyTextView) bodyTextView->removeFromSuperview();
-        bodyTextView = chat_layout::messageView(record->messageContent, own_);
+        bodyTextView = chat_layout::messageView(record->messageContent);
         newsUserInfo = Value::dictionary({{"pushhtmlURL", Value(record->html_url)},
                                           {"pushHtmlTitle", Value(record->title)},
                                           {"pushHtmltime", Value(record->timeStamp)},
@@ -322,7 +322,7 @@ MessageDetailPublicViewController::MessageDetailPublicViewController() { setTitl
 MessageDetailPublicViewController::~MessageDetailPublicViewController() { community::detach(table_, pulling_); }
 
 const std::shared_ptr<TableView>& MessageDetailPublicViewController::messagePublicTableView() {
-    if (!table_) table_ = community::plainTable(view()->bounds(), this, this);
+    if (!table_) table_ = community::conversationTable(view()->bounds(), this, this);
     return table_;
 }
 
@@ -419,14 +419,17 @@ void MessageDetailPublicViewController::reloadMoreMessage() { load(1); }
 void MessageDetailPublicViewController::getNewMessage() { load(2); }
 
 bool MessageDetailPublicViewController::sendMessageBtnDidTapped() {
+    if (replyGuard_.pending()) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
+    auto ticket = replyGuard_.begin();
     view()->endEditing(true);
     const std::string text = trimWhitespaceAndNewlines(messageTextView()->text());
     std::weak_ptr<MessageDetailPublicViewController> weak =
         std::static_pointer_cast<MessageDetailPublicViewController>(shared_from_this());
     const std::string teamId = messagePublicID;
     messageReturnModel->sendRepalyMessageWithContent(
-        text, teamId, [weak, teamId](bool success, const std::optional<Error>& error, const Value& answer) {
+        text, teamId, [weak, teamId, ticket](bool success, const std::optional<Error>& error, const Value& answer) {
+            if (ticket) ticket->release();
             auto self = weak.lock();
             if (!success) {
                 if (error) NetController::showAlertForError(*error);

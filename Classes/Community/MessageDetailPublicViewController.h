@@ -15,6 +15,7 @@
 
 #include "Comments/SendMessageBaseViewController.h"
 #include "Community/MessagePublicModel.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -144,6 +145,7 @@ class MessageDetailPublicViewController : public SendMessageBaseViewController,
     std::shared_ptr<MarkupLabel> shaMeasure_;
     std::shared_ptr<MarkupLabel> reqMeasure_;
     ObserverSet observers_;
+    InFlightGuard replyGuard_;
 };
 
 }  // namespace kv

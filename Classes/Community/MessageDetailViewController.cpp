@@ -81,7 +81,7 @@ void MessageDetailTableViewwexoCell::setMessageObject(const std::shared_ptr<Mess
         setImageWithURL(buddyAvatar, letter ? letter->send_usr_img : "", Image::named("img_master_small"));
         setImageWithURL(myselfAvatar, UserModel::sharedUser()->userImage.value_or(""), Image::named("img_master_small"));
         if (bodyTextView) bodyTextView->removeFromSuperview();
-        bodyTextView = chat_layout::messageView(letter ? letter->content : "", m);
+        bodyTextView = chat_layout::messageView(letter ? letter->content : "");
         const chat_layout::Bubble b = chat_layout::letterBubble(m, bodyTextView->frame().size);
         bodyTextView->setFrame(b.text);
         auto& side = m ? myselfBubbleView : otherBubbleView;
@@ -262,7 +262,7 @@ MessageDetailViewController::MessageDetailViewController() { isDisPlayEmotionOnl
 MessageDetailViewController::~MessageDetailViewController() { community::detach(table_, pulling_); }
 
 const std::shared_ptr<TableView>& MessageDetailViewController::messageTableView() {
-    if (!table_) table_ = community::plainTable(view()->bounds(), this, this);
+    if (!table_) table_ = community::conversationTable(view()->bounds(), this, this);
     return table_;
 }
 
@@ -393,13 +393,16 @@ void MessageDetailViewController::rightBarButtonAction() {
             auto self = weak.lock();
             if (!self) return;
             if (index == 0) {
+                auto ticket = self->blackListGuard_.begin();
+                if (!ticket) return;
                 auto user = UserModel::sharedUser();
                 NetController::sharedNetController()->postType(
                     ApiType::BlockMember,
                     Value::dictionary({{"ticket", Value(user->ticket().value_or(""))},
                                        {"userId", Value(user->userId().value_or(""))},
                                        {"blackUserId", Value(self->talkWithUserId)}}),
-                    [](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+                    [ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+                        ticket.release();
                         if (auto error = operation->error()) {
                             NetController::showAlertForError(*error);
                             return;
@@ -474,6 +477,7 @@ std::shared_ptr<MessageHistoryModel> MessageDetailViewController::insertChatMess
 }
 
 bool MessageDetailViewController::sendMessageBtnDidTapped() {
+    if (replyGuard_.pending()) return false;
     if (!BaseCommentKeyBoardVC::sendMessageBtnDidTapped()) return false;
     if (chatInputView->textView->text().empty()) return false;
     chatInputView->textView->setTextColor(Color::black());
@@ -481,10 +485,12 @@ bool MessageDetailViewController::sendMessageBtnDidTapped() {
     const std::string text = trimWhitespaceAndNewlines(chatInputView->textView->text());
     auto row = insertChatMessageWithMessage(text, UserModel::sharedUser()->userImage.value_or(""));
     if (!messageModel_) return true;
+    auto ticket = replyGuard_.begin();
     std::weak_ptr<MessageDetailViewController> weak =
         std::static_pointer_cast<MessageDetailViewController>(shared_from_this());
     messageModel_->sendRepalyMessageWithContent(
-        text, messageModel_->id, [weak, row](bool success, const std::optional<Error>&, const Value&) {
+        text, messageModel_->id, [weak, row, ticket](bool success, const std::optional<Error>&, const Value&) {
+            if (ticket) ticket->release();
             auto self = weak.lock();
             if (!self) return;
             if (success) self->chatInputView->textView->setText("");
@@ -511,10 +517,14 @@ void MessageDetailViewController::sendMessageAgain(const std::string& content, l
     if (!messageModel_ || rowPath < 0 || rowPath >= static_cast<long>(dataArray.size())) return;
     auto row = dataArray[static_cast<std::size_t>(rowPath)];
     if (row->content != content || row->isSendSuccess) return;
+    auto ticket = replyGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<MessageDetailViewController> weak =
         std::static_pointer_cast<MessageDetailViewController>(shared_from_this());
     messageModel_->sendRepalyMessageWithContent(
-        row->content, messageModel_->id, [weak, row](bool success, const std::optional<Error>&, const Value&) {
+        row->content, messageModel_->id,
+        [weak, row, ticket = *ticket](bool success, const std::optional<Error>&, const Value&) {
+            ticket.release();
             auto self = weak.lock();
             if (!self) return;
             if (success) self->chatInputView->textView->setText("");
@@ -528,21 +538,13 @@ void MessageDetailViewController::cheakTableViewIsNeedScroll() {
 }
 
 void MessageDetailViewController::setTableViewYOffset(const Notification& notification) {
-    if (emotionViewHaveDisplay) return;
-    if (chat_layout::moveTableAboveKeyboard(*messageTableView(), view()->bounds().size.height, notification, keyboard))
+    if (chat_layout::conversationKeyboardShows(*this, *messageTableView(), notification, keyboard))
         scrollTableViewToTheBottom();
 }
 
 void MessageDetailViewController::setTableViewOrignal(const Notification& notification) {
-    if (emotionViewHaveDisplay) {
-        chat_layout::rememberKeyboard(notification, keyboard);
-        keyBoardShowCount = 1;
-        return;
-    }
-    chat_layout::restoreTable(*messageTableView(),
-                              {0, 0, Screen::bounds().size.width, view()->bounds().size.height - 47}, notification,
-                              keyboard);
-    scrollTableViewToTheBottom();
+    if (chat_layout::conversationKeyboardHides(*this, *messageTableView(), notification, keyboard))
+        scrollTableViewToTheBottom();
 }
 
 // The bottom of the content in sight (the last row at the top, clamped).

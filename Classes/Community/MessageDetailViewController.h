@@ -19,6 +19,7 @@
 #include "Comments/BaseCommentKeyBoardVC.h"
 #include "Community/ChatLayout.h"
 #include "Community/MessageListItemModel.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/MenuController.h"
 #include "ui/TableView.h"
@@ -156,6 +157,9 @@ class MessageDetailViewController : public BaseCommentKeyBoardVC,
     std::shared_ptr<TableView> table_;
     std::shared_ptr<PullingDelegate> pulling_;
     ObserverSet screenObservers_;
+    // One reply (or resend) and one black-list request at a time.
+    InFlightGuard replyGuard_;
+    InFlightGuard blackListGuard_;
 };
 
 }  // namespace kv

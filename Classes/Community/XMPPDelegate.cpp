@@ -79,6 +79,12 @@ class XMPPDelegate::Callbacks : public XMPPStreamDelegate,
     void xmppStreamDidConnect(XMPPStream&) override { s_.didConnect(); }
     void xmppStreamDidAuthenticate(XMPPStream&) override { s_.didAuthenticate(); }
     void xmppStreamDidReceiveMessage(XMPPStream&, const XMLElement& m) override { s_.didReceiveMessage(m); }
+    void xmppStreamDidSendMessage(XMPPStream&, const XMLElement& m) override {
+        s_.sentRows_.erase(m.attributeStringValue("id"));
+    }
+    void xmppStreamDidFailToSendMessage(XMPPStream&, const XMLElement& m, const Error&) override {
+        s_.messageWasNotSent(m);
+    }
     void xmppStreamDidReceivePresence(XMPPStream&, const XMLElement& p) override { s_.didReceivePresence(p); }
     void xmppStreamDidDisconnect(XMPPStream&, const std::optional<Error>&) override { s_.didDisconnect(); }
     void xmppRosterDidReceivePresenceSubscriptionRequest(const XMLElement& p) override {
@@ -235,6 +241,21 @@ void XMPPDelegate::didAuthenticate() {
 
 void XMPPDelegate::didDisconnect() {
     if (!isXmppConnected) logError("Unable to connect to server. Check xmppStream.hostName");
+}
+
+void XMPPDelegate::watchSentMessage(const std::string& stanzaId, long long rowId) { sentRows_[stanzaId] = rowId; }
+
+void XMPPDelegate::messageWasNotSent(const XMLElement& message) {
+    const auto it = sentRows_.find(message.attributeStringValue("id"));
+    if (it == sentRows_.end()) return;
+    const long long rowId = it->second;
+    sentRows_.erase(it);
+    const auto rows = ChatMessageModel::fetchMessageModelsWithCondition(kv::format("where messageId=%lld", rowId));
+    if (rows.empty()) return;
+    rows.front()->isSendSucceed = false;
+    rows.front()->updateInDatabase();
+    NotificationCenter::defaultCenter().post(kChatMessageNotSentNotification, this,
+                                             Value::dictionary({{"messageId", Value(rowId)}}));
 }
 
 void XMPPDelegate::didReceiveMessage(const XMLElement& message) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,15 @@ class XMPPDelegate {
     // Stores and counts one received message (steps 1 to 4 of an arrival).
     void archvingOneMessageIntoDatabase(const XMLElement& message);
 
+    // Sent chat messages: the stored row of each stanza stays watched until
+    // the server acknowledged the stanza or the stream reported it unsent,
+    // whether or not a chat screen is still open by then. An unsent one is
+    // marked failed in the store and announced with
+    // kChatMessageNotSentNotification (user info "messageId").
+    void watchSentMessage(const std::string& stanzaId, long long rowId);
+    void messageWasNotSent(const XMLElement& message);
+    std::size_t pendingSends() const { return sentRows_.size(); }
+
     std::shared_ptr<XMPPvCardTemp> getMyvCard();
     std::shared_ptr<XMPPvCardTemp> getvCardForJID(const std::string& jid);
 
@@ -154,6 +164,10 @@ class XMPPDelegate {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int disconnectCount_ = 0;
     std::vector<std::string> sentPresences_;
+    // Rows stored for stanzas still on their way, by stanza id.
+    std::map<std::string, long long> sentRows_;
 };
+
+inline constexpr const char kChatMessageNotSentNotification[] = "kChatMessageNotSentNotification";
 
 }  // namespace kv

@@ -135,6 +135,17 @@ Array ShareDatabaseManager::queryEntityMessage(std::string_view table, const Val
     return queryLocked(sql);
 }
 
+Array ShareDatabaseManager::queryEntity(std::string_view table, std::string_view tail,
+                                        std::span<const Value> arguments) {
+    std::string sql = "select * from " + std::string(table);
+    if (!tail.empty()) sql += " " + std::string(tail);
+    std::lock_guard lock(mutex_);
+    SqliteConnection* db = connection();
+    if (!db) return {};
+    auto rows = db->query(sql, arguments);
+    return rows ? std::move(*rows) : Array();
+}
+
 long ShareDatabaseManager::getRecordCount(std::string_view table, const Value& tail) {
     std::string sql = "select count(*) from " + std::string(table);
     std::string text = selectTail(tail);
@@ -206,6 +217,26 @@ Array ShareDatabaseManager::executeQuerySQLString(std::string_view sql) {
     std::lock_guard lock(mutex_);
     shareTableSeen_ = false;
     return queryLocked(std::string(sql));
+}
+
+bool ShareDatabaseManager::inTransaction(const std::function<bool()>& body) {
+    std::lock_guard lock(mutex_);
+    if (transactionDepth_ > 0) return body();  // joins the outer one, which commits or rolls back
+    SqliteConnection* db = connection();
+    if (!db || !db->execute("begin immediate")) return false;
+    ++transactionDepth_;
+    bool keep = false;
+    try {
+        keep = body();
+    } catch (...) {
+        --transactionDepth_;
+        db->execute("rollback");
+        throw;
+    }
+    --transactionDepth_;
+    if (keep && db->execute("commit")) return true;
+    db->execute("rollback");
+    return false;
 }
 
 bool ShareDatabaseManager::createShareTable() {

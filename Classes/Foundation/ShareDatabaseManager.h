@@ -4,8 +4,10 @@
 // plus an SQL tail or a column dictionary. Rows come back as dictionaries.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,9 @@ class ShareDatabaseManager {
     // As queryEntity with the table aliased a ("select * from <table> a <tail>"),
     // so the tail may hold a sub-query that names the outer row.
     Array queryEntityMessage(std::string_view table, const Value& tail = Value());
+    // As queryEntity, the tail's "?" bound to the arguments in order: one
+    // statement text serves every value, so it is prepared once.
+    Array queryEntity(std::string_view table, std::string_view tail, std::span<const Value> arguments);
     // "select count(*) from <table> <tail>"; 0 when the statement fails.
     long getRecordCount(std::string_view table, const Value& tail = Value());
 
@@ -55,6 +60,13 @@ class ShareDatabaseManager {
     bool executeDeleteSQLString(std::string_view sql);
     // The rows of one complete query.
     Array executeQuerySQLString(std::string_view sql);
+
+    // Runs `body` as one transaction, the way a serial database queue runs a
+    // block: every statement of the body joins it, statements of other threads
+    // wait until it ends, and one body inside another joins the outer. Committed
+    // when the body answers true, rolled back when it answers false; true
+    // when the body's work was committed.
+    bool inTransaction(const std::function<bool()>& body);
 
     // True when share_table_person exists or was created.
     bool createShareTable();
@@ -73,7 +85,8 @@ class ShareDatabaseManager {
     bool createShareTableLocked();
     Array queryLocked(const std::string& sql);
 
-    std::mutex mutex_;
+    // Recursive: a transaction's body holds it while its statements take it again.
+    std::recursive_mutex mutex_;
     std::string dbPath_;
     // One connection for the life of the process (see the benchmark): opened
     // at the first operation, so nothing is opened before the file is ready.
@@ -81,6 +94,8 @@ class ShareDatabaseManager {
     // share_table_person was seen on this connection; only a complete
     // statement of a caller (which may drop it) makes the check run again.
     bool shareTableSeen_ = false;
+    // Bodies of inTransaction running now, outermost first.
+    int transactionDepth_ = 0;
 };
 
 }  // namespace kv

@@ -33,7 +33,6 @@ constexpr const char* kIntegerPattern = R"([+-]?[0-9]+)";
 
 constexpr double kTipOffset = 150;
 constexpr double kTipMargin = 10;
-constexpr double kTipSeconds = 1.5;
 
 constexpr double kCompressLimit = 800;
 constexpr double kNewCompressLimit = 1600;
@@ -94,9 +93,9 @@ void Tool::alertWithTitle(const std::string& title, const std::string& message, 
     });
 }
 
-void Tool::showTipsOnViewWithText(const std::string& text) {
+void Tool::showTipsOnViewWithText(const std::string& text, double seconds) {
     // An empty tip would flash a bare box: an error that said nothing still says something.
-    if (text.empty()) return showTipsOnViewWithText(kGeneralErrorText);
+    if (text.empty()) return showTipsOnViewWithText(kGeneralErrorText, seconds);
     const std::shared_ptr<Window> window = Application::shared()->keyWindow();
     if (!window) return;
     auto tip = ProgressOverlay::make(*window);
@@ -112,7 +111,7 @@ void Tool::showTipsOnViewWithText(const std::string& text) {
     window->setUserInteractionEnabled(true);
     window->addSubview(tip);
     tip->show(true);
-    tip->hide(true, kTipSeconds);
+    tip->hide(true, seconds);
 }
 
 std::string Tool::getUniqueSerialStringAsItemID() {

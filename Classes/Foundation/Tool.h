@@ -33,8 +33,9 @@ class Tool {
                                long tagNum, std::weak_ptr<AlertViewDelegate> delegete);
 
     // A short tip: a text-only overlay 150 points below the middle of the
-    // key window, hiding itself after 1.5 seconds; touches still reach the window.
-    static void showTipsOnViewWithText(const std::string& text);
+    // key window, hiding itself after 1.5 seconds (or as long as asked);
+    // touches still reach the window.
+    static void showTipsOnViewWithText(const std::string& text, double seconds = 1.5);
 
     // Whole seconds from 2013-08-15 00:00:00 (device time zone) to now, "%d".
     static std::string getUniqueSerialStringAsItemID();

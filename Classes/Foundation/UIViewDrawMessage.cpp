@@ -1,5 +1,7 @@
 #include "Foundation/UIViewDrawMessage.h"
 
+#include <algorithm>
+
 #include "foundation/Bundle.h"
 #include "foundation/Regex.h"
 #include "ui/EmojiLabel.h"
@@ -56,6 +58,15 @@ std::vector<std::string> characters(std::string_view text) {
     return out;
 }
 
+// Punctuation that closes what comes before it: a line never starts with
+// it, so it stays at the end of the full row instead.
+bool isClosingPunctuation(std::string_view piece) {
+    static const std::vector<std::string_view> marks = {"，", "。", "、", "；", "：", "！", "？", "》", "）", "」",
+                                                        "』", "】", "〉", "”", "’", ",", ".", ";", ":", "!",
+                                                        "?", ")", "]"};
+    return std::find(marks.begin(), marks.end(), piece) != marks.end();
+}
+
 // The picture of a whole face token, when the bundle has one.
 ImagePtr faceImage(const Regex& face, const std::string& segment) {
     if (!face.matchesWhole(segment) || segment.size() < 2) return nullptr;
@@ -110,7 +121,7 @@ void layOut(View& container, std::string_view text, std::string_view pattern, Si
                 continue;
             }
             for (const std::string& piece : characters(segment)) {
-                if (layout.x >= layout.maxWidth) layout.endRow();
+                if (layout.x >= layout.maxWidth && !isClosingPunctuation(piece)) layout.endRow();
                 auto [view, advance] = makePiece(piece, Point{layout.x, layout.y});
                 layout.place(container, view, advance);
             }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Activities/ActivityModel.h"
+#include "Foundation/ShareDatabaseManager.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemModel.h"
 #include "Items/RequestModel.h"
@@ -30,12 +31,16 @@ template <class T>
 void store(long dataType, const std::optional<std::vector<std::shared_ptr<T>>>& page, bool replace,
            const HomePageItemController::ResultBlock& result) {
     if (page && !page->empty()) {
-        if (replace) {
-            if (dataType == 0) DonationModel::deleteAllNetDonationItemModels();
-            if (dataType == 1) RequestModel::deleteAllNetRequestItemModels();
-            if (dataType == 2) SuccessfulSharedItemModel::deleteAllSuccessfulDonationItemModels();
-        }
-        for (const auto& record : *page) record->insertIntoDatabase();
+        // One transaction for the page: the list's rows are replaced at once.
+        ShareDatabaseManager::sharedDBManager()->inTransaction([&] {
+            if (replace) {
+                if (dataType == 0) DonationModel::deleteAllNetDonationItemModels();
+                if (dataType == 1) RequestModel::deleteAllNetRequestItemModels();
+                if (dataType == 2) SuccessfulSharedItemModel::deleteAllSuccessfulDonationItemModels();
+            }
+            for (const auto& record : *page) record->insertIntoDatabase();
+            return true;
+        });
     }
     // A failed request answers with the cache too, but says so.
     if (result) result(HomePageItemController::cachedItems(dataType), page.has_value());

@@ -160,6 +160,7 @@ void ApplyingUserListViewController::confirmOffer(const std::shared_ptr<Donation
     std::weak_ptr<ViewController> weakWaiting = waiting.weak_from_this();
     const bool faceToFace = !form;
     itemModel->confirmDonation(offer->itemLocalID, [weak, weakWaiting, faceToFace](bool success,
+                                                                                 const std::shared_ptr<RequestModel>&,
                                                                                  const std::optional<Error>& error) {
         // Every answer, refusals included, gives the screen back.
         if (auto shown = weakWaiting.lock()) {

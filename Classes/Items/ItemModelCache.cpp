@@ -26,8 +26,14 @@ std::string photoCondition(const items::Text& id) {
     return kv::format("where item_id = %@", idLiteral(id));
 }
 
-bool rowExists(const std::string& table, const std::string& condition) {
-    return !db()->queryEntity(table, Value(condition)).empty();
+// The row of a record's key, asked with the key's values bound: one statement
+// text for every record of a page, prepared once, where a text per id would
+// be prepared anew each time. The id compares as its quoted literal did.
+bool keyRowExists(const std::string& table, const items::Text& id, bool donation, bool draft) {
+    static constexpr std::string_view kTail =
+        "where local_id = ? and is_donation_item = ? and is_draft_item = ? limit 1";
+    const Value arguments[] = {id ? Value(*id) : Value::null(), Value(donation ? 1 : 0), Value(draft ? 1 : 0)};
+    return !db()->queryEntity(table, kTail, arguments).empty();
 }
 
 // Only photos the app stored itself are removed with their item: a row
@@ -49,7 +55,7 @@ bool ItemModel::insertIntoDatabase() { return insertIntoDatabase(tableName()); }
 
 bool ItemModel::insertIntoDatabase(const std::string& table) {
     if (!updateTime) updateTime = ShareDate::detailTimeStringFromDate(now());
-    if (rowExists(table, keyCondition())) {
+    if (keyRowExists(table, itemLocalID, isDonationsItem(), isDraftItem)) {
         // The caller's table is updated the same way as Item.
         if (table == tableName()) return updateInDatabase();
         return db()->update(table, convertToDictionay(), Value(keyCondition()));
@@ -87,7 +93,7 @@ bool ItemModel::updateInDatabase() {
 }
 
 bool ItemModel::cacheIntoDatabase() {
-    if (rowExists(tableName(), keyCondition())) return updateInDatabase();
+    if (keyRowExists(tableName(), itemLocalID, isDonationsItem(), isDraftItem)) return updateInDatabase();
     return insertIntoDatabase();
 }
 

@@ -100,11 +100,12 @@ void ItemModel::setWebBaseAddress(std::string address) {
 }
 
 std::string ItemModel::stringPostion(const std::string& text) {
-    // Cut only what really is the image server's prefix; anything else is
-    // no server photo and stays as it is.
+    // The service names its pictures relative to "<site>/imgserver/", the way
+    // an upload answers ("2024/11/a.png"). Cut only what really is that
+    // prefix; anything else is no server photo and stays as it is.
     std::string prefix = webBaseAddress();
-    if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
-    prefix += "/imgserver";
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    prefix += "imgserver/";
     if (text.size() > prefix.size() && hasPrefix(text, prefix)) return text.substr(prefix.size());
     return text;
 }
@@ -325,13 +326,14 @@ void ItemModel::reReleaseShareWithType(int kind, ResultBlock finish, Block fail)
         if (fail) fail();
         return;
     }
-    // The list stays as it is until the service took the share: a retry
-    // after a failure sends the same photos again.
+    // The add-photo tile ends the photos. The list itself stays as it is
+    // until the service took the share: a retry after a failure sends the
+    // same photos again, the reused ones included.
     const std::string base = webBaseAddress();
     std::vector<std::string> reused;
     std::vector<std::shared_ptr<ImageModel>> fresh;
     for (const auto& photo : photosOf<ImageModel>(itemImagesModelArray)) {
-        if (contains(photo->imageThumbPath, kPlaceholderPhoto)) continue;
+        if (contains(photo->imageThumbPath, kPlaceholderPhoto)) break;
         if (!base.empty() && hasPrefix(photo->imageOrignalPath, base)) {
             reused.push_back(stringPostion(photo->imageThumbPath));
         } else {

@@ -171,7 +171,7 @@ void RequestModel::publishFinish(Block finish, ErrorBlock fail) { publishWithTyp
 void RequestModel::confirmDonation(const Text& donationId, ConfirmBlock finish) {
     const auto userId = currentUserId();
     if (!isBelongsToCurrentUser() || !items::hasText(donationId) || !userId) {
-        if (finish) finish(false, itemRefusal(!items::hasText(donationId) ? "缺少分享编号" : "不是你的求助"));
+        if (finish) finish(false, nullptr, itemRefusal(!items::hasText(donationId) ? "缺少分享编号" : "不是你的求助"));
         return;
     }
     Value p = Value::dictionary({{"donationId", *donationId}, {"userId", *userId}});
@@ -182,25 +182,25 @@ void RequestModel::confirmDonation(const Text& donationId, ConfirmBlock finish) 
     for (const auto& [key, value] : entries.asDictionary()) p.set(key, value);
     if (!addressModel->isCompleteForCourier()) {
         Tool::showTipsOnViewWithText(kIncompleteAddressTip);
-        if (finish) finish(false, itemRefusal(kIncompleteAddressTip));
+        if (finish) finish(false, nullptr, itemRefusal(kIncompleteAddressTip));
         return;
     }
     auto self = std::static_pointer_cast<RequestModel>(shared_from_this());
     NetController::sharedNetController()->postType(
         ApiType::ConfirmOffer, p, [self, finish](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (auto error = operation->error()) {
-                if (finish) finish(false, error);
+                if (finish) finish(false, nullptr, error);
                 return;
             }
             self->state = readText(result.value().valueForKeyPath("res.state"));
-            if (finish) finish(true, std::nullopt);
+            if (finish) finish(true, self, std::nullopt);
         });
 }
 
 void RequestModel::confirmDonation(ConfirmBlock finish) {
     auto share = belongToDonation.lock();
     if (!share || !items::hasText(share->itemLocalID)) {
-        if (finish) finish(false, itemRefusal("缺少分享编号"));
+        if (finish) finish(false, nullptr, itemRefusal("缺少分享编号"));
         return;
     }
     confirmDonation(share->itemLocalID, std::move(finish));
@@ -295,7 +295,7 @@ void RequestModel::applyWithStoredAddress(const Value& receiver, int apiType, co
     const std::string cityName = isNullUSDefault(stored->cityName());
     if (cityId.empty() || provinceId.empty() || provinceName.empty() || detail.empty() || cityName.empty() || !share ||
         !items::hasText(share->itemLocalID)) {
-        Tool::showTipsOnViewWithText(kApplyAddressTip);
+        Tool::showTipsOnViewWithText(kApplyAddressTip, apiType == ApiType::BidForShare ? 1.0 : 1.5);
         if (finish) finish(itemRefusal(kApplyAddressTip), Value());
         return;
     }

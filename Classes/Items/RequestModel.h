@@ -38,8 +38,9 @@ class RequestModel : public ItemModel {
     void publishFinish(Block finish, ErrorBlock fail) override;
 
     // Accepting a share offered to this request (API type 32): (yes, the
-    // record) or (no, the error).
-    using ConfirmBlock = std::function<void(bool success, const std::optional<Error>& error)>;
+    // record, nothing) or (no, nothing, the error).
+    using ConfirmBlock = std::function<void(bool success, const std::shared_ptr<RequestModel>& record,
+                                            const std::optional<Error>& error)>;
     void confirmDonation(const Text& donationId, ConfirmBlock finish);
     void confirmDonation(ConfirmBlock finish);
 

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "Foundation/ErrorText.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Items/ItemReadings.h"
@@ -123,13 +122,10 @@ void ShareModel::complainUpload(const Value& parameters, std::function<void(cons
         ApiType::ReportUpload, parameters,
         [block](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (!block) return;
-            if (const auto error = operation->error()) {
-                // A refusal says why in the service's own words; a lost or unreadable
-                // answer says nothing the member could act on.
-                const bool refused = error->userInfo[kKovantoErrorOriginKey] == Value("service") &&
-                                     error->code != kKovantoErrorUnreadableAnswer && !error->localizedDescription.empty() &&
-                                     error->localizedDescription != kGeneralErrorText;
-                block(Value::dictionary({{"msg", refused ? error->localizedDescription : "举报失败"}, {"flg", "0"}}));
+            if (operation->error()) {
+                // Every failure reads the same, so the caller can always test "flg"
+                // and show "msg".
+                block(Value::dictionary({{"msg", "举报失败"}, {"flg", "0"}}));
             } else {
                 block(result.value());
             }

@@ -55,6 +55,13 @@ void AuctionSupplyUserListViewController::viewDidLoad() {
     needRefreshData();
 }
 
+void AuctionSupplyUserListViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    // The courier form waits a second after "发货": once the member has gone
+    // elsewhere it must not land on that other screen.
+    RunLoop::main().cancelPerforms(this);
+}
+
 void AuctionSupplyUserListViewController::needRefreshData() {
     const std::string ownerId = itemModel && itemModel->itemOwner ? itemModel->itemOwner->userId().value_or("") : "";
     isCurrentUser = !ownerId.empty() && ownerId == UserModel::sharedUser()->userId().value_or("");

@@ -31,6 +31,7 @@ class AuctionSupplyUserListViewController : public ViewController,
     ~AuctionSupplyUserListViewController() override;
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     void needRefreshData();
     void creatView();
     void refreshData();

@@ -232,21 +232,26 @@ void ExchangeThingVC::viewWillAppear(bool animated) {
 }
 
 void ExchangeThingVC::fetchExchangeDataFromBackground() {
-    pageLoading_ = true;
+    const int page = sPage;
+    const std::uint64_t request = ++pageRequest_;
+    loadingPage_ = page;
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ExchangeModel::fetchDataFromServerWithPage(sPage, kPageSize, [weak](const auto& goods, const auto& error,
-                                                                        const std::string& remark) {
+    ExchangeModel::fetchDataFromServerWithPage(page, kPageSize, [weak, page, request](const auto& goods, const auto& error,
+                                                                                      const std::string& remark) {
         auto screen = std::static_pointer_cast<ExchangeThingVC>(weak.lock());
         if (!screen) return;
-        screen->pageLoading_ = false;
         ProgressOverlay::hideFor(*screen->view(), true);
+        // A later page-1 request has outdated this answer: its rows would follow the fresh list.
+        if (request != screen->pageRequest_) return;
+        screen->loadingPage_.reset();
         if (error) {
             NetController::showAlertForError(*error);
             return;
         }
-        if (screen->sPage == 1) screen->cheapDataArray.clear();
-        screen->sPage += 1;
+        // The page asked for decides, not what sPage says by now.
+        if (page == 1) screen->cheapDataArray.clear();
+        screen->sPage = page + 1;
         screen->isRefresh = screen->sPage > 2;
         if (screen->remarkLaber->text().empty()) {
             if (!remark.empty()) screen->remarkLaber->setText(replaceEscapedBreaks(remark));
@@ -315,7 +320,7 @@ void ExchangeThingVC::loadMoreData() {
 bool ExchangeThingVC::reloadWithPullingType(int type) {
     // While a page is on its way a pull asks for nothing: a second request
     // would take the same page number and add its rows twice.
-    if (!pageLoading_) type == 0 ? refreshData() : loadMoreData();
+    if (!loadingPage_) type == 0 ? refreshData() : loadMoreData();
     std::weak_ptr<ViewController> weak = weak_from_this();
     dispatch::main([weak] {
         if (auto screen = std::static_pointer_cast<ExchangeThingVC>(weak.lock())) {
@@ -456,7 +461,11 @@ void ExchangeThingVC::hideBVView() {
 }
 
 void ExchangeThingVC::hideAlertAction(Button* sender) {
-    if (auto dimming = view()->viewWithTag(kDimmingTag)) dimming->removeFromSuperview();
+    // The dialog shrinks away for a moment after its confirm: a second tap
+    // in that moment must not exchange or push the form again.
+    auto dimming = view()->viewWithTag(kDimmingTag);
+    if (!dimming) return;
+    dimming->removeFromSuperview();
     view()->endEditing(true);
     auto shrink = KeyframeAnimation::make("transform");
     shrink->duration = 0.1;
@@ -483,6 +492,8 @@ void ExchangeThingVC::hideAlertAction(Button* sender) {
 }
 
 void ExchangeThingVC::exchangeAtOnce(const std::shared_ptr<ExchangeModel>& goods, long quantity) {
+    auto ticket = exchangeGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     auto user = UserModel::sharedUser();
     Value parameters = Value::dictionary({{"goodsId", goods->exchangeId},
@@ -490,7 +501,9 @@ void ExchangeThingVC::exchangeAtOnce(const std::shared_ptr<ExchangeModel>& goods
                                           {"ticket", user->ticket().value_or("")},
                                           {"count", quantity}});
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ExchangeModel::exchangeGoodsWithParamters(parameters, [weak](const Value&, const std::optional<Error>& error) {
+    ExchangeModel::exchangeGoodsWithParamters(parameters, [weak, ticket = *ticket](const Value&,
+                                                                                 const std::optional<Error>& error) {
+        ticket.release();
         auto screen = std::static_pointer_cast<ExchangeThingVC>(weak.lock());
         if (!screen) return;
         ProgressOverlay::hideFor(*screen->view(), true);
@@ -503,8 +516,12 @@ void ExchangeThingVC::exchangeAtOnce(const std::shared_ptr<ExchangeModel>& goods
 }
 
 void ExchangeThingVC::refreshRemainingBeans() {
-    sPage = 1;
-    fetchExchangeDataFromBackground();
+    // A first page already on its way brings the fresh list: asking again
+    // would only race it.
+    if (loadingPage_ != 1) {
+        sPage = 1;
+        fetchExchangeDataFromBackground();
+    }
     Algorithm::ExchangeBeansForsuccessView();
 }
 

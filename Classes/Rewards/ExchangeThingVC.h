@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/IndexPath.h"
@@ -126,8 +127,12 @@ class ExchangeThingVC : public ViewController,
     std::int64_t beans_ = 0;
     std::shared_ptr<PullingDelegate> pullingDelegate_;
     ObserverSet observers_;
-    // A page request in flight: pulls wait for it instead of asking again.
-    bool pageLoading_ = false;
+    // The page request in flight, if any: pulls wait for it instead of
+    // asking again, and a page-1 request outdates an older one.
+    std::optional<int> loadingPage_;
+    std::uint64_t pageRequest_ = 0;
+    // The exchange made at once, on its way.
+    InFlightGuard exchangeGuard_;
     // The exchange tapped while this appearance's system arguments were still on their way.
     std::optional<long> pendingTapRow_;
     std::uint64_t appearance_ = 0;

@@ -137,12 +137,15 @@ void MyCouponVC::removeThekvBeans(const Value& coupon) {
 
 void MyCouponVC::alertViewClickedButtonAtIndex(long index) {
     if (index != 1) return;
+    auto ticket = deleteGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     Value parameters = memberParameters();
     parameters.set("id", beansId);
     std::weak_ptr<ViewController> weak = weak_from_this();
     CouponModel::delCouponWithDict(CouponModel::addressed(parameters, delUrl),
-                                   [weak](const Value& answer, const std::optional<Error>& error) {
+                                   [weak, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
+                                       ticket.release();
                                        auto page = std::static_pointer_cast<MyCouponVC>(weak.lock());
                                        if (!page) return;
                                        ProgressOverlay::hideFor(*page->view(), true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Rewards/RewardPictureStrip.h"
 #include "foundation/Value.h"
 #include "ui/Color.h"
@@ -46,6 +47,10 @@ class MyCouponVC : public ViewController {
     std::shared_ptr<View> exchangeView;
     std::shared_ptr<View> ticketImgView;
     std::shared_ptr<Label> tipLbl;
+
+  private:
+    // The deletion on its way: another confirm sends nothing until it answers.
+    InFlightGuard deleteGuard_;
 };
 
 }  // namespace kv

@@ -66,6 +66,13 @@ void RewardAddressForm::viewDidLoad() {
     scrollView->setAutoresizingMask(Autoresizing::FlexibleSize);
     scrollView->setContentSize({320, 600});
     view()->addSubview(scrollView);
+    const double width = view()->bounds().size.width;
+    // The detail's holder reaches up behind the region row: it goes first,
+    // so the whole region field stays the finger's way to the picker.
+    detailHolder = std::make_shared<View>(Rect{0, 110, width, 200});
+    detailHolder->setBackgroundColor(Color::clear());
+    scrollView->addSubview(detailHolder);
+
     nameField = field(*scrollView, 15, "收件人", "请输入收件人姓名");
     phoneField = field(*scrollView, 60, "手机号码", "请输入手机号码");
     phoneField->setKeyboardType(KeyboardType::NumberPad);
@@ -75,10 +82,6 @@ void RewardAddressForm::viewDidLoad() {
     regionButton->addTarget([self](Control&) { if (auto s = self()) s->chooseRegion(); }, ControlEvents::TouchUpInside);
     scrollView->addSubview(regionButton);
 
-    const double width = view()->bounds().size.width;
-    detailHolder = std::make_shared<View>(Rect{0, 110, width, 200});
-    detailHolder->setBackgroundColor(Color::clear());
-    scrollView->addSubview(detailHolder);
     placeHolderTextView = PlaceHolderTextView::initWithFrame(detailFrame(width));
     UIViewDraw::drawCommonBorderStyle(*placeHolderTextView);
     placeHolderTextView->setFont(Font::system(14));
@@ -127,6 +130,7 @@ bool RewardAddressForm::verfiy() const {
 }
 
 void RewardAddressForm::rightBarButtonDidTapped() {
+    if (sendGuard_.pending()) return;
     view()->endEditing(true);
     if (!verfiy()) return;
     if (!region || !regionComplete(*region)) {
@@ -217,6 +221,8 @@ void ExchangeAddressVC::regionIncomplete() {
 }
 
 void ExchangeAddressVC::fetchDataAndChangeBeans() {
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     auto user = UserModel::sharedUser();
     Value parameters = Value::dictionary({{"goodsId", exchangeId},
@@ -228,7 +234,9 @@ void ExchangeAddressVC::fetchDataAndChangeBeans() {
     parameters.set("tel", phoneField->text());
     parameters.set("name", nameField->text());
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ExchangeModel::exchangeGoodsWithParamters(parameters, [weak](const Value&, const std::optional<Error>& error) {
+    ExchangeModel::exchangeGoodsWithParamters(parameters, [weak, ticket = *ticket](const Value&,
+                                                                                 const std::optional<Error>& error) {
+        ticket.release();
         auto form = std::static_pointer_cast<ExchangeAddressVC>(weak.lock());
         if (!form) return;
         ProgressOverlay::hideFor(*form->view(), true);
@@ -311,6 +319,8 @@ void RunGameAddressVC::regionIncomplete() {
 }
 
 void RunGameAddressVC::send() {
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     auto user = UserModel::sharedUser();
     Value parameters = Value::dictionary({{"userId", user->userId().value_or("")},
@@ -321,7 +331,8 @@ void RunGameAddressVC::send() {
     parameters.set("tel", phoneField->text());
     parameters.set("name", nameField->text());
     std::weak_ptr<ViewController> weak = weak_from_this();
-    RunGameDetailModel::applyRunGameAddress(parameters, [weak](bool success, const Value& answer) {
+    RunGameDetailModel::applyRunGameAddress(parameters, [weak, ticket = *ticket](bool success, const Value& answer) {
+        ticket.release();
         auto form = std::static_pointer_cast<RunGameAddressVC>(weak.lock());
         if (!form) return;
         ProgressOverlay::hideFor(*form->view(), true);

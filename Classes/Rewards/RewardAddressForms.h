@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/ViewController.h"
@@ -57,6 +58,10 @@ class RewardAddressForm : public ViewController {
     virtual void send() = 0;
     // The region fields of a request, missing ones as empty texts.
     void addRegion(Value& parameters) const;
+
+    // The form's request on its way: ✓ sits on the navigation bar, above the
+    // progress overlay, so a second tap must find the guard taken.
+    InFlightGuard sendGuard_;
 };
 
 class ExchangeAddressVC : public RewardAddressForm {

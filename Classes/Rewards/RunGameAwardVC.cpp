@@ -204,8 +204,9 @@ void RunGameAwardVC::pushRunGameAddressVC() {
 }
 
 void RunGameAwardVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameAwareSModel>& prize) {
-    if (deleting_ || !prize) return;
-    deleting_ = true;
+    if (!prize) return;
+    auto ticket = deleteGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     Value parameters = memberParameters();
     parameters.set("id", prize->beanId);
@@ -213,10 +214,10 @@ void RunGameAwardVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameAwareS
     std::weak_ptr<RunGameAwareSModel> record = prize;
     NetController::sharedNetController()->postType(
         ApiType::DeletePrize, parameters,
-        [weak, record](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+        [weak, record, ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+            ticket.release();
             auto page = std::static_pointer_cast<RunGameAwardVC>(weak.lock());
             if (!page) return;
-            page->deleting_ = false;
             if (!deletionAnswered(*page, operation->error(), result.value()["msg"])) return;
             // The deleted record goes, wherever the strip now holds it.
             auto deleted = record.lock();
@@ -297,18 +298,20 @@ void RunGameCouponVC::loadCouponDeail(const RunGameCouponModel& coupon) {
 void RunGameCouponVC::hideExchangeImage(bool hidden) { lotteryGoodsView->setHidden(hidden); }
 
 void RunGameCouponVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameCouponModel>& coupon) {
-    if (deleting_ || !coupon) return;
-    deleting_ = true;
+    if (!coupon) return;
+    auto ticket = deleteGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     Value parameters = memberParameters();
     parameters.set("id", coupon->couponID);
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<RunGameCouponModel> record = coupon;
     CouponModel::delCouponWithDict(
-        CouponModel::addressed(parameters, delUrl), [weak, record](const Value& answer, const std::optional<Error>& error) {
+        CouponModel::addressed(parameters, delUrl),
+        [weak, record, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
+            ticket.release();
             auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
             if (!page) return;
-            page->deleting_ = false;
             if (!deletionAnswered(*page, error, answer["msg"])) return;
             // The deleted record goes, wherever the strip now holds it.
             std::erase(page->awareModelArr, record.lock());

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Rewards/RewardPictureStrip.h"
 #include "Rewards/RunGameDetailModel.h"
 #include "ui/ViewController.h"
@@ -35,7 +36,7 @@ class RunGameAwardVC : public ViewController {
     void loadCouponDeail(const RunGameAwareSModel& prize);
     void hideExchangeImage(bool hidden);
     void adjustTeamView();
-    bool isDeleting() const { return deleting_; }
+    bool isDeleting() const { return deleteGuard_.pending(); }
 
     std::vector<RunGameAwareSModel::Entry> awareModelArr;
     RewardPictureStrip strip;
@@ -53,7 +54,8 @@ class RunGameAwardVC : public ViewController {
     std::vector<std::shared_ptr<ImageView>> badges;
 
   private:
-    bool deleting_ = false;
+    // One deletion at a time: a second badge tap while one is out does nothing.
+    InFlightGuard deleteGuard_;
 };
 
 // The coupons of a lottery goods entry, in the same strip: a coupon tilts
@@ -73,7 +75,7 @@ class RunGameCouponVC : public ViewController {
     void loadCouponDeail(const RunGameCouponModel& coupon);
     void hideExchangeImage(bool hidden);
     void runGameCouponV();
-    bool isDeleting() const { return deleting_; }
+    bool isDeleting() const { return deleteGuard_.pending(); }
 
     std::string count, delUrl, img, isCall, name, url;
     std::vector<std::shared_ptr<RunGameCouponModel>> awareModelArr;
@@ -88,7 +90,8 @@ class RunGameCouponVC : public ViewController {
     std::vector<std::shared_ptr<ImageView>> badges;
 
   private:
-    bool deleting_ = false;
+    // One deletion at a time: a second badge tap while one is out does nothing.
+    InFlightGuard deleteGuard_;
 };
 
 }  // namespace kv

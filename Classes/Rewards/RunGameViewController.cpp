@@ -325,9 +325,10 @@ std::vector<std::size_t> RunGameViewController::stopsForDraw(bool won, std::opti
 }
 
 void RunGameViewController::start() {
-    if (!startButton || drawPending_) return;
+    if (!startButton) return;
+    auto ticket = drawGuard_.begin();
+    if (!ticket) return;
     startButton->setEnabled(false);
-    drawPending_ = true;
     successBool = false;
     auto user = UserModel::sharedUser();
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -336,10 +337,10 @@ void RunGameViewController::start() {
         Value::dictionary({{"code", goodsListTitleStr},
                            {"userId", user->userId().value_or("")},
                            {"ticket", user->ticket().value_or("")}}),
-        [weak](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+        [weak, ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+            ticket.release();
             auto screen = std::static_pointer_cast<RunGameViewController>(weak.lock());
             if (!screen) return;
-            screen->drawPending_ = false;
             screen->startButton->setEnabled(true);
             if (auto error = operation->error()) {
                 Tool::alertWithTitle("温馨提示", error->localizedDescription, "确定", std::nullopt);
@@ -424,7 +425,7 @@ void RunGameViewController::motionBegan(EventSubtype, const Event&) {
 void RunGameViewController::motionEnded(EventSubtype motion, const Event&) {
     if (slotIcons.empty()) return;
     // A shake draws only while the start button could: no draw pending, the reels at rest.
-    if (startButton && startButton->isEnabled() && !drawPending_ && !(gameMachine && gameMachine->isSliding())) start();
+    if (startButton && startButton->isEnabled() && !drawGuard_.pending() && !(gameMachine && gameMachine->isSliding())) start();
     if (motion == EventSubtype::MotionShake) NotificationCenter::defaultCenter().post(kShakenNotification, this);
 }
 

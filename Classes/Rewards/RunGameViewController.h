@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/ODActionSheet.h"
 #include "Rewards/RunGameMachine.h"
 #include "foundation/NotificationCenter.h"
@@ -104,7 +105,8 @@ class RunGameViewController : public ViewController,
     std::uint32_t soundID_ = 0;
     std::string code_;
     ObserverToken shakeObserver_ = 0;
-    bool drawPending_ = false;
+    // The draw on its way: the button, a shake or a second tap start no other.
+    InFlightGuard drawGuard_;
 };
 
 // The page of a won prize to order: its picture and description, the claim

@@ -70,12 +70,13 @@ WishTableListTableViewCell::WishTableListTableViewCell(TableViewCellStyle style,
     wishImage->setContentMode(ContentMode::ScaleAspectFill);
     wishImage->setClipsToBounds(true);
     content.addSubview(wishImage);
-    storyLabel = label(content, Rect{90, 56, 220, 70}, Font::system(14), Color::rgb(68, 68, 68));
+    storyLabel = label(content, Rect{kStoryX, 56, kStoryWidth, 70}, Font::system(14), Color::rgb(68, 68, 68));
     storyLabel->setNumberOfLines(0);
     storyLabel->setLineBreakMode(LineBreakMode::WordWrap);
 
     beanNameLabel = label(content, Rect{10, 136, 48, 22}, Font::system(12), Color::rgb(102, 102, 102));
-    beanNumLabel = label(content, Rect{56, 133, 44, 26}, Font::boldSystem(17), kBeanColour);
+    // Wide enough for a five-digit reward in bold.
+    beanNumLabel = label(content, Rect{56, 133, kBeanNumberWidth, 26}, Font::boldSystem(17), kBeanColour);
     beanKeLabel = label(content, Rect{100, 136, 16, 22}, Font::system(12), kBeanColour);
     commentLabel = label(content, Rect{126, 138, 62, 18}, Font::system(10), kGrey);
     prias_label = label(content, Rect{188, 138, 44, 18}, Font::system(10), kGrey);
@@ -87,7 +88,7 @@ WishTableListTableViewCell::WishTableListTableViewCell(TableViewCellStyle style,
     content.addSubview(applyImage);
 
     ributionBtn = std::make_shared<Button>(ButtonType::Custom);
-    ributionBtn->setFrame(Rect{236, 133, 74, 26});
+    ributionBtn->setFrame(Rect{kStoryX + kCampaignStoryWidth + 6, 100, 64, 26});
     ributionBtn->setTitle("我要捐赠", ControlState::Normal);
     ributionBtn->setTitleColor(Color::white(), ControlState::Normal);
     ributionBtn->titleLabel()->setFont(Font::system(12));
@@ -128,13 +129,18 @@ void WishTableListTableViewCell::setItem(const std::shared_ptr<WishTableListMode
 
     nameLabel->setText(wish->true_name);
     cityLabel->setText(wish->fromCity);
+    // A campaign row keeps its donation button beside the text, so the state
+    // and the helping member below show on every row.
+    const bool campaign = wish->type == "2";
+    Rect story = storyLabel->frame();
+    story.size.width = campaign ? kCampaignStoryWidth : kStoryWidth;
+    storyLabel->setFrame(story);
     storyLabel->setText(wish->story);
-    // A campaign row offers its donation button where the help state would be.
-    ributionBtn->setHidden(wish->type != "2");
+    ributionBtn->setHidden(!campaign);
 
     stateLabel->setText(stateText(wish->state));
-    stateLabel->setHidden(wish->type == "2");
-    applyImage->setHidden(wish->state == "1" || wish->type == "2");
+    stateLabel->setHidden(false);
+    applyImage->setHidden(wish->state == "1");
     if (!applyImage->isHidden()) {
         applyImage->layer()->setCornerRadius(9);
         applyImage->setFrame(Rect{kApplyImageX - 10, kApplyImageY - 3, 18, 18});
@@ -155,7 +161,7 @@ void WishTableListTableViewCell::setItem(const std::shared_ptr<WishTableListMode
     const CreditBadgeLook look = creditBadgeLook(items::readInteger(Value(wish->reputation)));
     ImagePtr band = Image::named(look.patternImage);
     const Size badge = band ? band->size() : Size{60, 16};
-    reptionBtn->setFrame(Rect{nameEnd + 10, 13, badge.width, badge.height});
+    reptionBtn->setFrame(Rect{nameEnd + 10, 8, badge.width, badge.height});
     reptionBtn->setTitle("信用: " + wish->reputation + "'", ControlState::Normal);
     if (band) reptionBtn->setBackgroundColor(Color::pattern(band));
     reptionBtn->setTitleColor(Color::rgb(look.red, look.green, look.blue), ControlState::Normal);

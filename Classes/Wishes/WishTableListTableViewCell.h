@@ -60,6 +60,9 @@ class WishTableListTableViewCell : public TableViewCell {
   private:
     // Where the helping member's avatar sits in the layout.
     static constexpr double kApplyImageX = 292, kApplyImageY = 136;
+    // The text's column; a campaign row leaves room for its button on the right.
+    static constexpr double kStoryX = 90, kStoryWidth = 220, kCampaignStoryWidth = 150;
+    static constexpr double kBeanNumberWidth = 60;
 };
 
 }  // namespace kv

@@ -70,7 +70,6 @@ void detailWishViewController::clickHelpBtn() {
             form->setConfirmBlock([weak] {
                 if (auto screen = lockScreen(weak)) screen->helpConfirmed();
             });
-            self->helpPending_ = true;
             if (auto* navigation = self->navigationController()) navigation->pushViewController(form, true);
         },
         std::string("取消"), {Value("确认")});
@@ -83,21 +82,21 @@ void detailWishViewController::helpConfirmed() {
     const std::string wishId = itemModel->requestId;
     std::weak_ptr<ViewController> weak = weak_from_this();
     if (wishModel->isFaceToFaceShare) {
-        if (helpSending_) return;
-        helpSending_ = true;
+        auto ticket = helpGuard_.begin();
+        if (!ticket) return;
         std::weak_ptr<ViewController> weakTop = top;
         if (top) ProgressOverlay::showAddedTo(*top->view(), true);
         wishModel->approveHelpOtherWish(
-            wishId, std::nullopt, [weak, weakTop](bool ok, const Value& answer, const std::optional<Error>& error) {
+            wishId, std::nullopt,
+            [weak, weakTop, ticket = *ticket](bool ok, const Value& answer, const std::optional<Error>& error) {
+                ticket.release();
                 auto self = lockScreen(weak);
                 if (auto shown = weakTop.lock()) ProgressOverlay::hideAllFor(*shown->view(), true);
                 if (!self) return;
-                self->helpSending_ = false;
                 if (!ok) {
                     if (error) NetController::showAlertForError(*error);
                     return;
                 }
-                self->helpPending_ = false;
                 const Value& frozen = answer.valueForKeyPath("res.helpWishFrozen");
                 if (frozen.isString()) self->showAddBean(frozen.asString().empty() ? "0" : frozen.asString());
                 if (auto* nav = self->navigationController()) nav->popToViewController(self.get(), true);
@@ -117,18 +116,17 @@ void detailWishViewController::helpConfirmed() {
     navigation->pushViewController(receiver, true);
 }
 
-// Only the wish that was helped acts: the notification names it by "wishId";
-// one that names none reaches the screen that started a help.
+// Only the wish that was helped acts: the notification names it by "wishId".
+// Another detail on the stack (one whose help was begun and abandoned
+// included) stays as it is.
 bool detailWishViewController::acceptsHelpNotification(const Notification& notification) const {
     const Value& wishId = notification.userInfo["wishId"];
-    if (wishId.isString() && !wishId.asString().empty()) return wishId.asString() == itemModel->requestId;
-    return helpPending_;
+    return wishId.isString() && !wishId.asString().empty() && wishId.asString() == itemModel->requestId;
 }
 
 void detailWishViewController::notifitionShowAddBean(const Notification& notification) {
     if (isFinishNotification_ || !acceptsHelpNotification(notification)) return;
     isFinishNotification_ = true;
-    helpPending_ = false;
     const Value& beans = notification.userInfo["wishBeanStr"];
     showAddBean(beans.isString() && !beans.asString().empty() ? std::optional<std::string>(beans.asString())
                                                                : std::nullopt);
@@ -146,51 +144,48 @@ void detailWishViewController::showAddBean(const std::optional<std::string>& bea
 
 // --- The reward and cancelling ------------------------------------------------------------------
 
-void detailWishViewController::comfirmSendBean() {
-    const std::string helper =
-        itemModel->helpInfoModel ? items::orEmpty(itemModel->helpInfoModel->owner()->true_name) : std::string();
+// Asks, then finishes (state "2") or cancels (state "3") the wish; one at a
+// time. A failure shows its error and leaves state and bar as they were.
+void detailWishViewController::confirmWishState(const std::string& message, const std::string& state,
+                                                std::function<void(detailWishViewController&)> done) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     SimplifyAlertView::alertWithTitle(
-        std::string("提示"), kv::format("确认将分享豆给%@吗？", helper),
-        [weak](long index) {
+        std::string("提示"), message,
+        [weak, state, done = std::move(done)](long index) {
             auto self = lockScreen(weak);
             if (!self || index != 1) return;
+            auto ticket = self->stateGuard_.begin();
+            if (!ticket) return;
             auto wish = self->itemModel;
-            wish->cancelPublicType("WISH", "2", wish->requestId, [weak, wish](bool ok, const std::optional<Error>& error) {
-                auto screen = lockScreen(weak);
-                if (!ok) {
-                    if (error) NetController::showAlertForError(*error);
-                    return;
-                }
-                wish->state = "2";
-                if (!screen) return;
-                Toast::show(*screen->view(), "悬赏豆已派发!", 1.5, ToastPosition::Center);
-                screen->headView->helpDetailCover->setHidden(true);
-                screen->headView->helpState->setText("已帮助");
-                screen->detailWishTableView->reloadData();
-            });
+            wish->cancelPublicType(
+                "WISH", state, wish->requestId,
+                [weak, wish, state, done, ticket = *ticket](bool ok, const std::optional<Error>& error) {
+                    ticket.release();
+                    if (!ok) {
+                        if (error) NetController::showAlertForError(*error);
+                        return;
+                    }
+                    wish->state = state;
+                    if (auto screen = lockScreen(weak)) done(*screen);
+                });
         },
         std::string("取消"), {Value("确认")});
 }
 
+void detailWishViewController::comfirmSendBean() {
+    const std::string helper =
+        itemModel->helpInfoModel ? items::orEmpty(itemModel->helpInfoModel->owner()->true_name) : std::string();
+    confirmWishState(kv::format("确认将分享豆给%@吗？", helper), "2", [](detailWishViewController& screen) {
+        Toast::show(*screen.view(), "悬赏豆已派发!", 1.5, ToastPosition::Center);
+        screen.headView->helpDetailCover->setHidden(true);
+        screen.headView->helpState->setText("已帮助");
+        screen.detailWishTableView->reloadData();
+    });
+}
+
 void detailWishViewController::clickcancelBtn() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    SimplifyAlertView::alertWithTitle(
-        std::string("提示"), std::string("取消该条心愿将不可恢复，且不再\n心愿列表里显示\n确定要取消吗？"),
-        [weak](long index) {
-            auto self = lockScreen(weak);
-            if (!self || index != 1) return;
-            auto wish = self->itemModel;
-            wish->cancelPublicType("WISH", "3", wish->requestId, [weak, wish](bool ok, const std::optional<Error>& error) {
-                if (!ok) {
-                    if (error) NetController::showAlertForError(*error);
-                    return;
-                }
-                wish->state = "3";
-                if (auto screen = lockScreen(weak)) screen->detailWishTableView->reloadData();
-            });
-        },
-        std::string("取消"), {Value("确认")});
+    confirmWishState("取消该条心愿将不可恢复，且不再\n心愿列表里显示\n确定要取消吗？", "3",
+                     [](detailWishViewController& screen) { screen.detailWishTableView->reloadData(); });
 }
 
 // --- "更多" ----------------------------------------------------------------------------------------
@@ -228,9 +223,13 @@ void detailWishViewController::DidTapOnItemAtIndex(long index) {
 }
 
 void detailWishViewController::focuseButtonDidPressed() {
+    auto ticket = followGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto wish = itemModel;
-    wish->focuseActiontype("WISH", wish->requestId, wish->userid, [weak, wish](bool ok, const std::optional<Error>& error) {
+    wish->focuseActiontype("WISH", wish->requestId, wish->userid,
+                           [weak, wish, ticket = *ticket](bool ok, const std::optional<Error>& error) {
+        ticket.release();
         auto self = lockScreen(weak);
         if (!ok) {
             if (error) NetController::showAlertForError(*error);

@@ -540,15 +540,15 @@ bool detailWishViewController::sendMessageBtnDidTapped() {
 // --- Praise -----------------------------------------------------------------------------------
 
 void detailWishViewController::pariseLaberClick() {
-    if (praisePending_) return;
-    praisePending_ = true;
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto wish = itemModel;
     if (wish->isPraised()) {
-        dataModel->postUnparise(wish->requestId, "WISH", [weak, wish](bool ok, const std::optional<Error>&) {
+        dataModel->postUnparise(wish->requestId, "WISH", [weak, wish, ticket = *ticket](bool ok, const std::optional<Error>&) {
+            ticket.release();
             auto self = std::dynamic_pointer_cast<detailWishViewController>(weak.lock());
             if (!self) return;
-            self->praisePending_ = false;
             if (!ok) return;
             wish->isParise = "false";
             wish->praiseNum = std::to_string(std::max<long>(0, items::readInteger(Value(wish->praiseNum)) - 1));
@@ -556,10 +556,11 @@ void detailWishViewController::pariseLaberClick() {
         });
         return;
     }
-    dataModel->postGoodComment(wish->requestId, "WISH", [weak, wish](const Value& answer, const std::optional<Error>& error) {
+    dataModel->postGoodComment(wish->requestId, "WISH", [weak, wish, ticket = *ticket](const Value& answer,
+                                                                                      const std::optional<Error>& error) {
+        ticket.release();
         auto self = std::dynamic_pointer_cast<detailWishViewController>(weak.lock());
         if (!self) return;
-        self->praisePending_ = false;
         if (error) {
             toast(*self->view(), error->localizedDescription);
         } else {

@@ -6,12 +6,14 @@
 // detailWishActions.cpp. A record holding only `requestId` is enough to open it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Comments/ItemDetailCommentCell.h"
 #include "Comments/SendMessageBaseViewController.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "Wishes/WishTableListModel.h"
 #include "Wishes/detailWishHeadView.h"
@@ -133,12 +135,17 @@ class detailWishViewController : public SendMessageBaseViewController,
     void openReplyTo(const Value& comment);
     void fillCommentCell(ItemDetailCommentCell& cell, const Value& comment);
     bool acceptsHelpNotification(const Notification& notification) const;
+    void confirmWishState(const std::string& message, const std::string& state,
+                          std::function<void(detailWishViewController&)> done);
 
     bool isFirstLoad_ = false;
     bool isFinishNotification_ = false;
-    bool helpPending_ = false;
-    bool praisePending_ = false;
-    bool helpSending_ = false;
+    // One request at a time per action: a second tap while one is pending
+    // does nothing.
+    InFlightGuard praiseGuard_;
+    InFlightGuard helpGuard_;
+    InFlightGuard stateGuard_;  // the hand-out and the cancel
+    InFlightGuard followGuard_;
     long loadingPage_ = 0;
     std::optional<long> selectRow_;
     ObserverSet observers_;

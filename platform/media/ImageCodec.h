@@ -43,7 +43,14 @@ Result<DecodedImage> decodeImage(std::span<const std::uint8_t> data, const Decod
 // Alpha is dropped after un-premultiplying; no orientation tag is written.
 Result<Bytes> encodeJPEG(const Bitmap& bitmap, double quality);
 
-// PNG, 8-bit RGBA, un-premultiplied.
+// How hard the PNG encoder works. Small is libpng's default, the smallest file;
+// Fast writes a file about as large (on screens) several times sooner, for
+// pictures written often and read rarely, such as screenshots.
+enum class PngCompression { Small, Fast };
+
+// PNG, 8-bit RGBA, un-premultiplied; both compressions decode to the same
+// pixels. Without a compression, the smallest file.
 Result<Bytes> encodePNG(const Bitmap& bitmap);
+Result<Bytes> encodePNG(const Bitmap& bitmap, PngCompression compression);
 
 }  // namespace kv

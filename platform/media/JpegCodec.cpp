@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -117,12 +118,19 @@ Result<Bytes> encodeJPEG(const Bitmap& bitmap, double quality) {
         }
         Handle h(tjInitCompress());
         if (!h) return imageError(ImageErrorCode::EncodeFailed, lastError(nullptr));
-        unsigned char* out = nullptr;
-        unsigned long outSize = 0;
+        // Room for the largest JPEG of this size, taken at once. Left to itself
+        // the encoder doubles its buffer as it fills, and the allocator keeps
+        // every smaller one it let go: a camera photo's encode then held
+        // several times its file in memory. Pages never written are never touched.
+        const unsigned long room = tjBufSize(bitmap.width(), bitmap.height(), TJSAMP_420);
+        if (room == static_cast<unsigned long>(-1)) return imageError(ImageErrorCode::EncodeFailed, lastError(nullptr));
+        unsigned char* out = tjAlloc(static_cast<int>(std::min<unsigned long>(room, INT_MAX)));
+        unsigned long outSize = room;
+        std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
+        if (!out || room > INT_MAX) return imageError(ImageErrorCode::EncodeFailed, "out of memory encoding JPEG");
         const int status = tjCompress2(h.get(), reinterpret_cast<const unsigned char*>(source),
                                        bitmap.width(), bitmap.stride(), bitmap.height(), kNativePixelFormat,
-                                       &out, &outSize, TJSAMP_420, jpegQuality, 0);
-        std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
+                                       &out, &outSize, TJSAMP_420, jpegQuality, TJFLAG_NOREALLOC);
         if (status != 0 || !out)
             return imageError(ImageErrorCode::EncodeFailed, "cannot encode JPEG: " + lastError(h.get()));
         return Bytes(out, out + outSize);

@@ -1,10 +1,12 @@
 // PNG through libpng's simplified API, which turns every colour type and bit
 // depth into 8-bit RGBA and reports errors without longjmp reaching our code.
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media/CodecSupport.h"
 #include "media/ImageError.h"
@@ -35,6 +37,102 @@ bool reachesEnd(std::span<const std::uint8_t> data) {
     }
     return false;
 }
+
+// The fast encoder writes the file itself with zlib: every row filtered by
+// "up" (the difference to the row above, which flat screens turn into runs
+// of zeros) and deflated at the lowest level. libpng's simplified writer
+// offers no such setting, and its own fast mode is slower than this.
+class FastPngWriter {
+  public:
+    explicit FastPngWriter(Bytes& out) : out_(out) {}
+    ~FastPngWriter() {
+        if (started_) deflateEnd(&stream_);
+    }
+    FastPngWriter(const FastPngWriter&) = delete;
+    FastPngWriter& operator=(const FastPngWriter&) = delete;
+
+    bool write(const Bitmap& bitmap) {
+        static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        out_.insert(out_.end(), std::begin(kSignature), std::end(kSignature));
+        std::uint8_t header[13] = {};
+        putWord(header, static_cast<std::uint32_t>(bitmap.width()));
+        putWord(header + 4, static_cast<std::uint32_t>(bitmap.height()));
+        header[8] = 8;  // bits a channel
+        header[9] = 6;  // RGBA; compression, filter and interlace methods stay 0
+        chunk("IHDR", header, sizeof header);
+
+        if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        started_ = true;
+        const std::size_t width = static_cast<std::size_t>(bitmap.width());
+        std::vector<std::uint32_t> straight(width);
+        std::vector<std::uint8_t> previous(width * 4, 0), current(width * 4), filtered(1 + width * 4);
+        filtered[0] = 2;  // "up"
+        for (int y = 0; y < bitmap.height(); ++y) {
+            codec::unpremultiply(bitmap.row(y), straight.data(), width);
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::uint32_t p = straight[x];
+                std::uint8_t* bytes = &current[x * 4];
+                bytes[0] = static_cast<std::uint8_t>(p >> 16);
+                bytes[1] = static_cast<std::uint8_t>(p >> 8);
+                bytes[2] = static_cast<std::uint8_t>(p);
+                bytes[3] = static_cast<std::uint8_t>(p >> 24);
+            }
+            for (std::size_t i = 0; i < current.size(); ++i)
+                filtered[1 + i] = static_cast<std::uint8_t>(current[i] - previous[i]);
+            if (!deflateSome(filtered.data(), filtered.size(), Z_NO_FLUSH)) return false;
+            previous.swap(current);
+        }
+        if (!deflateSome(nullptr, 0, Z_FINISH)) return false;
+        chunk("IEND", nullptr, 0);
+        return true;
+    }
+
+  private:
+    static void putWord(std::uint8_t* at, std::uint32_t v) {
+        at[0] = static_cast<std::uint8_t>(v >> 24);
+        at[1] = static_cast<std::uint8_t>(v >> 16);
+        at[2] = static_cast<std::uint8_t>(v >> 8);
+        at[3] = static_cast<std::uint8_t>(v);
+    }
+
+    void chunk(const char* type, const std::uint8_t* data, std::size_t length) {
+        std::uint8_t word[4];
+        putWord(word, static_cast<std::uint32_t>(length));
+        out_.insert(out_.end(), word, word + 4);
+        const std::size_t typeAt = out_.size();
+        out_.insert(out_.end(), type, type + 4);
+        if (length) out_.insert(out_.end(), data, data + length);
+        const uLong crc = crc32(0L, out_.data() + typeAt, static_cast<uInt>(4 + length));
+        putWord(word, static_cast<std::uint32_t>(crc));
+        out_.insert(out_.end(), word, word + 4);
+    }
+
+    // Feeds bytes to deflate, writing an IDAT chunk each time its buffer fills
+    // (and the rest at the finish).
+    bool deflateSome(std::uint8_t* data, std::size_t length, int flush) {
+        stream_.next_in = data;
+        stream_.avail_in = static_cast<uInt>(length);
+        for (;;) {
+            stream_.next_out = buffer_ + held_;
+            stream_.avail_out = static_cast<uInt>(sizeof buffer_ - held_);
+            const int result = deflate(&stream_, flush);
+            if (result == Z_STREAM_ERROR) return false;
+            held_ = sizeof buffer_ - stream_.avail_out;
+            if (held_ == sizeof buffer_ || (result == Z_STREAM_END && held_)) {
+                chunk("IDAT", buffer_, held_);
+                held_ = 0;
+            }
+            if (result == Z_STREAM_END) return true;
+            if (flush == Z_NO_FLUSH && stream_.avail_in == 0 && stream_.avail_out != 0) return true;
+        }
+    }
+
+    Bytes& out_;
+    z_stream stream_{};
+    bool started_ = false;
+    std::uint8_t buffer_[64 * 1024];
+    std::size_t held_ = 0;
+};
 
 }  // namespace
 
@@ -68,8 +166,18 @@ Result<DecodedImage> decodePNG(std::span<const std::uint8_t> data) {
 }  // namespace codec
 
 Result<Bytes> encodePNG(const Bitmap& bitmap) {
+    return encodePNG(bitmap, PngCompression::Small);
+}
+
+Result<Bytes> encodePNG(const Bitmap& bitmap, PngCompression compression) {
     if (bitmap.empty()) return imageError(ImageErrorCode::InvalidArgument, "cannot encode an empty bitmap");
     try {
+        if (compression == PngCompression::Fast) {
+            Bytes out;
+            auto writer = std::make_unique<FastPngWriter>(out);
+            if (!writer->write(bitmap)) return imageError(ImageErrorCode::EncodeFailed, "cannot compress PNG data");
+            return out;
+        }
         const std::size_t count = static_cast<std::size_t>(bitmap.width()) * bitmap.height();
         const std::uint32_t* source = bitmap.pixels();
         std::unique_ptr<std::uint32_t[]> straight;

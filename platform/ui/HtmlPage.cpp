@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "foundation/Log.h"
 #include "net/Url.h"
@@ -116,6 +118,7 @@ class HtmlPage::Container final : public litehtml::document_container {
 
     ~Container() {
         document_.reset();  // it deletes its fonts through us
+        clearLayouts();
         for (auto& [handle, entry] : fonts_) pango_font_description_free(entry.description);
     }
 
@@ -175,19 +178,33 @@ class HtmlPage::Container final : public litehtml::document_container {
         fonts_.erase(it);
     }
 
+    // The shaped text of a word in a font, made once a page: litehtml measures
+    // and draws word by word (each Chinese character is a word of its own) and
+    // asks for the same ones again and again, and shaping is most of the cost
+    // of a page. The page's layouts hold nothing but the word and the font, so
+    // one drawn twice comes out the same.
     PangoLayout* layoutFor(const char* text, litehtml::uint_ptr handle) {
+        std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
+        key += text;
+        auto found = layouts_.find(key);
+        if (found != layouts_.end()) return found->second;
+        if (layouts_.size() >= kLayoutLimit) clearLayouts();
         auto it = fonts_.find(handle);
         PangoLayout* layout = pango_layout_new(detail::textContext());
         if (it != fonts_.end()) pango_layout_set_font_description(layout, it->second.description);
         pango_layout_set_text(layout, text, -1);
+        layouts_.emplace(std::move(key), layout);
         return layout;
     }
 
+    void clearLayouts() {
+        for (auto& [key, layout] : layouts_) g_object_unref(layout);
+        layouts_.clear();
+    }
+
     int text_width(const char* text, litehtml::uint_ptr handle) override {
-        PangoLayout* layout = layoutFor(text, handle);
         PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        g_object_unref(layout);
+        pango_layout_get_extents(layoutFor(text, handle), nullptr, &logical);
         return static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
     }
 
@@ -219,7 +236,6 @@ class HtmlPage::Container final : public litehtml::document_container {
             if (it->second.decoration & litehtml::font_decoration_overline) line(baselineY - it->second.ascent);
         }
         cairo_restore(cr);
-        g_object_unref(layout);
     }
 
     int pt_to_px(int pt) const override { return pt; }
@@ -394,6 +410,10 @@ class HtmlPage::Container final : public litehtml::document_container {
     std::vector<std::string>* imageOrder_;
     std::map<litehtml::uint_ptr, FontEntry> fonts_;
     litehtml::uint_ptr lastFont_ = 0;
+    // Keyed by the font handle's bytes and the text. Handles are never reused
+    // within a page, so a deleted font's layouts are only left unused.
+    static constexpr std::size_t kLayoutLimit = 4096;
+    std::unordered_map<std::string, PangoLayout*> layouts_;
     std::string clicked_;
 };
 

@@ -299,7 +299,8 @@ ImagePtr snapshot(View& view, double scale) {
 Status renderToPNG(View& view, const std::string& path, double scale) {
     Bitmap bitmap = renderView(view, scale);
     if (bitmap.empty()) return Error(kFoundationErrorDomain, 0, "The view has no area to draw: " + path);
-    Result<Bytes> png = encodePNG(bitmap);
+    // Screenshots: written by the hundred in tests and tours, read rarely.
+    Result<Bytes> png = encodePNG(bitmap, PngCompression::Fast);
     if (!png) return png.error();
     std::size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0) {

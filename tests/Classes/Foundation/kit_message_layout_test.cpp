@@ -140,6 +140,33 @@ TEST(KitMessageLayoutTest, RowLayoutTable) {
     }
 }
 
+// A row never starts with closing punctuation: the mark stays at the end of
+// the full row before it.
+TEST(KitMessageLayoutTest, NoRowStartsWithClosingPunctuation) {
+    const std::vector<std::string> words = {"我", "想", "要", "那", "本", "书", "我", "想", "要", "那", "本", "书", "吗"};
+    for (std::size_t filled = 8; filled <= words.size(); ++filled)
+    for (const std::string mark : {"，", "》", "。", "！", "?"}) {
+        SCOPED_TRACE(mark + std::to_string(filled));
+        // Enough characters to fill a 150-point row at one of the lengths; the mark comes next.
+        std::string text;
+        for (std::size_t i = 0; i < filled; ++i) text += words[i];
+        text += mark + "还在吗";
+        auto view = Draw::assembleMessage(text, Draw::kFacePattern, {20, 20}, 150, kFont, kv::Color::black(), false);
+        double firstRowY = -1;
+        for (const auto& sub : view->subviews()) {
+            auto label = std::dynamic_pointer_cast<kv::Label>(sub);
+            if (!label) continue;
+            if (firstRowY < 0) firstRowY = sub->frame().origin.y;
+            if (sub->frame().origin.x == 0 && sub->frame().origin.y > firstRowY) {
+                EXPECT_NE(label->text(), mark) << "a row starts with " << mark;
+            }
+            if (label->text() == mark) {
+                EXPECT_GT(sub->frame().origin.x, 0);
+            }
+        }
+    }
+}
+
 TEST(KitMessageLayoutTest, OneRowIsAsWideAsItsPieces) {
     auto view = Draw::assembleMessage("hi[face101]", Draw::kFacePattern, {20, 20}, 160, kFont,
                                       kv::Color::black(), false);

@@ -9,6 +9,7 @@
 #include "Wishes/WishTableListTableViewCell.h"
 #include "Wishes/detailWishTableViewCell.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
@@ -34,19 +35,28 @@ TEST(WishCell, CreditBandsFollowTheReputation) {
     struct Case {
         const char* reputation;
         const char* image;
-        int red;
+        Color title;
     };
-    for (const Case& c : {Case{"49", "creditPointRank_50", 129}, Case{"50", "creditPointRank_60", 198},
-                          Case{"79", "creditPointRank_80", 234}, Case{"80", "creditPointRank_90", 255},
-                          Case{"90", "creditPointRank_100", 134}, Case{"abc", "creditPointRank_50", 129}}) {
+    const Case cases[] = {{"49", "creditPointRank_50", Color::rgb(129, 18, 162)},
+                          {"50", "creditPointRank_60", Color::rgb(198, 44, 44)},
+                          {"79", "creditPointRank_80", Color::rgb(234, 139, 157)},
+                          {"80", "creditPointRank_90", Color::rgb(255, 208, 0)},
+                          {"90", "creditPointRank_100", Color::rgb(134, 158, 41)},
+                          {"100", "creditPointRank_100", Color::rgb(134, 158, 41)},
+                          {"abc", "creditPointRank_50", Color::rgb(129, 18, 162)}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.reputation);
         auto cell = WishTableListTableViewCell::WishTableListTableViewCellNib();
         cell->setItem(wish("1", c.reputation));
         EXPECT_EQ(cell->reptionBtn->titleForState(ControlState::Normal), std::string("信用: ") + c.reputation + "'");
-        EXPECT_EQ(creditBadgeLook(Value(std::string(c.reputation)).integerValue()).patternImage, std::string(c.image));
-        EXPECT_EQ(cell->reptionBtn->titleColorForState(ControlState::Normal), Color::rgb(c.red,
-                  creditBadgeLook(Value(std::string(c.reputation)).integerValue()).green,
-                  creditBadgeLook(Value(std::string(c.reputation)).integerValue()).blue));
+        EXPECT_EQ(cell->reptionBtn->titleColorForState(ControlState::Normal), c.title);
+        const ImagePtr band = Image::named(c.image);
+        ASSERT_TRUE(band);
+        EXPECT_EQ(cell->reptionBtn->backgroundColor().patternImage(), band);
+        // 10 points after the name's text, at the top of the row.
+        EXPECT_DOUBLE_EQ(cell->reptionBtn->frame().origin.y, 8);
+        EXPECT_DOUBLE_EQ(cell->reptionBtn->frame().origin.x,
+                         cell->nameLabel->frame().origin.x + measureText("阿梅", cell->nameLabel->font()).width + 10);
     }
 }
 
@@ -60,11 +70,13 @@ TEST(WishCell, StateHelperAndCampaignButton) {
     };
     for (const Case& c : {Case{"1", "1", "去帮助他", false, false}, Case{"10", "1", "帮助中", true, false},
                           Case{"2", "1", "已实现", true, false}, Case{"3", "1", "已实现", true, false},
-                          Case{"1", "2", "去帮助他", false, true}}) {
+                          Case{"1", "2", "去帮助他", false, true}, Case{"10", "2", "帮助中", true, true},
+                          Case{"2", "2", "已实现", true, true}}) {
         SCOPED_TRACE(std::string(c.state) + "/" + c.type);
         auto cell = WishTableListTableViewCell::WishTableListTableViewCellNib();
         cell->setItem(wish(c.state, "88", c.type));
         EXPECT_EQ(cell->stateLabel->text(), c.text);
+        EXPECT_FALSE(cell->stateLabel->isHidden()) << "every row shows its state";
         EXPECT_EQ(!cell->applyImage->isHidden(), c.helperShown);
         EXPECT_EQ(!cell->ributionBtn->isHidden(), c.campaignButton);
         EXPECT_EQ(cell->commentLabel->text(), "2人评论");

@@ -30,17 +30,44 @@ Bitmap sampleBitmap(int w, int h, bool withAlpha) {
     return b;
 }
 
+// A screen-sized picture: flat fills with a band of noise that does not
+// compress, so the fast encoder's output spans several data chunks.
+Bitmap noisyScreen(int w, int h) {
+    Bitmap b(w, h, {245, 245, 245, 255});
+    b.fillRect({0, 0, w, h / 8}, {232, 58, 22, 255});
+    std::mt19937 random(3);
+    for (int y = h / 4; y < h / 2; ++y)
+        for (int x = 0; x < w; ++x) b.row(y)[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+    return b;
+}
+
 TEST(ImageCodec, PngRoundTripKeepsEveryPremultipliedPixel) {
     // Un-premultiplying for the file and premultiplying again on the way back
-    // lands on the same word for every alpha, including 0 and 1.
-    const Bitmap original = sampleBitmap(37, 23, true);
-    auto png = encodePNG(original);
-    ASSERT_TRUE(png.ok()) << png.error().localizedDescription;
-    EXPECT_EQ(detectImageFormat(*png), ImageFormat::PNG);
-    auto decoded = decodeImage(*png);
-    ASSERT_TRUE(decoded.ok()) << decoded.error().localizedDescription;
-    EXPECT_EQ(decoded->orientation, ImageOrientation::Up);
-    EXPECT_TRUE(decoded->bitmap == original);
+    // lands on the same word for every alpha, including 0 and 1; both
+    // compressions give the same pixels back.
+    struct Case {
+        const char* name;
+        Bitmap bitmap;
+    };
+    const Case cases[] = {{"translucent", sampleBitmap(37, 23, true)},
+                          {"opaque", sampleBitmap(64, 48, false)},
+                          {"one pixel", sampleBitmap(1, 1, true)},
+                          {"noisy screen", noisyScreen(320, 568)}};
+    for (const Case& c : cases) {
+        for (PngCompression compression : {PngCompression::Small, PngCompression::Fast}) {
+            SCOPED_TRACE(std::string(c.name) + (compression == PngCompression::Fast ? ", fast" : ", small"));
+            auto png = encodePNG(c.bitmap, compression);
+            ASSERT_TRUE(png.ok()) << png.error().localizedDescription;
+            EXPECT_EQ(detectImageFormat(*png), ImageFormat::PNG);
+            auto decoded = decodeImage(*png);
+            ASSERT_TRUE(decoded.ok()) << decoded.error().localizedDescription;
+            EXPECT_EQ(decoded->orientation, ImageOrientation::Up);
+            EXPECT_TRUE(decoded->bitmap == c.bitmap);
+        }
+    }
+    // Without a compression named, the smallest file.
+    const Bitmap screen = noisyScreen(320, 568);
+    EXPECT_EQ(*encodePNG(screen), *encodePNG(screen, PngCompression::Small));
 }
 
 TEST(ImageCodec, JpegRoundTripKeepsSizeAndColour) {
@@ -83,6 +110,7 @@ TEST(ImageCodec, EncodingAnEmptyBitmapIsAnError) {
     auto png = encodePNG(Bitmap());
     ASSERT_FALSE(jpeg.ok());
     ASSERT_FALSE(png.ok());
+    EXPECT_FALSE(encodePNG(Bitmap(), PngCompression::Fast).ok());
     EXPECT_EQ(jpeg.error().domain, kImageErrorDomain);
     EXPECT_EQ(png.error().code, static_cast<long>(ImageErrorCode::InvalidArgument));
 }

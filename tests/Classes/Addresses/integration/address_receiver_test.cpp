@@ -18,8 +18,11 @@
 #include "Support/SupportScreens.h"
 #include "addresses_support.h"
 #include "ui/AlertDriving.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/TextDriving.h"
 #include "ui/Label.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Toast.h"
 
@@ -216,6 +219,31 @@ TEST_F(ReceiverForm, ABidOnTheAddressPathOpensTheBidPageAndLeavingStopsTheReturn
     navigation->pushViewController(other, false);
     driver->advance(3);
     EXPECT_EQ(navigation->topViewController(), other);
+}
+
+TEST_F(ReceiverForm, AnIncompleteStoredAddressTipsOneSecondForABidAndLongerForAnApplication) {
+    const std::string tip = "您填写的地址不完整请重新填写后再试！";
+    for (const bool auction : {true, false}) {
+        SCOPED_TRACE(auction ? "bid" : "application");
+        cacheAddress();
+        USerDefalut::shareInstance()->setCityName(Value());
+        auto form = open(auction);
+        std::shared_ptr<Button> done;
+        for (const auto& item : form->navigationItem()->rightBarButtonItems())
+            if (auto button = std::dynamic_pointer_cast<Button>(item->customView()); button && !done) done = button;
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->showsText(tip));
+        driver->advance(1.05);
+        driver->settle();
+        EXPECT_EQ(driver->showsText(tip), !auction) << "a bid's tip has gone after a second";
+        driver->advance(0.6);
+        driver->settle();
+        EXPECT_FALSE(driver->showsText(tip));
+        EXPECT_TRUE(api.requestsOfType(auction ? ApiType::BidForShare : ApiType::ApplyForShare).empty());
+        navigation->popToViewController(detail.get(), false);
+    }
 }
 
 TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {

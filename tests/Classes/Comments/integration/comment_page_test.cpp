@@ -12,6 +12,7 @@
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "loopback_support.h"
+#include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TextDriving.h"
@@ -24,6 +25,7 @@ using test::ScriptedAnswer;
 Value campaignComments() {
     auto entry = [](const char* id, const char* user, const char* name, const char* text) {
         return Value::dictionary({{"content", text}, {"userid", user}, {"true_name", name}, {"id", id},
+                                  {"nickName", std::string(name) + "的昵称"}, {"declaration", "旧物有新家"},
                                   {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}});
     };
     return Value::dictionary({{"commentCount", 2},
@@ -97,14 +99,47 @@ TEST_F(CommentPageTest, TheLastCommentScrollsFullyAboveTheBar) {
     screenshot("campaign-comments-at-the-end");
 }
 
-TEST_F(CommentPageTest, ACommentersAvatarOpensHisHomeByHisName) {
+// The commenter's page gets the comment's nickname, true name and signature.
+TEST_F(CommentPageTest, ACommentersAvatarOpensHisHomeWithHisNames) {
     auto row = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->activityTableView->cellForRow(IndexPath{0, 0}));
     ASSERT_TRUE(row);
     ASSERT_TRUE(driver->tap(*row->avatarView).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }));
     auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
     EXPECT_EQ(home->userModel->userId(), "10002");
-    EXPECT_EQ(home->userModel->nickName, "阿梅");
+    EXPECT_EQ(home->userModel->nickName, "阿梅的昵称");
+    EXPECT_EQ(home->userModel->userName(), "阿梅");
+    EXPECT_EQ(home->userModel->signature, "旧物有新家");
+}
+
+// A plain comment: the bar comes with "写评论" and goes once the comment is posted.
+TEST_F(CommentPageTest, TheCampaignsBarGoesAfterAComment) {
+    // The member has seen the rules alert of this version before.
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    EXPECT_TRUE(screen->sendMessageView()->isHidden());
+    ASSERT_TRUE(driver->tap("写评论").ok());
+    driver->settle();
+    EXPECT_FALSE(screen->sendMessageView()->isHidden());
+    typeAndSend(*screen, "一起加油");
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    ASSERT_TRUE(until([&] { return screen->sendMessageView()->isHidden(); }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "一起加油");
+    screenshot("campaign-comments-bar-gone");
+}
+
+// The campaign's owner heads the list and leads to the owner's home page.
+TEST_F(CommentPageTest, TheOwnersRowOpensTheOwnersHome) {
+    auto owner = screen->itemModel->owner();
+    owner->setUserId(std::string("30001"));
+    owner->true_name = "绿色公益";
+    screen->refreshComments();
+    ASSERT_TRUE(until([&] { return screen->ownerButton != nullptr; }));
+    ASSERT_TRUE(driver->tap("绿色公益").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }));
+    auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
+    EXPECT_EQ(home->userModel->userId(), "30001");
+    EXPECT_EQ(home->userModel->nickName, "绿色公益");
 }
 
 TEST_F(CommentPageTest, RulesAlertOncePerVersion) {

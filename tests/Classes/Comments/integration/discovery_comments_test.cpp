@@ -33,6 +33,8 @@ Value commentPage(int first, int count) {
         comments.append(Value::dictionary({{"content", "第" + std::to_string(i) + "条评论"},
                                            {"usr_img", ""},
                                            {"true_name", own ? "小林" : names[i % 3]},
+                                           {"nickName", std::string(own ? "小林" : names[i % 3]) + "的昵称"},
+                                           {"declaration", "旧物有新家"},
                                            {"createTm", "20241101120000000"},
                                            {"userid", own ? "10001" : "1000" + std::to_string(2 + i % 3)},
                                            {"id", "c" + std::to_string(i)},
@@ -236,6 +238,12 @@ TEST_F(DiscoveryComments, AnotherMembersAvatarOpensTheirPageAndOnesOwnNothing) {
     auto other = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->tableView->cellForRow(IndexPath{0, 0}));
     ASSERT_TRUE(driver->tap(*other->avatarView).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }));
+    // As the item comments do: nickname, true name and signature from the comment.
+    auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
+    EXPECT_EQ(home->userModel->userId(), "10002");
+    EXPECT_EQ(home->userModel->nickName, "阿梅的昵称");
+    EXPECT_EQ(home->userModel->userName(), "阿梅");
+    EXPECT_EQ(home->userModel->signature, "旧物有新家");
 }
 
 }  // namespace

@@ -21,6 +21,11 @@
 #include "ui/ScrollView.h"
 #include "ui/TextDriving.h"
 #include "ui/Toast.h"
+#include "ui/ListDriving.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
+#include "ui/NavigationController.h"
+#include <algorithm>
 
 namespace kv {
 namespace {
@@ -57,6 +62,19 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
                                                       long row) {
         return std::dynamic_pointer_cast<WaitforCommentTableViewCell>(list->tableView()->cellForRow({0, row}));
     }
+    // A finger on the card where no control is (right of the stars).
+    Status tapOnCard(WaitforCommentTableViewCell& c) {
+        Status done = driver->tapAt(c.backView->convertPointTo({280, 108}, nullptr));
+        driver->settle();
+        return done;
+    }
+    Status tapStar(WaitforCommentTableViewCell& c, long tag) {
+        auto star = c.startView->viewWithTag(tag);
+        if (!star) return Error{"test", 1, "no star"};
+        Status done = driver->tap(*star);
+        driver->settle();
+        return done;
+    }
 
 };
 
@@ -66,16 +84,22 @@ TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
     EXPECT_EQ(first.field("pageSize"), "10");
     EXPECT_EQ(first.field("sPage"), "1");
     screenshot("evaluations-waiting");
-    auto c = card(list, 0);
-    ASSERT_TRUE(c);
+    ASSERT_TRUE(card(list, 0));
     // The checks first: no text, then no rating.
-    c->submitButtonClick();
-    c->commentTextView->setText("很好");
-    c->submitButtonClick();
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    driver->advance(1.5);  // the tip goes
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "很好").ok());
     driver->settle();
+    // A tap on the card beside its controls puts the keyboard away; the text stays with the deal.
+    ASSERT_TRUE(tapOnCard(*card(list, 0)).ok());
+    EXPECT_FALSE(card(list, 0)->commentTextView->isFirstResponder());
+    EXPECT_EQ(list->dataArr()[0]->commentContent, "很好");
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    driver->advance(1.5);
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
-    c->touchStar(104);  // five stars
-    c->submitButtonClick();
+    ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());  // five stars
+    // A double tap sends one evaluation.
+    (void)driver->doubleTap(*card(list, 0)->submitBtn);
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
     const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
     EXPECT_EQ(sent.field("star"), "5");
@@ -86,13 +110,41 @@ TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
     EXPECT_FALSE(sent.field("reason"));
     EXPECT_FALSE(sent.field("imgUrl"));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    driver->advance(1);
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u);
+}
+
+// Typing in a card on the 568-point screen: "完成" (Done) puts the keyboard
+// away without starting a line, the text is kept on the deal and shown
+// again by the card, and "提交评价" can be touched.
+TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
+    auto list = openList();
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "包装很用心").ok());
+    driver->settle();
+    screenshot("evaluations-card-typing");
+    ASSERT_TRUE(driving::pressReturn().ok());
+    driver->settle();
+    EXPECT_FALSE(card(list, 0)->commentTextView->isFirstResponder());
+    EXPECT_EQ(list->dataArr()[0]->commentContent, "包装很用心");
+    EXPECT_EQ(card(list, 0)->commentTextView->text(), "包装很用心") << "Done starts no line";
+    // No rating yet: Done submitted nothing and said why.
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    driver->advance(1.5);
+    ASSERT_TRUE(tapStar(*card(list, 0), 103).ok());  // four stars
+    const auto tapped = driver->tap(*card(list, 0)->submitBtn);
+    ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[0].field("content"), "包装很用心");
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[0].field("star"), "4");
 }
 
 TEST_F(EvaluationsTest, LowRatingOpensTheFormWhichAsksForItsCategory) {
     auto list = openList();
-    auto c = card(list, 1);
-    c->commentTextView->setText("一般");
-    c->touchStar(101);  // two stars
+    // The second card is below the first: the member drags the list up.
+    ASSERT_TRUE(driver->drag(*list->tableView(), {0, -200}, 200).ok());
+    driver->advance(1);
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 1)->commentTextView, "一般").ok());
+    ASSERT_TRUE(tapStar(*card(list, 1), 101).ok());  // two stars
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
     auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
@@ -283,9 +335,52 @@ TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
     push(screen);
     ASSERT_TRUE(until([&] { return screen->evaluateTableView() != nullptr; }));
     EXPECT_TRUE(screen->rows().empty());
+    // The message shows over the list, not under it.
+    ASSERT_TRUE(toastSays(*screen->view(), "网络有问题，请稍候再试"));
+    const auto& shown = screen->view()->subviews();
+    const auto table = std::find(shown.begin(), shown.end(), screen->evaluateTableView());
+    const auto toasts = Toast::toastsOn(*screen->view());
+    ASSERT_FALSE(toasts.empty());
+    const auto toast = std::find_if(shown.begin(), shown.end(),
+                                    [&](const auto& v) { return v.get() == static_cast<const View*>(toasts.front().get()); });
+    ASSERT_NE(toast, shown.end());
+    EXPECT_GT(toast - shown.begin(), table - shown.begin());
+    screenshot("evaluations-failed-first-load");
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(2)));
-    screen->refreshView();
+    driver->advance(2);
+    // The member pulls the list down: the first page again.
+    pullDown(*screen->evaluateTableView(), pullingThreshold() + 10);
     ASSERT_TRUE(until([&] { return screen->rows().size() == 2; }));
+}
+
+// A photo of an evaluation opens the full-screen viewer on that row's photos.
+TEST_F(EvaluationsTest, AnEvaluationsPhotoOpensTheViewer) {
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(3)));
+    auto screen = EvaluateViewController::init();
+    screen->currentUserId = "10001";
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->rows().size() == 3; }));
+    driver->advance(1);
+    auto photo = driver->findByAccessibilityLabel("评价图片1");
+    ASSERT_TRUE(photo);
+    ASSERT_TRUE(driver->tap(*photo).ok());
+    driver->runUntilIdle();
+    driver->settle();
+    ASSERT_TRUE(driver->findByClass("LumenImageViewerCell")) << "the viewer opened";
+    screenshot("evaluations-photo-viewer");
+}
+
+// The two screens of the evaluation feature without content still load.
+TEST_F(EvaluationsTest, TheEmptyEvaluationScreensLoad) {
+    for (std::shared_ptr<ViewController> screen :
+         {std::shared_ptr<ViewController>(std::make_shared<WaitingCommentViewController>()),
+          std::shared_ptr<ViewController>(std::make_shared<AppraiseDetailViewController>())}) {
+        push(screen);
+        EXPECT_TRUE(screen->isViewLoaded());
+        screen->didReceiveMemoryWarning();
+        navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(EvaluationsTest, WithoutAMemberTheRequestStillAnswers) {

@@ -16,6 +16,8 @@
 #include "foundation/Singleton.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
+#include "Foundation/PullingDelegate.h"
+#include "ui/ListDriving.h"
 
 namespace kv {
 namespace {
@@ -97,6 +99,29 @@ TEST_F(FeedTest, PageHeaderNoticesAndRows) {
     NotificationCenter::defaultCenter().post(kFollowRefrashNotification);
     driver->settle();
     EXPECT_FALSE(driver->findByAccessibilityLabel("新粉丝"));
+}
+
+// The first page is refused: the tab keeps its title and the member's
+// header and says so; a pull-down asks again and fills the tab.
+TEST_F(FeedTest, AFailedFirstPageSaysSoAndAPullDownFillsTheTab) {
+    api.answerOnce(ApiType::CommunityPosts, ScriptedAnswer::envelope(Value(), 0, "服务忙"));
+    screen = SharingCommunityViewController::init();
+    push(screen);
+    ASSERT_TRUE(until([&] { return toastSays(*screen->view(), "请求数据失败"); }));
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(driver->showsText("分享圈"));
+    ASSERT_TRUE(screen->personalHeader());
+    EXPECT_TRUE(driver->findByAccessibilityLabel("晒分享"));
+    screenshot("feed-first-page-failed");
+    driver->advance(2);
+    pullDown(*screen->tableView(), pullingThreshold() + 10);
+    driver->advance(2.5);
+    ASSERT_TRUE(until([&] { return screen->sharingList().size() == 3; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::CommunityPosts).size(), 2u);
+    EXPECT_EQ(api.requestsOfType(ApiType::CommunityPosts)[1].field("minTm"), "");
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(driver->showsText("4.5"));
+    screenshot("feed-after-pull");
 }
 
 TEST_F(FeedTest, RowHeights) {

@@ -107,6 +107,27 @@ TEST_F(ChatScreen, AFingerTypesAndSends) {
     EXPECT_EQ(bodies(*chat), (std::vector<std::string>{"手指发的"}));
 }
 
+// The newest message ends above the input bar: when the chat opens, after a
+// message typed and sent, and when the chat is opened again.
+TEST_F(ChatScreen, TheNewestMessageIsInSightAboveTheBar) {
+    store(7);
+    auto f = partner();
+    auto chat = open(f);
+    EXPECT_TRUE(lastRowAboveBar(*chat->tableView(), *chat->chatInputView));
+    ASSERT_TRUE(driving::typeInto(*driver, *chat->chatInputView->textView, "第八条").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("发送").ok());
+    ASSERT_TRUE(until([&] { return stored() == 8; }));
+    driver->advance(1);
+    EXPECT_TRUE(lastRowAboveBar(*chat->tableView(), *chat->chatInputView));
+    shot("chat-newest-in-sight");
+    navigation->popViewControllerAnimated(true);
+    driver->settle();
+    auto again = open(f);
+    driver->advance(1);
+    EXPECT_TRUE(lastRowAboveBar(*again->tableView(), *again->chatInputView));
+}
+
 TEST_F(ChatScreen, WhatASendStores) {
     auto chat = open(partner());
     send(*chat, "  前后有空格  ");
@@ -267,6 +288,29 @@ class ChatScreenOnline : public ChatScreen {
     std::unique_ptr<ChatRelay> relay;
     std::unique_ptr<ChatTestClient> peer;
 };
+
+// The member sends and leaves the chat before the stream gives up on the
+// message: its stored row is still marked unsent, so the chat shows the
+// resend button when opened again.
+TEST_F(ChatScreenOnline, AFailureReportedAfterTheChatWasLeftStillMarksTheRow) {
+    auto f = partner(peerJid());
+    auto chat = open(f);
+    relay->pause(true);
+    ASSERT_TRUE(driving::typeInto(*driver, *chat->chatInputView->textView, "走之前发的").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("发送").ok());
+    ASSERT_TRUE(until([&] { return stored() == 1; }));
+    navigation->popViewControllerAnimated(true);
+    driver->settle();
+    chat.reset();
+    relay->cut();
+    ASSERT_TRUE(until([&] {
+        return ChatMessageModel::fetchMessageModelsWithCondition("where isSendSucceed=0").size() == 1;
+    }));
+    auto again = open(f);
+    ASSERT_EQ(again->messageModels.size(), 1u);
+    EXPECT_FALSE(again->messageModels[0]->isSendSucceed);
+}
 
 TEST_F(ChatScreenOnline, ACutRelayMarksTheSendAndAResendClearsIt) {
     auto chat = open(partner(peerJid()));

@@ -19,6 +19,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/GrowingTextView.h"
 #include "ui/TableView.h"
+#include "ui/TextDriving.h"
 
 namespace kv::community_test {
 namespace {
@@ -75,6 +76,33 @@ TEST_F(Letters, TheThreadIdGoesOutAsTheServiceSentIt) {
     // The newest letter is the member's own: the other member is its receiver.
     EXPECT_EQ(screen->talkWithUserId, "10002");
     shot("letter-dialogue");
+}
+
+// Seven letters: the newest ends above the input bar when the dialogue
+// opens and after a reply typed and sent; the member's own reply reads
+// clearly on its light bubble.
+TEST_F(Letters, TheNewestLetterIsInSightAndTheMembersOwnTextReads) {
+    Array page;
+    for (int i = 0; i < 7; ++i)
+        page.push_back(letter(std::to_string(i + 1), i % 2 ? kMe : "10002", i % 2 ? "10002" : kMe,
+                              "第" + std::to_string(i + 1) + "封信", "2024010110" + std::to_string(10 + i) + "00000"));
+    server->answer(13, ScriptedAnswer::envelope(Value(page)));
+    server->answer(14, ScriptedAnswer::envelope(Value::dictionary(), 1, "发送成功"));
+    auto screen = open("5");
+    driver->advance(1);
+    EXPECT_TRUE(lastRowAboveBar(*screen->messageTableView(), *screen->chatInputView));
+    ASSERT_TRUE(driving::typeInto(*driver, *screen->chatInputView->textView, "我的回信").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("发送").ok());
+    ASSERT_TRUE(until([&] { return !screen->dataArray.empty() && screen->dataArray.back()->isSendSuccess &&
+                                   screen->dataArray.back()->content == "我的回信"; }));
+    driver->advance(1);
+    EXPECT_TRUE(lastRowAboveBar(*screen->messageTableView(), *screen->chatInputView));
+    auto cell = std::dynamic_pointer_cast<MessageDetailTableViewwexoCell>(
+        screen->messageTableView()->cellForRow({0, static_cast<long>(screen->dataArray.size()) - 1}));
+    ASSERT_TRUE(cell && cell->bodyTextView);
+    EXPECT_GE(drawnContrast(*cell->bodyTextView), 4.5);
+    shot("letter-newest-in-sight");
 }
 
 TEST_F(Letters, ATitleWithoutANameComesFromTheNewestLetter) {

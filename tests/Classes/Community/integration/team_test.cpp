@@ -16,6 +16,7 @@
 #include "ui/ImageView.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TableView.h"
+#include "ui/TextDriving.h"
 
 namespace kv::community_test {
 namespace {
@@ -131,6 +132,38 @@ TEST_F(Team, AReplyGivesTheReplyAndTheTeamsAnswer) {
         ASSERT_TRUE(until([&] { return team->dataArray.size() == rows + 1; }));
         EXPECT_EQ(team->messageTextView()->text(), "再问一句");
     }
+}
+
+// The member writes to the team with a finger: the reply and the team's
+// answer end above the input bar, and the member's own text reads clearly
+// on its light bubble.
+TEST_F(Team, TheNewestNoticeIsInSightAndTheMembersOwnReplyReads) {
+    server->answer(39, ScriptedAnswer::envelope(Value::dictionary(), 1, "收到，谢谢你"));
+    for (const char* id : {"1", "2", "3"}) pendingPush(kMe, id);
+    server->answer(87, ScriptedAnswer::envelope(Value::array(
+                           {teamMessage("1", "MSG_TEXT", "欢迎"), teamMessage("2", "MSG_TEXT", "审核通过"),
+                            teamMessage("3", "MSG_TEXT", "分享有新进展"), teamMessage("4", "MSG_TEXT", "活动开始了"),
+                            teamMessage("5", "MSG_TEXT", "又有新消息"), teamMessage("6", "MSG_TEXT", "最后一条")})));
+    auto team = open();
+    ASSERT_TRUE(until([&] { return team->dataArray.size() >= 6; }));
+    driver->advance(1);
+    EXPECT_TRUE(lastRowAboveBar(*team->messagePublicTableView(), *team->sendMessageView()));
+    ASSERT_TRUE(driving::typeInto(*driver, *team->messageTextView(), "你好团队").ok());
+    driver->settle();
+    const auto before = team->dataArray.size();
+    ASSERT_TRUE(driver->tap("发送").ok());
+    ASSERT_TRUE(until([&] { return team->dataArray.size() == before + 2; }));
+    // The keyboard goes with the send (or a tap beside it) and the list stays at its end.
+    if (!team->fullScreenBtn->isHidden()) {
+        ASSERT_TRUE(driver->tap(*team->fullScreenBtn).ok());
+    }
+    driver->advance(1);
+    EXPECT_TRUE(lastRowAboveBar(*team->messagePublicTableView(), *team->sendMessageView()));
+    auto cell = std::dynamic_pointer_cast<MessagePublicTableViewCell>(
+        team->messagePublicTableView()->cellForRow({0, static_cast<long>(before)}));
+    ASSERT_TRUE(cell && cell->bodyTextView);
+    EXPECT_GE(drawnContrast(*cell->bodyTextView), 4.5);
+    shot("team-newest-in-sight");
 }
 
 TEST_F(Team, ANewPushTokenOrphansNoRows) {

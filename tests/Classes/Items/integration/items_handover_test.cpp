@@ -149,6 +149,56 @@ TEST_F(ItemsHandOver, OrganisationAndWishAndConfirmKeys) {
     EXPECT_EQ(sent.field("isBooking"), "0");
 }
 
+TEST_F(ItemsHandOver, ConfirmingAGiverHandsBackTheRecordOrTheError) {
+    auto request = RequestModel::init();
+    request->itemLocalID = "4002";
+    request->owner()->setUserId(std::string("10001"));
+    request->contactPhone.reset();
+    auto& where = *request->address();
+    where.provinceId = "330000";
+    where.provinceName = "浙江省";
+    where.cityId = "330100";
+    where.cityName = "杭州市";
+    struct Answer {
+        int calls = 0;
+        bool success = false;
+        std::shared_ptr<RequestModel> record;
+        std::optional<Error> error;
+    };
+    auto confirm = [&] {
+        auto answer = std::make_shared<Answer>();
+        request->confirmDonation(std::string("2001"), [answer](bool ok, const std::shared_ptr<RequestModel>& record,
+                                                               const std::optional<Error>& error) {
+            ++answer->calls;
+            answer->success = ok;
+            answer->record = record;
+            answer->error = error;
+        });
+        waitFor([&] { return answer->calls > 0; });
+        settle(0.05);
+        return *answer;
+    };
+    api.answerOnce(ApiType::ConfirmOffer, ScriptedAnswer::envelope(Value::dictionary({{"state", "6"}})));
+    const Answer accepted = confirm();
+    EXPECT_EQ(accepted.calls, 1);
+    EXPECT_TRUE(accepted.success);
+    EXPECT_EQ(accepted.record, request) << "the record itself, with its new state";
+    EXPECT_EQ(request->state, std::optional<std::string>("6"));
+    EXPECT_FALSE(accepted.error);
+    const auto sent = api.requestsOfType(ApiType::ConfirmOffer).at(0);
+    EXPECT_EQ(sent.field("tel"), "00797361896");
+    EXPECT_EQ(sent.field("requestId"), "4002");
+
+    api.answerOnce(ApiType::ConfirmOffer, ScriptedAnswer::envelope(Value::dictionary(), 0, "该分享已被接受"));
+    const Answer refused = confirm();
+    EXPECT_EQ(refused.calls, 1);
+    EXPECT_FALSE(refused.success);
+    EXPECT_FALSE(refused.record);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->localizedDescription, "该分享已被接受");
+    EXPECT_EQ(request->state, std::optional<std::string>("6")) << "a refusal leaves the record as it was";
+}
+
 TEST_F(ItemsHandOver, ApplicantRowApprovalAndTheLetter) {
     api.setDefaultAnswer(ScriptedAnswer::envelope());
     auto row = MoreDonationUserListModle::allocWithRow(

@@ -280,16 +280,43 @@ TEST_F(ItemsPublish, ReReleaseSendsNewPhotosFirstThenTheReusedPaths) {
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(api.requestsOfType(ApiType::UploadImages).size(), 1u);
     const auto sent = api.requestsOfType(ApiType::ReReleaseShare).at(0);
-    EXPECT_EQ(sent.field("fileNames"), "2024/12/new.jpg,/2024/11/a.jpg,/2024/11/b.jpg,/2024/11/c.jpg");
+    // The reused photos are named the way the upload names the new one.
+    EXPECT_EQ(sent.field("fileNames"), "2024/12/new.jpg,2024/11/a.jpg,2024/11/b.jpg,2024/11/c.jpg");
     EXPECT_EQ(sent.field("donationId"), "2001");
     EXPECT_FALSE(sent.field("order"));
     EXPECT_FALSE(sent.field("provinceId"));
 }
 
+TEST_F(ItemsPublish, ReReleaseStopsAtTheAddPhotoTileAndKeepsItsPhotosForARetry) {
+    ItemModel::setWebBaseAddress("http://www.kovanto.com/");
+    api.answer(ApiType::ReReleaseShare, ScriptedAnswer::envelope(Value::dictionary(), 0, "审核中"));
+    auto share = newShare();
+    share->shareId = "2001";
+    const std::string a = "http://www.kovanto.com/imgserver/2024/11/a.jpg";
+    const std::string b = "http://www.kovanto.com/imgserver/2024/11/b.jpg";
+    share->itemImagesModelArray = {ItemImageModel::allocWithNetItemId(share->itemLocalID, a, a),
+                                   ItemImageModel::allocWithLocalItemId(share->itemLocalID, "add_photo_bk", "add_photo_bk"),
+                                   ItemImageModel::allocWithNetItemId(share->itemLocalID, b, b)};
+    share->firstImageUrl = a;
+    int fails = 0;
+    share->reReleaseMyshareFinish([](const Value&) {}, [&] { ++fails; });
+    ASSERT_TRUE(waitFor([&] { return fails > 0; }));
+    const auto sent = api.requestsOfType(ApiType::ReReleaseShare).at(0);
+    EXPECT_EQ(sent.field("fileNames"), "2024/11/a.jpg") << "nothing after the tile goes out";
+    EXPECT_EQ(sent.field("fisrtImgUrl"), "2024/11/a.jpg");
+    EXPECT_TRUE(api.requestsOfType(ApiType::UploadImages).empty());
+    EXPECT_EQ(share->itemImagesModelArray.size(), 3u) << "a refused re-release keeps its photos for the retry";
+}
+
 TEST(ItemPaths, ServerRelativeFormCutsOnlyTheImageServersPrefix) {
     ItemModel::setWebBaseAddress("http://www.kovanto.com/");
-    EXPECT_EQ(ItemModel::stringPostion("http://www.kovanto.com/imgserver/2024/a.jpg"), "/2024/a.jpg");
+    EXPECT_EQ(ItemModel::stringPostion("http://www.kovanto.com/imgserver/2024/a.jpg"), "2024/a.jpg");
+    EXPECT_EQ(ItemModel::stringPostion("http://www.kovanto.com/imgserver/"), "http://www.kovanto.com/imgserver/");
     EXPECT_EQ(ItemModel::stringPostion("http://www.kovanto.com/imgserver"), "http://www.kovanto.com/imgserver");
+    // A base address written without its closing slash cuts the same.
+    ItemModel::setWebBaseAddress("http://www.kovanto.com");
+    EXPECT_EQ(ItemModel::stringPostion("http://www.kovanto.com/imgserver/2024/a.jpg"), "2024/a.jpg");
+    ItemModel::setWebBaseAddress("http://www.kovanto.com/");
     // As long as the prefix, but another address: kept whole.
     EXPECT_EQ(ItemModel::stringPostion("http://elsewhere.example.org/pics/2024/a.jpg"),
               "http://elsewhere.example.org/pics/2024/a.jpg");

@@ -241,7 +241,7 @@ TEST_F(PastSharesAndReRelease, AReReleaseSendsTheShareAndReturnsToTheList) {
     const std::vector<std::pair<const char*, const char*>> expected{
         {"userId", "10001"}, {"ticket", "ticket-10001"}, {"donationId", "2003"}, {"title", "山地自行车"},
         {"label", "运动户外"}, {"maxAppCount", "10"}, {"cityId", "3301"}, {"cityName", "杭州"},
-        {"donationCount", "3"}, {"fileNames", "2024/12/new.jpg,/2024/11/a.jpg"}, {"fisrtImgUrl", "2024/12/new.jpg"}};
+        {"donationCount", "3"}, {"fileNames", "2024/12/new.jpg,2024/11/a.jpg"}, {"fisrtImgUrl", "2024/12/new.jpg"}};
     for (const auto& [key, value] : expected) {
         ASSERT_TRUE(sent.field(key)) << key;
         EXPECT_EQ(*sent.field(key), value) << key;
@@ -275,7 +275,7 @@ TEST_F(PastSharesAndReRelease, AFailedReReleaseShowsOneAlertAndARetrySendsTheSam
         form->rightBarButtonItemAction();
         waitUntil([&] { return !api.requestsOfType(ApiType::ReReleaseShare).empty() && topAlert() != nullptr; });
         ASSERT_EQ(api.requestsOfType(ApiType::ReReleaseShare).size(), 1u);
-        EXPECT_EQ(api.requestsOfType(ApiType::ReReleaseShare)[0].field("fileNames"), "/2024/11/a.jpg");
+        EXPECT_EQ(api.requestsOfType(ApiType::ReReleaseShare)[0].field("fileNames"), "2024/11/a.jpg");
         popAll();
     }
 }

@@ -46,7 +46,11 @@ std::shared_ptr<DonationModel> auctionShare(const std::string& balance, double e
     return share;
 }
 
-class AuctionScreens : public test::RewardsFixture {};
+class AuctionScreens : public test::RewardsFixture {
+  protected:
+    // The owner's bidders of his ended auction, with these bids in.
+    std::shared_ptr<AuctionSupplyUserListViewController> openEndedBidders(const std::vector<Value>& bids);
+};
 
 // --- The bid ------------------------------------------------------------------------------------
 
@@ -244,18 +248,22 @@ TEST_F(AuctionScreens, TheShipButtonShowsOnlyToTheOwnerOfAnEndedAuctionOnTheWinn
     }
 }
 
-TEST_F(AuctionScreens, ShippingGoesToTheBidOfTheTappedRow) {
-    // The service lists a losing bid first: the winner is the row with the button.
-    server->answer(ApiType::AuctionBids,
-                   ScriptedAnswer::envelope(bidsPage({bid("7102", "45", "0", "阿芳"),
-                                                      bid("7101", "58", "1", "小周",
-                                                          R"({"cityName":"上海市","districtName":"徐汇区"})")})));
+std::shared_ptr<AuctionSupplyUserListViewController> AuctionScreens::openEndedBidders(const std::vector<Value>& bids) {
+    server->answer(ApiType::AuctionBids, ScriptedAnswer::envelope(bidsPage(bids)));
     auto share = auctionShare("128", -86400, "10001");
     share->state = std::string("9");
     auto screen = AuctionSupplyUserListViewController::init();
     screen->itemModel = share;
     push(screen);
-    ASSERT_TRUE(until([&] { return screen->supplyTableView->numberOfRows(0) == 2; }));
+    EXPECT_TRUE(until([&] { return screen->supplyTableView->numberOfRows(0) == static_cast<long>(bids.size()); }));
+    return screen;
+}
+
+TEST_F(AuctionScreens, ShippingGoesToTheBidOfTheTappedRow) {
+    // The service lists a losing bid first: the winner is the row with the button.
+    auto screen = openEndedBidders(
+        {bid("7102", "45", "0", "阿芳"), bid("7101", "58", "1", "小周", R"({"cityName":"上海市","districtName":"徐汇区"})")});
+    const auto share = screen->itemModel;
     shot("bidders_finished");
     auto cell = std::dynamic_pointer_cast<AuctionSupplyTableViewCell>(screen->supplyTableView->cellForRow({0, 1}));
     ASSERT_TRUE(cell);
@@ -278,6 +286,32 @@ TEST_F(AuctionScreens, ShippingGoesToTheBidOfTheTappedRow) {
     ASSERT_EQ(confirmation->requestModelArr.size(), 1u);
     driver->advance(1.0);
     EXPECT_TRUE(cell->stationLetterButton->isEnabled());
+}
+
+TEST_F(AuctionScreens, TheCourierFormWaitsOnlyWhileTheBiddersStayOnScreen) {
+    auto screen = openEndedBidders({bid("7101", "58", "1", "小周"), bid("7102", "45", "0", "阿芳")});
+    auto winner = std::dynamic_pointer_cast<AuctionSupplyTableViewCell>(screen->supplyTableView->cellForRow({0, 0}));
+    auto other = std::dynamic_pointer_cast<AuctionSupplyTableViewCell>(screen->supplyTableView->cellForRow({0, 1}));
+    ASSERT_TRUE(winner && other);
+    // "发货", then at once a bidder's avatar: the member is on that circle page
+    // when the courier form's second is up, and stays there.
+    ASSERT_TRUE(driver->tap(*winner->stationLetterButton).ok());
+    ASSERT_TRUE(driver->tap(*other->userHeadImageView).ok());
+    ASSERT_TRUE(until([&] { return top<OtherCommuntiyViewController>() != nullptr; }));
+    auto circle = top<OtherCommuntiyViewController>();
+    EXPECT_EQ(circle->otherNickName, "阿芳");
+    driver->advance(1.5);
+    EXPECT_EQ(navigation->topViewController(), circle) << "the courier form landed on the circle page";
+    for (const auto& shown : navigation->viewControllers())
+        EXPECT_FALSE(std::dynamic_pointer_cast<ExpressInfoViewController>(shown));
+    // Back on the bidders, "发货" again: the form comes a second later.
+    navigation->popViewControllerAnimated(false);
+    driver->advance(1.6);
+    ASSERT_EQ(navigation->topViewController(), screen);
+    ASSERT_TRUE(driver->tap(*winner->stationLetterButton).ok());
+    driver->advance(1.0);
+    driver->settle();
+    EXPECT_TRUE(top<ExpressInfoViewController>());
 }
 
 TEST_F(AuctionScreens, AFailedPageKeepsTheRowsAndItsPageNumber) {

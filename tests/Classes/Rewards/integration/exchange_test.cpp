@@ -5,6 +5,8 @@
 // own addresses, and what each failure leaves.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -245,7 +247,9 @@ TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
     EXPECT_FALSE(shop->view()->viewWithTag(ExchangeThingVC::kDimmingTag));
     ASSERT_TRUE(until([&] { return shop->cheapDataArray.size() == 1 && shop->cheapDataArray[0]->remainCount == "3"; }));
 
-    // A refused exchange says why; the list is not asked again.
+    // A refused exchange says why, in a tip; the list is not asked again.
+    const std::map<std::string, std::string> why = {
+        {"refused", "服务繁忙"}, {"dropped", "亲，网络不给力哦~"}, {"unparsable", "网络不给力哦，亲~"}};
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         driver->advance(2);
@@ -255,6 +259,8 @@ TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
         tapExchange(shop, 0);
         ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
         ASSERT_TRUE(until([&] { return requests(ApiType::Exchange) > exchanges; }));
+        const std::string& tip = why.at(failure.name);
+        EXPECT_TRUE(until([&] { return driver->showsText(tip); }));
         ASSERT_TRUE(answered());
         ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*shop->view()); }));
         settle();
@@ -363,23 +369,36 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     partial->provinceId.clear();
     form->showRegion(partial);
     form->placeHolderTextView->setText("漕溪北路88号");
-    form->rightBarButtonDidTapped();
+    auto done = rightBarButton(*form);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(driver->tap(*done).ok());
     EXPECT_TRUE(until([&] { return driver->showsText("地址填写不完整"); }));
     EXPECT_EQ(requests(ApiType::Exchange), 0u);
 
-    form->showRegion(region);
-    EXPECT_EQ(form->regionField->text(), " 上海市上海市徐汇区");
+    // The member's way: every field typed, the region chosen from the middle of its field.
+    fillReceiverForm(*form, "文三路90号");
+    if (HasFatalFailure()) return;
     shot("exchange_form");
+
+    // Two quick taps on ✓ while the exchange is on its way: one exchange, one list.
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "3", "1")}, "80")));
-    form->rightBarButtonDidTapped();
+    server->answerOnce(ApiType::Exchange, ScriptedAnswer::envelope().after(0.3));
+    ASSERT_TRUE(driver->tap(*done).ok());
+    ASSERT_TRUE(driver->tap(*done).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController() == shop; }));
+    ASSERT_TRUE(answered());
+    driver->settle();
+    EXPECT_EQ(requests(ApiType::Exchange), 1u) << "a double tap pays once";
+    EXPECT_EQ(shop->cheapDataArray.size(), 1u);
+    EXPECT_EQ(shop->exchangeTableView->numberOfRows(0), 1);
     const auto sent = server->requestsOfType(ApiType::Exchange).back();
     EXPECT_EQ(sent.fields.size(), 13u) << "the client adds nothing of its own to the form's keys but the ticket";
     for (auto [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"goodsId", "9"}, {"userId", "10001"}, {"ticket", "T-10001"}, {"count", "2"}, {"provinceId", "31"},
-             {"provinceName", "上海市"}, {"cityId", "3101"}, {"cityName", "上海市"}, {"districtId", "310104"},
-             {"districtName", "徐汇区"}, {"address", "漕溪北路88号"}, {"tel", "13800000000"}, {"name", "小林"}})
+             {"goodsId", "9"}, {"userId", "10001"}, {"ticket", "T-10001"}, {"count", "2"},
+             {"provinceName", "浙江"}, {"cityName", "杭州"}, {"districtName", "西湖区"},
+             {"address", "文三路90号"}, {"tel", "13800000000"}, {"name", "小林"}})
         EXPECT_EQ(sent.field(key), std::string(value)) << key;
+    for (const char* key : {"provinceId", "cityId", "districtId"}) EXPECT_NE(sent.field(key).value_or(""), "") << key;
     ASSERT_TRUE(until([&] { return shop->beans() == 80; }));
 }
 

@@ -218,17 +218,6 @@ TEST_F(Lottery, AShakeDrawsOnlyWhileTheReelsRest) {
 
 TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
     server->answer(ApiType::PrizeAddress, ScriptedAnswer::envelope(Value::dictionary(), 1, "领取成功"));
-    auto region = std::make_shared<ItemAddressModel>();
-    region->provinceId = "31";
-    region->provinceName = "上海市";
-    region->cityId = "3101";
-    region->cityName = "上海市";
-    auto fill = [&](const std::shared_ptr<RunGameAddressVC>& form) {
-        form->nameField->setText("小林");
-        form->phoneField->setText("13800000000");
-        form->showRegion(region);
-        form->placeHolderTextView->setText("漕溪北路88号");
-    };
     struct Case {
         const char* name;
         std::vector<std::shared_ptr<ViewController>> below;  // above the root, under the form
@@ -247,12 +236,24 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
         auto form = RunGameAddressVC::init();
         form->runGameLotteryDetailIdStr = "d77";
         push(form);
-        fill(form);
-        form->rightBarButtonDidTapped();
+        fillReceiverForm(*form, "漕溪北路88号");
+        if (HasFatalFailure()) return;
+        // Two quick taps on ✓ while the claim is on its way: one claim.
+        const std::size_t before = requests(ApiType::PrizeAddress);
+        server->answerOnce(ApiType::PrizeAddress, ScriptedAnswer::envelope(Value::dictionary(), 1, "领取成功").after(0.3));
+        auto done = rightBarButton(*form);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
+        ASSERT_TRUE(driver->tap(*done).ok());
         ASSERT_TRUE(until([&] { return navigation->topViewController() != form; }));
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(requests(ApiType::PrizeAddress), before + 1) << "a double tap claims once";
         const auto sent = server->requestsOfType(ApiType::PrizeAddress).back();
         EXPECT_EQ(sent.field("id"), std::string("d77"));
         EXPECT_EQ(sent.fields.size(), 12u);
+        EXPECT_EQ(sent.field("provinceName"), std::string("浙江"));
+        EXPECT_EQ(sent.field("districtName"), std::string("西湖区"));
+        EXPECT_EQ(sent.field("address"), std::string("漕溪北路88号"));
         if (c.landsAt >= 0) EXPECT_EQ(navigation->topViewController(), c.below[static_cast<std::size_t>(c.landsAt) - 1]);
         else EXPECT_EQ(navigation->topViewController(), root);
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
@@ -281,7 +282,7 @@ TEST_F(Lottery, AFailedClaimSaysSoAndKeepsTheFormFilled) {
         SCOPED_TRACE(failure.name);
         const std::size_t before = requests(ApiType::PrizeAddress);
         server->answerOnce(ApiType::PrizeAddress, failure.answer);
-        form->rightBarButtonDidTapped();
+        ASSERT_TRUE(driver->tap(*rightBarButton(*form)).ok());
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         EXPECT_EQ(requests(ApiType::PrizeAddress), before + 1);
         EXPECT_EQ(driving::topAlert()->message(), "申请失败");

@@ -114,8 +114,8 @@ TEST_F(ReportForm, ARefusedOrFailedReportKeepsTheFormReadyToSendAgain) {
         ScriptedAnswer answer;
         std::string message;
     };
-    // A refusal shows the service's reason; a lost or unreadable answer the model's "举报失败".
-    const Case cases[] = {{"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "举报过于频繁"), "举报过于频繁"},
+    // Every failure, a refusal with the service's own reason included, reads "举报失败".
+    const Case cases[] = {{"refused", ScriptedAnswer::envelope(Value::dictionary(), 0, "举报过于频繁"), "举报失败"},
                           {"refused without a reason", ScriptedAnswer::envelope(Value::dictionary(), 0, ""), "举报失败"},
                           {"no connection", ScriptedAnswer::drop(), "举报失败"},
                           {"unparsable", ScriptedAnswer::truncatedJson(), "举报失败"}};

@@ -3,6 +3,8 @@
 // the action bar by viewer and state, commenting and replying, praise, the
 // header's pictures and cover, paging the comments, the help road and its
 // bean toast, the hand-out, cancelling, and the "更多" menu.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "wishes_support.h"
@@ -374,6 +376,63 @@ TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("wishId"), "5001");
 }
 
+// The member begins a help on one wish and backs out, opens a second wish on
+// top and helps it by courier: the member comes back to the wish helped,
+// which alone turns "帮助中" with the frozen beans; the first stays open and
+// stays on the stack.
+TEST_F(WishDetail, ACourierHelpComesBackToTheHelpedWishAndMarksOnlyIt) {
+    // The sender data the member used last time, as the sender form keeps it.
+    auto defaults = UserDefaults::standard();
+    defaults->setObject(Value("13800000000"), "kCachedContactPhone");
+    defaults->setObject(Value("330000"), "kCachedProvinceIdKey");
+    defaults->setObject(Value("浙江"), "kCachedProvinceNameKey");
+    defaults->setObject(Value("330100"), "kCachedCityIdKey");
+    defaults->setObject(Value("杭州"), "kCachedCityNameKey");
+    defaults->setObject(Value("文三路90号"), "kCachesDetailAddress");
+    api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", "20"}})));
+
+    auto first = open("5001");
+    ASSERT_TRUE(driver->tap("帮助ta").ok());
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    navigation->popViewControllerAnimated(false);  // the member thinks again
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == first; }));
+
+    detailAnswer(wishRow({.id = "5006"}));
+    auto second = open("5006");
+    ASSERT_TRUE(driver->tap("帮助ta").ok());
+    driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    ASSERT_TRUE(driver->tap("寄付").ok());
+    ASSERT_TRUE(driver->tap("下单收件").ok());
+    ASSERT_TRUE(until([&] {
+        return navigation->topViewController()->className() == "MoreRecevicerInfoViewController" &&
+               sent(ApiType::CityServiceTime) == 1;
+    }));
+    settle();
+    shot("help-courier-receiver-of-the-second-wish");
+    ASSERT_TRUE(driver->showsText("寄件信息"));
+    const Status sending = driver->tap("确认发货");
+    ASSERT_TRUE(sending.ok()) << sending.error().localizedDescription;
+    ASSERT_TRUE(until([&] { return sent(ApiType::HelpWish) == 1 && navigation->topViewController() == second; }));
+    settle();
+    shot("help-courier-back-on-the-helped-wish");
+
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("wishId"), "5006");
+    EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("order"), "0");
+    EXPECT_EQ(second->itemModel->state, "10");
+    EXPECT_TRUE(toastOn(second, "     已帮助\n成功冻结20颗分享豆"));
+    EXPECT_TRUE(second->actionBarTitles().empty());
+    EXPECT_EQ(first->itemModel->state, "1") << "the wish whose help was abandoned stays open";
+    EXPECT_FALSE(toastOn(first, "     已帮助\n成功冻结20颗分享豆"));
+    EXPECT_EQ(first->actionBarTitles(), (std::vector<std::string>{"先聊聊", "帮助ta"}));
+    const auto& stack = navigation->viewControllers();
+    EXPECT_NE(std::find(stack.begin(), stack.end(), first), stack.end()) << "the first wish is still on the stack";
+    EXPECT_EQ(sent(ApiType::HelpWish), 1U);
+}
+
 TEST_F(WishDetail, AFailedHelpHandOutOrCancelShowsTheError) {
     for (const auto& [name, failure] : failures()) {
         SCOPED_TRACE(name);
@@ -389,6 +448,25 @@ TEST_F(WishDetail, AFailedHelpHandOutOrCancelShowsTheError) {
         EXPECT_FALSE(screen->headView->helpDetailCover->isHidden());
         navigation->popViewControllerAnimated(false);
     }
+}
+
+// While the hand-out is under way the cover still shows: tapping it again
+// and confirming again sends nothing more.
+TEST_F(WishDetail, AHandOutConfirmedTwiceWhileTheFirstIsPendingGoesOnce) {
+    detailAnswer(wishRow({.id = "5002", .userId = "10001", .state = "10", .helper = "10010"}));
+    auto screen = open("5002");
+    api.answer(ApiType::CancelItem, ScriptedAnswer::envelope().after(0.5));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(driver->tap(*screen->headView->helpDetailCover).ok());
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        driver->settle();
+    }
+    ASSERT_TRUE(until([&] { return screen->itemModel->state == "2"; }));
+    settle(0.8);
+    EXPECT_EQ(sent(ApiType::CancelItem), 1U);
+    EXPECT_TRUE(screen->headView->helpDetailCover->isHidden());
 }
 
 TEST_F(WishDetail, HandingOutAndCancelling) {

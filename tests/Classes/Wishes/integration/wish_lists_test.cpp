@@ -14,7 +14,12 @@
 #include "Wishes/detailWishViewController.h"
 #include "Wishes/myWishListViewController.h"
 #include "Wishes/myWishLishVC.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
+#include "ui/TextLayout.h"
 
 namespace kv {
 namespace {
@@ -49,6 +54,37 @@ TEST_F(WishLists, TheSwipeOffsetPicksTheTab) {
         EXPECT_EQ(c.screen->currentTab(), c.tab);
     }
     shot("list-swiped");
+}
+
+// A campaign row shows its donation button and still the state with the
+// helping member; a five-digit reward reads whole.
+TEST_F(WishLists, ACampaignRowShowsItsStateAndHelperAndABigRewardReadsWhole) {
+    api.answer(ApiType::WishList,
+               ScriptedAnswer::envelope(wishPage({{.id = "5005", .state = "10", .helper = "10010", .kind = "2", .reward = "99999"},
+                                                  {.id = "5001", .reward = "99999"}})));
+    auto screen = open(WishTableListViewController::init());
+    ASSERT_EQ(screen->rows(0).size(), 2U);
+    shot("list-campaign-row-and-big-reward");
+    for (long row : {0L, 1L}) {
+        SCOPED_TRACE(row);
+        auto cell = std::dynamic_pointer_cast<WishTableListTableViewCell>(screen->table(0)->cellForRow(IndexPath{0, row}));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(driver->isVisible(*cell->stateLabel));
+        EXPECT_EQ(cell->stateLabel->text(), row == 0 ? "帮助中" : "去帮助他");
+        EXPECT_EQ(driver->isVisible(*cell->applyImage), row == 0) << "the helping member's avatar";
+        EXPECT_EQ(driver->isVisible(*cell->ributionBtn), row == 0) << "the donation button of a campaign";
+        EXPECT_EQ(cell->beanNumLabel->text(), "99999");
+        EXPECT_LE(measureText("99999", cell->beanNumLabel->font()).width, cell->beanNumLabel->frame().size.width)
+            << "the reward is not cut";
+        EXPECT_GE(cell->beanKeLabel->frame().origin.x, cell->beanNumLabel->frame().origin.x +
+                                                           measureText("99999", cell->beanNumLabel->font()).width);
+        if (row == 0) {
+            // The button covers neither the text nor the state line.
+            for (const View* other : {static_cast<const View*>(cell->storyLabel.get()), static_cast<const View*>(cell->stateLabel.get()),
+                                      static_cast<const View*>(cell->applyImage.get()), static_cast<const View*>(cell->prias_label.get())})
+                EXPECT_FALSE(cell->ributionBtn->frame().intersects(other->frame()));
+        }
+    }
 }
 
 TEST_F(WishLists, ATabAsksOnceWhileItsFirstPageIsUnderWayAndTheFooterFollowsTheRows) {

@@ -24,6 +24,7 @@ struct RowSpec {
     std::string kind = "1";
     std::string praiseNum = "3";
     std::string isPraise = "false";
+    std::string reward = "5";
 };
 
 inline Value wishRow(const RowSpec& s) {
@@ -35,7 +36,7 @@ inline Value wishRow(const RowSpec& s) {
             {{"userid", s.helper}, {"true_name", "小周"}, {"usr_img", "http://127.0.0.1:9/zhou.png"}, {"declaration", "乐于助人"}});
     return Value::dictionary(
         {{"wishSimpleInfo", Value::dictionary({{"requestId", s.id}, {"title", "心愿" + s.id}, {"story", "想要一个台灯" + s.id},
-                                              {"state", s.state}, {"rewardBean", "5"}, {"icon", ""}, {"imgs", pictures},
+                                              {"state", s.state}, {"rewardBean", s.reward}, {"icon", ""}, {"imgs", pictures},
                                               {"_type", s.kind}, {"updateTm", "20241201120000000"}})},
          {"userInfo", Value::dictionary({{"userid", s.userId}, {"username", "m" + s.userId}, {"true_name", "阿梅"},
                                          {"usr_img", ""}})},

@@ -1,0 +1,49 @@
+// The service's answer of a channel's share list as the list screens read it:
+// the rows of "res.channelShares", one row of a collected channel and of a
+// member's own shares from each element, whatever their types (a number where
+// text belongs, a list where a record belongs, keys missing, huge numbers),
+// and each row in its cell, laid out.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "Home/ChannelPlateListModel.h"
+#include "Home/SharePlateTableViewCell.h"
+#include "foundation/Json.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    kv::fuzz::setUpProcess();
+    kv::fuzz::warmUp("list_rows", &LLVMFuzzerTestOneInput);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
+    if (size > 16 * 1024) return 0;
+    Result<Value> answer = parseJSON(fuzz::text(data, size));
+    if (!answer) return 0;
+    const Value& res = answer->isDictionary() ? (*answer)["res"] : *answer;
+    auto rows = ChannelPlateListModel::rowsOfRes(res);
+    const Value& elements = res.isDictionary() ? res["channelShares"] : res;
+    if (elements.isArray()) {
+        for (const Value& element : elements.asArray()) {
+            rows.push_back(ChannelPlateListModel::allocWithCollectedDict(element));
+            rows.push_back(ChannelPlateListModel::allocWithMemberShareDict(element, res));
+        }
+    }
+    std::size_t shown = 0;
+    for (const auto& row : rows) {
+        if (!row) continue;
+        (void)row->convertToDictionary();
+        if (shown++ >= 4) continue;
+        auto cell = SharePlateTableViewCell::SharePlateTableViewCellNib("row");
+        cell->setFrame(Rect(0, 0, 320, SharePlateTableViewCell::kRowHeight));
+        cell->setItem(row);
+        cell->layoutIfNeeded();
+    }
+    fuzz::settleAndReset();
+    return 0;
+}
