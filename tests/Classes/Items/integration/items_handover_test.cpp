@@ -175,7 +175,7 @@ TEST_F(ItemsHandOver, ConfirmingAGiverHandsBackTheRecordOrTheError) {
             answer->error = error;
         });
         waitFor([&] { return answer->calls > 0; });
-        settle(0.05);
+        settle();  // a second completion would have run by now
         return *answer;
     };
     api.answerOnce(ApiType::ConfirmOffer, ScriptedAnswer::envelope(Value::dictionary({{"state", "6"}})));

@@ -455,7 +455,8 @@ TEST_F(WishDetail, AFailedHelpHandOutOrCancelShowsTheError) {
 TEST_F(WishDetail, AHandOutConfirmedTwiceWhileTheFirstIsPendingGoesOnce) {
     detailAnswer(wishRow({.id = "5002", .userId = "10001", .state = "10", .helper = "10010"}));
     auto screen = open("5002");
-    api.answer(ApiType::CancelItem, ScriptedAnswer::envelope().after(0.5));
+    auto gate = std::make_shared<test::AnswerGate>();
+    api.answer(ApiType::CancelItem, ScriptedAnswer::envelope().heldBy(gate));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(driver->tap(*screen->headView->helpDetailCover).ok());
@@ -463,8 +464,11 @@ TEST_F(WishDetail, AHandOutConfirmedTwiceWhileTheFirstIsPendingGoesOnce) {
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
         driver->settle();
     }
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    ASSERT_TRUE(test::waitForAnswers(api));
+    gate->open();
     ASSERT_TRUE(until([&] { return screen->itemModel->state == "2"; }));
-    settle(0.8);
+    settle();
     EXPECT_EQ(sent(ApiType::CancelItem), 1U);
     EXPECT_TRUE(screen->headView->helpDetailCover->isHidden());
 }
