@@ -70,10 +70,13 @@ TEST_F(ActivityScreens, TheThemePageReplacesItsFirstPageAndCountsOnlyPagesThatCa
     shot("theme_page");
 
     // A reload of the first page (as after the view was let go) replaces.
+    settle();
+    const std::size_t opened = requests(ApiType::ThemeActivityList);
+    EXPECT_EQ(opened, 1u) << "the opening asks once";
     page->loadAllActivitiesFromNetForAllDonationsViewBannerWithFinishBlock(nullptr);
+    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) >= opened + 1; }));
     settle();
-    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == 2; }));
-    settle();
+    EXPECT_EQ(requests(ApiType::ThemeActivityList), opened + 1);
     EXPECT_EQ(page->modelArr.size(), 2u);
 
     // A failed next page keeps the counter; the one after asks the same page.

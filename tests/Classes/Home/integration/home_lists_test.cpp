@@ -189,7 +189,8 @@ TEST_F(HomeLists, AFailedPullOfAllSharesKeepsTheRowsAndSaysSo) {
         EXPECT_GT(server->requestCount(), before);
         EXPECT_EQ(shares->dataSource.size(), c.withCity ? rows : HomePageItemController::cachedItems(0).size());
         settleScrolling(*shares->tableView());
-        EXPECT_FALSE(shares->pullingDelegate()->isReloading()) << "the pull ends";
+        // The pull ends on the loop's next turn after the tip.
+        EXPECT_TRUE(waitFor([&] { return !shares->pullingDelegate()->isReloading(); })) << "the pull ends";
         RunLoop::main().advance(3);
     }
 }

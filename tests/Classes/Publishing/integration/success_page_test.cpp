@@ -10,6 +10,7 @@
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
+#include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Addresses/ItemAddressModel.h"
@@ -153,10 +154,13 @@ TEST_F(SuccessPageTest, AWishAfterAShareShowsItsOwnConfirmationNotTheSharesForwa
     where.cityName = "杭州";
     where.address = "文三路90号";
     step->getPublicWishData(record);
-    ASSERT_TRUE(driver->tap("确定").ok());
+    auto confirm = driver->waitForTouchable("确定");
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(driver->tap(*confirm).ok());
     std::shared_ptr<shareSuccessDonationVC> page;
     waitUntil([&] { return (page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController())) != nullptr; });
-    ASSERT_TRUE(page);
+    ASSERT_TRUE(page) << "wishes sent: " << api.requestsOfType(ApiType::PublishWish).size() << "; on screen: "
+                      << join(driver->readTexts(), " | ");
     RunLoop::main().advance(1);
     driver->settle();
     EXPECT_TRUE(driver->showsText(publishWishAddressVC::kSuccessText));

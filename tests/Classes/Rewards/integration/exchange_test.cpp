@@ -382,9 +382,13 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
 
     // Two quick taps on ✓ while the exchange is on its way: one exchange, one list.
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "3", "1")}, "80")));
-    server->answerOnce(ApiType::Exchange, ScriptedAnswer::envelope().after(0.3));
+    auto gate = std::make_shared<test::AnswerGate>();
+    server->answerOnce(ApiType::Exchange, ScriptedAnswer::envelope().heldBy(gate));
     ASSERT_TRUE(driver->tap(*done).ok());
     ASSERT_TRUE(driver->tap(*done).ok());
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    ASSERT_TRUE(test::waitForAnswers(*server));
+    gate->open();
     ASSERT_TRUE(until([&] { return navigation->topViewController() == shop; }));
     ASSERT_TRUE(answered());
     driver->settle();

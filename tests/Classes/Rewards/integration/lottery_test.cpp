@@ -240,11 +240,15 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
         if (HasFatalFailure()) return;
         // Two quick taps on ✓ while the claim is on its way: one claim.
         const std::size_t before = requests(ApiType::PrizeAddress);
-        server->answerOnce(ApiType::PrizeAddress, ScriptedAnswer::envelope(Value::dictionary(), 1, "领取成功").after(0.3));
+        auto gate = std::make_shared<test::AnswerGate>();
+        server->answerOnce(ApiType::PrizeAddress, ScriptedAnswer::envelope(Value::dictionary(), 1, "领取成功").heldBy(gate));
         auto done = rightBarButton(*form);
         ASSERT_TRUE(done);
         ASSERT_TRUE(driver->tap(*done).ok());
         ASSERT_TRUE(driver->tap(*done).ok());
+        ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+        ASSERT_TRUE(test::waitForAnswers(*server));
+        gate->open();
         ASSERT_TRUE(until([&] { return navigation->topViewController() != form; }));
         ASSERT_TRUE(answered());
         EXPECT_EQ(requests(ApiType::PrizeAddress), before + 1) << "a double tap claims once";
