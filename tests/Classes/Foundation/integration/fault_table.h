@@ -4,6 +4,7 @@
 // them only.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "api_client_support.h"
 #include "Foundation/ApiTypes.h"
 #include "foundation/Value.h"
+#include "net/HttpOperation.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
@@ -36,8 +38,8 @@ inline std::vector<Fault> faultTable() {
     using Kind = Fault::Kind;
     return {
         {"no connection", Kind::NoConnection, {}, "亲，网络不给力哦~"},
-        // The HTTP layer's own error, passed on unchanged.
-        {"status 500", Kind::Answer, ScriptedAnswer::statusCode(500), "Expected status code in (200-299), got 500"},
+        // The HTTP layer's own error, with a text a member reads.
+        {"status 500", Kind::Answer, ScriptedAnswer::statusCode(500), kGeneralErrorText},
         {"an HTML page", Kind::Answer, ScriptedAnswer::html(), "网络不给力哦，亲~"},
         {"an unreadable body", Kind::Answer, ScriptedAnswer::truncatedJson(), "网络不给力哦，亲~"},
         {"flg 0 with a message", Kind::Answer, ScriptedAnswer::envelope(Value::dictionary(), 0, "分享已经结束了"),
@@ -66,24 +68,36 @@ inline void restoreService(ApiServer& server, int type, const ScriptedAnswer& go
     server.answer(type, good);
 }
 
-// Runs the loop until `done` holds, letting the manual clock step on
-// (animations, delayed loads) while nothing else is ready.
+// Runs the loop until `done` holds. Every request on its way gets its answer
+// with the manual clock standing; only then does the clock step on
+// (animations, delayed loads), up to `clockLimit`. Work off the main thread (a
+// photo's compression) takes real time however far the clock went, so the
+// loop goes on running after that; the real-time limit only keeps a broken
+// test from hanging.
 inline bool clockUntil(Driver& driver, const std::function<bool()>& done, double clockLimit = 30) {
-    for (double spent = 0; spent <= clockLimit; spent += 0.1) {
+    const auto start = std::chrono::steady_clock::now();
+    double spent = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
         driver.runUntilIdle();
-        if (RunLoop::main().runUntil(done, 0.05)) return true;
-        RunLoop::main().advance(0.1);
+        RunLoop::main().runUntil([&] { return done() || HttpOperation::inFlightCount() == 0; }, 60);
+        driver.runUntilIdle();
+        if (RunLoop::main().runUntil(done, 0.01)) return true;
+        if (spent < clockLimit) {
+            RunLoop::main().advance(0.1);
+            spent += 0.1;
+        }
     }
     return done();
 }
 
 // After a ticket expiry: the login screen asks; the same member (10001) logs
 // in again on it while the service answers `type` with `good`, which the
-// resent request gets.
+// resent request gets. The good answer stands only once the expiry was
+// answered, so the first request meets the expiry whenever it arrives.
 inline void logInAgainAnswering(ApiServer& server, AppWindow& app, int type, const ScriptedAnswer& good) {
     const auto asks = [] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; };
-    server.answer(type, good);
     ASSERT_TRUE(clockUntil(*app.driver, asks)) << "the login screen asks";
+    server.answer(type, good);
     auto screen = app.loginScreen();
     ASSERT_TRUE(screen);
     server.answerOnce(ApiType::Login, ScriptedAnswer::envelope(Value::dictionary(

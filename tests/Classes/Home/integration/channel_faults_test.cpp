@@ -27,13 +27,13 @@ class ChannelFaults : public HomeLoopbackTest {
         for (const auto& row : page->_shareListArray) ids.push_back(row->shareId);
         return ids;
     }
-    // A finger pulls the list down; waits for the list's request to be answered.
+    // A finger pulls the list down; waits until the list's load has ended
+    // (with no connection, nothing reaches the server to count).
     void pull() {
-        const std::size_t before = server->requestsOfType(ApiType::ChannelShares).size();
         settleScrolling(*page->_tableView);
         ASSERT_FALSE(std::isnan(pullDown(*page->_tableView, 80)));
-        ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, before + 1));
-        waitForRequests(ApiType::ChannelTemplates, before + 1);
+        ASSERT_TRUE(page->isLoadingList()) << "the pull loads";
+        ASSERT_TRUE(clockUntil(*app->driver, [&] { return loadingEnded(); }));
     }
     bool loadingEnded() const {
         return !page->isLoadingList() && !page->_headerView->isLoading() && !overlayShown();

@@ -81,12 +81,16 @@ TEST_F(DetailFaults, EveryFailureAlertsEndsTheLoadingAndTheNextOpeningShowsTheSh
             if (fault.kind == Fault::Kind::Answer) {
                 EXPECT_EQ(server->requestsOfType(ApiType::ShareDetail).size(), loads + 1) << "one load";
             }
-            EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty()) << "the loading ends";
+            EXPECT_TRUE(until([&] { return ProgressOverlay::allOverlaysFor(*screen->view()).empty(); }))
+                << "the loading ends";
             ASSERT_TRUE(app->driver->tap("好").ok());
             EXPECT_TRUE(until([&] { return navigation()->topViewController() == root; })) << "the screen leaves";
             RunLoop::main().advance(1);
             app->driver->settle();
             if (auto more = driving::topAlert()) ADD_FAILURE() << "a second alert: " << more->title() << " / " << more->message();
+            if (fault.kind == Fault::Kind::Answer) {
+                EXPECT_EQ(server->requestsOfType(ApiType::ShareDetail).size(), loads + 1) << "no load as the alert closes";
+            }
             // The next opening works.
             restore(ApiType::ShareDetail, ScriptedAnswer::envelope(shareAnswer(id)));
             screen = open(id);

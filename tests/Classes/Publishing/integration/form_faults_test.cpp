@@ -1,5 +1,6 @@
 // Every way a share's publish fails, on the form a finger filled: the alert
-// (the appeal offer only for the service's own 1000), the overlays gone, the
+// (the appeal offer only for the service's own 1000; with no connection the
+// photos' upload fails first, and its tip says so), the overlays gone, the
 // form still filled, and done publishing on the next tap. An expired ticket
 // asks for a login and the resent publish opens the success page.
 #include <gtest/gtest.h>
@@ -103,8 +104,9 @@ TEST_F(FormFaults, EveryFailureAlertsKeepsTheFormAndTheNextTapPublishes) {
     const ScriptedAnswer published = ScriptedAnswer::envelope(Value::dictionary({{"id", "2101"}, {"state", "0"}}));
     for (const Fault& fault : faultTable()) {
         SCOPED_TRACE(fault.name);
-        failWith(fault, ApiType::PublishShare);
         auto form = openFilled("旧台灯");
+        // The form is filled while the service works; the publish meets the fault.
+        failWith(fault, ApiType::PublishShare);
         auto done = doneButton(*form);
         ASSERT_TRUE(done);
         const std::size_t sent = server->requestsOfType(ApiType::PublishShare).size();
@@ -112,6 +114,19 @@ TEST_F(FormFaults, EveryFailureAlertsKeepsTheFormAndTheNextTapPublishes) {
         if (fault.kind == Fault::Kind::TicketExpiry) {
             logInAgainAnswering(ApiType::PublishShare, published);
             EXPECT_TRUE(until(successPageShown)) << "the resent publish opens the success page";
+        } else if (fault.kind == Fault::Kind::NoConnection) {
+            // The photos go first, and their way fails: the tip of a failed
+            // upload says it, and the share is not sent without its photos.
+            EXPECT_TRUE(until([&] { return tipText() == "图片上传失败,请重新发布"; })) << tipText();
+            EXPECT_TRUE(until([&] { return overlaysOn(*form) == 0; })) << "the loading ends";
+            EXPECT_EQ(driving::topAlert(), nullptr) << "the tip says it, no alert besides";
+            EXPECT_EQ(navigation()->topViewController(), form);
+            EXPECT_EQ(form->itemTitleTextField()->text(), "旧台灯") << "the form stays filled";
+            EXPECT_EQ(server->requestsOfType(ApiType::PublishShare).size(), sent);
+            // Done takes the next tap once the service is back, and that publish works.
+            restore(ApiType::PublishShare, published);
+            ASSERT_TRUE(app->driver->tap(*done).ok());
+            EXPECT_TRUE(until(successPageShown));
         } else {
             ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
             auto alert = driving::topAlert();
@@ -121,7 +136,7 @@ TEST_F(FormFaults, EveryFailureAlertsKeepsTheFormAndTheNextTapPublishes) {
             const std::vector<std::string> buttons =
                 appeal ? std::vector<std::string>{"取消", "确定"} : std::vector<std::string>{"确定"};
             EXPECT_EQ(driving::alertButtonTitles(*alert), buttons);
-            EXPECT_EQ(overlaysOn(*form), 0u) << "the loading ends";
+            EXPECT_TRUE(until([&] { return overlaysOn(*form) == 0; })) << "the loading ends";
             ASSERT_TRUE(driving::pressAlertButton(*app->driver, appeal ? "取消" : "确定").ok());
             run(1);
             EXPECT_EQ(driving::topAlert(), nullptr) << "one alert";
