@@ -64,6 +64,7 @@ std::optional<Error> NetConnection::error() const {
                                {"NSUnderlyingErrorDescription", Value(httpError->localizedDescription)}});
         return Error(kKovantoErrorDomain, kKovantoErrorTransport, kTransportText, std::move(info));
     }
+    if (httpError->domain != kHTTPErrorDomain) return httpError;
     // The HTTP layer's own text ("Expected status code ...") is English and
     // meant for the log: the member reads the general text, while the domain,
     // the code and the user information stay for whoever decides on them.
