@@ -212,6 +212,11 @@ void ImageLoader::download(const std::shared_ptr<ImageLoad>& load) {
     client_.enqueue(entry->operation);
 }
 
+std::size_t ImageLoader::waiterCount(const std::string& url) const {
+    const auto it = downloads_.find(url);
+    return it == downloads_.end() ? 0 : it->second->waiters.size();
+}
+
 void ImageLoader::downloadEnded(const std::shared_ptr<Download>& download) {
     if (auto it = downloads_.find(download->url); it != downloads_.end() && it->second == download) {
         downloads_.erase(it);

@@ -100,6 +100,8 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     }
     bool hasFailed(const std::string& url) const { return failed_.count(url) != 0; }
     std::size_t downloadCount() const { return downloads_.size(); }
+    // Loads that wait for the address's download (none while they still look on disk).
+    std::size_t waiterCount(const std::string& url) const;
 
   private:
     friend class ImageLoad;

@@ -412,6 +412,38 @@ Status Driver::shake() {
     return {};
 }
 
+// --- Waiting --------------------------------------------------------------------------------------
+
+bool Driver::waitUntil(const std::function<bool()>& state, double limit) {
+    return RunLoop::main().runUntil(
+        [&] {
+            settle();
+            return state();
+        },
+        limit);
+}
+
+std::shared_ptr<View> Driver::waitForText(std::string_view text, double limit) {
+    std::shared_ptr<View> found;
+    waitUntil([&] { return (found = findByText(text)) != nullptr; }, limit);
+    return found;
+}
+
+std::shared_ptr<View> Driver::waitForTouchable(std::string_view text, double limit) {
+    std::shared_ptr<View> found;
+    waitUntil(
+        [&] {
+            found = findByText(text);
+            return found && touchable(*found, nullptr, nullptr).ok();
+        },
+        limit);
+    return found && touchable(*found, nullptr, nullptr).ok() ? found : nullptr;
+}
+
+bool Driver::waitUntilGone(std::string_view text, double limit) {
+    return waitUntil([&] { return !showsText(text); }, limit);
+}
+
 // --- Time and pictures ------------------------------------------------------------------------------
 
 std::size_t Driver::runUntilIdle() {

@@ -99,6 +99,21 @@ class Driver {
     // The shake motion, to the first responder.
     Status shake();
 
+    // --- Waiting ---------------------------------------------------------------------------
+    // As a person waits for a screen: the main loop runs, so answers that
+    // workers post land, and running animations are settled on the manual
+    // clock, until the state holds. `limit` seconds of real time only keep a
+    // broken run from hanging; a loaded machine may take long.
+    static constexpr double kWaitLimit = 30;
+    bool waitUntil(const std::function<bool()>& state, double limit = kWaitLimit);
+    // The view showing the text, once one does; null past the limit.
+    std::shared_ptr<View> waitForText(std::string_view text, double limit = kWaitLimit);
+    // The view showing the text, once a touch at it reaches it (no loading
+    // page, alert or dimmed backdrop over it); null past the limit.
+    std::shared_ptr<View> waitForTouchable(std::string_view text, double limit = kWaitLimit);
+    // Until no visible view shows the text.
+    bool waitUntilGone(std::string_view text, double limit = kWaitLimit);
+
     // --- Time and pictures -----------------------------------------------------------------
     std::size_t runUntilIdle();
     std::size_t advance(double seconds);

@@ -72,6 +72,39 @@ const RecordedFile* RecordedRequest::file(std::string_view name) const {
     return nullptr;
 }
 
+bool matchesFields(const RecordedRequest& request, const FieldMatch& fields) {
+    for (const auto& [name, value] : fields) {
+        if (request.field(name) != value) return false;
+    }
+    return true;
+}
+
+void AnswerGate::open() {
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    opened_.notify_all();
+}
+
+bool AnswerGate::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+std::size_t AnswerGate::held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+void AnswerGate::pass(const std::function<bool()>& stopping) {
+    std::unique_lock lock(mutex_);
+    ++held_;
+    // The server's stop is a flag of its own: look at it now and then.
+    while (!open_ && !stopping()) opened_.wait_for(lock, std::chrono::milliseconds(20));
+    --held_;
+}
+
 ScriptedAnswer ScriptedAnswer::envelope(const Value& res, long flg, std::string msg) {
     Value envelope = Value::dictionary({{"flg", Value(flg)}, {"msg", Value(std::move(msg))}, {"res", res}});
     return json(writeJSON(envelope).valueOr("{}"));
@@ -173,9 +206,12 @@ struct ApiServer::Impl {
     mutable std::mutex mutex;
     std::map<int, ScriptedAnswer> standing;
     std::map<int, std::deque<ScriptedAnswer>> once;
+    std::map<int, std::vector<std::pair<FieldMatch, ScriptedAnswer>>> where;
     std::map<std::string, ScriptedAnswer> byPath;
     ScriptedAnswer fallback = ScriptedAnswer::envelope();
     std::vector<RecordedRequest> records;
+    // The gates answers wait at now, one entry per answer.
+    std::vector<std::shared_ptr<AnswerGate>> waitingAt;
 
     void loadTable() {
         Value table = options.requestTable;
@@ -277,6 +313,15 @@ struct ApiServer::Impl {
         std::lock_guard lock(mutex);
         if (record.apiType >= 0) {
             record.answeredBy = "scripted";
+            if (auto it = where.find(record.apiType); it != where.end()) {
+                auto& waiting = it->second;
+                for (auto entry = waiting.begin(); entry != waiting.end(); ++entry) {
+                    if (!matchesFields(record, entry->first)) continue;
+                    ScriptedAnswer answer = std::move(entry->second);
+                    waiting.erase(entry);
+                    return answer;
+                }
+            }
             if (auto it = once.find(record.apiType); it != once.end() && !it->second.empty()) {
                 ScriptedAnswer answer = std::move(it->second.front());
                 it->second.pop_front();
@@ -337,6 +382,15 @@ struct ApiServer::Impl {
         {
             std::lock_guard lock(mutex);
             records.push_back(std::move(recorded));
+        }
+        if (answer.gate) {
+            {
+                std::lock_guard lock(mutex);
+                waitingAt.push_back(answer.gate);
+            }
+            answer.gate->pass([this] { return stopping.load(); });
+            std::lock_guard lock(mutex);
+            waitingAt.erase(std::find(waitingAt.begin(), waitingAt.end(), answer.gate));
         }
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
@@ -422,6 +476,11 @@ void ApiServer::answerOnce(int apiType, ScriptedAnswer answer) {
     impl_->once[apiType].push_back(std::move(answer));
 }
 
+void ApiServer::answerWhere(int apiType, FieldMatch fields, ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->where[apiType].emplace_back(std::move(fields), std::move(answer));
+}
+
 void ApiServer::answerPath(std::string path, ScriptedAnswer answer) {
     std::lock_guard lock(impl_->mutex);
     if (path.empty() || path.front() != '/') path.insert(0, "/");
@@ -445,6 +504,19 @@ std::vector<RecordedRequest> ApiServer::requestsOfType(int apiType) const {
         if (r.apiType == apiType) out.push_back(r);
     }
     return out;
+}
+
+std::vector<RecordedRequest> ApiServer::requestsWhere(int apiType, const FieldMatch& fields) const {
+    std::vector<RecordedRequest> out = requestsOfType(apiType);
+    std::erase_if(out, [&](const RecordedRequest& r) { return !matchesFields(r, fields); });
+    return out;
+}
+
+std::size_t ApiServer::heldCount() const {
+    // An answer whose gate the test opened is on its way, even before its thread wakes.
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<std::size_t>(std::count_if(impl_->waitingAt.begin(), impl_->waitingAt.end(),
+                                                  [](const auto& gate) { return !gate->isOpen(); }));
 }
 
 std::size_t ApiServer::requestCount() const {

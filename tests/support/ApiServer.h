@@ -4,12 +4,19 @@
 // fixture file. It can also delay an answer, drop or reset the connection, or
 // answer HTML, truncated JSON, a bad status or the hostile answers of
 // hostileAnswers(). Runs inside a test or as the kovanto-sandbox program.
+//
+// Two requests of one type can reach the server in either order: a test that
+// scripts different answers for them picks each by its fields (answerWhere),
+// and one that needs a request kept in flight holds its answer behind a gate
+// it opens itself, not behind a stretch of real time.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +53,30 @@ struct RecordedRequest {
     const RecordedFile* file(std::string_view name) const;
 };
 
+// Which requests an answer is for: each named field (a form field, or a
+// query field of a GET) has exactly that value.
+using FieldMatch = std::vector<std::pair<std::string, std::string>>;
+bool matchesFields(const RecordedRequest& request, const FieldMatch& fields);
+
+// Holds the answers given it (ScriptedAnswer::heldBy) until the test opens
+// it: their requests stay in flight exactly as long as the test needs.
+class AnswerGate {
+  public:
+    // Lets every held answer and every later one go. Any thread.
+    void open();
+    bool isOpen() const;
+    // Requests whose answers wait behind the gate now.
+    std::size_t held() const;
+    // On a server thread: waits until the gate opens or `stopping` is set.
+    void pass(const std::function<bool()>& stopping);
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    std::size_t held_ = 0;
+};
+
 // What the server sends back.
 struct ScriptedAnswer {
     int status = 200;
@@ -53,6 +84,7 @@ struct ScriptedAnswer {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     double delaySeconds = 0;      // real time, before answering
+    std::shared_ptr<AnswerGate> gate;  // when set, the answer waits until it opens
     bool dropConnection = false;  // headers go out, then the connection closes mid-body
     // The connection is reset before anything is sent. A client retries a
     // reused connection that dies so, once: give it as a standing answer.
@@ -76,8 +108,14 @@ struct ScriptedAnswer {
         chunked = true;
         return *this;
     }
+    // Only for what real time itself is about (the client's time-out); a test
+    // that needs the request in flight holds the answer behind a gate.
     ScriptedAnswer& after(double seconds) {
         delaySeconds = seconds;
+        return *this;
+    }
+    ScriptedAnswer& heldBy(std::shared_ptr<AnswerGate> g) {
+        gate = std::move(g);
         return *this;
     }
     ScriptedAnswer& withHeader(std::string name, std::string value) {
@@ -140,7 +178,12 @@ class ApiServer {
     // Every request of the type gets this answer (until replaced).
     void answer(int apiType, ScriptedAnswer answer);
     // The next request of the type gets this answer; several queue up in order.
+    // Only for requests that go out one after another: two in flight at once
+    // may arrive in either order, so they are answered with answerWhere.
     void answerOnce(int apiType, ScriptedAnswer answer);
+    // The first request of the type whose fields match gets this answer, once,
+    // whenever it arrives. Such answers come before those of answerOnce and answer.
+    void answerWhere(int apiType, FieldMatch fields, ScriptedAnswer answer);
     // Requests of a path outside the table ("/checkCode", an override address).
     void answerPath(std::string path, ScriptedAnswer answer);
     // Answer when nothing else applies; by default an envelope with flg 1 and an empty "res".
@@ -148,7 +191,11 @@ class ApiServer {
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsOfType(int apiType) const;
+    // Requests of the type whose fields match.
+    std::vector<RecordedRequest> requestsWhere(int apiType, const FieldMatch& fields) const;
     std::size_t requestCount() const;
+    // Requests whose answers wait behind a gate still shut.
+    std::size_t heldCount() const;
     void clearRecords();
 
     // The table path of an API type ("user/login"); empty when it has none.

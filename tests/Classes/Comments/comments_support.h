@@ -70,11 +70,7 @@ class ScreenFixture : public ::testing::Test {
     // Lets background work (a photo being stored) hand its result back.
     template <class Done>
     bool waitFor(Done done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            driver->settle();
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return driver->waitUntil(done);
     }
     // Drags the list up with a finger until it rests at its end (also after
     // late answers grew it); then answers how far the last row's bottom runs

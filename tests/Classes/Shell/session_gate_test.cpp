@@ -55,7 +55,7 @@ TEST_F(SessionGate, AConnectedChatIsAuthenticatedWithTheKeychainPasswordOnly) {
     storeMemberRow("7", "xiaoming", "T7", "小明", "localhost:" + std::to_string(server.port()));
     user->operationAuthorizeWithFinishBlock(record("a"));
     auto stream = XMPPDelegate::shared()->xmppStream();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return stream->isConnected(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return stream->isConnected(); }, 30));
 
     // No keychain item: nothing to authenticate with.
     user->operationAuthorizeWithFinishBlock(record("b"));

@@ -53,7 +53,7 @@ class ShareFixture {
     void settle() { driver->settle(); }
     // Real time for the image loader's disk work, until the predicate holds.
     static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 5);
+        return RunLoop::main().runUntil(predicate, 30);
     }
 
     // The title and message of the alert on top; nullopt when none shows.

@@ -84,7 +84,7 @@ TEST(SideMenuBlurTest, InsertedCoverShowsTheBlurredPictureOnceTheWorkerIsDone) {
     container->addSubview(cover);
     // The picture goes to a worker: nothing shows yet, the ground is clear.
     EXPECT_TRUE(cover->backgroundColor().isClear());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return cover->layer()->contents() != nullptr; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return cover->layer()->contents() != nullptr; }, 30));
     const Bitmap& shown = cover->layer()->contents()->bitmap();
     EXPECT_EQ(shown.width(), 40);
     const Rgba8 edge = shown.colorAt(19, 10);

@@ -325,7 +325,7 @@ TEST_F(SideMenuTest, ScreenshotOfTheOpenMenuOverBlurredContent) {
     menu->presentLeftViewController();
     driver->settle();
     ASSERT_TRUE(
-        RunLoop::main().runUntil([&] { return menu->contentBlurView->layer()->contents() != nullptr; }, 10));
+        RunLoop::main().runUntil([&] { return menu->contentBlurView->layer()->contents() != nullptr; }, 30));
     ImagePtr cover = menu->contentBlurView->layer()->contents();
     EXPECT_EQ(cover->size(), (Size{320, 568}));
     EXPECT_EQ(cover->scale(), 1);

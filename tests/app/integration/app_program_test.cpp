@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../../support/ApiServer.h"
+#include "../../support/Waiting.h"
 #include "../../support/TestEnvironment.h"
 #include "foundation/FileManager.h"
 #include "media/Bitmap.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../support/ApiServer.h"
+#include "../../support/Waiting.h"
 #include "../../support/SandboxAnswers.h"
 #include "../../support/TestEnvironment.h"
 #include "foundation/FileManager.h"

@@ -122,7 +122,7 @@ TEST(AddressBook, AccessByAuthorisationIsReadOffTheMainThread) {
                 done = true;
             });
         });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 5));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
         EXPECT_EQ(answers.load(), 1);
         EXPECT_TRUE(offMain);
         EXPECT_EQ(read, c.granted ? 3u : 0u);

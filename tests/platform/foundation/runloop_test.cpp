@@ -252,7 +252,7 @@ TEST_F(RunLoopTest, PostedWorkRunsLaterInOrderAndRunUntilIdleIsBounded) {
 TEST_F(RunLoopTest, RunUntilWaitsForAWorkerAndGivesUpAtItsLimit) {
     std::atomic<bool> delivered = false;
     std::thread worker([&] { loop.post([&] { delivered = true; }); });
-    EXPECT_TRUE(loop.runUntil([&] { return delivered.load(); }, 10.0));
+    EXPECT_TRUE(loop.runUntil([&] { return delivered.load(); }, 30));
     worker.join();
 
     const auto before = std::chrono::steady_clock::now();
@@ -264,7 +264,7 @@ TEST_F(RunLoopTest, SystemClockTimersFireInRealTimeAndStopEndsRun) {
     loop.resetForTests();  // back on the system clock
     bool fired = false;
     auto timer = Timer::scheduled(0.005, false, [&](Timer&) { fired = true; });
-    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 10.0));
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 30));
 
     std::thread worker([&] { loop.post([&] { loop.stop(); }); });
     loop.run();  // returns once the worker's post stops it
@@ -299,7 +299,7 @@ TEST_F(DispatchTest, GlobalWorkHopsBackToMain) {
         workerThread = std::this_thread::get_id();
         kv::dispatch::main([&] { backOnMain = RunLoop::isMainThread(); });
     });
-    ASSERT_TRUE(loop.runUntil([&] { return backOnMain; }, 10.0));
+    ASSERT_TRUE(loop.runUntil([&] { return backOnMain; }, 30));
     EXPECT_NE(workerThread, std::this_thread::get_id());
     EXPECT_TRUE(RunLoop::isMainThread());
 }
@@ -316,7 +316,7 @@ TEST_F(DispatchTest, MainSyncRunsOnMainAndWaits) {
         // mainSync returned, so the main-thread work is complete.
         if (ok && value == 42) workerDone = true;
     });
-    ASSERT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 10.0));
+    ASSERT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 30));
     EXPECT_TRUE(ranOnMain);
 
     // Called on main it runs inline.
@@ -365,7 +365,7 @@ TEST_F(DispatchTest, JoinedResultsArriveInRequestOrderOnMain) {
         onMain = RunLoop::isMainThread();
         results = std::move(r);
     });
-    ASSERT_TRUE(loop.runUntil([&] { return calls > 0; }, 10.0));
+    ASSERT_TRUE(loop.runUntil([&] { return calls > 0; }, 30));
     loop.runUntilIdle();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onMain);

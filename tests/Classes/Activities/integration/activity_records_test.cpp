@@ -63,7 +63,7 @@ TEST_F(ActivityRecords, ThemePagesAskFifteenAndTurnRowsIntoRecords) {
             last = page;
         });
         ASSERT_TRUE(until([&] { return calls > 0; }));
-        settle(0.2);
+        settle();
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(last.has_value(), c.ok);
         if (last) {
@@ -212,7 +212,7 @@ TEST_F(ActivityRecords, RefusalsAndFailuresCompleteOnce) {
         EXPECT_TRUE(error);
     });
     EXPECT_EQ(calls, 3);
-    settle(0.2);
+    settle();
     EXPECT_EQ(requests(ApiType::PostComment), posts);
     EXPECT_EQ(requests(ApiType::CalendarActivityDetail), 0u);
     logIn("10001", "T-10001");
@@ -228,7 +228,7 @@ TEST_F(ActivityRecords, RefusalsAndFailuresCompleteOnce) {
             error = e;
         });
         ASSERT_TRUE(until([&] { return detailCalls > 0; }));
-        settle(0.2);
+        settle();
         EXPECT_EQ(detailCalls, 1);
         EXPECT_TRUE(error);
         EXPECT_EQ(activity->title, "留着");
@@ -243,7 +243,7 @@ TEST_F(ActivityRecords, RefusalsAndFailuresCompleteOnce) {
                                          EXPECT_TRUE(e);
                                      });
         ASSERT_TRUE(until([&] { return applyCalls > 0; }));
-        settle(0.2);
+        settle();
         EXPECT_EQ(applyCalls, 1);
     }
 }

@@ -145,12 +145,15 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
 
     // Passing, two taps on done publish once.
     ASSERT_TRUE(driving::typeInto(*driver, *form->itemStoryTextView(), "亲手织的围巾，送给需要的人。").ok());
-    // The photo's upload takes a second: the second tap comes while it is out.
+    // The photo's upload is held until both taps are in: the second comes while it is out.
+    auto uploadOut = std::make_shared<test::AnswerGate>();
     server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})"))
-                                              .after(1.0));
+                                              .heldBy(uploadOut));
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")));
     ASSERT_TRUE(tapDone(*form));
     tapDone(*form);
+    ASSERT_TRUE(until([&] { return uploadOut->held() == 1; }));
+    uploadOut->open();
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->message(), "你已成功发布分享，我们将尽快审核，请耐心等待");
     clock(2);

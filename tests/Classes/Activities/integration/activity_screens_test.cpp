@@ -71,9 +71,9 @@ TEST_F(ActivityScreens, TheThemePageReplacesItsFirstPageAndCountsOnlyPagesThatCa
 
     // A reload of the first page (as after the view was let go) replaces.
     page->loadAllActivitiesFromNetForAllDonationsViewBannerWithFinishBlock(nullptr);
-    settle(0.3);
+    settle();
     ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == 2; }));
-    settle(0.3);
+    settle();
     EXPECT_EQ(page->modelArr.size(), 2u);
 
     // A failed next page keeps the counter; the one after asks the same page.
@@ -99,7 +99,7 @@ TEST_F(ActivityScreens, TheThemePageReplacesItsFirstPageAndCountsOnlyPagesThatCa
     // A first page that fails keeps the list; an empty one clears it and the remembered picture.
     server->answerOnce(ApiType::ThemeActivityList, ScriptedAnswer::drop());
     page->loadAllActivitiesFromNetForAllDonationsViewBannerWithFinishBlock(nullptr);
-    settle(0.5);
+    settle();
     EXPECT_EQ(page->modelArr.size(), 3u);
     server->answerOnce(ApiType::ThemeActivityList, ScriptedAnswer::envelope(Value::array()));
     bool done = false;

@@ -129,7 +129,7 @@ TEST_F(Campaign, TheHeaderTheDonateButtonByStateAndTheNextDonors) {
     // A failed next page keeps the list.
     server->answerOnce(ApiType::CampaignDonors, ScriptedAnswer::drop());
     page->loadMoreComment();
-    settle(0.5);
+    settle();
     EXPECT_EQ(page->donDataSourceArray.size(), 13u);
 
     for (const char* state : {"0", "2", ""}) {
@@ -309,7 +309,7 @@ TEST_F(Campaign, ACommentWrittenBeforeALoginIsSentAfterIt) {
     EXPECT_TRUE(page->messageTextView()->text().empty());
     EXPECT_FALSE(page->messageTextView()->isHidden());
     EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
-    settle(0.3);
+    settle();
     EXPECT_EQ(requests(ApiType::PostComment), 1u) << "sent once";
 }
 

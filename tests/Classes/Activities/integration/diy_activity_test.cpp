@@ -77,7 +77,7 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
         server->answerOnce(ApiType::DIYActivityShares, answer);
         page->loadMoreData();
         ASSERT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) > before && page->commentLoadingView->isHidden(); }));
-        settle(0.2);
+        settle();
         EXPECT_EQ(page->dataSource().size(), 15u);
         EXPECT_EQ(page->sPage, 3);
     }

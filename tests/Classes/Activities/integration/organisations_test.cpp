@@ -90,7 +90,7 @@ TEST_F(Organisations, TheListItsRowsAndItsFailures) {
     server->answerOnce(ApiType::Organisations, ScriptedAnswer::envelope(parse(R"({"ngoUsers":[]})")));
     auto empty = PublicWelfareListVC::initWithNibName("PublicWelfareListVC");
     push(empty);
-    settle(0.5);
+    settle();
     EXPECT_TRUE(empty->orgDataArray.empty());
     EXPECT_FALSE(driving::topAlert());
     for (const auto& failure : test::failures()) {
@@ -230,7 +230,7 @@ TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
     ASSERT_TRUE(driver->tap(*again->orderPicker->cancelButton).ok());
     driver->settle();
     EXPECT_FALSE(again->orderPicker);
-    settle(0.3);
+    settle();
     EXPECT_EQ(requests(ApiType::ApproveApplication), 4u);
     EXPECT_EQ(navigation->topViewController(), again);
 }

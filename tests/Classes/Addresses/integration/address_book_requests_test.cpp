@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "Addresses/DirectionModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"

@@ -156,9 +156,12 @@ TEST_F(AddressBookScreens, ADoubleTapOnAFormSendsOnceAndClosesOnlyTheForm) {
                 driver->settle();
             }
         }
-        // The answer comes late enough for the second tap to find the request pending.
-        api.answer(c.type, ScriptedAnswer::envelope().after(0.3));
+        // The answer waits until both taps are in: the second finds the request pending.
+        auto pending = std::make_shared<test::AnswerGate>();
+        api.answer(c.type, ScriptedAnswer::envelope().heldBy(pending));
         doubleTap(c.button);
+        waitUntil([&] { return pending->held() == 1; });
+        pending->open();
         // One answer: its alert, the form gone, the book back and reloading.
         waitForRequests(ApiType::AddressList, 2);
         waitUntil([&] { return navigation->topViewController() == list && !api.requestsOfType(c.type).empty(); });
@@ -179,14 +182,18 @@ TEST_F(AddressBookScreens, ADoubleTapOnAFormSendsOnceAndClosesOnlyTheForm) {
 // asks once and deletes once.
 TEST_F(AddressBookScreens, TheRowsSendOnceHoweverOftenTapped) {
     auto list = openList(page({entry("1", "甲", true), entry("2", "乙", false), entry("3", "丙", false)}));
-    api.answer(ApiType::SetDefaultAddress, ScriptedAnswer::envelope().after(0.3));
+    auto pending = std::make_shared<test::AnswerGate>();
+    api.answer(ApiType::SetDefaultAddress, ScriptedAnswer::envelope().heldBy(pending));
     doubleTap("设为默认");
+    waitUntil([&] { return pending->held() == 1; });
+    pending->open();
     waitUntil([&] { return list->getAddressModelArr[0]->directionRealName == "乙"; });
     EXPECT_EQ(api.requestsOfType(ApiType::SetDefaultAddress).size(), 1u);
     EXPECT_EQ(names(*list), (std::vector<std::string>{"乙", "甲", "丙"}));
 
     // "删除" tapped twice asks once (the question takes the second tap); confirmed, one delete.
-    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().after(0.3));
+    auto deleting = std::make_shared<test::AnswerGate>();
+    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().heldBy(deleting));
     const auto deletes = driver->findAllByText("删除");
     ASSERT_GE(deletes.size(), 2u);
     doubleTapOn(*deletes[1]);
@@ -194,6 +201,8 @@ TEST_F(AddressBookScreens, TheRowsSendOnceHoweverOftenTapped) {
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     driver->settle();
     EXPECT_FALSE(driving::pressAlertButton(*driver, "确认").ok()) << "one question";
+    waitUntil([&] { return deleting->held() == 1; });
+    deleting->open();
     waitUntil([&] { return alertsTitled("删除成功!") > 0; });
     EXPECT_EQ(api.requestsOfType(ApiType::DeleteAddress).size(), 1u);
     EXPECT_EQ(alertsTitled("删除成功!"), 1u);
@@ -244,12 +253,14 @@ TEST_F(AddressBookScreens, SetDefaultMovesTheEntryFirstAndDeleteRemovesThatEntry
 
     // Delete asks first; the answer removes the entry that was asked for,
     // even when the rows moved meanwhile.
-    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().after(0.3));
+    auto deletion = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::DeleteAddress, ScriptedAnswer::envelope().heldBy(deletion));
     list->cellDeleteDirectionCellWithIndex(IndexPath{0, 1});
     driver->settle();
     EXPECT_TRUE(driver->showsText("是否确认删除"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     std::swap(list->getAddressModelArr[0], list->getAddressModelArr[1]);
+    deletion->open();
     waitForRequests(ApiType::DeleteAddress, 1);
     waitUntil([&] { return driver->showsText("删除成功!"); });
     EXPECT_EQ(names(*list), (std::vector<std::string>{"丙", "甲"}));
@@ -259,7 +270,7 @@ TEST_F(AddressBookScreens, SetDefaultMovesTheEntryFirstAndDeleteRemovesThatEntry
     list->cellDeleteDirectionCellWithIndex(IndexPath{0, 0});
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_EQ(api.requestsOfType(ApiType::DeleteAddress).size(), 1u);
 }
 
@@ -329,7 +340,7 @@ TEST_F(AddressBookScreens, TheFormsCheckInOrderAndSendNothingUntilAllPass) {
     driver->advance(0.1);
     EXPECT_TRUE(driver->showsText("请输入收件人姓名"));
     screenshot("address-add-checked");
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_TRUE(api.requestsOfType(ApiType::AddAddress).empty());
 }
 

@@ -101,7 +101,7 @@ class HandOver : public test::ReceiverFormsTest {
                                                         ok = success;
                                                     });
         if (calls == 0) waitForRequests(ApiType::ApproveApplication, before + 1, false);
-        RunLoop::main().runUntil([&] { return calls > 0; }, 5);
+        RunLoop::main().runUntil([&] { return calls > 0; }, 30);
         return {calls, ok};
     }
     std::shared_ptr<ExpressInfoViewController> courier(std::shared_ptr<MoreDonationUserListModle> r,
@@ -193,7 +193,7 @@ TEST_F(HandOver, RefusalsAnswerOnceAndSendNothing) {
     share->isFaceToFaceShare = true;
     UserModel::sharedUser()->setUserId(std::nullopt);
     EXPECT_EQ(handOver(task()), std::make_pair(1, false));
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_TRUE(api.requestsOfType(ApiType::ApproveApplication).empty());
 }
 
@@ -285,7 +285,7 @@ TEST_F(HandOver, WithoutARowOrATaskBothRoadsRunTheOpenersBlock) {
     face->confirmButtonDidPressed();
     driver->settle();
     EXPECT_EQ(runs, (std::vector<bool>{false, true}));
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_TRUE(api.requestsOfType(ApiType::ApproveApplication).empty());
 
     // With a task, "下单收件" goes on to the shipping confirmation of that task.
@@ -328,7 +328,7 @@ TEST_F(HandOver, AFaceToFaceSuccessNotifiesAndOpensTheSuccessPageOnce) {
         waitForRequests(ApiType::ApproveApplication, ++sent, false);
         RunLoop::main().runUntilIdle();
         face->confirmButtonDidPressed();  // after success
-        RunLoop::main().runUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(kv::test::waitForAnswers());
         EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).size(), sent) << c.name;
         EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).back().field("order"), "1") << c.name;
         EXPECT_EQ(detail->refreshCount(), refreshes + 1) << c.name;
@@ -373,7 +373,7 @@ TEST_F(HandOver, AFailedFaceToFaceHandOverSaysWhyAndMayBeConfirmedAgain) {
         face->confirmButtonDidPressed();
         EXPECT_FALSE(ProgressOverlay::allOverlaysFor(*face->view()).empty()) << c.name;
         waitForRequests(ApiType::ApproveApplication, ++sent, false);
-        RunLoop::main().runUntil([&] { return NetController::shownAlerts().size() > alerts; }, 5);
+        RunLoop::main().runUntil([&] { return NetController::shownAlerts().size() > alerts; }, 30);
         driver->settle();
         EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*face->view()).empty()) << c.name;
         EXPECT_EQ(NetController::shownAlerts().size(), alerts + 1) << c.name;

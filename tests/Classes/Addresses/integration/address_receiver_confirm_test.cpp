@@ -187,7 +187,7 @@ TEST_F(ReceiverConfirmation, CodeTenOpensThePickerAndOrdersAgainWithTheTimeCance
     driver->settle();
     EXPECT_EQ(again->orderPicker, nullptr);
     EXPECT_EQ(navigation->topViewController(), again);
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_EQ(api.requestsOfType(ApiType::ConfirmApplication).size(), 4u);
 }
 
@@ -213,7 +213,7 @@ TEST_F(ReceiverConfirmation, FailuresEndTheOverlayAndSayWhy) {
         if (c.answer) api.answerOnce(ApiType::ConfirmApplication, *c.answer);
         ASSERT_TRUE(driver->tap("确认发货").ok());
         if (c.answer) waitForRequests(ApiType::ConfirmApplication, ++sent);
-        RunLoop::main().runUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(kv::test::waitForAnswers());
         driver->settle();
         EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty()) << c.name;
         auto alert = driving::topAlert();

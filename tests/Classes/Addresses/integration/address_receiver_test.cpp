@@ -116,7 +116,7 @@ TEST_F(ReceiverForm, ChecksStopBeforeSending) {
     form->phoneTextField->setText("1380000000");
     confirm(*form);
     EXPECT_EQ(Toast::toastsOn(*form->view()).back()->text(), "请输入正确的手机号");
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_TRUE(api.requestsOfType(ApiType::ApplyForShare).empty());
 }
 

@@ -202,7 +202,7 @@ TEST_F(SenderForms, PublishingChecksThenShowsOneAlertForItsEnd) {
     form->detailAddressTextView->setText("文三路90号");
     form->commitBtnDidTapped();
     waitUntil([&] { return driving::topAlert() != nullptr; });
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     driver->settle();
     auto alert = driving::topAlert();
     ASSERT_NE(alert, nullptr);

@@ -285,7 +285,7 @@ TEST_F(Shipping, FailuresEndTheOverlayAndSayWhy) {
         api.answerOnce(ApiType::ApproveApplication, c.answer);
         ASSERT_TRUE(driver->tap("确认发货").ok());
         waitForRequests(ApiType::ApproveApplication, ++sent);
-        RunLoop::main().runUntil([] { return false; }, 0.5);
+        EXPECT_TRUE(kv::test::waitForAnswers());
         driver->settle();
         EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty()) << c.name;
         EXPECT_EQ(screen->orderPicker, nullptr) << c.name;

@@ -108,7 +108,7 @@ TEST_F(StoreList, OpeningsByTheStoredListAndTheLocationsState) {
             EXPECT_EQ(record->address()->address, "文三路 90号") << c.name;
             EXPECT_EQ(ids(*list), std::vector<std::string>{"7"}) << c.name;
         } else {
-            RunLoop::main().runUntil([] { return false; }, 0.3);
+            EXPECT_TRUE(kv::test::waitForAnswers());
             EXPECT_EQ(api.requestsOfType(ApiType::NearbyStores).size(), sent) << c.name;
             EXPECT_EQ(list->isCurrentCachedStore, c.stored) << c.name;
             EXPECT_EQ(list->dataSourceArray.size(), c.stored ? 1u : 0u) << c.name;

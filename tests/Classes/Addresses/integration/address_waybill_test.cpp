@@ -131,7 +131,7 @@ TEST_F(Waybill, OnlyTwelveDigitsAreConfirmedAndNoSendsNothing) {
     ASSERT_NE(driving::topAlert(), nullptr);
     EXPECT_EQ(driving::topAlert()->title(), "请确认您的运单信息是否正确!");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "否").ok());
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_TRUE(api.requestsOfType(ApiType::ConfirmHandOver).empty());
 }
 

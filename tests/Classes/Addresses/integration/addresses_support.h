@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -81,14 +82,14 @@ class AddressScreensTest : public ::testing::Test {
                 if (settling) driver->settle();
                 return predicate();
             },
-            10));
+            30));
         RunLoop::main().runUntilIdle();
         if (settling) driver->settle();
     }
     // Until the server has that many requests of the type and their answers were handled.
     void waitForRequests(int type, std::size_t count, bool settling = true) {
         waitUntil([&] { return api.requestsOfType(type).size() >= count; }, settling);
-        RunLoop::main().runUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(kv::test::waitForAnswers());
         if (settling) driver->settle();
     }
     // The phone allowed to locate itself, near 文三路 in Hangzhou, and the

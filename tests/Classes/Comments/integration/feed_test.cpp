@@ -136,11 +136,13 @@ TEST_F(FeedTest, RowHeights) {
 
 TEST_F(FeedTest, PraiseOnceWhilePendingAndWithdrawStopsAtNone) {
     open();
-    api.answer(ApiType::Praise, ScriptedAnswer::envelope().after(0.3));
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope().heldBy(held));
     api.answer(ApiType::WithdrawPraise, ScriptedAnswer::envelope());
     auto first = post(1);  // nobody praised it yet
     screen->heartBtnPressed(first);
     screen->heartBtnPressed(first);  // a second tap while the first is pending
+    held->open();
     ASSERT_TRUE(until([&] { return first->isPraise == std::optional<std::string>("true"); }));
     EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
     EXPECT_EQ(first->praiseCount, "1");

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/StoreServer.h"
 #include "../comments_support.h"
 #include "Comments/SendMessageBaseViewController.h"

@@ -71,7 +71,7 @@ TEST_F(BaskNotices, PendingPushesAreFetchedByIdAndMarksArePerMember) {
     logInStored("20002", "t2");
     const auto sent = server->requestsOfType(130).size();
     screen->getMyselfDataSource();
-    settle(0.1);
+    settle();
     EXPECT_EQ(server->requestsOfType(130).size(), sent);
 }
 

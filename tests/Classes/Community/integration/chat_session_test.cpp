@@ -209,11 +209,15 @@ TEST_F(ChatSession, ASenderWithoutAFriendRowIsFetchedAndCountedEvenWhenTheFetchF
 TEST_F(ChatSession, MessagesThatArriveWhileTheSendersRowIsFetchedAreAllCounted) {
     ASSERT_TRUE(login());
     auto gail = peer("gail");
-    // The row's fetch answers late, so the three arrive before any row is stored,
-    // as kept messages do right after a login.
+    // The row's fetch answers once all three are in, so they arrive before any
+    // row is stored, as kept messages do right after a login.
+    auto late = std::make_shared<AnswerGate>();
     server->answer(ApiType::FriendInfo,
-                   ScriptedAnswer::envelope(Value::dictionary({{"userid", "56"}, {"true_name", "盖尔"}})).after(0.3));
+                   ScriptedAnswer::envelope(Value::dictionary({{"userid", "56"}, {"true_name", "盖尔"}})).heldBy(late));
     for (const char* body : {"one", "two", "three"}) gail->stream->sendElement(chatMessage(myBareJid(), body));
+    ASSERT_TRUE(waitForRows(3));
+    EXPECT_EQ(countPosted("chatBadgeNSNotification"), 0);
+    late->open();
     ASSERT_TRUE(waitFor([&] { return countPosted("chatBadgeNSNotification") == 3; }));
     EXPECT_EQ(unreadOf(bare(*gail)), "3");
     EXPECT_EQ(FriendListUserModel().allocFromDatabaseWithNewCount(), 3);

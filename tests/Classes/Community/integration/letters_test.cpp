@@ -116,10 +116,12 @@ TEST_F(Letters, ARepliesIsConfirmedOnItsOwnRowAndAPushKeepsTheUnconfirmed) {
     server->answerOnce(14, ScriptedAnswer::envelope(Value(), 0, "失败"));
     reply(*screen, "  第一条  ");
     ASSERT_TRUE(until([&] { return server->requestsOfType(14).size() == 1; }));
-    settle(0.05);
-    server->answerOnce(14, ScriptedAnswer::envelope(Value::dictionary(), 1, "发送成功").after(0.2));
+    settle();
+    auto confirmation = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(14, ScriptedAnswer::envelope(Value::dictionary(), 1, "发送成功").heldBy(confirmation));
     reply(*screen, "第二条");
     EXPECT_EQ(contents(*screen), (std::vector<std::string>{"你好", "在的", "第一条*", "第二条*"}));
+    confirmation->open();
     EXPECT_EQ(server->requestsOfType(14).front().field("content"), "第一条");
     ASSERT_TRUE(until([&] { return server->requestsOfType(14).size() == 2; }));
     ASSERT_TRUE(until([&] { return contents(*screen).back() == "第二条"; }));
@@ -138,7 +140,7 @@ TEST_F(Letters, ARepliesIsConfirmedOnItsOwnRowAndAPushKeepsTheUnconfirmed) {
     // Blank text sends nothing.
     const auto sent = server->requestsOfType(14).size();
     reply(*screen, "   ");
-    settle(0.05);
+    settle();
     EXPECT_EQ(server->requestsOfType(14).size(), sent);
 }
 
@@ -176,7 +178,7 @@ TEST_F(Letters, ARefusedLetterDeletePutsTheLetterBack) {
     server->answerOnce(49, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"));
     screen->deleteLetterAt(0);
     ASSERT_TRUE(until([&] { return server->requestsOfType(49).size() == 4; }));
-    settle(0.1);
+    settle();
     EXPECT_EQ(screen->dataArray.size(), 1u);
 }
 
@@ -225,7 +227,7 @@ TEST_F(Letters, LoggedOutRequestsReportFailureOnce) {
     MessageListItemModel().sendRepalyMessageWithContent(
         "x", "1", [&](bool success, const auto&, const auto&) { count(success); });
     MessageListItemModel().upDateMessageStateWithFinishedBlock([&](bool success) { count(success); });
-    settle(0.05);
+    settle();
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(server->requestCount(), 0u);

@@ -151,7 +151,7 @@ TEST_F(MessageCentre, ThreadPagesOfTwentyGoOnAndShorterOnesEnd) {
     EXPECT_TRUE(list->isFinishedLoadNetData);
     // After the end a pull-up asks nothing.
     list->loadMoreData();
-    settle(0.1);
+    settle();
     std::vector<std::string> pages;
     for (const auto& r : server->requestsOfType(140)) pages.push_back(r.field("sPage").value_or(""));
     EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));
@@ -211,8 +211,9 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
     auto list = centre->userMessageListVC();
     ASSERT_TRUE(driver->tap("站内信").ok());
     driver->settle();
-    // The refusal comes late enough to see the row gone first.
-    server->answerOnce(50, ScriptedAnswer::envelope(Value(), 0, "不能删除").after(0.5));
+    // The refusal is held until the row was seen gone.
+    auto refusal = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(50, ScriptedAnswer::envelope(Value(), 0, "不能删除").heldBy(refusal));
     const auto second = list->messageList[1];
     list->removeThesmassage(second);
     driver->settle();
@@ -220,6 +221,7 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     driver->settle();
     EXPECT_EQ(list->messageList.size(), 2u);
+    refusal->open();
     ASSERT_TRUE(until([&] { return list->messageList.size() == 3u; }));
     EXPECT_EQ(list->messageList[1], second);
     EXPECT_EQ(server->requestsOfType(50).front().field("subjectId"), "2");
@@ -233,7 +235,7 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(50).size() == 2; }));
-    settle(0.1);
+    settle();
     driver->settle();
     EXPECT_EQ(list->messageList.size(), 2u);
 }
@@ -286,7 +288,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         ASSERT_TRUE(until([&] { return server->requestsOfType(160).size() > sent; }));
         EXPECT_TRUE(until([&] { return driver->showsText("清除失败"); }));
-        settle(1.6);
+        settle();
         driver->settle();
     }
     // Cancelling sends nothing.
@@ -294,7 +296,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
     centre->clearAllData();
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
-    settle(0.1);
+    settle();
     EXPECT_EQ(server->requestsOfType(160).size(), sent);
 }
 

@@ -61,7 +61,7 @@ class Team : public CommunityScreenFixture {
         team->setMessagePublicID(MessagePublicModel::kTeamAccountId);
         push(team);
         until([&] { return team->pendingFetchAnswered; });
-        settle(0.05);
+        settle();
         driver->settle();
         return team;
     }
@@ -80,7 +80,7 @@ TEST_F(Team, PushesArePendingPerMemberAndFetchedInArrivalOrder) {
     EXPECT_EQ(asked, (std::vector<std::string>{"1", "1,2", "1,2,3"}));
     // Every fetch answered the same three messages: each is stored once.
     ASSERT_TRUE(until([&] { return conversationRows() == 3; }));
-    settle(0.1);
+    settle();
     EXPECT_EQ(conversationRows(), 3);
     EXPECT_EQ(MessagePublicModel::conversation().size(), 3u);
     // Another member's pending row is neither counted nor removed.

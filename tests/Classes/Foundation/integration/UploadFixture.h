@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/StoreServer.h"
 #include "Foundation/NetController.h"
 #include "Shell/UserModel.h"

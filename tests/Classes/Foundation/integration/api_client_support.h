@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../api_test_support.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDatabaseManager.h"
@@ -78,13 +79,12 @@ class ApiClientFixture : public ::testing::Test {
     }
     // The limit only keeps a broken test from hanging; a loaded machine with
     // the sanitizers on can take seconds to answer.
-    static bool waitFor(const std::function<bool()>& predicate, double limit = 20) {
+    static bool waitFor(const std::function<bool()>& predicate, double limit = kWaitLimit) {
         return RunLoop::main().runUntil(predicate, limit);
     }
-    // Lets real time pass while the loop runs, to see that nothing more arrives.
-    static void settle(double seconds = 0.3) {
-        RunLoop::main().runUntil([] { return false; }, seconds);
-    }
+    // Until every request sent has its answer and its completion has run:
+    // also how a test sees that nothing more arrives.
+    void settle() { EXPECT_TRUE(waitForAnswers(*server)) << "a request is still without its answer"; }
     // A member in memory only, as if a login had just set the fields.
     static void logIn(const std::string& userId, const std::string& ticket) {
         UserModel::sharedUser()->setUserId(userId);

@@ -16,6 +16,7 @@ namespace {
 
 using kv::NetController;
 using kv::Value;
+using kv::test::AnswerGate;
 using kv::test::ApiServer;
 using kv::test::ScriptedAnswer;
 namespace ApiType = kv::ApiType;
@@ -157,8 +158,10 @@ TEST_F(ApiClient, NullsInsideTheAnswerArriveAsEmptyTextAndTextsUntouched) {
 
 TEST_F(ApiClient, TransportFailuresAreCode1001) {
     net->client().setTimeoutInterval(0.3);
-    server->answerOnce(ApiType::SystemArguments, ScriptedAnswer::envelope().after(2));
+    auto never = std::make_shared<AnswerGate>();  // opened only once the client gave up
+    server->answerOnce(ApiType::SystemArguments, ScriptedAnswer::envelope().heldBy(never));
     auto timedOut = call(ApiType::SystemArguments, Value::dictionary());
+    never->open();
     ASSERT_TRUE(timedOut->error());
     EXPECT_EQ(timedOut->error()->code, kv::kKovantoErrorTransport);
     EXPECT_EQ(timedOut->error()->localizedDescription, "亲，网络不给力哦~");
@@ -184,7 +187,8 @@ TEST_F(ApiClient, TransportFailuresAreCode1001) {
 }
 
 TEST_F(ApiClient, RequestsInFlightEachCarryTheStandingHeadersOfTheirMoment) {
-    server->answer(ApiType::SystemArguments, ScriptedAnswer::envelope().after(0.2));
+    auto held = std::make_shared<AnswerGate>();  // all three are in flight together
+    server->answer(ApiType::SystemArguments, ScriptedAnswer::envelope().heldBy(held));
     logIn("7", "T7");
     auto first = post(ApiType::SystemArguments, Value::dictionary({{"n", 1}}));
     logIn("8", "T8");
@@ -193,6 +197,8 @@ TEST_F(ApiClient, RequestsInFlightEachCarryTheStandingHeadersOfTheirMoment) {
     kv::UserModel::sharedUser()->setUserId(std::nullopt);
     kv::UserModel::sharedUser()->setTicket(std::nullopt);
     auto third = post(ApiType::SystemArguments, Value::dictionary({{"n", 3}}));
+    ASSERT_TRUE(waitFor([&] { return held->held() == 3; }));
+    held->open();
     ASSERT_TRUE(waitFor([&] { return first->calls && second->calls && third->calls; }));
 
     auto recorded = server->requestsOfType(ApiType::SystemArguments);
@@ -255,7 +261,7 @@ TEST_F(ApiClient, ARequestThatCannotBeBuiltStillFinishesOnce) {
     });
     EXPECT_EQ(operation, nullptr);
     ASSERT_TRUE(waitFor([&] { return record->calls > 0; }));
-    settle(0.1);
+    settle();
     EXPECT_EQ(record->calls, 1);
     ASSERT_TRUE(record->error());
     // Not a network failure: its own code and text, never 1001's.

@@ -52,7 +52,7 @@ class ApiTicketExpiry : public kv::test::ApiClientFixture {
         ASSERT_TRUE(screen);
         app->submitLogin(*screen, name, "pw");
         ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::Login).size() > logins; }));
-        settle(0.1);
+        settle();
         kv::test::AppWindow::settleAnimations();
     }
 
@@ -170,7 +170,7 @@ TEST_F(ApiTicketExpiry, ALoginThatOnlyClosesTheScreenStillResendsForTheSameMembe
     loginScreen()->wxFetchData(
         Value::dictionary({{"userId", "openid"}, {"nickName", "会员"}, {"cp", "APP_WX"}, {"unionId", "u"}}));
     ASSERT_TRUE(waitFor([&] { return !server->requestsOfType(ApiType::SocialLogin).empty(); }));
-    settle(0.1);
+    settle();
     kv::test::AppWindow::settleAnimations();
     ASSERT_TRUE(waitFor([&] { return record->calls > 0; }));
     EXPECT_EQ(record->calls, 1);

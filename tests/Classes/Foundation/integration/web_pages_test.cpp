@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/WebSiteAddress.h"
 #include "foundation/RunLoop.h"
@@ -68,7 +69,7 @@ class WebPagesTest : public ::testing::Test {
     }
     template <class Screen>
     bool waitForEnd(Recording<Screen>& screen) {
-        return RunLoop::main().runUntil([&] { return screen.events.size() >= 2; }, 10);
+        return RunLoop::main().runUntil([&] { return screen.events.size() >= 2; }, 30);
     }
     bool requested(const std::string& path) const {
         for (const auto& r : server.requests())
@@ -136,7 +137,7 @@ TEST_F(WebPagesTest, FixedPagesWithoutIndicatorLoadTheirAddresses) {
     auto screen = std::make_shared<RqwebViewViewController>();
     show(screen);
     EXPECT_EQ(screen->title(), "推荐指数说明");
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return requested("/wap/aboutShareSystem.html"); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return requested("/wap/aboutShareSystem.html"); }, 30));
     // 60 points shorter than the screen's view when it loaded (the full screen).
     EXPECT_EQ(screen->webView()->frame(), Rect(0, 0, 320, 568 - 60));
     EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));

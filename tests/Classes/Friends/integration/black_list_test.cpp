@@ -22,7 +22,7 @@ class BlackList : public FriendScreenFixture {
         auto screen = BlackFriendsListViewController::initWithNibName();
         push(screen);
         until([&] { return server->requestsOfType(64).size() == 1; });
-        settle(0.05);
+        settle();
         driver->settle();
         return screen;
     }
@@ -30,7 +30,7 @@ class BlackList : public FriendScreenFixture {
         const std::size_t before = server->requestsOfType(64).size();
         screen.reloadWithPullingType(1);
         until([&] { return server->requestsOfType(64).size() > before; });
-        settle(0.05);
+        settle();
         driver->settle();
     }
     static std::vector<std::string> names(const BlackFriendsListViewController& screen) {
@@ -63,7 +63,7 @@ TEST_F(BlackList, PagesFollowEachOtherAndAFailedOrEmptyPageIsAskedAgain) {
 
     // A pull-down asks nothing and keeps the rows.
     screen->reloadWithPullingType(0);
-    settle(0.05);
+    settle();
     driver->settle();
     EXPECT_EQ(server->requestsOfType(64).size(), 5u);
     EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子", "刷屏"}));
@@ -95,12 +95,13 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(71).size() == 1; }));
-    settle(0.05);
+    settle();
     driver->settle();
     EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子"}));
 
     // The list changes while the removal waits: the member asked for goes.
-    server->answer(71, ScriptedAnswer::envelope(Value::dictionary(), 1, "已移出黑名单").after(0.2));
+    auto removal = std::make_shared<kv::test::AnswerGate>();
+    server->answer(71, ScriptedAnswer::envelope(Value::dictionary(), 1, "已移出黑名单").heldBy(removal));
     screen->commitEditingStyle(table, TableViewCellEditingStyle::Delete, {0, 1});
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
@@ -109,6 +110,7 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
     extra->true_name = "新来的";
     screen->mDataArray.insert(screen->mDataArray.begin(), extra);
     table.reloadData();
+    removal->open();
     ASSERT_TRUE(until([&] { return screen->mDataArray.size() == 2; }));
     EXPECT_EQ(server->requestsOfType(71).back().field("blackUserId"), "2");
     EXPECT_EQ(names(*screen), (std::vector<std::string>{"新来的", "广告号"}));

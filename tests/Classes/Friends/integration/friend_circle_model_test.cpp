@@ -71,7 +71,7 @@ class FriendCircleModel : public ApiClientFixture {
             *ok = success;
         });
         if (!waitFor([&] { return *count > 0; })) return std::nullopt;
-        settle(0.1);
+        settle();
         EXPECT_EQ(*count, 1) << c.name;
         return *ok;
     }
@@ -120,7 +120,7 @@ TEST_F(FriendCircleModel, FailuresAndRefusalsCompleteOnceAsFailed) {
     auto failedOnce = [&](auto start) {
         auto count = std::make_shared<int>(0);
         start(count);
-        settle(0.1);
+        settle();
         return *count == 1;
     };
     EXPECT_TRUE(failedOnce([&](auto count) {

@@ -378,7 +378,8 @@ TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsThe
 
 TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {
     auto circle = open(page(snaps(1)));
-    server->answer(113, page(snaps(1)).after(1.0));
+    auto refresh = std::make_shared<kv::test::AnswerGate>();
+    server->answer(113, page(snaps(1)).heldBy(refresh));
     circle->commentButtonSelectedDonation(1);
     driver->settle();
     ASSERT_TRUE(typeText("新评论").ok());
@@ -387,6 +388,7 @@ TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {
     const Value data = circle->commentData(1, true);
     ASSERT_EQ(data["commentMutabArr"].asArray().size(), 1u);
     EXPECT_EQ(data["commentMutabArr"][0]["content"].stringValue(), "新评论");
+    refresh->open();
     ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
     EXPECT_TRUE(circle->pendingComments.empty());
 }

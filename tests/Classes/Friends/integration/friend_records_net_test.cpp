@@ -128,7 +128,7 @@ TEST_F(FriendRecordsNet, AnEmptyOrFailedAnswerChangesNothing) {
         server->answer(38, c.answer);
         auto out = refresh(owner());
         ASSERT_TRUE(waitFor([&] { return out->calls > 0; })) << c.name;
-        settle(0.05);
+        settle();
         EXPECT_EQ(out->calls, 1) << c.name;
         EXPECT_EQ(out->ok, c.ok) << c.name;
         EXPECT_EQ(out->error.has_value(), !c.ok) << c.name;
@@ -166,7 +166,7 @@ TEST_F(FriendRecordsNet, TheFirstLaunchLoadLooksAtTheCurrentMembersRowsOnly) {
     FriendListUserModel::getBuddiesAtFirstAppLaunch();
     ASSERT_TRUE(waitFor([&] { return db->getRecordCount("MyFriends", Value("where jidStr='a@k'")) == 1; }));
     FriendListUserModel::getBuddiesAtFirstAppLaunch();
-    settle(0.1);
+    settle();
     EXPECT_EQ(server->requestsOfType(38).size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "foundation/Value.h"
 
 namespace kv::friends_test {

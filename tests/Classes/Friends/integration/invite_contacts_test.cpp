@@ -208,7 +208,7 @@ TEST_F(InviteContacts, SentSaysSoCancelledSaysNothingAndAPhoneWithoutSmsIsTold) 
     composer = invite(0);
     ASSERT_TRUE(composer);
     composer->send();
-    settle(0.05);
+    settle();
     driver->settle();
     EXPECT_FALSE(driver->showsText("成功发出邀请"));
     EXPECT_TRUE(MessageComposeViewController::visibleComposers().empty());

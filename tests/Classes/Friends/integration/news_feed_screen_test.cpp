@@ -49,10 +49,12 @@ TEST_F(NewsFeedScreen, CachedRowsShowAtOnceThenARefreshAsksAboveTheNewest) {
     navigation->popViewControllerAnimated(false);
     driver->settle();
 
-    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f2", "SAI", "20240103000000000", "1")})).after(0.5));
+    auto refresh = std::make_shared<kv::test::AnswerGate>();
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f2", "SAI", "20240103000000000", "1")})).heldBy(refresh));
     auto screen = open();
     EXPECT_EQ(screen->feedNews.size(), 1u) << "the cache, before any answer";
     EXPECT_TRUE(driver->showsText("动态f1"));
+    refresh->open();
     ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
     EXPECT_EQ(server->requestsOfType(43)[1].field("maxTm"), "20240102000000000");
     EXPECT_EQ(screen->feedNews.size(), 2u);

@@ -48,7 +48,7 @@ TEST_F(UserSearch, FailuresAndTheLoggedOutRefusalAnswerOnce) {
         server->answer(34, answer);
         auto out = search("x");
         ASSERT_TRUE(waitFor([&] { return out->calls > 0; }));
-        settle(0.05);
+        settle();
         EXPECT_EQ(out->calls, 1);
         EXPECT_TRUE(std::holds_alternative<Error>(out->result));
     }

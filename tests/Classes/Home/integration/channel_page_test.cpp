@@ -160,7 +160,7 @@ TEST_F(ChannelPage, ADrawerPickReloadsOnlyAnotherChannelAndResetsTheTab) {
 
     // The same channel: no reload, whatever the name and code look like.
     pickInDrawer("GOODS", "11", "GOODS");
-    settle(0.3);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).size(), 1u);
     EXPECT_EQ(page->_selectNum, 0);
 
@@ -311,16 +311,19 @@ TEST_F(ChannelPage, ALateAnswerOfTheChannelLeftIsDropped) {
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
     // The old channel's pull-down answers late; meanwhile the member picks another channel.
-    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")).after(0.8));
+    auto late = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")).heldBy(late));
     server->answerOnce(ApiType::ChannelShares,
-                       ScriptedAnswer::envelope(shareList({shareRow("OLD", "20241101000000000")})).after(0.8));
-    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})).after(0.8));
+                       ScriptedAnswer::envelope(shareList({shareRow("OLD", "20241101000000000")})).heldBy(late));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})).heldBy(late));
     page->refrashWishList();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 2));
     answerChannel("BOOK", "12", {shareRow("NEW", "20241101000000000")}, {});
     pickInDrawer("BOOK", "12", "图书");
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 3));
-    settle(1.5);
+    ASSERT_TRUE(waitFor([&] { return shownIds() == std::vector<std::string>{"NEW"}; }));
+    late->open();
+    settle();
     RunLoop::main().advance(1);
     EXPECT_EQ(shownIds(), std::vector<std::string>{"NEW"});
     ASSERT_TRUE(page->header());

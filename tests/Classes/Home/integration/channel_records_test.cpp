@@ -66,7 +66,7 @@ TEST_F(ChannelRecords, TheFetchersSendTheirParametersAndFinishOnceEvenOnFailure)
     server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
     TemplateModel::fetchNetTemplatesWithType("INFO", record);
     ASSERT_TRUE(waitFor([&] { return finishes.size() == 3; }));
-    settle(0.1);
+    settle();
     EXPECT_EQ(finishes.size(), 3u);
     EXPECT_TRUE(finishes.back().first) << "an error, never an empty list";
 }
@@ -180,7 +180,7 @@ TEST_F(ChannelRecords, TheFlatterDiscoveryRecordCompletesOnceOnARefusal) {
         DiscoverModel::requestDiscover(Value::dictionary({{"pageSize", "20"}}),
                                        [&](const auto& list, bool ok) { calls.push_back(ok && list.empty()); });
         ASSERT_TRUE(waitFor([&] { return !calls.empty(); }));
-        settle(0.1);
+        settle();
         EXPECT_EQ(calls, std::vector<bool>{false});
     }
 }

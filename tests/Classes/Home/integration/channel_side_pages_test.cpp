@@ -269,7 +269,7 @@ TEST_F(SidePages, TheCollectedChannelPagesByUpdateTimeAndKeepsItsRowsOnFailure) 
     screen->refrashWishList();
     ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
     screen->loadMoreWishList();
-    settle(0.2);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).size(), asked);
     EXPECT_FALSE(screen->loading);
 }
@@ -369,9 +369,11 @@ Value themes(std::initializer_list<const char*> pictures) {
 TEST_F(SidePages, TheThemeListAsksPageByPageAndAsksAFailedPageAgain) {
     server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(themes({"http://x.invalid/1.png"})));
     auto screen = bananThemeViewController::init();
+    std::size_t asked = server->requestsOfType(ApiType::Templates).size() + 1;
     push(screen);
-    std::size_t asked = server->requestsOfType(ApiType::Templates).size();
+    // The first page is asked for and its answer lands.
     ASSERT_TRUE(waitForRequests(ApiType::Templates, asked));
+    settle();
     auto request = server->requestsOfType(ApiType::Templates).back();
     EXPECT_EQ(request.field("sPage"), "1");
     EXPECT_EQ(request.field("sideBar"), "1");
@@ -394,7 +396,7 @@ TEST_F(SidePages, TheThemeListAsksPageByPageAndAsksAFailedPageAgain) {
     EXPECT_EQ(screen->dataArr.size(), 1u);
     EXPECT_EQ(UserDefaults::standard()->stringForKey("themImg"), "http://x.invalid/1.png") << "kept from the first row";
     screen->refreshData();
-    settle(0.2);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::Templates).size(), asked) << "a pull-down asks for nothing";
     pop();
     EXPECT_FALSE(AppDelegate::shared()->tab()->tabBarHidden());

@@ -48,7 +48,7 @@ TEST_F(DiscoveryRecords, AnArticleFillsItsFieldsAndTheActivityFactsOnlyFromADict
             if (ok && !list.empty()) record = list.front();
         });
         ASSERT_TRUE(waitFor([&] { return calls > 0; }));
-        settle(0.1);
+        settle();
         EXPECT_EQ(calls, 1);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->discId, "88");
@@ -71,7 +71,7 @@ TEST_F(DiscoveryRecords, BothRequestsCompleteOnceOnFailureToo) {
         DiscoveryDetailModel::requestDiscoveryDetail("88", [&](const auto&, bool ok) { results.push_back(ok); });
         DiscoveryDetailModel::requestCommList("88", "INFO", 3, [&](const Value&, bool ok) { results.push_back(ok); });
         ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
-        settle(0.1);
+        settle();
         EXPECT_EQ(results, (std::vector<bool>{false, false}));
     }
     const auto page = server->requestsOfType(ApiType::CommentList).at(0);

@@ -20,12 +20,14 @@ namespace {
 class DrawerAndSheet : public HomeLoopbackTest {};
 
 TEST_F(DrawerAndSheet, TheDrawerShowsTheCacheThenTheAnswerAndStoresAPick) {
+    auto answer = std::make_shared<kv::test::AnswerGate>();
     server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
                                                  {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")}))
-                                                 .after(0.3));
+                                                 .heldBy(answer));
     auto drawer = LeftSideViewController::init();
     drawer->view();
     EXPECT_EQ(drawer->numberOfRows(*drawer->tableView(), 0), 2) << "no cache: the two fixed rows";
+    answer->open();
     ASSERT_TRUE(waitFor([&] { return drawer->channels().size() == 2; }));
     EXPECT_EQ(drawer->numberOfRows(*drawer->tableView(), 0), 4);
     auto last = drawer->cellForRow(*drawer->tableView(), IndexPath{0, 3});

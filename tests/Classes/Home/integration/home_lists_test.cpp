@@ -75,7 +75,7 @@ TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
         const std::size_t before = server->requestsOfType(c.type).size();
         push(c.make());
         RunLoop::main().advance(c.delay - 1.5);
-        settle(0.2);
+        settle();
         EXPECT_EQ(server->requestsOfType(c.type).size(), before) << "not before its delay";
         RunLoop::main().advance(1);
         ASSERT_TRUE(waitForRequests(c.type, before + 1));
@@ -83,7 +83,7 @@ TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
         popAll();
         push(c.make());
         RunLoop::main().advance(c.delay + 1);
-        settle(0.2);
+        settle();
         EXPECT_EQ(server->requestsOfType(c.type).size(), before + 1) << "a second list loads no first page";
         popAll();
     }
@@ -352,13 +352,15 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     app->driver->settle();
     ASSERT_TRUE(driving::typeInto(*app->driver, *screen->messageTextView(), "谢谢&好人").ok());
     app->driver->settle();
-    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()).after(0.3));
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()).heldBy(held));
     auto send = app->driver->findByText("发送");
     ASSERT_TRUE(send);
     ASSERT_TRUE(app->driver->tap(*send).ok());
     (void)app->driver->tap(*send);
+    held->open();
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
-    settle(0.5);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u) << "one comment for two taps";
     const std::string content = *server->requestsOfType(ApiType::PostComment).at(0).field("content");
     EXPECT_EQ(content, "回复:<font size=12 color='#86a829'>小林:</font>谢谢&amp;好人");
@@ -415,7 +417,7 @@ TEST_F(HomeLists, TheDrawerAsksForTheSuccessCountByFreshness) {
     std::size_t asked = 0;
     auto appear = [&] {
         drawer->viewWillAppear(false);
-        settle(0.3);
+        settle();
     };
     drawer->view();
     server->answerOnce(ApiType::RecentSuccessCount,
@@ -463,7 +465,7 @@ TEST_F(HomeLists, TheMenuFliesItsButtonsToTheirPlacesAndClosesInOrder) {
     RunLoop::main().advance(1);
     EXPECT_TRUE(menu->isShowing);
     EXPECT_EQ(menu->buttonItems[4]->frame().origin, (Point{33, 370}));
-    settle(0.5);  // the blur of the screen underneath comes back from a worker
+    settle();  // the blur of the screen underneath comes back from a worker
     RunLoop::main().advance(1);
     app->driver->screenshot(outputDirectory() + "/home-menu.png");
     ASSERT_TRUE(app->driver->tap("按钮2"));
@@ -552,7 +554,7 @@ TEST_F(HomeLists, TheInformationItemCutsOnWholeCharactersStopsPraiseAtNoneAndChe
                                 {ItemImageModel::allocWithNetItemId(std::nullopt, "/no/such/photo.jpg", "/no/such/photo.jpg")},
                                 record);
     ASSERT_TRUE(waitFor([&] { return gifts.size() > before; }));
-    settle(0.2);
+    settle();
     EXPECT_TRUE(gifts.back());
     EXPECT_EQ(server->requestsOfType(ApiType::DonateToCampaign).size(), 1u) << "nothing sent without its photos";
 }

@@ -117,7 +117,7 @@ class HomeLoopbackTest : public ApiClientFixture {
     // Waits until `count` requests of the type went out and were answered.
     bool waitForRequests(int type, std::size_t count) {
         const bool sent = waitFor([&] { return server->requestsOfType(type).size() >= count; });
-        settle(0.2);
+        settle();
         RunLoop::main().advance(1);  // overlays and pull views finish their animations
         return sent;
     }

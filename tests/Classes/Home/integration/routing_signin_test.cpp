@@ -286,15 +286,17 @@ class SignIn : public HomeLoopbackTest {
 };
 
 TEST_F(SignIn, ADoubleTapSignsInOnceAndShowsTheRewards) {
+    auto held = std::make_shared<kv::test::AnswerGate>();
     server->answerOnce(ApiType::ChannelSignIn,
                        ScriptedAnswer::envelope(Value::dictionary(
                            {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})},
-                            {"bean", "5"}})).after(0.3));
+                            {"bean", "5"}})).heldBy(held));
     ASSERT_TRUE(page->_signBtn->isEnabled());
     ASSERT_TRUE(app->driver->tap(*page->_signBtn));
     page->signInPressed();  // the second tap, while the first is out
+    held->open();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelSignIn, 1));
-    settle(0.5);
+    settle();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelSignIn).size(), 1u);
     const auto sent = server->requestsOfType(ApiType::ChannelSignIn).at(0);

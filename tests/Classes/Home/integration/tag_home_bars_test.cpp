@@ -37,7 +37,7 @@ class TagBar : public HomeLoopbackTest {
         server->answer(ApiType::TagShareList, ScriptedAnswer::envelope(Value::array()));
         screen = pushTagHome();
         ASSERT_TRUE(waitFor([&] { return screen->bArray.size() == std::size(kColumns); }));
-        settle(0.3);
+        settle();
     }
     // The column whose title is green, or -1 when none or several are.
     long greenColumn() const {
@@ -69,7 +69,7 @@ TEST_F(TagBar, SwipingThroughEightColumnsKeepsTheGreenColumnInTheBar) {
         SCOPED_TRACE(kColumns[target]);
         page = swipePage(*screen->scroll, target > page ? 1 : -1);
         ASSERT_EQ(page, target);
-        settle(0.2);
+        settle();
         EXPECT_EQ(greenColumn(), target) << "the column reached is the green one";
         EXPECT_TRUE(columnInView(target)) << "bar offset " << screen->topView->contentOffset().x;
         EXPECT_DOUBLE_EQ(screen->redImage->frame().origin.x, static_cast<double>(target) * 80);
@@ -94,7 +94,7 @@ TEST_F(TagBar, DuringASwipeTheTitleTurnsGreenOnlyOnArrival) {
 
 TEST_F(TagBar, AFailedPullOnAColumnEndsSoItCanBePulledAgain) {
     ASSERT_EQ(swipePage(*screen->scroll, 1), 1);
-    settle(0.3);
+    settle();
     TableView& table = *screen->tableViewArray.at(static_cast<std::size_t>(screen->currentSlot()));
     std::size_t pages = server->requestsOfType(ApiType::TagShareListPage).size();
     for (bool up : {false, true}) {

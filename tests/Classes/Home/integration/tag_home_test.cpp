@@ -43,7 +43,7 @@ class TagHome : public HomeLoopbackTest {
     void open() {
         screen = pushTagHome();
         waitFor([&] { return !server->requestsOfType(ApiType::ShareTags).empty(); });
-        settle(0.3);
+        settle();
         RunLoop::main().advance(1);
     }
     std::vector<std::string> shownTitles() const {
@@ -79,21 +79,25 @@ TEST_F(TagHome, OfflineWithAnEarlierRunsFilesEveryPageShowsItsCache) {
 
 TEST_F(TagHome, AnAnswerForATagTheMemberLeftIsDropped) {
     server->answerOnce(ApiType::ShareTags, ScriptedAnswer::envelope(tagList({"推荐", "图书", "数码"})));
-    server->answerOnce(ApiType::TagShareList, ScriptedAnswer::envelope(sharePage({"1"})));
+    server->answerWhere(ApiType::TagShareList, {{"tagName", "推荐"}}, ScriptedAnswer::envelope(sharePage({"1"})));
     open();
     ASSERT_TRUE(waitFor([&] { return shownTitles() == std::vector<std::string>{"分享1"}; }));
-    // 图书 answers late; the member is on 数码 by then.
-    server->answerOnce(ApiType::TagShareList, ScriptedAnswer::envelope(sharePage({"B"})).after(0.6));
-    server->answerOnce(ApiType::TagShareList, ScriptedAnswer::envelope(sharePage({"C"})));
-    screen->buttonSettingPress(1);
-    screen->buttonSettingPress(2);
-    ASSERT_TRUE(waitForRequests(ApiType::TagShareList, 3));
-    settle(1.0);
+    // 图书 answers late: the member is on 数码 and its page shows by then.
+    auto late = std::make_shared<AnswerGate>();
+    server->answerWhere(ApiType::TagShareList, {{"tagName", "图书"}},
+                        ScriptedAnswer::envelope(sharePage({"B"})).heldBy(late));
+    server->answerWhere(ApiType::TagShareList, {{"tagName", "数码"}}, ScriptedAnswer::envelope(sharePage({"C"})));
+    ASSERT_EQ(screen->bArray.size(), 3u);
+    ASSERT_TRUE(app->driver->tap(*screen->bArray[1]));
+    ASSERT_TRUE(app->driver->tap(*screen->bArray[2]));
+    ASSERT_TRUE(waitFor([&] { return late->held() == 1 && shownTitles() == std::vector<std::string>{"分享C"}; }));
+    late->open();
+    ASSERT_TRUE(waitForAnswers());
     RunLoop::main().advance(1);
     EXPECT_EQ(screen->currentTag(), "数码");
     EXPECT_EQ(shownTitles(), std::vector<std::string>{"分享C"});
     EXPECT_EQ(HomeDonadtionsViewController::cachedPage("图书").size(), 1u) << "the late page is still cached";
-    const auto first = server->requestsOfType(ApiType::TagShareList).at(0);
+    const auto first = server->requestsWhere(ApiType::TagShareList, {{"tagName", "推荐"}}).at(0);
     EXPECT_EQ(first.field("pageSize"), "20");
     EXPECT_EQ(first.field("maxTm"), "");
     EXPECT_EQ(first.field("minTm"), "");
@@ -154,7 +158,7 @@ TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndRefusesUnknownTypesAtOnce) {
         fetcher->fetchItemsWhenViewAppearsWithDataType(0, true, count);
         ASSERT_TRUE(waitFor([&] { return calls > before; }));
     }
-    settle(0.3);
+    settle();
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(answered, (std::vector<bool>{true, false, true})) << "a failure is told from an empty page";
     // A call the fetcher cannot serve answers once, at once, with nothing and
@@ -182,7 +186,7 @@ TEST_F(TagHome, TheFetcherAnswersFromTheCacheOnceAndRefusesUnknownTypesAtOnce) {
             rows = records.size();
         });
         EXPECT_EQ(answers, 1) << "before the call returns";
-        settle(0.2);
+        settle();
         EXPECT_EQ(answers, 1) << "and only once";
         EXPECT_FALSE(ok);
         EXPECT_EQ(rows, 0u);
@@ -220,7 +224,7 @@ TEST_F(TagHome, ThemeActivitiesComeFromTheServiceOnEveryFirstShowingAndFailureRe
             for (const auto& record : records) ids.push_back(items::orEmpty(std::dynamic_pointer_cast<ActivitysMOdel>(record)->themeId));
         });
         ASSERT_TRUE(waitFor([&] { return calls > 0; }));
-        settle(0.2);
+        settle();
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(answered, c.ok);
         EXPECT_EQ(ids, c.ids);

@@ -31,7 +31,7 @@ class TrialChannel : public HomeLoopbackTest {
         AppDelegate::shared()->navigationController()->pushViewController(screen, false);
         RunLoop::main().advance(1);
         ASSERT_TRUE(waitFor([&] { return trialRequests().size() == 1; }));
-        settle(0.2);
+        settle();
         RunLoop::main().advance(1);
     }
     std::vector<RecordedRequest> trialRequests() const {
@@ -62,13 +62,13 @@ TEST_F(TrialChannel, PullsAskTwoSecondsLaterAndAppendOrReplace) {
     ASSERT_FALSE(std::isnan(pullUp(*screen->quiltView, 80)));
     EXPECT_TRUE(screen->reloading);
     RunLoop::main().advance(1.9);
-    settle(0.2);
+    settle();
     EXPECT_EQ(trialRequests().size(), 1u) << "nothing before two seconds";
     // A second pull while one is out triggers nothing.
     screen->pullingViewDidTriggerRefresh(*screen->footerView, 1);
     RunLoop::main().advance(0.2);
     ASSERT_TRUE(waitFor([&] { return trialRequests().size() == 2; }));
-    settle(0.2);
+    settle();
     RunLoop::main().advance(1);
     EXPECT_EQ(trialRequests().size(), 2u);
     EXPECT_EQ(trialRequests().at(1).field("minTm"), "20241101000000004");
@@ -80,7 +80,7 @@ TEST_F(TrialChannel, PullsAskTwoSecondsLaterAndAppendOrReplace) {
     ASSERT_FALSE(std::isnan(pullDown(*screen->quiltView, 80)));
     RunLoop::main().advance(2.1);
     ASSERT_TRUE(waitFor([&] { return trialRequests().size() == 3; }));
-    settle(0.2);
+    settle();
     RunLoop::main().advance(1);
     EXPECT_EQ(trialRequests().at(2).field("minTm"), "");
     EXPECT_EQ(ids(), std::vector<std::string>{"9"}) << "a refresh drops the older pages";
@@ -96,7 +96,7 @@ TEST_F(TrialChannel, AFailedLoadEndsTheLoadingSoTheMemberCanPullAgain) {
         ASSERT_FALSE(std::isnan(pullDown(*screen->quiltView, 80)));
         RunLoop::main().advance(2.1);
         ASSERT_TRUE(waitFor([&] { return trialRequests().size() == before + 1; }));
-        settle(0.3);
+        settle();
         RunLoop::main().advance(1);
         EXPECT_FALSE(screen->reloading);
         EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2"})) << "a failure changes no rows";

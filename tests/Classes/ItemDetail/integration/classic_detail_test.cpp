@@ -125,7 +125,7 @@ class ClassicDetail : public itemdetail_test::DetailFixture {
         return shown;
     }
     void settleLoads() {
-        RunLoop::main().runUntil([] { return false; }, 0.3);
+        EXPECT_TRUE(test::waitForAnswers(api));
         driver->settle();
     }
     DonationModel& share() { return *screen->donation(); }
@@ -267,10 +267,11 @@ TEST_F(ClassicDetail, TheCardGoesOnToTheReason) {
 }
 
 TEST_F(ClassicDetail, ATapWaitsAMomentForRulesOnTheWay) {
-    // The rules answer 0.6 s of real time late; the wait runs on the manual clock.
-    api.answer(ApiType::SystemArguments, ScriptedAnswer::envelope(rules()).after(0.6));
+    // The rules are held on the way until the tap came; the wait runs on the manual clock.
     api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(answer({})));
     for (const bool waitRunsOut : {false, true}) {
+        auto onTheWay = std::make_shared<test::AnswerGate>();
+        api.answer(ApiType::SystemArguments, ScriptedAnswer::envelope(rules()).heldBy(onTheWay));
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
         auto record = DonationModel::init();
@@ -281,6 +282,7 @@ TEST_F(ClassicDetail, ATapWaitsAMomentForRulesOnTheWay) {
         ASSERT_FALSE(screen->isrequestFinist());
         screen->applyButtonAction();
         if (waitRunsOut) RunLoop::main().advance(0.25);
+        onTheWay->open();
         ASSERT_TRUE(until([&] { return screen->isrequestFinist(); }));
         // Within the wait the tap goes on when they land; after it the tap counted for nothing.
         EXPECT_EQ(cardShown(), !waitRunsOut);

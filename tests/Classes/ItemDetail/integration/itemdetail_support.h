@@ -45,11 +45,13 @@ class DetailFixture : public comments_test::LoopbackFixture {
                    ScriptedAnswer::envelope(Value::dictionary({{"commentCount", count}, {"comments", comments}})));
     }
     // Lets the manual clock run (animations, timers) in steps of 0.1 s, up to
-    // `seconds`, until the condition holds; answers already sent land first.
+    // `seconds`, until the condition holds; before each step the answers on
+    // their way land, however slow the machine.
     bool afterClock(const std::function<bool()>& done, double seconds = 30) {
         for (double spent = 0; spent <= seconds; spent += 0.1) {
+            EXPECT_TRUE(test::waitForAnswers(api));
             driver->runUntilIdle();
-            if (RunLoop::main().runUntil(done, 0.02)) return true;
+            if (done()) return true;
             RunLoop::main().advance(0.1);
         }
         driver->settle();
@@ -66,7 +68,7 @@ class DetailFixture : public comments_test::LoopbackFixture {
     // sends one load: its answer lands, and no second load follows it.
     bool oneLoadLanded(std::size_t before) {
         if (!until([&] { return api.requestsOfType(ApiType::ShareDetail).size() >= before + 1; })) return false;
-        RunLoop::main().runUntil([] { return false; }, 0.3);
+        EXPECT_TRUE(test::waitForAnswers(api));
         driver->settle();
         return api.requestsOfType(ApiType::ShareDetail).size() == before + 1;
     }

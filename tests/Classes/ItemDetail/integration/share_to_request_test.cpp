@@ -90,12 +90,9 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
         }
         // Shown again, the history reloads under its loading page: its rows are
         // for a finger once the answer is in.
-        ASSERT_TRUE(until([&] {
-            driver->settle();
-            auto row = driver->findByText("旧书2201");
-            return row && driver->touchPoint(*row);
-        })) << "the history's rows take a touch";
-        ASSERT_TRUE(driver->tap("旧书2201").ok());
+        auto row = driver->waitForTouchable("旧书2201");
+        ASSERT_TRUE(row) << "the history's rows take a touch";
+        ASSERT_TRUE(driver->tap(*row).ok());
         driver->settle();
         ASSERT_TRUE(driver->tap("完成").ok());
         afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
@@ -116,7 +113,7 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
             EXPECT_TRUE(afterClock([&] { return navigation->topViewController() == screen; }, 2));
             driver->settle();  // the alert has come in whole
             ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
-            EXPECT_TRUE(afterClock([&] { return !driver->showsText("分享成功，请等待对方确认"); }, 2)) << "told once";
+            ASSERT_TRUE(driver->waitUntilGone("分享成功，请等待对方确认")) << "told once";
         } else {
             EXPECT_TRUE(afterClock([&] { return NetController::shownAlerts().size() > alerts; }, 3)) << "the failure is told";
             if (*c.told) {

@@ -54,7 +54,7 @@ class ItemsDetail : public ItemsLoopbackTest {
             if (error) *error = e;
         });
         EXPECT_TRUE(waitFor([&] { return calls > 0; }));
-        settle(0.05);
+        settle();
         EXPECT_EQ(calls, 1);
         return std::static_pointer_cast<DonationModel>(got);
     }
@@ -77,7 +77,8 @@ TEST_F(ItemsDetail, DetailPicturesAreSizedInPathOrderBeforeTheFinish) {
     int calls = 0;
     share->getShareItemDetailFromNetFinish([&](const std::shared_ptr<ItemModel>&, const std::optional<Error>&) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return store.waitingCount("/p/w_a.jpg") == 1 && store.requestCount("/p/w_b.jpg", "imageInfo") == 1; }));
-    settle(0.2);
+    // Every other answer lands; a's size is still on its way.
+    EXPECT_TRUE(test::waitForAnswersExcept([&] { return store.waitingCount("/p/w_a.jpg"); }));
     EXPECT_EQ(calls, 0);  // not before every size is in
     store.release("/p/w_a.jpg");
     ASSERT_TRUE(waitFor([&] { return calls > 0; }));
@@ -208,10 +209,12 @@ TEST_F(ItemsDetail, LoadMoreKeepsRowsOnFailureAndSendsOnePageAtATime) {
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
 
     // Two load-mores at once: the second sends nothing and gets no page.
-    api.answerOnce(ApiType::ShareComments, ScriptedAnswer::envelope(page).after(0.2));
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    api.answerOnce(ApiType::ShareComments, ScriptedAnswer::envelope(page).heldBy(held));
     std::vector<bool> gotPage;
     share->queryShareDetailMoreComments([&](const auto& list, const auto&) { gotPage.push_back(list.has_value()); });
     share->queryShareDetailMoreComments([&](const auto& list, const auto&) { gotPage.push_back(list.has_value()); });
+    held->open();
     ASSERT_TRUE(waitFor([&] { return gotPage.size() == 2; }));
     EXPECT_EQ(gotPage, (std::vector<bool>{false, true}));
     EXPECT_EQ(api.requestsOfType(ApiType::ShareComments).size(), 2u);
@@ -315,7 +318,7 @@ TEST_F(ItemsDetail, FailuresCompleteOnceAndLeaveTheRecord) {
                 success = ok;
             });
             ASSERT_TRUE(waitFor([&] { return calls > 0; })) << op.name << " / " << how;
-            settle(0.05);
+            settle();
             EXPECT_EQ(calls, 1) << op.name << " / " << how;
             EXPECT_FALSE(success) << op.name << " / " << how;
             EXPECT_EQ(share->title, "原标题") << op.name;
@@ -427,7 +430,7 @@ TEST_F(ItemsDetail, ARequestDetailWithoutItsEntryFailsAndKeepsTheRecord) {
             error = e;
         });
         ASSERT_TRUE(waitFor([&] { return calls > 0; }));
-        settle(0.05);
+        settle();
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(!error, c.loads);
         EXPECT_EQ(request->itemLocalID, std::string("7731")) << "the id is never blanked";

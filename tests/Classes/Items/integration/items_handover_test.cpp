@@ -36,7 +36,7 @@ class ItemsHandOver : public ItemsLoopbackTest {
             outcome->success = ok;
         });
         waitFor([&] { return outcome->calls > 0; });
-        settle(0.05);
+        settle();
         return *outcome;
     }
     // 2024-12-20 09:30:00 in UTC+8.
@@ -175,7 +175,7 @@ TEST_F(ItemsHandOver, ConfirmingAGiverHandsBackTheRecordOrTheError) {
             answer->error = error;
         });
         waitFor([&] { return answer->calls > 0; });
-        settle(0.05);
+        settle();  // a second completion would have run by now
         return *answer;
     };
     api.answerOnce(ApiType::ConfirmOffer, ScriptedAnswer::envelope(Value::dictionary({{"state", "6"}})));

@@ -43,7 +43,7 @@ class ItemsPublish : public ItemsLoopbackTest {
             item->publishWithType_donationAndStory(kind, finish, fail);
         }
         waitFor([&] { return outcome->finishes + outcome->fails > 0; });
-        settle(0.05);
+        settle();
         return *outcome;
     }
     // A photo file of the app, as the publishing screen stores it.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/StoreServer.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -68,8 +69,8 @@ class ItemsLoopbackTest : public testing::Test {
         RunLoop::main().runUntilIdle();
         return ok;
     }
-    // The main loop for a moment of real time: what was sent has been answered.
-    static void settle(double seconds = 0.3) { RunLoop::main().runUntil([] { return false; }, seconds); }
+    // Until what was sent has been answered: also how a test sees that nothing more arrives.
+    void settle() { EXPECT_TRUE(test::waitForAnswers(api)) << "a request is still without its answer"; }
 
     static std::shared_ptr<ItemAddressModel> courierAddress() {
         auto address = ItemAddressModel::allocWithSharePlatformNetDict(

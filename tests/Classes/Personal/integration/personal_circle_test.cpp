@@ -248,11 +248,13 @@ TEST(CircleRows, Heights) {
 TEST_F(CircleTest, PraiseOnceAndAReplyCarriesItsWriterAndTime) {
     api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
     open();
-    api.answer(ApiType::Praise, ScriptedAnswer::envelope().after(0.3));
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope().heldBy(held));
     auto wish = screen->sharingList()[1];
     ASSERT_TRUE(driver->findByAccessibilityLabel("赞"));
     screen->heartBtnPressed(wish);
     screen->heartBtnPressed(wish);
+    held->open();
     ASSERT_TRUE(until([&] { return wish->praiseCount == std::optional<std::string>("1"); }));
     EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
 

@@ -471,7 +471,8 @@ TEST_F(HandOverRows, ATypedWaybillEnablesShippingOnlyAtTwelveDigitsAndStaysWithI
 }
 
 TEST_F(HandOverRows, AFailedConfirmationSaysSoAndOnlyOneIsSentAtATime) {
-    server->answer(ApiType::ConfirmHandOver, ScriptedAnswer::envelope(Value::dictionary(), 4, "失败").after(1));
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answer(ApiType::ConfirmHandOver, ScriptedAnswer::envelope(Value::dictionary(), 4, "失败").heldBy(held));
     auto screen = openPage(2, true);
     auto cell = row(*screen, true, 0);
     ASSERT_TRUE(driver->tap(*cell->ConfimButton).ok());
@@ -484,6 +485,7 @@ TEST_F(HandOverRows, AFailedConfirmationSaysSoAndOnlyOneIsSentAtATime) {
     ASSERT_TRUE(waitFor([&] { return driving::topAlert() != nullptr; }));
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
+    held->open();
     ASSERT_TRUE(waitFor([&] {
         driver->settle();
         return !Toast::toastsOn(*screen->view()).empty();

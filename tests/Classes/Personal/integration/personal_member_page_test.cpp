@@ -207,11 +207,13 @@ TEST_F(MemberPage, AFriendshipEndsOnlyAfterTheMemberConfirmsAndTheServiceTookIt)
 
 TEST_F(MemberPage, ASecondTapWhileTheFriendshipRequestIsOutSendsNothing) {
     server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
-    server->answer(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送").after(1));
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answer(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送").heldBy(held));
     auto page = open("10003");
     ASSERT_TRUE(driver->tap("申请好友").ok());
     ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::AddFriend).size() == 1; }));
     ASSERT_TRUE(driver->tap("申请好友").ok());
+    held->open();
     ASSERT_TRUE(waitFor([] { return driving::topAlert() && driving::topAlert()->message() == "好友请求已发送"; }));
     driver->settle();
     EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).size(), 1U);

@@ -324,17 +324,17 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
     push(shares);
     auto list = shares->listOfTab(1);
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
+    auto late = std::make_shared<test::AnswerGate>();
     server->answerOnce(ApiType::MyShareRows,
-                       ScriptedAnswer::envelope(sharesPage({shareEntry("old", "1")})).after(0.6));
-    const std::size_t before = requests(ApiType::MyShareRows);
+                       ScriptedAnswer::envelope(sharesPage({shareEntry("old", "1")})).heldBy(late));
     list->loadMoreData();
     // The page-2 request takes the late answer before the refresh is sent.
-    ASSERT_TRUE(until([&] { return requests(ApiType::MyShareRows) == before + 1; }));
+    ASSERT_TRUE(until([&] { return late->held() == 1; }));
     server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("new", "1")})));
     list->refreshData();
-    ASSERT_TRUE(until([&] { return !list->isLoading(); }));
-    ASSERT_TRUE(until([&] { return kv::HttpOperation::inFlightCount() == 0; }));
-    settle(0.8);
+    ASSERT_TRUE(until([&] { return list->dataArr.size() == 1 && list->dataArr[0]->shareID == "new"; }));
+    late->open();
+    settle();
     driver->settle();
     ASSERT_EQ(list->dataArr.size(), 1U);
     EXPECT_EQ(list->dataArr[0]->shareID, "new");

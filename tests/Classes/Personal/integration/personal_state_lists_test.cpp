@@ -139,15 +139,21 @@ TEST_F(StateListTest, PagesAdvanceAndAPullDownReplaces) {
 }
 
 TEST_F(StateListTest, ALateAnswerOfATabLeftIsDropped) {
-    api.answerOnce(ApiType::MemberChannelShares, ScriptedAnswer::envelope(sharesPage({shareEntry("1", "1")})).after(0.4));
+    // The first tab's answer waits behind a gate until the second tab's has landed.
+    auto late = std::make_shared<test::AnswerGate>();
+    api.answerOnce(ApiType::MemberChannelShares, ScriptedAnswer::envelope(sharesPage({shareEntry("1", "1")})).heldBy(late));
     api.answerOnce(ApiType::MemberChannelShares, ScriptedAnswer::envelope(sharesPage({shareEntry("2", "0")})));
     screen = std::make_shared<MyHomeListViewController>();
     push(screen);
     // The first tab's request takes the late answer before the second is sent.
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberChannelShares).size() == 1; }));
+    ASSERT_TRUE(until([&] { return late->held() == 1; }));
     // The overlay of the first page is still up: the tab changes as a tap would change it.
     screen->allButtonClicked(0);
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberChannelShares).size() == 2 && !screen->isLoading(); }));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberChannelShares).size() == 2; }));
+    ASSERT_TRUE(test::waitForAnswers(api));
+    late->open();
+    ASSERT_TRUE(test::waitForAnswers(api));
+    EXPECT_FALSE(screen->isLoading());
     ASSERT_EQ(screen->shares.size(), 1u);
     EXPECT_EQ(screen->shares[0]->row->shareId, "2");
 }
@@ -158,13 +164,15 @@ TEST_F(StateListTest, ADeletionAfterAReloadTakesTheShareAskedFor) {
     open(MyHomeListViewController::kShares);
     tapTab("已结束");
     ASSERT_TRUE(until([&] { return screen->shares.size() == 2 && !screen->isLoading(); }));
-    api.answer(ApiType::DeleteMyShare, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").after(2));
+    auto deletion = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::DeleteMyShare, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(deletion));
     screen->deleteRow(1);  // "22"
     // Meanwhile the list reloads with the rows the other way round.
     api.answer(ApiType::MemberChannelShares,
                ScriptedAnswer::envelope(sharesPage({shareEntry("22", "2"), shareEntry("21", "2")})));
     screen->refreshData();
     ASSERT_TRUE(until([&] { return screen->shares.size() == 2 && screen->shares[0]->row->shareId == "22"; }));
+    deletion->open();
     ASSERT_TRUE(until([&] { return screen->shares.size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::DeleteMyShare)[0].field("donationId"), "22");
     EXPECT_EQ(api.requestsOfType(ApiType::DeleteMyShare)[0].field("type"), "SHA");

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -73,7 +74,7 @@ class CreateForms : public ::testing::Test {
                 driver->settle();
                 return predicate();
             },
-            10));
+            30));
         driver->settle();
     }
     template <class Form>

@@ -41,13 +41,20 @@ class OnePublishPerTap : public test::PublishingScreens {
                                                         {"cityId", "330100"},
                                                         {"cityName", "杭州"}}),
                                      CreateShareViewController::kRegionCacheFile));
-        // The photo's way to the store takes a second: a second tap comes while it is out.
+        // The photo's way to the store is held until both taps are in: the second comes while it is out.
         api.answer(ApiType::UploadToken,
                    ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token"},
                                                                {"imgserver", "imgserver"},
                                                                {"dir", "2026/12"},
                                                                {"fileName", "pic.jpg"}}))
-                       .after(1.0));
+                       .heldBy(uploadOut));
+    }
+    // Two taps on done while the first one's upload is out; then the upload goes on.
+    void tapTwice(View& done) {
+        ASSERT_TRUE(driver->tap(done).ok());
+        EXPECT_TRUE(driver->tap(done).ok()) << "the bar's button stays in reach of a finger";
+        waitUntil([&] { return uploadOut->held() == 1; });
+        uploadOut->open();
     }
     void TearDown() override {
         writeToPlistFile(Value::dictionary(), CreateShareViewController::kRegionCacheFile);
@@ -96,6 +103,7 @@ class OnePublishPerTap : public test::PublishingScreens {
             return std::dynamic_pointer_cast<shareSuccessDonationVC>(screen) != nullptr;
         });
     }
+    std::shared_ptr<test::AnswerGate> uploadOut = std::make_shared<test::AnswerGate>();
 };
 
 TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
@@ -104,8 +112,7 @@ TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
     fill(*form, "旧台灯");
     auto done = doneButton(*form);
     ASSERT_TRUE(done);
-    ASSERT_TRUE(driver->tap(*done).ok());
-    EXPECT_TRUE(driver->tap(*done).ok()) << "the bar's button stays in reach of a finger";
+    tapTwice(*done);
     waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == 1; });
     run(2);
     EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), 1u);
@@ -120,8 +127,7 @@ TEST_F(OnePublishPerTap, AfterAFailureDoneTakesATapAgain) {
     fill(*form, "儿童自行车");
     auto done = doneButton(*form);
     ASSERT_TRUE(done);
-    ASSERT_TRUE(driver->tap(*done).ok());
-    EXPECT_TRUE(driver->tap(*done).ok());
+    tapTwice(*done);
     waitUntil([] { return driving::topAlert() != nullptr; });
     EXPECT_EQ(driving::topAlert()->title(), "发布失败");
     EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 1u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/StoreServer.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -67,7 +68,7 @@ class PublishingScreens : public ::testing::Test {
                 driver->settle();
                 return predicate();
             },
-            10));
+            30));
         driver->settle();
     }
     template <class Screen>

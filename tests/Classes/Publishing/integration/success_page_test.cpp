@@ -97,7 +97,10 @@ TEST_F(SuccessPageTest, TrialSharesOnlyForAFlaggedChannelAndNeverAfterAStory) {
         codes->setChannelId("11");
         api.clearRecords();
         auto screen = page(c.story);
-        RunLoop::main().runUntil([&] { return !api.requestsOfType(ApiType::ChannelShares).empty(); }, c.trial ? 10 : 0.3);
+        if (c.trial) {
+            RunLoop::main().runUntil([&] { return !api.requestsOfType(ApiType::ChannelShares).empty(); }, 30);
+        }
+        EXPECT_TRUE(kv::test::waitForAnswers(api));
         EXPECT_EQ(screen->publicScrollView->viewWithTag(shareSuccessDonationVC::kTrialPanelTag) != nullptr, c.trial);
         const auto requests = api.requestsOfType(ApiType::ChannelShares);
         ASSERT_EQ(requests.size(), c.trial ? 1u : 0u);

@@ -82,7 +82,7 @@ TEST_F(AwardList, TheFlowerListPagesOneAtATimeAndTiesSharePlacesAcrossPages) {
     list->loadMoreData();
     list->loadMoreData();
     ASSERT_TRUE(until([&] { return list->dataOwnerArray.size() == 6 && !list->pagePending(); }));
-    settle(0.5);
+    settle();
     ASSERT_EQ(sent(ApiType::FlowerBoard).size(), 2u);
     EXPECT_EQ(sent(ApiType::FlowerBoard)[1].field("sPage"), std::string("2"));
     EXPECT_EQ(sent(ApiType::FlowerBoard)[1].fields.size(), 4u);
@@ -116,7 +116,7 @@ TEST_F(AwardList, ThePointsViewShowsTheOwnRowAloneAndItsLoadMoreAsksNothing) {
     server->answer(ApiType::MyBoardPlace, ScriptedAnswer::envelope(summary("15", "286")));
     open("我的奖品");
     ASSERT_TRUE(until([&] { return list->dataOwnerArray.size() == 1; }));
-    settle(1);
+    settle();
     EXPECT_EQ(sent(ApiType::MyBoardPlace).at(0).field("type"), std::string("POINT"));
     ASSERT_EQ(rows(), 2);
     EXPECT_EQ(row(0)->sendNumLbl->text(), "积分:286");
@@ -124,7 +124,7 @@ TEST_F(AwardList, ThePointsViewShowsTheOwnRowAloneAndItsLoadMoreAsksNothing) {
     shot("award_points_view");
     list->loadMoreData();
     list->reloadWithPullingType(1);
-    settle(1);
+    settle();
     EXPECT_TRUE(sent(ApiType::FlowerBoard).empty());
 
     // The close button dismisses the list.
@@ -139,7 +139,7 @@ TEST_F(AwardList, AFailedSummaryLeavesTheHiddenPlaceholderAndALoadMoreAsksForItA
         open(AwardListVC::kFlowerListTitle);
         ASSERT_TRUE(until([&] { return sent(ApiType::MyBoardPlace).size() == 1; }));
         ASSERT_TRUE(answered());
-        settle(1);
+        settle();
         EXPECT_TRUE(list->dataOwnerArray.empty());
         EXPECT_TRUE(sent(ApiType::FlowerBoard).empty()) << "no page without the summary";
         ASSERT_EQ(rows(), 1);
@@ -173,7 +173,7 @@ TEST_F(AwardList, AMemberRowOpensThatMembersHomeAndTheOwnRowsDoNothing) {
         SCOPED_TRACE(c.row);
         list->didSelectRow(*list->redListTableView, {0, c.row});
         driver->settle();
-        settle(1);
+        settle();
         auto home = std::dynamic_pointer_cast<OtherUsersHomeVC>(navigationOf()->topViewController());
         EXPECT_EQ(home != nullptr, c.opens);
     }

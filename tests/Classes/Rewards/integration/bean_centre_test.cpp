@@ -33,7 +33,7 @@ class BeanCentre : public test::RewardsFixture {
         push(centre);
         // Its answer reloads the table: a finger waits for it, not for a row it replaces.
         EXPECT_TRUE(until([&] { return requests(ApiType::BeanWays) > asked; }));
-        settle(0.1);
+        settle();
         driver->settle();
         return centre;
     }

@@ -102,7 +102,7 @@ TEST_F(Boards, ASwipeOrAButtonAsksAPeriodsFirstPageOnceAndOnlyOneAtATime) {
     board->weekRankButtonClick();
     board->weekRankButtonClick();
     ASSERT_TRUE(until([&] { return board->lists[1]->size() == 1; }));
-    settle(0.5);
+    settle();
     auto asked = [&](const char* type) {
         long n = 0;
         for (const auto& r : sent(ApiType::CarbonBoard)) n += r.field("type") == std::string(type);

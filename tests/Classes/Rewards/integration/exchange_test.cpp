@@ -295,7 +295,7 @@ TEST_F(ExchangeScreens, APullWaitsForThePageOnItsWay) {
     EXPECT_TRUE(shop->reloadWithPullingType(1));
     EXPECT_TRUE(shop->reloadWithPullingType(0));
     ASSERT_TRUE(until([&] { return shop->cheapDataArray.size() == 2; }));
-    settle(0.6);
+    settle();
     driver->settle();
     EXPECT_EQ(requests(ApiType::GoodsList), before + 1);
     EXPECT_EQ(shop->cheapDataArray.size(), 2u);

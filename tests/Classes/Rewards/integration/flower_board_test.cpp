@@ -89,7 +89,7 @@ TEST_F(FlowerBoard, TheSummaryComesFirstThenPagesCarryTheLastRowsPlaceAndFlowers
     board->redListTableView->loadMoreData();
     board->redListTableView->loadMoreData();
     ASSERT_TRUE(until([&] { return board->sPage == 3 && !board->pagePending(); }));
-    settle(0.5);
+    settle();
     ASSERT_EQ(sent(ApiType::FlowerBoard).size(), 2u);
     auto second = sent(ApiType::FlowerBoard)[1];
     EXPECT_EQ(second.fields.size(), 6u);
@@ -109,7 +109,7 @@ TEST_F(FlowerBoard, AFailedSummaryLeavesItEmptyAndAPullUpAsksForTheSummaryAgain)
         push(board);
         ASSERT_TRUE(until([&] { return sent(ApiType::MyBoardPlace).size() == 1; }));
         ASSERT_TRUE(answered());
-        settle(1);
+        settle();
         EXPECT_TRUE(board->dataOwnerArray->empty());
         EXPECT_TRUE(sent(ApiType::FlowerBoard).empty()) << "no page without the summary";
         EXPECT_EQ(board->redListTableView->numberOfRows(*board->redListTableView, 1), 0);
@@ -142,7 +142,7 @@ TEST_F(RankOverview, StripsShowTheirFirstPagesAFailedOneItsEmptyLabelAndMoreLead
     auto overview = SmallRedlistVC::init();
     push(overview);
     ASSERT_TRUE(until([&] { return overview->dataFlowerArray.size() == 2 && !overview->rankingLbl->isHidden(); }));
-    settle(1);
+    settle();
     EXPECT_EQ(overview->title(), "排行榜");
     EXPECT_TRUE(overview->redFlowersLbl->isHidden());
     EXPECT_TRUE(overview->dataRankArray.empty()) << "a failed ranking counts as an empty list";

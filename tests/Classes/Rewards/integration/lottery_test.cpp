@@ -212,7 +212,7 @@ TEST_F(Lottery, AShakeDrawsOnlyWhileTheReelsRest) {
     ASSERT_TRUE(waitFor([&] { return requests(ApiType::LotteryDraw) == 1 && game->gameMachine->isSliding(); }));
     ASSERT_TRUE(driver->shake().ok());
     EXPECT_TRUE(game->gameMachine->isSliding());
-    settle(0.3);
+    settle();
     EXPECT_EQ(requests(ApiType::LotteryDraw), 1u) << "a shake while the reels spin starts no draw";
 }
 

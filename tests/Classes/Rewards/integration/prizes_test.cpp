@@ -90,7 +90,7 @@ TEST_F(Prizes, ADeletionRemovesItsOwnRecordAndASecondBadgeWaits) {
     // The other badge's tap while the first deletion is on its way asks nothing.
     page->deleteLotteryDetailMath(third);
     ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 4; }));
-    settle(0.5);
+    settle();
     ASSERT_EQ(requests(ApiType::DeletePrize), 1u);
     EXPECT_EQ(server->requestsOfType(ApiType::DeletePrize)[0].field("id"), std::string("d1"));
     // The prize d3 stayed, re-laid one step left with its badge.
@@ -176,7 +176,7 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
     EXPECT_TRUE(page->isDeleting());
     page->deleteLotteryDetailMath(page->awareModelArr[2]);
     ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 2; }));
-    settle(0.5);
+    settle();
     const auto all = server->requests();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1].path, "/coupons/kv/delete");

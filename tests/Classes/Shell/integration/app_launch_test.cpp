@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
@@ -52,7 +53,7 @@ class AppLaunch : public ::testing::Test {
         server.reset();
     }
     static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 5);
+        return RunLoop::main().runUntil(predicate, 30);
     }
 
     std::unique_ptr<ApiServer> server;
@@ -119,7 +120,7 @@ TEST_F(AppLaunch, EveryActivationRefreshesTheChannelCodes) {
     Application::shared()->resignActive();
     Application::shared()->becomeActive();
     ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::SystemCheck).size() > before; }));
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_EQ(SystemSectionCodeModel::shareSystemSectionCodeModel()->channelDictionary()["CH01"],
               Value("衣物"));
 }

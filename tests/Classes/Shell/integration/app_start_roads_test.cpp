@@ -87,7 +87,7 @@ class AppStartRoads : public test::ApiClientFixture {
     }
 
     // Real time for the network, the manual clock for animations.
-    bool until(const std::function<bool()>& predicate, double limit = 5) {
+    bool until(const std::function<bool()>& predicate, double limit = 30) {
         return waitFor(
             [&] {
                 driver->settle();
@@ -475,7 +475,7 @@ TEST_F(AppStartRoads, APasswordLoginUpdatesTheRegionsWhenAskedAndFetchesTheDefau
             EXPECT_EQ(region("r1").front()["OP_TM"], Value("20240101000000000"));
             EXPECT_EQ(region("r3").front()["ADDR_NAME"], Value("留下")) << "an unknown code changes nothing";
         } else {
-            settle(0.2);
+            settle();
             EXPECT_TRUE(server->requestsOfType(ApiType::RegionUpdates).empty());
             EXPECT_FALSE(region("r2").empty());
         }

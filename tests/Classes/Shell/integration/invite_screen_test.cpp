@@ -220,12 +220,14 @@ TEST_F(InviteScreenTest, ThePreviewPictureIsAtTheRootOfTheApiHost) {
 }
 
 TEST_F(InviteScreenTest, AChannelChosenBeforeTheLinkEndedWaitsForIt) {
-    server->answerPath(kServicePath, goodJsonp().after(2));
+    auto link = std::make_shared<kv::test::AnswerGate>();
+    server->answerPath(kServicePath, goodJsonp().heldBy(link));
     open();
-    ASSERT_FALSE(screen->isFnish) << "the delayed answer came too soon to test the wait";
+    ASSERT_FALSE(screen->isFnish);
     choose("微信好友");
     EXPECT_TRUE(overlayShown());
     EXPECT_TRUE(WeChatKit::shared()->sendRequests().empty());
+    link->open();
 
     waitForLink();
     waitForWeChat(1);
@@ -237,7 +239,8 @@ TEST_F(InviteScreenTest, AChannelChosenBeforeTheLinkEndedWaitsForIt) {
 }
 
 TEST_F(InviteScreenTest, AClosedScreenIgnoresItsLateLink) {
-    server->answerPath(kServicePath, goodJsonp().after(1));
+    auto link = std::make_shared<kv::test::AnswerGate>();
+    server->answerPath(kServicePath, goodJsonp().heldBy(link));
     open();
     std::weak_ptr<invitationFriendsVC> weak = screen;
     navigation->popViewControllerAnimated(false);
@@ -245,7 +248,8 @@ TEST_F(InviteScreenTest, AClosedScreenIgnoresItsLateLink) {
     driver->settle();
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(waitFor([&] { return !serviceRequests().empty(); }));
-    settle(1.5);  // the answer arrives and finds no screen
+    link->open();
+    settle();  // the answer arrives and finds no screen
 }
 
 // --- The explanation -------------------------------------------------------------------------
@@ -314,7 +318,7 @@ TEST_F(InviteScreenTest, AddressBookPushesTheContactsScreenAndSharesNothing) {
                   ->tableView()
                   ->style(),
               TableViewStyle::Plain);
-    settle(0.3);
+    settle();
     EXPECT_TRUE(WeChatKit::shared()->sendRequests().empty());
     EXPECT_TRUE(WeiboKit::shared()->sendMessageRequests().empty());
     EXPECT_EQ(USerDefalut::shareInstance()->shareBeansType(), Value("CODE"));
@@ -330,7 +334,7 @@ TEST_F(InviteScreenTest, WithoutTheExplanationNoChannelActs) {
         choose(caption);
         EXPECT_EQ(navigation->topViewController(), screen) << caption;
     }
-    settle(0.3);
+    settle();
     EXPECT_TRUE(WeChatKit::shared()->sendRequests().empty());
     EXPECT_TRUE(WeiboKit::shared()->sendMessageRequests().empty());
     EXPECT_TRUE(USerDefalut::shareInstance()->beansTypeId().isNil());

@@ -90,9 +90,11 @@ TEST_F(LoginFlowTest, ADoubleTapLogsInOnceAndAFailureFreesTheButton) {
     std::size_t sent = 0;
     for (const auto& road : roads) {
         events.clear();
-        // Held long enough that both taps land while the first login is out.
-        server->answerOnce(0, ScriptedAnswer::envelope(Value::dictionary(), 0, "密码错误").after(1.0));
+        // Held until both taps landed while the first login is out.
+        auto held = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(0, ScriptedAnswer::envelope(Value::dictionary(), 0, "密码错误").heldBy(held));
         road.taps();
+        held->open();
         waitForEvents(1);
         ASSERT_TRUE(waitFor([] { return HttpOperation::inFlightCount() == 0; })) << road.name;
         EXPECT_EQ(events, std::vector<std::string>{"NO"}) << road.name;

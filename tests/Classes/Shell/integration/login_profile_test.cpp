@@ -89,7 +89,7 @@ TEST_F(LoginProfileTest, ANicknameOrPhoneThatBreaksTheRulesSendsNothing) {
         EXPECT_EQ(driver->showsText("请输入正确的手机号"), c.phoneTip);
         EXPECT_EQ(ProgressOverlay::overlayFor(*profile->view()), nullptr);
         driver->advance(3);  // the tip goes
-        settle(0.1);
+        settle();
         EXPECT_TRUE(server->requestsOfType(kProfileChange).empty());
     }
     EXPECT_TRUE(loginShown());

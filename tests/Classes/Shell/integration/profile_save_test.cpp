@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/StoreServer.h"
 #include "../profile_support.h"
 #include "Foundation/ApiTypes.h"
@@ -156,7 +157,7 @@ TEST_F(ProfileSaveTest, AnInvalidFormSendsNothing) {
     auto alert = driving::topAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->message(), "昵称必须在15个字以内且不能为空！");
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(kv::test::waitForAnswers());
     EXPECT_EQ(api.requestCount(), 0u);
     EXPECT_TRUE(store.storedObjects().empty());
 }

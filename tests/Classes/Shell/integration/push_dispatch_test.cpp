@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
 #include "../push_support.h"
 #include "Comments/WaitforCommentTableViewController.h"
@@ -146,7 +147,7 @@ TEST_P(PushDispatchType, DoesWhatItsTableRowSays) {
         EXPECT_EQ(journal.end()[-2], "SystemSound: play 1002");
     }
     if (c.teamRows) {
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return posted.size() == c.posts.size(); }, 5));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return posted.size() == c.posts.size(); }, 30));
     }
     driver->advance(1);
 
@@ -308,7 +309,7 @@ TEST_F(PushDispatch, InTheBackgroundNothingIsHeardButEverythingIsMarked) {
     deliver(samplePush("MSG"));
     deliver(samplePush("SSPRAISE"));
     deliver(samplePush("MSG_TEXT"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return teamRows() == 1; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return teamRows() == 1; }, 30));
     driver->settle();
     EXPECT_TRUE(SystemSound::shared()->played().empty());
     EXPECT_EQ(letterSum(), 1);
@@ -331,7 +332,7 @@ TEST_F(PushDispatch, TeamMessagesAreBuiltAwayFromTheMainThreadAndStoredOnIt) {
     deliver(samplePush("MSG_TEXT"));
     deliver(samplePush("ADMIN_DEFINED"));
     EXPECT_EQ(teamRows(), 0u);  // nothing stored while the payload is handled
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return storedOnMain.size() == 2; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return storedOnMain.size() == 2; }, 30));
     EXPECT_EQ(storedOnMain, (std::vector<bool>{true, true}));
 
     const Array rows = ShareDatabaseManager::sharedDBManager()->queryEntity("KvTeamPush");
@@ -369,7 +370,7 @@ TEST_F(PushDispatch, TeamMessagesAreBuiltAwayFromTheMainThreadAndStoredOnIt) {
 TEST_F(PushDispatch, AnEmptyDeviceTokenDoesNotWipeTheStoredOne) {
     UserDefaults::standard()->setObject(Value("feedbeef"), "deviceTokenID");
     deliver(samplePush("MSG_NEWS"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return teamRows() == 1; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return teamRows() == 1; }, 30));
     EXPECT_EQ(UserDefaults::standard()->stringForKey("deviceTokenID"), "feedbeef");
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
 #include "../push_support.h"
 #include "Foundation/CFileOperate.h"

@@ -316,7 +316,7 @@ TEST_F(RegisterFlowTest, ARegistrationLogsInAndTheProfileCompletesTheGate) {
 
     pressAlert("确认");
     driver->settle();
-    settle(0.05);
+    settle();
     driver->settle();
     EXPECT_EQ(events, (std::vector<std::string>{"YES", "closed"}));
     EXPECT_FALSE(loginShown());

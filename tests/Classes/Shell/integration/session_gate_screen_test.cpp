@@ -71,7 +71,7 @@ TEST_F(SessionGateScreen, AWrongPasswordGivesNoThenTheRightOneYesForEveryCaller)
 
     submit(*screen, "member7", "right",
            ScriptedAnswer::envelope(test::ApiClientFixture::passwordLoginAnswer("7", "T7")));
-    settle(0.05);
+    settle();
     test::AppWindow::settleAnimations();
     EXPECT_EQ(events, (std::vector<std::string>{"a NO", "b NO", "a YES", "b YES", "a closed", "b closed"}));
     EXPECT_EQ(user->ticket(), "T7");
@@ -89,7 +89,7 @@ TEST_F(SessionGateScreen, ClosingTheScreenGivesNoOnce) {
     ASSERT_TRUE(screen);
     app->cancel(*screen);
     test::AppWindow::settleAnimations();
-    settle(0.05);
+    settle();
     EXPECT_EQ(events, (std::vector<std::string>{"a NO", "a closed"}));
     EXPECT_FALSE(user->presentedLoginViewController());
     EXPECT_TRUE(server->requestsOfType(ApiType::Login).empty());

@@ -74,7 +74,7 @@ class SessionLogin : public test::ApiClientFixture {
             name, password, [outcome] { outcome->push_back("success"); },
             [outcome] { outcome->push_back("failed"); });
         EXPECT_TRUE(waitFor([&] { return !outcome->empty(); }));
-        settle(0.05);
+        settle();
         return *outcome;
     }
     std::vector<std::string> snsLogin(const Value& parameters) {
@@ -83,7 +83,7 @@ class SessionLogin : public test::ApiClientFixture {
             parameters, [outcome] { outcome->push_back("success"); },
             [outcome] { outcome->push_back("failed"); });
         EXPECT_TRUE(waitFor([&] { return !outcome->empty(); }));
-        settle(0.05);
+        settle();
         return *outcome;
     }
     static std::string defaultsFileText() {
@@ -235,7 +235,7 @@ TEST_F(SessionLogin, AFailedLogoutKeepsTheSessionAndASuccessfulOneEndsIt) {
             outcome->ticketDuringCompletion = user->ticket();
         });
         EXPECT_TRUE(waitFor([&] { return outcome->calls > 0; }));
-        settle(0.05);
+        settle();
         return outcome;
     };
 
@@ -483,7 +483,7 @@ TEST_F(SessionMemberOperations, AnswersReachTheRecords) {
                                done = true;
                            });
     EXPECT_TRUE(done);
-    settle(0.1);
+    settle();
     EXPECT_TRUE(server->requestsOfType(ApiType::UpdateProfile).empty());
 }
 

@@ -63,7 +63,7 @@ class ShareCallbacks : public test::ApiClientFixture, public share_test::ShareFi
         }
     }
     void settle() {
-        ApiClientFixture::settle(0.2);
+        ApiClientFixture::settle();
         ShareFixture::settle();
     }
 };

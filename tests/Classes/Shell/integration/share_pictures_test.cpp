@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../share_support.h"
 #include "net/ImageLoader.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
 #include "Home/TemplateModel.h"
 #include "Shell/ExpandSplashViewController.h"

@@ -113,7 +113,7 @@ TEST_F(AppealForm, WithoutALoggedInMemberTheOverlayEndsAndTheErrorShows) {
     form->appealBrenlowText->setText("qq123");
     submit();
     ASSERT_TRUE(until([&] { return !overlayOn(*form->view()); }));
-    settle(0.1);
+    settle();
     EXPECT_TRUE(server->requestsOfType(ApiType::Appeal).empty());
     EXPECT_EQ(top(), form.get());
 }

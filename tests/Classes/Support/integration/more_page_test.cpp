@@ -120,7 +120,7 @@ TEST_F(MorePage, LogoutAsksFirstThenClearsTheMembersChoicesAndEndsOnTabZero) {
     driver->settle();
     EXPECT_EQ(driving::topAlert()->message(), "确认退出登陆吗？");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
-    settle(0.1);
+    settle();
     EXPECT_TRUE(server->requestsOfType(ApiType::Logout).empty());
     EXPECT_EQ(UserModel::sharedUser()->userId(), std::optional<std::string>(kMe));
 

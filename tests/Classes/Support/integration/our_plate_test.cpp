@@ -60,7 +60,7 @@ class OurPlate : public SupportScreenFixture {
         auto plate = OurInfoPlateViewController::init();
         push(plate);
         EXPECT_TRUE(until([&] { return !plate->isLoading(); }));
-        settle(0.05);
+        settle();
         driver->settle();
         return plate;
     }
@@ -186,7 +186,7 @@ TEST_F(OurPlate, TabsAskOnceAndPageOnTheirOwn) {
 
     plate->selectTab(OurInfoPlateViewController::kFeedbackTab);
     plate->selectTab(OurInfoPlateViewController::kNewcomerTab);
-    settle(0.1);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).size(), 4u) << "a filled tab asks nothing";
     EXPECT_EQ(server->requestsOfType(ApiType::FeedbackList).size(), 1u);
     plate->selectTab(OurInfoPlateViewController::kAboutTab);
@@ -241,7 +241,7 @@ class FeedbackPost : public SupportScreenFixture {
         auto screen = AboutUsDetailViewController::initwithModel(post);
         push(screen);
         EXPECT_TRUE(until([&] { return !screen->isLoading(); }));
-        settle(0.05);
+        settle();
         driver->settle();
         return screen;
     }

@@ -69,7 +69,7 @@ TEST_F(ReportForm, NothingIsSentWithoutAReasonOrWithABadPhone) {
     ASSERT_TRUE(driving::typeInto(*driver, *form->photoTextView(), "12345").ok());
     submit(*form);
     EXPECT_TRUE(driver->showsText("请输入正确的手机号"));
-    settle(0.1);
+    settle();
     EXPECT_TRUE(server->requestsOfType(ApiType::ReportUpload).empty());
 }
 
@@ -122,9 +122,11 @@ TEST_F(ReportForm, ARefusedOrFailedReportKeepsTheFormReadyToSendAgain) {
     auto form = openForm();
     ASSERT_TRUE(driver->tap("广告").ok());
     // One report at a time: the button waits for the answer.
-    server->answerOnce(ApiType::ReportUpload, ScriptedAnswer::drop().after(0.5));
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(ApiType::ReportUpload, ScriptedAnswer::drop().heldBy(held));
     submit(*form);
     EXPECT_FALSE(form->submitButton->isEnabled());
+    held->open();
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     driver->settle();

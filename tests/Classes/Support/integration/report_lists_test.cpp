@@ -47,7 +47,7 @@ class ReportLists : public SupportScreenFixture {
         const std::size_t before = server->requestsOfType(apiType).size();
         list.reloadWithPullingType(pullType);
         until([&] { return server->requestsOfType(apiType).size() > before && !list.isLoading(); });
-        settle(0.05);
+        settle();
         driver->settle();
     }
 };
@@ -107,7 +107,7 @@ TEST_F(ReportLists, ReportsAgainstTheMemberAreNumberedAcrossPagesAndPullDownAsks
     EXPECT_TRUE(holdsText(*list->cellForRow(table, {0, 20}), "举报: 21"));
     EXPECT_TRUE(holdsText(*list->cellForRow(table, {0, 0}), "举报: 1"));
     list->reloadWithPullingType(0);
-    settle(0.1);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::ReportList).size(), 3u);
     EXPECT_EQ(list->complainMessageArr.size(), 21u);
 

@@ -89,7 +89,7 @@ class Search : public SupportScreenFixture {
     SearchResultViewController& results(SearchViewController& screen) { return *screen._searchResultViewController; }
     void waitIdle(SearchResultViewController& r) {
         ASSERT_TRUE(until([&] { return !r.isLoading(); }));
-        settle(0.05);
+        settle();
         driver->settle();
     }
     static std::vector<std::string> stored(const char* key) {
@@ -134,7 +134,7 @@ TEST_F(Search, TheHistoryKeepsTrimmedKeywordsOnceEachInTheListOfThePageShowing) 
     ASSERT_TRUE(until([&] { return !server->requestsOfType(ApiType::SearchMembers).empty(); }));
     EXPECT_EQ(stored(kHistoryPopleRecordsKey), (std::vector<std::string>{"小周"}));
     EXPECT_EQ(stored(kHistoryRecordsKey).size(), 2u);
-    settle(0.1);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::SearchChannelShares).size(), 3u) << "a people search asks no shares";
 }
 
@@ -243,7 +243,7 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
     driver->advance(1);
     ASSERT_TRUE(driver->tap("人物").ok());
     driver->advance(1);
-    settle(0.1);
+    settle();
     EXPECT_EQ(server->requestsOfType(ApiType::SearchMembers).size(), 1u);
 
     server->answerOnce(ApiType::SearchMembers, ScriptedAnswer::drop());
@@ -299,7 +299,7 @@ TEST_F(Search, TheChannelEntryLaysOutItsTagsAndScopesLaterSearches) {
         push(entry);
         ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::ChannelCategories).size() > before; }));
         ASSERT_TRUE(until([&] { return !overlayOn(*entry->view()); }));
-        settle(0.05);
+        settle();
         driver->settle();
         EXPECT_TRUE(entry->boolNw);
         EXPECT_EQ(CUserInfoDTO::instance()->getSearchId().stringValue(), "c" + std::to_string(c.categories));

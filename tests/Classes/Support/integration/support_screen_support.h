@@ -25,7 +25,7 @@ class SupportScreenFixture : public friends_test::FriendScreenFixture {
     void open(const std::shared_ptr<ViewController>& screen, int type, std::size_t count = 1) {
         push(screen);
         ASSERT_TRUE(until([&] { return server->requestsOfType(type).size() >= count; }));
-        settle(0.05);
+        settle();
         driver->settle();
     }
     bool overlayOn(View& view) { return ProgressOverlay::overlayFor(view) != nullptr; }

@@ -53,19 +53,23 @@ class WishDetail : public WishesFixture {
         screens.clear();
         WishesFixture::TearDown();
     }
-    void detailAnswer(const Value& row, double delay = 0) {
-        api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(row).after(delay));
-    }
-    std::shared_ptr<detailWishViewController> open(const std::string& id = "5001") {
+    void detailAnswer(const Value& row) { api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(row)); }
+    // The screen of a record with only its id, pushed; its requests are on their way.
+    std::shared_ptr<detailWishViewController> show(const std::string& id = "5001") {
         auto wish = WishTableListModel::init();
         wish->requestId = id;
         auto screen = detailWishViewController::initWithItemModel(wish);
         screens.push_back(screen);
         push(screen);
-        EXPECT_TRUE(until([&] {
-            return !ProgressOverlay::overlayFor(*screen->view()) && !screen->itemModel->true_name.empty() &&
-                   screen->commentList().size() == 2;
-        }));
+        return screen;
+    }
+    static bool filled(detailWishViewController& screen) {
+        return !ProgressOverlay::overlayFor(*screen.view()) && !screen.itemModel->true_name.empty() &&
+               screen.commentList().size() == 2;
+    }
+    std::shared_ptr<detailWishViewController> open(const std::string& id = "5001") {
+        auto screen = show(id);
+        EXPECT_TRUE(until([&] { return filled(*screen); }));
         return screen;
     }
     std::shared_ptr<detailWishViewController> top() {
@@ -80,11 +84,19 @@ class WishDetail : public WishesFixture {
 TEST_F(WishDetail, ARecordWithOnlyItsIdFillsAndKeepsItsCommentsWhicheverAnswersFirst) {
     for (const bool detailLast : {true, false}) {
         SCOPED_TRACE(detailLast ? "detail last" : "comments last");
-        detailAnswer(wishRow({.id = "5001", .pictures = {"p1"}}), detailLast ? 0.3 : 0);
-        api.answer(ApiType::CommentList,
-                   ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "好"), comment("c2", "10010", "小周", "加油")}, 2))
-                       .after(detailLast ? 0 : 0.3));
-        auto screen = open();
+        // The later answer waits behind a gate until the other has landed.
+        auto late = std::make_shared<test::AnswerGate>();
+        auto detail = ScriptedAnswer::envelope(wishRow({.id = "5001", .pictures = {"p1"}}));
+        auto comments =
+            ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "好"), comment("c2", "10010", "小周", "加油")}, 2));
+        (detailLast ? detail : comments).heldBy(late);
+        api.answer(ApiType::WishDetail, detail);
+        api.answer(ApiType::CommentList, comments);
+        auto screen = show();
+        ASSERT_TRUE(until([&] { return late->held() == 1; }));
+        ASSERT_TRUE(test::waitForAnswers(api));
+        late->open();
+        ASSERT_TRUE(until([&] { return filled(*screen); }));
         EXPECT_EQ(screen->headView->trueNameLaber->text(), "阿梅");
         EXPECT_EQ(screen->itemModel->commentNum, "2");
         EXPECT_EQ(screen->detailWishTableView->numberOfRows(0), 2);
@@ -250,7 +262,10 @@ TEST_F(WishDetail, CommentPagesAdvanceOnlyPastNonEmptyPagesAndAFailureEndsLoadin
     auto screen = open();
     api.answerOnce(ApiType::CommentList, ScriptedAnswer::envelope(commentPage({}, 2)));
     screen->reloadWithPullingType(1);
-    ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 2 && !screen->pullingDelegate->isReloading(); }));
+    ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 2; }));
+    // Received is not answered: a pull while the page is out asks nothing.
+    settle();
+    EXPECT_FALSE(screen->pullingDelegate->isReloading());
     EXPECT_EQ(screen->currentPage, 1) << "an empty page is asked for again";
     api.answerOnce(ApiType::CommentList, ScriptedAnswer::drop());
     screen->reloadWithPullingType(1);
@@ -440,7 +455,8 @@ TEST_F(WishDetail, AFailedHelpHandOutOrCancelShowsTheError) {
 TEST_F(WishDetail, AHandOutConfirmedTwiceWhileTheFirstIsPendingGoesOnce) {
     detailAnswer(wishRow({.id = "5002", .userId = "10001", .state = "10", .helper = "10010"}));
     auto screen = open("5002");
-    api.answer(ApiType::CancelItem, ScriptedAnswer::envelope().after(0.5));
+    auto gate = std::make_shared<test::AnswerGate>();
+    api.answer(ApiType::CancelItem, ScriptedAnswer::envelope().heldBy(gate));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(driver->tap(*screen->headView->helpDetailCover).ok());
@@ -448,8 +464,11 @@ TEST_F(WishDetail, AHandOutConfirmedTwiceWhileTheFirstIsPendingGoesOnce) {
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
         driver->settle();
     }
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    ASSERT_TRUE(test::waitForAnswers(api));
+    gate->open();
     ASSERT_TRUE(until([&] { return screen->itemModel->state == "2"; }));
-    settle(0.8);
+    settle();
     EXPECT_EQ(sent(ApiType::CancelItem), 1U);
     EXPECT_TRUE(screen->headView->helpDetailCover->isHidden());
 }

@@ -90,9 +90,11 @@ TEST_F(WishLists, ACampaignRowShowsItsStateAndHelperAndABigRewardReadsWhole) {
 TEST_F(WishLists, ATabAsksOnceWhileItsFirstPageIsUnderWayAndTheFooterFollowsTheRows) {
     api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "1"}, {.id = "2"}, {.id = "3"}, {.id = "4"}})));
     auto screen = open(myWishLishVC::init());
-    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "5", .state = "10"}, {.id = "6", .state = "10"}})).after(0.3));
+    auto firstPage = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "5", .state = "10"}, {.id = "6", .state = "10"}})).heldBy(firstPage));
     screen->selectTab(1, true);
     for (double x : {330.0, 340.0, 350.0}) swipeTo(*screen, x);
+    firstPage->open();
     ASSERT_TRUE(until([&] { return screen->rows(1).size() == 2; }));
     EXPECT_EQ(sent(ApiType::MemberWishes), 2U);
     EXPECT_EQ(api.requestsOfType(ApiType::MemberWishes)[1].field("state"), "10");

@@ -101,7 +101,7 @@ TEST_F(WishPublish, TheTextLimitByKeyboard) {
             EXPECT_EQ(utf16Length(draft()), 500U) << "the draft never holds more";
         }
         navigation->popViewControllerAnimated(false);
-        settle(0.4);
+        settle();
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
         EXPECT_EQ(navigation->topViewController(), plain);
         ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
         navigation->popToRootViewControllerAnimated(false);
-        settle(0.5);
+        settle();
     }
 }
 

@@ -71,14 +71,10 @@ class WishesFixture : public comments_test::LoopbackFixture {
         ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/wishes/" + name + ".png").ok());
     }
     std::size_t sent(int type) const { return api.requestsOfType(type).size(); }
-    // Lets real time pass to see that nothing more arrives.
-    void settle(double seconds = 0.3) {
-        RunLoop::main().runUntil(
-            [&] {
-                driver->runUntilIdle();
-                return false;
-            },
-            seconds);
+    // Until every request sent has its answer: also how a test sees that nothing more arrives.
+    void settle() {
+        EXPECT_TRUE(test::waitForAnswers(api)) << "a request is still without its answer";
+        driver->runUntilIdle();
     }
     // Lets the tips and toasts shown so far run out (the clock is manual).
     void letTipsGo() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
@@ -28,6 +29,7 @@ using kv::HttpOperation;
 using kv::RunLoop;
 using kv::Url;
 using kv::Value;
+using kv::test::AnswerGate;
 using kv::test::ApiServer;
 using kv::test::ScriptedAnswer;
 
@@ -155,11 +157,13 @@ TEST_F(HttpClientLoopback, AnAbsolutePathOverridesTheBaseForThatRequestOnly) {
 
 TEST_F(HttpClientLoopback, FailuresBecomeErrorsOfTheHttpLayer) {
     client->setTimeoutInterval(0.3);
-    server.answerOnce(kSlow, ScriptedAnswer::envelope().after(3));
+    auto never = std::make_shared<AnswerGate>();  // opened only once the client gave up
+    server.answerOnce(kSlow, ScriptedAnswer::envelope().heldBy(never));
     server.answerOnce(kEcho, ScriptedAnswer::drop());
     server.answerOnce(kEcho, ScriptedAnswer::statusCode(500));
 
     auto timedOut = run(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
+    never->open();
     auto dropped = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
     auto failed = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
 
@@ -189,7 +193,8 @@ TEST_F(HttpClientLoopback, FailuresBecomeErrorsOfTheHttpLayer) {
 }
 
 TEST_F(HttpClientLoopback, CancelCompletesOnceWithTheCancelError) {
-    server.answer(kSlow, ScriptedAnswer::envelope().after(0.4));
+    auto held = std::make_shared<AnswerGate>();  // the running one stays out until both are cancelled
+    server.answer(kSlow, ScriptedAnswer::envelope().heldBy(held));
     auto running =
         std::make_shared<ProbeOperation>(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
     auto waiting =
@@ -201,14 +206,16 @@ TEST_F(HttpClientLoopback, CancelCompletesOnceWithTheCancelError) {
     client->setMaxConcurrentOperationCount(1);
     client->enqueue(running);
     client->enqueue(waiting);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 30));
 
     waiting->cancel();  // first, so that it never takes the slot the running one frees
     running->cancel();
     running->cancel();  // a second cancel changes nothing
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return runningDone == 1 && waitingDone == 1; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return runningDone == 1 && waitingDone == 1; }, 30));
     // Past the moment the server answers: still one completion each, and the waiting one never went out.
-    RunLoop::main().runUntil([] { return false; }, 0.6);
+    held->open();
+    ASSERT_TRUE(kv::test::waitUntil([&] { return held->held() == 0 && client->operationCount() == 0; }));
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(runningDone, 1);
     EXPECT_EQ(waitingDone, 1);
     EXPECT_EQ(server.requestCount(), 1u);
@@ -230,7 +237,7 @@ TEST_F(HttpClientLoopback, TheQueueRunsAtMostTheAllowedNumberAtOnceInOrder) {
         client->send(*request, [&order, name](HttpOperation&) { order.push_back(name); });
     }
     EXPECT_EQ(client->operationCount(), 3u);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 30));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
     auto recorded = server.requests();
     ASSERT_EQ(recorded.size(), 3u);

@@ -74,7 +74,7 @@ class ImageLoaderTest : public testing::Test {
         return outcome;
     }
     static void waitFor(const std::shared_ptr<Outcome>& outcome) {
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome->finished(); }, 10)) << "no completion";
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome->finished(); }, 30)) << "no completion";
         RunLoop::main().runUntilIdle();
     }
     std::shared_ptr<Outcome> loadAndWait(const std::string& url,
@@ -150,9 +150,10 @@ TEST_F(ImageLoaderTest, LoadsOfOneAddressShareOneDownload) {
     store.hold("/pics/a.jpg");
     auto a = load(url);
     auto b = load(url);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/pics/a.jpg") == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/pics/a.jpg") == 1; }, 30));
     auto c = load(url);
-    RunLoop::main().runUntilIdle();
+    // Each load looks on disk first: all three join the download before it ends.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return loader->waiterCount(url) == 3; }, 30));
     EXPECT_EQ(loader->downloadCount(), 1u);
     store.release("/pics/a.jpg");
     waitFor(a), waitFor(b), waitFor(c);
@@ -171,7 +172,7 @@ TEST_F(ImageLoaderTest, CancelCompletesOnceAndLeavesTheOthers) {
                           [cancelled](auto image, const auto& error, ImageCacheType type, bool finished) {
                               cancelled->calls.push_back({image, error, type, finished});
                           });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/pics/a.jpg") == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/pics/a.jpg") == 1; }, 30));
     handle->cancel();
     handle->cancel();
     RunLoop::main().runUntilIdle();
@@ -194,7 +195,7 @@ TEST_F(ImageLoaderTest, CancelCompletesOnceAndLeavesTheOthers) {
                           [lone](auto image, const auto& error, ImageCacheType type, bool finished) {
                               lone->calls.push_back({image, error, type, finished});
                           });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/pics/b.jpg") == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/pics/b.jpg") == 1; }, 30));
     loneHandle->cancel();
     EXPECT_EQ(loader->downloadCount(), 0u);
     store.release("/pics/b.jpg");

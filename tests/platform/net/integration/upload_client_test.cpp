@@ -36,7 +36,7 @@ class UploadClientTest : public testing::Test {
             reply->response = response;
             reply->error = error;
         });
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return reply->calls > 0; }, 10));
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return reply->calls > 0; }, 30));
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(reply->calls, 1);
         return *reply;

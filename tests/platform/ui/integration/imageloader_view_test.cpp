@@ -50,7 +50,7 @@ class ImageViewLoadingTest : public testing::Test {
         placeholder = kv::Image::withColor(kv::Color::rgb(200, 200, 200), {10, 10});
     }
     static void waitFor(const std::shared_ptr<Calls>& calls, int count = 1) {
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls->finished >= count; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls->finished >= count; }, 30));
         RunLoop::main().runUntilIdle();
     }
 
@@ -90,7 +90,7 @@ TEST_F(ImageViewLoadingTest, ALateAnswerNeverLandsInAReusedView) {
                         recordInto(first));
     kv::setImageWithURL(still, store.urlOf("/a.jpg"), placeholder, kv::ImageLoadOptions::None, {},
                         recordInto(kept));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/a.jpg") == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/a.jpg") == 1; }, 30));
 
     // The cell is reused for another row before the first picture came.
     auto second = std::make_shared<Calls>();
@@ -147,7 +147,7 @@ TEST_F(ImageViewLoadingTest, AViewThatWentAwayIsLeftAlone) {
         auto view = std::make_shared<ImageView>();
         kv::setImageWithURL(view, store.urlOf("/a.jpg"), placeholder, kv::ImageLoadOptions::None, {},
                             recordInto(calls));
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/a.jpg") == 1; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return store.waitingCount("/a.jpg") == 1; }, 30));
     }
     store.release("/a.jpg");
     waitFor(calls);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/Waiting.h"
 #include "../TextTestSupport.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
@@ -72,7 +73,7 @@ class WebViewTest : public testing::WindowTest {
     }
     std::string url(const std::string& path) { return server.baseUrl() + path; }
     void waitForEnds(int count) {
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= count; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= count; }, 30));
         RunLoop::main().runUntilIdle();
     }
     // Loads a page and waits until it and its pictures are in.
@@ -80,7 +81,7 @@ class WebViewTest : public testing::WindowTest {
         const int before = recorder.ended;
         web->loadURL(url(path));
         waitForEnds(before + 1);
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->pendingImageCount() == 0; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->pendingImageCount() == 0; }, 30));
         RunLoop::main().runUntilIdle();
     }
 
@@ -139,12 +140,15 @@ TEST_F(WebViewTest, AnErrorPageIsAPageAndFinishes) {
 }
 
 TEST_F(WebViewTest, ALoadReplacedByAnotherFailsAsCancelledAndTheOtherFinishes) {
-    server.answerPath("/slow.html", ScriptedAnswer::html("<title>慢</title>").after(0.5));
+    auto late = std::make_shared<test::AnswerGate>();
+    server.answerPath("/slow.html", ScriptedAnswer::html("<title>慢</title>").heldBy(late));
     server.answerPath("/fast.html", ScriptedAnswer::html("<title>快</title>"));
     web->loadURL(url("slow.html"));
     web->loadURL(url("fast.html"));
     waitForEnds(2);
-    RunLoop::main().runUntil([] { return false; }, 0.8);  // the slow answer arrives late: nothing more
+    // The slow answer arrives after the other page finished: nothing more.
+    late->open();
+    ASSERT_TRUE(test::waitForAnswers());
     EXPECT_EQ(recorder.log, (std::vector<std::string>{
                                 "shouldStart /slow.html", "didStart", "shouldStart /fast.html",
                                 "didFail " + std::to_string(kURLErrorCancelled), "didStart", "didFinish"}));
@@ -240,7 +244,7 @@ TEST_F(WebViewTest, APageShowsItsTextPictureAndLinksWhichAskBeforeLoading) {
             tapped = true;
         }
     ASSERT_TRUE(tapped) << "the link is somewhere on the page";
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= 2; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended >= 2; }, 30));
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(recorder.log.size(), before.size() + 3);
     EXPECT_EQ(recorder.log[before.size()], "shouldStart link /pages/next.html");
@@ -285,18 +289,21 @@ TEST_F(WebViewTest, APageThatShowsNothingShowsItsTitleAndAddress) {
 TEST_F(WebViewTest, AViewThatGoesLetsItsPicturesGo) {
     server.answerPath("/slow-picture.html",
                       ScriptedAnswer::html("<html><body><p>图</p><img src=\"/pictures/slow.png\"></body></html>"));
-    server.answerPath("/pictures/slow.png", picture(Color::rgb(0, 200, 0), {10, 10}).after(0.5));
+    auto late = std::make_shared<test::AnswerGate>();
+    server.answerPath("/pictures/slow.png", picture(Color::rgb(0, 200, 0), {10, 10}).heldBy(late));
     auto going = std::make_shared<WebView>(Rect(0, 64, 320, 444));
     Recorder heard;
     going->setDelegate(&heard);
     window->addSubview(going);
     going->loadURL(url("slow-picture.html"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard.ended == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard.ended == 1; }, 30));
     EXPECT_EQ(going->pendingImageCount(), 1u);
     going->removeFromSuperview();
     going->setDelegate(nullptr);
     going.reset();
-    RunLoop::main().runUntil([] { return false; }, 0.8);  // the picture's answer comes to nobody
+    late->open();  // the picture's answer comes to nobody
+    ASSERT_TRUE(test::waitUntil([&] { return late->held() == 0; }));
+    ASSERT_TRUE(test::waitForAnswers());
     EXPECT_EQ(heard.ended, 1);
 }
 
