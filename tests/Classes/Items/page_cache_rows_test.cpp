@@ -146,7 +146,7 @@ TEST(PageCacheRows, RecordsReadBackFromTheFileAreTheRecordsTheirRowsDescribe) {
     ASSERT_EQ(cached.size(), 4u);  // share 3 is in state "2"
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(readBack(*cached[i]), madeFresh<DonationModel>(rows[i])) << "share " << i;
-    EXPECT_FALSE(cached[3]->itemLocalID.has_value());
+    EXPECT_FALSE(cached[2]->itemLocalID.has_value());  // share 1, newest first after 4 and 2
 
     // Every row of either kind through the record constructor the drafts and
     // applications screens use.
