@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,54 @@ void warmUp(std::string_view name, int (*one)(const std::uint8_t*, std::size_t))
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         one(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+}
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+void warmUpTexts(int (*one)(const std::uint8_t*, std::size_t)) {
+    const auto feed = [one](const std::string& text) {
+        one(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    // Short texts: the targets lay out only texts of a message's length.
+    std::string text;
+    for (char32_t c = 0x20; c < 0x30000; c += (c < 0x3000 ? 7 : 61)) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        appendUtf8(text, c);
+        if (text.size() > 200) {
+            feed(text);
+            text.clear();
+        }
+    }
+    feed(text);
+    for (int face = 0; face < 1000; face += 10) {
+        text.clear();
+        for (int i = face; i < face + 10; ++i) {
+            char token[16];
+            std::snprintf(token, sizeof token, "[face%03d]", i);
+            text += token;
+        }
+        feed(text);
     }
 }
 

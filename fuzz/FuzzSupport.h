@@ -24,6 +24,13 @@ void settleAndReset();
 // allocated than it found makes libFuzzer stop for a leak check.
 void warmUp(std::string_view name, int (*one)(const std::uint8_t*, std::size_t));
 
+// Feeds the target texts that reach what a text's layout loads once: the
+// fallback fonts of every script (a sample of the code points of each block)
+// and the face pictures "[face000]" to "[face999]". Without it each input
+// with a script or a face not seen before leaves the loaded font or picture
+// behind, and libFuzzer stops for a leak check.
+void warmUpTexts(int (*one)(const std::uint8_t*, std::size_t));
+
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::fuzz::setUpProcess();
     kv::fuzz::warmUp("emoticon", &LLVMFuzzerTestOneInput);
+    kv::fuzz::warmUpTexts(&LLVMFuzzerTestOneInput);
     return 0;
 }
 

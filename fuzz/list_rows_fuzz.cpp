@@ -2,10 +2,11 @@
 // the rows of "res.channelShares", one row of a collected channel and of a
 // member's own shares from each element, whatever their types (a number where
 // text belongs, a list where a record belongs, keys missing, huge numbers),
-// and each row in its cell, laid out.
+// and each row in a cell the list reuses, laid out.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "Home/ChannelPlateListModel.h"
@@ -34,13 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rows.push_back(ChannelPlateListModel::allocWithMemberShareDict(element, res));
         }
     }
+    // The rows go into cells a table reuses, as the list's table does: made
+    // once, each made ready for reuse before it takes the next row.
+    static std::vector<std::shared_ptr<SharePlateTableViewCell>> cells;
     std::size_t shown = 0;
     for (const auto& row : rows) {
         if (!row) continue;
         (void)row->convertToDictionary();
-        if (shown++ >= 4) continue;
-        auto cell = SharePlateTableViewCell::SharePlateTableViewCellNib("row");
-        cell->setFrame(Rect(0, 0, 320, SharePlateTableViewCell::kRowHeight));
+        if (shown >= 4) continue;
+        if (cells.size() <= shown) {
+            cells.push_back(SharePlateTableViewCell::SharePlateTableViewCellNib("row"));
+            cells.back()->setFrame(Rect(0, 0, 320, SharePlateTableViewCell::kRowHeight));
+        }
+        const auto& cell = cells[shown++];
+        cell->prepareForReuse();
         cell->setItem(row);
         cell->layoutIfNeeded();
     }

@@ -64,7 +64,15 @@ std::optional<Error> NetConnection::error() const {
                                {"NSUnderlyingErrorDescription", Value(httpError->localizedDescription)}});
         return Error(kKovantoErrorDomain, kKovantoErrorTransport, kTransportText, std::move(info));
     }
-    return httpError;
+    if (httpError->domain != kHTTPErrorDomain) return httpError;
+    // The HTTP layer's own text ("Expected status code ...") is English and
+    // meant for the log: the member reads the general text, while the domain,
+    // the code and the user information stay for whoever decides on them.
+    Error shown = *httpError;
+    if (!shown.userInfo.isDictionary()) shown.userInfo = Value::dictionary();
+    shown.userInfo.set("NSUnderlyingErrorDescription", Value(httpError->localizedDescription));
+    shown.localizedDescription = kGenericText;
+    return shown;
 }
 
 void NetConnection::setCompletionBlockWithSuccess(Success success, Failure failure) {

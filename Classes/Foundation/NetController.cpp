@@ -192,8 +192,13 @@ void NetController::ticketExpired(const std::shared_ptr<NetConnection>& operatio
         auto self = weak.lock();
         if (!self) return;
         const auto& userId = UserModel::sharedUser()->userId();
+        // Whose request it was: the member it names, or for a request that
+        // names nobody (a channel's list) the member it was sent for.
         const Value& requestUserId = operation->requestParamenter()["userId"];
-        if (userId && !requestUserId.isNilOrNull() && getRealString(requestUserId).stringValue() == *userId) {
+        const std::optional<std::string> requester = !requestUserId.isNilOrNull()
+                                                         ? std::optional(getRealString(requestUserId).stringValue())
+                                                         : operation->request().header("userId");
+        if (userId && requester && *requester == *userId) {
             self->sendRequestForMethod(operation->request().method, operation->type(),
                                        operation->requestParamenter(), "", finish);
         } else {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "api_client_support.h"
 #include "foundation/Text.h"
 
@@ -64,6 +65,10 @@ TEST_F(HostileAnswers, EachFinishesOnceWithAnErrorAndTheNextRequestWorks) {
         EXPECT_EQ(error->code, expected.code);
         EXPECT_TRUE(outcome->result.isNil());
         EXPECT_FALSE(error->localizedDescription.empty());
+        // What a member reads is never the HTTP layer's English.
+        if (c.name == std::string("status 500")) {
+            EXPECT_EQ(error->localizedDescription, kv::kGeneralErrorText);
+        }
         EXPECT_LE(kv::utf16Length(error->localizedDescription), kv::kMaxDisplayedTextLength + 1);
         if (expected.transportCode) {
             ASSERT_TRUE(outcome->operation->httpError());

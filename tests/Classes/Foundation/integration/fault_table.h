@@ -1,0 +1,143 @@
+// The ways a request fails that a member meets on any screen, and the text
+// each gives the screens that show the error's own text: one table that every
+// screen's fault test runs through, so that no road is tested with a few of
+// them only.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Foundation/ErrorText.h"
+#include "api_client_support.h"
+#include "Foundation/ApiTypes.h"
+#include "foundation/Value.h"
+#include "net/HttpOperation.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+
+namespace kv::test {
+
+struct Fault {
+    enum class Kind {
+        NoConnection,  // nothing listens at the service's address
+        Answer,        // the service answers `answer`
+        TicketExpiry  // the service says the login ticket expired: the login screen asks
+    };
+    const char* name;
+    Kind kind;
+    ScriptedAnswer answer;
+    // What a screen that shows the error's text shows: its description, or
+    // the general text when the failure came without one.
+    std::string errorText;
+};
+
+inline std::vector<Fault> faultTable() {
+    using Kind = Fault::Kind;
+    return {
+        {"no connection", Kind::NoConnection, {}, "亲，网络不给力哦~"},
+        // The HTTP layer's own error, with a text a member reads.
+        {"status 500", Kind::Answer, ScriptedAnswer::statusCode(500), kGeneralErrorText},
+        {"an HTML page", Kind::Answer, ScriptedAnswer::html(), "网络不给力哦，亲~"},
+        {"an unreadable body", Kind::Answer, ScriptedAnswer::truncatedJson(), "网络不给力哦，亲~"},
+        {"flg 0 with a message", Kind::Answer, ScriptedAnswer::envelope(Value::dictionary(), 0, "分享已经结束了"),
+         "分享已经结束了"},
+        {"flg 0 without a message", Kind::Answer, ScriptedAnswer::json(R"({"flg":0,"res":{}})"), kGeneralErrorText},
+        {"the service's 1000", Kind::Answer, ScriptedAnswer::envelope(Value::dictionary(), 1000, "内容不符合规定"),
+         "内容不符合规定"},
+        {"ticket expiry", Kind::TicketExpiry, ScriptedAnswer::envelope(Value::dictionary(), 2, "登录已过期，请重新登录"),
+         ""},
+    };
+}
+
+// The fault from now on for requests of `type` (every request, for no connection).
+inline void applyFault(const Fault& fault, ApiServer& server, int type) {
+    if (fault.kind == Fault::Kind::NoConnection) {
+        ApiServer gone;
+        EXPECT_TRUE(gone.start());
+        NetController::setApiBaseAddress(gone.baseUrl());
+        return;
+    }
+    server.answer(type, fault.answer);
+}
+// The service back, answering `type` with `good`.
+inline void restoreService(ApiServer& server, int type, const ScriptedAnswer& good) {
+    NetController::setApiBaseAddress(server.baseUrl());
+    server.answer(type, good);
+}
+
+// Runs the loop until `done` holds. Every request on its way gets its answer
+// with the manual clock standing; only then does the clock step on
+// (animations, delayed loads), up to `clockLimit`. Work off the main thread (a
+// photo's compression) takes real time however far the clock went, so the
+// loop goes on running after that; the real-time limit only keeps a broken
+// test from hanging.
+inline bool clockUntil(Driver& driver, const std::function<bool()>& done, double clockLimit = 30) {
+    const auto start = std::chrono::steady_clock::now();
+    double spent = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+        driver.runUntilIdle();
+        RunLoop::main().runUntil([&] { return done() || HttpOperation::inFlightCount() == 0; }, 60);
+        driver.runUntilIdle();
+        if (RunLoop::main().runUntil(done, 0.01)) return true;
+        if (spent < clockLimit) {
+            RunLoop::main().advance(0.1);
+            spent += 0.1;
+        }
+    }
+    return done();
+}
+
+// After a ticket expiry: the login screen asks; the same member (10001) logs
+// in again on it while the service answers `type` with `good`, which the
+// resent request gets. The good answer stands only once the expiry was
+// answered, so the first request meets the expiry whenever it arrives.
+inline void logInAgainAnswering(ApiServer& server, AppWindow& app, int type, const ScriptedAnswer& good) {
+    const auto asks = [] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; };
+    ASSERT_TRUE(clockUntil(*app.driver, asks)) << "the login screen asks";
+    server.answer(type, good);
+    auto screen = app.loginScreen();
+    ASSERT_TRUE(screen);
+    server.answerOnce(ApiType::Login, ScriptedAnswer::envelope(Value::dictionary(
+                                          {{"ticket", "T2"},
+                                           {"tm", "20240101120000"},
+                                           {"user", Value::dictionary({{"userid", "10001"},
+                                                                       {"username", "member10001"},
+                                                                       {"true_name", "小林"}})}})));
+    app.submitLogin(*screen, "member10001", "pw");
+    ASSERT_TRUE(clockUntil(*app.driver, [asks] { return !asks(); })) << "the login screen closes";
+    AppWindow::settleAnimations();
+    EXPECT_EQ(UserModel::sharedUser()->ticket(), std::optional<std::string>("T2"));
+}
+
+// The app's own window with a member (10001) logged in, a finger on it, and
+// the loopback service answering the screens' requests.
+class FaultRoadTest : public ApiClientFixture {
+  protected:
+    void SetUp() override {
+        ApiClientFixture::SetUp();
+        server->setDefaultAnswer(ScriptedAnswer::envelope());
+        logInStored("10001", "T1");
+        app = std::make_unique<AppWindow>();
+    }
+    void TearDown() override {
+        app.reset();
+        ApiClientFixture::TearDown();
+    }
+    void failWith(const Fault& fault, int type) { applyFault(fault, *server, type); }
+    void restore(int type, const ScriptedAnswer& good) { restoreService(*server, type, good); }
+    void logInAgainAnswering(int type, const ScriptedAnswer& good) {
+        test::logInAgainAnswering(*server, *app, type, good);
+    }
+    bool until(const std::function<bool()>& done) { return clockUntil(*app->driver, done); }
+    // The text of the tip showing over the window, if one shows.
+    std::string tipText() const {
+        auto tip = ProgressOverlay::overlayFor(*app->window);
+        return tip ? tip->labelText() : std::string();
+    }
+    std::unique_ptr<AppWindow> app;
+};
+
+}  // namespace kv::test

@@ -1,0 +1,109 @@
+// Every way a share detail's load fails, opened as a member opens it: the
+// alert says what went wrong, the loading ends, the screen leaves when the
+// member closes the alert, and the next opening shows the share. An expired
+// ticket asks for a login and then shows the share.
+#include <gtest/gtest.h>
+
+#include "../../Foundation/integration/fault_table.h"
+#include "Foundation/ApiTypes.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
+
+namespace kv::test {
+namespace {
+
+Value shareAnswer(const std::string& id) {
+    return Value::dictionary(
+        {{"applyState", "0"},
+         {"applyNum", "1"},
+         {"praiseNum", 3},
+         {"shareInfo", Value::dictionary({{"id", id},
+                                          {"title", "九成新的儿童自行车"},
+                                          {"story", "孩子长大了，送给需要的小朋友。"},
+                                          {"shareType", "GOODS"},
+                                          {"updateTm", "20241201103000000"},
+                                          {"maxAppCount", "3"},
+                                          {"cityName", "上海市"},
+                                          {"state", "1"},
+                                          {"donationType", "1"},
+                                          {"imgs", Value::array()}})},
+         {"donatorInfo", Value::dictionary({{"nickName", "阿梅"}, {"userId", "10002"}, {"stars", "4.5"}})}});
+}
+
+class DetailFaults : public FaultRoadTest {
+  protected:
+    void SetUp() override {
+        FaultRoadTest::SetUp();
+        WeChatKit::shared()->setWXAppInstalled(false);
+        QQKit::shared()->setQQInstalled(false);
+        WeiboKit::shared()->setWeiboAppInstalled(false);
+        server->answer(ApiType::ShareComments,
+                       ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+    }
+    // Each case opens a share of its own, so that none is shown from the cache.
+    std::shared_ptr<moreShareDetailViewController> open(const std::string& id) {
+        auto share = DonationModel::init();
+        share->itemLocalID = id;
+        auto screen = moreShareDetailViewController::initWithItemModel(share);
+        navigation()->pushViewController(screen, false);
+        RunLoop::main().advance(1);
+        return screen;
+    }
+    static std::shared_ptr<NavigationController> navigation() {
+        return AppDelegate::shared()->navigationController();
+    }
+    bool shown(const std::shared_ptr<moreShareDetailViewController>& screen) {
+        return until([&] { return screen->isrequestFinist; }) && app->driver->showsText("九成新的儿童自行车");
+    }
+};
+
+TEST_F(DetailFaults, EveryFailureAlertsEndsTheLoadingAndTheNextOpeningShowsTheShare) {
+    const auto root = navigation()->topViewController();
+    int next = 2001;
+    for (const Fault& fault : faultTable()) {
+        SCOPED_TRACE(fault.name);
+        const std::string id = std::to_string(next++);
+        failWith(fault, ApiType::ShareDetail);
+        const std::size_t loads = server->requestsOfType(ApiType::ShareDetail).size();
+        auto screen = open(id);
+        if (fault.kind == Fault::Kind::TicketExpiry) {
+            logInAgainAnswering(ApiType::ShareDetail, ScriptedAnswer::envelope(shareAnswer(id)));
+            EXPECT_TRUE(shown(screen)) << "the resent load shows the share";
+        } else {
+            ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+            auto alert = driving::topAlert();
+            EXPECT_EQ(alert->title(), "服务器异常");
+            EXPECT_EQ(alert->message(), fault.errorText);
+            EXPECT_FALSE(screen->isrequestFinist) << "nothing of a share shows";
+            if (fault.kind == Fault::Kind::Answer) {
+                EXPECT_EQ(server->requestsOfType(ApiType::ShareDetail).size(), loads + 1) << "one load";
+            }
+            EXPECT_TRUE(until([&] { return ProgressOverlay::allOverlaysFor(*screen->view()).empty(); }))
+                << "the loading ends";
+            ASSERT_TRUE(app->driver->tap("好").ok());
+            EXPECT_TRUE(until([&] { return navigation()->topViewController() == root; })) << "the screen leaves";
+            RunLoop::main().advance(1);
+            app->driver->settle();
+            if (auto more = driving::topAlert()) ADD_FAILURE() << "a second alert: " << more->title() << " / " << more->message();
+            if (fault.kind == Fault::Kind::Answer) {
+                EXPECT_EQ(server->requestsOfType(ApiType::ShareDetail).size(), loads + 1) << "no load as the alert closes";
+            }
+            // The next opening works.
+            restore(ApiType::ShareDetail, ScriptedAnswer::envelope(shareAnswer(id)));
+            screen = open(id);
+            EXPECT_TRUE(shown(screen));
+        }
+        RunLoop::main().advance(1);
+        app->driver->settle();
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*screen->view()).empty());
+        if (auto more = driving::topAlert()) ADD_FAILURE() << "an alert stays: " << more->title() << " / " << more->message();
+        navigation()->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
