@@ -90,6 +90,9 @@ CREATE TABLE Item (
   createTm TEXT,
   updateTime TEXT
 );
+-- Every write of a record first looks for the row of its id: without this a
+-- page of shares cached at once scans the table once per share.
+CREATE INDEX Item_local_id ON Item (local_id);
 
 CREATE TABLE ItemImages (
   item_id TEXT,

@@ -164,6 +164,7 @@ bool ShareDatabaseManager::insert(std::string_view table, const Value& values) {
     std::string columns;
     std::string placeholders;
     Array arguments;
+    arguments.reserve(values.size());
     for (const auto& [key, value] : values.asDictionary()) {
         if (!arguments.empty()) {
             columns += ",";
@@ -186,6 +187,7 @@ bool ShareDatabaseManager::update(std::string_view table, const Value& values, c
     if (!values.isDictionary() || values.empty() || !condition.isString()) return false;
     std::string sql = "update " + std::string(table) + " set ";
     Array arguments;
+    arguments.reserve(values.size());
     for (const auto& [key, value] : values.asDictionary()) {
         if (!arguments.empty()) sql += ",";
         sql += sqliteQuotedIdentifier(key) + "=? ";

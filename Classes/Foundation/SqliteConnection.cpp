@@ -115,17 +115,22 @@ std::optional<Array> SqliteConnection::query(std::string_view sql, std::span<con
     Array rows;
     const int columns = sqlite3_column_count(statement);
     std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) {
-        const char* name = sqlite3_column_name(statement, i);
-        names.emplace_back(name ? name : "");
-    }
-    // A join may name a column twice; then the last one wins, as in a dictionary.
-    std::vector<std::string> sorted = names;
-    std::sort(sorted.begin(), sorted.end());
-    const bool uniqueNames = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    bool uniqueNames = true;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // The names are read at the first row: a query that finds nothing
+        // (most look-ups of a row by its key) never needs them.
+        if (names.empty() && columns > 0) {
+            names.reserve(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i) {
+                const char* name = sqlite3_column_name(statement, i);
+                names.emplace_back(name ? name : "");
+            }
+            // A join may name a column twice; then the last one wins, as in a dictionary.
+            std::vector<std::string> sorted = names;
+            std::sort(sorted.begin(), sorted.end());
+            uniqueNames = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+        }
         Dictionary row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int i = 0; i < columns; ++i) {

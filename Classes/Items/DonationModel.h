@@ -16,6 +16,7 @@ class RequestModel;
 
 class DonationModel : public ItemModel {
   public:
+    using ItemModel::ItemModel;
     static std::shared_ptr<DonationModel> init() { return std::make_shared<DonationModel>(); }
 
     // The member's own share list entry (flat); always a share record.

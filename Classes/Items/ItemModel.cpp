@@ -99,6 +99,8 @@ ItemModel::ItemModel()
       addressModel(std::make_shared<ItemAddressModel>()),
       whoPays(std::string("1")) {}
 
+ItemModel::ItemModel(FromRow) : itemOwner(std::make_shared<UserModel>()), whoPays(std::string("1")) {}
+
 const std::shared_ptr<UserModel>& ItemModel::owner() {
     if (!itemOwner) itemOwner = std::make_shared<UserModel>();
     return itemOwner;

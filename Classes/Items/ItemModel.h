@@ -63,6 +63,10 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     // A new record with a fresh item local id, courier hand-over, no photos
     // and whoPays "1".
     ItemModel();
+    // A record about to be filled from an Item row: the row brings its id
+    // and address, so none is made up first (a page read back makes hundreds).
+    struct FromRow {};
+    explicit ItemModel(FromRow);
     ~ItemModel() override = default;
     static std::shared_ptr<ItemModel> init() { return std::make_shared<ItemModel>(); }
 
@@ -95,7 +99,7 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     }
     template <class T = ItemModel>
     static std::shared_ptr<T> allocWithDBDict(const Value& row) {
-        auto record = std::make_shared<T>();
+        auto record = std::make_shared<T>(FromRow{});
         record->setValuesWithDBDict(row);
         return record;
     }

@@ -16,6 +16,7 @@ class DonationModel;
 
 class RequestModel : public ItemModel {
   public:
+    using ItemModel::ItemModel;
     static std::shared_ptr<RequestModel> init() { return std::make_shared<RequestModel>(); }
 
     bool isDonationsItem() const override { return false; }

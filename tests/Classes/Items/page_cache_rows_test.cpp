@@ -96,5 +96,68 @@ TEST(PageCacheRows, APageWrittenInOneTransactionKeepsTheRowsTheCacheKept) {
     EXPECT_EQ(ids, (std::vector<std::string>{"7005", "7004", "7002", "7001", "7000"}));
 }
 
+// What a reader learns of a record: its row as it would write it (id,
+// owner, address, counts, times), the fields the row form leaves out, and
+// the kind.
+std::string readBack(ItemModel& record) {
+    return record.description() + " address=" + record.address()->address +
+           " level=" + record.owner()->userLevel.value_or("<none>") + " kind=" +
+           (record.isDonationsItem() ? "share" : "request") + " draft=" + (record.isDraftItem ? "1" : "0");
+}
+
+template <class T>
+std::string madeFresh(const Value& row) {
+    auto record = T::init();
+    record->setValuesWithDBDict(row);
+    return readBack(*record);
+}
+
+// Records read back from the file are made straight from their rows, without
+// a fresh id or address first: each must read as a record made the long way
+// (a fresh record filled from the same row) does.
+TEST(PageCacheRows, RecordsReadBackFromTheFileAreTheRecordsTheirRowsDescribe) {
+    auto db = ShareDatabaseManager::sharedDBManager();
+    auto request = RequestModel::init();
+    request->itemLocalID = "7001";
+    request->title = "求一辆儿童自行车";
+    request->createTime = "20241101000000000";
+    request->addressModel->cityName = "宁波市";
+    request->addressModel->address = "中山路1号";
+    ASSERT_TRUE(request->insertIntoDatabase());
+    auto draft = share(8, 2);
+    draft->isDraftItem = true;
+    draft->addressModel->address = "文三路90号";
+    draft->itemOwner->userLevel = "3";
+    ASSERT_TRUE(draft->insertIntoDatabase());
+    std::vector<std::shared_ptr<DonationModel>> page;
+    for (int n = 0; n < 5; ++n) page.push_back(share(n, n % 3));
+    page[1]->itemLocalID.reset();  // a row without an id reads back without one
+    ASSERT_TRUE(db->inTransaction([&] {
+        for (const auto& record : page) record->insertIntoDatabase();
+        return true;
+    }));
+
+    // The home list's read, share by share, in the reader's order.
+    const Array rows =
+        db->queryEntity("Item", Value("where is_draft_item = 0 and is_donation_item = 1 and state='1' order by "
+                                      "updateTime Desc"));
+    auto cached = DonationModel::getAllNetDonationItemModelsFromDatabaseCache();
+    ASSERT_EQ(cached.size(), rows.size());
+    ASSERT_EQ(cached.size(), 4u);  // share 3 is in state "2"
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(readBack(*cached[i]), madeFresh<DonationModel>(rows[i])) << "share " << i;
+    EXPECT_FALSE(cached[2]->itemLocalID.has_value());  // share 1, newest first after 4 and 2
+
+    // Every row of either kind through the record constructor the drafts and
+    // applications screens use.
+    for (const Value& row : db->queryEntity("Item", Value("order by rowid"))) {
+        if (row["is_donation_item"].longLongValue() == 1) {
+            EXPECT_EQ(readBack(*ItemModel::allocWithDBDict<DonationModel>(row)), madeFresh<DonationModel>(row));
+        } else {
+            EXPECT_EQ(readBack(*ItemModel::allocWithDBDict<RequestModel>(row)), madeFresh<RequestModel>(row));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kv
