@@ -63,18 +63,14 @@ Value saveCompressed(const ImagePtr& image, double limit, bool uploadStyle) {
 
 }  // namespace
 
+// Read each time, not kept: parsing is cheap, and a kept value would outlive
+// a change of the device's version (a test's simulated device).
 unsigned Tool::DeviceSystemMajorVersion() {
-    static const unsigned major = [] {
-        const std::string version = GlobalDataManager::shared()->systemVersion();
-        return static_cast<unsigned>(Value(version.substr(0, version.find('.'))).intValue());
-    }();
-    return major;
+    const std::string version = GlobalDataManager::shared()->systemVersion();
+    return static_cast<unsigned>(Value(version.substr(0, version.find('.'))).intValue());
 }
 
-double Tool::DeviceSystemDetailVersion() {
-    static const double detail = Value(GlobalDataManager::shared()->systemVersion()).floatValue();
-    return detail;
-}
+double Tool::DeviceSystemDetailVersion() { return Value(GlobalDataManager::shared()->systemVersion()).floatValue(); }
 
 void Tool::alertWithTitle(const std::string& title, const std::string& message, const std::string& cancelText,
                           const std::optional<std::string>& confirmText) {
