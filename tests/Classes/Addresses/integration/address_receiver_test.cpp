@@ -136,8 +136,13 @@ TEST_F(ReceiverForm, SuccessWithRewardsReturnsAfterTwoSecondsAndWithoutAtOnce) {
     for (const Case& c : cases) {
         cacheAddress();
         auto form = open();
-        api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(c.res));
+        // The answer goes only once the confirm's animations have settled on the
+        // manual clock, so the pop's delay counts from the answer's arrival.
+        auto gate = std::make_shared<kv::test::AnswerGate>();
+        api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(c.res).heldBy(gate));
         confirm(*form);
+        waitUntil([&] { return gate->held() == 1; }, false);
+        gate->open();
         waitForRequests(ApiType::ApplyForShare, ++sent, false);
         const auto request = api.requestsOfType(ApiType::ApplyForShare).back();
         EXPECT_EQ(request.field("cityId"), "3301") << c.name;
