@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,68 @@ class FaultRoadTest : public ApiClientFixture {
         test::logInAgainAnswering(*server, *app, type, good);
     }
     bool until(const std::function<bool()>& done) { return clockUntil(*app->driver, done); }
+
+    // A screen that loads as it opens, met by every fault of the table: the
+    // member reads the fault's text in one alert (or the
+    // screen's own tip, for a screen that says so in a tip), the loading ends
+    // with nothing of an answer shown, and the member's next try by finger
+    // shows the good answer. After a ticket expiry the login screen asks and
+    // the resent request shows the good answer, with no alert.
+    struct LoadRoad {
+        int type;                                            // the request the screen sends as it loads
+        std::function<ScriptedAnswer(const std::string&)> good;  // a good answer naming the id given
+        std::function<void()> open;                          // brings the screen up
+        std::function<bool(const std::string&)> shows;       // the screen shows the answer naming the id
+        std::function<bool()> showsNothing;
+        std::function<bool()> loadingEnded;                  // no overlay, no spinner
+        std::function<void()> retry;                         // the member's next try, by finger
+        std::function<void()> leave;                         // back where `open` starts
+        std::string tip = {};                                // the screen's own tip for every failure
+    };
+    void runLoadRoad(const LoadRoad& road, int firstId) {
+        int next = firstId;
+        for (const Fault& fault : faultTable()) {
+            SCOPED_TRACE(fault.name);
+            const std::string id = std::to_string(next++);
+            failWith(fault, road.type);
+            const std::size_t alerts = NetController::shownAlerts().size();
+            const std::size_t sent = server->requestsOfType(road.type).size();
+            road.open();
+            if (fault.kind == Fault::Kind::TicketExpiry) {
+                logInAgainAnswering(road.type, road.good(id));
+                EXPECT_TRUE(until([&] { return road.shows(id); })) << "the resent request shows the answer";
+                EXPECT_TRUE(until(road.loadingEnded));
+                EXPECT_EQ(NetController::shownAlerts().size(), alerts) << "no alert";
+            } else {
+                if (road.tip.empty()) {
+                    ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
+                    EXPECT_EQ(NetController::shownAlerts().back().message, fault.errorText);
+                } else {
+                    EXPECT_TRUE(until([&] { return tipText() == road.tip; })) << tipText();
+                }
+                EXPECT_TRUE(until(road.loadingEnded)) << "the loading ends";
+                EXPECT_TRUE(road.showsNothing());
+                if (fault.kind == Fault::Kind::Answer) {
+                    EXPECT_EQ(server->requestsOfType(road.type).size(), sent + 1) << "one load";
+                }
+                if (!road.tip.empty()) {
+                    EXPECT_TRUE(until([&] { return tipText().empty(); })) << "the tip goes";
+                }
+                RunLoop::main().advance(1);
+                app->driver->settle();
+                EXPECT_EQ(NetController::shownAlerts().size(), alerts + (road.tip.empty() ? 1 : 0))
+                    << (road.tip.empty() ? "one alert" : "a tip, no alert");
+                if (auto more = driving::topAlert())
+                    ADD_FAILURE() << "an alert more: " << more->title() << " / " << more->message();
+                // The member's next try works.
+                restore(road.type, road.good(id));
+                road.retry();
+                EXPECT_TRUE(until([&] { return road.shows(id); })) << "the next try shows the answer";
+                EXPECT_TRUE(until(road.loadingEnded));
+            }
+            road.leave();
+        }
+    }
     // The text of the tip showing over the window, if one shows.
     std::string tipText() const {
         auto tip = ProgressOverlay::overlayFor(*app->window);
