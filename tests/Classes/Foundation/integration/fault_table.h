@@ -143,7 +143,7 @@ class FaultRoadTest : public ApiClientFixture {
     struct LoadRoad {
         int type;                                            // the request the screen sends as it loads
         std::function<ScriptedAnswer(const std::string&)> good;  // a good answer naming the id given
-        std::function<void()> open;                          // brings the screen up
+        std::function<void(const std::string&)> open;       // brings up the screen that asks for the id
         std::function<bool(const std::string&)> shows;       // the screen shows the answer naming the id
         std::function<bool()> showsNothing;
         std::function<bool()> loadingEnded;                  // no overlay, no spinner
@@ -159,7 +159,7 @@ class FaultRoadTest : public ApiClientFixture {
             failWith(fault, road.type);
             const std::size_t alerts = NetController::shownAlerts().size();
             const std::size_t sent = server->requestsOfType(road.type).size();
-            road.open();
+            road.open(id);
             if (fault.kind == Fault::Kind::TicketExpiry) {
                 logInAgainAnswering(road.type, road.good(id));
                 EXPECT_TRUE(until([&] { return road.shows(id); })) << "the resent request shows the answer";

@@ -68,7 +68,7 @@ class RewardsFaults : public FaultRoadTest {
 TEST_F(RewardsFaults, TheGoodsListAlertsEveryFailureAndTheNextPullShowsTheGoods) {
     std::shared_ptr<ExchangeThingVC> shop;
     runLoadRoad(
-        {ApiType::GoodsList, [](const std::string& id) { return goodsList(id); }, [&] { shop = openShop(); },
+        {ApiType::GoodsList, [](const std::string& id) { return goodsList(id); }, [&](const std::string&) { shop = openShop(); },
          [&](const std::string& id) { return goodsIds(*shop) == std::vector<std::string>{id}; },
          [&] { return shop->cheapDataArray.empty(); }, [&] { return shopLoadEnded(*shop); },
          [&] {
@@ -86,7 +86,7 @@ TEST_F(RewardsFaults, MyExchangedGoodsAlertEveryFailureAndTheNextOpeningShowsThe
     ASSERT_TRUE(until([&] { return shop->cheapDataArray.size() == 1 && shopLoadEnded(*shop); }));
     const auto mine = [] { return std::dynamic_pointer_cast<MyExchangeGoodsVC>(navigation()->topViewController()); };
     // The member opens the page from the shop's "我的兑换".
-    const auto open = [&] {
+    const auto open = [&](const std::string& = {}) {
         ASSERT_TRUE(app->driver->tap(*shop->exchangeButton).ok());
         ASSERT_TRUE(until([&] { return mine() != nullptr; }));
     };
