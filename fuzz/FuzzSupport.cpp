@@ -52,8 +52,12 @@ void removeHome() {
 
 void setUpProcess() {
     if (!home().empty()) return;
-    char pattern[] = "/tmp/kovanto-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    // In memory where the system has such a folder: the targets that store
+    // rows would otherwise wait for the disk at every commit.
+    std::error_code ec;
+    const bool inMemory = std::filesystem::is_directory("/dev/shm", ec);
+    std::string pattern = std::string(inMemory ? "/dev/shm" : "/tmp") + "/kovanto-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     home() = made ? made : "/tmp";
     AppHome::setPath(home());
     std::atexit(removeHome);

@@ -6,6 +6,7 @@
 #include "AppFuzzSupport.h"
 #include "FuzzSupport.h"
 #include "foundation/Json.h"
+#include "ui/TextMeasurements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -22,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::launchedApp();
     Application::shared()->receiveRemoteNotification(*payload);
     fuzz::settleAndReset();
+    forgetTextMeasurements();
     return 0;
 }
