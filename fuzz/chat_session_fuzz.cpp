@@ -7,22 +7,15 @@
 // stream error or bytes that are not XML ending the stream. The stores go
 // back to what they held before every input, so that inputs do not pile up
 // in the files and each one meets the same member.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "Community/XMPPDelegate.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Friends/FriendListUserModel.h"
 #include "FuzzSupport.h"
-#include "foundation/Paths.h"
 #include "foundation/Value.h"
 
 namespace {
@@ -53,51 +46,6 @@ void signIn() {
     friendRow.insertOrUpdateInDatabase();
 }
 
-// The files of the home, each with its bytes and its time of change once the
-// member was in. Most inputs change one file or none: a file is written back
-// only when its time of change moved.
-struct Kept {
-    std::string file;
-    std::string bytes;
-    struct timespec changed = {};
-};
-
-std::vector<Kept>& keptFiles() {
-    static std::vector<Kept> files;
-    return files;
-}
-
-struct timespec changedAt(const std::string& file) {
-    struct stat info = {};
-    if (stat(file.c_str(), &info) != 0) return {};
-    return info.st_mtim;
-}
-
-void keepStores() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(kv::AppHome::path(), ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        Kept kept{entry.path().string(),
-                  {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
-        kept.changed = changedAt(kept.file);
-        keptFiles().push_back(std::move(kept));
-    }
-}
-
-void restoreStores() {
-    for (Kept& kept : keptFiles()) {
-        const struct timespec now = changedAt(kept.file);
-        if (now.tv_sec == kept.changed.tv_sec && now.tv_nsec == kept.changed.tv_nsec) continue;
-        {
-            std::ofstream out(kept.file, std::ios::binary | std::ios::trunc);
-            out.write(kept.bytes.data(), static_cast<std::streamsize>(kept.bytes.size()));
-        }
-        kept.changed = changedAt(kept.file);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -109,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     signIn();
     (void)kv::XMPPDelegate::shared();  // the chat store made
     kv::fuzz::settleAndReset();
-    keepStores();
+    kv::fuzz::keepHome();
     kv::fuzz::warmUp("chat_session", &LLVMFuzzerTestOneInput);
     return 0;
 }
@@ -127,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream->receive(std::string(fuzz::text(data, size)));
     }
     fuzz::settleAndReset();
-    restoreStores();
+    fuzz::restoreHome();
     return 0;
 }

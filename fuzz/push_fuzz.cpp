@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::fuzz::setUpProcess();
     kv::fuzz::warmUp("push", &LLVMFuzzerTestOneInput);
+    // The pushes the app keeps (messages, praises, follows) are appended to
+    // files: without going back they grow with every input, and so does the
+    // time each input takes to read and write them.
+    kv::fuzz::keepHome();
     return 0;
 }
 
@@ -24,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Application::shared()->receiveRemoteNotification(*payload);
     fuzz::settleAndReset();
     forgetTextMeasurements();
+    fuzz::restoreHome();
     return 0;
 }
