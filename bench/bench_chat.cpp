@@ -1,7 +1,7 @@
 // 1,000 received chat messages from the bytes a server sends: libxml2's push
 // parser alone, the stream parser, and the whole arrival (parse, the
-// main-queue hop, the MessageHistory row and the sender's MyFriends count)
-// with the share of each step; beside it 1,000 plain sqlite3 inserts in one
+// main-queue hop, the MessageHistory rows of the burst in one transaction and
+// the sender's MyFriends count) with the share of each step; beside it 1,000 plain sqlite3 inserts in one
 // transaction, and the floor: libxml2 reading the bodies and plain sqlite3
 // storing them in one transaction (goal: the arrival at most 2 times that).
 #include <benchmark/benchmark.h>
@@ -84,7 +84,8 @@ void BM_StreamParser(benchmark::State& state) {
 BENCHMARK(BM_StreamParser)->Unit(benchmark::kMillisecond);
 
 // Parse, hop to the main queue as the stream's callbacks do, then the session
-// stores the row and counts it in the sender's friend row.
+// stores the rows of what one read brought and counts them in the sender's
+// friend row.
 void BM_ArrivalThroughTheSession(benchmark::State& state) {
     home();
     kv::RunLoop::main().useManualClock();
@@ -107,8 +108,11 @@ void BM_ArrivalThroughTheSession(benchmark::State& state) {
         parser.feed(kOpen);
         auto events = parser.feed(messages());
         const auto t1 = Clock::now();
+        std::vector<kv::XMLElementPtr> burst;
+        burst.reserve(events.size());
         for (const auto& e : events)
-            if (e.element) kv::dispatch::main([session, element = e.element] { session->archvingOneMessageIntoDatabase(*element); });
+            if (e.element) burst.push_back(e.element);
+        kv::dispatch::main([session, burst = std::move(burst)] { session->archiveMessages(burst); });
         kv::RunLoop::main().runUntilIdle();
         const auto t2 = Clock::now();
         parse += t1 - t0;

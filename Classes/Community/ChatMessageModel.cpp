@@ -78,12 +78,20 @@ ChatMessageModel::Ptr ChatMessageModel::allocWithSendMessage(const XMLElement& m
 
 ChatMessageModel::Ptr ChatMessageModel::allocWithReceiveMessage(const XMLElement& message,
                                                                const std::string& masterUserId) {
+    const auto sender = FriendListUserModel::allocFromDatabaseWithJidStr(
+        bareJidString(message.attributeStringValue("from")), masterUserId);
+    return allocWithReceiveMessage(message, masterUserId, sender.get());
+}
+
+ChatMessageModel::Ptr ChatMessageModel::allocWithReceiveMessage(const XMLElement& message,
+                                                               const std::string& masterUserId,
+                                                               const FriendListUserModel* sender) {
     auto m = allocWithMessage(message, masterUserId);
     m->isOutGoing = false;
     m->isDeleteMessage = true;
     m->chatWithUserJidStr = bareJidString(message.attributeStringValue("from"));
     // The sender's own data, never that of whoever the member last wrote to.
-    if (auto sender = FriendListUserModel::allocFromDatabaseWithJidStr(*m->chatWithUserJidStr, masterUserId)) {
+    if (sender) {
         m->userImage = sender->userImage;
         m->true_name = sender->true_name;
         m->chatUserId = sender->userId();
@@ -140,10 +148,9 @@ std::string ChatMessageModel::rowCondition() const {
 }
 
 bool ChatMessageModel::insertIntoDatabase() {
-    auto store = db();
-    if (!store->insert(tableName(), convertToDictionary())) return false;
-    const auto rows = store->executeQuerySQLString("select last_insert_rowid() as id");
-    if (!rows.empty() && rows[0]["id"].isNumber()) messageId = rows[0]["id"].longLongValue();
+    const auto id = db()->insertReturningRowId(tableName(), convertToDictionary());
+    if (!id) return false;
+    messageId = *id;
     return true;
 }
 

@@ -53,6 +53,9 @@ class ChatMessageModel {
     static Ptr allocWithSendMessage(const XMLElement& message, const std::string& masterUserId);
     // The sender's friend row (if any) gives the row its avatar, name and id.
     static Ptr allocWithReceiveMessage(const XMLElement& message, const std::string& masterUserId);
+    // As above with the sender's friend row already read (nullptr: none).
+    static Ptr allocWithReceiveMessage(const XMLElement& message, const std::string& masterUserId,
+                                       const FriendListUserModel* sender);
     static Ptr allocWithMessage(const XMLElement& message, const std::string& masterUserId);
     static Ptr allocWithDatabaseDict(const Value& row);
     // The member's newest stored row to the stanza's recipient with its body.

@@ -5,6 +5,7 @@
 #include "Community/ChatMessageModel.h"
 #include "Community/ChatViewController.h"
 #include "Foundation/NetController.h"
+#include "Foundation/ShareDatabaseManager.h"
 #include "Foundation/Tool.h"
 #include "Friends/FriendListUserModel.h"
 #include "Friends/FriendListViewController.h"
@@ -78,7 +79,9 @@ class XMPPDelegate::Callbacks : public XMPPStreamDelegate,
     }
     void xmppStreamDidConnect(XMPPStream&) override { s_.didConnect(); }
     void xmppStreamDidAuthenticate(XMPPStream&) override { s_.didAuthenticate(); }
-    void xmppStreamDidReceiveMessage(XMPPStream&, const XMLElement& m) override { s_.didReceiveMessage(m); }
+    void xmppStreamDidReceiveMessages(XMPPStream&, std::span<const XMLElementPtr> m) override {
+        s_.didReceiveMessages(m);
+    }
     void xmppStreamDidSendMessage(XMPPStream&, const XMLElement& m) override {
         s_.sentRows_.erase(m.attributeStringValue("id"));
     }
@@ -258,93 +261,150 @@ void XMPPDelegate::messageWasNotSent(const XMLElement& message) {
                                              Value::dictionary({{"messageId", Value(rowId)}}));
 }
 
-void XMPPDelegate::didReceiveMessage(const XMLElement& message) {
-    if (message.attributeStringValue("type") != "chat" || !message.childText("body")) return;
-    archvingOneMessageIntoDatabase(message);
+void XMPPDelegate::didReceiveMessages(std::span<const XMLElementPtr> messages) {
+    std::vector<XMLElementPtr> chats;
+    chats.reserve(messages.size());
+    for (const auto& m : messages)
+        if (m->attributeStringValue("type") == "chat" && m->childText("body")) chats.push_back(m);
+    archiveMessages(chats);
 }
 
 void XMPPDelegate::archvingOneMessageIntoDatabase(const XMLElement& message) {
-    const std::string me = currentUserId();
-    auto record = ChatMessageModel::allocWithReceiveMessage(message, me);
-    record->insertIntoDatabase();
-    const std::string sender = bareJidString(message.attributeStringValue("from"));
-
-    auto app = AppDelegate::shared();
-    if (auto chat = std::dynamic_pointer_cast<ChatViewController>(app->currentViewController())) {
-        // The open conversation reloads whoever wrote; only its own partner's
-        // messages are read there and go uncounted.
-        post("kRefreshChatViewControllerForNewMessageNotification", nullptr);
-        if (bareJidString(chat->partnerJid()) == sender) return;
-    }
-    countAndAnnounce(message);
+    const XMLElementPtr one = message.copy();
+    archiveMessages(std::span(&one, 1));
 }
 
-void XMPPDelegate::countAndAnnounce(const XMLElement& message) {
-    const std::string me = currentUserId();
-    const std::string sender = bareJidString(message.attributeStringValue("from"));
-    auto finish = [this, sender, me, element = message.copy()](const std::shared_ptr<FriendListUserModel>& row) {
-        if (row) {
-            // Messages that came while this row was fetched may have stored it
-            // meanwhile: count on from what is stored now.
-            const auto stored = FriendListUserModel::allocFromDatabaseWithJidStr(sender, me);
-            const std::string before = (stored ? stored : row)->unreadMessageCount.value_or("0");
-            row->unreadMessageCount = std::to_string(Value(before).intValue() + 1);
-            row->insertOrUpdateInDatabase();
-        }
-        post("refreshCathDataNotification", this);
-        post("chatBadgeNSNotification", this);
-        post("releflashTDataNotification", this);
-        post("kRefreshNewShareInfoRequestNotification", this);
-        announce(*element);
-    };
-    if (auto row = FriendListUserModel::allocFromDatabaseWithJidStr(sender, me)) {
-        finish(row);
-        return;
+void XMPPDelegate::storeReceived(const std::vector<std::shared_ptr<ChatMessageModel>>& records) {
+    const bool together = ShareDatabaseManager::sharedDBManager()->inTransaction([&] {
+        for (const auto& r : records) r->insertIntoDatabase();
+        return true;
+    });
+    if (together) return;
+    // Nothing of the transaction was kept: each row on its own, as it comes.
+    for (const auto& r : records) {
+        r->messageId.reset();
+        r->insertIntoDatabase();
     }
-    // A sender without a friend row: the row is fetched (API 47) and stored
-    // with the count. When the fetch fails the row is stored with the address
-    // alone, so the message still counts and a later fetch fills the name.
+}
+
+void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
+    if (messages.empty()) return;
+    const std::string me = currentUserId();
+    struct Sender {
+        std::shared_ptr<FriendListUserModel> row;  // read once for the burst
+        std::vector<XMLElementPtr> counted;
+    };
+    std::map<std::string, Sender> senders;
+    std::vector<Sender*> senderOf;
+    std::vector<std::shared_ptr<ChatMessageModel>> records;
+    senderOf.reserve(messages.size());
+    records.reserve(messages.size());
+    for (const auto& m : messages) {
+        auto [it, fresh] = senders.try_emplace(bareJidString(m->attributeStringValue("from")));
+        if (fresh) it->second.row = FriendListUserModel::allocFromDatabaseWithJidStr(it->first, me);
+        records.push_back(ChatMessageModel::allocWithReceiveMessage(*m, me, it->second.row.get()));
+        senderOf.push_back(&it->second);
+    }
+    // A message is in the file before anything counts or shows it.
+    storeReceived(records);
+
+    std::vector<std::size_t> counted;
+    counted.reserve(messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (auto chat = std::dynamic_pointer_cast<ChatViewController>(AppDelegate::shared()->currentViewController())) {
+            // The open conversation reloads whoever wrote; only its own
+            // partner's messages are read there and go uncounted.
+            post("kRefreshChatViewControllerForNewMessageNotification", nullptr);
+            if (bareJidString(chat->partnerJid()) == bareJidString(messages[i]->attributeStringValue("from")))
+                continue;
+        }
+        senderOf[i]->counted.push_back(messages[i]);
+        counted.push_back(i);
+    }
+
+    // Senders with a row: each counted once for all its messages.
+    auto count = [&] {
+        for (auto& [jid, sender] : senders) {
+            if (!sender.row || sender.counted.empty()) continue;
+            const long before = Value(sender.row->unreadMessageCount.value_or("0")).intValue();
+            sender.row->unreadMessageCount = std::to_string(before + static_cast<long>(sender.counted.size()));
+            sender.row->insertOrUpdateInDatabase();
+        }
+        return true;
+    };
+    if (!ShareDatabaseManager::sharedDBManager()->inTransaction(count)) count();
+    for (std::size_t i : counted)
+        if (senderOf[i]->row) postArrival(*messages[i], senderOf[i]->row.get());
+
+    // Senders without a row: fetched (API 47) and stored with the count.
+    for (auto& [jid, sender] : senders)
+        if (!sender.row && !sender.counted.empty()) fetchSenderAndCount(jid, std::move(sender.counted));
+}
+
+void XMPPDelegate::fetchSenderAndCount(const std::string& sender, std::vector<XMLElementPtr> messages) {
+    // When the fetch fails the row is stored with the address alone, so the
+    // messages still count and a later fetch fills the name.
+    const std::string me = currentUserId();
     auto row = std::make_shared<FriendListUserModel>();
     row->jidStr = FriendListUserModel::friendsTableJid(sender);
     row->masterUserId = me;
     std::weak_ptr<bool> alive = alive_;
-    row->getFriendInfoWithFinishedBlock([alive, row, finish](bool) {
+    row->getFriendInfoWithFinishedBlock([this, alive, row, sender, me, messages = std::move(messages)](bool) {
         if (alive.expired()) return;
-        finish(row);
+        // Messages that came while this row was fetched may have stored it
+        // meanwhile: count on from what is stored now.
+        const auto stored = FriendListUserModel::allocFromDatabaseWithJidStr(sender, me);
+        const std::string before = (stored ? stored : row)->unreadMessageCount.value_or("0");
+        row->unreadMessageCount = std::to_string(Value(before).intValue() + static_cast<long>(messages.size()));
+        row->insertOrUpdateInDatabase();
+        for (const auto& m : messages) postArrival(*m);
     });
 }
 
-void XMPPDelegate::announce(const XMLElement& message) {
+void XMPPDelegate::postArrival(const XMLElement& message, const FriendListUserModel* sender) {
+    post("refreshCathDataNotification", this);
+    post("chatBadgeNSNotification", this);
+    post("releflashTDataNotification", this);
+    post("kRefreshNewShareInfoRequestNotification", this);
+    announce(message, sender);
+}
+
+void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel* sender) {
     postRefreshFriendListViewNotificationIfNecessary();
     if (Application::shared()->applicationState() == ApplicationState::Active) {
         SystemSound::shared()->play(1002);
         AppDelegate::shared()->changeTabBarItemBadgeValueAs(Value(" "), 2);
         return;
     }
-    const std::string sender = bareJidString(message.attributeStringValue("from"));
-    auto row = FriendListUserModel::allocFromDatabaseWithJidStr(sender, currentUserId());
+    if (sender && sender->true_name && !sender->true_name->empty()) {
+        presentLocalNotification(message, *sender);
+        return;
+    }
+    // A row of its own for this message: its name is fetched into it.
+    auto row = sender ? std::make_shared<FriendListUserModel>(*sender)
+                      : FriendListUserModel::allocFromDatabaseWithJidStr(
+                            bareJidString(message.attributeStringValue("from")), currentUserId());
     if (!row) return;
     if (row->true_name && !row->true_name->empty()) {
-        presentLocalNotification(message, row);
+        presentLocalNotification(message, *row);
         return;
     }
     std::weak_ptr<bool> alive = alive_;
     row->getFriendInfoWithFinishedBlock([this, alive, row, element = message.copy()](bool ok) {
         if (alive.expired() || !ok) return;
         row->insertOrUpdateInDatabase();
-        presentLocalNotification(*element, row);
+        presentLocalNotification(*element, *row);
     });
 }
 
-void XMPPDelegate::presentLocalNotification(const XMLElement& message,
-                                            const std::shared_ptr<FriendListUserModel>& sender) {
+void XMPPDelegate::presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender) {
     Value userInfo = Value::dictionary();
     userInfo.set("senderUserJidStr", Value(bareJidString(message.attributeStringValue("from"))));
     userInfo.set("receiverJidStr", Value(bareJidString(message.attributeStringValue("to"))));
-    userInfo.set("senderUserDict", sender->convertToDictionary());
+    userInfo.set("senderUserDict", sender.convertToDictionary());
     LocalNotification notification;
     notification.alertAction = "确认";
-    notification.alertBody = kv::format("来自：%@\n内容：%@", sender->true_name.value_or(""),
+    notification.alertBody = kv::format("来自：%@\n内容：%@", sender.true_name.value_or(""),
                                         message.childText("body").value_or(""));
     notification.soundName = kLocalNotificationDefaultSoundName;
     // The new notification's own number (0) plus one, whatever came before.

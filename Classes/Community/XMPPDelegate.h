@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ class XMPPDelegate {
 
     // Stores and counts one received message (steps 1 to 4 of an arrival).
     void archvingOneMessageIntoDatabase(const XMLElement& message);
+    // Stores and counts the received chat messages of one read of the
+    // socket, in order: every row in one transaction, committed before any
+    // of them is counted or shown; each sender's friend row read once and
+    // counted once for all of its messages. What is stored, counted, posted
+    // and announced is what the messages would give one by one.
+    void archiveMessages(std::span<const XMLElementPtr> messages);
 
     // Sent chat messages: the stored row of each stanza stays watched until
     // the server acknowledged the stanza or the stream reported it unsent,
@@ -134,7 +141,7 @@ class XMPPDelegate {
     friend class Callbacks;
     void didConnect();
     void didAuthenticate();
-    void didReceiveMessage(const XMLElement& message);
+    void didReceiveMessages(std::span<const XMLElementPtr> messages);
     void didReceivePresence(const XMLElement& presence);
     void didDisconnect();
     void didReceiveSubscriptionRequest(const XMLElement& presence);
@@ -142,9 +149,16 @@ class XMPPDelegate {
     void didReceiveRosterItem(const XMLElement& item);
     void pingDidTimeout();
     bool isHostReachable();
-    void countAndAnnounce(const XMLElement& message);
-    void announce(const XMLElement& message);
-    void presentLocalNotification(const XMLElement& message, const std::shared_ptr<class FriendListUserModel>& sender);
+    // Stores the records, all in one transaction when it can.
+    static void storeReceived(const std::vector<std::shared_ptr<class ChatMessageModel>>& records);
+    // A sender without a friend row: the row is fetched, then counted for
+    // its messages of one burst, which are then announced.
+    void fetchSenderAndCount(const std::string& sender, std::vector<XMLElementPtr> messages);
+    // What follows one counted message: the refreshes and the announcement.
+    // `sender`: the sender's row just counted, else it is read from the file.
+    void postArrival(const XMLElement& message, const class FriendListUserModel* sender = nullptr);
+    void announce(const XMLElement& message, const FriendListUserModel* sender);
+    void presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender);
     void sendPresence(const std::string& type);
 
     std::shared_ptr<XMPPStream> stream_;

@@ -160,43 +160,60 @@ long ShareDatabaseManager::getRecordCount(std::string_view table, const Value& t
 }
 
 bool ShareDatabaseManager::insert(std::string_view table, const Value& values) {
-    if (!values.isDictionary() || values.empty()) return false;
+    return insertReturningRowId(table, values).has_value();
+}
+
+std::optional<long long> ShareDatabaseManager::insertReturningRowId(std::string_view table, const Value& values) {
+    if (!values.isDictionary() || values.empty()) return std::nullopt;
+    const Dictionary& row = values.asDictionary();
+    std::lock_guard lock(mutex_);
+    SqliteConnection* db = connection();
+    if (!db || !createShareTableLocked() || !db->execute(insertText(table, row), row)) return std::nullopt;
+    return db->lastInsertRowId();
+}
+
+const std::string& ShareDatabaseManager::insertText(std::string_view table, const Dictionary& row) {
+    auto sameColumns = [&](const InsertText& t) {
+        if (t.table != table || t.columns.size() != row.size()) return false;
+        std::size_t i = 0;
+        for (const auto& [key, value] : row)
+            if (t.columns[i++] != key) return false;
+        return true;
+    };
+    for (const InsertText& t : insertTexts_)
+        if (sameColumns(t)) return t.sql;
+    // A handful of tables with a few shapes each; a stray shape must not grow it for ever.
+    constexpr std::size_t kLimit = 32;
+    if (insertTexts_.size() >= kLimit) insertTexts_.erase(insertTexts_.begin());
+    InsertText made{std::string(table), row.keys(), {}};
     std::string columns;
     std::string placeholders;
-    Array arguments;
-    arguments.reserve(values.size());
-    for (const auto& [key, value] : values.asDictionary()) {
-        if (!arguments.empty()) {
+    for (const std::string& key : made.columns) {
+        if (!placeholders.empty()) {
             columns += ",";
             placeholders += ",";
         }
         columns += sqliteQuotedIdentifier(key);
         placeholders += "?";
-        arguments.push_back(value);
     }
-    std::string sql =
-        "insert into " + std::string(table) + " (" + columns + ") values (" + placeholders + ")";
-    std::lock_guard lock(mutex_);
-    SqliteConnection* db = connection();
-    if (!db || !createShareTableLocked()) return false;
-    return db->execute(sql, arguments);
+    made.sql = "insert into " + made.table + " (" + columns + ") values (" + placeholders + ")";
+    return insertTexts_.emplace_back(std::move(made)).sql;
 }
 
 bool ShareDatabaseManager::update(std::string_view table, const Value& values, const Value& condition) {
     // Without a column the statement would end after "set" and fail.
     if (!values.isDictionary() || values.empty() || !condition.isString()) return false;
     std::string sql = "update " + std::string(table) + " set ";
-    Array arguments;
-    arguments.reserve(values.size());
+    bool first = true;
     for (const auto& [key, value] : values.asDictionary()) {
-        if (!arguments.empty()) sql += ",";
+        if (!first) sql += ",";
+        first = false;
         sql += sqliteQuotedIdentifier(key) + "=? ";
-        arguments.push_back(value);
     }
     sql += condition.asString();
     std::lock_guard lock(mutex_);
     SqliteConnection* db = connection();
-    return db && db->execute(sql, arguments);
+    return db && db->execute(sql, values.asDictionary());
 }
 
 bool ShareDatabaseManager::deleteRecord(std::string_view table, const Value& condition) {

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Value.h"
 
@@ -50,6 +52,9 @@ class ShareDatabaseManager {
     // One row whose columns are the dictionary's keys, each value bound by kind.
     // False without touching the file for an empty dictionary.
     bool insert(std::string_view table, const Value& values);
+    // As insert, answering the new row's rowid (read under the same lock, so
+    // another thread's insert cannot come between); nothing when it failed.
+    std::optional<long long> insertReturningRowId(std::string_view table, const Value& values);
     // "update <table> set k1=? ,k2=? " followed by the condition as given
     // (beginning with "where"); a nil condition or an empty dictionary fails.
     bool update(std::string_view table, const Value& values, const Value& condition);
@@ -84,6 +89,10 @@ class ShareDatabaseManager {
     SqliteConnection* connection();
     bool createShareTableLocked();
     Array queryLocked(const std::string& sql);
+    // "insert into <table> (<columns>) values (?, ...)" for the row's keys in
+    // order, built once for each table and set of columns: a page of rows
+    // with the same columns reuses one text (and so one prepared statement).
+    const std::string& insertText(std::string_view table, const Dictionary& row);
 
     // Recursive: a transaction's body holds it while its statements take it again.
     std::recursive_mutex mutex_;
@@ -96,6 +105,12 @@ class ShareDatabaseManager {
     bool shareTableSeen_ = false;
     // Bodies of inTransaction running now, outermost first.
     int transactionDepth_ = 0;
+    struct InsertText {
+        std::string table;
+        std::vector<std::string> columns;
+        std::string sql;
+    };
+    std::vector<InsertText> insertTexts_;
 };
 
 }  // namespace kv

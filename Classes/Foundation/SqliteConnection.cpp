@@ -62,12 +62,12 @@ sqlite3_stmt* SqliteConnection::compile(const std::string& sql) {
     return statement;
 }
 
-sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Value> arguments) {
-    std::string text(sql);
+sqlite3_stmt* SqliteConnection::statementFor(std::string_view sql, std::size_t count) {
     sqlite3_stmt* statement = nullptr;
-    if (auto found = statements_.find(text); found != statements_.end()) {
+    if (auto found = statements_.find(sql); found != statements_.end()) {
         statement = found->second;
     } else {
+        std::string text(sql);
         statement = compile(text);
         if (statement == nullptr) return nullptr;
         if (statements_.size() >= kStatementCacheLimit) {
@@ -76,12 +76,32 @@ sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Va
         }
         statements_.emplace(std::move(text), statement);
     }
-    if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement)) != arguments.size()) {
+    if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement)) != count) {
         lastError_ = SQLITE_RANGE;
         return nullptr;
     }
+    return statement;
+}
+
+sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Value> arguments) {
+    sqlite3_stmt* statement = statementFor(sql, arguments.size());
+    if (statement == nullptr) return nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (!sqliteBindValue(statement, static_cast<int>(i + 1), arguments[i])) {
+            release(statement);
+            lastError_ = SQLITE_RANGE;
+            return nullptr;
+        }
+    }
+    return statement;
+}
+
+sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, const Dictionary& arguments) {
+    sqlite3_stmt* statement = statementFor(sql, arguments.size());
+    if (statement == nullptr) return nullptr;
+    int index = 0;
+    for (const auto& [name, value] : arguments) {
+        if (!sqliteBindValue(statement, ++index, value)) {
             release(statement);
             lastError_ = SQLITE_RANGE;
             return nullptr;
@@ -95,8 +115,7 @@ void SqliteConnection::release(sqlite3_stmt* statement) {
     sqlite3_clear_bindings(statement);
 }
 
-bool SqliteConnection::execute(std::string_view sql, std::span<const Value> arguments) {
-    sqlite3_stmt* statement = prepare(sql, arguments);
+bool SqliteConnection::run(sqlite3_stmt* statement) {
     if (statement == nullptr) return false;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -107,6 +126,14 @@ bool SqliteConnection::execute(std::string_view sql, std::span<const Value> argu
         return false;
     }
     return true;
+}
+
+bool SqliteConnection::execute(std::string_view sql, std::span<const Value> arguments) {
+    return run(prepare(sql, arguments));
+}
+
+bool SqliteConnection::execute(std::string_view sql, const Dictionary& arguments) {
+    return run(prepare(sql, arguments));
 }
 
 std::optional<Array> SqliteConnection::query(std::string_view sql, std::span<const Value> arguments) {
@@ -150,6 +177,8 @@ std::optional<Array> SqliteConnection::query(std::string_view sql, std::span<con
     }
     return rows;
 }
+
+long long SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 bool SqliteConnection::tableExists(std::string_view table) {
     const Value args[] = {Value(table)};

@@ -30,8 +30,14 @@ class SqliteConnection {
     // Runs one statement to its end. A text holding a second statement after
     // the first is refused rather than half run.
     bool execute(std::string_view sql, std::span<const Value> arguments = {});
+    // As execute, the "?" bound to the dictionary's values in its key order
+    // (a row written by column names binds straight from the row).
+    bool execute(std::string_view sql, const Dictionary& arguments);
     // The rows of one statement, in result order; nothing when it fails.
     std::optional<Array> query(std::string_view sql, std::span<const Value> arguments = {});
+
+    // The rowid of the last row this connection inserted.
+    long long lastInsertRowId() const;
 
     bool tableExists(std::string_view table);
     // Column names of a table, in declaration order; empty when there is no such table.
@@ -46,6 +52,11 @@ class SqliteConnection {
     // arguments bound; nullptr (with lastError_ set) on failure. The caller
     // hands it back with release().
     sqlite3_stmt* prepare(std::string_view sql, std::span<const Value> arguments);
+    sqlite3_stmt* prepare(std::string_view sql, const Dictionary& arguments);
+    // The cached or newly compiled statement of the text, checked to take
+    // `count` arguments; nullptr (with lastError_ set) otherwise.
+    sqlite3_stmt* statementFor(std::string_view sql, std::size_t count);
+    bool run(sqlite3_stmt* statement);
     sqlite3_stmt* compile(const std::string& sql);
     static void release(sqlite3_stmt* statement);
 
@@ -54,7 +65,11 @@ class SqliteConnection {
     // Prepared statements by their text: the same few statements run again and
     // again (an insert of a model's row, the share-table check), and preparing
     // one costs more than running it.
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
 
 // A column value as the platform reads it: integers and reals as numbers, text

@@ -178,6 +178,13 @@ void ChatStore::archive(const ArchivedMessage& m) {
          {m.owner, m.with, m.outgoing ? "1" : "0", m.body, time});
 }
 
+void ChatStore::archive(std::span<const ArchivedMessage> messages) {
+    if (messages.empty()) return;
+    const bool together = exec("BEGIN", {});
+    for (const auto& m : messages) archive(m);
+    if (together && !exec("COMMIT", {})) exec("ROLLBACK", {});
+}
+
 std::vector<ArchivedMessage> ChatStore::archivedMessages(const std::string& owner, const std::string& with) const {
     std::vector<ArchivedMessage> out;
     for (const auto& r : query("SELECT outgoing, body, time FROM archive WHERE owner = ? AND with_jid = ? ORDER BY id",

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ class ChatStore {
     std::optional<std::string> capabilities(const std::string& ver) const;
 
     void archive(const ArchivedMessage& message);
+    // The messages of one burst, in one transaction.
+    void archive(std::span<const ArchivedMessage> messages);
     std::vector<ArchivedMessage> archivedMessages(const std::string& owner, const std::string& with) const;
 
   private:

@@ -10,7 +10,23 @@ namespace {
 
 constexpr std::size_t kMaxPart = 1023;
 
-std::optional<std::string> prep(std::string_view text, const char* profile) {
+// Letters, digits, '.', '-' and '_' of plain ASCII come out of every
+// profile as they went in, except upper-case letters, which Nodeprep and
+// Nameprep fold: such text (nearly every address) needs no stringprep call.
+bool passesUnchanged(std::string_view text, bool foldsCase) {
+    for (char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' ||
+                           (!foldsCase && c >= 'A' && c <= 'Z');
+        if (!plain) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> prep(std::string_view text, const char* profile, bool foldsCase) {
+    if (passesUnchanged(text, foldsCase)) {
+        if (text.size() > kMaxPart) return std::nullopt;
+        return std::string(text);
+    }
     std::string in(text);
     if (in.find('\0') != std::string::npos) return std::nullopt;
     char* out = nullptr;
@@ -26,9 +42,9 @@ std::optional<std::string> prep(std::string_view text, const char* profile) {
 
 }  // namespace
 
-std::optional<std::string> nodeprep(std::string_view text) { return prep(text, "Nodeprep"); }
-std::optional<std::string> nameprep(std::string_view text) { return prep(text, "Nameprep"); }
-std::optional<std::string> resourceprep(std::string_view text) { return prep(text, "Resourceprep"); }
+std::optional<std::string> nodeprep(std::string_view text) { return prep(text, "Nodeprep", true); }
+std::optional<std::string> nameprep(std::string_view text) { return prep(text, "Nameprep", true); }
+std::optional<std::string> resourceprep(std::string_view text) { return prep(text, "Resourceprep", false); }
 
 std::optional<XMPPJID> XMPPJID::jidWithUser(std::string_view user, std::string_view domain,
                                             std::string_view resource) {

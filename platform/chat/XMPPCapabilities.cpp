@@ -82,16 +82,31 @@ void XMPPCapabilities::xmppStreamDidReceivePresence(XMPPStream& stream, const XM
     });
 }
 
-void XMPPMessageArchiving::store(XMPPStream& stream, const XMLElement& message, bool outgoing) {
-    if (!store_ || message.attributeStringValue("type") != "chat") return;
+std::optional<ArchivedMessage> XMPPMessageArchiving::entry(XMPPStream& stream, const XMLElement& message,
+                                                           bool outgoing) {
+    if (message.attributeStringValue("type") != "chat") return std::nullopt;
     auto body = message.childText("body");
-    if (!body || !stream.myJID) return;
+    if (!body || !stream.myJID) return std::nullopt;
     const std::string with = bareJidString(message.attributeStringValue(outgoing ? "to" : "from"));
-    store_->archive({stream.myJID->bare(), with, *body, outgoing, currentClock().now()});
+    return ArchivedMessage{stream.myJID->bare(), with, *body, outgoing, currentClock().now()};
+}
+
+void XMPPMessageArchiving::store(XMPPStream& stream, const XMLElement& message, bool outgoing) {
+    if (!store_) return;
+    if (auto e = entry(stream, message, outgoing)) store_->archive(*e);
 }
 
 void XMPPMessageArchiving::xmppStreamDidReceiveMessage(XMPPStream& stream, const XMLElement& message) {
     store(stream, message, false);
+}
+
+void XMPPMessageArchiving::xmppStreamDidReceiveMessages(XMPPStream& stream, std::span<const XMLElementPtr> messages) {
+    if (!store_) return;
+    std::vector<ArchivedMessage> entries;
+    entries.reserve(messages.size());
+    for (const auto& m : messages)
+        if (auto e = entry(stream, *m, false)) entries.push_back(std::move(*e));
+    store_->archive(entries);
 }
 
 void XMPPMessageArchiving::xmppStreamDidSendMessage(XMPPStream& stream, const XMLElement& message) {

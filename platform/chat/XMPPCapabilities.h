@@ -44,9 +44,12 @@ class XMPPMessageArchiving : public XMPPModule {
     bool clientSideMessageArchivingOnly = true;
 
     void xmppStreamDidReceiveMessage(XMPPStream&, const XMLElement& message) override;
+    void xmppStreamDidReceiveMessages(XMPPStream&, std::span<const XMLElementPtr> messages) override;
     void xmppStreamDidSendMessage(XMPPStream&, const XMLElement& message) override;
 
   private:
+    // The archive's entry of a chat message with a body; none for others.
+    static std::optional<ArchivedMessage> entry(XMPPStream& stream, const XMLElement& message, bool outgoing);
     void store(XMPPStream& stream, const XMLElement& message, bool outgoing);
     std::shared_ptr<ChatStore> store_;
 };

@@ -128,19 +128,40 @@ void XMPPStream::onSocketConnected() {
     if (state_ == State::Connecting) openStream();
 }
 
+namespace {
+bool isMessageEvent(const XMPPParserEvent& event) {
+    return event.kind == XMPPParserEvent::Kind::Element && event.element && isMessage(*event.element);
+}
+}  // namespace
+
 void XMPPStream::onBytes(std::string bytes) {
     lastReceive_ = currentClock().now();
     if (logEnabled(LogLevel::Verbose)) logVerbose("chat RECV: " + bytes);
     const auto gen = generation_;
     auto keep = shared_from_this();
     auto events = parser_.feed(bytes);
+    // Messages in a row go to the delegates together, before whatever follows
+    // them, so a burst of arrivals can be stored as one.
+    std::vector<XMLElementPtr> messages;
+    auto deliverMessages = [&] {
+        if (messages.empty()) return;
+        notify([&](XMPPStreamDelegate& d) { d.xmppStreamDidReceiveMessages(*this, messages); });
+        messages.clear();
+    };
     for (const auto& event : events) {
         if (generation_ != gen) return;  // dropped on the way
+        if (isMessageEvent(event)) {
+            messages.push_back(event.element);
+            continue;
+        }
+        deliverMessages();
+        if (generation_ != gen) return;
         const bool restarting = auth_ == Auth::Restarting;
         handle(event);
         // A restarted stream has a fresh parser; what the old one still held is void.
         if (!restarting && auth_ == Auth::Restarting) return;
     }
+    deliverMessages();
 }
 
 void XMPPStream::handle(const XMPPParserEvent& event) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ class XMPPStreamDelegate {
     // True when the delegate handled the iq (it then answers it itself).
     virtual bool xmppStreamDidReceiveIQ(XMPPStream&, const XMLElement&) { return false; }
     virtual void xmppStreamDidReceiveMessage(XMPPStream&, const XMLElement&) {}
+    // The messages that came in one read of the socket, one after another
+    // with nothing else between them, in stream order. A delegate that can
+    // handle them together (one transaction for a burst) takes them here; by
+    // default each goes to xmppStreamDidReceiveMessage.
+    virtual void xmppStreamDidReceiveMessages(XMPPStream& stream, std::span<const XMLElementPtr> messages) {
+        for (const auto& m : messages) xmppStreamDidReceiveMessage(stream, *m);
+    }
     virtual void xmppStreamDidReceivePresence(XMPPStream&, const XMLElement&) {}
     virtual void xmppStreamDidReceiveError(XMPPStream&, const XMLElement&) {}
     virtual void xmppStreamDidSendMessage(XMPPStream&, const XMLElement&) {}

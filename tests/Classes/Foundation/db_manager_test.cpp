@@ -141,6 +141,55 @@ TEST_F(DatabaseTest, InsertNamesEveryKeyAndUpdateSetsThemUnderTheCondition) {
     EXPECT_EQ(db_->getRecordCount("MyFriends", "where unreadMessageCount = '3'"), 1);
 }
 
+TEST_F(DatabaseTest, RowsOfManyShapesInterleavedKeepTheirOwnColumns) {
+    // The same columns in another order, fewer columns, another table, and
+    // more shapes than the manager keeps texts for, then the first ones again:
+    // each row gets its own values under its own column names.
+    makeUntypedTable();
+    ASSERT_TRUE(db_->executeDeleteSQLString("create table Shapes (a, b, c, tag)"));
+    struct Row {
+        const char* table;
+        Value values;
+    };
+    std::vector<Row> rows = {
+        {"Shapes", Value::dictionary({{"a", "1"}, {"b", "2"}, {"tag", "ab"}})},
+        {"Shapes", Value::dictionary({{"b", "2"}, {"a", "1"}, {"tag", "ba"}})},
+        {"Kinds", Value::dictionary({{"v", 7}, {"tag", "kinds"}})},
+        {"Shapes", Value::dictionary({{"tag", "tag only"}})},
+    };
+    for (int i = 0; i < 40; ++i) {
+        Value values = Value::dictionary({{"tag", "many " + std::to_string(i)}});
+        if (i % 2) values.set("a", Value(i));
+        if (i % 3) values.set("b", Value(i));
+        if (i % 5) values.set("c", Value(i));
+        rows.push_back({"Shapes", values});
+    }
+    for (int i = 0; i < 4; ++i) rows.push_back(rows[static_cast<std::size_t>(i)]);
+    // Every row told apart by its tag.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].values.set("tag", Value(rows[i].values["tag"].asString() + " #" + std::to_string(i)));
+    long long lastId = 0;
+    for (const Row& row : rows) {
+        const auto id = db_->insertReturningRowId(row.table, row.values);
+        ASSERT_TRUE(id) << row.values.description();
+        if (std::string(row.table) == "Shapes") {
+            EXPECT_GT(*id, lastId);
+            lastId = *id;
+        }
+    }
+    for (const Row& row : rows) {
+        const std::string table = row.table;
+        Array stored = db_->queryEntity(table, kv::format("where tag = %@", kv::sqlQuote(row.values["tag"])));
+        ASSERT_EQ(stored.size(), 1u) << row.values.description();
+        const auto columns = table == "Kinds" ? std::vector<const char*>{"v"} : std::vector<const char*>{"a", "b", "c"};
+        for (const char* column : columns) {
+            const Value& given = row.values[column];
+            if (given.isNil()) EXPECT_TRUE(stored[0][column].isNull()) << column << " of " << row.values.description();
+            else EXPECT_EQ(stored[0][column], given) << column << " of " << row.values.description();
+        }
+    }
+}
+
 TEST_F(DatabaseTest, RefusedWritesReportFailureAndChangeNothing) {
     ASSERT_TRUE(db_->insert("User", Value::dictionary({{"userId", "1"}, {"ticket", "t"}})));
     struct Case {

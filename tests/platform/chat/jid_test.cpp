@@ -23,6 +23,10 @@ TEST(ChatJid, PartsAreNormalisedWhenParsed) {
         {"a@localhost/", nullptr, nullptr},
         {"a b@localhost", nullptr, nullptr},  // nodeprep refuses a space
         {"", nullptr, nullptr},
+        // Plain ASCII parts: node and domain folded, the resource kept as it is.
+        {"Node.With-Dash_9@Sub.Domain-1.example/Res.Part_1", "node.with-dash_9@sub.domain-1.example/Res.Part_1",
+         "node.with-dash_9@sub.domain-1.example"},
+        {"a'b@localhost", nullptr, nullptr},  // nodeprep refuses a quote
     };
     for (const auto& c : cases) {
         auto jid = XMPPJID::jidWithString(c.text);
@@ -36,6 +40,10 @@ TEST(ChatJid, PartsAreNormalisedWhenParsed) {
     }
     EXPECT_EQ(bareJidString("Bob@LOCALHOST/x"), "bob@localhost");
     EXPECT_EQ(bareJidString("not valid@"), "not valid@");
+    // A part may have 1023 bytes, however plain.
+    EXPECT_TRUE(XMPPJID::jidWithString(std::string(1023, 'a') + "@localhost"));
+    EXPECT_FALSE(XMPPJID::jidWithString(std::string(1024, 'a') + "@localhost"));
+    EXPECT_FALSE(XMPPJID::jidWithString("a@localhost/" + std::string(1024, 'R')));
 }
 
 TEST(ChatJid, StanzasNormaliseTheirAddressAndEscapeTheirBody) {
