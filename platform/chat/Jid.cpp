@@ -2,6 +2,7 @@
 
 #include <stringprep.h>
 
+#include <array>
 #include <cstdlib>
 
 namespace kv {
@@ -94,8 +95,24 @@ XMPPJID XMPPJID::bareJID() const {
 }
 
 std::string bareJidString(std::string_view text) {
+    // A burst of messages names the same two addresses again and again: the
+    // last few answers of this thread are kept (the answer depends on the
+    // text alone).
+    struct Answer {
+        std::string text, bare;
+    };
+    constexpr std::size_t kKept = 4;
+    thread_local std::array<Answer, kKept> kept;
+    thread_local std::size_t next = 0;
+    for (const Answer& a : kept)
+        if (!a.text.empty() && a.text == text) return a.bare;
     auto jid = XMPPJID::jidWithString(text);
-    return jid ? jid->bare() : std::string(text);
+    std::string bare = jid ? jid->bare() : std::string(text);
+    if (!text.empty()) {
+        kept[next] = {std::string(text), bare};
+        next = (next + 1) % kKept;
+    }
+    return bare;
 }
 
 }  // namespace kv

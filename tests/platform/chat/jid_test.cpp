@@ -40,6 +40,13 @@ TEST(ChatJid, PartsAreNormalisedWhenParsed) {
     }
     EXPECT_EQ(bareJidString("Bob@LOCALHOST/x"), "bob@localhost");
     EXPECT_EQ(bareJidString("not valid@"), "not valid@");
+    // Asked again and again, in turns, each text keeps its own answer.
+    const std::pair<const char*, const char*> asked[] = {
+        {"Bob@LOCALHOST/x", "bob@localhost"}, {"bob@localhost/y", "bob@localhost"}, {"Ⅻ@localhost/r", "xii@localhost"},
+        {"not valid@", "not valid@"},         {"c@d", "c@d"},                       {"E@D/phone", "e@d"},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [text, bare] : asked) EXPECT_EQ(bareJidString(text), bare) << text << ", round " << round;
     // A part may have 1023 bytes, however plain.
     EXPECT_TRUE(XMPPJID::jidWithString(std::string(1023, 'a') + "@localhost"));
     EXPECT_FALSE(XMPPJID::jidWithString(std::string(1024, 'a') + "@localhost"));
