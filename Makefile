@@ -57,7 +57,7 @@ bench: setup build/release/build.ninja
 # target found something.
 # `make test` runs the seeds (and the crash reproducers kept with them) only.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script chat_stream list_rows web_page
+FUZZ_TARGETS ?= envelope plist markup emoticon push callback_url script chat_stream chat_session list_rows web_page
 FUZZ_JOBS ?= 3
 
 build/fuzz/build.ninja:

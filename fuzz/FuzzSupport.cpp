@@ -1,12 +1,16 @@
 #include "FuzzSupport.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
@@ -16,7 +20,9 @@
 #include "foundation/Singleton.h"
 
 // Fontconfig keeps its configuration for the life of the process, as the tests know too.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace kv::fuzz {
 
@@ -52,8 +58,12 @@ void removeHome() {
 
 void setUpProcess() {
     if (!home().empty()) return;
-    char pattern[] = "/tmp/kovanto-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    // In memory where the system has such a folder: the targets that store
+    // rows would otherwise wait for the disk at every commit.
+    std::error_code ec;
+    const bool inMemory = std::filesystem::is_directory("/dev/shm", ec);
+    std::string pattern = std::string(inMemory ? "/dev/shm" : "/tmp") + "/kovanto-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     home() = made ? made : "/tmp";
     AppHome::setPath(home());
     std::atexit(removeHome);
@@ -117,6 +127,72 @@ void warmUpTexts(int (*one)(const std::uint8_t*, std::size_t)) {
             text += token;
         }
         feed(text);
+    }
+}
+
+namespace {
+
+struct KeptFile {
+    std::string bytes;
+    struct timespec changed = {};
+};
+
+std::map<std::string, KeptFile>& keptFiles() {
+    static std::map<std::string, KeptFile> files;
+    return files;
+}
+
+bool& homeKept() {
+    static bool kept = false;
+    return kept;
+}
+
+struct timespec changedAt(const std::string& file) {
+    struct stat info = {};
+    if (stat(file.c_str(), &info) != 0) return {};
+    return info.st_mtim;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void writeBack(const std::string& file, KeptFile& kept) {
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(kept.bytes.data(), static_cast<std::streamsize>(kept.bytes.size()));
+    }
+    kept.changed = changedAt(file);
+}
+
+}  // namespace
+
+void keepHome() {
+    namespace fs = std::filesystem;
+    keptFiles().clear();
+    homeKept() = true;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(home(), ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        KeptFile kept{{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+        kept.changed = changedAt(entry.path().string());
+        keptFiles().emplace(entry.path().string(), std::move(kept));
+    }
+}
+
+void restoreHome() {
+    namespace fs = std::filesystem;
+    if (!homeKept()) return;
+    std::error_code ec;
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::recursive_directory_iterator(home(), ec)) {
+        if (entry.is_regular_file() && !keptFiles().count(entry.path().string()))
+            made.push_back(entry.path());
+    }
+    for (const fs::path& file : made) fs::remove(file, ec);
+    for (auto& [file, kept] : keptFiles()) {
+        if (!sameTime(changedAt(file), kept.changed)) writeBack(file, kept);
     }
 }
 

@@ -31,6 +31,14 @@ void warmUp(std::string_view name, int (*one)(const std::uint8_t*, std::size_t))
 // behind, and libFuzzer stops for a leak check.
 void warmUpTexts(int (*one)(const std::uint8_t*, std::size_t));
 
+// The app home's files as they are now: restoreHome() then puts them back
+// after each input (a file changed is written back, a file made is removed),
+// so that what the code stores (plists it appends to, databases) does not
+// grow from input to input and each input meets the same home. Before
+// keepHome() restoreHome() does nothing.
+void keepHome();
+void restoreHome();
+
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
+#include "ui/TextMeasurements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -40,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)UIViewDraw::XSXDrawMessage(message, Size{24, 24}, Size{200, 400}, font, Color::black(),
                                      TextAlignment::Left);
     fuzz::settleAndReset();
+    forgetTextMeasurements();
     return 0;
 }

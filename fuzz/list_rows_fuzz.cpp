@@ -6,18 +6,44 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "Home/ChannelPlateListModel.h"
 #include "Home/SharePlateTableViewCell.h"
 #include "foundation/Json.h"
+#include "ui/TextMeasurements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+// A text of the warm-up in every text field a row shows, so that each
+// script's fallback font is loaded before the first input: a later input
+// loading one would leave it behind for a leak check.
+int oneRowShowing(const std::uint8_t* data, std::size_t size) {
+    using kv::Value;
+    const Value text(std::string(kv::fuzz::text(data, size)));
+    const Value element = Value::dictionary({
+        {"shareInfo", Value::dictionary({{"id", Value("1")}, {"title", text}, {"sectionName", text}})},
+        {"donatorInfo", Value::dictionary({{"nickName", text}, {"declaration", text}})},
+        {"commetNum", text},
+        {"praiseNum", text},
+    });
+    const Value answer =
+        Value::dictionary({{"res", Value::dictionary({{"channelShares", Value::array({element})}})}});
+    const kv::Result<std::string> json = kv::writeJSON(answer);
+    if (!json) return 0;
+    return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(json->data()), json->size());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::fuzz::setUpProcess();
     kv::fuzz::warmUp("list_rows", &LLVMFuzzerTestOneInput);
+    kv::fuzz::warmUpTexts(&oneRowShowing);
     return 0;
 }
 
@@ -53,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cell->layoutIfNeeded();
     }
     fuzz::settleAndReset();
+    forgetTextMeasurements();
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "ui/MarkupLabel.h"
+#include "ui/TextMeasurements.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::fuzz::setUpProcess();
@@ -25,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     label->setText(std::string(markup));
     const Size needed = label->optimumSize();
     (void)label->linkAtPoint(Point{needed.width / 2, needed.height / 2});
+    forgetTextMeasurements();
     return 0;
 }

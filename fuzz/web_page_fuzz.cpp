@@ -11,6 +11,7 @@
 #include "ui/Color.h"
 #include "ui/HtmlPage.h"
 #include "ui/Image.h"
+#include "ui/TextMeasurements.h"
 #include "ui/WebView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -34,16 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)page.plainText();
     (void)page.showsNothing();
     (void)page.linkAt(Point{160, height / 2});
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 240);
+    // One canvas for the whole run, cleared for each page: a fresh one per
+    // input is a large block the sanitizer's allocator maps and unmaps each
+    // time, which cost more than the page itself.
+    static cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 240);
     cairo_t* cr = cairo_create(surface);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
     cairo_scale(cr, 0.5, 0.5);
     page.draw(cr, Rect(0, 0, 320, 480));
     cairo_destroy(cr);
-    cairo_surface_destroy(surface);
     if (!page.imageURLs().empty()) {
         if (page.setImage(page.imageURLs().front(), Image::withColor(Color::rgb(200, 60, 40), {8, 6}))) {
             (void)page.layout(200);
         }
     }
+    forgetTextMeasurements();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Bundle.h"
+#include "foundation/Characters.h"
 #include "foundation/Regex.h"
 #include "ui/EmojiLabel.h"
 #include "ui/Image.h"
@@ -47,14 +48,7 @@ bool isEmojiSequence(std::u16string_view units) {
 // The whole characters of a text, in order.
 std::vector<std::string> characters(std::string_view text) {
     std::vector<std::string> out;
-    const std::size_t length = utf16Length(text);
-    std::size_t k = 0;
-    while (k < length) {
-        Range r = rangeOfComposedCharacterSequence(text, k);
-        if (!r.found() || r.length == 0) r = Range{k, 1};
-        out.push_back(substringWithRange(text, r));
-        k = r.end();
-    }
+    for (std::string_view piece : composedCharacters(text)) out.emplace_back(piece);
     return out;
 }
 
@@ -156,15 +150,8 @@ std::optional<std::vector<Range>> itemIndexesWithPattern(std::string_view patter
 }
 
 bool isContainsEmoji(std::string_view text) {
-    const std::u16string units = toUtf16(text);
-    const std::size_t length = units.size();
-    std::size_t k = 0;
-    while (k < length) {
-        Range r = rangeOfComposedCharacterSequence(text, k);
-        if (!r.found() || r.length == 0) r = Range{k, 1};
-        if (isEmojiSequence(std::u16string_view(units).substr(r.location, r.length))) return true;
-        k = r.end();
-    }
+    for (std::string_view piece : composedCharacters(text))
+        if (isEmojiSequence(toUtf16(piece))) return true;
     return false;
 }
 

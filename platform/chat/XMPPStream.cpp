@@ -86,13 +86,7 @@ Status XMPPStream::connectWithTimeout(double seconds) {
     if (!myJID || hostName.empty())
         return xmppError(2, "You must set myJID and the host before calling connect.");
     ++connectCount_;
-    ++generation_;
-    state_ = State::Connecting;
-    auth_ = Auth::None;
-    secure_ = false;
-    deliberate_ = false;
-    features_.reset();
-    parser_.reset();
+    beginStream(State::Connecting, false);
     std::weak_ptr<XMPPStream> weak = shared_from_this();
     const auto gen = generation_;
     auto alive = [weak, gen]() -> std::shared_ptr<XMPPStream> {
@@ -333,6 +327,21 @@ void XMPPStream::startBind() {
         sendRaw(siq->XMLString());
     };
     sendRaw(iq->XMLString());
+}
+
+void XMPPStream::beginStream(State state, bool secure) {
+    ++generation_;
+    state_ = state;
+    auth_ = Auth::None;
+    secure_ = secure;
+    deliberate_ = false;
+    features_.reset();
+    parser_.reset();
+}
+
+void XMPPStream::assumeAuthenticatedWithoutSocket() {
+    teardown(std::nullopt);
+    beginStream(State::Authenticated, true);
 }
 
 void XMPPStream::finishAuthentication() {

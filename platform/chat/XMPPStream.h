@@ -140,6 +140,13 @@ class XMPPStream : public std::enable_shared_from_this<XMPPStream> {
     // The server's stream features of the current stream.
     XMLElementPtr streamFeatures() const { return features_; }
 
+    // For a process that plays the server itself (the chat session's fuzz
+    // target): the stream as a completed login on a secure connection leaves
+    // it, without a socket (what it sends goes nowhere), and the bytes the
+    // connection would read. A new server stream begins at the next bytes.
+    void assumeAuthenticatedWithoutSocket();
+    void receive(std::string bytes) { onBytes(std::move(bytes)); }
+
     // Counts for tests: connection attempts and authentications started.
     int connectCount() const { return connectCount_; }
     int authenticateCount() const { return authenticateCount_; }
@@ -148,6 +155,8 @@ class XMPPStream : public std::enable_shared_from_this<XMPPStream> {
     XMPPStream() = default;
     template <class F>
     void notify(F fn);
+    // A new stream in `state`: late work of the one before is void.
+    void beginStream(State state, bool secure);
     void sendRaw(std::string bytes);
     void openStream();
     void onSocketConnected();

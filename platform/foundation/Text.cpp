@@ -1,4 +1,5 @@
 #include "foundation/Text.h"
+#include "foundation/Characters.h"
 
 #include <algorithm>
 #include <memory>
@@ -362,6 +363,15 @@ bool isValidUtf8(std::string_view s) {
 }
 
 // --- whole characters ----------------------------------------------------------
+
+std::vector<std::string_view> composedCharacters(std::string_view s) {
+    std::vector<std::string_view> out;
+    forEachCluster(s, [&](std::size_t start, std::size_t end, std::size_t) {
+        out.push_back(s.substr(start, end - start));
+        return true;
+    });
+    return out;
+}
 
 Range rangeOfComposedCharacterSequence(std::string_view s, std::size_t utf16Index) {
     Range found;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "foundation/Bundle.h"
 #include "foundation/Plist.h"
@@ -119,6 +121,16 @@ void EmojiLabel::setEmojiTable(std::map<std::string, std::string> table) {
 Status EmojiLabel::loadEmojiTable(std::string_view plistName) {
     auto path = Bundle::main().pathForResource(plistName, "");
     if (!path) return Error{kFoundationErrorDomain, 4, "no resource named " + std::string(plistName)};
+    // Every message row loads the same table: it is read from its file once.
+    static std::mutex mutex;
+    static std::map<std::string, std::map<std::string, std::string>> read;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = read.find(*path); it != read.end()) {
+            setEmojiTable(it->second);
+            return {};
+        }
+    }
     auto plist = readPropertyListFile(*path);
     if (!plist) return plist.error();
     if (plist->type() != Value::Type::Dictionary)
@@ -126,6 +138,10 @@ Status EmojiLabel::loadEmojiTable(std::string_view plistName) {
     std::map<std::string, std::string> table;
     for (const auto& [token, name] : plist->asDictionary()) {
         if (name.type() == Value::Type::String) table.emplace(token, name.asString());
+    }
+    {
+        std::lock_guard lock(mutex);
+        read.emplace(*path, table);
     }
     setEmojiTable(std::move(table));
     return {};

@@ -1,4 +1,5 @@
 #include "ui/TextLayout.h"
+#include "ui/TextMeasurements.h"
 
 #include <pango/pangocairo.h>
 
@@ -205,12 +206,21 @@ struct MeasureKeyHash {
 
 constexpr std::size_t kMeasureCacheLimit = 4096;
 
+std::unordered_map<MeasureKey, TextFrame, MeasureKeyHash>& measureCache() {
+    thread_local std::unordered_map<MeasureKey, TextFrame, MeasureKeyHash> cache;
+    return cache;
+}
+
 }  // namespace
+
+void forgetTextMeasurements() {
+    measureCache().clear();
+}
 
 TextFrame layoutText(const AttributedText& text, const TextStyle& style, Size constraint) {
     if (text.text.empty()) return TextFrame{};
 
-    thread_local std::unordered_map<MeasureKey, TextFrame, MeasureKeyHash> cache;
+    auto& cache = measureCache();
     std::optional<MeasureKey> key;
     if (text.runs.empty()) {
         key = MeasureKey{text.text,

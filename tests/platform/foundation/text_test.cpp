@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Characters.h"
 #include "foundation/Text.h"
 
 namespace {
@@ -99,6 +100,41 @@ TEST(TextUtf16, ComposedCharacterRangeAtIndex) {
     const std::string emoji = "😀😀😀";
     EXPECT_EQ(kv::rangeOfComposedCharacterSequence(emoji, 0), (Range{0, 2}));
     EXPECT_EQ(kv::rangeOfComposedCharacterSequence(emoji, 3), (Range{2, 2}));
+}
+
+// The one walk over a text's characters finds what asking index by index
+// finds: the same pieces, in order, that together are the text.
+TEST(TextUtf16, AllCharactersInOneWalkMatchTheCharacterAtEachIndex) {
+    const std::vector<std::string> texts = {
+        "",
+        "abc",
+        "a" + kFamily + "b",
+        kFlagCN + kFlagUS + kFlagCN,
+        "\xF0\x9F\x87\xA8" + kFlagUS,  // a lone regional indicator before a flag
+        kThumbTone + kEAcute + "中文",
+        kHangulJamo + "x",
+        "a\r\nb\n\r",
+        "x\xFF\xC3y\xE4\xB8",  // bad bytes, a cut sequence at the end
+        "[face012]😀😀" + kFamily,
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string> byIndex;
+        const std::size_t length = kv::utf16Length(text);
+        for (std::size_t k = 0; k < length;) {
+            const Range r = kv::rangeOfComposedCharacterSequence(text, k);
+            ASSERT_TRUE(r.found() && r.length > 0) << text;
+            byIndex.push_back(kv::substringWithRange(text, r));
+            k = r.end();
+        }
+        std::vector<std::string> walked;
+        std::string joined;
+        for (std::string_view piece : kv::composedCharacters(text)) {
+            walked.emplace_back(piece);
+            joined += piece;
+        }
+        EXPECT_EQ(walked, byIndex) << text;
+        EXPECT_EQ(joined, text);
+    }
 }
 
 TEST(TextUtf16, IndexesAndSubstringsAroundSurrogatePairs) {
