@@ -150,8 +150,12 @@ class FaultRoadTest : public ApiClientFixture {
         std::function<void()> retry;                         // the member's next try, by finger
         std::function<void()> leave;                         // back where `open` starts
         std::string tip = {};                                // the screen's own tip for every failure
+        // Where the screen's tip shows, for a screen whose tip is not the
+        // window's (a toast on the screen itself); the window's tip otherwise.
+        std::function<std::string()> tipShown = {};
     };
     void runLoadRoad(const LoadRoad& road, int firstId) {
+        const auto shownTip = [&] { return road.tipShown ? road.tipShown() : tipText(); };
         int next = firstId;
         for (const Fault& fault : faultTable()) {
             SCOPED_TRACE(fault.name);
@@ -170,7 +174,7 @@ class FaultRoadTest : public ApiClientFixture {
                     ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
                     EXPECT_EQ(NetController::shownAlerts().back().message, fault.errorText);
                 } else {
-                    EXPECT_TRUE(until([&] { return tipText() == road.tip; })) << tipText();
+                    EXPECT_TRUE(until([&] { return shownTip() == road.tip; })) << shownTip();
                 }
                 EXPECT_TRUE(until(road.loadingEnded)) << "the loading ends";
                 EXPECT_TRUE(road.showsNothing());
@@ -178,7 +182,7 @@ class FaultRoadTest : public ApiClientFixture {
                     EXPECT_EQ(server->requestsOfType(road.type).size(), sent + 1) << "one load";
                 }
                 if (!road.tip.empty()) {
-                    EXPECT_TRUE(until([&] { return tipText().empty(); })) << "the tip goes";
+                    EXPECT_TRUE(until([&] { return shownTip().empty(); })) << "the tip goes";
                 }
                 RunLoop::main().advance(1);
                 app->driver->settle();

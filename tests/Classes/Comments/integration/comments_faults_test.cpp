@@ -1,0 +1,70 @@
+// Every way a request fails on the community feed: the first page says
+// "请求数据失败" on the feed itself (no alert), the loading ends with no post
+// shown and the feed's header still there, and the member's pull fills it.
+#include <gtest/gtest.h>
+
+#include "../../Foundation/integration/fault_table.h"
+#include "Comments/SharingCommunityViewController.h"
+#include "Foundation/PullingDelegate.h"
+#include "ui/ListDriving.h"
+#include "ui/Toast.h"
+
+namespace kv::test {
+namespace {
+
+// A first page of one post from another member, named by `id`.
+ScriptedAnswer feedPage(const std::string& id) {
+    const Value post = Value::dictionary(
+        {{"user", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})},
+         {"snapshotInfo", Value::dictionary({{"_key", "s" + id},
+                                             {"_type", "SHA"},
+                                             {"content", "好东西" + id},
+                                             {"createTm", "20241201100000000"},
+                                             {"id", id},
+                                             {"imgs", Value::array()}})}});
+    return ScriptedAnswer::envelope(Value::dictionary(
+        {{"snapshots", Value::array({post})},
+         {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})},
+         {"hasSnapshot", "true"}}));
+}
+
+class CommentsFaults : public FaultRoadTest {};
+
+TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
+    std::shared_ptr<SharingCommunityViewController> feed;
+    const auto navigation = [] { return AppDelegate::shared()->navigationController(); };
+    const auto toast = [&] {
+        for (const auto& shown : Toast::toastsOn(*feed->view()))
+            if (!shown->isActivity()) return shown->text();
+        return std::string();
+    };
+    runLoadRoad(
+        {ApiType::CommunityPosts, feedPage,
+         [&](const std::string&) {
+             feed = SharingCommunityViewController::init();
+             navigation()->pushViewController(feed, false);
+             RunLoop::main().advance(1);
+         },
+         [&](const std::string& id) {
+             return feed->sharingList().size() == 1 && feed->sharingList()[0]->deleteId == id &&
+                    app->driver->showsText("阿梅");
+         },
+         [&] { return feed->sharingList().empty(); },
+         [&] { return ProgressOverlay::allOverlaysFor(*feed->view()).empty(); },
+         [&] {
+             // The header stays, so the member still has the feed to pull.
+             ASSERT_TRUE(feed->personalHeader());
+             settleScrolling(*feed->tableView());
+             pullDown(*feed->tableView(), pullingThreshold() + 10);
+         },
+         [&] {
+             navigation()->popToRootViewControllerAnimated(false);
+             RunLoop::main().advance(1);
+             app->driver->settle();
+         },
+         "请求数据失败", toast},
+        6001);
+}
+
+}  // namespace
+}  // namespace kv::test
