@@ -32,7 +32,6 @@ class CommentsFaults : public FaultRoadTest {};
 
 TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
     std::shared_ptr<SharingCommunityViewController> feed;
-    const auto navigation = [] { return AppDelegate::shared()->navigationController(); };
     const auto toast = [&] {
         for (const auto& shown : Toast::toastsOn(*feed->view()))
             if (!shown->isActivity()) return shown->text();
@@ -57,11 +56,7 @@ TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
              settleScrolling(*feed->tableView());
              pullDown(*feed->tableView(), pullingThreshold() + 10);
          },
-         [&] {
-             navigation()->popToRootViewControllerAnimated(false);
-             RunLoop::main().advance(1);
-             app->driver->settle();
-         },
+         [&] { leave(); },
          "请求数据失败", toast},
         6001);
 }

@@ -133,6 +133,15 @@ class FaultRoadTest : public ApiClientFixture {
         test::logInAgainAnswering(*server, *app, type, good);
     }
     bool until(const std::function<bool()>& done) { return clockUntil(*app->driver, done); }
+    static std::shared_ptr<NavigationController> navigation() {
+        return AppDelegate::shared()->navigationController();
+    }
+    // Back to the app's first screen, as the table's next case starts there.
+    void leave() {
+        navigation()->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+        app->driver->settle();
+    }
 
     // A screen that loads as it opens, met by every fault of the table: the
     // member reads the fault's text in one alert (or the

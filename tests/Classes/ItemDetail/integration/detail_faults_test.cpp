@@ -52,9 +52,6 @@ class DetailFaults : public FaultRoadTest {
         RunLoop::main().advance(1);
         return screen;
     }
-    static std::shared_ptr<NavigationController> navigation() {
-        return AppDelegate::shared()->navigationController();
-    }
     bool shown(const std::shared_ptr<moreShareDetailViewController>& screen) {
         return until([&] { return screen->isrequestFinist; }) && app->driver->showsText("九成新的儿童自行车");
     }

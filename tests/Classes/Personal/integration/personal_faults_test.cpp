@@ -23,9 +23,6 @@ ScriptedAnswer favourite(const std::string& id) {
 
 class PersonalFaults : public FaultRoadTest {
   protected:
-    static std::shared_ptr<NavigationController> navigation() {
-        return AppDelegate::shared()->navigationController();
-    }
     std::shared_ptr<MyFocusedItemsViewController> open() {
         auto screen = MyFocusedItemsViewController::init();
         navigation()->pushViewController(screen, false);
@@ -39,11 +36,6 @@ class PersonalFaults : public FaultRoadTest {
         for (const auto& row : screen.dataSource)
             if (auto share = std::dynamic_pointer_cast<DonationModel>(row)) ids.push_back(share->itemLocalID.value_or(""));
         return ids;
-    }
-    void leave() {
-        navigation()->popToRootViewControllerAnimated(false);
-        RunLoop::main().advance(1);
-        app->driver->settle();
     }
 };
 

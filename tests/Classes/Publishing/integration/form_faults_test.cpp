@@ -49,9 +49,6 @@ class FormFaults : public FaultRoadTest {
         UploadClient::setUploadAddress("");
         FaultRoadTest::TearDown();
     }
-    static std::shared_ptr<NavigationController> navigation() {
-        return AppDelegate::shared()->navigationController();
-    }
     void run(double seconds) {
         RunLoop::main().advance(seconds);
         app->driver->settle();

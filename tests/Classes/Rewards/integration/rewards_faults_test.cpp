@@ -38,9 +38,6 @@ ScriptedAnswer myGoods(const std::string& id) {
 
 class RewardsFaults : public FaultRoadTest {
   protected:
-    static std::shared_ptr<NavigationController> navigation() {
-        return AppDelegate::shared()->navigationController();
-    }
     std::shared_ptr<ExchangeThingVC> openShop() {
         auto shop = ExchangeThingVC::init();
         navigation()->pushViewController(shop, false);
@@ -57,11 +54,6 @@ class RewardsFaults : public FaultRoadTest {
     }
     static bool shopLoadEnded(ExchangeThingVC& shop) {
         return ProgressOverlay::allOverlaysFor(*shop.view()).empty() && !shop.pullingDelegate()->isReloading();
-    }
-    void leave() {
-        navigation()->popToRootViewControllerAnimated(false);
-        RunLoop::main().advance(1);
-        app->driver->settle();
     }
 };
 

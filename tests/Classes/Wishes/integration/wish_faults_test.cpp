@@ -23,14 +23,6 @@ class WishFaults : public FaultRoadTest {
         FaultRoadTest::SetUp();
         server->answer(ApiType::CommentList, ScriptedAnswer::envelope(wishes_test::commentPage({}, 0)));
     }
-    static std::shared_ptr<NavigationController> navigation() {
-        return AppDelegate::shared()->navigationController();
-    }
-    void leave() {
-        navigation()->popToRootViewControllerAnimated(false);
-        RunLoop::main().advance(1);
-        app->driver->settle();
-    }
 };
 
 TEST_F(WishFaults, MyWishesAlertEveryFailureAndTheNextPullShowsThem) {
