@@ -1,12 +1,20 @@
 // Every way a request fails on the community feed: the first page says
 // "请求数据失败" on the feed itself (no alert), the loading ends with no post
 // shown and the feed's header still there, and the member's pull fills it.
+// A comment written on a campaign's comment page by finger shows the error's
+// text in the app's alert, never "评论成功", and the next send posts it.
 #include <gtest/gtest.h>
 
 #include "../../Foundation/integration/fault_table.h"
+#include "Comments/CommentBaseVC.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Foundation/PullingDelegate.h"
+#include "Items/HomePageTemplateModel.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Button.h"
+#include "ui/GrowingTextView.h"
 #include "ui/ListDriving.h"
+#include "ui/TextDriving.h"
 #include "ui/Toast.h"
 
 namespace kv::test {
@@ -59,6 +67,54 @@ TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
          [&] { leave(); },
          "请求数据失败", toast},
         6001);
+}
+
+TEST_F(CommentsFaults, ACommentShowsEveryFailureAndTheNextSendPostsIt) {
+    // The member has seen the rules alert of this version before.
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    server->answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+    std::shared_ptr<CommentsVC> page;
+    std::size_t alertsBefore = 0;
+    const auto toastSays = [&](const std::string& text) {
+        for (const auto& shown : Toast::toastsOn(*page->view()))
+            if (shown->text() == text) return true;
+        return false;
+    };
+    runFormRoad({ApiType::PostComment, ScriptedAnswer::envelope(),
+                 [&] {
+                     auto campaign = HomePageTemplateModel::init();
+                     campaign->redirect_param = "C100";
+                     page = CommentsVC::initWithNibName("CommentsVC");
+                     page->itemModel = campaign;
+                     navigation()->pushViewController(page, false);
+                     RunLoop::main().advance(1);
+                     ASSERT_TRUE(until([&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); }));
+                     alertsBefore = NetController::shownAlerts().size();
+                 },
+                 [&] {
+                     // The bar comes with "写评论"; what it still holds goes, and the comment is typed.
+                     ASSERT_TRUE(app->driver->tap("写评论").ok());
+                     app->driver->settle();
+                     ASSERT_TRUE(page->messageTextView()->internalTextView()->isFirstResponder());
+                     (void)driving::clearText();
+                     ASSERT_TRUE(driving::typeText("一起加油").ok());
+                     app->driver->settle();
+                     ASSERT_TRUE(app->driver->tap(*page->sendMessageBtn()).ok());
+                 },
+                 [&] { return toastSays("评论成功"); },
+                 [&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); },
+                 [&] {
+                     EXPECT_FALSE(toastSays("评论成功"));
+                     return recordedAlertSince(alertsBefore);
+                 },
+                 [] {},
+                 [&] {
+                     EXPECT_EQ(server->requestsOfType(ApiType::PostComment).back().field("content"), "一起加油");
+                     leave();
+                 },
+                 {},
+                 1});
 }
 
 }  // namespace

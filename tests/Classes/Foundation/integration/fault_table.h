@@ -162,6 +162,10 @@ class FaultRoadTest : public ApiClientFixture {
         // Where the screen's tip shows, for a screen whose tip is not the
         // window's (a toast on the screen itself); the window's tip otherwise.
         std::function<std::string()> tipShown = {};
+        // For a screen that shows the error's text in an alert of its own
+        // (not the app's shared one): its message ("" while none shows). The
+        // member closes it by finger.
+        std::function<std::string()> ownAlert = {};
     };
     void runLoadRoad(const LoadRoad& road, int firstId) {
         const auto shownTip = [&] { return road.tipShown ? road.tipShown() : tipText(); };
@@ -179,7 +183,11 @@ class FaultRoadTest : public ApiClientFixture {
                 EXPECT_TRUE(until(road.loadingEnded));
                 EXPECT_EQ(NetController::shownAlerts().size(), alerts) << "no alert";
             } else {
-                if (road.tip.empty()) {
+                const bool sharedAlert = road.tip.empty() && !road.ownAlert;
+                if (road.ownAlert) {
+                    EXPECT_TRUE(until([&] { return road.ownAlert() == fault.errorText; })) << road.ownAlert();
+                    closeAlert();
+                } else if (sharedAlert) {
                     ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
                     EXPECT_EQ(NetController::shownAlerts().back().message, fault.errorText);
                 } else {
@@ -195,8 +203,8 @@ class FaultRoadTest : public ApiClientFixture {
                 }
                 RunLoop::main().advance(1);
                 app->driver->settle();
-                EXPECT_EQ(NetController::shownAlerts().size(), alerts + (road.tip.empty() ? 1 : 0))
-                    << (road.tip.empty() ? "one alert" : "a tip, no alert");
+                EXPECT_EQ(NetController::shownAlerts().size(), alerts + (sharedAlert ? 1 : 0))
+                    << (sharedAlert ? "one alert" : "no alert of the app's besides");
                 if (auto more = driving::topAlert())
                     ADD_FAILURE() << "an alert more: " << more->title() << " / " << more->message();
                 // The member's next try works.
@@ -207,6 +215,82 @@ class FaultRoadTest : public ApiClientFixture {
             }
             road.leave();
         }
+    }
+    // A form the member sends by finger, met by every fault of the table:
+    // the member reads what went wrong (`told`), the loading ends with the
+    // form still there and nothing reported as done, one request went out, and
+    // the next tap on the same form sends again and shows the good answer, so
+    // nothing stayed locked. After a ticket expiry the login screen asks and
+    // the resent request shows the good answer, with no alert.
+    struct FormRoad {
+        int type;                                // the request the form sends
+        ScriptedAnswer good;
+        std::function<void()> open;              // brings up the form, filled as a finger fills it
+        std::function<void()> send;              // the member's tap that sends it
+        std::function<bool()> succeeded;         // the screen shows the good answer
+        std::function<bool()> loadingEnded;      // no overlay, no spinner
+        std::function<std::string()> told;       // the failure's text as it shows now ("" while none does)
+        std::function<void()> dismiss;           // the member closes what told it (or nothing to close)
+        std::function<void()> leave;             // closes what the success showed, back where `open` starts
+        // The failure's text for a fault; the fault's own text by default.
+        std::function<std::string(const Fault&)> expected = {};
+        // Alerts the app's shared alert records for one failure (a screen
+        // that shows the error through it), besides what `told` reads.
+        std::size_t recordedAlerts = 0;
+    };
+    void runFormRoad(const FormRoad& road) {
+        for (const Fault& fault : faultTable()) {
+            SCOPED_TRACE(fault.name);
+            road.open();
+            failWith(fault, road.type);
+            const std::size_t alerts = NetController::shownAlerts().size();
+            const std::size_t sent = server->requestsOfType(road.type).size();
+            road.send();
+            if (fault.kind == Fault::Kind::TicketExpiry) {
+                logInAgainAnswering(road.type, road.good);
+                EXPECT_TRUE(until(road.succeeded)) << "the resent request shows the answer";
+                EXPECT_TRUE(until(road.loadingEnded));
+                EXPECT_EQ(NetController::shownAlerts().size(), alerts) << "no alert";
+            } else {
+                const std::string text = road.expected ? road.expected(fault) : fault.errorText;
+                EXPECT_TRUE(until([&] { return road.told() == text; })) << road.told();
+                EXPECT_TRUE(until(road.loadingEnded)) << "the loading ends";
+                EXPECT_FALSE(road.succeeded()) << "no success is reported";
+                if (fault.kind == Fault::Kind::Answer) {
+                    EXPECT_EQ(server->requestsOfType(road.type).size(), sent + 1) << "one request";
+                }
+                road.dismiss();
+                RunLoop::main().advance(1);
+                app->driver->settle();
+                EXPECT_EQ(NetController::shownAlerts().size(), alerts + road.recordedAlerts);
+                if (auto more = driving::topAlert())
+                    ADD_FAILURE() << "an alert more: " << more->title() << " / " << more->message();
+                // The same form takes the next tap, and that one works.
+                restore(road.type, road.good);
+                road.send();
+                EXPECT_TRUE(until(road.succeeded)) << "the next tap shows the answer";
+                EXPECT_TRUE(until(road.loadingEnded));
+            }
+            road.leave();
+        }
+    }
+    // The message of the alert showing on top ("" with none), and its closing by finger.
+    static std::string alertMessage() {
+        auto alert = driving::topAlert();
+        return alert ? alert->message() : std::string();
+    }
+    void closeAlert() {
+        auto alert = driving::topAlert();
+        if (!alert) return;
+        // Its button takes a finger once the alert has come in.
+        app->driver->settle();
+        EXPECT_TRUE(driving::pressAlertButtonAtIndex(*app->driver, 0).ok());
+        EXPECT_TRUE(until([&] { return driving::topAlert() != alert; })) << "the alert goes";
+    }
+    // The message the app's shared alert recorded last since `from`.
+    static std::string recordedAlertSince(std::size_t from) {
+        const auto shown = NetController::shownAlerts();
+        return shown.size() > from ? shown.back().message : std::string();
     }
     // The text of the tip showing over the window, if one shows.
     std::string tipText() const {

@@ -1,7 +1,7 @@
 // The fans and follow lists: only "true" counts as followed, the
 // new-follower mark goes on opening, a follow on page 3 reloads page 1 and
 // the next pull-up asks page 2, a failed page is asked again, letters, and
-// what every failure (flg not 1, no connection, unparsable) leaves.
+// what every failure of the shared fault table leaves.
 #include "friends_screen_support.h"
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
+#include "friends_failure_support.h"
 
 namespace kv::friends_test {
 namespace {
@@ -37,9 +38,9 @@ struct Failure {
     ScriptedAnswer answer;
 };
 std::vector<Failure> failures() {
-    return {{"flg 0", ScriptedAnswer::envelope(Value::dictionary(), 0)},
-            {"no connection", ScriptedAnswer::drop()},
-            {"unparsable", ScriptedAnswer::html()}};
+    std::vector<Failure> table;
+    for (const auto& [name, answer] : failedAnswers()) table.push_back({name, answer});
+    return table;
 }
 
 class FansList : public FriendScreenFixture {

@@ -13,6 +13,7 @@
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "receiver_form_filling.h"
 #include "Rewards/RewardAddressForms.h"
 #include "foundation/Json.h"
 #include "foundation/TimeZone.h"
@@ -91,41 +92,13 @@ class RewardsFixture : public ApiClientFixture {
             if (auto button = std::dynamic_pointer_cast<Button>(item->customView())) return button;
         return nullptr;
     }
-    // A finger on the middle of `view` (not on whatever control the view
-    // means to be reached through): what lies on top there takes the touch.
-    Status tapMiddleOf(const View& view) {
-        const Rect bounds = view.bounds();
-        return driver->tapAt(view.convertPointTo({bounds.midX(), bounds.midY()}, nullptr));
-    }
-    // Types into the input as a finger does: a tap on it, what it holds
-    // selected and deleted, then the keys.
-    void retype(const View& input, const std::string& text) {
-        ASSERT_TRUE(driver->tap(input).ok()) << text;
-        driver->settle();
-        (void)driving::clearText();
-        ASSERT_TRUE(driving::typeText(text).ok()) << text;
-        driver->settle();
-    }
-    // Taps the names in the region picker the screen has presented.
-    void pickRegion(const std::vector<std::string>& names) {
-        for (const auto& name : names) {
-            ASSERT_TRUE(until([&] { return driver->showsText(name); })) << name;
-            ASSERT_TRUE(driver->tap(name).ok()) << name;
-            driver->settle();
-        }
-    }
-    // Fills a receiver form as the member does: name, phone and detail typed,
-    // the region picked after a tap in the middle of its field.
+    // A finger on the middle of `view`, typing into an input, the region
+    // picker and a whole receiver form, as receiver_form_filling.h does them.
+    Status tapMiddleOf(const View& view) { return receiver_form::tapMiddleOf(*driver, view); }
+    void retype(const View& input, const std::string& text) { receiver_form::retype(*driver, input, text); }
+    void pickRegion(const std::vector<std::string>& names) { receiver_form::pickRegion(*driver, names); }
     void fillReceiverForm(RewardAddressForm& form, const std::string& detail) {
-        retype(*form.nameField, "小林");
-        retype(*form.phoneField, "13800000000");
-        retype(*form.placeHolderTextView, detail);
-        ASSERT_TRUE(tapMiddleOf(*form.regionField).ok());
-        driver->settle();
-        ASSERT_TRUE(form.presentedViewController()) << "the middle of the region field opens the picker";
-        pickRegion({"浙江", "杭州", "西湖区"});
-        ASSERT_TRUE(until([&] { return !form.presentedViewController(); }));
-        EXPECT_EQ(form.regionField->text(), " 浙江杭州西湖区");
+        receiver_form::fill(*driver, form, detail);
     }
     template <class T>
     std::shared_ptr<T> top() const {

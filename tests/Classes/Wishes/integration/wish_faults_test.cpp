@@ -1,14 +1,23 @@
 // Every way a request fails on the wish roads: the member's own wishes (the
-// service's error in an alert, the tables still built so a pull tries again)
-// and a wish's detail (the screen's own tip "请求数据失败"). The loading ends
-// and the next pull or opening shows the wish.
+// service's error in an alert, the tables still built so a pull tries again),
+// a wish's detail (the screen's own tip "请求数据失败") and a wish published
+// by finger (the alert "提交失败" with the error's text, the draft kept). The
+// loading ends and the next pull, opening or tap shows the wish.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "../../Foundation/integration/fault_table.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/USerDefalut.h"
+#include "Publishing/shareSuccessDonationVC.h"
 #include "Wishes/detailWishViewController.h"
 #include "Wishes/myWishLishVC.h"
+#include "Wishes/publishWishAddressVC.h"
+#include "Wishes/publishWishVC.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Button.h"
+#include "ui/TextDriving.h"
 #include "ui/ListDriving.h"
 #include "wishes_support.h"
 
@@ -76,6 +85,58 @@ TEST_F(WishFaults, AWishDetailTipsEveryFailureAndTheNextOpeningShowsTheWish) {
          },
          [&] { leave(); }, "请求数据失败"},
         5101);
+}
+
+TEST_F(WishFaults, APublishedWishAlertsEveryFailureKeepsTheDraftAndTheNextTapPublishes) {
+    // The contact the member gave last time, as the contact form keeps it.
+    USerDefalut::shareInstance()->setReceiveName(Value("小林"));
+    USerDefalut::shareInstance()->setPhone(Value("13800000000"));
+    auto defaults = UserDefaults::standard();
+    for (auto [key, value] : {std::pair{"kCachedProvinceIdKey", "330000"}, {"kCachedProvinceNameKey", "浙江"},
+                              {"kCachedCityIdKey", "330100"}, {"kCachedCityNameKey", "杭州"},
+                              {"kCachesDetailAddress", "文三路90号"}})
+        defaults->setObject(Value(value), key);
+    std::shared_ptr<publishWishAddressVC> step;
+    const auto draft = [] { return UserDefaults::standard()->stringForKey(publishWishVC::kDraftKey); };
+    runFormRoad({ApiType::PublishWish,
+                 ScriptedAnswer::envelope(Value::dictionary({{"id", "5100"}, {"state", "0"}})),
+                 [&] {
+                     auto form = publishWishVC::init();
+                     navigation()->pushViewController(form, false);
+                     RunLoop::main().advance(1);
+                     app->driver->settle();
+                     ASSERT_TRUE(app->driver->tap(*form->publishWishTextView).ok());
+                     ASSERT_TRUE(driving::typeText("想要一个书架").ok());
+                     // A tap beside the inputs ends the typing, and "下一步" takes it.
+                     ASSERT_TRUE(app->driver->tapAt({100, 300}).ok());
+                     app->driver->settle();
+                     ASSERT_TRUE(form->nextButton()->isEnabled());
+                     ASSERT_TRUE(app->driver->tap(*form->nextButton()).ok());
+                     ASSERT_TRUE(until([&] {
+                         step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation()->topViewController());
+                         return step != nullptr;
+                     }));
+                     RunLoop::main().advance(1);
+                     app->driver->settle();
+                 },
+                 [&] { ASSERT_TRUE(app->driver->tap("确定").ok()); },
+                 [] {
+                     return std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation()->topViewController()) !=
+                            nullptr;
+                 },
+                 [&] { return ProgressOverlay::allOverlaysFor(*step->view()).empty() && !step->isSubmitting(); },
+                 [&] {
+                     auto alert = driving::topAlert();
+                     if (!alert || alert->title() != "提交失败") return std::string();
+                     EXPECT_EQ(navigation()->topViewController(), step) << "the form stays";
+                     EXPECT_EQ(draft(), "想要一个书架") << "the draft stays";
+                     return alert->message();
+                 },
+                 [&] { closeAlert(); },
+                 [&] {
+                     EXPECT_EQ(draft(), "") << "a publication forgets the draft";
+                     leave();
+                 }});
 }
 
 }  // namespace

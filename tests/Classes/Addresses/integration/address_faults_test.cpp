@@ -1,0 +1,113 @@
+// Every way a request fails on the member's address book: the book shows the
+// error's text in its alert, the loading ends with no entry shown and the
+// member's pull fills it; an address added on the form filled by finger says
+// "添加失败!", keeps the form as it was, and the next tap adds it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../../Foundation/integration/fault_table.h"
+#include "../../Rewards/integration/receiver_form_filling.h"
+#include "Addresses/DirectionFormViewController.h"
+#include "Addresses/DirectionModel.h"
+#include "Addresses/DirectionTableViewController.h"
+#include "ui/Button.h"
+#include "ui/ListDriving.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+namespace kv::test {
+namespace {
+
+// A book of one entry under the id given.
+ScriptedAnswer bookPage(const std::string& id) {
+    const Value entry = Value::dictionary(
+        {{"id", id}, {"realName", "阿梅" + id}, {"phone", "13800000000"}, {"flag", "1"},
+         {"detailAddress", Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"},
+                                              {"cityName", "杭州"}, {"districtId", "330106"},
+                                              {"districtName", "西湖区"}, {"address", "文三路" + id + "号"}})}});
+    return ScriptedAnswer::envelope(Value::dictionary({{"count", 1}, {"uaInfos", Value::array({entry})}}));
+}
+
+class AddressFaults : public FaultRoadTest {};
+
+TEST_F(AddressFaults, TheBookAlertsEveryFailureAndThePullFillsIt) {
+    std::shared_ptr<DirectionTableViewController> book;
+    runLoadRoad({ApiType::AddressList, bookPage,
+                 [&](const std::string&) {
+                     book = DirectionTableViewController::init();
+                     navigation()->pushViewController(book, false);
+                     RunLoop::main().advance(1);
+                 },
+                 [&](const std::string& id) {
+                     return book->getAddressModelArr.size() == 1 && book->getAddressModelArr[0]->directionId == id &&
+                            app->driver->showsText("阿梅" + id + "   13800000000");
+                 },
+                 [&] { return book->getAddressModelArr.empty(); },
+                 [&] {
+                     return ProgressOverlay::allOverlaysFor(*book->view()).empty() &&
+                            !book->pullingDelegate()->isReloading();
+                 },
+                 [&] {
+                     settleScrolling(*book->directionTableView);
+                     ASSERT_FALSE(std::isnan(pullDown(*book->directionTableView, 80))) << "the book pulls";
+                 },
+                 [&] { leave(); }, "", {},
+                 [] {
+                     auto alert = driving::topAlert();
+                     return alert ? alert->message() : std::string();
+                 }},
+                8001);
+}
+
+TEST_F(AddressFaults, AnAddedAddressSaysItFailedKeepsTheFormAndTheNextTapAddsIt) {
+    auto start = std::make_shared<ViewController>();
+    std::shared_ptr<AddDirectionViewController> form;
+    const auto alertTitled = [](const std::string& title) {
+        auto alert = driving::topAlert();
+        return alert && alert->title() == title;
+    };
+    runFormRoad({ApiType::AddAddress, ScriptedAnswer::envelope(),
+                 [&] {
+                     navigation()->pushViewController(start, false);
+                     form = AddDirectionViewController::init();
+                     navigation()->pushViewController(form, false);
+                     RunLoop::main().advance(1);
+                     app->driver->settle();
+                     Driver& finger = *app->driver;
+                     receiver_form::retype(finger, *form->userNameField, "小林");
+                     receiver_form::retype(finger, *form->userPhoneNumberField, "13800000000");
+                     ASSERT_TRUE(finger.tap(*form->cityButton).ok());
+                     finger.settle();
+                     receiver_form::pickRegion(finger, {"浙江", "杭州", "西湖区"});
+                     ASSERT_TRUE(finger.waitUntil([&] { return !form->presentedViewController(); }));
+                     receiver_form::retype(finger, *form->detailTextView, "文三路90号");
+                     // A tap beside the fields puts the keyboard away.
+                     ASSERT_TRUE(finger.tapAt({160, 328}).ok());
+                     finger.settle();
+                 },
+                 [&] { ASSERT_TRUE(app->driver->tap(*form->determineButton).ok()); },
+                 [&] { return navigation()->topViewController() == start && alertTitled("添加成功!"); },
+                 [] { return true; },
+                 [&] {
+                     if (!alertTitled("添加失败!")) return std::string();
+                     // The form stays as the member filled it.
+                     EXPECT_EQ(navigation()->topViewController(), form);
+                     EXPECT_EQ(form->userNameField->text(), "小林");
+                     EXPECT_EQ(form->detailTextView->text(), "文三路90号");
+                     return driving::topAlert()->title();
+                 },
+                 [&] { closeAlert(); },
+                 [&] {
+                     const auto sent = server->requestsOfType(ApiType::AddAddress).back();
+                     EXPECT_EQ(sent.field("cityId"), "3301");
+                     EXPECT_EQ(sent.field("address"), "文三路90号");
+                     closeAlert();
+                     leave();
+                 },
+                 [](const Fault&) { return std::string("添加失败!"); }});
+}
+
+}  // namespace
+}  // namespace kv::test
