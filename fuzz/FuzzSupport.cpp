@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,6 +24,16 @@
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
+
+#ifdef KV_LIBFUZZER
+// The sanitizer's allocator gives freed pages back to the system every few
+// seconds, and the next inputs fault them in again one by one: for the targets
+// that make many views per input that was a third of the run. The fuzz
+// programs keep them.
+extern "C" const char* __asan_default_options() {
+    return "allocator_release_to_os_interval_ms=-1";
+}
+#endif
 
 namespace kv::fuzz {
 
@@ -142,6 +153,52 @@ std::map<std::string, KeptFile>& keptFiles() {
     return files;
 }
 
+// A kept database: a connection of our own to its file, its rows at keepHome()
+// in memory, and the file's data version when they last matched, which
+// moves when another connection (the code's) commits a change.
+struct KeptDatabase {
+    std::string path;
+    sqlite3* file = nullptr;
+    sqlite3* rows = nullptr;
+    long long version = -1;
+};
+
+// Never destroyed: the connections live as long as the process, as the code's own do.
+std::vector<KeptDatabase>& keptDatabases() {
+    static auto* databases = new std::vector<KeptDatabase>;
+    return *databases;
+}
+
+[[noreturn]] void databaseFailed(const KeptDatabase& db, const char* what) {
+    // Going on would let the next inputs meet what this one stored.
+    std::fprintf(stderr, "fuzz: %s %s: %s\n", what, db.path.c_str(), db.file ? sqlite3_errmsg(db.file) : "");
+    std::abort();
+}
+
+long long dataVersion(const KeptDatabase& db) {
+    sqlite3_stmt* stmt = nullptr;
+    long long version = -1;
+    if (sqlite3_prepare_v2(db.file, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+void copyRows(sqlite3* to, sqlite3* from, const KeptDatabase& db) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) databaseFailed(db, "cannot copy the rows of");
+    const int stepped = sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK || stepped != SQLITE_DONE)
+        databaseFailed(db, "cannot copy the rows of");
+}
+
+bool isDatabaseFile(const std::string& file) {
+    for (const KeptDatabase& db : keptDatabases())
+        if (file.compare(0, db.path.size(), db.path) == 0) return true;  // with its journal
+    return false;
+}
+
 bool& homeKept() {
     static bool kept = false;
     return kept;
@@ -167,13 +224,25 @@ void writeBack(const std::string& file, KeptFile& kept) {
 
 }  // namespace
 
+void keepDatabase(const std::string& path) {
+    KeptDatabase db{path};
+    if (sqlite3_open_v2(path.c_str(), &db.file, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        databaseFailed(db, "cannot open");
+    keptDatabases().push_back(db);
+}
+
 void keepHome() {
     namespace fs = std::filesystem;
     keptFiles().clear();
     homeKept() = true;
+    for (KeptDatabase& db : keptDatabases()) {
+        if (!db.rows && sqlite3_open(":memory:", &db.rows) != SQLITE_OK) databaseFailed(db, "no memory for");
+        copyRows(db.rows, db.file, db);
+        db.version = dataVersion(db);
+    }
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(home(), ec)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file() || isDatabaseFile(entry.path().string())) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         KeptFile kept{{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
         kept.changed = changedAt(entry.path().string());
@@ -187,12 +256,18 @@ void restoreHome() {
     std::error_code ec;
     std::vector<fs::path> made;
     for (const auto& entry : fs::recursive_directory_iterator(home(), ec)) {
-        if (entry.is_regular_file() && !keptFiles().count(entry.path().string()))
+        const std::string file = entry.path().string();
+        if (entry.is_regular_file() && !keptFiles().count(file) && !isDatabaseFile(file))
             made.push_back(entry.path());
     }
     for (const fs::path& file : made) fs::remove(file, ec);
     for (auto& [file, kept] : keptFiles()) {
         if (!sameTime(changedAt(file), kept.changed)) writeBack(file, kept);
+    }
+    for (KeptDatabase& db : keptDatabases()) {
+        if (dataVersion(db) == db.version) continue;
+        copyRows(db.file, db.rows, db);
+        db.version = dataVersion(db);
     }
 }
 

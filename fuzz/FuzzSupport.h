@@ -39,6 +39,14 @@ void warmUpTexts(int (*one)(const std::uint8_t*, std::size_t));
 void keepHome();
 void restoreHome();
 
+// A database the code keeps open from input to input (a target that puts its
+// store back after the reset instead of opening it again for every input):
+// keepHome() also takes its rows as they are, and restoreHome() copies them
+// back into the open file when an input changed them. Its files are not
+// among those restoreHome() writes back, which an open database would not
+// see. Called before keepHome().
+void keepDatabase(const std::string& path);
+
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

@@ -4,18 +4,26 @@
 // database in the process's own home): a chat message stored, archived and
 // counted in its sender's friend row, a receipt, presences and subscription
 // requests, a roster push, an iq nobody handles, an error stanza, and a
-// stream error or bytes that are not XML ending the stream. The stores go
+// stream error or bytes that are not XML ending the stream. The session is
+// made anew for every input, but its two stores stay open for the whole run
+// (opening them and preparing the app's database from its seed was most of
+// an input's time): after the reset they are put back, and their rows go
 // back to what they held before every input, so that inputs do not pile up
 // in the files and each one meets the same member.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
 #include "Community/XMPPDelegate.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Friends/FriendListUserModel.h"
 #include "FuzzSupport.h"
+#include "foundation/Paths.h"
+#include "chat/ChatStore.h"
+#include "foundation/Singleton.h"
 #include "foundation/Value.h"
 
 namespace {
@@ -46,6 +54,23 @@ void signIn() {
     friendRow.insertOrUpdateInDatabase();
 }
 
+struct Stores {
+    std::shared_ptr<kv::ChatStore> chat;
+    std::shared_ptr<kv::ShareDatabaseManager> app;
+};
+
+Stores& stores() {
+    static Stores kept;
+    return kept;
+}
+
+// The stores opened once, back in their places after the reset dropped them.
+void putBackStores() {
+    using namespace kv;
+    (void)SharedInstance<ShareDatabaseManager>::get([] { return stores().app; });
+    (void)SharedInstance<ChatStore>::get([] { return stores().chat; });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -56,7 +81,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::NetController::setApiBaseAddress("http://127.0.0.1:9/");
     signIn();
     (void)kv::XMPPDelegate::shared();  // the chat store made
+    stores() = {kv::ChatStore::shared(), kv::ShareDatabaseManager::sharedDBManager()};
     kv::fuzz::settleAndReset();
+    putBackStores();
+    kv::fuzz::keepDatabase(stores().app->dbPath());
+    kv::fuzz::keepDatabase(kv::AppHome::library() + "/chat.sqlite");
     kv::fuzz::keepHome();
     kv::fuzz::warmUp("chat_session", &LLVMFuzzerTestOneInput);
     return 0;
@@ -75,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream->receive(std::string(fuzz::text(data, size)));
     }
     fuzz::settleAndReset();
+    putBackStores();
     fuzz::restoreHome();
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "FuzzSupport.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
-#include "ui/TextMeasurements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -40,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       data[0] & 1);
     (void)UIViewDraw::XSXDrawMessage(message, Size{24, 24}, Size{200, 400}, font, Color::black(),
                                      TextAlignment::Left);
+    // The measured characters are kept from input to input: the cache is
+    // bounded and answers what measuring again would, and without it every
+    // input shapes each of its characters anew. libFuzzer's leak check runs
+    // an input that grew it a second time, which finds them kept.
     fuzz::settleAndReset();
-    forgetTextMeasurements();
     return 0;
 }
