@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "foundation/RunLoop.h"
@@ -25,9 +27,45 @@ constexpr int kDown = 0;
 constexpr int kMove = 1;
 constexpr int kUp = 2;
 
+// The SDL functions the window uses. The library (and the display, sound and
+// input libraries it brings) is loaded only when a window opens, so a
+// headless run never maps it.
+#define KV_SDL_FUNCTIONS(X)                                                                                 \
+    X(Init) X(Quit) X(GetError) X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(CreateRenderer) \
+    X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(UpdateTexture) X(RenderClear) X(RenderCopy)     \
+    X(RenderPresent) X(StartTextInput) X(WaitEventTimeout) X(PollEvent)
+
+struct SdlLibrary {
+#define KV_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
+    KV_SDL_FUNCTIONS(KV_SDL_POINTER)
+#undef KV_SDL_POINTER
+    std::string error;
+};
+
+// Loaded once for the process; `error` says why when it could not be.
+const SdlLibrary& sdlLibrary() {
+    static const SdlLibrary library = [] {
+        SdlLibrary loaded;
+        void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            loaded.error = why ? why : "libSDL2-2.0.so.0 cannot be loaded";
+            return loaded;
+        }
+#define KV_SDL_RESOLVE(name)                                                                       \
+    loaded.name = reinterpret_cast<decltype(&SDL_##name)>(dlsym(handle, "SDL_" #name));          \
+    if (!loaded.name && loaded.error.empty()) loaded.error = "libSDL2 has no SDL_" #name;
+        KV_SDL_FUNCTIONS(KV_SDL_RESOLVE)
+#undef KV_SDL_RESOLVE
+        return loaded;
+    }();
+    return library;
+}
+
 }  // namespace
 
 struct WindowHost::Sdl {
+    const SdlLibrary& api = sdlLibrary();
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -37,10 +75,10 @@ struct WindowHost::Sdl {
 
     ~Sdl() {
         if (canvas) cairo_surface_destroy(canvas);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+        if (texture) api.DestroyTexture(texture);
+        if (renderer) api.DestroyRenderer(renderer);
+        if (window) api.DestroyWindow(window);
+        api.Quit();
     }
 };
 
@@ -49,10 +87,13 @@ WindowHost::WindowHost(Config config) : config_(config) {}
 WindowHost::~WindowHost() = default;
 
 Result<std::unique_ptr<WindowHost>> WindowHost::open(Config config) {
-    const auto sdlError = [](const std::string& what) {
-        return Error("KVAppWindowErrorDomain", 1, "kovanto: " + what + ": " + SDL_GetError());
+    const SdlLibrary& api = sdlLibrary();
+    if (!api.error.empty())
+        return Error("KVAppWindowErrorDomain", 1, "kovanto: no window library: " + api.error);
+    const auto sdlError = [&api](const std::string& what) {
+        return Error("KVAppWindowErrorDomain", 1, "kovanto: " + what + ": " + api.GetError());
     };
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdlError("no display to open a window on");
+    if (api.Init(SDL_INIT_VIDEO) != 0) return sdlError("no display to open a window on");
     std::unique_ptr<WindowHost> host(new WindowHost(config));
     host->sdl_ = std::make_unique<Sdl>();
     Sdl& sdl = *host->sdl_;
@@ -60,36 +101,37 @@ Result<std::unique_ptr<WindowHost>> WindowHost::open(Config config) {
     const Size points = Screen::size();
     // Scale 2 when the phone fits on the display at 2 pixels per point, else 1.
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < points.height * 2)
+    if (api.GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < points.height * 2)
         host->scale_ = 1;
     sdl.width = static_cast<int>(std::lround(points.width * host->scale_));
     sdl.height = static_cast<int>(std::lround(points.height * host->scale_));
 
-    sdl.window = SDL_CreateWindow("Kovanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sdl.width,
+    sdl.window = api.CreateWindow("Kovanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sdl.width,
                                   sdl.height, SDL_WINDOW_SHOWN);
     if (!sdl.window) return sdlError("cannot open a window");
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+    sdl.renderer = api.CreateRenderer(sdl.window, -1, 0);
     if (!sdl.renderer) return sdlError("cannot draw into the window");
     // cairo's ARGB32 words are SDL's ARGB8888 in native byte order.
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    sdl.texture = api.CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     sdl.width, sdl.height);
     if (!sdl.texture) return sdlError("cannot draw into the window");
     sdl.canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sdl.width, sdl.height);
-    SDL_StartTextInput();
+    api.StartTextInput();
     return host;
 }
 
 int WindowHost::run() {
+    const SdlLibrary& api = sdl_->api;
     std::shared_ptr<Application> application = Application::shared();
     RunLoop& loop = RunLoop::main();
     bool open = true;
     while (open && !application->isTerminated()) {
         bool changed = !shownOnce_;
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kFrameMilliseconds)) {
+        if (api.WaitEventTimeout(&event, kFrameMilliseconds)) {
             changed = true;
             open = handle(&event);
-            while (open && SDL_PollEvent(&event)) open = handle(&event);
+            while (open && api.PollEvent(&event)) open = handle(&event);
         }
         if (loop.runUntilIdle() > 0) changed = true;
         if (open && changed) draw();
@@ -167,6 +209,7 @@ void WindowHost::touch(Point pixel, int phase) {
 
 void WindowHost::draw() {
     Sdl& sdl = *sdl_;
+    const SdlLibrary& api = sdl.api;
     cairo_t* cr = cairo_create(sdl.canvas);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -183,11 +226,11 @@ void WindowHost::draw() {
     }
     cairo_destroy(cr);
     cairo_surface_flush(sdl.canvas);
-    SDL_UpdateTexture(sdl.texture, nullptr, cairo_image_surface_get_data(sdl.canvas),
+    api.UpdateTexture(sdl.texture, nullptr, cairo_image_surface_get_data(sdl.canvas),
                       cairo_image_surface_get_stride(sdl.canvas));
-    SDL_RenderClear(sdl.renderer);
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
-    SDL_RenderPresent(sdl.renderer);
+    api.RenderClear(sdl.renderer);
+    api.RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    api.RenderPresent(sdl.renderer);
     if (!shownOnce_) {
         shownOnce_ = true;
         if (config_.trace) {

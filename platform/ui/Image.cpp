@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
@@ -18,14 +21,43 @@ namespace kv {
 
 namespace {
 
+// A large bundle picture is kept only while something holds it (`shared`, or
+// a stretchable copy sharing its pixels); others, and misses (both empty, not
+// `deferred`), stay for the process.
+struct NamedEntry {
+    ImagePtr kept;
+    std::weak_ptr<const Image> shared;
+    std::weak_ptr<Image::Deferred> pixels;
+    bool deferred = false;
+};
+
 struct NamedCache {
     std::mutex mutex;
-    std::map<std::string, ImagePtr, std::less<>> images;  // misses are kept as nullptr
+    std::map<std::string, NamedEntry, std::less<>> images;
 };
 
 NamedCache& namedCache() {
     static NamedCache cache;
     return cache;
+}
+
+// PNGs whose decoded pixels take at least this many bytes are decoded when
+// first needed and dropped with their last holder.
+constexpr std::size_t kDeferredDecodeBytes = 1u << 20;
+
+// The pixel size from a PNG file's header, when it is a PNG.
+std::optional<std::pair<int, int>> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::uint8_t header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    if (detectImageFormat(std::span<const std::uint8_t>(header, 8)) != ImageFormat::PNG) return std::nullopt;
+    auto be32 = [&](int at) {
+        return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+               (std::uint32_t{header[at + 2]} << 8) | std::uint32_t{header[at + 3]};
+    };
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
 }
 
 ImagePtr decode(std::span<const std::uint8_t> data, double scale) {
@@ -81,8 +113,24 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, double scale, const Rect& 
 
 }  // namespace
 
+struct Image::Deferred {
+    std::string path;
+    std::once_flag once;
+    std::shared_ptr<const Bitmap> bitmap;
+};
+
 Image::Image(Private, std::shared_ptr<const Bitmap> bitmap, double scale, ImageOrientation orientation)
-    : bitmap_(std::move(bitmap)), scale_(scale > 0 ? scale : 1), orientation_(orientation) {}
+    : bitmap_(std::move(bitmap)),
+      pixelWidth_(bitmap_ ? bitmap_->width() : 0),
+      pixelHeight_(bitmap_ ? bitmap_->height() : 0),
+      scale_(scale > 0 ? scale : 1),
+      orientation_(orientation) {}
+
+Image::Image(Private, std::shared_ptr<Deferred> deferred, int pixelWidth, int pixelHeight, double scale)
+    : deferred_(std::move(deferred)),
+      pixelWidth_(pixelWidth),
+      pixelHeight_(pixelHeight),
+      scale_(scale > 0 ? scale : 1) {}
 
 Image::~Image() {
     if (surface_) cairo_surface_destroy(surface_);
@@ -102,20 +150,58 @@ ImagePtr Image::named(std::string_view name) {
     key += '\n';
     key += name;
     NamedCache& cache = namedCache();
+    bool seen = false;
     {
         std::lock_guard lock(cache.mutex);
         auto it = cache.images.find(key);
-        if (it != cache.images.end()) return it->second;
+        if (it != cache.images.end()) {
+            if (!it->second.deferred) return it->second.kept;
+            if (ImagePtr held = it->second.shared.lock()) return held;
+            seen = true;
+        }
     }
-    ImagePtr image;
+    NamedEntry entry;
     if (auto resource = bundle.imageResource(name)) {
-        if (Result<Bytes> bytes = FileManager::readBytes(resource->path))
-            image = decode(*bytes, resource->scale);
+        std::shared_ptr<Deferred> deferred;
+        if (seen) {
+            std::lock_guard lock(cache.mutex);
+            deferred = cache.images[key].pixels.lock();
+        }
+        const auto size = pngSize(resource->path);
+        if (size && static_cast<std::size_t>(size->first) * static_cast<std::size_t>(size->second) * 4 >=
+                        kDeferredDecodeBytes) {
+            if (!deferred || deferred->path != resource->path) {
+                deferred = std::make_shared<Deferred>();
+                deferred->path = resource->path;
+            }
+            entry.pixels = deferred;
+            entry.kept = std::make_shared<const Image>(Private{}, std::move(deferred), size->first, size->second,
+                                                       resource->scale);
+            entry.deferred = true;
+        } else if (Result<Bytes> bytes = FileManager::readBytes(resource->path)) {
+            entry.kept = decode(*bytes, resource->scale);
+        }
     }
     // Misses are cached too, so each missing name is reported once.
-    if (!image) logWarn("image \"" + std::string(name) + "\" is missing from the bundle");
+    if (!entry.kept && !seen) logWarn("image \"" + std::string(name) + "\" is missing from the bundle");
     std::lock_guard lock(cache.mutex);
-    return cache.images.emplace(std::move(key), image).first->second;
+    NamedEntry& stored = cache.images[key];
+    // Another thread may have made it meanwhile; every caller gets the same image.
+    if (stored.deferred) {
+        if (ImagePtr held = stored.shared.lock()) return held;
+    } else if (stored.kept) {
+        return stored.kept;
+    }
+    ImagePtr image = entry.kept;
+    if (entry.deferred) {
+        stored.shared = image;
+        stored.pixels = entry.pixels;
+        stored.kept = nullptr;
+        stored.deferred = true;
+    } else {
+        stored = std::move(entry);
+    }
+    return image;
 }
 
 void Image::clearNamedCache() {
@@ -148,14 +234,33 @@ ImagePtr Image::withColor(const Color& color, Size size) {
 // --- Properties --------------------------------------------------------------------------
 
 Size Image::size() const {
-    double w = bitmap_->width() / scale_, h = bitmap_->height() / scale_;
+    double w = pixelWidth_ / scale_, h = pixelHeight_ / scale_;
     return swapsDimensions(orientation_) ? Size{h, w} : Size{w, h};
 }
 
+const Bitmap& Image::bitmap() const {
+    if (bitmap_) return *bitmap_;
+    Deferred& deferred = *deferred_;
+    std::call_once(deferred.once, [&] {
+        std::optional<Bitmap> pixels;
+        if (Result<Bytes> bytes = FileManager::readBytes(deferred.path)) {
+            if (Result<DecodedImage> decoded = decodeImage(*bytes)) pixels = std::move(decoded->bitmap);
+        }
+        // A file that went bad after its header was read draws as nothing, at its size.
+        if (!pixels || pixels->width() != pixelWidth_ || pixels->height() != pixelHeight_) {
+            logWarn("image \"" + deferred.path + "\" could not be decoded");
+            Result<Bitmap> clear = Bitmap::make(pixelWidth_, pixelHeight_, Rgba8{0, 0, 0, 0});
+            pixels = clear ? std::move(*clear) : Bitmap();
+        }
+        deferred.bitmap = std::make_shared<const Bitmap>(std::move(*pixels));
+    });
+    return *deferred.bitmap;
+}
+
 const Bitmap& Image::uprightBitmap() const {
-    if (orientation_ == ImageOrientation::Up) return *bitmap_;
+    if (orientation_ == ImageOrientation::Up) return bitmap();
     std::call_once(uprightOnce_,
-                   [this] { upright_ = std::make_shared<const Bitmap>(oriented(*bitmap_, orientation_)); });
+                   [this] { upright_ = std::make_shared<const Bitmap>(oriented(bitmap(), orientation_)); });
     return *upright_;
 }
 
@@ -165,7 +270,8 @@ bool Image::isResizable() const {
 }
 
 ImagePtr Image::copyWithCaps(const EdgeInsets& caps, ResizingMode mode) const {
-    auto copy = std::make_shared<Image>(Private{}, bitmap_, scale_, orientation_);
+    auto copy = deferred_ ? std::make_shared<Image>(Private{}, deferred_, pixelWidth_, pixelHeight_, scale_)
+                          : std::make_shared<Image>(Private{}, bitmap_, scale_, orientation_);
     copy->capInsets_ = caps;
     copy->resizingMode_ = mode;
     return copy;

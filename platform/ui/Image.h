@@ -36,7 +36,10 @@ class Image {
 
     // A bundle image by base name ("home_bg", "home_bg.png", "bg-568h"): the
     // "@2x" file is preferred, then the plain one. Cached by name (also misses)
-    // per resource folder until clearNamedCache().
+    // per resource folder until clearNamedCache(). A large PNG (a screen-sized
+    // picture) is decoded when first drawn or read, and kept only while
+    // something holds it: a guide page never swiped to, or a backdrop of a
+    // screen that is gone, holds no pixels.
     static ImagePtr named(std::string_view name);
     static void clearNamedCache();
     // A PNG or JPEG file; scale 2 when the file name ends in "@2x".
@@ -52,7 +55,7 @@ class Image {
     double scale() const { return scale_; }
     ImageOrientation orientation() const { return orientation_; }
     // The pixels as stored, and turned upright by the orientation (cached).
-    const Bitmap& bitmap() const { return *bitmap_; }
+    const Bitmap& bitmap() const;
     const Bitmap& uprightBitmap() const;
 
     // Resizable images draw their caps unscaled and stretch (or tile) the rest.
@@ -84,6 +87,9 @@ class Image {
     cairo_surface_t* surface() const;
 
     Image(Private, std::shared_ptr<const Bitmap> bitmap, double scale, ImageOrientation orientation);
+    // Pixels decoded from a file when first needed.
+    struct Deferred;
+    Image(Private, std::shared_ptr<Deferred> deferred, int pixelWidth, int pixelHeight, double scale);
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -92,7 +98,9 @@ class Image {
     static ImagePtr make(std::shared_ptr<const Bitmap> bitmap, double scale, ImageOrientation orientation);
     ImagePtr copyWithCaps(const EdgeInsets& caps, ResizingMode mode) const;
 
-    std::shared_ptr<const Bitmap> bitmap_;
+    std::shared_ptr<const Bitmap> bitmap_;      // null while deferred_ has not decoded
+    std::shared_ptr<Deferred> deferred_;        // for a picture decoded when first needed
+    int pixelWidth_ = 0, pixelHeight_ = 0;      // the stored pixels' size, known before decoding
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
     EdgeInsets capInsets_;

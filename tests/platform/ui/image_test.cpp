@@ -107,6 +107,43 @@ TEST_F(ImageTest, NamedImagesPreferDoubleScaleAndAreShared) {
     EXPECT_EQ(Image::named(""), nullptr);
 }
 
+// A screen-sized picture holds its pixels only while a view (or a stretched
+// copy) holds it; asked for again, it draws the same.
+TEST_F(ImageTest, ScreenSizedNamedPicturesLiveWithTheirHolders) {
+    writePNG(dir / "page@2x.png", halves(640, 1136));
+    std::weak_ptr<const Image> gone;
+    {
+        ImagePtr page = Image::named("page");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->size(), (Size{320, 568}));
+        EXPECT_EQ(Image::named("page"), page);
+        ImagePtr stretched = page->stretchable(10, 10);
+        gone = page;
+        page.reset();
+        // The stretched copy keeps the pixels the name hands out again.
+        ImagePtr again = Image::named("page");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(&again->bitmap(), &stretched->bitmap());
+        EXPECT_TRUE(pixelIs(draw(again, {32, 56}), 4, 28, kRed));
+    }
+    EXPECT_TRUE(gone.expired());
+    ImagePtr fresh = Image::named("page");
+    ASSERT_TRUE(fresh);
+    const Bitmap drawn = draw(fresh, {32, 56});
+    EXPECT_TRUE(pixelIs(drawn, 4, 28, kRed));
+    EXPECT_TRUE(pixelIs(drawn, 28, 28, kBlue));
+
+    // A file cut short after its header draws nothing, at its size.
+    Result<Bytes> png = encodePNG(halves(640, 1136));
+    ASSERT_TRUE(png.ok());
+    png->resize(40);
+    ASSERT_TRUE(FileManager::writeAtomically((dir / "cut@2x.png").string(), *png).ok());
+    ImagePtr cut = Image::named("cut");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), (Size{320, 568}));
+    EXPECT_TRUE(pixelIs(draw(cut, {32, 56}), 16, 28, Rgba8{0, 0, 0, 0}));
+}
+
 TEST_F(ImageTest, FilesAndBytesDecodeOrRefuse) {
     writePNG(dir / "photo@2x.png", solid(8, 8, kRed));
     ImagePtr file = Image::fromFile((dir / "photo@2x.png").string());
