@@ -317,10 +317,13 @@ void FansListViewController::deleteFollowedButtonDidPressed(long row) {
 void FansListViewController::addFollowedButtonPressed(long row) {
     auto record = rowAt(row);
     if (!record) return;
+    auto ticket = followGuard_.begin();
+    if (!ticket) return;
     fansUserId_ = record->userId;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    FFListTypeModle().addFollowWithUser(std::string(fansUserId_), [weak](const std::optional<Error>& error,
-                                                                          const Value&) {
+    FFListTypeModle().addFollowWithUser(std::string(fansUserId_), [weak, ticket = *ticket](
+                                                                          const std::optional<Error>& error, const Value&) {
+        ticket.release();
         auto self = std::static_pointer_cast<FansListViewController>(weak.lock());
         if (!self) return;
         if (error) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "Friends/FFListTypeModle.h"
 #include "ui/AlertView.h"
@@ -84,6 +85,8 @@ class FansListViewController : public ViewController,
     bool reloading_ = false;
     std::shared_ptr<TableView> table_;
     std::shared_ptr<PullingDelegate> pulling_;
+    // A follow on its way: a second tap on the row's button sends nothing.
+    InFlightGuard followGuard_;
     // The confirmation's delegate, held while its alert may answer.
     std::shared_ptr<AlertViewDelegate> confirm_;
 };

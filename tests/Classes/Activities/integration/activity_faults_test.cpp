@@ -8,21 +8,11 @@
 #include "../../Rewards/integration/receiver_form_filling.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
-#include "ui/BarButtonItem.h"
-#include "ui/Button.h"
-#include "ui/NavigationItem.h"
 
 namespace kv::test {
 namespace {
 
-class ActivityFaults : public FaultRoadTest {
-  protected:
-    static std::shared_ptr<Button> doneButton(ViewController& form) {
-        for (const auto& item : form.navigationItem()->rightBarButtonItems())
-            if (auto button = std::dynamic_pointer_cast<Button>(item->customView())) return button;
-        return nullptr;
-    }
-};
+class ActivityFaults : public FaultRoadTest {};
 
 TEST_F(ActivityFaults, AnApplicationSaysItFailedKeepsTheFormAndTheNextTapApplies) {
     const std::string accepted = "申请成功，请等待审核";
@@ -41,7 +31,7 @@ TEST_F(ActivityFaults, AnApplicationSaysItFailedKeepsTheFormAndTheNextTapApplies
                      receiver_form::fill(*app->driver, *form, "文三路90号");
                  },
                  [&] {
-                     auto done = doneButton(*form);
+                     auto done = rightBarButton(*form);
                      ASSERT_TRUE(done);
                      ASSERT_TRUE(app->driver->tap(*done).ok());
                  },

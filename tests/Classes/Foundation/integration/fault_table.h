@@ -16,7 +16,10 @@
 #include "net/HttpOperation.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 
 namespace kv::test {
@@ -273,6 +276,12 @@ class FaultRoadTest : public ApiClientFixture {
             }
             road.leave();
         }
+    }
+    // The button a finger taps for the screen's right bar item (a form's ✓).
+    static std::shared_ptr<Button> rightBarButton(ViewController& screen) {
+        for (const auto& item : screen.navigationItem()->rightBarButtonItems())
+            if (auto button = std::dynamic_pointer_cast<Button>(item->customView())) return button;
+        return nullptr;
     }
     // The message of the alert showing on top ("" with none), and its closing by finger.
     static std::string alertMessage() {

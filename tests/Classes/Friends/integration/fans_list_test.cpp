@@ -10,11 +10,13 @@
 #include "Friends/FansListViewController.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "foundation/NotificationCenter.h"
+#include "net/HttpOperation.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
@@ -179,6 +181,27 @@ TEST_F(FansList, FollowAndUnfollowFailuresShowTheErrorAndKeepTheList) {
         EXPECT_EQ(screen->listArray.size(), 2u) << f.name;
     }
     EXPECT_EQ(server->requestsOfType(168).size(), 1u);
+}
+
+// A nervous finger: two taps on a fan's follow button before anything
+// answers send one follow and say "关注成功" once.
+TEST_F(FansList, TwoQuickTapsOnFollowSendOneFollow) {
+    server->answer(168, page({fan("2", "二", Value("false"))}));
+    auto screen = openLoaded(0);
+    server->answer(169, ScriptedAnswer::envelope());
+    auto row = std::dynamic_pointer_cast<FansListTableViewCell>(screen->fansTableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *row->isFollowedBtn).ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("关注成功") && HttpOperation::inFlightCount() == 0; }));
+    EXPECT_EQ(server->requestsOfType(169).size(), 1u);
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    // The guard is free again: the next tap follows.
+    driver->settle();
+    row = std::dynamic_pointer_cast<FansListTableViewCell>(screen->fansTableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->isFollowedBtn).ok());
+    ASSERT_TRUE(until([&] { return server->requestsOfType(169).size() == 2u && driver->showsText("关注成功"); }));
 }
 
 TEST_F(FansList, ALetterGoesOutAndAFailedOneIsOfferedAgainWithItsText) {
