@@ -11,6 +11,7 @@
 #include "Shell/AppDelegate.h"
 #include "device/AddressBook.h"
 #include "device/Location.h"
+#include "foundation/Memory.h"
 #include "foundation/Paths.h"
 #include "host/HeadlessRun.h"
 #include "host/Options.h"
@@ -26,6 +27,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    kv::returnLargeBuffersToSystem();
     const std::vector<std::string> args(argv + 1, argv + argc);
     kv::Result<kv::app::Options> parsed = kv::app::parseOptions(args);
     if (!parsed) {

@@ -23,6 +23,7 @@
 #include "Foundation/NetController.h"
 #include "Shell/UserModel.h"
 #include "foundation/FileManager.h"
+#include "foundation/Memory.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "media/ImageCodec.h"
@@ -196,6 +197,8 @@ BENCHMARK(BM_UploadNinePhotos_PeakMemory)->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the app's process starts (app/main.cpp).
+    kv::returnLargeBuffersToSystem();
     char home[] = "/tmp/kovanto-bench-XXXXXX";
     if (!mkdtemp(home)) return 1;
     kv::AppHome::setPath(home);
