@@ -292,6 +292,7 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     const std::string me = currentUserId();
     struct Sender {
         std::shared_ptr<FriendListUserModel> row;  // read once for the burst
+        long unreadBefore = 0;                     // the row's count as read
         std::vector<XMLElementPtr> counted;
     };
     std::map<std::string, Sender> senders;
@@ -301,7 +302,11 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     records.reserve(messages.size());
     for (const auto& m : messages) {
         auto [it, fresh] = senders.try_emplace(bareJidString(m->attributeStringValue("from")));
-        if (fresh) it->second.row = FriendListUserModel::allocFromDatabaseWithJidStr(it->first, me);
+        if (fresh) {
+            Sender& sender = it->second;
+            sender.row = FriendListUserModel::allocFromDatabaseWithJidStr(it->first, me);
+            if (sender.row) sender.unreadBefore = Value(sender.row->unreadMessageCount.value_or("0")).intValue();
+        }
         records.push_back(ChatMessageModel::allocWithReceiveMessage(*m, me, it->second.row.get()));
         senderOf.push_back(&it->second);
     }
@@ -322,12 +327,14 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
         counted.push_back(i);
     }
 
-    // Senders with a row: each counted once for all its messages.
+    // Senders with a row: each counted once for all its messages. The count
+    // is set from what was read, so writing it again after a transaction that
+    // was not kept does not count the messages twice.
     auto count = [&] {
         for (auto& [jid, sender] : senders) {
             if (!sender.row || sender.counted.empty()) continue;
-            const long before = Value(sender.row->unreadMessageCount.value_or("0")).intValue();
-            sender.row->unreadMessageCount = std::to_string(before + static_cast<long>(sender.counted.size()));
+            sender.row->unreadMessageCount =
+                std::to_string(sender.unreadBefore + static_cast<long>(sender.counted.size()));
             sender.row->insertOrUpdateInDatabase();
         }
         return true;

@@ -182,7 +182,10 @@ void ChatStore::archive(std::span<const ArchivedMessage> messages) {
     if (messages.empty()) return;
     const bool together = exec("BEGIN", {});
     for (const auto& m : messages) archive(m);
-    if (together && !exec("COMMIT", {})) exec("ROLLBACK", {});
+    if (!together || exec("COMMIT", {})) return;
+    // Nothing of the transaction was kept: each message on its own.
+    exec("ROLLBACK", {});
+    for (const auto& m : messages) archive(m);
 }
 
 std::vector<ArchivedMessage> ChatStore::archivedMessages(const std::string& owner, const std::string& with) const {
