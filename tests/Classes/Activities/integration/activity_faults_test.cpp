@@ -1,6 +1,8 @@
-// Every way a request fails on the activity roads a member takes: the
-// application for a calendar activity, sent from its receiver form filled by
-// finger, says "申请失败" whatever went wrong, keeps the form as it was and
+// Every way a request fails on the activity roads a member takes: a
+// calendar activity's detail says what went wrong in its own alert, ends the
+// loading, closes with the alert, and the next opening shows the activity;
+// the application for a calendar activity, sent from its receiver form filled
+// by finger, says "申请失败" whatever went wrong, keeps the form as it was and
 // sends again on the next tap.
 #include <gtest/gtest.h>
 
@@ -8,11 +10,63 @@
 #include "../../Rewards/integration/receiver_form_filling.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
+#include "Activities/CalendarDetailViewController.h"
+#include "ui/Label.h"
 
 namespace kv::test {
 namespace {
 
 class ActivityFaults : public FaultRoadTest {};
+
+// A calendar activity open for applications, under the id given.
+ScriptedAnswer activityDetail(const std::string& id) {
+    return ScriptedAnswer::envelope(Value::dictionary({{"activityId", id},
+                                                       {"themeId", "501"},
+                                                       {"title", "春日换书会" + id},
+                                                       {"state", 2},
+                                                       {"imgUrls", Value::array()},
+                                                       {"introduction", "带一本读过的好书来。"},
+                                                       {"remainCount", 14},
+                                                       {"userId", "20001"},
+                                                       {"commentCount", "0"},
+                                                       {"isApplication", "true"}}));
+}
+
+TEST_F(ActivityFaults, TheDetailAlertsEveryFailureClosesAndTheNextOpeningShowsTheActivity) {
+    server->answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+    const auto root = navigation()->topViewController();
+    std::shared_ptr<CalendarDetailViewController> page;
+    std::string opened;
+    const auto open = [&](const std::string& id) {
+        opened = id;
+        page = CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId(id));
+        navigation()->pushViewController(page, false);
+        RunLoop::main().advance(1);
+    };
+    runLoadRoad({ApiType::CalendarActivityDetail, activityDetail, open,
+                 [&](const std::string& id) {
+                     return navigation()->topViewController() == page && page->numCoutLbl &&
+                            page->numCoutLbl->text() == "剩余量:14" && app->driver->showsText("春日换书会" + id);
+                 },
+                 [&] {
+                     return !(page->numCoutLbl && page->numCoutLbl->text() == "剩余量:14") &&
+                            !app->driver->showsText("春日换书会" + opened);
+                 },
+                 [&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); },
+                 [&] {
+                     // The detail closed with the alert; the member opens it again.
+                     EXPECT_TRUE(until([&] { return navigation()->topViewController() == root; }))
+                         << "the detail closes";
+                     open(opened);
+                 },
+                 [&] { leave(); }, "", {},
+                 [] {
+                     auto alert = driving::topAlert();
+                     return alert && alert->title() == "服务器异常" ? alert->message() : std::string();
+                 }},
+                3001);
+}
 
 TEST_F(ActivityFaults, AnApplicationSaysItFailedKeepsTheFormAndTheNextTapApplies) {
     const std::string accepted = "申请成功，请等待审核";

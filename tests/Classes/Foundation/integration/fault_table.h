@@ -169,6 +169,9 @@ class FaultRoadTest : public ApiClientFixture {
         // (not the app's shared one): its message ("" while none shows). The
         // member closes it by finger.
         std::function<std::string()> ownAlert = {};
+        // A screen that says nothing of a failed load: the member sees it
+        // empty, with no tip and no alert.
+        bool saysNothing = false;
     };
     void runLoadRoad(const LoadRoad& road, int firstId) {
         const auto shownTip = [&] { return road.tipShown ? road.tipShown() : tipText(); };
@@ -186,8 +189,10 @@ class FaultRoadTest : public ApiClientFixture {
                 EXPECT_TRUE(until(road.loadingEnded));
                 EXPECT_EQ(NetController::shownAlerts().size(), alerts) << "no alert";
             } else {
-                const bool sharedAlert = road.tip.empty() && !road.ownAlert;
-                if (road.ownAlert) {
+                const bool sharedAlert = road.tip.empty() && !road.ownAlert && !road.saysNothing;
+                if (road.saysNothing) {
+                    // Nothing to read: the loading's end below is all the member sees.
+                } else if (road.ownAlert) {
                     EXPECT_TRUE(until([&] { return road.ownAlert() == fault.errorText; })) << road.ownAlert();
                     closeAlert();
                 } else if (sharedAlert) {

@@ -1,11 +1,16 @@
 // Every way a request fails on the member's fans: the list says
 // "网络有问题，请稍候再试" on itself and the next opening shows the fans; a
 // follow tapped in a fan's row shows the error's text in the app's alert,
-// reports no success, and the next tap follows.
+// reports no success, and the next tap follows. A friend's share circle ends
+// its loading with no post and the next opening shows his posts; a follow
+// from his header says it failed, leaves the button as the service holds it,
+// and the next try goes through. The circle says nothing of a
+// failed load: it stays empty.
 #include <gtest/gtest.h>
 
 #include "../../Foundation/integration/fault_table.h"
 #include "Friends/FansListViewController.h"
+#include "Personal/OtherCommuntiyViewController.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 #include "ui/Toast.h"
@@ -25,6 +30,25 @@ ScriptedAnswer fansPage(const std::string& id) {
                        {"isFollowed", "false"}})})}}));
 }
 
+constexpr int kUnfollow = 170;
+
+// The circle of the member 10002: one post named by `id`, followed or not as the service holds it.
+ScriptedAnswer circlePage(const std::string& id, const std::string& followed = "false") {
+    const Value post = Value::dictionary(
+        {{"user", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})},
+         {"snapshotInfo", Value::dictionary({{"_key", "s" + id},
+                                             {"_type", "SHA"},
+                                             {"content", "送给需要的人" + id},
+                                             {"createTm", "20241205100000000"},
+                                             {"id", id},
+                                             {"imgs", Value::array()}})}});
+    return ScriptedAnswer::envelope(Value::dictionary(
+        {{"snapshots", Value::array({post})},
+         {"userInfo", Value::dictionary({{"img", ""}, {"stars", "4.5"}, {"userType", "PERSON"}})},
+         {"isFollowed", followed},
+         {"hasSnapshot", "true"}}));
+}
+
 class FriendFaults : public FaultRoadTest {
   protected:
     void open() {
@@ -38,6 +62,22 @@ class FriendFaults : public FaultRoadTest {
     }
     bool loadingEnded() const { return ProgressOverlay::allOverlaysFor(*fans->view()).empty() && !fans->isReloading(); }
     std::shared_ptr<FansListViewController> fans;
+
+    void openCircle() {
+        circle = OtherCommuntiyViewController::init();
+        circle->otherUserId = "10002";
+        circle->otherNickName = "阿梅";
+        navigation()->pushViewController(circle, false);
+        RunLoop::main().advance(1);
+    }
+    bool circleShows(const std::string& id) const {
+        return circle->sharingList().size() == 1 && circle->sharingList()[0]->deleteId == id &&
+               app->driver->showsText("送给需要的人" + id);
+    }
+    bool circleLoadingEnded() const {
+        return ProgressOverlay::allOverlaysFor(*circle->view()).empty() && !circle->isLoading();
+    }
+    std::shared_ptr<OtherCommuntiyViewController> circle;
 };
 
 TEST_F(FriendFaults, TheFansSayEveryFailureOnThemselvesAndTheNextOpeningShowsThem) {
@@ -90,6 +130,79 @@ TEST_F(FriendFaults, AFollowShowsEveryFailureAndTheNextTapFollows) {
                  },
                  {},
                  1});
+}
+
+TEST_F(FriendFaults, AFriendsCircleEndsItsLoadingOnEveryFailureAndTheNextOpeningShowsIt) {
+    runLoadRoad({ApiType::CommunityPosts, [](const std::string& id) { return circlePage(id); },
+                 [&](const std::string&) { openCircle(); }, [&](const std::string& id) { return circleShows(id); },
+                 [&] { return circle->sharingList().empty(); }, [&] { return circleLoadingEnded(); },
+                 [&] {
+                     // With no post there is no header and no list to pull: the member comes again.
+                     leave();
+                     openCircle();
+                 },
+                 [&] { leave(); }, "", {}, {}, true},
+                7201);
+}
+
+// Following from the friend's header, met by every fault.
+TEST_F(FriendFaults, AFollowFromTheCircleSaysItFailedKeepsTheButtonAndTheNextTryGoesThrough) {
+    struct Case {
+        const char* name;
+        int type;
+        const char* followed;  // as the service holds it when the circle opens
+        const char* button;    // the header's button, and the sheet's change
+        const char* failed;    // the alert's title on a failure
+        const char* done;      // the alert's title on success ("" for none)
+    };
+    const Case cases[] = {
+        {"follow", kFollow, "false", "添加关注", "关注失败，请重新关注", "关注成功"},
+    };
+    const auto alertTitled = [](const std::string& title) {
+        auto alert = driving::topAlert();
+        return alert && alert->title() == title;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool adding = c.type == kFollow;
+        const char* after = adding ? "取消关注" : "添加关注";
+        runFormRoad({c.type, ScriptedAnswer::envelope(),
+                     [&] {
+                         server->answer(ApiType::CommunityPosts, circlePage("7301", c.followed));
+                         openCircle();
+                         ASSERT_TRUE(until([&] { return circleShows("7301") && circleLoadingEnded(); }));
+                     },
+                     [&] {
+                         auto button = app->driver->findByAccessibilityLabel(c.button);
+                         ASSERT_TRUE(button);
+                         ASSERT_TRUE(app->driver->tap(*button).ok());
+                         app->driver->settle();
+                         ASSERT_TRUE(driving::pressSheetButton(*app->driver, c.button).ok());
+                         if (!adding) {
+                             ASSERT_TRUE(until([&] { return alertMessage() == "您确认要取消 阿梅 的关注?"; }));
+                             ASSERT_TRUE(app->driver->waitForTouchable("确定"));
+                             ASSERT_TRUE(driving::pressAlertButton(*app->driver, "确定").ok());
+                         }
+                     },
+                     [&] {
+                         if (!app->driver->findByAccessibilityLabel(after)) return false;
+                         return *c.done ? alertTitled(c.done) : true;
+                     },
+                     [&] { return circleLoadingEnded(); },
+                     [&] {
+                         if (!alertTitled(c.failed)) return std::string();
+                         // The button stays as the service holds it.
+                         EXPECT_TRUE(app->driver->findByAccessibilityLabel(c.button));
+                         return driving::topAlert()->title();
+                     },
+                     [&] { closeAlert(); },
+                     [&] {
+                         EXPECT_EQ(server->requestsOfType(c.type).back().field("toUserId"), "10002");
+                         closeAlert();
+                         leave();
+                     },
+                     [&](const Fault&) { return std::string(c.failed); }});
+    }
 }
 
 }  // namespace
