@@ -87,6 +87,7 @@ sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Va
     sqlite3_stmt* statement = statementFor(sql, arguments.size());
     if (statement == nullptr) return nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
+        noteBound(arguments[i]);
         if (!sqliteBindValue(statement, static_cast<int>(i + 1), arguments[i])) {
             release(statement);
             lastError_ = SQLITE_RANGE;
@@ -101,6 +102,7 @@ sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, const Dictionary& 
     if (statement == nullptr) return nullptr;
     int index = 0;
     for (const auto& [name, value] : arguments) {
+        noteBound(value);
         if (!sqliteBindValue(statement, ++index, value)) {
             release(statement);
             lastError_ = SQLITE_RANGE;
@@ -110,9 +112,17 @@ sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, const Dictionary& 
     return statement;
 }
 
+void SqliteConnection::noteBound(const Value& value) {
+    constexpr std::size_t kLarge = 4096;
+    if (value.isData() || (value.isString() && value.asString().size() > kLarge)) boundLarge_ = true;
+}
+
 void SqliteConnection::release(sqlite3_stmt* statement) {
     sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    if (boundLarge_) {
+        sqlite3_clear_bindings(statement);
+        boundLarge_ = false;
+    }
 }
 
 bool SqliteConnection::run(sqlite3_stmt* statement) {

@@ -58,16 +58,30 @@ class SqliteConnection {
     sqlite3_stmt* statementFor(std::string_view sql, std::size_t count);
     bool run(sqlite3_stmt* statement);
     sqlite3_stmt* compile(const std::string& sql);
-    static void release(sqlite3_stmt* statement);
+    // Resets the statement for its next use. Its arguments stay bound (the
+    // next use binds every one again, reusing their buffers) unless a large
+    // one was bound, which is let go at once.
+    void release(sqlite3_stmt* statement);
+    void noteBound(const Value& value);
 
     sqlite3* db_;
     int lastError_ = 0;
+    bool boundLarge_ = false;
     // Prepared statements by their text: the same few statements run again and
     // again (an insert of a model's row, the share-table check), and preparing
     // one costs more than running it.
+    // The hash reads the length and the text's two ends only: a page's inserts
+    // ask for statements hundreds of characters long, and texts that share
+    // both ends are still told apart by comparing them whole.
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(std::string_view text) const {
+            constexpr std::size_t kEnd = 48;
+            if (text.size() <= 2 * kEnd) return std::hash<std::string_view>{}(text);
+            const std::size_t head = std::hash<std::string_view>{}(text.substr(0, kEnd));
+            const std::size_t tail = std::hash<std::string_view>{}(text.substr(text.size() - kEnd));
+            return head ^ (tail * 31) ^ (text.size() * 0x9E3779B97F4A7C15ull);
+        }
     };
     std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };

@@ -34,10 +34,12 @@ std::shared_ptr<ItemImageModel> ItemImageModel::allocWithLocalItemId(Text itemId
 
 Value ItemImageModel::convertToDictionay() const {
     Value row = Value::dictionary();
-    if (itemLocalID) row.set("item_id", *itemLocalID);
-    if (!imageOrignalPath.empty()) row.set("image_url", imageOrignalPath);
-    if (!imageThumbPath.empty()) row.set("image_thumb", imageThumbPath);
-    row.set("is_net_source", isNetSource ? 1 : 0);
+    Dictionary& columns = row.mutableDictionary();
+    columns.reserve(4);
+    if (itemLocalID) columns.appendUnchecked("item_id", *itemLocalID);
+    if (!imageOrignalPath.empty()) columns.appendUnchecked("image_url", imageOrignalPath);
+    if (!imageThumbPath.empty()) columns.appendUnchecked("image_thumb", imageThumbPath);
+    columns.appendUnchecked("is_net_source", isNetSource ? 1 : 0);
     return row;
 }
 

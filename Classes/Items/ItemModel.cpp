@@ -235,37 +235,43 @@ void ItemModel::setValuesWithDBDict(const Value& row) {
 Value ItemModel::convertToDictionay() const {
     using items::orEmpty;
     Value row = Value::dictionary();
-    if (itemLocalID) row.set("local_id", *itemLocalID);
+    // A page writes this row for every share: room for every column at once,
+    // and the record's own columns (none of which the share columns or the
+    // address name) appended without looking for them first.
+    Dictionary& columns = row.mutableDictionary();
+    columns.reserve(40);
+    auto put = [&columns](const char* key, Value value) { columns.appendUnchecked(key, std::move(value)); };
+    if (itemLocalID) put("local_id", *itemLocalID);
     const UserModel* person = itemOwner.get();
     auto ownerText = [person](const BasicUserModel::Text& (BasicUserModel::*get)() const) {
         return person ? (person->*get)().value_or("") : std::string();
     };
-    row.set("owner_image", person ? person->userImage.value_or("") : "");
-    row.set("title", title);
-    row.set("owner_id", ownerText(&BasicUserModel::userId));
-    row.set("owner_name", ownerText(&BasicUserModel::userName));
-    row.set("owner_true_name", person ? person->true_name.value_or("") : "");
-    row.set("share_story", orEmpty(story));
-    row.set("contactPhone", orEmpty(contactPhone));
-    row.set("receiveName", orEmpty(receiveName));
-    row.set("whoPays", orEmpty(whoPays));
-    row.set("state", orEmpty(state));
-    row.set("isPraised", praise ? 1 : 0);
+    put("owner_image", person ? person->userImage.value_or("") : "");
+    put("title", title);
+    put("owner_id", ownerText(&BasicUserModel::userId));
+    put("owner_name", ownerText(&BasicUserModel::userName));
+    put("owner_true_name", person ? person->true_name.value_or("") : "");
+    put("share_story", orEmpty(story));
+    put("contactPhone", orEmpty(contactPhone));
+    put("receiveName", orEmpty(receiveName));
+    put("whoPays", orEmpty(whoPays));
+    put("state", orEmpty(state));
+    put("isPraised", praise ? 1 : 0);
     addShareColumns(row);
     if (addressModel) {
-        const Value entries = addressModel->convertToDictionary();
-        for (const auto& [key, value] : entries.asDictionary()) row.set(key, value);
+        Value entries = addressModel->convertToDictionary();
+        for (auto& [key, value] : entries.mutableDictionary()) row.set(key, std::move(value));
     }
-    row.set("firstImageUrl", orEmpty(firstImageUrl));
-    row.set("req_counts", orEmpty(req_counts));
-    row.set("tag_text", orEmpty(itemLabelText));
-    row.set("createTm", orEmpty(createTime));
-    row.set("item_create_type", itemCreateType);
-    row.set("is_donation_item", isDonationsItem() ? 1 : 0);
-    row.set("is_draft_item", isDraftItem ? 1 : 0);
-    row.set("praiseCount", praiseNum);
-    row.set("commentCount", commentNum);
-    if (updateTime) row.set("updateTime", *updateTime);
+    put("firstImageUrl", orEmpty(firstImageUrl));
+    put("req_counts", orEmpty(req_counts));
+    put("tag_text", orEmpty(itemLabelText));
+    put("createTm", orEmpty(createTime));
+    put("item_create_type", itemCreateType);
+    put("is_donation_item", isDonationsItem() ? 1 : 0);
+    put("is_draft_item", isDraftItem ? 1 : 0);
+    put("praiseCount", praiseNum);
+    put("commentCount", commentNum);
+    if (updateTime) put("updateTime", *updateTime);
     return row;
 }
 
