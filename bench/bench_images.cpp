@@ -203,9 +203,13 @@ int main(int argc, char** argv) {
     if (!mkdtemp(home)) return 1;
     kv::AppHome::setPath(home);
 
-    kv::test::ApiServer loopbackApi;
+    // Kept connections, as a service keeps them for a client that sends often.
+    kv::test::ApiServer::Options apiOptions;
+    apiOptions.keepConnections = true;
+    kv::test::ApiServer loopbackApi(apiOptions);
     kv::test::StoreServer::Options storeOptions;
     storeOptions.keepContent = false;
+    storeOptions.keepConnections = true;
     kv::test::StoreServer loopbackStore(storeOptions);
     if (!loopbackApi.start() || !loopbackStore.start()) return 1;
     api = &loopbackApi;

@@ -180,7 +180,10 @@ int main(int argc, char** argv) {
             c.dictionary("address", &BenchShare::address);
         });
 
-    kv::test::ApiServer loopback;
+    // Kept connections, as a service keeps them for a client that sends often.
+    kv::test::ApiServer::Options serverOptions;
+    serverOptions.keepConnections = true;
+    kv::test::ApiServer loopback(serverOptions);
     if (!loopback.start()) return 1;
     server = &loopback;
     kv::NetController::setApiBaseAddress(loopback.baseUrl());

@@ -449,7 +449,8 @@ ApiServer::~ApiServer() {
 
 bool ApiServer::start() {
     if (impl_->thread.joinable()) return true;
-    impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread);
+    impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread,
+                                         impl_->options.keepConnections);
     return impl_->port > 0;
 }
 

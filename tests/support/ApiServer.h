@@ -159,6 +159,8 @@ class ApiServer {
         Value requestTable;
         // Called on a server thread for each request as it is recorded.
         std::function<void(const RecordedRequest&)> onRequest;
+        // Connections stay open between requests (see startLoopbackListener).
+        bool keepConnections = false;
     };
 
     ApiServer();

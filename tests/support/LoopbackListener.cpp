@@ -4,7 +4,7 @@
 
 namespace kv::test {
 
-int startLoopbackListener(httplib::Server& server, int port, std::thread& thread) {
+int startLoopbackListener(httplib::Server& server, int port, std::thread& thread, bool keepConnections) {
     int bound = port;
     if (port == 0) {
         bound = server.bind_to_any_port("127.0.0.1");
@@ -14,6 +14,7 @@ int startLoopbackListener(httplib::Server& server, int port, std::thread& thread
     }
     // Stopping waits for idle kept-alive connections to time out; keep that short.
     server.set_keep_alive_timeout(1);
+    if (!keepConnections) server.set_keep_alive_max_count(1);
     thread = std::thread([&server] { server.listen_after_bind(); });
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!server.is_running() && std::chrono::steady_clock::now() < limit) {

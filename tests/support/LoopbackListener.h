@@ -10,7 +10,11 @@ namespace kv::test {
 // Binds `port` (0 picks a free one) and starts listening; returns the port,
 // or -1 when it cannot be bound. Returns once the listener runs, so a stop
 // right after always reaches it.
-int startLoopbackListener(httplib::Server& server, int port, std::thread& thread);
+// Unless `keepConnections`, each connection closes after its answer: a kept
+// connection that the server closes for idleness just as the client sends on
+// it loses that request, and only timing decides when that happens (under
+// load, an idle second is common). Benchmarks keep them, as a service does.
+int startLoopbackListener(httplib::Server& server, int port, std::thread& thread, bool keepConnections = false);
 
 // Stops listening and waits for the thread.
 void stopLoopbackListener(httplib::Server& server, std::thread& thread);

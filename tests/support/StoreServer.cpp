@@ -132,7 +132,8 @@ StoreServer::~StoreServer() {
 
 bool StoreServer::start() {
     if (impl_->thread.joinable()) return true;
-    impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread);
+    impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread,
+                                         impl_->options.keepConnections);
     return impl_->port > 0;
 }
 

@@ -34,6 +34,8 @@ class StoreServer {
         // Off: stored objects keep their key, token and size but not their
         // bytes (for long runs that only count).
         bool keepContent = true;
+        // Connections stay open between requests (see startLoopbackListener).
+        bool keepConnections = false;
     };
 
     StoreServer();

@@ -14,6 +14,7 @@
 #include "foundation/UserDefaults.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Addresses/publicAddressVC.h"
 #include "ui/ImageView.h"
 #include "Wishes/publishWishAddressVC.h"
 #include "Wishes/publishWishVC.h"
@@ -143,6 +144,10 @@ TEST_F(SuccessPageTest, AWishAfterAShareShowsItsOwnConfirmationNotTheSharesForwa
     std::shared_ptr<publishWishAddressVC> step;
     waitUntil([&] { return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr; });
     ASSERT_TRUE(step);
+    // The contact form fills the record from the member's address book when
+    // its answer comes: the test's own filling goes after it, or the book's
+    // answer would overwrite it.
+    waitUntil([&] { return step->contactForm && step->contactForm->loadFinished; });
     // The contact form of the addresses fills the record.
     auto record = step->donationModel;
     record->owner()->setUserName(std::string("小林"));
