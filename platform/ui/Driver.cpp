@@ -299,7 +299,16 @@ void Driver::send(Window& window, const std::vector<Finger>& fingers, int phase)
     window.sendEvent(std::move(touches), event);
 }
 
+void Driver::waitOutBlockingAnimation(const View& view) {
+    Point p;
+    std::shared_ptr<Window> w;
+    if (!touchable(view, &p, &w).ok()) return;
+    std::shared_ptr<View> hit = w->hitTest(w->convertPointFrom(p, nullptr), nullptr);
+    if (hit && Animations::blocksInteraction(*hit)) settle();
+}
+
 Status Driver::tapWith(const View& view, int fingerCount) {
+    waitOutBlockingAnimation(view);
     Point p;
     std::shared_ptr<Window> w;
     if (Status s = touchable(view, &p, &w); !s) return s;
@@ -347,6 +356,7 @@ Status Driver::twoFingerTap(const View& view) {
 
 Status Driver::longPress(const View& view, double seconds) {
     if (!(seconds >= 0)) return driverError(kDriverBadArgument, "a press lasts zero seconds or more");
+    waitOutBlockingAnimation(view);
     Point p;
     std::shared_ptr<Window> w;
     if (Status s = touchable(view, &p, &w); !s) return s;

@@ -136,6 +136,10 @@ class Driver {
     Status touchable(const View& view, Point* point, std::shared_ptr<Window>* window) const;
     void send(Window& window, const std::vector<Finger>& fingers, int phase);
     Status tapWith(const View& view, int fingers);
+    // A finger waits for a view to finish an animation that takes no touches
+    // (an alert fading in) before touching it: sent during it, the touch
+    // would go nowhere and the test would wait for what it never started.
+    void waitOutBlockingAnimation(const View& view);
 
     std::shared_ptr<Window> window_;
     std::uint64_t nextFinger_ = 1;

@@ -10,6 +10,7 @@
 #include "UiTestSupport.h"
 #include "ui/AlertController.h"
 #include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
@@ -107,6 +108,32 @@ TEST_F(DriverTest, TapsGoThroughHitTestingSoACoveredButtonCannotBeTapped) {
     EXPECT_EQ(driver.tap("没有").error().code, kDriverNotFound);
     ok->setHidden(true);
     EXPECT_EQ(driver.tap(*ok).error().code, kDriverNotVisible);
+}
+
+// A view that has just been shown may still be fading in (an alert does),
+// and a view animating takes no touches: the finger waits for the fade to
+// end, as a person does, rather than send a touch that goes nowhere.
+struct ChosenButton : AlertViewDelegate {
+    long chosen = -1;
+    void alertViewClickedButtonAtIndex(AlertView&, long index) override { chosen = index; }
+};
+
+TEST_F(DriverTest, ATapWaitsForTheFadeThatWouldSwallowIt) {
+    int presses = 0;
+    auto ok = button("确定", {20, 100, 120, 44}, &presses);
+    screen->setAlpha(0);
+    View::animate(0.2, [&] { screen->setAlpha(1); });
+    ASSERT_TRUE(Animations::blocksInteraction(*ok));
+    ASSERT_TRUE(driver.tap(*ok));
+    EXPECT_EQ(presses, 1);
+
+    auto delegate = std::make_shared<ChosenButton>();
+    auto alert = std::make_shared<AlertView>("", "服务繁忙", delegate, "确定");
+    alert->show();
+    ASSERT_TRUE(driving::pressAlertButton(driver, "确定"));
+    driver.settle();
+    EXPECT_EQ(delegate->chosen, 0);
+    EXPECT_FALSE(driving::topAlert());
 }
 
 TEST_F(DriverTest, GesturesByTheDriver) {

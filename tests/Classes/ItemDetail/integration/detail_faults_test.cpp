@@ -1,16 +1,24 @@
 // Every way a share detail's load fails, opened as a member opens it: the
 // alert says what went wrong, the loading ends, the screen leaves when the
 // member closes the alert, and the next opening shows the share. An expired
-// ticket asks for a login and then shows the share.
+// ticket asks for a login and then shows the share. An application written
+// and confirmed by finger shows the error's text in the form's alert, never
+// "申请成功", keeps the form, and the next tap on ✓ applies.
 #include <gtest/gtest.h>
 
 #include "../../Foundation/integration/fault_table.h"
+#include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/USerDefalut.h"
+#include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
+#include "ui/TextDriving.h"
+#include "ui/TextField.h"
 
 namespace kv::test {
 namespace {
@@ -100,6 +108,70 @@ TEST_F(DetailFaults, EveryFailureAlertsEndsTheLoadingAndTheNextOpeningShowsTheSh
         navigation()->popToRootViewControllerAnimated(false);
         RunLoop::main().advance(1);
     }
+}
+
+TEST_F(DetailFaults, AnApplicationShowsEveryFailureKeepsTheFormAndTheNextTapApplies) {
+    auto share = DonationModel::init();
+    share->itemLocalID = "2101";
+    share->title = "九成新的儿童自行车";
+    std::shared_ptr<ReceiverInfoViewController> form;
+    const auto alertTitled = [](const std::string& title) {
+        auto alert = driving::topAlert();
+        return alert && alert->title() == title;
+    };
+    runFormRoad({ApiType::ApplyForShare, ScriptedAnswer::envelope(),
+                 [&] {
+                     // The receiver and the address the member gave on an earlier application.
+                     auto remembered = USerDefalut::shareInstance();
+                     remembered->setReceiveName(Value("小林"));
+                     remembered->setPhone(Value("13800000000"));
+                     remembered->setProvinceName(Value("浙江"));
+                     remembered->setProvinceId(Value("33"));
+                     remembered->setCityName(Value("杭州"));
+                     remembered->setCityId(Value("3301"));
+                     remembered->setDistrictName(Value("西湖区"));
+                     remembered->setDistrictId(Value("330106"));
+                     remembered->setDetailAddress(Value("文三路90号"));
+                     auto reason = ApplyReasonViewController::initWithDonationItem(share);
+                     navigation()->pushViewController(reason, false);
+                     RunLoop::main().advance(1);
+                     app->driver->settle();
+                     Driver& finger = *app->driver;
+                     ASSERT_TRUE(finger.tap(*reason->placeHolderTextView()).ok());
+                     ASSERT_TRUE(driving::typeText("孩子上学要用").ok());
+                     finger.settle();
+                     ASSERT_TRUE(finger.tap("下一步").ok());
+                     ASSERT_TRUE(until([&] {
+                         form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation()->topViewController());
+                         return form != nullptr;
+                     }));
+                     finger.settle();
+                     ASSERT_EQ(form->destination(), "address");
+                 },
+                 [&] {
+                     auto done = rightBarButton(*form);
+                     ASSERT_TRUE(done);
+                     ASSERT_TRUE(app->driver->tap(*done).ok());
+                 },
+                 [&] { return alertMessage() == "申请成功"; },
+                 [&] { return ProgressOverlay::allOverlaysFor(*form->view()).empty(); },
+                 [&] {
+                     if (!alertTitled("申请九成新的儿童自行车")) return std::string();
+                     // The form stays as the member filled it.
+                     EXPECT_EQ(navigation()->topViewController(), form);
+                     EXPECT_EQ(form->receiverNameTextField->text(), "小林");
+                     EXPECT_EQ(form->destination(), "address");
+                     return alertMessage();
+                 },
+                 [&] { closeAlert(); },
+                 [&] {
+                     const auto sent = server->requestsOfType(ApiType::ApplyForShare).back();
+                     EXPECT_EQ(sent.field("cityId"), "3301");
+                     EXPECT_EQ(sent.field("name"), "小林");
+                     EXPECT_EQ(sent.field("content"), "孩子上学要用");
+                     closeAlert();
+                     leave();
+                 }});
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// Every way a request fails on the member's letters: a letter thread deleted
+// by a long press and "确定" comes back in its place, the error's text shows
+// in an alert the member closes with "确认", never the service's "删除成功",
+// and the next press deletes it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../Foundation/integration/fault_table.h"
+#include "Community/MyFriendsViewController.h"
+#include "Community/UserMessageViewController.h"
+#include "ui/TableView.h"
+
+namespace kv::test {
+namespace {
+
+// The member's letter threads of the ids given, none read yet.
+ScriptedAnswer threadsPage(const std::vector<const char*>& ids) {
+    Array threads;
+    for (const char* id : ids)
+        threads.push_back(Value::dictionary({{"id", id},
+                                             {"friendNickName", std::string("会员") + id},
+                                             {"unReadCount", "0"},
+                                             {"flag", "false"},
+                                             {"lastMsg", std::string("最近的信 ") + id},
+                                             {"latestMessageCreateAt", "20240101120000000"}}));
+    return ScriptedAnswer::envelope(Value(threads));
+}
+
+class CommunityFaults : public FaultRoadTest {};
+
+TEST_F(CommunityFaults, ADeletedThreadComesBackOnEveryFailureAndTheNextPressDeletesIt) {
+    std::shared_ptr<MyFriendsViewController> centre;
+    const auto letters = [&] { return centre->userMessageListVC(); };
+    const auto listed = [&] {
+        return std::any_of(letters()->messageList.begin(), letters()->messageList.end(),
+                           [](const auto& thread) { return thread->id == "2"; });
+    };
+    runFormRoad({ApiType::DeleteThread, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"),
+                 [&] {
+                     server->answer(ApiType::LetterThreads, threadsPage({"1", "2", "3"}));
+                     centre = MyFriendsViewController::init();
+                     navigation()->pushViewController(centre, false);
+                     RunLoop::main().advance(1);
+                     ASSERT_TRUE(until([&] { return letters()->pagesAnswered > 0; }));
+                     ASSERT_TRUE(app->driver->tap("站内信").ok());
+                     app->driver->settle();
+                     ASSERT_TRUE(app->driver->waitForTouchable("会员2"));
+                     // The service lists the thread no more once it is deleted: the
+                     // refresh that a login again brings shows what it holds.
+                     server->answer(ApiType::LetterThreads, threadsPage({"1", "3"}));
+                 },
+                 [&] {
+                     // The second thread sits in the fourth row, under the two entry rows.
+                     auto row = letters()->tableView()->cellForRow({0, 3});
+                     ASSERT_TRUE(row);
+                     ASSERT_TRUE(app->driver->longPress(*row, 1.1).ok());
+                     ASSERT_TRUE(until([] { return alertMessage() == "亲，要删除:会员2 该主题包含未读消息吗？"; })) << alertMessage();
+                     ASSERT_TRUE(app->driver->waitForTouchable("确定"));
+                     ASSERT_TRUE(driving::pressAlertButton(*app->driver, "确定").ok());
+                 },
+                 [&] { return !listed() && tipText() == "删除成功"; },
+                 [&] { return ProgressOverlay::allOverlaysFor(*centre->view()).empty(); },
+                 [&] {
+                     // The thread is back in its row before the member reads why.
+                     if (!listed()) return std::string();
+                     EXPECT_EQ(letters()->messageList[1]->id, "2");
+                     return alertMessage();
+                 },
+                 [&] {
+                     closeAlert();
+                     EXPECT_TRUE(app->driver->showsText("会员2")) << "the row shows again";
+                 },
+                 [&] {
+                     EXPECT_EQ(server->requestsOfType(ApiType::DeleteThread).back().field("subjectId"), "2");
+                     EXPECT_FALSE(app->driver->showsText("会员2"));
+                     EXPECT_TRUE(until([&] { return tipText().empty(); })) << "the tip goes";
+                     leave();
+                 }});
+}
+
+}  // namespace
+}  // namespace kv::test
