@@ -1,12 +1,16 @@
 #include "ui/Font.h"
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <utility>
+
+#include "ui/TextMeasurements.h"
 
 namespace kv {
 
@@ -23,17 +27,6 @@ struct Metrics {
     double ascent = 0, descent = 0, height = 0;
 };
 
-struct FontCache {
-    std::mutex mutex;
-    std::map<std::pair<bool, double>, std::unique_ptr<PangoFontDescription, DescriptionFree>> descriptions;
-    std::map<std::pair<bool, double>, Metrics> metrics;
-};
-
-FontCache& cache() {
-    static FontCache* c = new FontCache;  // lives to the end; descriptions are handed out as raw pointers
-    return *c;
-}
-
 bool nameIsBold(std::string_view name) {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -41,9 +34,46 @@ bool nameIsBold(std::string_view name) {
     return lower.find("bold") != std::string::npos;
 }
 
+// The calling thread's text engine and the fonts it made: each font's
+// description and metrics, made once. A web page may ask for any size it
+// likes, so only the fonts used last are kept; one asked for again after it
+// went is made again, the same as before. Pango keeps what it resolved for
+// every size asked of a font map (about 14 KB each) for the life of the map,
+// so the map forgets it too each time as many fonts went as the cache holds.
 struct ThreadText {
+    using Key = std::pair<bool, double>;
+    struct Made {
+        std::unique_ptr<PangoFontDescription, DescriptionFree> description;
+        std::optional<Metrics> metrics;
+        std::list<Key>::iterator use;
+    };
+
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
+    std::map<Key, Made> fonts;
+    std::list<Key> uses;  // the most recently used first
+    std::size_t droppedSinceClear = 0;
+
+    // The entry of a font, made (and the least recently used dropped) when missing.
+    Made& font(const Key& key) {
+        auto found = fonts.find(key);
+        if (found != fonts.end()) {
+            uses.splice(uses.begin(), uses, found->second.use);
+            return found->second;
+        }
+        if (fonts.size() >= kFontCacheLimit) {
+            fonts.erase(uses.back());
+            uses.pop_back();
+            if (++droppedSinceClear >= kFontCacheLimit) {
+                droppedSinceClear = 0;
+                if (PANGO_IS_FC_FONT_MAP(fontMap)) pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(fontMap));
+            }
+        }
+        uses.push_front(key);
+        Made& made = fonts[key];
+        made.use = uses.begin();
+        return made;
+    }
 
     ThreadText() {
         fontMap = pango_cairo_font_map_new();
@@ -60,27 +90,28 @@ struct ThreadText {
         pango_context_set_language(context, zh);
     }
     ~ThreadText() {
+        fonts.clear();
         g_object_unref(context);
         g_object_unref(fontMap);
     }
 };
 
+ThreadText& threadText() {
+    thread_local ThreadText text;
+    return text;
+}
+
 Metrics metricsFor(const Font& font) {
-    auto key = std::make_pair(font.isBold(), font.pointSize());
-    {
-        std::lock_guard lock(cache().mutex);
-        auto it = cache().metrics.find(key);
-        if (it != cache().metrics.end()) return it->second;
-    }
-    PangoFontMetrics* m = pango_context_get_metrics(detail::textContext(), font.pangoDescription(), nullptr);
+    ThreadText::Made& made = threadText().font({font.isBold(), font.pointSize()});
+    if (made.metrics) return *made.metrics;
+    PangoFontMetrics* m = pango_context_get_metrics(threadText().context, font.pangoDescription(), nullptr);
     Metrics out;
     out.ascent = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE);
     out.descent = pango_font_metrics_get_descent(m) / double(PANGO_SCALE);
     out.height = pango_font_metrics_get_height(m) / double(PANGO_SCALE);
     if (out.height <= 0) out.height = out.ascent + out.descent;
     pango_font_metrics_unref(m);
-    std::lock_guard lock(cache().mutex);
-    cache().metrics.emplace(key, out);
+    made.metrics = out;
     return out;
 }
 
@@ -88,8 +119,7 @@ Metrics metricsFor(const Font& font) {
 
 namespace detail {
 PangoContext* textContext() {
-    thread_local ThreadText text;
-    return text.context;
+    return threadText().context;
 }
 }  // namespace detail
 
@@ -122,9 +152,7 @@ double Font::lineHeight() const {
 }
 
 const PangoFontDescription* Font::pangoDescription() const {
-    auto key = std::make_pair(bold_, size_);
-    std::lock_guard lock(cache().mutex);
-    auto& slot = cache().descriptions[key];
+    auto& slot = threadText().font({bold_, size_}).description;
     if (!slot) {
         PangoFontDescription* d = pango_font_description_from_string(kFamily);
         pango_font_description_set_family(d, kFamily);
@@ -133,6 +161,10 @@ const PangoFontDescription* Font::pangoDescription() const {
         slot.reset(d);
     }
     return slot.get();
+}
+
+std::size_t fontsKept() {
+    return threadText().fonts.size();
 }
 
 }  // namespace kv

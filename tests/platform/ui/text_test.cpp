@@ -1,11 +1,14 @@
 // Fonts and text measurement (pure, no drawing) and the label built on it.
 #include <gtest/gtest.h>
 
+#include <pango/pango.h>
+
 #include <cmath>
 
 #include "UiTestSupport.h"
 #include "ui/Label.h"
 #include "ui/TextLayout.h"
+#include "ui/TextMeasurements.h"
 
 namespace kv {
 namespace {
@@ -39,6 +42,28 @@ TEST(FontTest, DigitsAndBlanksComeFromTheTextFontNotTheEmojiFont) {
     const Font f = Font::system(12);
     EXPECT_LE(measureText(" ", f).width, 6);
     EXPECT_LE(measureText("0123456789", f).width, 10 * 8);
+}
+
+// A web page may ask for any font size: the fonts made stay a bounded set, and
+// a font made again after it went answers as it did.
+TEST(FontTest, ManySizesKeepABoundedSetOfFontsThatAnswerTheSameAgain) {
+    const Font first = Font::system(13.5);
+    const double ascender = first.ascender(), descender = first.descender(), line = first.lineHeight();
+    const Size text = measureText("中文 text", first);
+    PangoFontDescription* const held = pango_font_description_copy(first.pangoDescription());
+    for (int i = 0; i < 3 * static_cast<int>(kFontCacheLimit); ++i) {
+        const Font other = i % 2 ? Font::boldSystem(20 + i) : Font::system(20 + i);
+        EXPECT_GT(other.lineHeight(), 0);
+        EXPECT_GT(measureText("字", other).width, 0);
+    }
+    EXPECT_LE(fontsKept(), kFontCacheLimit);
+    forgetTextMeasurements();
+    EXPECT_EQ(first.ascender(), ascender);
+    EXPECT_EQ(first.descender(), descender);
+    EXPECT_EQ(first.lineHeight(), line);
+    EXPECT_EQ(measureText("中文 text", first), text);
+    EXPECT_TRUE(pango_font_description_equal(held, first.pangoDescription()));
+    pango_font_description_free(held);
 }
 
 TEST(TextMeasureTest, SizesAreWholePointsAndLinesStack) {
