@@ -64,10 +64,6 @@ TEST_F(AddressFaults, TheBookAlertsEveryFailureAndThePullFillsIt) {
 TEST_F(AddressFaults, AnAddedAddressSaysItFailedKeepsTheFormAndTheNextTapAddsIt) {
     auto start = std::make_shared<ViewController>();
     std::shared_ptr<AddDirectionViewController> form;
-    const auto alertTitled = [](const std::string& title) {
-        auto alert = driving::topAlert();
-        return alert && alert->title() == title;
-    };
     runFormRoad({ApiType::AddAddress, ScriptedAnswer::envelope(),
                  [&] {
                      navigation()->pushViewController(start, false);

@@ -293,6 +293,11 @@ class FaultRoadTest : public ApiClientFixture {
         auto alert = driving::topAlert();
         return alert ? alert->message() : std::string();
     }
+    // Whether the alert on top has this title.
+    static bool alertTitled(const std::string& title) {
+        auto alert = driving::topAlert();
+        return alert && alert->title() == title;
+    }
     void closeAlert() {
         auto alert = driving::topAlert();
         if (!alert) return;

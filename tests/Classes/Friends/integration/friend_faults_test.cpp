@@ -158,10 +158,6 @@ TEST_F(FriendFaults, AFollowFromTheCircleSaysItFailedKeepsTheButtonAndTheNextTry
     const Case cases[] = {
         {"follow", kFollow, "false", "添加关注", "关注失败，请重新关注", "关注成功"},
     };
-    const auto alertTitled = [](const std::string& title) {
-        auto alert = driving::topAlert();
-        return alert && alert->title() == title;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool adding = c.type == kFollow;

@@ -115,10 +115,6 @@ TEST_F(DetailFaults, AnApplicationShowsEveryFailureKeepsTheFormAndTheNextTapAppl
     share->itemLocalID = "2101";
     share->title = "九成新的儿童自行车";
     std::shared_ptr<ReceiverInfoViewController> form;
-    const auto alertTitled = [](const std::string& title) {
-        auto alert = driving::topAlert();
-        return alert && alert->title() == title;
-    };
     runFormRoad({ApiType::ApplyForShare, ScriptedAnswer::envelope(),
                  [&] {
                      // The receiver and the address the member gave on an earlier application.
