@@ -117,25 +117,30 @@ ChatMessageModel::Ptr ChatMessageModel::allocSendMessageModelFromDatabaseWithMas
 }
 
 Value ChatMessageModel::convertToDictionary() const {
+    // Written for every message that arrives: each column is new, so it is
+    // appended without looking for it, into room made once.
     Value d = Value::dictionary();
-    auto put = [&](const char* key, const Text& value) {
-        if (value) d.set(key, Value(*value));
+    Dictionary& columns = d.mutableDictionary();
+    columns.reserve(16);
+    auto set = [&columns](const char* key, Value value) { columns.appendUnchecked(key, std::move(value)); };
+    auto put = [&set](const char* key, const Text& value) {
+        if (value) set(key, Value(*value));
     };
-    d.set("isOutGoing", Value(isOutGoing ? 1 : 0));
+    set("isOutGoing", Value(isOutGoing ? 1 : 0));
     put("timeStamp", timeStamp);
     put("messageBody", messageBody);
     put("masterUserId", masterUserId);
     put("userImage", userImage);
     put("true_name", true_name);
-    d.set("isDeleteMessage", Value(isDeleteMessage ? 1 : 0));
+    set("isDeleteMessage", Value(isDeleteMessage ? 1 : 0));
     put("masterUserJidStr", masterUserJidStr);
     put("userId", userId);
-    d.set("unreadMessageCount", Value("0"));
-    d.set("symbol", Value("0"));
+    set("unreadMessageCount", Value("0"));
+    set("symbol", Value("0"));
     put("chatUserId", chatUserId);
     put("userJidStr", userJidStr);
     put("chatWithUserJidStr", chatWithUserJidStr);
-    d.set("isSendSucceed", Value(isSendSucceed ? 1 : 0));
+    set("isSendSucceed", Value(isSendSucceed ? 1 : 0));
     return d;
 }
 

@@ -94,13 +94,18 @@ void MyFriendsRecord::readDatabaseRow(const Value& row) {
 // --- The column dictionary -------------------------------------------------------------------------
 
 Value MyFriendsRecord::convertToDictionary() const {
+    // Written again for every message a friend sends: each column is new, so
+    // it is appended without looking for it, into room made once.
     Value d = Value::dictionary();
-    auto put = [&](const char* key, const Text& value) {
-        if (value) d.set(key, Value(*value));
+    Dictionary& columns = d.mutableDictionary();
+    columns.reserve(16);
+    auto set = [&columns](const char* key, Value value) { columns.appendUnchecked(key, std::move(value)); };
+    auto put = [&set](const char* key, const Text& value) {
+        if (value) set(key, Value(*value));
     };
     put("userId", userId());
     if (userName() && lowerCasesUserName())
-        d.set("userName", Value(toLower(*userName())));
+        set("userName", Value(toLower(*userName())));
     else
         put("userName", userName());
     put("true_name", true_name);
@@ -113,10 +118,10 @@ Value MyFriendsRecord::convertToDictionary() const {
     put("jidStr", jidStr);
     put("symbol", symbol);
     put("signature", signature);
-    if (unreadMessageCount) d.set("unreadMessageCount", counterValue(*unreadMessageCount));
-    if (sessionTopLevel) d.set("sessionTopLevel", counterValue(*sessionTopLevel));
+    if (unreadMessageCount) set("unreadMessageCount", counterValue(*unreadMessageCount));
+    if (sessionTopLevel) set("sessionTopLevel", counterValue(*sessionTopLevel));
     put("lastestMessageTimeStamp", lastestMessageTimeStamp);
-    d.set("masterUserId", Value(currentOwner()));
+    set("masterUserId", Value(currentOwner()));
     return d;
 }
 

@@ -1,7 +1,11 @@
 // The MessageHistory store: paging a conversation, finding a sent row again,
 // values that look like SQL, the official team's row, messages of one
-// millisecond, and received rows that carry their own sender's data.
+// millisecond, received rows that carry their own sender's data, and every
+// column of a row as it is written.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "Community/ChatMessageModel.h"
 #include "Foundation/ShareDatabaseManager.h"
@@ -48,6 +52,13 @@ class ChatStore : public ::testing::Test {
         std::vector<std::string> out;
         for (const auto& r : rows) out.push_back(r->messageBody.value_or(""));
         return out;
+    }
+    // The member last wrote to Bob: the defaults name Bob.
+    static void lastWroteToBob() {
+        auto defaults = UserDefaults::standard();
+        defaults->setObject(Value("http://img/bob.png"), "chatUserImage");
+        defaults->setObject(Value("22"), "chatUserId");
+        defaults->setObject(Value("鲍勃"), "chatTrueName");
     }
     static void storeFriend(const std::string& jid, const std::string& id, const std::string& name,
                             const std::string& image) {
@@ -152,11 +163,7 @@ TEST_F(ChatStore, TwoMessagesOfOneMillisecondStayTwoRows) {
 
 TEST_F(ChatStore, AReceivedRowCarriesItsOwnSendersDataAndUpdatesKeepIt) {
     storeFriend("ALICE@localhost", "11", "爱丽丝", "http://img/alice.png");
-    // The member last wrote to Bob: the defaults name Bob.
-    auto defaults = UserDefaults::standard();
-    defaults->setObject(Value("http://img/bob.png"), "chatUserImage");
-    defaults->setObject(Value("22"), "chatUserId");
-    defaults->setObject(Value("鲍勃"), "chatTrueName");
+    lastWroteToBob();
     send("bob@localhost", "hi bob");
 
     auto fromAlice = receive("alice@localhost/phone", "hi");
@@ -173,10 +180,52 @@ TEST_F(ChatStore, AReceivedRowCarriesItsOwnSendersDataAndUpdatesKeepIt) {
         EXPECT_TRUE(row(fromStranger)[column].isNull() || row(fromStranger)[column].isNil()) << column;
 
     // An update after the member wrote to someone else rewrites none of them.
-    defaults->setObject(Value("鲍勃二"), "chatTrueName");
+    UserDefaults::standard()->setObject(Value("鲍勃二"), "chatTrueName");
     auto reread = ChatMessageModel::allocWithDatabaseDict(row(fromAlice));
     ASSERT_TRUE(reread->updateInDatabase());
     EXPECT_EQ(row(fromAlice)["true_name"], Value("爱丽丝"));
+}
+
+// Every column of a row as it is written, for a sent message, one from a
+// friend and one from a stranger (whose optional columns stay empty).
+TEST_F(ChatStore, EveryColumnOfARowIsWrittenAsBefore) {
+    storeFriend("ALICE@localhost", "11", "爱丽丝", "http://img/alice.png");
+    lastWroteToBob();
+    struct Case {
+        const char* name;
+        std::function<ChatMessageModel::Ptr()> store;
+        const char* row;  // column=value in table order, without messageId and timeStamp, which vary
+    };
+    const std::vector<Case> cases = {
+        {"sent", [&] { return send("bob@localhost", "hi bob"); },
+         "isOutGoing=1 messageBody=hi bob masterUserId=7 userImage=http://img/bob.png true_name=鲍勃 "
+         "isDeleteMessage=1 masterUserJidStr=bob@localhost userId=<null> unreadMessageCount=0 symbol=0 "
+         "chatUserId=22 userJidStr=me@localhost chatWithUserJidStr=bob@localhost isSendSucceed=1 "
+         "sessionTopLevel=<null>"},
+        {"from a friend", [&] { return receive("alice@localhost/phone", "hi"); },
+         "isOutGoing=0 messageBody=hi masterUserId=7 userImage=http://img/alice.png true_name=爱丽丝 "
+         "isDeleteMessage=1 masterUserJidStr=me@localhost userId=<null> unreadMessageCount=0 symbol=0 "
+         "chatUserId=11 userJidStr=alice@localhost chatWithUserJidStr=alice@localhost isSendSucceed=0 "
+         "sessionTopLevel=<null>"},
+        {"from a stranger", [&] { return receive("stranger@localhost/x", "who?"); },
+         "isOutGoing=0 messageBody=who? masterUserId=7 userImage=<null> true_name=<null> isDeleteMessage=1 "
+         "masterUserJidStr=me@localhost userId=<null> unreadMessageCount=0 symbol=0 chatUserId=<null> "
+         "userJidStr=stranger@localhost chatWithUserJidStr=stranger@localhost isSendSucceed=0 "
+         "sessionTopLevel=<null>"},
+    };
+    for (const Case& c : cases) {
+        const ChatMessageModel::Ptr stored = c.store();
+        ASSERT_TRUE(stored->messageId) << c.name;
+        const Value row = ShareDatabaseManager::sharedDBManager()->queryEntity(
+            "MessageHistory", Value("where messageId = " + std::to_string(*stored->messageId)))[0];
+        EXPECT_FALSE(row["timeStamp"].stringValue().empty()) << c.name;
+        std::string columns;
+        for (const auto& [column, value] : row.asDictionary()) {
+            if (column == "messageId" || column == "timeStamp") continue;
+            columns += (columns.empty() ? "" : " ") + column + "=" + (value.isNull() ? "<null>" : value.stringValue());
+        }
+        EXPECT_EQ(columns, c.row) << c.name;
+    }
 }
 
 TEST_F(ChatStore, TheOfficialTeamRowIsWrittenOnceAndThenUpdated) {
