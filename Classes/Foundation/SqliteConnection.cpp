@@ -83,12 +83,30 @@ sqlite3_stmt* SqliteConnection::statementFor(std::string_view sql, std::size_t c
     return statement;
 }
 
+namespace {
+
+// A text or a blob is bound where it lies, not copied: the caller's value
+// outlives the statement's run, and release() unbinds it before returning.
+bool bindInPlace(sqlite3_stmt* statement, int index, const Value& value) {
+    if (value.isString()) {
+        const std::string& text = value.asString();
+        return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+               SQLITE_OK;
+    }
+    if (value.isData() && !value.asData().empty()) {
+        const Bytes& data = value.asData();
+        return sqlite3_bind_blob64(statement, index, data.data(), data.size(), SQLITE_STATIC) == SQLITE_OK;
+    }
+    return sqliteBindValue(statement, index, value);
+}
+
+}  // namespace
+
 sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Value> arguments) {
     sqlite3_stmt* statement = statementFor(sql, arguments.size());
     if (statement == nullptr) return nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        noteBound(arguments[i]);
-        if (!sqliteBindValue(statement, static_cast<int>(i + 1), arguments[i])) {
+        if (!bindInPlace(statement, static_cast<int>(i + 1), arguments[i])) {
             release(statement);
             lastError_ = SQLITE_RANGE;
             return nullptr;
@@ -102,8 +120,7 @@ sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, const Dictionary& 
     if (statement == nullptr) return nullptr;
     int index = 0;
     for (const auto& [name, value] : arguments) {
-        noteBound(value);
-        if (!sqliteBindValue(statement, ++index, value)) {
+        if (!bindInPlace(statement, ++index, value)) {
             release(statement);
             lastError_ = SQLITE_RANGE;
             return nullptr;
@@ -112,17 +129,11 @@ sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, const Dictionary& 
     return statement;
 }
 
-void SqliteConnection::noteBound(const Value& value) {
-    constexpr std::size_t kLarge = 4096;
-    if (value.isData() || (value.isString() && value.asString().size() > kLarge)) boundLarge_ = true;
-}
-
 void SqliteConnection::release(sqlite3_stmt* statement) {
     sqlite3_reset(statement);
-    if (boundLarge_) {
-        sqlite3_clear_bindings(statement);
-        boundLarge_ = false;
-    }
+    // Texts and blobs were bound in place: none may stay bound once the
+    // caller's values are gone.
+    sqlite3_clear_bindings(statement);
 }
 
 bool SqliteConnection::run(sqlite3_stmt* statement) {

@@ -58,15 +58,12 @@ class SqliteConnection {
     sqlite3_stmt* statementFor(std::string_view sql, std::size_t count);
     bool run(sqlite3_stmt* statement);
     sqlite3_stmt* compile(const std::string& sql);
-    // Resets the statement for its next use. Its arguments stay bound (the
-    // next use binds every one again, reusing their buffers) unless a large
-    // one was bound, which is let go at once.
+    // Resets the statement for its next use and unbinds its arguments (texts
+    // and blobs are bound in place, not copied).
     void release(sqlite3_stmt* statement);
-    void noteBound(const Value& value);
 
     sqlite3* db_;
     int lastError_ = 0;
-    bool boundLarge_ = false;
     // Prepared statements by their text: the same few statements run again and
     // again (an insert of a model's row, the share-table check), and preparing
     // one costs more than running it.
