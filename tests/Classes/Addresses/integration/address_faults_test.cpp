@@ -22,7 +22,6 @@
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
-#include "ui/Toast.h"
 
 namespace kv::test {
 namespace {
@@ -115,11 +114,7 @@ TEST_F(AddressFaults, AnAddedAddressSaysItFailedKeepsTheFormAndTheNextTapAddsIt)
 TEST_F(AddressFaults, AConfirmedWaybillSaysEveryFailureKeepsTheNumberAndTheNextConfirmationShips) {
     server->answer(ApiType::DeliveryData, ScriptedAnswer::envelope(deliveryRecord("1")));
     std::shared_ptr<DeliverGoodsViewController> screen;
-    const auto toast = [&] {
-        for (const auto& shown : Toast::toastsOn(*screen->view()))
-            if (!shown->isActivity()) return shown->text();
-        return std::string();
-    };
+    const auto toast = [&] { return toastOn(*screen->view()); };
     int refreshed = 0;
     runFormRoad({ApiType::ConfirmHandOver, ScriptedAnswer::envelope(),
                  [&] {
