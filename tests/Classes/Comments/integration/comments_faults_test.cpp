@@ -38,7 +38,19 @@ ScriptedAnswer feedPage(const std::string& id) {
          {"hasSnapshot", "true"}}));
 }
 
-class CommentsFaults : public FaultRoadTest {};
+class CommentsFaults : public FaultRoadTest {
+  protected:
+    // The comment page of the campaign C100, as its campaign page opens it.
+    std::shared_ptr<CommentsVC> openCampaignComments() {
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "C100";
+        auto page = CommentsVC::initWithNibName("CommentsVC");
+        page->itemModel = campaign;
+        navigation()->pushViewController(page, false);
+        RunLoop::main().advance(1);
+        return page;
+    }
+};
 
 TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
     std::shared_ptr<SharingCommunityViewController> feed;
@@ -80,12 +92,7 @@ TEST_F(CommentsFaults, ACommentShowsEveryFailureAndTheNextSendPostsIt) {
     };
     runFormRoad({ApiType::PostComment, ScriptedAnswer::envelope(),
                  [&] {
-                     auto campaign = HomePageTemplateModel::init();
-                     campaign->redirect_param = "C100";
-                     page = CommentsVC::initWithNibName("CommentsVC");
-                     page->itemModel = campaign;
-                     navigation()->pushViewController(page, false);
-                     RunLoop::main().advance(1);
+                     page = openCampaignComments();
                      ASSERT_TRUE(until([&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); }));
                      alertsBefore = NetController::shownAlerts().size();
                  },
@@ -131,14 +138,7 @@ ScriptedAnswer campaignComments(const std::string& id) {
 TEST_F(CommentsFaults, TheCommentPageSaysNothingOfAFailureEndsItsLoadingAndTheNextOpeningShowsThem) {
     (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
     std::shared_ptr<CommentsVC> page;
-    const auto open = [&](const std::string&) {
-        auto campaign = HomePageTemplateModel::init();
-        campaign->redirect_param = "C100";
-        page = CommentsVC::initWithNibName("CommentsVC");
-        page->itemModel = campaign;
-        navigation()->pushViewController(page, false);
-        RunLoop::main().advance(1);
-    };
+    const auto open = [&](const std::string&) { page = openCampaignComments(); };
     runLoadRoad({ApiType::CommentList, campaignComments, open,
                  [&](const std::string& id) {
                      return page->comments().size() == 1 && page->comments()[0]["id"].stringValue() == id &&
