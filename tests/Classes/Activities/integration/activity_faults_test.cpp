@@ -3,7 +3,9 @@
 // loading, closes with the alert, and the next opening shows the activity;
 // the application for a calendar activity, sent from its receiver form filled
 // by finger, says "申请失败" whatever went wrong, keeps the form as it was and
-// sends again on the next tap.
+// sends again on the next tap. The organisations a share may go to say what
+// went wrong in their own alert, close with it, and show the organisations on
+// the next opening.
 #include <gtest/gtest.h>
 
 #include "../../Foundation/integration/fault_table.h"
@@ -11,6 +13,8 @@
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
+#include "Activities/PublicWelfareListVC.h"
+#include "Items/DonationModel.h"
 #include "ui/Label.h"
 
 namespace kv::test {
@@ -105,6 +109,48 @@ TEST_F(ActivityFaults, AnApplicationSaysItFailedKeepsTheFormAndTheNextTapApplies
                  },
                  [](const Fault&) { return std::string("申请失败"); }});
     EXPECT_EQ(server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("activityId"), "301");
+}
+
+// One organisation under the id given.
+ScriptedAnswer organisations(const std::string& id) {
+    return ScriptedAnswer::envelope(Value::dictionary(
+        {{"ngoUsers", Value::array({Value::dictionary({{"userid", id},
+                                                       {"true_name", "春苗助学会" + id},
+                                                       {"usr_img", ""},
+                                                       {"declaration", "帮助山区孩子读书"},
+                                                       {"whoPays", "1"},
+                                                       {"hasShared", "false"}})})}}));
+}
+
+TEST_F(ActivityFaults, TheOrganisationsAlertEveryFailureCloseAndTheNextOpeningShowsThem) {
+    const auto root = navigation()->topViewController();
+    std::shared_ptr<PublicWelfareListVC> list;
+    std::string opened;
+    const auto open = [&](const std::string& id) {
+        opened = id;
+        auto gift = DonationModel::init();
+        gift->itemLocalID = std::string("8801");
+        gift->title = "九成新童书一箱";
+        list = PublicWelfareListVC::initWithNibName("PublicWelfareListVC");
+        list->setDonationModel(gift);
+        navigation()->pushViewController(list, false);
+        RunLoop::main().advance(1);
+    };
+    runLoadRoad({ApiType::Organisations, organisations, open,
+                 [&](const std::string& id) {
+                     return list->orgDataArray.size() == 1 && navigation()->topViewController() == list &&
+                            app->driver->showsText("春苗助学会" + id);
+                 },
+                 [&] { return list->orgDataArray.empty(); },
+                 [&] { return ProgressOverlay::allOverlaysFor(*list->view()).empty(); },
+                 [&] {
+                     // The list closed with the alert; the member opens it again.
+                     EXPECT_TRUE(until([&] { return navigation()->topViewController() == root; })) << "the list closes";
+                     open(opened);
+                 },
+                 [&] { leave(); }, "", {}, [] { return alertMessage(); }},
+                3101);
+    EXPECT_EQ(server->requestsOfType(ApiType::Organisations).back().field("donationId"), "8801");
 }
 
 }  // namespace

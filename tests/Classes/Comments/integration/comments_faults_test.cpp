@@ -2,7 +2,9 @@
 // "请求数据失败" on the feed itself (no alert), the loading ends with no post
 // shown and the feed's header still there, and the member's pull fills it.
 // A comment written on a campaign's comment page by finger shows the error's
-// text in the app's alert, never "评论成功", and the next send posts it.
+// text in the app's alert, never "评论成功", and the next send posts it. The
+// comment page itself says nothing of a failed load: its loading ends with no
+// comment shown, and the next opening shows the comments.
 #include <gtest/gtest.h>
 
 #include "../../Foundation/integration/fault_table.h"
@@ -36,7 +38,19 @@ ScriptedAnswer feedPage(const std::string& id) {
          {"hasSnapshot", "true"}}));
 }
 
-class CommentsFaults : public FaultRoadTest {};
+class CommentsFaults : public FaultRoadTest {
+  protected:
+    // The comment page of the campaign C100, as its campaign page opens it.
+    std::shared_ptr<CommentsVC> openCampaignComments() {
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "C100";
+        auto page = CommentsVC::initWithNibName("CommentsVC");
+        page->itemModel = campaign;
+        navigation()->pushViewController(page, false);
+        RunLoop::main().advance(1);
+        return page;
+    }
+};
 
 TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
     std::shared_ptr<SharingCommunityViewController> feed;
@@ -78,12 +92,7 @@ TEST_F(CommentsFaults, ACommentShowsEveryFailureAndTheNextSendPostsIt) {
     };
     runFormRoad({ApiType::PostComment, ScriptedAnswer::envelope(),
                  [&] {
-                     auto campaign = HomePageTemplateModel::init();
-                     campaign->redirect_param = "C100";
-                     page = CommentsVC::initWithNibName("CommentsVC");
-                     page->itemModel = campaign;
-                     navigation()->pushViewController(page, false);
-                     RunLoop::main().advance(1);
+                     page = openCampaignComments();
                      ASSERT_TRUE(until([&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); }));
                      alertsBefore = NetController::shownAlerts().size();
                  },
@@ -110,6 +119,41 @@ TEST_F(CommentsFaults, ACommentShowsEveryFailureAndTheNextSendPostsIt) {
                  },
                  {},
                  1});
+}
+
+// The campaign's comments: one, named by `id`.
+ScriptedAnswer campaignComments(const std::string& id) {
+    return ScriptedAnswer::envelope(Value::dictionary(
+        {{"commentCount", 1},
+         {"comments", Value::array({Value::dictionary({{"content", "支持" + id},
+                                                       {"userid", "10002"},
+                                                       {"true_name", "阿梅"},
+                                                       {"id", id},
+                                                       {"nickName", "阿梅的昵称"},
+                                                       {"createTm", "20241203100000000"},
+                                                       {"_type", "COLL"},
+                                                       {"key", "C100"}})})}}));
+}
+
+TEST_F(CommentsFaults, TheCommentPageSaysNothingOfAFailureEndsItsLoadingAndTheNextOpeningShowsThem) {
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    std::shared_ptr<CommentsVC> page;
+    const auto open = [&](const std::string&) { page = openCampaignComments(); };
+    runLoadRoad({ApiType::CommentList, campaignComments, open,
+                 [&](const std::string& id) {
+                     return page->comments().size() == 1 && page->comments()[0]["id"].stringValue() == id &&
+                            app->driver->showsText("支持" + id);
+                 },
+                 [&] { return page->comments().empty(); },
+                 // The page shows its loading as it appears, until the answer.
+                 [&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); },
+                 [&] {
+                     // Nothing on the page asks again: the member comes again.
+                     leave();
+                     open("");
+                 },
+                 [&] { leave(); }, "", {}, {}, true},
+                6101);
 }
 
 }  // namespace

@@ -1,23 +1,30 @@
-// Every way a request fails on the member's letters: a letter thread deleted
-// by a long press and "确定" comes back in its place, the error's text shows
-// in an alert the member closes with "确认", never the service's "删除成功",
-// and the next press deletes it.
+// Every way a request fails on the member's letters: the threads' page says
+// nothing of a failed load (it keeps what it last had), its pulling ends, and
+// the member's pull shows the threads; a letter thread deleted by a long press
+// and "确定" comes back in its place, the error's text shows in an alert the
+// member closes with "确认", never the service's "删除成功", and the next press
+// deletes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "../../Foundation/integration/fault_table.h"
+#include "Foundation/PullingDelegate.h"
 #include "Community/MyFriendsViewController.h"
 #include "Community/UserMessageViewController.h"
+#include "Shell/UserModel.h"
+#include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/TableView.h"
 
 namespace kv::test {
 namespace {
 
 // The member's letter threads of the ids given, none read yet.
-ScriptedAnswer threadsPage(const std::vector<const char*>& ids) {
+ScriptedAnswer threadsPage(const std::vector<std::string>& ids) {
     Array threads;
-    for (const char* id : ids)
+    for (const std::string& id : ids)
         threads.push_back(Value::dictionary({{"id", id},
                                              {"friendNickName", std::string("会员") + id},
                                              {"unReadCount", "0"},
@@ -28,6 +35,49 @@ ScriptedAnswer threadsPage(const std::vector<const char*>& ids) {
 }
 
 class CommunityFaults : public FaultRoadTest {};
+
+TEST_F(CommunityFaults, TheLettersSayNothingOfAFailureEndTheirPullingAndThePullShowsThem) {
+    std::shared_ptr<MyFriendsViewController> centre;
+    std::string opened;
+    const auto letters = [&] { return centre->userMessageListVC(); };
+    const auto listed = [&](const std::string& id) {
+        return std::any_of(letters()->messageList.begin(), letters()->messageList.end(),
+                           [&](const auto& thread) { return thread->id == id; });
+    };
+    runLoadRoad({ApiType::LetterThreads, [](const std::string& id) { return threadsPage({id}); },
+                 [&](const std::string& id) {
+                     opened = id;
+                     centre = MyFriendsViewController::init();
+                     navigation()->pushViewController(centre, false);
+                     RunLoop::main().advance(1);
+                     // The member turns to the letters, unless an expired ticket's
+                     // login screen came first: the page shows the threads below it.
+                     const auto asks = [] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; };
+                     const auto tab = centre->messageBtn;
+                     ASSERT_TRUE(tab);
+                     ASSERT_TRUE(until([&] { return asks() || app->driver->touchPoint(*tab).ok(); }));
+                     if (asks()) return;
+                     ASSERT_TRUE(app->driver->tap(*tab).ok());
+                     app->driver->settle();
+                 },
+                 [&](const std::string& id) {
+                     if (!listed(id)) return false;
+                     auto row = std::dynamic_pointer_cast<UserMessageTableViewCell>(
+                         letters()->tableView()->cellForRow({0, 2}));
+                     return row && row->userNameLabel->text() == "会员" + id;
+                 },
+                 [&] { return !listed(opened) && !app->driver->showsText("会员" + opened); },
+                 [&] {
+                     return letters()->pagesAnswered > 0 && !letters()->pullingDelegate()->isReloading() &&
+                            ProgressOverlay::allOverlaysFor(*centre->view()).empty();
+                 },
+                 [&] {
+                     settleScrolling(*letters()->tableView());
+                     ASSERT_FALSE(std::isnan(pullDown(*letters()->tableView(), 80))) << "the letters pull";
+                 },
+                 [&] { leave(); }, "", {}, {}, true},
+                6001);
+}
 
 TEST_F(CommunityFaults, ADeletedThreadComesBackOnEveryFailureAndTheNextPressDeletesIt) {
     std::shared_ptr<MyFriendsViewController> centre;
