@@ -2,9 +2,6 @@
 // installs (WenQuanYi Micro Hei, emoji from Noto Color Emoji through fontconfig):
 // the app's "FZLTXHJW--GB1-0", "HelveticaNeue" and the system fonts alike; names
 // with "Bold" and the bold system font draw it bold. Metrics come from pango.
-// A font asked for above 1,000 points is made at 1,000 (a web page may ask for
-// any size; the font engine fails far above that), one of no size or not a
-// number at 0.
 #pragma once
 
 #include <string>
