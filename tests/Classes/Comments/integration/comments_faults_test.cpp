@@ -40,11 +40,6 @@ class CommentsFaults : public FaultRoadTest {};
 
 TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
     std::shared_ptr<SharingCommunityViewController> feed;
-    const auto toast = [&] {
-        for (const auto& shown : Toast::toastsOn(*feed->view()))
-            if (!shown->isActivity()) return shown->text();
-        return std::string();
-    };
     runLoadRoad(
         {ApiType::CommunityPosts, feedPage,
          [&](const std::string&) {
@@ -65,7 +60,7 @@ TEST_F(CommentsFaults, TheFeedSaysEveryFailureOnItselfAndThePullFillsIt) {
              pullDown(*feed->tableView(), pullingThreshold() + 10);
          },
          [&] { leave(); },
-         "请求数据失败", toast},
+         "请求数据失败", [&] { return toastOn(*feed->view()); }},
         6001);
 }
 

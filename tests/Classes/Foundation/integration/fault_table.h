@@ -21,6 +21,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/Toast.h"
 
 namespace kv::test {
 
@@ -310,6 +311,12 @@ class FaultRoadTest : public ApiClientFixture {
     static std::string recordedAlertSince(std::size_t from) {
         const auto shown = NetController::shownAlerts();
         return shown.size() > from ? shown.back().message : std::string();
+    }
+    // The text of the toast a screen shows on its own view ("" while none does).
+    static std::string toastOn(View& view) {
+        for (const auto& shown : Toast::toastsOn(view))
+            if (!shown->isActivity()) return shown->text();
+        return {};
     }
     // The text of the tip showing over the window, if one shows.
     std::string tipText() const {

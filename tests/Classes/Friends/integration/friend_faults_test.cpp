@@ -81,11 +81,6 @@ class FriendFaults : public FaultRoadTest {
 };
 
 TEST_F(FriendFaults, TheFansSayEveryFailureOnThemselvesAndTheNextOpeningShowsThem) {
-    const auto toast = [&] {
-        for (const auto& shown : Toast::toastsOn(*fans->view()))
-            if (!shown->isActivity()) return shown->text();
-        return std::string();
-    };
     runLoadRoad({kFans, fansPage, [&](const std::string&) { open(); },
                  [&](const std::string& id) { return shows(id); }, [&] { return fans->listArray.empty(); },
                  [&] { return loadingEnded(); },
@@ -94,7 +89,7 @@ TEST_F(FriendFaults, TheFansSayEveryFailureOnThemselvesAndTheNextOpeningShowsThe
                      leave();
                      open();
                  },
-                 [&] { leave(); }, "网络有问题，请稍候再试", toast},
+                 [&] { leave(); }, "网络有问题，请稍候再试", [&] { return toastOn(*fans->view()); }},
                 7001);
 }
 

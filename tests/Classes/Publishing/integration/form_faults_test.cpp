@@ -2,14 +2,18 @@
 // (the appeal offer only for the service's own 1000; with no connection the
 // photos' upload fails first, and its tip says so), the overlays gone, the
 // form still filled, and done publishing on the next tap. An expired ticket
-// asks for a login and the resent publish opens the success page.
+// asks for a login and the resent publish opens the success page. The
+// member's past shares, picked to answer a request, say every failure in
+// their own alert, end the loading and fill on the next pull.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "../../../support/StoreServer.h"
 #include "../../Foundation/integration/fault_table.h"
 #include "Foundation/PlistArchiver.h"
+#include "Publishing/HistoricalShareViewController.h"
 #include "Publishing/CreateShareViewController.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "Publishing/shareSuccessDonationVC.h"
@@ -17,6 +21,8 @@
 #include "ui/BarButtonItem.h"
 #include "ui/ImagePicker.h"
 #include "ui/NavigationItem.h"
+#include "ui/ListDriving.h"
+#include "ui/TableView.h"
 #include "ui/TextDriving.h"
 
 namespace kv::test {
@@ -149,6 +155,46 @@ TEST_F(FormFaults, EveryFailureAlertsKeepsTheFormAndTheNextTapPublishes) {
         navigation()->popToRootViewControllerAnimated(false);
         run(3);
     }
+}
+
+// The picker alone: the request's answering screen around it also loads the
+// share form's categories, whose own alert would join the picker's when no
+// connection is left. The member's pull loads it, as the host's opening does.
+class PastShareFaults : public FaultRoadTest {
+  protected:
+    void pull() {
+        settleScrolling(*picker->tableView());
+        ASSERT_FALSE(std::isnan(pullDown(*picker->tableView(), 80))) << "the picker pulls";
+    }
+    std::shared_ptr<HistoricalShareViewController> picker;
+};
+
+TEST_F(PastShareFaults, ThePickerAlertsEveryFailureEndsTheLoadingAndThePullFillsIt) {
+    runLoadRoad({.type = ApiType::MyShares,
+                 .good =
+                     [](const std::string& id) {
+                         return ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                             {{"id", id}, {"title", "旧书" + id}, {"story", "还很新"}, {"state", "2"},
+                              {"createTm", "20241101090000000"}})}));
+                     },
+                 .open =
+                     [&](const std::string&) {
+                         picker = HistoricalShareViewController::init();
+                         navigation()->pushViewController(picker, false);
+                         RunLoop::main().advance(1);
+                         app->driver->settle();
+                         pull();
+                     },
+                 .shows =
+                     [&](const std::string& id) {
+                         return picker->dataSource.size() == 1 && app->driver->showsText("旧书" + id);
+                     },
+                 .showsNothing = [&] { return picker->dataSource.empty(); },
+                 .loadingEnded = [&] { return ProgressOverlay::allOverlaysFor(*picker->view()).empty(); },
+                 .retry = [&] { pull(); },
+                 .leave = [&] { leave(); },
+                 .ownAlert = [] { return alertTitled("获取历史分享失败") ? alertMessage() : std::string(); }},
+                9401);
 }
 
 }  // namespace
