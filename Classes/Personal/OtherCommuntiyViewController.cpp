@@ -232,14 +232,14 @@ void OtherCommuntiyViewController::followSheet(bool adding) {
 
 void OtherCommuntiyViewController::follow(bool add) {
     // One change at a time; the header shows what the service holds.
-    if (following_) return;
-    following_ = true;
+    auto ticket = followGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<OtherCommuntiyViewController> weak =
         std::static_pointer_cast<OtherCommuntiyViewController>(shared_from_this());
-    auto done = [weak, add](bool success, const std::optional<Error>&) {
+    auto done = [weak, add, ticket = *ticket](bool success, const std::optional<Error>&) {
+        ticket.release();
         auto self = weak.lock();
         if (!self) return;
-        self->following_ = false;
         if (!success) {
             Tool::alertWithTitle(add ? "关注失败，请重新关注" : "取消关注失败，请稍后再试", "", "确定", std::nullopt);
             return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Comments/SharingPostsBaseVC.h"
+#include "Foundation/InFlightGuard.h"
 
 namespace kv {
 
@@ -67,7 +68,7 @@ class OtherCommuntiyViewController : public SharingPostsBaseVC {
     // The back button shown while there is no header.
     std::shared_ptr<Button> bareBack_;
     std::shared_ptr<ImageView> noPosts_;
-    bool following_ = false;
+    InFlightGuard followGuard_;
 };
 
 }  // namespace kv

@@ -1,14 +1,20 @@
 // Every way a request fails on the member's address book: the book shows the
 // error's text in its alert, the loading ends with no entry shown and the
 // member's pull fills it; an address added on the form filled by finger says
-// "添加失败!", keeps the form as it was, and the next tap adds it.
+// "添加失败!", keeps the form as it was, and the next tap adds it; a waybill
+// confirmed on the shipping screen says the error's text in a toast, keeps
+// the number, and the next confirmation ships; a shipping confirmation alerts
+// the error's text, stays as it was, and the next tap hands the share over.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "../../Foundation/integration/fault_table.h"
 #include "../../Rewards/integration/receiver_form_filling.h"
+#include "addresses_support.h"
+#include "Addresses/DeliverGoodsViewController.h"
 #include "Addresses/DirectionFormViewController.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/DirectionModel.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "ui/Button.h"
@@ -103,6 +109,96 @@ TEST_F(AddressFaults, AnAddedAddressSaysItFailedKeepsTheFormAndTheNextTapAddsIt)
                      leave();
                  },
                  [](const Fault&) { return std::string("添加失败!"); }});
+}
+
+TEST_F(AddressFaults, AConfirmedWaybillSaysEveryFailureKeepsTheNumberAndTheNextConfirmationShips) {
+    server->answer(ApiType::DeliveryData, ScriptedAnswer::envelope(deliveryRecord("1")));
+    std::shared_ptr<DeliverGoodsViewController> screen;
+    const auto toast = [&] { return toastOn(*screen->view()); };
+    int refreshed = 0;
+    runFormRoad({ApiType::ConfirmHandOver, ScriptedAnswer::envelope(),
+                 [&] {
+                     screen = DeliverGoodsViewController::init();
+                     screen->setShareId("2011");
+                     screen->setApplyId("9011");
+                     screen->setRefreshData([&] { ++refreshed; });
+                     navigation()->pushViewController(screen, false);
+                     ASSERT_TRUE(until([&] {
+                         return screen->waybillField && ProgressOverlay::allOverlaysFor(*screen->view()).empty();
+                     })) << "the receiver shows";
+                     Driver& finger = *app->driver;
+                     receiver_form::retype(finger, *screen->waybillField, "368512794023");
+                     // The keyboard is up and the page slid up under a cover
+                     // that puts it away: the member taps beside the field.
+                     ASSERT_TRUE(finger.tapAt({160, 120}).ok());
+                     finger.settle();
+                     ASSERT_FALSE(screen->waybillField->isFirstResponder()) << "the keyboard went";
+                 },
+                 [&] {
+                     ASSERT_TRUE(app->driver->tap(*screen->confirmButton).ok());
+                     ASSERT_TRUE(app->driver->waitForTouchable("是"));
+                     ASSERT_TRUE(driving::pressAlertButton(*app->driver, "是").ok());
+                 },
+                 [&] {
+                     // The toast, or past it (a login in between takes its time) the screen gone.
+                     return refreshed > 0 && (toast() == "确认发货成功" || !screen->navigationController());
+                 },
+                 [&] { return ProgressOverlay::allOverlaysFor(*screen->view()).empty(); },
+                 [&] {
+                     // The number stays for the next try.
+                     EXPECT_EQ(screen->waybillField->text(), "368512794023");
+                     EXPECT_EQ(navigation()->topViewController(), screen);
+                     return toast();
+                 },
+                 [&] { ASSERT_TRUE(until([&] { return toast().empty(); })) << "the toast goes"; },
+                 [&] {
+                     const auto sent = server->requestsOfType(ApiType::ConfirmHandOver).back();
+                     EXPECT_EQ(sent.field("type"), "SENDTOAPP");
+                     EXPECT_EQ(sent.field("id"), "9011");
+                     EXPECT_EQ(sent.field("waybill"), "368512794023");
+                     refreshed = 0;
+                     leave();
+                 }});
+}
+
+TEST_F(AddressFaults, AShippingConfirmationAlertsEveryFailureAndTheNextTapHandsTheShareOver) {
+    const std::string done = "您已成功送出分享\n记得去待发货做运单确认";
+    std::shared_ptr<MoreRecevicerInfoViewController> screen;
+    std::size_t alertsBefore = 0;
+    runFormRoad({ApiType::ApproveApplication, ScriptedAnswer::envelope(),
+                 [&] {
+                     // As the courier form opens it for the applicant's row.
+                     screen = MoreRecevicerInfoViewController::init();
+                     const auto row = applicantRow("75", "阿芳");
+                     screen->donation = courierShare();
+                     screen->modle = row;
+                     screen->donationLocalIDStr = "75";
+                     std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+                     screen->confirmBlock = [weak, row] {
+                         if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, row);
+                     };
+                     navigation()->pushViewController(screen, false);
+                     ASSERT_TRUE(app->driver->waitForTouchable("确认发货"));
+                     alertsBefore = NetController::shownAlerts().size();
+                 },
+                 [&] { ASSERT_TRUE(app->driver->tap("确认发货").ok()); },
+                 [&] { return alertMessage() == done; },
+                 [&] { return ProgressOverlay::allOverlaysFor(*screen->view()).empty(); },
+                 [&] {
+                     EXPECT_EQ(navigation()->topViewController(), screen);
+                     EXPECT_EQ(screen->orderPicker, nullptr);
+                     return recordedAlertSince(alertsBefore);
+                 },
+                 [&] { closeAlert(); },
+                 [&] {
+                     const auto sent = server->requestsOfType(ApiType::ApproveApplication).back();
+                     EXPECT_EQ(sent.field("id"), "75");
+                     // Its button opens the success page; back from there.
+                     closeAlert();
+                     leave();
+                 },
+                 {},
+                 1});
 }
 
 }  // namespace

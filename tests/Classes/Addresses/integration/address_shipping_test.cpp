@@ -39,32 +39,6 @@ namespace {
 
 using test::ScriptedAnswer;
 
-std::shared_ptr<ItemAddressModel> address(const char* district = "西湖区") {
-    return ItemAddressModel::allocWithSharePlatformNetDict(
-        Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
-                           {"districtId", "330106"}, {"districtName", district}, {"address", "文三路90号"}}));
-}
-
-std::shared_ptr<DonationModel> share(const char* whoPays = "2") {
-    auto s = DonationModel::init();
-    s->itemLocalID = std::string("5001");
-    s->title = "九成新儿童自行车";
-    s->whoPays = std::string(whoPays);
-    s->contactPhone = std::string("13800000000");
-    s->addressModel = address();
-    s->itemOwner->setUserName(std::string("小林"));
-    return s;
-}
-
-std::shared_ptr<MoreDonationUserListModle> row(const char* id, const char* name) {
-    auto r = std::make_shared<MoreDonationUserListModle>();
-    r->applyLocalID = std::string(id);
-    r->applyName = std::string(name);
-    r->applyTel = std::string("13900000000");
-    r->addressModel = address("");
-    return r;
-}
-
 // The refusal the service sends when a pick-up time must be booked.
 ScriptedAnswer bookingWanted() {
     return ScriptedAnswer::envelope(
@@ -97,7 +71,7 @@ class Shipping : public test::AddressScreensTest {
     // Configuration 1: the courier form with an applicant row.
     std::shared_ptr<MoreRecevicerInfoViewController> withRow(std::shared_ptr<MoreDonationUserListModle> r) {
         auto screen = MoreRecevicerInfoViewController::init();
-        screen->donation = share();
+        screen->donation = test::courierShare();
         screen->modle = r;
         screen->donationLocalIDStr = *r->applyLocalID;
         std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
@@ -111,7 +85,7 @@ class Shipping : public test::AddressScreensTest {
 TEST_F(Shipping, CardsFollowTheOpenersRecordsAndTheRowsFollowTheLastCard) {
     // Configuration 3: the share itself.
     auto alone = MoreRecevicerInfoViewController::init();
-    alone->donation = share();
+    alone->donation = test::courierShare();
     open(alone);
     ASSERT_EQ(alone->cards.size(), 1u);
     EXPECT_EQ(alone->cards[0]->_recevicerNameLabel->text(), "小林");
@@ -122,14 +96,14 @@ TEST_F(Shipping, CardsFollowTheOpenersRecordsAndTheRowsFollowTheLastCard) {
 
     // Three request records and a row: four cards, the rows below the fourth.
     auto many = MoreRecevicerInfoViewController::init();
-    many->donation = share("1");
+    many->donation = test::courierShare("1");
     for (int i = 0; i < 3; ++i) {
         auto request = RequestModel::init();
         request->contactPhone = std::string("1370000000") + std::to_string(i);
-        request->addressModel = address();
+        request->addressModel = test::courierAddress();
         many->requestModelArr.push_back(request);
     }
-    many->modle = row("71", "阿芳");
+    many->modle = test::applicantRow("71", "阿芳");
     open(many);
     ASSERT_EQ(many->cards.size(), 4u);
     const double tops[] = {65, 176, 287, 398};
@@ -144,7 +118,7 @@ TEST_F(Shipping, CardsFollowTheOpenersRecordsAndTheRowsFollowTheLastCard) {
     // A wish help shows the sender.
     auto wish = MoreRecevicerInfoViewController::init();
     wish->helpType = "WISH";
-    wish->donation = share();
+    wish->donation = test::courierShare();
     wish->requestModelArr.push_back(wish->donation);
     open(wish);
     EXPECT_EQ(wish->title(), "寄件信息");
@@ -168,7 +142,7 @@ TEST_F(Shipping, TheServiceWindowTestIsToTheMinute) {
 }
 
 TEST_F(Shipping, CodeTenOpensThePickerAndSendsTheSameRowWithTheTimeAsOftenAsAsked) {
-    auto screen = withRow(row("71", "阿芳"));
+    auto screen = withRow(test::applicantRow("71", "阿芳"));
     api.answerOnce(ApiType::ApproveApplication, bookingWanted());
     api.answerOnce(ApiType::ApproveApplication, bookingWanted());
     api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
@@ -196,7 +170,7 @@ TEST_F(Shipping, CodeTenOpensThePickerAndSendsTheSameRowWithTheTimeAsOftenAsAske
 }
 
 TEST_F(Shipping, ThePickupLineBooksTheConfiguredRowAndCancelSendsNothing) {
-    auto screen = withRow(row("72", "小周"));
+    auto screen = withRow(test::applicantRow("72", "小周"));
     api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
     screen->pressSendTimeLaber();
     driver->settle();
@@ -233,7 +207,7 @@ TEST_F(Shipping, RewardsBeansAndTheSuccessPageAndNothingAfterLeaving) {
     };
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        auto screen = withRow(row("73", "阿芳"));
+        auto screen = withRow(test::applicantRow("73", "阿芳"));
         api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
         ASSERT_TRUE(driver->tap("确认发货").ok());
         // A count of its own: the server's may already hold this request.
@@ -256,7 +230,7 @@ TEST_F(Shipping, RewardsBeansAndTheSuccessPageAndNothingAfterLeaving) {
         driver->settle();
     }
     // Leaving before the delay: no alert over the next screen.
-    auto screen = withRow(row("74", "阿芳"));
+    auto screen = withRow(test::applicantRow("74", "阿芳"));
     api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope());
     ASSERT_TRUE(driver->tap("确认发货").ok());
     waitForRequests(ApiType::ApproveApplication, 4);
@@ -280,7 +254,7 @@ TEST_F(Shipping, FailuresEndTheOverlayAndSayWhy) {
     };
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        auto screen = withRow(row("75", "阿芳"));
+        auto screen = withRow(test::applicantRow("75", "阿芳"));
         const auto alertsBefore = NetController::shownAlerts().size();
         api.answerOnce(ApiType::ApproveApplication, c.answer);
         ASSERT_TRUE(driver->tap("确认发货").ok());
@@ -300,7 +274,7 @@ TEST_F(Shipping, FailuresEndTheOverlayAndSayWhy) {
     // A share without a complete courier address is refused before sending:
     // the overlay goes all the same.
     auto screen = MoreRecevicerInfoViewController::init();
-    screen->donation = share();
+    screen->donation = test::courierShare();
     screen->donation->addressModel = std::make_shared<ItemAddressModel>();
     screen->donationLocalIDStr = "76";
     std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
@@ -342,7 +316,7 @@ TEST_F(Shipping, TheDeliveryRecordReadsItsDataAndOrdersWithTheSharesAddressLast)
 
     api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
     bool done = false;
-    DeliverGoodsModel::deliverGoodsShareRequest("5001", records[0], share(), std::nullopt,
+    DeliverGoodsModel::deliverGoodsShareRequest("5001", records[0], test::courierShare(), std::nullopt,
                                                 [&](bool ok, const Value&, const auto&) { done = ok; });
     waitForRequests(ApiType::ApproveApplication, 1);
     EXPECT_TRUE(done);
@@ -369,7 +343,7 @@ namespace {
 
 // The reward message and the "+N" beans are both in sight while the message shows.
 TEST_F(Shipping, TheRewardMessageLeavesTheBeansInSight) {
-    auto screen = withRow(row("77", "阿芳"));
+    auto screen = withRow(test::applicantRow("77", "阿芳"));
     api.answerOnce(ApiType::ApproveApplication,
                    ScriptedAnswer::envelope(Value::dictionary(
                        {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})},
@@ -392,7 +366,7 @@ TEST_F(Shipping, TheRewardMessageLeavesTheBeansInSight) {
 // order with "下单中...", "下单成功" and back to the share; code 10 books a
 // time and orders again with it; a refusal says why.
 TEST_F(Shipping, TheCourierOrderPlacesOnceBooksOnCodeTenAndReturnsToTheShare) {
-    auto shared = share();
+    auto shared = test::courierShare();
     shared->itemOwner->setUserId(UserModel::sharedUser()->userId());
     shared->belongToRequest = RequestModel::init();
     shared->belongToRequest->itemLocalID = std::string("3901");

@@ -29,26 +29,6 @@ namespace {
 
 using test::ScriptedAnswer;
 
-Value delivery(const char* hasOrdered, bool applicant = true) {
-    Value res = Value::dictionary(
-        {{"applyId", "9011"},
-         {"hasOrdered", hasOrdered},
-         {"waybill", ""},
-         {"shareInfo", Value::dictionary({{"id", "2011"}, {"title", "九成新电饭煲，功能完好"}, {"firstImg", ""}})}});
-    res.set("applicantInfo",
-            applicant ? Value::dictionary({{"nickName", "王芳"},
-                                           {"stars", "4"},
-                                           {"userId", "10003"},
-                                           {"expressInfo", Value::dictionary({{"provinceName", "浙江"},
-                                                                              {"cityName", "杭州"},
-                                                                              {"districtName", "西湖区"},
-                                                                              {"address", "文三路90号"},
-                                                                              {"name", "王芳"},
-                                                                              {"tel", "13800000003"}})}})
-                      : Value::dictionary());
-    return res;
-}
-
 class Waybill : public test::AddressScreensTest {
   protected:
     void TearDown() override {
@@ -73,7 +53,7 @@ class Waybill : public test::AddressScreensTest {
 };
 
 TEST_F(Waybill, TheRecordDecidesWhatIsShown) {
-    auto ordered = open(ScriptedAnswer::envelope(delivery("1")));
+    auto ordered = open(ScriptedAnswer::envelope(test::deliveryRecord("1")));
     const auto sent = api.requestsOfType(ApiType::DeliveryData)[0];
     EXPECT_EQ(sent.field("id"), "2011");
     EXPECT_EQ(sent.field("applyId"), "9011");
@@ -83,7 +63,7 @@ TEST_F(Waybill, TheRecordDecidesWhatIsShown) {
     screenshot("waybill-ordered");
     navigation->popToRootViewControllerAnimated(false);
 
-    auto fresh = open(ScriptedAnswer::envelope(delivery("0")));
+    auto fresh = open(ScriptedAnswer::envelope(test::deliveryRecord("0")));
     EXPECT_TRUE(driver->showsText("需要快递上门收件?"));
     screenshot("waybill-not-ordered");
     fresh->ConfirmButtonAction();
@@ -96,7 +76,7 @@ TEST_F(Waybill, TheRecordDecidesWhatIsShown) {
     EXPECT_EQ(courier->deliverModle(), fresh->dataArray.front());
     navigation->popToRootViewControllerAnimated(false);
 
-    auto empty = open(ScriptedAnswer::envelope(delivery("1", false)));
+    auto empty = open(ScriptedAnswer::envelope(test::deliveryRecord("1", false)));
     EXPECT_TRUE(driver->showsText("九成新电饭煲，功能完好"));
     EXPECT_EQ(empty->deliverGoodsTableView->numberOfSections(), 0);
     navigation->popToRootViewControllerAnimated(false);
@@ -113,7 +93,7 @@ TEST_F(Waybill, TheRecordDecidesWhatIsShown) {
 }
 
 TEST_F(Waybill, OnlyTwelveDigitsAreConfirmedAndNoSendsNothing) {
-    auto screen = open(ScriptedAnswer::envelope(delivery("1")));
+    auto screen = open(ScriptedAnswer::envelope(test::deliveryRecord("1")));
     const char* refused[] = {"12345678901", "1234567890123", "12345678901a", "１２３４５６７８９０１２", ""};
     auto window = Application::shared()->keyWindow();
     for (const char* bill : refused) {
@@ -146,7 +126,7 @@ TEST_F(Waybill, AConfirmedShipmentRefreshesAndLeavesAFailureSaysWhy) {
         {"no connection", ScriptedAnswer::drop(), false},
         {"confirmed", ScriptedAnswer::envelope(), true},
     };
-    auto screen = open(ScriptedAnswer::envelope(delivery("1")));
+    auto screen = open(ScriptedAnswer::envelope(test::deliveryRecord("1")));
     std::size_t sent = 0;
     for (const Case& c : cases) {
         screen->waybillField->setText("368512794023");
@@ -179,7 +159,7 @@ TEST_F(Waybill, AConfirmedShipmentRefreshesAndLeavesAFailureSaysWhy) {
     }
 
     // Leaving before the pop: nothing is popped later.
-    auto left = open(ScriptedAnswer::envelope(delivery("1")));
+    auto left = open(ScriptedAnswer::envelope(test::deliveryRecord("1")));
     left->dataArray.front()->waybill = "368512794023";
     api.answerOnce(ApiType::ConfirmHandOver, ScriptedAnswer::envelope());
     left->ConfirmButtonAction();
@@ -195,7 +175,7 @@ TEST_F(Waybill, AConfirmedShipmentRefreshesAndLeavesAFailureSaysWhy) {
 
 TEST_F(Waybill, TheScannerTakesTheFirstCodeOnlyAndFillsTheField) {
     CameraState::shared()->setAuthorizationStatus(CaptureAuthorizationStatus::Authorized);
-    auto screen = open(ScriptedAnswer::envelope(delivery("1")));
+    auto screen = open(ScriptedAnswer::envelope(test::deliveryRecord("1")));
     struct Case {
         const char* type;
         const char* text;
@@ -261,7 +241,7 @@ TEST_F(Waybill, WithoutACameraOrItsPermissionTheScannerSaysSoAndGoesBack) {
 }
 
 TEST_F(Waybill, FaceToFaceTheDeliveryIsHandedOverWithItsRewardsAndBeans) {
-    auto screen = open(ScriptedAnswer::envelope(delivery("0")));
+    auto screen = open(ScriptedAnswer::envelope(test::deliveryRecord("0")));
     ASSERT_TRUE(driver->tap("一键快递下单").ok());
     driver->settle();
     auto courier = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());

@@ -18,6 +18,8 @@
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
+#include "Items/ShareApplicantModels.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
@@ -154,5 +156,56 @@ class ReceiverFormsTest : public AddressScreensTest {
     std::shared_ptr<DonationModel> share;
     std::shared_ptr<DonationDetailViewController> detail;
 };
+
+// The courier address of the shipping screens' samples, in 文三路 (the district given).
+inline std::shared_ptr<ItemAddressModel> courierAddress(const char* district = "西湖区") {
+    return ItemAddressModel::allocWithSharePlatformNetDict(
+        Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
+                           {"districtId", "330106"}, {"districtName", district}, {"address", "文三路90号"}}));
+}
+
+// The share 5001 its owner 小林 ships, with its payer.
+inline std::shared_ptr<DonationModel> courierShare(const char* whoPays = "2") {
+    auto s = DonationModel::init();
+    s->itemLocalID = std::string("5001");
+    s->title = "九成新儿童自行车";
+    s->whoPays = std::string(whoPays);
+    s->contactPhone = std::string("13800000000");
+    s->addressModel = courierAddress();
+    s->itemOwner->setUserName(std::string("小林"));
+    return s;
+}
+
+// An applicant's row of a share with many receivers.
+inline std::shared_ptr<MoreDonationUserListModle> applicantRow(const char* id, const char* name) {
+    auto r = std::make_shared<MoreDonationUserListModle>();
+    r->applyLocalID = std::string(id);
+    r->applyName = std::string(name);
+    r->applyTel = std::string("13900000000");
+    r->addressModel = courierAddress("");
+    return r;
+}
+
+// The shipping screen's delivery record: share 2011, application 9011, with
+// or without a courier order ("1" or "0") and its applicant 王芳.
+inline Value deliveryRecord(const char* hasOrdered, bool applicant = true) {
+    Value res = Value::dictionary(
+        {{"applyId", "9011"},
+         {"hasOrdered", hasOrdered},
+         {"waybill", ""},
+         {"shareInfo", Value::dictionary({{"id", "2011"}, {"title", "九成新电饭煲，功能完好"}, {"firstImg", ""}})}});
+    res.set("applicantInfo",
+            applicant ? Value::dictionary({{"nickName", "王芳"},
+                                           {"stars", "4"},
+                                           {"userId", "10003"},
+                                           {"expressInfo", Value::dictionary({{"provinceName", "浙江"},
+                                                                              {"cityName", "杭州"},
+                                                                              {"districtName", "西湖区"},
+                                                                              {"address", "文三路90号"},
+                                                                              {"name", "王芳"},
+                                                                              {"tel", "13800000003"}})}})
+                      : Value::dictionary());
+    return res;
+}
 
 }  // namespace kv::test

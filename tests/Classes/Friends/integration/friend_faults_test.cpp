@@ -140,8 +140,8 @@ TEST_F(FriendFaults, AFriendsCircleEndsItsLoadingOnEveryFailureAndTheNextOpening
                 7201);
 }
 
-// Following from the friend's header, met by every fault.
-TEST_F(FriendFaults, AFollowFromTheCircleSaysItFailedKeepsTheButtonAndTheNextTryGoesThrough) {
+// Following and unfollowing from the friend's header, met by every fault.
+TEST_F(FriendFaults, AFollowOrUnfollowFromTheCircleSaysItFailedKeepsTheButtonAndTheNextTryGoesThrough) {
     struct Case {
         const char* name;
         int type;
@@ -152,6 +152,7 @@ TEST_F(FriendFaults, AFollowFromTheCircleSaysItFailedKeepsTheButtonAndTheNextTry
     };
     const Case cases[] = {
         {"follow", kFollow, "false", "添加关注", "关注失败，请重新关注", "关注成功"},
+        {"unfollow", kUnfollow, "true", "取消关注", "取消关注失败，请稍后再试", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +178,8 @@ TEST_F(FriendFaults, AFollowFromTheCircleSaysItFailedKeepsTheButtonAndTheNextTry
                      },
                      [&] {
                          if (!app->driver->findByAccessibilityLabel(after)) return false;
-                         return *c.done ? alertTitled(c.done) : true;
+                         // With no success alert, the question asked before has gone.
+                         return *c.done ? alertTitled(c.done) : !driving::topAlert();
                      },
                      [&] { return circleLoadingEnded(); },
                      [&] {
@@ -189,7 +191,7 @@ TEST_F(FriendFaults, AFollowFromTheCircleSaysItFailedKeepsTheButtonAndTheNextTry
                      [&] { closeAlert(); },
                      [&] {
                          EXPECT_EQ(server->requestsOfType(c.type).back().field("toUserId"), "10002");
-                         closeAlert();
+                         if (*c.done) closeAlert();
                          leave();
                      },
                      [&](const Fault&) { return std::string(c.failed); }});

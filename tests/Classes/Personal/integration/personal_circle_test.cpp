@@ -12,6 +12,7 @@
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
+#include "net/HttpOperation.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -148,6 +149,30 @@ TEST_F(CircleTest, FollowAndUnfollowChangeOnlyWhatTheServiceTook) {
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     }
+}
+
+TEST_F(CircleTest, ASecondFollowWhileTheFirstIsOutSendsNothing) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts(), "false")));
+    auto held = std::make_shared<test::AnswerGate>();
+    api.answer(kFollow, ScriptedAnswer::envelope().heldBy(held));
+    open();
+    for (int tap = 0; tap < 2; ++tap) {
+        auto button = driver->findByAccessibilityLabel("添加关注");
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(driver->tap(*button).ok());
+        driver->settle();
+        ASSERT_TRUE(driving::pressSheetButton(*driver, "添加关注").ok());
+        driver->settle();
+        ASSERT_TRUE(until([&] { return api.requestsOfType(kFollow).size() == 1; }));
+    }
+    held->open();
+    ASSERT_TRUE(until([&] { return alertTitle() == "关注成功"; }));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    // Whatever was sent has had its answer, so a second follow would be counted.
+    ASSERT_TRUE(until([] { return HttpOperation::inFlightCount() == 0; }));
+    EXPECT_EQ(api.requestsOfType(kFollow).size(), 1u) << "one follow";
+    EXPECT_TRUE(driver->findByAccessibilityLabel("取消关注"));
 }
 
 TEST_F(CircleTest, OwnCircleRefusesFollowAndLetterAndOffersDelete) {

@@ -18,6 +18,7 @@
 #include "ui/ImageView.h"
 #include "Wishes/publishWishAddressVC.h"
 #include "Wishes/publishWishVC.h"
+#include "../../Addresses/integration/remembered_contact.h"
 #include "publishing_fixture.h"
 #include "ui/TextDriving.h"
 #include "ui/Button.h"
@@ -136,6 +137,8 @@ TEST_F(SuccessPageTest, AWishAfterAShareShowsItsOwnConfirmationNotTheSharesForwa
         Value::dictionary({{"title", "转发赚豆"}, {"content", "转发这条分享，赚分享豆"}, {"img", api.baseUrl() + "bike.png"}}),
         "forwardInfo");
     api.answer(ApiType::PublishWish, ScriptedAnswer::envelope(Value::dictionary({{"id", "5100"}, {"state", "0"}})));
+    // The contact the member gave last time, as the contact form keeps it.
+    test::rememberContact();
     auto wish = push(publishWishVC::init());
     ASSERT_TRUE(driving::typeInto(*driver, *wish->publishWishTextView, "想要一个书架").ok());
     wish->view()->endEditing(true);
@@ -144,21 +147,7 @@ TEST_F(SuccessPageTest, AWishAfterAShareShowsItsOwnConfirmationNotTheSharesForwa
     std::shared_ptr<publishWishAddressVC> step;
     waitUntil([&] { return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr; });
     ASSERT_TRUE(step);
-    // The contact form fills the record from the member's address book when
-    // its answer comes: the test's own filling goes after it, or the book's
-    // answer would overwrite it.
     waitUntil([&] { return step->contactForm && step->contactForm->loadFinished; });
-    // The contact form of the addresses fills the record.
-    auto record = step->donationModel;
-    record->owner()->setUserName(std::string("小林"));
-    record->owner()->phone = std::string("13800000000");
-    auto& where = *record->address();
-    where.provinceId = "330000";
-    where.provinceName = "浙江";
-    where.cityId = "330100";
-    where.cityName = "杭州";
-    where.address = "文三路90号";
-    step->getPublicWishData(record);
     auto confirm = driver->waitForTouchable("确定");
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(driver->tap(*confirm).ok());

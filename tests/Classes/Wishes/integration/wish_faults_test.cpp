@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "../../Addresses/integration/remembered_contact.h"
 #include "../../Foundation/integration/fault_table.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/USerDefalut.h"
@@ -89,13 +90,7 @@ TEST_F(WishFaults, AWishDetailTipsEveryFailureAndTheNextOpeningShowsTheWish) {
 
 TEST_F(WishFaults, APublishedWishAlertsEveryFailureKeepsTheDraftAndTheNextTapPublishes) {
     // The contact the member gave last time, as the contact form keeps it.
-    USerDefalut::shareInstance()->setReceiveName(Value("小林"));
-    USerDefalut::shareInstance()->setPhone(Value("13800000000"));
-    auto defaults = UserDefaults::standard();
-    for (auto [key, value] : {std::pair{"kCachedProvinceIdKey", "330000"}, {"kCachedProvinceNameKey", "浙江"},
-                              {"kCachedCityIdKey", "330100"}, {"kCachedCityNameKey", "杭州"},
-                              {"kCachesDetailAddress", "文三路90号"}})
-        defaults->setObject(Value(value), key);
+    rememberContact();
     std::shared_ptr<publishWishAddressVC> step;
     const auto draft = [] { return UserDefaults::standard()->stringForKey(publishWishVC::kDraftKey); };
     runFormRoad({ApiType::PublishWish,
