@@ -30,8 +30,15 @@ extern "C" const char* __lsan_default_suppressions() {
 // seconds, and the next inputs fault them in again one by one: for the targets
 // that make many views per input that was a third of the run. The fuzz
 // programs keep them.
+// It also keeps the call stack of every allocation, each distinct one for the
+// life of the process: the web page's recursive style code makes new ones
+// from input to input, so the store grew by hundreds of megabytes and finding
+// a stack in it took a fifth of the run. Five frames name the place; a
+// reproducer replayed by the tests shows the whole stack. Freed memory is
+// held back for 16 MB instead of 256: the next input's allocations reuse
+// memory still in the cache.
 extern "C" const char* __asan_default_options() {
-    return "allocator_release_to_os_interval_ms=-1";
+    return "allocator_release_to_os_interval_ms=-1:malloc_context_size=5:quarantine_size_mb=16";
 }
 #endif
 

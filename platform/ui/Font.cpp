@@ -27,6 +27,15 @@ struct Metrics {
     double ascent = 0, descent = 0, height = 0;
 };
 
+// The size a font is made at. The font engine cannot make a font of tens of
+// thousands of pixels (the text is not drawn, and the failed font is never
+// freed), and a page may ask for any size: no screen shows more than this.
+double madeSize(double pointSize) {
+    constexpr double kLargest = 1000;
+    if (!(pointSize > 0)) return 0;  // not a number too
+    return std::min(pointSize, kLargest);
+}
+
 bool nameIsBold(std::string_view name) {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -102,7 +111,7 @@ ThreadText& threadText() {
 }
 
 Metrics metricsFor(const Font& font) {
-    ThreadText::Made& made = threadText().font({font.isBold(), font.pointSize()});
+    ThreadText::Made& made = threadText().font({font.isBold(), madeSize(font.pointSize())});
     if (made.metrics) return *made.metrics;
     PangoFontMetrics* m = pango_context_get_metrics(threadText().context, font.pangoDescription(), nullptr);
     Metrics out;
@@ -152,11 +161,12 @@ double Font::lineHeight() const {
 }
 
 const PangoFontDescription* Font::pangoDescription() const {
-    auto& slot = threadText().font({bold_, size_}).description;
+    const double size = madeSize(size_);
+    auto& slot = threadText().font({bold_, size}).description;
     if (!slot) {
         PangoFontDescription* d = pango_font_description_from_string(kFamily);
         pango_font_description_set_family(d, kFamily);
-        pango_font_description_set_absolute_size(d, std::max(size_, 0.0) * PANGO_SCALE);
+        pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
         pango_font_description_set_weight(d, bold_ ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         slot.reset(d);
     }

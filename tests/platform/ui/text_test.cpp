@@ -66,6 +66,36 @@ TEST(FontTest, ManySizesKeepABoundedSetOfFontsThatAnswerTheSameAgain) {
     pango_font_description_free(held);
 }
 
+// A page's style may ask for any size: past what the font engine can make,
+// the text is made at the largest size (not drawn at all, the failed font
+// left behind, as before), and no size of no number reaches the engine.
+TEST(FontTest, SizesBeyondTheEngineAreMadeAtTheLargest) {
+    const Font largest = Font::system(1000);
+    const Font none = Font::system(0);
+    const struct {
+        double asked;
+        const Font& madeAs;
+    } cases[] = {
+        {100000, largest},
+        {1e12, largest},
+        {INFINITY, largest},
+        {-12, none},
+        {NAN, none},
+    };
+    ASSERT_GT(largest.lineHeight(), 1000);
+    ASSERT_GT(measureText("中文", largest).width, 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        for (const Font& f : {Font::system(c.asked), Font::boldSystem(c.asked)}) {
+            const Font same = f.isBold() ? Font::boldSystem(c.madeAs.pointSize()) : c.madeAs;
+            EXPECT_EQ(f.lineHeight(), same.lineHeight());
+            EXPECT_EQ(f.ascender(), same.ascender());
+            EXPECT_EQ(measureText("中文 text", f), measureText("中文 text", same));
+            EXPECT_TRUE(pango_font_description_equal(f.pangoDescription(), same.pangoDescription()));
+        }
+    }
+}
+
 TEST(TextMeasureTest, SizesAreWholePointsAndLinesStack) {
     Size one = measureText("Hello", kAppFont);
     EXPECT_EQ(one.width, std::ceil(one.width));
