@@ -140,11 +140,26 @@ class HtmlPage::Container final : public litehtml::document_container {
         const std::string reference = src ? src : "";
         if (reference.empty()) return {};
         const std::string baseText = base && *base ? base : baseURL_;
-        if (auto baseUrl = Url::parse(baseText))
-            if (auto url = Url::resolve(reference, *baseUrl)) return url->absoluteString();
-        if (auto url = Url::parse(reference)) return url->absoluteString();
-        return reference;
+        // The layout asks a picture's size on every pass over its table, and
+        // nested tables pass over their cells again and again: resolve each
+        // address once.
+        std::string key = baseText;
+        key.push_back('\0');
+        key += reference;
+        if (auto found = resolved_.find(key); found != resolved_.end()) return found->second;
+        if (resolved_.size() >= kResolvedLimit) resolved_.clear();
+        std::string result = reference;
+        if (auto baseUrl = Url::parse(baseText)) {
+            if (auto url = Url::resolve(reference, *baseUrl)) result = url->absoluteString();
+            else if (auto plain = Url::parse(reference)) result = plain->absoluteString();
+        } else if (auto plain = Url::parse(reference)) {
+            result = plain->absoluteString();
+        }
+        resolved_.emplace(std::move(key), result);
+        return result;
     }
+    static constexpr std::size_t kResolvedLimit = 256;
+    mutable std::unordered_map<std::string, std::string> resolved_;
 
     // --- Fonts and text ---
     litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style italic,
