@@ -4,6 +4,8 @@
 // a refused application or bid names the share in its alert.
 #include <gtest/gtest.h>
 
+#include "remembered_contact.h"
+
 #include "Activities/CalendarApplication.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/ReceiverInfoViewController.h"
@@ -28,14 +30,7 @@ class ReceiverRoads : public test::ReceiverFormsTest {
     void SetUp() override {
         ReceiverFormsTest::SetUp();
         // The address the member confirmed last time: the form opens with it.
-        auto cache = USerDefalut::shareInstance();
-        cache->setProvinceName(Value("浙江"));
-        cache->setProvinceId(Value("33"));
-        cache->setCityName(Value("杭州"));
-        cache->setCityId(Value("3301"));
-        cache->setDistrictName(Value("西湖区"));
-        cache->setDistrictId(Value("330106"));
-        cache->setDetailAddress(Value("文三路90号"));
+        test::rememberReceiverAddress();
     }
     template <class Screen>
     std::shared_ptr<Screen> top() const {

@@ -1,5 +1,5 @@
-// The contact a member gave on the last wish or share: the contact form fills
-// itself from it, so a test reaches the form's ✓ as a returning member does.
+// What a member gave last time, which the forms fill themselves from, so a
+// test reaches a form's ✓ as a returning member does.
 #pragma once
 
 #include <utility>
@@ -10,6 +10,7 @@
 
 namespace kv::test {
 
+// The contact of the last wish or share.
 inline void rememberContact() {
     USerDefalut::shareInstance()->setReceiveName(Value("小林"));
     USerDefalut::shareInstance()->setPhone(Value("13800000000"));
@@ -17,6 +18,19 @@ inline void rememberContact() {
                               {"kCachedCityIdKey", "330100"}, {"kCachedCityNameKey", "杭州"},
                               {"kCachesDetailAddress", "文三路90号"}})
         UserDefaults::standard()->setObject(Value(value), key);
+}
+
+// The receiver address a member confirmed last time (an application, a
+// claim): the receiver forms open with it.
+inline void rememberReceiverAddress() {
+    auto remembered = USerDefalut::shareInstance();
+    remembered->setProvinceName(Value("浙江"));
+    remembered->setProvinceId(Value("33"));
+    remembered->setCityName(Value("杭州"));
+    remembered->setCityId(Value("3301"));
+    remembered->setDistrictName(Value("西湖区"));
+    remembered->setDistrictId(Value("330106"));
+    remembered->setDetailAddress(Value("文三路90号"));
 }
 
 }  // namespace kv::test

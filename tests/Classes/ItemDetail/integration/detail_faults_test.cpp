@@ -6,6 +6,7 @@
 // "申请成功", keeps the form, and the next tap on ✓ applies.
 #include <gtest/gtest.h>
 
+#include "../../Addresses/integration/remembered_contact.h"
 #include "../../Foundation/integration/fault_table.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -121,13 +122,7 @@ TEST_F(DetailFaults, AnApplicationShowsEveryFailureKeepsTheFormAndTheNextTapAppl
                      auto remembered = USerDefalut::shareInstance();
                      remembered->setReceiveName(Value("小林"));
                      remembered->setPhone(Value("13800000000"));
-                     remembered->setProvinceName(Value("浙江"));
-                     remembered->setProvinceId(Value("33"));
-                     remembered->setCityName(Value("杭州"));
-                     remembered->setCityId(Value("3301"));
-                     remembered->setDistrictName(Value("西湖区"));
-                     remembered->setDistrictId(Value("330106"));
-                     remembered->setDetailAddress(Value("文三路90号"));
+                     rememberReceiverAddress();
                      auto reason = ApplyReasonViewController::initWithDonationItem(share);
                      navigation()->pushViewController(reason, false);
                      RunLoop::main().advance(1);
