@@ -1,6 +1,8 @@
 #include "Foundation/UIViewDrawMessage.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "foundation/Bundle.h"
 #include "foundation/Characters.h"
@@ -61,13 +63,29 @@ bool isClosingPunctuation(std::string_view piece) {
     return std::find(marks.begin(), marks.end(), piece) != marks.end();
 }
 
-// The picture of a whole face token, when the bundle has one.
+// The picture of a whole face token, when the bundle has one. Every row of a
+// chat shows the same few faces: each name's picture (or its absence) is
+// looked up and decoded once per resource folder. The names are bounded by
+// the pattern's three digits and the letters' case, and the pictures are
+// small; past the bound a name is looked up without being kept.
 ImagePtr faceImage(const Regex& face, const std::string& segment) {
     if (!face.matchesWhole(segment) || segment.size() < 2) return nullptr;
     const std::string name = segment.substr(1, segment.size() - 2);
+    static std::mutex mutex;
+    static std::map<std::string, ImagePtr> pictures;
+    constexpr std::size_t kCapacity = 2048;
+    std::string key = Bundle::main().resourcePath();
+    key += '\n';
+    key += name;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = pictures.find(key); it != pictures.end()) return it->second;
+    }
     const auto path = Bundle::main().pathForResource(name, "png");
-    if (!path) return nullptr;
-    return Image::fromFile(*path);
+    ImagePtr picture = path ? Image::fromFile(*path) : nullptr;
+    std::lock_guard lock(mutex);
+    if (pictures.size() < kCapacity) pictures.emplace(std::move(key), picture);
+    return picture;
 }
 
 // The walk shared by the plain and the markup layout.
@@ -102,11 +120,16 @@ void layOut(View& container, std::string_view text, std::string_view pattern, Si
     layout.emotion = emotionSize;
     layout.maxWidth = static_cast<double>(maxLengthPerRow);
     layout.rightAlignment = rightAlignment;
-    auto face = Regex::compile(pattern, RegexOptions::CaseInsensitive);
+    const auto face = cachedRegex(pattern, RegexOptions::CaseInsensitive);
     const auto segments = itemIndexesWithPattern(pattern, text);
     if (face && segments) {
+        // The segments follow one another from the start: each is cut from
+        // what the ones before left, not counted again from the start.
+        std::string_view rest = text;
         for (const Range& range : *segments) {
-            const std::string segment = substringWithRange(text, range);
+            const std::size_t bytes = byteOffsetFromUtf16(rest, range.length);
+            const std::string segment(rest.substr(0, bytes));
+            rest.remove_prefix(bytes);
             if (ImagePtr image = faceImage(*face, segment)) {
                 if (layout.x >= layout.maxWidth) layout.endRow();
                 auto view = std::make_shared<ImageView>(image);
@@ -128,7 +151,7 @@ void layOut(View& container, std::string_view text, std::string_view pattern, Si
 }  // namespace
 
 std::optional<std::vector<Range>> itemIndexesWithPattern(std::string_view pattern, std::string_view text) {
-    auto regex = Regex::compile(pattern, RegexOptions::CaseInsensitive);
+    const auto regex = cachedRegex(pattern, RegexOptions::CaseInsensitive);
     if (!regex) return std::nullopt;
     const std::size_t length = utf16Length(text);
     const auto matches = regex->findAll(text);

@@ -105,6 +105,7 @@ class Regex::Subject {
             i += cp.length;
         }
         map_.push_back(original.size());
+        cursor_ = Utf16Cursor(text());
     }
 
     std::string_view text() const { return map_.empty() ? original_ : std::string_view(clean_); }
@@ -112,11 +113,16 @@ class Regex::Subject {
     std::size_t originalOffset(std::size_t offset) const {
         return map_.empty() ? offset : map_[std::min(offset, map_.size() - 1)];
     }
+    // The UTF-16 offset of a byte offset of text(). Matches come left to
+    // right, so one cursor serves them all instead of counting from the
+    // start for each.
+    std::size_t unitsAt(std::size_t offset) const { return cursor_.unitsAt(offset); }
 
   private:
     std::string_view original_;
     std::string clean_;
     std::vector<std::size_t> map_;  // empty when the original is well-formed
+    mutable Utf16Cursor cursor_{original_};
 };
 
 struct Regex::Code {
@@ -207,10 +213,8 @@ void Regex::returnMatchData(pcre2_match_data* md) const {
 
 RegexMatch Regex::makeMatch(const Subject& subject, pcre2_match_data* md) const {
     RegexMatch match;
-    const std::string_view text = subject.text();
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
     const uint32_t pairs = pcre2_get_ovector_count(md);
-    Utf16Cursor cursor(text);
     match.groups.resize(captureCount_ + 1);
     for (std::size_t k = 0; k <= captureCount_ && k < pairs; ++k) {
         const PCRE2_SIZE start = ov[2 * k];
@@ -222,8 +226,8 @@ RegexMatch Regex::makeMatch(const Subject& subject, pcre2_match_data* md) const 
         const std::size_t b1 = subject.originalOffset(end);
         g.byteRange = {b0, b1 - b0};
         g.text = std::string(subject.original().substr(b0, b1 - b0));
-        const std::size_t u0 = cursor.unitsAt(start);
-        g.range = {u0, cursor.unitsAt(end) - u0};
+        const std::size_t u0 = subject.unitsAt(start);
+        g.range = {u0, subject.unitsAt(end) - u0};
     }
     return match;
 }
@@ -328,7 +332,7 @@ std::string Regex::replaceAll(std::string_view text, std::string_view replacemen
     return out;
 }
 
-bool textMatchesPattern(std::string_view text, std::string_view pattern, RegexOptions options) {
+std::shared_ptr<const Regex> cachedRegex(std::string_view pattern, RegexOptions options) {
     // Patterns seen recently, most recent first; a failed compile is kept as null.
     struct Entry {
         std::string pattern;
@@ -339,21 +343,23 @@ bool textMatchesPattern(std::string_view text, std::string_view pattern, RegexOp
     static std::list<Entry> cache;
     constexpr std::size_t kCapacity = 32;
 
-    std::shared_ptr<const Regex> regex;
-    {
-        std::lock_guard lock(mutex);
-        auto it = std::find_if(cache.begin(), cache.end(),
-                               [&](const Entry& e) { return e.pattern == pattern && e.options == options; });
-        if (it != cache.end()) {
-            cache.splice(cache.begin(), cache, it);
-            regex = it->regex;
-        } else {
-            auto compiled = Regex::compile(pattern, options);
-            if (compiled) regex = std::make_shared<const Regex>(std::move(compiled).value());
-            cache.push_front({std::string(pattern), options, regex});
-            if (cache.size() > kCapacity) cache.pop_back();
-        }
+    std::lock_guard lock(mutex);
+    auto it = std::find_if(cache.begin(), cache.end(),
+                           [&](const Entry& e) { return e.pattern == pattern && e.options == options; });
+    if (it != cache.end()) {
+        cache.splice(cache.begin(), cache, it);
+        return it->regex;
     }
+    std::shared_ptr<const Regex> regex;
+    auto compiled = Regex::compile(pattern, options);
+    if (compiled) regex = std::make_shared<const Regex>(std::move(compiled).value());
+    cache.push_front({std::string(pattern), options, regex});
+    if (cache.size() > kCapacity) cache.pop_back();
+    return regex;
+}
+
+bool textMatchesPattern(std::string_view text, std::string_view pattern, RegexOptions options) {
+    const std::shared_ptr<const Regex> regex = cachedRegex(pattern, options);
     return regex && regex->matchesWhole(text);
 }
 

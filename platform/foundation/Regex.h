@@ -97,6 +97,11 @@ class Regex {
     mutable std::atomic<pcre2_real_match_data_8*> spareMatchData_{nullptr};
 };
 
+// A compiled pattern from a small cache of the patterns used recently, for
+// callers that compile the same pattern again and again (every message row):
+// nothing when it does not compile. The result may be used from any thread.
+std::shared_ptr<const Regex> cachedRegex(std::string_view pattern, RegexOptions options = RegexOptions::None);
+
 // "text MATCHES pattern" with a small cache of compiled patterns, for checks
 // whose pattern may come from the server. A pattern that does not compile
 // matches nothing.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/Log.h"
 #include "net/Url.h"
@@ -432,6 +434,77 @@ class HtmlPage::Container final : public litehtml::document_container {
     std::string clicked_;
 };
 
+// --- Deeply nested tables ------------------------------------------------------------------------
+
+// A table lays each of its cells out three times (at its narrowest, at its
+// widest, then at the width it gets), so a table inside a cell is laid out
+// three times for each pass over that cell, and the work grows threefold with
+// every level: a page of tables a dozen deep took minutes. Pages nest a few
+// at most; a table inside more than this many is laid out as blocks, its
+// rows and cells one under the other, with nothing left out.
+constexpr int kMostNestedTables = 6;
+
+bool isTablePart(litehtml::style_display display) {
+    switch (display) {
+        case litehtml::display_inline_table:
+        case litehtml::display_table:
+        case litehtml::display_table_caption:
+        case litehtml::display_table_cell:
+        case litehtml::display_table_column:
+        case litehtml::display_table_column_group:
+        case litehtml::display_table_footer_group:
+        case litehtml::display_table_header_group:
+        case litehtml::display_table_row:
+        case litehtml::display_table_row_group:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isTable(litehtml::style_display display) {
+    return display == litehtml::display_table || display == litehtml::display_inline_table;
+}
+
+// Every table part of the subtree becomes a block. The rule goes into the
+// element's own style attribute, after what the page wrote there, so that
+// reading its styles again (which reads the attribute last) keeps it; that
+// reading does not go down to the children, so each part is read on its own,
+// parents first.
+void layOutAsBlocks(const litehtml::element::ptr& table) {
+    std::vector<litehtml::element::ptr> todo{table};
+    while (!todo.empty()) {
+        litehtml::element::ptr el = std::move(todo.back());
+        todo.pop_back();
+        if (isTablePart(el->get_display())) {
+            std::string style = el->get_attr("style", "");
+            style += ";display:block !important";
+            el->set_attr("style", style.c_str());
+            el->parse_styles(true);
+        }
+        for (std::size_t i = el->get_children_count(); i-- > 0;)
+            todo.push_back(el->get_child(static_cast<int>(i)));
+    }
+    table->init();
+}
+
+void boundNestedTables(const litehtml::element::ptr& root) {
+    std::vector<std::pair<litehtml::element::ptr, int>> todo{{root, 0}};  // an element, the tables around it
+    while (!todo.empty()) {
+        auto [el, around] = std::move(todo.back());
+        todo.pop_back();
+        if (isTable(el->get_display())) {
+            if (around >= kMostNestedTables) {
+                layOutAsBlocks(el);
+                continue;
+            }
+            ++around;
+        }
+        for (std::size_t i = el->get_children_count(); i-- > 0;)
+            todo.emplace_back(el->get_child(static_cast<int>(i)), around);
+    }
+}
+
 // --- The page ------------------------------------------------------------------------------------
 
 HtmlPage::HtmlPage() = default;
@@ -452,6 +525,7 @@ Result<std::unique_ptr<HtmlPage>> HtmlPage::parse(std::string_view html, std::st
         return cannot;
     }
     if (!page->container_->document_ || !page->container_->document_->root()) return cannot;
+    boundNestedTables(page->container_->document_->root());
     return page;
 }
 

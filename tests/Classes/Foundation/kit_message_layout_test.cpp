@@ -9,8 +9,10 @@
 
 #include "../../support/TestEnvironment.h"
 #include "Foundation/UIViewDrawMessage.h"
+#include "foundation/Bundle.h"
 #include "foundation/Text.h"
 #include "ui/EmojiLabel.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
@@ -232,6 +234,35 @@ TEST(KitMessageLayoutTest, EmojiLabelFitsItsWidth) {
     EXPECT_GT(label->frame().size.height, 20);  // wraps to more than one line
     EXPECT_EQ(label->customEmojiRegex(), Draw::kEmojiLabelPattern);
     EXPECT_EQ(label->numberOfLines(), 0);
+}
+
+// Face pictures are kept from row to row: every row shows the bundle's own
+// file for its token, and a text laid out again draws the same pixels.
+TEST(KitMessageLayoutTest, FacesAreTheBundlesPicturesInEveryRow) {
+    const std::string text = "你好[face101]再见[face102][face101]x[FACE101][face999]";
+    std::vector<kv::Bitmap> drawn;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto view =
+            Draw::assembleMessage(text, Draw::kFacePattern, {20, 20}, 160, kFont, kv::Color::black(), false);
+        std::vector<std::string> faces;
+        for (const auto& sub : view->subviews()) {
+            auto picture = std::dynamic_pointer_cast<kv::ImageView>(sub);
+            if (!picture) continue;
+            faces.push_back(faces.size() == 1 ? "face102" : "face101");
+            const auto path = kv::Bundle::main().pathForResource(faces.back(), "png");
+            ASSERT_TRUE(path);
+            const kv::ImagePtr file = kv::Image::fromFile(*path);
+            ASSERT_TRUE(picture->image() && file);
+            EXPECT_EQ(picture->image()->bitmap(), file->bitmap()) << faces.back();
+            EXPECT_DOUBLE_EQ(picture->image()->scale(), file->scale());
+        }
+        // Tokens the bundle has no picture for stay text ("[FACE101]" on a
+        // case-sensitive bundle, "[face999]").
+        EXPECT_EQ(faces.size(), 3u);
+        drawn.push_back(kv::renderView(*view));
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 TEST(KitMessageLayoutTest, ChatLikePicture) {

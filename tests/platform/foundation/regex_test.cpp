@@ -104,6 +104,53 @@ TEST(Regex, FindAllReportsUtf16AndByteRanges) {
     EXPECT_FALSE(re.firstMatch("no faces").has_value());
 }
 
+// Every match's and group's UTF-16 range is the one its bytes give when
+// counted from the start of the text, however many matches come before it,
+// with bad bytes among them, and for groups that reach outside their match.
+TEST(Regex, RangesOfManyMatchesAgreeWithTheirBytes) {
+    struct Case {
+        const char* pattern;
+        std::string text;
+        std::size_t matches;
+    };
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += i % 3 ? "😀[face" + std::to_string(100 + i) + "]中"
+                      : "\xFF"
+                        "ab[x]";
+    const std::vector<Case> cases = {
+        {"\\[face(\\d{3})\\]", many, 26},        {"\\[[a-z0-9]+\\]", many, 40},
+        {"(?<=(...))x", "abcxdexfx", 3},          // each group starts before the match before it ends
+        {"(\\w)(?=(\\W\\w+))", "a😀bc 中d e", 2},  // groups past the match's end
+        {"(\\d)|(z)", "1\xC3z2\xE4\xB8z", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const auto matches = mustCompile(c.pattern).findAll(c.text);
+        EXPECT_EQ(matches.size(), c.matches);
+        for (const auto& m : matches)
+            for (const auto& g : m.groups) {
+                if (!g.matched) continue;
+                EXPECT_EQ(g.range, kv::utf16RangeFromBytes(c.text, g.byteRange)) << g.text;
+                EXPECT_EQ(g.text, c.text.substr(g.byteRange.location, g.byteRange.length));
+            }
+    }
+}
+
+// Callers that compile the same pattern for every row share one expression.
+TEST(Regex, CachedExpressions) {
+    const auto face = kv::cachedRegex("\\[face(\\d{3})\\]", RegexOptions::CaseInsensitive);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(kv::cachedRegex("\\[face(\\d{3})\\]", RegexOptions::CaseInsensitive), face);
+    EXPECT_TRUE(face->matchesWhole("[FACE101]"));
+    const auto exact = kv::cachedRegex("\\[face(\\d{3})\\]");
+    ASSERT_TRUE(exact);
+    EXPECT_NE(exact, face);
+    EXPECT_FALSE(exact->matchesWhole("[FACE101]"));
+    EXPECT_FALSE(kv::cachedRegex("[unclosed"));
+    EXPECT_FALSE(kv::cachedRegex("[unclosed"));
+}
+
 TEST(Regex, GroupsThatDidNotTakePart) {
     auto m = mustCompile("(a)|(b)").firstMatch("xb");
     ASSERT_TRUE(m.has_value());
