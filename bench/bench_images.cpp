@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "../tests/support/ApiServer.h"
 #include "../tests/support/StoreServer.h"
 #include "GoalReporter.h"
+#include "PhotoLike.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ImageModel.h"
 #include "Foundation/NetController.h"
@@ -36,22 +36,7 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;  // 12 megapixels
 constexpr double kDecodedMiB = kWidth * kHeight * 4 / 1048576.0;
 
-// Something like a camera photo: smooth gradients with sensor noise, so the
-// JPEG carries a realistic amount of detail.
-kv::Bitmap photoLike(int w, int h) {
-    kv::Bitmap b(w, h);
-    std::mt19937 random(42);
-    for (int y = 0; y < h; ++y) {
-        std::uint32_t* row = b.row(y);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t noise = random() % 24;
-            const std::uint32_t r = (x * 200 / w + noise) & 0xFF, g = (y * 180 / h + noise) & 0xFF,
-                                bl = ((x + y) * 120 / (w + h) + 60 + noise) & 0xFF;
-            row[x] = 0xFF000000u | r << 16 | g << 8 | bl;
-        }
-    }
-    return b;
-}
+using kv::bench::photoLike;
 
 // The camera file: made once, kept only as JPEG bytes.
 const kv::Bytes& cameraJpeg() {

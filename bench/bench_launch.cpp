@@ -1,9 +1,11 @@
 // The app as a member starts it: the whole kovanto process, headless, against
 // the sandbox (a program of its own, as `make run` starts it).
 // - Launch: from starting the process to the first screen drawn, with a
-//   script that writes the first screenshot and ends (the process's exit is
-//   inside the time); the median of the runs, and their peak memory (largest
-//   resident size). Goals: at most 100 ms, at most 50 MB.
+//   script that writes the first screenshot and ends. Two medians of the
+//   runs: to the moment the first screenshot's file appears (the first drawn
+//   screen, the goal's figure), and to the process's exit (the run as a
+//   whole, what the benchmark's own time column shows). And the runs' peak
+//   memory (largest resident size). Goals: at most 100 ms, at most 50 MB.
 // - Tours: each tour of tests/tours run once as its test runs it, and the
 //   app's peak memory over the tour. Goal: every tour at most 80 MB.
 //   (`--benchmark_filter=Launch` leaves them out; they take a minute or more.)
@@ -12,6 +14,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,13 +43,42 @@ fs::path work;     // removed at the end
 struct Finished {
     int status = -1;
     double seconds = 0;
-    double peakMiB = 0;
+    double peakMiB = 0;  // mebibytes; the goals are in megabytes (10^6 bytes)
+    double watchedSeconds = -1;  // when the watched file appeared; -1 when it did not
 };
+
+// A file to time: the moment a file of this name is written into the folder
+// (closed after writing, or renamed into it).
+struct WatchedFile {
+    fs::path folder;
+    std::string name;
+};
+
+// Waits until the watched file appears or the process ends (then answers
+// false; the caller still reaps it).
+bool waitForWatched(int inotifyFd, const std::string& name, pid_t pid) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd ready{inotifyFd, POLLIN, 0};
+        if (poll(&ready, 1, 200) > 0) {
+            const ssize_t length = read(inotifyFd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name == event->name) return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        } else {
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                return false;
+        }
+    }
+}
 
 // Runs a program to its end with stdout and stderr into `log` (kept as they
 // are when `log` is empty).
 Finished runToEnd(const std::vector<std::string>& command, const std::string& log,
-                  const std::vector<std::string>& extraEnvironment = {}) {
+                  const std::vector<std::string>& extraEnvironment = {}, const WatchedFile* watched = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -61,11 +94,27 @@ Finished runToEnd(const std::vector<std::string>& command, const std::string& lo
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
     Finished done;
+    int inotifyFd = -1;
+    if (watched) {
+        inotifyFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (inotifyFd >= 0 && inotify_add_watch(inotifyFd, watched->folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+            close(inotifyFd);
+            inotifyFd = -1;
+        }
+    }
     const auto start = Clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return done;
+    if (spawned != 0) {
+        if (inotifyFd >= 0) close(inotifyFd);
+        return done;
+    }
+    if (inotifyFd >= 0) {
+        if (waitForWatched(inotifyFd, watched->name, pid))
+            done.watchedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        close(inotifyFd);
+    }
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) < 0) return done;
@@ -122,21 +171,24 @@ Sandbox* sandbox = nullptr;
 void BM_LaunchToFirstScreen(benchmark::State& state) {
     const fs::path script = work / "launch.script";
     std::ofstream(script) << "screenshot launch\n";
-    std::vector<double> times;
+    std::vector<double> times, drawn;
     double peak = 0;
     int run = 0;
     for (auto _ : state) {
         const fs::path home = work / ("launch-home-" + std::to_string(run));
         const fs::path shots = work / ("launch-shots-" + std::to_string(run++));
+        fs::create_directories(shots);  // watched from the start
+        const WatchedFile firstScreen{shots, "launch.png"};
         Finished done = runToEnd({KOVANTO_PROGRAM, "--headless", "--home", home.string(), "--api", sandbox->api,
                                   "--script", script.string(), "--screenshots", shots.string()},
-                                 (work / "launch.log").string(), {"KOVANTO_UPLOAD=" + sandbox->upload});
-        if (done.status != 0 || !fs::exists(shots / "launch.png")) {
+                                 (work / "launch.log").string(), {"KOVANTO_UPLOAD=" + sandbox->upload}, &firstScreen);
+        if (done.status != 0 || !fs::exists(shots / "launch.png") || done.watchedSeconds < 0) {
             state.SkipWithError("the app did not draw its first screen; see launch.log");
             break;
         }
         state.SetIterationTime(done.seconds);
         times.push_back(done.seconds);
+        drawn.push_back(done.watchedSeconds);
         peak = std::max(peak, done.peakMiB);
         std::error_code ignored;
         fs::remove_all(home, ignored);
@@ -144,8 +196,11 @@ void BM_LaunchToFirstScreen(benchmark::State& state) {
     }
     if (times.empty()) return;
     std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+    std::sort(drawn.begin(), drawn.end());
+    state.counters["median_ms"] = drawn[drawn.size() / 2] * 1e3;
+    state.counters["exit_median_ms"] = times[times.size() / 2] * 1e3;
     state.counters["peak_MiB"] = peak;
+    state.counters["peak_MB"] = peak * 1.048576;
 }
 BENCHMARK(BM_LaunchToFirstScreen)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -237,9 +292,13 @@ int main(int argc, char** argv) {
     kv::bench::runWithGoals(argc, argv, [](kv::bench::GoalReporter& goals) {
         goals.counter("launch to the first drawn screen, median (goal <= 100 ms)", "BM_LaunchToFirstScreen",
                       "median_ms", "%.0f ms");
-        goals.counter("peak memory at launch (goal <= 50 MB)", "BM_LaunchToFirstScreen", "peak_MiB", "%.1f MiB");
+        goals.counter("launch to the process's exit, median (beside it)", "BM_LaunchToFirstScreen", "exit_median_ms",
+                      "%.0f ms");
+        goals.counter("peak memory at launch (goal <= 50 MB)", "BM_LaunchToFirstScreen", "peak_MB", "%.1f MB");
     });
-    if (worstTourPeak > 0) std::printf("largest peak memory of a tour (goal <= 80 MB): %.1f MiB\n", worstTourPeak);
+    if (worstTourPeak > 0)
+        std::printf("largest peak memory of a tour (goal <= 80 MB): %.1f MB (%.1f MiB)\n", worstTourPeak * 1.048576,
+                    worstTourPeak);
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return 0;

@@ -3,32 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <random>
 
 #include "media/BitmapTransform.h"
 #include "media/BoxBlur.h"
 #include "media/ImageCodec.h"
 #include "media/Resample.h"
 #include "GoalReporter.h"
+#include "PhotoLike.h"
 
 namespace {
 
-// Something like a camera photo: smooth gradients with sensor noise, so the
-// JPEG carries a realistic amount of detail.
-kv::Bitmap photoLike(int w, int h) {
-    kv::Bitmap b(w, h);
-    std::mt19937 random(42);
-    for (int y = 0; y < h; ++y) {
-        std::uint32_t* row = b.row(y);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t noise = random() % 24;
-            const std::uint32_t r = (x * 200 / w + noise) & 0xFF, g = (y * 180 / h + noise) & 0xFF,
-                                bl = ((x + y) * 120 / (w + h) + 60 + noise) & 0xFF;
-            row[x] = 0xFF000000u | r << 16 | g << 8 | bl;
-        }
-    }
-    return b;
-}
+using kv::bench::photoLike;
 
 const kv::Bytes& cameraJpeg() {
     static const kv::Bytes jpeg = *kv::encodeJPEG(photoLike(3264, 2448), 0.92);

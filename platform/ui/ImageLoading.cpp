@@ -52,6 +52,12 @@ std::shared_ptr<ViewLoading> viewLoading() {
             if (!image) return nullptr;
             return std::make_shared<const LoadedViewImage>(std::move(image));
         };
+        // Pictures on screen stay alive through their views; the memory
+        // cache only spares a disk read for the ones shown again soon, so a
+        // few screens' worth is enough. Left at the loader's 64 MiB it kept
+        // every photo of a long visit decoded (17 MB at the top of the share
+        // screens), the largest part of the app's peak memory.
+        configuration.memoryLimit = 8u << 20;
         state->loader = ImageLoader::create(std::move(configuration));
         return state;
     });

@@ -1,8 +1,10 @@
 // Image views and buttons loading pictures by address from the loopback
-// image store: placeholder first, cached pictures at once, and no late
-// answer in a view that was given another address.
+// image store: placeholder first, cached pictures at once, no late answer in
+// a view that was given another address, and a picture the memory cache let
+// go shown again from the disk copy as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,14 +32,17 @@ struct Calls {
     int finished = 0;
     ImagePtr image;
     std::optional<kv::Error> error;
+    kv::ImageCacheType cacheType = kv::ImageCacheType::None;
 };
 
 kv::ImageLoadCompletion recordInto(const std::shared_ptr<Calls>& calls) {
-    return [calls](ImagePtr image, const std::optional<kv::Error>& error, kv::ImageCacheType, bool finished) {
+    return [calls](ImagePtr image, const std::optional<kv::Error>& error, kv::ImageCacheType cacheType,
+                   bool finished) {
         if (!finished) return;
         ++calls->finished;
         calls->image = image;
         calls->error = error;
+        calls->cacheType = cacheType;
     };
 }
 
@@ -159,6 +164,53 @@ TEST_F(ImageViewLoadingTest, AViewThatWentAwayIsLeftAlone) {
     waitFor(download);
     EXPECT_EQ(download->image, calls->image);
     EXPECT_EQ(store.requestCount("/a.jpg"), 1u);
+}
+
+// The memory cache keeps a few screens' worth; a photo shown long ago comes
+// back from the disk copy, with the very pixels it was first shown with and
+// without asking the store again.
+TEST_F(ImageViewLoadingTest, APictureLetGoFromMemoryIsShownAgainAsItWas) {
+    kv::ImageCache& cache = kv::sharedImageViewLoader()->cache();
+    cache.clearMemory();  // this test's photos only, the first the oldest
+    const std::string first = store.urlOf("/photo-0.jpg");
+    store.putPicture("/photo-0.jpg", jpegOf(1200, 900));
+    auto view = std::make_shared<ImageView>();
+    auto shown = std::make_shared<Calls>();
+    kv::setImageWithURL(view, first, placeholder, kv::ImageLoadOptions::None, {}, recordInto(shown));
+    waitFor(shown);
+    ASSERT_TRUE(view->image());
+    const kv::Bitmap before = view->image()->bitmap();
+    view.reset();
+    shown.reset();
+
+    // More photos than the memory holds, each shown and let go in turn,
+    // until the memory dropped the oldest (looked at without touching it).
+    std::size_t loaded = 1;
+    for (; loaded < 40 && cache.memoryCount() == loaded; ++loaded) {
+        const std::string path = "/photo-" + std::to_string(loaded) + ".jpg";
+        store.putPicture(path, jpegOf(1200, 900));
+        auto other = std::make_shared<ImageView>();
+        auto calls = std::make_shared<Calls>();
+        kv::setImageWithURL(other, store.urlOf(path), placeholder, kv::ImageLoadOptions::None, {},
+                            recordInto(calls));
+        waitFor(calls);
+        ASSERT_TRUE(calls->image) << path;
+    }
+    ASSERT_FALSE(kv::sharedImageViewLoader()->cachedImage(first)) << "the memory kept " << loaded << " photos";
+
+    auto again = std::make_shared<ImageView>();
+    auto back = std::make_shared<Calls>();
+    kv::setImageWithURL(again, first, placeholder, kv::ImageLoadOptions::None, {}, recordInto(back));
+    EXPECT_EQ(again->image(), placeholder);
+    waitFor(back);
+    ASSERT_TRUE(again->image());
+    EXPECT_EQ(back->cacheType, kv::ImageCacheType::Disk);
+    const kv::Bitmap& after = again->image()->bitmap();
+    ASSERT_EQ(after.width(), before.width());
+    ASSERT_EQ(after.height(), before.height());
+    EXPECT_TRUE(std::equal(before.pixels(), before.pixels() + std::size_t(before.width()) * before.height(),
+                           after.pixels()));
+    EXPECT_EQ(store.requestCount("/photo-0.jpg"), 1u);
 }
 
 }  // namespace
