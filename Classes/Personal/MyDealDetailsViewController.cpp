@@ -510,8 +510,13 @@ void MyDealDetailsViewController::remindSending() {
         SimplifyAlertView::alertWithTitle(std::nullopt, std::string("您今天已经提醒发货了"), {}, std::string("确认"));
         return;
     }
+    // One reminder on its way at a time: a second tap while it is out sends nothing.
+    auto ticket = remindGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<MyDealDetailsModle> weakRecord = record;
-    record->RemindDeliverGoods(record->shareInfoId, [weakRecord](bool success) {
+    record->RemindDeliverGoods(record->shareInfoId, [weakRecord, ticket = *ticket](bool success) {
+        ticket.release();
+        // A failed reminder says nothing; the button takes the next tap.
         if (!success) return;
         // Reminded today: a second tap says so instead of sending again.
         if (auto reminded = weakRecord.lock()) reminded->hasReminded = "true";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -67,6 +68,7 @@ class MyDealDetailsViewController : public ViewController, public TableViewDataS
     std::shared_ptr<View> footer_;
     std::shared_ptr<View> connector_;
     std::shared_ptr<Timer> autionTime_;
+    InFlightGuard remindGuard_;
 };
 
 }  // namespace kv

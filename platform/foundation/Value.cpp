@@ -455,15 +455,24 @@ Dictionary::Dictionary(std::initializer_list<std::pair<std::string_view, Value>>
     for (const auto& [k, v] : entries) set(k, v);
 }
 
+namespace {
+// Rows of forty columns are looked up key by key: most keys differ from the
+// one asked for in length or in their first letter, which settles them
+// without calling memcmp.
+bool sameKey(const std::string& entry, std::string_view key) {
+    return entry.size() == key.size() && (key.empty() || (entry[0] == key[0] && entry.compare(key) == 0));
+}
+}  // namespace
+
 const Value* Dictionary::find(std::string_view key) const {
     for (const auto& e : entries_)
-        if (e.first == key) return &e.second;
+        if (sameKey(e.first, key)) return &e.second;
     return nullptr;
 }
 
 Value* Dictionary::find(std::string_view key) {
     for (auto& e : entries_)
-        if (e.first == key) return &e.second;
+        if (sameKey(e.first, key)) return &e.second;
     return nullptr;
 }
 

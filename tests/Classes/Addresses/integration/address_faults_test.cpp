@@ -5,6 +5,8 @@
 // confirmed on the shipping screen says the error's text in a toast, keeps
 // the number, and the next confirmation ships; a shipping confirmation alerts
 // the error's text, stays as it was, and the next tap hands the share over.
+// The shipping screen's own load toasts "网络有问题，请稍候再试" on every
+// failure, shows no receiver, and the next opening shows the share.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +39,47 @@ ScriptedAnswer bookPage(const std::string& id) {
 }
 
 class AddressFaults : public FaultRoadTest {};
+
+TEST_F(AddressFaults, TheShippingScreenToastsEveryFailedLoadAndTheNextOpeningShowsTheShare) {
+    std::shared_ptr<DeliverGoodsViewController> screen;
+    const auto open = [&](const std::string& id) {
+        screen = DeliverGoodsViewController::init();
+        screen->setShareId(id);
+        screen->setApplyId("9011");
+        navigation()->pushViewController(screen, false);
+        RunLoop::main().advance(1);
+    };
+    runLoadRoad({.type = ApiType::DeliveryData,
+                 .good =
+                     [](const std::string& id) {
+                         Value record = deliveryRecord("1");
+                         record.set("shareInfo", Value::dictionary({{"id", id},
+                                                                    {"title", "九成新电饭煲 " + id},
+                                                                    {"firstImg", ""}}));
+                         return ScriptedAnswer::envelope(record);
+                     },
+                 .open = open,
+                 .shows =
+                     [&](const std::string& id) {
+                         return screen->waybillField && app->driver->showsText("九成新电饭煲 " + id) &&
+                                app->driver->showsText("收件人: 王芳");
+                     },
+                 .showsNothing = [&] { return screen->dataArray.empty() && !screen->deliverGoodsTableView; },
+                 .loadingEnded = [&] { return ProgressOverlay::allOverlaysFor(*screen->view()).empty(); },
+                 .retry =
+                     [&] {
+                         // Nothing to pull on an empty screen: the member opens it again.
+                         const std::string id = screen->shareId;
+                         leave();
+                         open(id);
+                     },
+                 .leave = [&] { leave(); },
+                 .tip = "网络有问题，请稍候再试",
+                 .tipShown = [&] { return toastOn(*screen->view()); }},
+                2401);
+    const auto sent = server->requestsOfType(ApiType::DeliveryData).back();
+    EXPECT_EQ(sent.field("applyId"), "9011");
+}
 
 TEST_F(AddressFaults, TheBookAlertsEveryFailureAndThePullFillsIt) {
     std::shared_ptr<DirectionTableViewController> book;

@@ -283,6 +283,15 @@ class FaultRoadTest : public ApiClientFixture {
             road.leave();
         }
     }
+    // For a form that shows no loading of its own: its loading has ended once
+    // its answer came back, with no overlay on `view`.
+    static bool answeredWithNoOverlay(View& view) {
+        return HttpOperation::inFlightCount() == 0 && ProgressOverlay::allOverlaysFor(view).empty();
+    }
+    // For a form that says nothing of a failure: no alert, whatever the fault
+    // (`told` reads the alert on top; the road finds any alert besides).
+    static std::string nothingTold(const Fault&) { return {}; }
+
     // The button a finger taps for the screen's right bar item (a form's ✓).
     static std::shared_ptr<Button> rightBarButton(ViewController& screen) {
         for (const auto& item : screen.navigationItem()->rightBarButtonItems())

@@ -3,8 +3,12 @@
 // member closes the alert, and the next opening shows the share. An expired
 // ticket asks for a login and then shows the share. An application written
 // and confirmed by finger shows the error's text in the form's alert, never
-// "申请成功", keeps the form, and the next tap on ✓ applies.
+// "申请成功", keeps the form, and the next tap on ✓ applies. The applicants
+// of the member's own share toast "网络有问题，请稍候再试" on every failed
+// first page, show no applicant, and the member's pull shows them.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "../../Addresses/integration/remembered_contact.h"
 #include "../../Foundation/integration/fault_table.h"
@@ -13,11 +17,14 @@
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
+#include "ui/ListDriving.h"
+#include "ui/TableView.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
 
@@ -40,6 +47,19 @@ Value shareAnswer(const std::string& id) {
                                           {"donationType", "1"},
                                           {"imgs", Value::array()}})},
          {"donatorInfo", Value::dictionary({{"nickName", "阿梅"}, {"userId", "10002"}, {"stars", "4.5"}})}});
+}
+
+// One applicant for the share, named by the id given.
+ScriptedAnswer applicants(const std::string& id) {
+    return ScriptedAnswer::envelope(Value::dictionary(
+        {{"requestList", Value::array({Value::dictionary({{"nick_name", "申请人" + id},
+                                                          {"userId", "u" + id},
+                                                          {"story", "准备明年考研。"},
+                                                          {"createTm", "20241203150000000"},
+                                                          {"state", "1"},
+                                                          {"requestId", "r" + id},
+                                                          {"extAppUserInfo", Value::dictionary({{"stars", "4"}})},
+                                                          {"detailAddress", Value::dictionary({{"cityName", "上海市"}})}})})}}));
 }
 
 class DetailFaults : public FaultRoadTest {
@@ -163,6 +183,47 @@ TEST_F(DetailFaults, AnApplicationShowsEveryFailureKeepsTheFormAndTheNextTapAppl
                      closeAlert();
                      leave();
                  }});
+}
+
+TEST_F(DetailFaults, TheApplicantsToastEveryFailureAndThePullShowsThem) {
+    std::shared_ptr<MoreDonationUserListVC> list;
+    std::string opened;
+    runLoadRoad({.type = ApiType::Applicants,
+                 .good = applicants,
+                 .open =
+                     [&](const std::string& id) {
+                         // The member's own share, as the list of his shares opens its applicants.
+                         opened = id;
+                         auto share = DonationModel::init();
+                         share->itemLocalID = id;
+                         share->title = "九成新的儿童自行车";
+                         share->state = "1";
+                         share->appState = "0";
+                         share->itemOwner->setUserId("10001");
+                         list = MoreDonationUserListVC::initWithItemModel(share);
+                         list->setIsHindenShareWithHim(true);
+                         navigation()->pushViewController(list, false);
+                         RunLoop::main().advance(1);
+                     },
+                 .shows =
+                     [&](const std::string& id) {
+                         return list->dataSource.size() == 1 && app->driver->showsText("申请人" + id);
+                     },
+                 .showsNothing =
+                     [&] { return list->dataSource.empty() && !app->driver->showsText("申请人" + opened); },
+                 .loadingEnded =
+                     [&] { return !list->reloading && ProgressOverlay::allOverlaysFor(*list->view()).empty(); },
+                 .retry =
+                     [&] {
+                         ASSERT_TRUE(list->tableView()) << "an empty list the member can pull";
+                         settleScrolling(*list->tableView());
+                         ASSERT_FALSE(std::isnan(pullDown(*list->tableView(), 80))) << "the list pulls";
+                     },
+                 .leave = [&] { leave(); },
+                 .tip = "网络有问题，请稍候再试",
+                 .tipShown = [&] { return toastOn(*list->view()); }},
+                2301);
+    EXPECT_EQ(server->requestsOfType(ApiType::Applicants).back().field("sPage"), "1");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the alert says what went wrong, the loading ends with an empty list, and
 // the next opening shows the rows. An expired ticket asks for a login and the
 // resent request fills the list. A deal's detail says "网络有问题，请稍候再试"
-// on itself, shows nothing of a deal, and the next opening shows the deal.
+// on itself, shows nothing of a deal, and the next opening shows the deal. A
+// failed "提醒发货" says nothing, leaves the button taking taps, and the next
+// tap reminds; a second tap while a reminder is out sends nothing.
 #include <gtest/gtest.h>
 
 #include "../../Foundation/integration/fault_table.h"
@@ -11,6 +13,7 @@
 #include "Personal/MyDealDetailsModle.h"
 #include "Personal/MyDealDetailsViewController.h"
 #include "Personal/MyFocusedItemsViewController.h"
+#include "ui/ListDriving.h"
 #include "ui/TableView.h"
 #include "foundation/Json.h"
 
@@ -44,6 +47,26 @@ class PersonalFaults : public FaultRoadTest {
     }
     static bool loadingEnded(MyFocusedItemsViewController& screen) {
         return ProgressOverlay::allOverlaysFor(*screen.view()).empty();
+    }
+    // A deal whose item the member was given and still waits for, opened
+    // with its "提醒发货" ready for a finger.
+    std::shared_ptr<MyDealDetailsViewController> openWaitingDeal() {
+        server->answer(ApiType::DealDetail, deal("3201"));
+        auto detail = MyDealDetailsViewController::init();
+        detail->shareID = "3201";
+        navigation()->pushViewController(detail, false);
+        RunLoop::main().advance(1);
+        EXPECT_TRUE(until([&] { return detail->remindButton && detail->myDealDetailsTableView; }))
+            << "the deal shows its reminder";
+        // The logistics card sits at the foot of the deal: the member scrolls down to it.
+        if (detail->myDealDetailsTableView) {
+            for (int drags = 0; drags < 5 && !app->driver->touchPoint(*detail->remindButton).ok(); ++drags) {
+                EXPECT_TRUE(dragScrollView(*detail->myDealDetailsTableView, {0, -200}, {0, 0}));
+                settleScrolling(*detail->myDealDetailsTableView);
+            }
+        }
+        EXPECT_TRUE(app->driver->waitForTouchable("提醒发货")) << "the reminder takes a finger";
+        return detail;
     }
     static std::vector<std::string> shownIds(const MyFocusedItemsViewController& screen) {
         std::vector<std::string> ids;
@@ -107,6 +130,47 @@ TEST_F(PersonalFaults, ADealsDetailSaysEveryFailureOnItselfAndTheNextOpeningShow
                  },
                  [&] { leave(); }, "网络有问题，请稍候再试", [&] { return toastOn(*detail->view()); }},
                 3101);
+}
+
+TEST_F(PersonalFaults, AFailedReminderSaysNothingAndTheNextTapReminds) {
+    std::shared_ptr<MyDealDetailsViewController> detail;
+    runFormRoad({.type = ApiType::RemindToShip,
+                 .good = ScriptedAnswer::envelope(),
+                 .open = [&] { detail = openWaitingDeal(); },
+                 .send = [&] { ASSERT_TRUE(app->driver->tap(*detail->remindButton).ok()); },
+                 .succeeded = [] { return alertMessage() == "提醒发货成功"; },
+                 .loadingEnded = [&] { return answeredWithNoOverlay(*detail->view()); },
+                 .told = [] { return alertMessage(); },
+                 .dismiss =
+                     [&] {
+                         EXPECT_EQ(tipText(), "") << "no tip";
+                         EXPECT_EQ(toastOn(*detail->view()), "") << "no toast";
+                         EXPECT_EQ(navigation()->topViewController(), detail);
+                     },
+                 .leave =
+                     [&] {
+                         EXPECT_EQ(server->requestsOfType(ApiType::RemindToShip).back().field("id"), "3201");
+                         closeAlert();
+                         leave();
+                     },
+                 .expected = nothingTold});
+}
+
+TEST_F(PersonalFaults, ASecondTapWhileTheReminderIsOutSendsNothing) {
+    auto detail = openWaitingDeal();
+    auto out = std::make_shared<AnswerGate>();
+    server->answer(ApiType::RemindToShip, ScriptedAnswer::envelope().heldBy(out));
+    ASSERT_TRUE(app->driver->tap(*detail->remindButton).ok());
+    ASSERT_TRUE(until([&] { return out->held() == 1; })) << "the first reminder is out";
+    ASSERT_TRUE(app->driver->tap(*detail->remindButton).ok());
+    app->driver->settle();
+    out->open();
+    ASSERT_TRUE(until([] { return alertMessage() == "提醒发货成功"; }));
+    // Every reminder sent has reached the service once none is on its way.
+    ASSERT_TRUE(until([] { return HttpOperation::inFlightCount() == 0; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::RemindToShip).size(), 1U) << "one reminder";
+    closeAlert();
+    EXPECT_EQ(alertMessage(), "") << "one success";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Every way a request fails on the reward roads a member takes most: the
 // exchange shop's goods list, my exchanged goods (their detail panel sends
 // nothing of its own; the page that brings them does), and an exchange
-// confirmed in the quantity dialog. The member reads what went wrong, the
-// loading ends, and the next pull, opening or tap works.
+// confirmed in the quantity dialog, and a coupon group's page, which asks
+// the group's own address. The member reads what went wrong, the loading
+// ends, and the next pull, opening or tap works.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "Foundation/ApiTypes.h"
 #include "Rewards/ExchangeModel.h"
 #include "Rewards/ExchangeThingVC.h"
+#include "Rewards/CouponModel.h"
+#include "Rewards/MyCouponVC.h"
 #include "Rewards/MyExchangeGoodsVC.h"
 #include "foundation/Json.h"
 #include "ui/Button.h"
@@ -34,6 +37,13 @@ ScriptedAnswer myGoods(const std::string& id) {
         parseJSON(R"({"mark":"客服电话 400-820-1234","userGoodsDetail":[{"id":")" + id +
                   R"(","name":"保温杯","goods":{"id":"1","name":"保温杯","img":"","isOrder":"0"}}]})")
             .value());
+}
+
+// One coupon of a group under the id given.
+ScriptedAnswer couponList(const std::string& id) {
+    return ScriptedAnswer::envelope(parseJSON(R"([{"id":")" + id +
+                                              R"(","img":"","isCanDelete":"1","map":{"券号":"KV)" + id + R"("}}])")
+                                        .value());
 }
 
 class RewardsFaults : public FaultRoadTest {
@@ -103,6 +113,39 @@ TEST_F(RewardsFaults, MyExchangedGoodsAlertEveryFailureAndTheNextOpeningShowsThe
              app->driver->settle();
          }},
         4101);
+}
+
+TEST_F(RewardsFaults, ACouponGroupsPageAlertsEveryFailureAndTheNextOpeningShowsTheCoupons) {
+    std::shared_ptr<MyCouponVC> page;
+    const auto open = [&](const std::string&) {
+        page = MyCouponVC::init();
+        page->name = "满减券";
+        // The group's own address, at the service as it stands now: with the
+        // connection gone, nothing answers there either.
+        page->url = NetController::apiBaseAddress() + server->pathOfType(ApiType::CouponList);
+        navigation()->pushViewController(page, false);
+        RunLoop::main().advance(1);
+    };
+    runLoadRoad({.type = ApiType::CouponList,
+                 .good = couponList,
+                 .open = open,
+                 .shows =
+                     [&](const std::string& id) {
+                         return page->couponArray.size() == 1 && page->couponArray.front()->couponId == id &&
+                                page->myCouponScrollView->viewWithTag(100) &&
+                                app->driver->showsText("点击查看优惠券详情，长按可删除");
+                     },
+                 .showsNothing =
+                     [&] { return page->couponArray.empty() && !page->myCouponScrollView->viewWithTag(100); },
+                 .loadingEnded = [&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); },
+                 .retry =
+                     [&] {
+                         // Nothing to pull on the page: the member opens it again.
+                         leave();
+                         open({});
+                     },
+                 .leave = [&] { leave(); }},
+                4201);
 }
 
 TEST_F(RewardsFaults, AnExchangeConfirmedByFingerTipsEveryFailureAndTheNextTapExchanges) {
