@@ -164,6 +164,10 @@ TEST_F(HomeLists, AFailedPullOfAllSharesKeepsTheRowsAndSaysSo) {
     push(shares);
     RunLoop::main().advance(2);
     ASSERT_TRUE(waitFor([&] { return shares->dataSource.size() == 2; }));
+    // The list's delayed first load asks for the city's page again: it is
+    // answered with the rows before the service starts failing.
+    RunLoop::main().advance(1);
+    settle();
     server->answer(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
     server->answer(ApiType::TagShareList, ScriptedAnswer::drop());
     struct Case {
@@ -175,6 +179,11 @@ TEST_F(HomeLists, AFailedPullOfAllSharesKeepsTheRowsAndSaysSo) {
                           {"all cities, pull-down", false, false}, {"all cities, pull-up", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Nothing of the step before is on its way and its tip has gone, so
+        // the tip looked for below is this pull's.
+        settle();
+        RunLoop::main().advance(3);
+        ASSERT_FALSE(app->driver->showsText("请求数据失败"));
         shares->setCityID(c.withCity ? "310100" : "");
         const std::size_t rows = shares->dataSource.size();
         const std::size_t before = server->requestCount();

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "../../Foundation/integration/fault_table.h"
+#include "deal_reminder.h"
 #include "Foundation/ApiTypes.h"
 #include "Items/DonationModel.h"
 #include "Personal/MyDealDetailsModle.h"
 #include "Personal/MyDealDetailsViewController.h"
 #include "Personal/MyFocusedItemsViewController.h"
-#include "ui/ListDriving.h"
 #include "ui/TableView.h"
 #include "foundation/Json.h"
 
@@ -58,14 +58,7 @@ class PersonalFaults : public FaultRoadTest {
         RunLoop::main().advance(1);
         EXPECT_TRUE(until([&] { return detail->remindButton && detail->myDealDetailsTableView; }))
             << "the deal shows its reminder";
-        // The logistics card sits at the foot of the deal: the member scrolls down to it.
-        if (detail->myDealDetailsTableView) {
-            for (int drags = 0; drags < 5 && !app->driver->touchPoint(*detail->remindButton).ok(); ++drags) {
-                EXPECT_TRUE(dragScrollView(*detail->myDealDetailsTableView, {0, -200}, {0, 0}));
-                settleScrolling(*detail->myDealDetailsTableView);
-            }
-        }
-        EXPECT_TRUE(app->driver->waitForTouchable("提醒发货")) << "the reminder takes a finger";
+        EXPECT_TRUE(scrollToReminder(*app->driver, *detail)) << "the reminder takes a finger";
         return detail;
     }
     static std::vector<std::string> shownIds(const MyFocusedItemsViewController& screen) {

@@ -11,6 +11,7 @@
 #include "net/HttpOperation.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
+#include "deal_reminder.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ShareDate.h"
@@ -429,11 +430,14 @@ TEST_F(PersonalScreens, TheReminderGoesOnceADay) {
     ASSERT_TRUE(until([&] { return detail->remindButton != nullptr; }));
     EXPECT_EQ(server->requestsOfType(ApiType::DealDetail).front().field("id"), std::string("2001"));
     shot("deal_applicant");
-    detail->remindSending();
+    ASSERT_TRUE(until([&] { return detail->myDealDetailsTableView != nullptr; }));
+    ASSERT_TRUE(test::scrollToReminder(*driver, *detail));
+    ASSERT_TRUE(driver->tap(*detail->remindButton).ok());
     ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "提醒发货成功"; }));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     RunLoop::main().advance(1);
-    detail->remindSending();
+    ASSERT_TRUE(driver->waitForTouchable("提醒发货"));
+    ASSERT_TRUE(driver->tap(*detail->remindButton).ok());
     ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "您今天已经提醒发货了"; }));
     EXPECT_EQ(requests(ApiType::RemindToShip), 1U);
     EXPECT_EQ(server->requestsOfType(ApiType::RemindToShip).front().field("id"), std::string("2001"));
