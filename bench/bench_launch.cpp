@@ -40,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 std::string self;  // this program, for the measuring wrapper
 fs::path work;     // removed at the end
 
+// The goals are in megabytes (10^6 bytes); the kernel counts kibibytes.
+double megabytes(double mebibytes) { return mebibytes * 1.048576; }
+
 struct Finished {
     int status = -1;
     double seconds = 0;
@@ -200,7 +203,7 @@ void BM_LaunchToFirstScreen(benchmark::State& state) {
     state.counters["median_ms"] = drawn[drawn.size() / 2] * 1e3;
     state.counters["exit_median_ms"] = times[times.size() / 2] * 1e3;
     state.counters["peak_MiB"] = peak;
-    state.counters["peak_MB"] = peak * 1.048576;
+    state.counters["peak_MB"] = megabytes(peak);
 }
 BENCHMARK(BM_LaunchToFirstScreen)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -297,7 +300,7 @@ int main(int argc, char** argv) {
         goals.counter("peak memory at launch (goal <= 50 MB)", "BM_LaunchToFirstScreen", "peak_MB", "%.1f MB");
     });
     if (worstTourPeak > 0)
-        std::printf("largest peak memory of a tour (goal <= 80 MB): %.1f MB (%.1f MiB)\n", worstTourPeak * 1.048576,
+        std::printf("largest peak memory of a tour (goal <= 80 MB): %.1f MB (%.1f MiB)\n", megabytes(worstTourPeak),
                     worstTourPeak);
     std::error_code ignored;
     fs::remove_all(work, ignored);
