@@ -34,10 +34,16 @@ std::set<HttpWorker*>& liveWorkers() {
 // A client kept for the life of the process (the app's, an image loader's) is
 // never destroyed, so its thread would still be inside libcurl while exit runs
 // OpenSSL's clean-up under it and crash the ending process. Registered after
-// curl_global_init, this handler runs before that clean-up.
+// curl_global_init, this handler runs before that clean-up; registered with the
+// first worker too, it also stops a thread that is still loading libcurl.
 void stopLiveWorkersAtExit() {
     std::lock_guard lock(liveWorkersMutex());
     for (HttpWorker* worker : liveWorkers()) worker->shutdown();
+}
+
+void stopLiveWorkersAtExitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(stopLiveWorkersAtExit); });
 }
 
 // The libcurl functions the worker calls.
@@ -251,6 +257,7 @@ struct HttpWorker::Transfer {
 };
 
 HttpWorker::HttpWorker() : maxConcurrent_(HttpClient::kDefaultMaxConcurrentOperations) {
+    stopLiveWorkersAtExitOnce();
     std::lock_guard lock(liveWorkersMutex());
     liveWorkers().insert(this);
 }
