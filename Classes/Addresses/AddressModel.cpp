@@ -70,7 +70,9 @@ std::vector<std::shared_ptr<AddressModel>> AddressModel::getAddressModelsWithCon
 }
 
 std::string AddressModel::getLastestAddressUpdateTime() {
-    const Array rows = ShareDatabaseManager::sharedDBManager()->queryEntity(kTableName, " order by OP_TM desc");
+    // One row: the table holds every region (thousands), and only the newest is read.
+    const Array rows =
+        ShareDatabaseManager::sharedDBManager()->queryEntity(kTableName, " order by OP_TM desc limit 1");
     if (rows.empty()) return kOldestAddressUpdateTime;
     const Value& time = rows.front()["OP_TM"];
     if (time.isNilOrNull()) return kOldestAddressUpdateTime;

@@ -19,6 +19,7 @@
 #include "Shell/UserModel.h"
 #include "Shell/WelComeViewController.h"
 #include "foundation/Bundle.h"
+#include "foundation/Dispatch.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
@@ -53,7 +54,10 @@ std::shared_ptr<CheckUpdateSysConstant> CheckUpdateSysConstant::initWithWindowVi
     gate->installedVersion = Bundle::main().shortVersion();
     if (gate->windowView) {
         const bool tall = Screen::size().height == 568;
-        gate->windowView->setBackgroundColor(Color::pattern(Image::named(tall ? "Default-568h" : "Default")));
+        ImagePtr launchImage = Image::named(tall ? "Default-568h" : "Default");
+        // Decoded on another core while the launch goes on, ready for the first frame.
+        if (launchImage) dispatch::global([launchImage] { (void)launchImage->bitmap(); });
+        gate->windowView->setBackgroundColor(Color::pattern(std::move(launchImage)));
     }
     gate->goCheckVersionUpdateWithFinishBlock(
         [gate](Outcome outcome, const Value& answer) { gate->handleCheckResult(outcome, answer); });

@@ -1,9 +1,10 @@
 #include "foundation/Crypto.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -55,7 +56,7 @@ int sextet(char c) {
     return -1;
 }
 
-// The random source: OpenSSL unless a test seeded the repeatable generator.
+// The random source: the system's unless a test seeded the repeatable generator.
 struct RandomSource {
     std::mutex mutex;
     std::optional<std::mt19937> seeded;
@@ -73,10 +74,21 @@ void fillRandom(std::uint8_t* out, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>((*source.seeded)() & 0xFF);
         return;
     }
-    if (RAND_bytes(out, static_cast<int>(size)) != 1) {
+    // The kernel's generator: OpenSSL's would read its configuration and seed
+    // itself first, on the main thread at launch (the first random id).
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = getrandom(out + filled, size - filled, 0);
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    if (filled < size) {
         // The system generator failing is not expected; never hand out zeros.
         static std::mt19937 fallback{std::random_device{}()};
-        for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(fallback() & 0xFF);
+        for (std::size_t i = filled; i < size; ++i) out[i] = static_cast<std::uint8_t>(fallback() & 0xFF);
     }
 }
 

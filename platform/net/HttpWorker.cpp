@@ -1,10 +1,12 @@
 #include "net/HttpWorker.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -32,18 +34,65 @@ std::set<HttpWorker*>& liveWorkers() {
 // A client kept for the life of the process (the app's, an image loader's) is
 // never destroyed, so its thread would still be inside libcurl while exit runs
 // OpenSSL's clean-up under it and crash the ending process. Registered after
-// curl_global_init, this handler runs before that clean-up.
+// curl_global_init, this handler runs before that clean-up; registered with the
+// first worker too, it also stops a thread that is still loading libcurl.
 void stopLiveWorkersAtExit() {
     std::lock_guard lock(liveWorkersMutex());
     for (HttpWorker* worker : liveWorkers()) worker->shutdown();
 }
 
-void initCurlOnce() {
+void stopLiveWorkersAtExitOnce() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::call_once(once, [] { std::atexit(stopLiveWorkersAtExit); });
+}
+
+// The libcurl functions the worker calls.
+#define KV_CURL_FUNCTIONS(X)                                                                                   \
+    X(global_init)                                                                                             \
+    X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_cleanup) X(easy_strerror) X(slist_append)               \
+    X(slist_free_all) X(mime_init) X(mime_addpart) X(mime_name) X(mime_data) X(mime_filedata) X(mime_filename) \
+    X(mime_type) X(mime_free) X(multi_init) X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle)        \
+    X(multi_perform) X(multi_info_read) X(multi_poll) X(multi_wakeup)
+
+struct Curl {
+#define KV_CURL_SLOT(name) decltype(&::curl_##name) name = nullptr;
+    KV_CURL_FUNCTIONS(KV_CURL_SLOT)
+#undef KV_CURL_SLOT
+};
+
+// libcurl is opened by the first worker's thread, not by the program's
+// loader: with the two dozen libraries it brings (TLS, Kerberos, LDAP, SSH,
+// HTTP/2, IDN), loading and binding it was a large part of a launch, all of it
+// on the main thread before the first screen. Opened here it overlaps the
+// launch, and a request waits for it no longer than it took before.
+// Null when the library or one of its functions is missing.
+const Curl* curlLibrary() {
+    static const Curl* const loaded = []() -> const Curl* {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            logError(std::string("libcurl cannot be loaded: ") + (why ? why : "unknown"));
+            return nullptr;
+        }
+        auto curl = std::make_unique<Curl>();
+#define KV_CURL_BIND(name)                                                                 \
+    curl->name = reinterpret_cast<decltype(curl->name)>(dlsym(handle, "curl_" #name)); \
+    if (!curl->name) {                                                                     \
+        logError("libcurl lacks curl_" #name);                                             \
+        return nullptr;                                                                    \
+    }
+        KV_CURL_FUNCTIONS(KV_CURL_BIND)
+#undef KV_CURL_BIND
+        curl->global_init(CURL_GLOBAL_DEFAULT);
         std::atexit(stopLiveWorkersAtExit);
-    });
+        return curl.release();
+    }();
+    return loaded;
+}
+
+// Once a worker holds a multi handle the library is loaded.
+const Curl& curl() {
+    return *curlLibrary();
 }
 
 Error urlError(long code, std::string message, const std::string& detail = {}) {
@@ -53,7 +102,7 @@ Error urlError(long code, std::string message, const std::string& detail = {}) {
 }
 
 Error errorForCurlCode(CURLcode code, const char* detail) {
-    const std::string text = detail && *detail ? detail : curl_easy_strerror(code);
+    const std::string text = detail && *detail ? detail : curl().easy_strerror(code);
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
             return urlError(kURLErrorTimedOut, "The request timed out.", text);
@@ -100,9 +149,9 @@ struct HttpWorker::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (mime) curl_mime_free(mime);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl().easy_cleanup(easy);
+        if (mime) curl().mime_free(mime);
+        if (headers) curl().slist_free_all(headers);
     }
 
     // Returning less than was given makes libcurl end the transfer at once.
@@ -135,81 +184,80 @@ struct HttpWorker::Transfer {
     // False when the request cannot be handed to libcurl.
     bool prepare() {
         const HttpRequest& request = operation->request();
-        easy = curl_easy_init();
+        easy = curl().easy_init();
         if (!easy) return false;
         url = request.url.absoluteString();
         if (const auto hash = url.find('#'); hash != std::string::npos) url.resize(hash);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl().easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
         maxBody = request.maxResponseLength;
         // A declared length past the limit fails before the body is read.
         if (maxBody < static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+            curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+        curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         const auto timeoutMs = static_cast<long>(std::max(request.timeoutInterval, 0.001) * 1000);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
         // A proxy from the environment must not catch the loopback sandbox.
-        if (isLoopbackHost(request.url.host())) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        if (isLoopbackHost(request.url.host())) curl().easy_setopt(easy, CURLOPT_NOPROXY, "*");
 
         for (const auto& [name, value] : request.headers) {
             // "Name;" is libcurl's way to send a field with an empty value.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            headers = curl_slist_append(headers, line.c_str());
+            headers = curl().slist_append(headers, line.c_str());
         }
         // No "Expect: 100-continue" round trip before multipart bodies.
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        headers = curl().slist_append(headers, "Expect:");
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
         const std::string method = toUpper(request.method);
         if (request.multipart && request.multipart->empty()) {
             // A form without fields: an empty body rather than a multipart body with no parts.
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
-            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+            if (method != "POST") curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         } else if (request.multipart) {
-            mime = curl_mime_init(easy);
+            mime = curl().mime_init(easy);
             for (const FormPart& part : *request.multipart) {
-                curl_mimepart* field = curl_mime_addpart(mime);
-                curl_mime_name(field, part.name.c_str());
+                curl_mimepart* field = curl().mime_addpart(mime);
+                curl().mime_name(field, part.name.c_str());
                 switch (part.kind) {
                     case FormPart::Kind::Text:
-                        curl_mime_data(field, part.text.data(), part.text.size());
+                        curl().mime_data(field, part.text.data(), part.text.size());
                         break;
                     case FormPart::Kind::Data:
-                        curl_mime_data(field, reinterpret_cast<const char*>(part.data.data()),
+                        curl().mime_data(field, reinterpret_cast<const char*>(part.data.data()),
                                        part.data.size());
                         break;
                     case FormPart::Kind::File:
-                        if (curl_mime_filedata(field, part.filePath.c_str()) != CURLE_OK) return false;
-                        curl_mime_filename(field, part.fileName.c_str());
-                        curl_mime_type(field, part.contentType.c_str());
+                        if (curl().mime_filedata(field, part.filePath.c_str()) != CURLE_OK) return false;
+                        curl().mime_filename(field, part.fileName.c_str());
+                        curl().mime_type(field, part.contentType.c_str());
                         break;
                 }
             }
-            curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
-            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl().easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+            if (method != "POST") curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         } else if (method == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
         return true;
     }
 };
 
 HttpWorker::HttpWorker() : maxConcurrent_(HttpClient::kDefaultMaxConcurrentOperations) {
-    initCurlOnce();
-    multi_ = curl_multi_init();
+    stopLiveWorkersAtExitOnce();
     std::lock_guard lock(liveWorkersMutex());
     liveWorkers().insert(this);
 }
@@ -220,7 +268,7 @@ HttpWorker::~HttpWorker() {
         liveWorkers().erase(this);
     }
     shutdown();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void HttpWorker::start() {
@@ -253,7 +301,7 @@ void HttpWorker::shutdown() {
     for (auto& operation : pending) operation->claimEnd();
     for (auto& operation : running) operation->claimEnd();
     for (auto& transfer : transfers_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+        curl().multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     }
     transfers_.clear();
 }
@@ -305,7 +353,12 @@ std::size_t HttpWorker::count() const {
 }
 
 void HttpWorker::wake() {
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    std::lock_guard lock(mutex_);
+    if (multi_) {
+        curl().multi_wakeup(static_cast<CURLM*>(multi_));
+    } else {
+        withoutCurl_.notify_all();
+    }
 }
 
 void HttpWorker::applyAborts(std::vector<std::shared_ptr<HttpOperation>>& aborts) {
@@ -313,7 +366,7 @@ void HttpWorker::applyAborts(std::vector<std::shared_ptr<HttpOperation>>& aborts
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [&](const auto& t) { return t->operation == operation; });
         if (it == transfers_.end()) continue;
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), (*it)->easy);
+        curl().multi_remove_handle(static_cast<CURLM*>(multi_), (*it)->easy);
         transfers_.erase(it);
     }
     std::lock_guard lock(mutex_);
@@ -337,7 +390,7 @@ void HttpWorker::startWaiting() {
         auto transfer = std::make_unique<Transfer>();
         transfer->operation = operation;
         if (!transfer->prepare() ||
-            curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
+            curl().multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
             {
                 std::lock_guard lock(mutex_);
                 std::erase(running_, operation);
@@ -358,13 +411,13 @@ void HttpWorker::complete(void* easy, int code) {
     if (it == transfers_.end()) return;
     std::unique_ptr<Transfer> transfer = std::move(*it);
     transfers_.erase(it);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    curl().multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     {
         std::lock_guard lock(mutex_);
         std::erase(running_, transfer->operation);
     }
     long status = 0;
-    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     std::optional<Error> error;
     const auto result = static_cast<CURLcode>(code);
     if (transfer->tooLong || result == CURLE_FILESIZE_EXCEEDED) {
@@ -390,7 +443,17 @@ void HttpWorker::complete(void* easy, int code) {
 }
 
 void HttpWorker::run() {
-    auto* multi = static_cast<CURLM*>(multi_);
+    const Curl* library = curlLibrary();
+    CURLM* multi = library ? library->multi_init() : nullptr;
+    {
+        // Operations added meanwhile are in the queue; the loop takes them first.
+        std::lock_guard lock(mutex_);
+        multi_ = multi;
+    }
+    if (!multi) {
+        failWithoutCurl();
+        return;
+    }
     for (;;) {
         std::vector<std::shared_ptr<HttpOperation>> aborts;
         {
@@ -402,17 +465,38 @@ void HttpWorker::run() {
         startWaiting();
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl().multi_perform(multi, &running);
         int left = 0;
         bool completed = false;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl().multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             complete(message->easy_handle, message->data.result);
             completed = true;
         }
         // A freed slot takes the next waiting operation at once.
         if (completed) continue;
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+// Nothing can be sent: each operation fails as it comes, so that its
+// completion still runs.
+void HttpWorker::failWithoutCurl() {
+    for (;;) {
+        std::deque<std::shared_ptr<HttpOperation>> failing;
+        {
+            std::unique_lock lock(mutex_);
+            withoutCurl_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (stopping_) return;
+            failing.swap(pending_);
+            aborts_.clear();
+        }
+        for (auto& operation : failing) {
+            if (!operation->claimEnd()) continue;
+            operation->finishTransfer(0, {}, {},
+                                      urlError(kURLErrorBadURL, "The request could not be sent.",
+                                               operation->request().url.absoluteString()));
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The client's worker: one thread driving one libcurl multi handle, with a
-// queue of operations waiting for a free transfer slot. Internal to net/.
+// queue of operations waiting for a free transfer slot. The thread loads
+// libcurl itself, so the program starts without it. Internal to net/.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -39,6 +41,7 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
     void applyAborts(std::vector<std::shared_ptr<HttpOperation>>& aborts);
     void startWaiting();
     void complete(void* easy, int code);
+    void failWithoutCurl();
 
     mutable std::mutex mutex_;
     std::deque<std::shared_ptr<HttpOperation>> pending_;
@@ -46,7 +49,8 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
     std::vector<std::shared_ptr<HttpOperation>> aborts_;
     std::size_t maxConcurrent_;
     bool stopping_ = false;
-    void* multi_ = nullptr;                             // CURLM*, touched by the worker thread (and wake)
+    void* multi_ = nullptr;  // CURLM*, made by the worker thread once libcurl is loaded; set under mutex_
+    std::condition_variable withoutCurl_;               // wakes failWithoutCurl
     std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
     std::thread thread_;
 };
