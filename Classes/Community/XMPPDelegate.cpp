@@ -294,6 +294,7 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
         std::shared_ptr<FriendListUserModel> row;  // read once for the burst
         long unreadBefore = 0;                     // the row's count as read
         std::vector<XMLElementPtr> counted;
+        Value dictionary;                          // the counted row's, made at its first notification
     };
     std::map<std::string, Sender> senders;
     std::vector<Sender*> senderOf;
@@ -341,7 +342,7 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     };
     if (!ShareDatabaseManager::sharedDBManager()->inTransaction(count)) count();
     for (std::size_t i : counted)
-        if (senderOf[i]->row) postArrival(*messages[i], senderOf[i]->row.get());
+        if (senderOf[i]->row) postArrival(*messages[i], senderOf[i]->row.get(), &senderOf[i]->dictionary);
 
     // Senders without a row: fetched (API 47) and stored with the count.
     for (auto& [jid, sender] : senders)
@@ -368,15 +369,15 @@ void XMPPDelegate::fetchSenderAndCount(const std::string& sender, std::vector<XM
     });
 }
 
-void XMPPDelegate::postArrival(const XMLElement& message, const FriendListUserModel* sender) {
+void XMPPDelegate::postArrival(const XMLElement& message, const FriendListUserModel* sender, Value* senderDictionary) {
     post("refreshCathDataNotification", this);
     post("chatBadgeNSNotification", this);
     post("releflashTDataNotification", this);
     post("kRefreshNewShareInfoRequestNotification", this);
-    announce(message, sender);
+    announce(message, sender, senderDictionary);
 }
 
-void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel* sender) {
+void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel* sender, Value* senderDictionary) {
     postRefreshFriendListViewNotificationIfNecessary();
     if (Application::shared()->applicationState() == ApplicationState::Active) {
         SystemSound::shared()->play(1002);
@@ -384,7 +385,10 @@ void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel
         return;
     }
     if (sender && sender->true_name && !sender->true_name->empty()) {
-        presentLocalNotification(message, *sender);
+        Value made;
+        Value& dictionary = senderDictionary ? *senderDictionary : made;
+        if (dictionary.isNil()) dictionary = sender->convertToDictionary();
+        presentLocalNotification(message, *sender, dictionary);
         return;
     }
     // A row of its own for this message: its name is fetched into it.
@@ -393,30 +397,31 @@ void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel
                             bareJidString(message.attributeStringValue("from")), currentUserId());
     if (!row) return;
     if (row->true_name && !row->true_name->empty()) {
-        presentLocalNotification(message, *row);
+        presentLocalNotification(message, *row, row->convertToDictionary());
         return;
     }
     std::weak_ptr<bool> alive = alive_;
     row->getFriendInfoWithFinishedBlock([this, alive, row, element = message.copy()](bool ok) {
         if (alive.expired() || !ok) return;
         row->insertOrUpdateInDatabase();
-        presentLocalNotification(*element, *row);
+        presentLocalNotification(*element, *row, row->convertToDictionary());
     });
 }
 
-void XMPPDelegate::presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender) {
-    Value userInfo = Value::dictionary();
-    userInfo.set("senderUserJidStr", Value(bareJidString(message.attributeStringValue("from"))));
-    userInfo.set("receiverJidStr", Value(bareJidString(message.attributeStringValue("to"))));
-    userInfo.set("senderUserDict", sender.convertToDictionary());
+void XMPPDelegate::presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender,
+                                            const Value& senderDictionary) {
     LocalNotification notification;
     notification.alertAction = "确认";
-    notification.alertBody = kv::format("来自：%@\n内容：%@", sender.true_name.value_or(""),
-                                        message.childText("body").value_or(""));
+    notification.alertBody = "来自：" + sender.true_name.value_or("") + "\n内容：" + message.childText("body").value_or("");
     notification.soundName = kLocalNotificationDefaultSoundName;
     // The new notification's own number (0) plus one, whatever came before.
     notification.applicationIconBadgeNumber = 1;
-    notification.userInfo = userInfo;
+    notification.userInfo = Value::dictionary();
+    Dictionary& userInfo = notification.userInfo.mutableDictionary();
+    userInfo.reserve(3);
+    userInfo.appendUnchecked("senderUserJidStr", Value(bareJidString(message.attributeStringValue("from"))));
+    userInfo.appendUnchecked("receiverJidStr", Value(bareJidString(message.attributeStringValue("to"))));
+    userInfo.appendUnchecked("senderUserDict", senderDictionary);
     LocalNotificationCenter::shared()->presentLocalNotificationNow(notification);
 }
 

@@ -156,9 +156,13 @@ class XMPPDelegate {
     void fetchSenderAndCount(const std::string& sender, std::vector<XMLElementPtr> messages);
     // What follows one counted message: the refreshes and the announcement.
     // `sender`: the sender's row just counted, else it is read from the file.
-    void postArrival(const XMLElement& message, const class FriendListUserModel* sender = nullptr);
-    void announce(const XMLElement& message, const FriendListUserModel* sender);
-    void presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender);
+    // `senderDictionary`: where the burst keeps that row's dictionary for
+    // the local notifications of its messages (nil until the first).
+    void postArrival(const XMLElement& message, const class FriendListUserModel* sender = nullptr,
+                     Value* senderDictionary = nullptr);
+    void announce(const XMLElement& message, const FriendListUserModel* sender, Value* senderDictionary);
+    void presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender,
+                                  const Value& senderDictionary);
     void sendPresence(const std::string& type);
 
     std::shared_ptr<XMPPStream> stream_;

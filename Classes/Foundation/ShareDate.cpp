@@ -6,6 +6,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Format.h"
+#include "foundation/TimeZone.h"
 
 namespace kv {
 
@@ -100,7 +101,19 @@ std::string ShareDate::getOnehourSystemTimeString() {
 }
 
 std::string ShareDate::detailTimeStringFromDate(Date date) {
-    return formatted(date, kServerTimeFormat);
+    // Every message of a burst is stamped with this, mostly within one
+    // millisecond: the last text is kept for its moment and the offset in
+    // force then, which is all the text depends on.
+    struct Stamp {
+        double seconds = 0;
+        int offset = 0;
+        std::string text;
+    };
+    thread_local Stamp last;
+    const int offset = TimeZone::device().secondsFromGMT(date);
+    if (last.text.empty() || last.seconds != date.timeIntervalSince1970 || last.offset != offset)
+        last = {date.timeIntervalSince1970, offset, formatted(date, kServerTimeFormat)};
+    return last.text;
 }
 
 std::string ShareDate::localInputDate(Date date) {

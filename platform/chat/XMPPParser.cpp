@@ -4,6 +4,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/entities.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace kv {
@@ -28,6 +29,16 @@ struct XMPPParser::State {
     // depending on where the chunk ended.
     std::size_t validText(const char* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
+            // Stanzas are mostly plain ASCII: eight bytes at a time while
+            // none is above 0x7F or below 0x20.
+            while (utf8Need == 0 && size - i >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + i, 8);
+                constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+                if ((word & kHigh) != 0 || ((word - 0x2020202020202020ull) & ~word & kHigh) != 0) break;
+                i += 8;
+            }
+            if (i == size) break;
             const auto c = static_cast<unsigned char>(data[i]);
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return i;
             if (utf8Need > 0) {

@@ -5,6 +5,7 @@
 // messages give one by one. Real SQLite file, no chat server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "Community/ChatMessageModel.h"
@@ -13,6 +14,7 @@
 #include "Foundation/SqliteConnection.h"
 #include "Friends/FriendListUserModel.h"
 #include "Shell/UserModel.h"
+#include "chat/Jid.h"
 #include "device/LocalNotifications.h"
 #include "device/SystemSound.h"
 #include "foundation/NotificationCenter.h"
@@ -184,6 +186,39 @@ TEST_P(ChatArrivals, TogetherTheyGiveWhatTheyGiveOneByOne) {
     ASSERT_TRUE(atFirstCount);
     EXPECT_EQ(atFirstCount->rows, static_cast<long>(messages.size()));
     EXPECT_EQ(atFirstCount->unread, before + counted);
+}
+
+// Away from the app every message of a burst gets its own local notification,
+// in order, carrying its own sender's row as counted for the burst (senders
+// interleaved: one sender's row must never stand in for another's).
+TEST_P(ChatArrivals, EachNotificationCarriesItsOwnSenderAsCounted) {
+    const Case& c = GetParam();
+    const auto messages = stanzas();
+    prepare();
+    XMPPDelegate::shared()->archiveMessages(messages);
+    RunLoop::main().runUntilIdle();
+
+    std::map<std::string, long> unread;
+    for (const Friend& f : c.friends) unread[f.jid] = std::stol(f.unread);
+    for (const auto& [from, body] : c.messages) ++unread[bareJidString(from)];
+    const auto& delivered = LocalNotificationCenter::shared()->delivered();
+    ASSERT_EQ(delivered.size() - notificationsBefore, c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+        const auto& [from, body] = c.messages[i];
+        const std::string sender = bareJidString(from);
+        const Friend& f = *std::find_if(c.friends.begin(), c.friends.end(),
+                                        [&](const Friend& f) { return sender == f.jid; });
+        const LocalNotification& n = delivered[notificationsBefore + i].notification;
+        SCOPED_TRACE(std::to_string(i) + ": " + body);
+        EXPECT_EQ(n.alertBody, std::string("来自：") + f.name + "\n内容：" + body);
+        EXPECT_EQ(n.userInfo["senderUserJidStr"], Value(sender));
+        EXPECT_EQ(n.userInfo["receiverJidStr"], Value(kMe));
+        const Value& row = n.userInfo["senderUserDict"];
+        EXPECT_EQ(row["jidStr"], Value(FriendListUserModel::friendsTableJid(f.jid)));
+        EXPECT_EQ(row["true_name"], Value(f.name));
+        EXPECT_EQ(row["userId"], Value(f.id));
+        EXPECT_EQ(row["unreadMessageCount"].stringValue(), std::to_string(unread[sender]));
+    }
 }
 
 const Friend kBob{"bob@localhost", "31", "鲍勃", "0"};

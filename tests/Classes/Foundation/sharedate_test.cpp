@@ -87,6 +87,29 @@ TEST_F(ShareDateTest, TimesAreReadAndShownInTheDeviceZone) {
     EXPECT_EQ(ShareDate::ymdTmFormated(t), "2014-03-05 00:30");
 }
 
+// Messages of a burst are stamped with one moment again and again: its text
+// still follows the device zone in force and the moment's own millisecond.
+TEST_F(ShareDateTest, TheServerTextOfAMomentFollowsTheDeviceZone) {
+    const kv::Date moment = at("2015-06-01 09:08:07").addingSeconds(0.123);
+    struct Step {
+        kv::TimeZone zone;
+        double later;  // seconds after the moment
+        const char* text;
+    };
+    const Step steps[] = {
+        {kv::TimeZone::fixed(kBeijing), 0, "20150601090807123"},
+        {kv::TimeZone::fixed(kBeijing), 0, "20150601090807123"},
+        {kv::TimeZone::utc(), 0, "20150601010807123"},
+        {kv::TimeZone::fixed(kBeijing), 0, "20150601090807123"},
+        {kv::TimeZone::fixed(kBeijing), 1, "20150601090808123"},
+        {kv::TimeZone::fixed(kBeijing), 0, "20150601090807123"},
+    };
+    for (const Step& step : steps) {
+        kv::TimeZone::setDevice(step.zone);
+        EXPECT_EQ(server(moment.addingSeconds(step.later)), step.text) << step.zone.name() << " +" << step.later;
+    }
+}
+
 // The calendar year around New Year: the week-based year would print 2027
 // for the last days of December 2026 (the week of 2027-01-01 starts on 12-27).
 TEST_F(ShareDateTest, YearsAroundNewYearAreCalendarYears) {

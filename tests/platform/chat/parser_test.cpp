@@ -106,6 +106,33 @@ TEST(ChatParser, ABadByteEndsTheStreamAfterWhatCameBeforeIt) {
     }
 }
 
+// Long runs of plain text are checked a word at a time: a bad byte at any
+// place of a word ends the stream as soon as its chunk is read, though the
+// text around it is still incomplete (libxml2 itself would wait for more);
+// the allowed control characters and DEL in the same places do not.
+TEST(ChatParser, EveryByteOfALongRunIsChecked) {
+    for (std::size_t place = 0; place <= 8; ++place) {
+        const std::string before = kOpen + "<message><body>ok</body></message><message><body>" + std::string(place, 'a');
+        const std::string after = "more text after it, longer than a word";
+        for (const std::string bad : {"\x01", "\x1b", "\x1f", "\x80", "\xff", "\xe4\xbd" "a"}) {
+            XMPPParser parser;
+            auto events = describe(parser.feed(before + bad + after));
+            ASSERT_EQ(events.size(), 3u) << place;
+            EXPECT_EQ(events[2], "error") << place;
+        }
+        for (const std::string allowed : {"\t", "\n", "\r", "\x7f", "\xe4\xbd\xa0"}) {
+            XMPPParser parser;
+            EXPECT_EQ(describe(parser.feed(before + allowed + after)).size(), 2u) << place;
+            auto events = parser.feed("</body></message>");
+            ASSERT_EQ(events.size(), 1u) << place;
+            ASSERT_TRUE(events[0].element) << place;
+            const std::string body = events[0].element->childText("body").value_or("");
+            EXPECT_TRUE(body.starts_with(std::string(place, 'a')) && body.ends_with(after)) << place << ": " << body;
+            EXPECT_FALSE(parser.failed()) << place;
+        }
+    }
+}
+
 TEST(ChatParser, ARestartedStreamParsesAfresh) {
     XMPPParser parser;
     EXPECT_EQ(describe(parser.feed(kOpen + "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>")).size(), 2u);
