@@ -1,7 +1,9 @@
 #include "Addresses/ItemAddressModel.h"
 
 #include "Addresses/AddressModel.h"
+#include "Addresses/ItemAddressColumns.h"
 #include "Foundation/RecordRegistry.h"
+#include "Foundation/RowCursor.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "foundation/Format.h"
 #include "Foundation/NullHandle.h"
@@ -30,11 +32,11 @@ const RecordRegistration<ItemAddressModel> kItemAddressRecord(
 
 // Region ids and codes: the service sends some as numbers, and a number is
 // the same region as its decimal text.
-std::string regionCode(const Value& dictionary, std::string_view key) {
-    const Value& value = dictionary[key];
+std::string regionText(const Value& value) {
     if (value.isNumber() && !value.isBool()) return value.stringValue();
-    return stringValueForKey(dictionary, key);
+    return value.isString() ? value.asString() : std::string();
 }
+std::string regionCode(const Value& dictionary, std::string_view key) { return regionText(dictionary[key]); }
 
 // A store field by key path: null reads as "", a missing value stays
 // missing (the field keeps nothing), a number reads as its decimal text.
@@ -73,17 +75,24 @@ void ItemAddressModel::setAddressWithStoreDictionary(const Value& store) {
 std::shared_ptr<ItemAddressModel> ItemAddressModel::allocWithSharePlatformNetDict(const Value& dictionary) {
     auto model = std::make_shared<ItemAddressModel>();
     if (!dictionary.isDictionary()) return model;
-    model->address = stringValueForKey(dictionary, "address");
-    model->cityId = regionCode(dictionary, "cityId");
-    model->cityName = stringValueForKey(dictionary, "cityName");
-    model->districtId = regionCode(dictionary, "districtId");
-    model->districtName = stringValueForKey(dictionary, "districtName");
-    model->provinceId = regionCode(dictionary, "provinceId");
-    model->provinceName = stringValueForKey(dictionary, "provinceName");
-    model->positionCityCode = regionCode(dictionary, "positionCityCode");
-    model->positionCityName = stringValueForKey(dictionary, "positionCityName");
-    const Value& latitude = dictionary["latitude"];
-    const Value& longitude = dictionary["longtitude"];
+    // In the order an Item row keeps these columns: a page read back reads
+    // hundreds of rows.
+    RowCursor field(dictionary);
+    auto name = [&field](std::string_view key) {
+        const Value& value = field[key];
+        return value.isString() ? value.asString() : std::string();
+    };
+    model->address = name("address");
+    model->cityId = regionText(field["cityId"]);
+    model->cityName = name("cityName");
+    model->districtId = regionText(field["districtId"]);
+    model->districtName = name("districtName");
+    model->provinceId = regionText(field["provinceId"]);
+    model->provinceName = name("provinceName");
+    model->positionCityCode = regionText(field["positionCityCode"]);
+    model->positionCityName = name("positionCityName");
+    const Value& latitude = field["latitude"];
+    const Value& longitude = field["longtitude"];
     if (!(latitude.isNull() && longitude.isNull())) {
         model->coordinate = {latitude.doubleValue(), longitude.doubleValue()};
     }
@@ -105,18 +114,22 @@ Value ItemAddressModel::convertToPublishDictionary() const {
                               {"lat", coordinate.latitude}});
 }
 
+void appendItemAddressColumns(const ItemAddressModel& address, RowColumns& row) {
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"detailAddress", &address.address},       {"cityId", &address.cityId},
+        {"cityName", &address.cityName},           {"districtId", &address.districtId},
+        {"districtName", &address.districtName},   {"provinceId", &address.provinceId},
+        {"provinceName", &address.provinceName},   {"positionCityCode", &address.positionCityCode},
+        {"positionCityName", &address.positionCityName}};
+    for (const auto& [name, text] : texts) row.push_back({name, std::string_view(*text)});
+    row.push_back({"latitude", address.coordinate.latitude});
+    row.push_back({"longtitude", address.coordinate.longitude});
+}
+
 Value ItemAddressModel::convertToDictionary() const {
-    return Value::dictionary({{"detailAddress", address},
-                              {"cityId", cityId},
-                              {"cityName", cityName},
-                              {"districtId", districtId},
-                              {"districtName", districtName},
-                              {"provinceId", provinceId},
-                              {"provinceName", provinceName},
-                              {"positionCityCode", positionCityCode},
-                              {"positionCityName", positionCityName},
-                              {"latitude", coordinate.latitude},
-                              {"longtitude", coordinate.longitude}});
+    RowColumns row;
+    appendItemAddressColumns(*this, row);
+    return rowDictionary(row);
 }
 
 std::string ItemAddressModel::description() const { return convertToPublishDictionary().description(); }

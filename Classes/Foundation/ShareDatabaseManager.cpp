@@ -168,16 +168,29 @@ std::optional<long long> ShareDatabaseManager::insertReturningRowId(std::string_
     const Dictionary& row = values.asDictionary();
     std::lock_guard lock(mutex_);
     SqliteConnection* db = connection();
-    if (!db || !createShareTableLocked() || !db->execute(insertText(table, row), row)) return std::nullopt;
+    if (!db || !createShareTableLocked()) return std::nullopt;
+    const std::string& sql =
+        insertText(table, row.size(), [&row](std::size_t i) -> std::string_view { return (row.begin() + i)->first; });
+    if (!db->execute(sql, row)) return std::nullopt;
     return db->lastInsertRowId();
 }
 
-const std::string& ShareDatabaseManager::insertText(std::string_view table, const Dictionary& row) {
+bool ShareDatabaseManager::insert(std::string_view table, std::span<const RowColumn> columns) {
+    if (columns.empty()) return false;
+    std::lock_guard lock(mutex_);
+    SqliteConnection* db = connection();
+    if (!db || !createShareTableLocked()) return false;
+    const std::string& sql =
+        insertText(table, columns.size(), [columns](std::size_t i) { return columns[i].name; });
+    return db->execute(sql, columns);
+}
+
+const std::string& ShareDatabaseManager::insertText(std::string_view table, std::size_t count,
+                                                    const std::function<std::string_view(std::size_t i)>& nameAt) {
     auto sameColumns = [&](const InsertText& t) {
-        if (t.table != table || t.columns.size() != row.size()) return false;
-        std::size_t i = 0;
-        for (const auto& [key, value] : row)
-            if (t.columns[i++] != key) return false;
+        if (t.table != table || t.columns.size() != count) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (t.columns[i] != nameAt(i)) return false;
         return true;
     };
     for (const InsertText& t : insertTexts_)
@@ -185,7 +198,8 @@ const std::string& ShareDatabaseManager::insertText(std::string_view table, cons
     // A handful of tables with a few shapes each; a stray shape must not grow it for ever.
     constexpr std::size_t kLimit = 32;
     if (insertTexts_.size() >= kLimit) insertTexts_.erase(insertTexts_.begin());
-    InsertText made{std::string(table), row.keys(), {}};
+    InsertText made{std::string(table), {}, {}};
+    for (std::size_t i = 0; i < count; ++i) made.columns.emplace_back(nameAt(i));
     std::string columns;
     std::string placeholders;
     for (const std::string& key : made.columns) {

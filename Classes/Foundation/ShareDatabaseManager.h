@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Foundation/RowColumns.h"
 #include "foundation/Value.h"
 
 namespace kv {
@@ -52,6 +53,9 @@ class ShareDatabaseManager {
     // One row whose columns are the dictionary's keys, each value bound by kind.
     // False without touching the file for an empty dictionary.
     bool insert(std::string_view table, const Value& values);
+    // As insert, the row given as views of the writer's fields (RowColumns.h):
+    // the same statement and the same stored row as its dictionary's.
+    bool insert(std::string_view table, std::span<const RowColumn> columns);
     // As insert, answering the new row's rowid (read under the same lock, so
     // another thread's insert cannot come between); nothing when it failed.
     std::optional<long long> insertReturningRowId(std::string_view table, const Value& values);
@@ -92,7 +96,9 @@ class ShareDatabaseManager {
     // "insert into <table> (<columns>) values (?, ...)" for the row's keys in
     // order, built once for each table and set of columns: a page of rows
     // with the same columns reuses one text (and so one prepared statement).
-    const std::string& insertText(std::string_view table, const Dictionary& row);
+    // `nameAt(i)` names the row's column i of `count`.
+    const std::string& insertText(std::string_view table, std::size_t count,
+                                  const std::function<std::string_view(std::size_t i)>& nameAt);
 
     // Recursive: a transaction's body holds it while its statements take it again.
     std::recursive_mutex mutex_;

@@ -102,25 +102,13 @@ bool bindInPlace(sqlite3_stmt* statement, int index, const Value& value) {
 
 }  // namespace
 
-sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Value> arguments) {
-    sqlite3_stmt* statement = statementFor(sql, arguments.size());
+sqlite3_stmt* SqliteConnection::prepare(
+    std::string_view sql, std::size_t count,
+    const std::function<bool(sqlite3_stmt* statement, int place, std::size_t i)>& bind) {
+    sqlite3_stmt* statement = statementFor(sql, count);
     if (statement == nullptr) return nullptr;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (!bindInPlace(statement, static_cast<int>(i + 1), arguments[i])) {
-            release(statement);
-            lastError_ = SQLITE_RANGE;
-            return nullptr;
-        }
-    }
-    return statement;
-}
-
-sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, const Dictionary& arguments) {
-    sqlite3_stmt* statement = statementFor(sql, arguments.size());
-    if (statement == nullptr) return nullptr;
-    int index = 0;
-    for (const auto& [name, value] : arguments) {
-        if (!bindInPlace(statement, ++index, value)) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!bind(statement, static_cast<int>(i + 1), i)) {
             release(statement);
             lastError_ = SQLITE_RANGE;
             return nullptr;
@@ -149,12 +137,43 @@ bool SqliteConnection::run(sqlite3_stmt* statement) {
     return true;
 }
 
+sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::span<const Value> arguments) {
+    return prepare(sql, arguments.size(), [arguments](sqlite3_stmt* statement, int place, std::size_t i) {
+        return bindInPlace(statement, place, arguments[i]);
+    });
+}
+
 bool SqliteConnection::execute(std::string_view sql, std::span<const Value> arguments) {
     return run(prepare(sql, arguments));
 }
 
 bool SqliteConnection::execute(std::string_view sql, const Dictionary& arguments) {
-    return run(prepare(sql, arguments));
+    // The row's entries in key order, walked once as they are bound.
+    auto entry = arguments.begin();
+    return run(prepare(sql, arguments.size(), [&entry](sqlite3_stmt* statement, int place, std::size_t) {
+        return bindInPlace(statement, place, (entry++)->second);
+    }));
+}
+
+bool SqliteConnection::execute(std::string_view sql, std::span<const RowColumn> arguments) {
+    return run(prepare(sql, arguments.size(), [arguments](sqlite3_stmt* statement, int place, std::size_t i) {
+        return std::visit(
+            [statement, place](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string_view>) {
+                    // An empty view may point nowhere; it is still the empty text, not NULL.
+                    return sqlite3_bind_text64(statement, place, v.data() ? v.data() : "", v.size(), SQLITE_STATIC,
+                                               SQLITE_UTF8) == SQLITE_OK;
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    return sqlite3_bind_int64(statement, place, v) == SQLITE_OK;
+                } else if constexpr (std::is_same_v<T, double>) {
+                    return sqlite3_bind_double(statement, place, v) == SQLITE_OK;
+                } else {
+                    return v ? bindInPlace(statement, place, *v) : sqlite3_bind_null(statement, place) == SQLITE_OK;
+                }
+            },
+            arguments[i].value);
+    }));
 }
 
 std::optional<Array> SqliteConnection::query(std::string_view sql, std::span<const Value> arguments) {

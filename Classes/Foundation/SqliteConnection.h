@@ -3,6 +3,7 @@
 // The local database manager and its per-version upgrade are built on it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Foundation/RowColumns.h"
 #include "foundation/Value.h"
 
 struct sqlite3;
@@ -33,6 +35,9 @@ class SqliteConnection {
     // As execute, the "?" bound to the dictionary's values in its key order
     // (a row written by column names binds straight from the row).
     bool execute(std::string_view sql, const Dictionary& arguments);
+    // As execute, the "?" bound to the columns' values in order, each where
+    // it lies.
+    bool execute(std::string_view sql, std::span<const RowColumn> arguments);
     // The rows of one statement, in result order; nothing when it fails.
     std::optional<Array> query(std::string_view sql, std::span<const Value> arguments = {});
 
@@ -48,11 +53,12 @@ class SqliteConnection {
 
   private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
-    // A prepared statement for the text, from the cache or made now, with the
-    // arguments bound; nullptr (with lastError_ set) on failure. The caller
-    // hands it back with release().
+    // A prepared statement for the text, from the cache or made now, with its
+    // `count` arguments bound by `bind` (argument i at place i + 1); nullptr
+    // (with lastError_ set) on failure. The caller hands it back with release().
+    sqlite3_stmt* prepare(std::string_view sql, std::size_t count,
+                          const std::function<bool(sqlite3_stmt* statement, int place, std::size_t i)>& bind);
     sqlite3_stmt* prepare(std::string_view sql, std::span<const Value> arguments);
-    sqlite3_stmt* prepare(std::string_view sql, const Dictionary& arguments);
     // The cached or newly compiled statement of the text, checked to take
     // `count` arguments; nullptr (with lastError_ set) otherwise.
     sqlite3_stmt* statementFor(std::string_view sql, std::size_t count);

@@ -2,6 +2,7 @@
 
 #include "Foundation/RecordRegistry.h"
 #include "Foundation/ShareDatabaseManager.h"
+#include "Items/ItemRowColumns.h"
 #include "foundation/Format.h"
 
 namespace kv {
@@ -32,19 +33,20 @@ std::shared_ptr<ItemImageModel> ItemImageModel::allocWithLocalItemId(Text itemId
     return image;
 }
 
-Value ItemImageModel::convertToDictionay() const {
-    Value row = Value::dictionary();
-    Dictionary& columns = row.mutableDictionary();
-    columns.reserve(4);
-    if (itemLocalID) columns.appendUnchecked("item_id", *itemLocalID);
-    if (!imageOrignalPath.empty()) columns.appendUnchecked("image_url", imageOrignalPath);
-    if (!imageThumbPath.empty()) columns.appendUnchecked("image_thumb", imageThumbPath);
-    columns.appendUnchecked("is_net_source", isNetSource ? 1 : 0);
+RowColumns photoRowColumns(const ItemImageModel& photo) {
+    RowColumns row;
+    row.reserve(4);
+    if (photo.itemLocalID) row.push_back({"item_id", std::string_view(*photo.itemLocalID)});
+    if (!photo.imageOrignalPath.empty()) row.push_back({"image_url", std::string_view(photo.imageOrignalPath)});
+    if (!photo.imageThumbPath.empty()) row.push_back({"image_thumb", std::string_view(photo.imageThumbPath)});
+    row.push_back({"is_net_source", std::int64_t{photo.isNetSource ? 1 : 0}});
     return row;
 }
 
+Value ItemImageModel::convertToDictionay() const { return rowDictionary(photoRowColumns(*this)); }
+
 bool ItemImageModel::insertIntoDatabase() const {
-    return ShareDatabaseManager::sharedDBManager()->insert(tableName(), convertToDictionay());
+    return ShareDatabaseManager::sharedDBManager()->insert(tableName(), photoRowColumns(*this));
 }
 
 bool ItemImageModel::updateInDatabase() const {

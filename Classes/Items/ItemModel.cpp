@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Addresses/ItemAddressColumns.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/RecordRegistry.h"
+#include "Foundation/RowCursor.h"
 #include "Foundation/Tool.h"
 #include "Items/ItemImageModel.h"
 #include "Items/ItemRecordFields.h"
+#include "Items/ItemRowColumns.h"
 #include "Shell/UserModel.h"
 #include "foundation/Format.h"
 
@@ -205,74 +208,80 @@ void ItemModel::setValuesWithDonationDictionary(const Value& d) { readShareAnswe
 void ItemModel::setValuesWithMyDonationDictionary(const Value& d) { readShareAnswer(d, true, false); }
 
 void ItemModel::setValuesWithDBDict(const Value& row) {
-    const Value& localId = row["local_id"];
+    // Read in the Item table's column order: a page read back fills hundreds
+    // of records, and the cursor then finds each column without a search.
+    RowCursor column(row);
+    const Value& localId = column["local_id"];
     itemLocalID = localId.isNilOrNull() ? Text() : Text(localId.stringValue());
-    title = readTextOrEmpty(row["title"]);
-    story = readText(row["share_story"]);
-    owner()->setUserId(readText(row["owner_id"]));
-    itemOwner->setUserName(readText(row["owner_name"]));
-    itemOwner->userImage = readText(row["owner_image"]);
-    itemOwner->true_name = readText(row["owner_true_name"]);
-    isDraftItem = readTruth(row["is_draft_item"]);
-    contactPhone = readText(row["contactPhone"]);
-    whoPays = readText(row["whoPays"]);
-    state = readText(row["state"]);
-    praiseNum = readInteger(row["praiseCount"]);
-    praise = readTruth(row["isPraised"]);
-    addressModel = ItemAddressModel::allocWithSharePlatformNetDict(row);
-    addressModel->address = readTextOrEmpty(row["detailAddress"]);
-    commentNum = readInteger(row["commentCount"]);
+    title = readTextOrEmpty(column["title"]);
+    story = readText(column["share_story"]);
+    owner()->setUserId(readText(column["owner_id"]));
+    itemOwner->setUserName(readText(column["owner_name"]));
+    itemOwner->userImage = readText(column["owner_image"]);
+    itemOwner->true_name = readText(column["owner_true_name"]);
+    contactPhone = readText(column["contactPhone"]);
+    state = readText(column["state"]);
+    whoPays = readText(column["whoPays"]);
+    praise = readTruth(column["isPraised"]);
+    setIsDonationsItem(readTruth(column["is_donation_item"]));
+    isDraftItem = readTruth(column["is_draft_item"]);
+    praiseNum = readInteger(column["praiseCount"]);
+    commentNum = readInteger(column["commentCount"]);
     readShareColumns(row);
-    itemOwner->userLevel = readText(row["donatorLevel"]);
-    firstImageUrl = readText(row["firstImageUrl"]);
-    req_counts = readText(row["req_counts"]);
-    itemLabelText = readText(row["tag_text"]);
-    createTime = readText(row["createTm"]);
-    updateTime = readText(row["updateTime"]);
-    setIsDonationsItem(readTruth(row["is_donation_item"]));
+    itemOwner->userLevel = readText(column["donatorLevel"]);
+    addressModel = ItemAddressModel::allocWithSharePlatformNetDict(row);
+    addressModel->address = readTextOrEmpty(column["detailAddress"]);
+    firstImageUrl = readText(column["firstImageUrl"]);
+    req_counts = readText(column["req_counts"]);
+    itemLabelText = readText(column["tag_text"]);
+    createTime = readText(column["createTm"]);
+    updateTime = readText(column["updateTime"]);
+}
+
+RowColumns itemRowColumns(const ItemModel& item, const Value& shareColumns) {
+    using items::orEmpty;
+    RowColumns row;
+    row.reserve(40);
+    auto text = [&row](const char* name, const std::string& value) { row.push_back({name, std::string_view(value)}); };
+    auto number = [&row](const char* name, std::int64_t value) { row.push_back({name, value}); };
+    if (item.itemLocalID) text("local_id", *item.itemLocalID);
+    // The owner's texts, "" without an owner.
+    const UserModel* person = item.itemOwner.get();
+    auto owned = [&row](const char* name, const BasicUserModel::Text* field) {
+        row.push_back({name, field ? std::string_view(orEmpty(*field)) : std::string_view("")});
+    };
+    const BasicUserModel* basic = person;
+    owned("owner_image", person ? &person->userImage : nullptr);
+    text("title", item.title);
+    owned("owner_id", basic ? &basic->userId() : nullptr);
+    owned("owner_name", basic ? &basic->userName() : nullptr);
+    owned("owner_true_name", person ? &person->true_name : nullptr);
+    text("share_story", orEmpty(item.story));
+    text("contactPhone", orEmpty(item.contactPhone));
+    text("receiveName", orEmpty(item.receiveName));
+    text("whoPays", orEmpty(item.whoPays));
+    text("state", orEmpty(item.state));
+    number("isPraised", item.praise ? 1 : 0);
+    for (const auto& [name, value] : shareColumns.asDictionary()) row.push_back({name, &value});
+    if (item.addressModel) appendItemAddressColumns(*item.addressModel, row);
+    text("firstImageUrl", orEmpty(item.firstImageUrl));
+    text("req_counts", orEmpty(item.req_counts));
+    text("tag_text", orEmpty(item.itemLabelText));
+    text("createTm", orEmpty(item.createTime));
+    number("item_create_type", item.itemCreateType);
+    number("is_donation_item", item.isDonationsItem() ? 1 : 0);
+    number("is_draft_item", item.isDraftItem ? 1 : 0);
+    number("praiseCount", item.praiseNum);
+    number("commentCount", item.commentNum);
+    if (item.updateTime) text("updateTime", *item.updateTime);
+    return row;
 }
 
 Value ItemModel::convertToDictionay() const {
-    using items::orEmpty;
-    Value row = Value::dictionary();
-    // A page writes this row for every share: room for every column at once,
-    // and the record's own columns (none of which the share columns or the
-    // address name) appended without looking for them first.
-    Dictionary& columns = row.mutableDictionary();
-    columns.reserve(40);
-    auto put = [&columns](const char* key, Value value) { columns.appendUnchecked(key, std::move(value)); };
-    if (itemLocalID) put("local_id", *itemLocalID);
-    const UserModel* person = itemOwner.get();
-    auto ownerText = [person](const BasicUserModel::Text& (BasicUserModel::*get)() const) {
-        return person ? (person->*get)().value_or("") : std::string();
-    };
-    put("owner_image", person ? person->userImage.value_or("") : "");
-    put("title", title);
-    put("owner_id", ownerText(&BasicUserModel::userId));
-    put("owner_name", ownerText(&BasicUserModel::userName));
-    put("owner_true_name", person ? person->true_name.value_or("") : "");
-    put("share_story", orEmpty(story));
-    put("contactPhone", orEmpty(contactPhone));
-    put("receiveName", orEmpty(receiveName));
-    put("whoPays", orEmpty(whoPays));
-    put("state", orEmpty(state));
-    put("isPraised", praise ? 1 : 0);
-    addShareColumns(row);
-    if (addressModel) {
-        Value entries = addressModel->convertToDictionary();
-        for (auto& [key, value] : entries.mutableDictionary()) row.set(key, std::move(value));
-    }
-    put("firstImageUrl", orEmpty(firstImageUrl));
-    put("req_counts", orEmpty(req_counts));
-    put("tag_text", orEmpty(itemLabelText));
-    put("createTm", orEmpty(createTime));
-    put("item_create_type", itemCreateType);
-    put("is_donation_item", isDonationsItem() ? 1 : 0);
-    put("is_draft_item", isDraftItem ? 1 : 0);
-    put("praiseCount", praiseNum);
-    put("commentCount", commentNum);
-    if (updateTime) put("updateTime", *updateTime);
-    return row;
+    // The share record adds its own columns to the row.
+    Value share = Value::dictionary();
+    addShareColumns(share);
+    return rowDictionary(itemRowColumns(*this, share));
 }
 
 std::string ItemModel::description() const { return convertToDictionay().description(); }

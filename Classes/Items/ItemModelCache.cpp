@@ -7,6 +7,7 @@
 #include "Foundation/ShareDate.h"
 #include "Items/ItemImageModel.h"
 #include "Items/ItemModel.h"
+#include "Items/ItemRowColumns.h"
 #include "foundation/Clock.h"
 #include "foundation/Format.h"
 #include "foundation/NotificationCenter.h"
@@ -61,8 +62,11 @@ bool ItemModel::insertIntoDatabase(const std::string& table) {
         return db()->update(table, convertToDictionay(), Value(keyCondition()));
     }
     // A refused row keeps its photos out too: photo rows without their item
-    // would be picked up by the next record of that id.
-    if (!db()->insert(table, convertToDictionay())) return false;
+    // would be picked up by the next record of that id. The row is bound
+    // straight from the record's fields (a page writes hundreds).
+    Value share = Value::dictionary();
+    addShareColumns(share);
+    if (!db()->insert(table, itemRowColumns(*this, share))) return false;
     for (const auto& element : itemImagesModelArray) {
         if (auto photo = std::dynamic_pointer_cast<ItemImageModel>(element)) {
             if (!photo->insertIntoDatabase()) return false;

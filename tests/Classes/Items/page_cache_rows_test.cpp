@@ -5,6 +5,7 @@
 // tests/Classes/Items/data/page_cache_rows.txt.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,17 @@ std::string storedRows() {
     return text;
 }
 
+// The rows against the ones kept in tests/Classes/Items/data/<file>; the
+// rows of this run are written to the test output folder beside it.
+void expectKeptRows(const std::string& file, const std::string& rows) {
+    const std::string folder = test::outputDirectory() + "/items";
+    ASSERT_TRUE(FileManager::createDirectory(folder, true).ok());
+    ASSERT_TRUE(FileManager::writeAtomically(folder + "/" + file, rows).ok());
+    auto kept = FileManager::readText(std::string(KV_SOURCE_DIR) + "/tests/Classes/Items/data/" + file);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(rows, *kept);
+}
+
 TEST(PageCacheRows, APageWrittenInOneTransactionKeepsTheRowsTheCacheKept) {
     auto db = ShareDatabaseManager::sharedDBManager();
     // What the cache holds before the page: an older cached share (replaced),
@@ -82,12 +94,7 @@ TEST(PageCacheRows, APageWrittenInOneTransactionKeepsTheRowsTheCacheKept) {
     }));
 
     const std::string rows = storedRows();
-    const std::string folder = test::outputDirectory() + "/items";
-    ASSERT_TRUE(FileManager::createDirectory(folder, true).ok());
-    ASSERT_TRUE(FileManager::writeAtomically(folder + "/page_cache_rows.txt", rows).ok());
-    auto kept = FileManager::readText(std::string(KV_SOURCE_DIR) + "/tests/Classes/Items/data/page_cache_rows.txt");
-    ASSERT_TRUE(kept.ok());
-    EXPECT_EQ(rows, *kept);
+    expectKeptRows("page_cache_rows.txt", rows);
 
     // Readers read the page as before: the shares in state "1", newest first.
     auto cached = DonationModel::getAllNetDonationItemModelsFromDatabaseCache();
@@ -157,6 +164,129 @@ TEST(PageCacheRows, RecordsReadBackFromTheFileAreTheRecordsTheirRowsDescribe) {
             EXPECT_EQ(readBack(*ItemModel::allocWithDBDict<RequestModel>(row)), madeFresh<RequestModel>(row));
         }
     }
+}
+
+// Records of every shape a row is made from, each written on its own: with
+// and without an id, an owner, an address or the share's columns, texts that
+// are absent or need quoting, photos with a path left empty or no item id.
+// The stored Item and ItemImages rows, each record's row dictionary (what an
+// update binds and the log line prints) and what a reader reads back from
+// each stored row must be what the cache has always made and read: they are
+// kept in tests/Classes/Items/data/record_rows.txt. A row whose columns come
+// in another order reads back the same.
+TEST(PageCacheRows, RecordsOfEveryShapeWriteTheRowsTheyAlwaysWrote) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ItemModel>()> make;
+    };
+    const Case cases[] = {
+        {"a share with everything",
+         [] {
+             auto record = share(11, 2);
+             record->itemOwner->userImage = "http://img.kovanto.com/u/11.png";
+             record->itemOwner->true_name = "王小明";
+             record->itemOwner->userLevel = "4";
+             record->addressModel->address = "文三路90号";
+             record->addressModel->cityId = "330100";
+             record->addressModel->districtId = "330106";
+             record->addressModel->districtName = "西湖区";
+             record->addressModel->provinceId = "330000";
+             record->addressModel->positionCityCode = "0571";
+             record->addressModel->positionCityName = "杭州";
+             record->addressModel->coordinate = {30.2741, 120.1551};
+             record->contactPhone = "13800000000";
+             record->receiveName = "李四";
+             record->req_counts = "5";
+             record->itemLabelText = "热门";
+             record->praise = true;
+             record->itemCreateType = 9;
+             record->donationCount = "2";
+             return std::shared_ptr<ItemModel>(record);
+         }},
+        {"a share with no owner and no address",
+         [] {
+             auto record = share(12, 1);
+             record->itemOwner = nullptr;
+             record->addressModel = nullptr;
+             return std::shared_ptr<ItemModel>(record);
+         }},
+        {"a share with no id",
+         [] {
+             auto record = share(13, 0);
+             record->itemLocalID.reset();
+             return std::shared_ptr<ItemModel>(record);
+         }},
+        {"a share with absent texts and quotes",
+         [] {
+             auto record = share(14, 0);
+             record->title = "it's \"new\"";
+             record->story.reset();
+             record->state.reset();
+             record->whoPays.reset();
+             record->maxAppCount.reset();
+             record->donationType.reset();
+             record->createTime.reset();
+             record->firstImageUrl = "";
+             return std::shared_ptr<ItemModel>(record);
+         }},
+        {"a request",
+         [] {
+             auto record = RequestModel::init();
+             record->itemLocalID = "7015";
+             record->title = "求一辆儿童自行车";
+             record->createTime = "20241101000000000";
+             record->updateTime = "20241101000000001";
+             record->addressModel->cityName = "宁波市";
+             return std::shared_ptr<ItemModel>(record);
+         }},
+        {"a plain item",
+         [] {
+             auto record = ItemModel::init();
+             record->itemLocalID = "7016";
+             record->title = "物品";
+             record->updateTime = "20241101000000002";
+             return record;
+         }},
+        {"a draft with local photos",
+         [] {
+             auto record = share(17, 0);
+             record->isDraftItem = true;
+             record->itemImagesModelArray.push_back(
+                 ItemImageModel::allocWithLocalItemId(std::string("7017"), "/tmp/a.jpg", ""));
+             record->itemImagesModelArray.push_back(ItemImageModel::allocWithLocalItemId(std::nullopt, "", "/tmp/b.jpg"));
+             return std::shared_ptr<ItemModel>(record);
+         }},
+    };
+    auto db = ShareDatabaseManager::sharedDBManager();
+    std::string rows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db->deleteRecord("Item", Value("")));
+        ASSERT_TRUE(db->deleteRecord("ItemImages", Value("")));
+        const auto record = c.make();
+        rows += std::string("#### ") + c.name + "\n" + record->convertToDictionay().description() + "\n";
+        for (const auto& element : record->itemImagesModelArray)
+            rows += std::static_pointer_cast<ItemImageModel>(element)->convertToDictionay().description() + "\n";
+        EXPECT_TRUE(record->insertIntoDatabase());
+        rows += storedRows();
+        for (const Value& row : db->queryEntity("Item", Value("order by rowid"))) {
+            auto read = [](const Value& columns) {
+                if (columns["is_donation_item"].longLongValue() == 1)
+                    return readBack(*ItemModel::allocWithDBDict<DonationModel>(columns));
+                return readBack(*ItemModel::allocWithDBDict<RequestModel>(columns));
+            };
+            const std::string inOrder = read(row);
+            rows += "read back: " + inOrder + "\n";
+            Value reversed = Value::dictionary();
+            const Dictionary& columns = row.asDictionary();
+            for (auto column = columns.end(); column != columns.begin();) {
+                --column;
+                reversed.set(column->first, column->second);
+            }
+            EXPECT_EQ(read(reversed), inOrder);
+        }
+    }
+    expectKeptRows("record_rows.txt", rows);
 }
 
 }  // namespace
