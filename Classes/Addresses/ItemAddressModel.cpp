@@ -30,11 +30,14 @@ const RecordRegistration<ItemAddressModel> kItemAddressRecord(
         c.text("donationCount", &ItemAddressModel::donationCount);
     });
 
+// A name: the value when it is a text, else "" (as stringValueForKey reads it).
+std::string nameText(const Value& value) { return value.isString() ? value.asString() : std::string(); }
+
 // Region ids and codes: the service sends some as numbers, and a number is
 // the same region as its decimal text.
 std::string regionText(const Value& value) {
     if (value.isNumber() && !value.isBool()) return value.stringValue();
-    return value.isString() ? value.asString() : std::string();
+    return nameText(value);
 }
 std::string regionCode(const Value& dictionary, std::string_view key) { return regionText(dictionary[key]); }
 
@@ -78,10 +81,7 @@ std::shared_ptr<ItemAddressModel> ItemAddressModel::allocWithSharePlatformNetDic
     // In the order an Item row keeps these columns: a page read back reads
     // hundreds of rows.
     RowCursor field(dictionary);
-    auto name = [&field](std::string_view key) {
-        const Value& value = field[key];
-        return value.isString() ? value.asString() : std::string();
-    };
+    auto name = [&field](std::string_view key) { return nameText(field[key]); };
     model->address = name("address");
     model->cityId = regionText(field["cityId"]);
     model->cityName = name("cityName");
