@@ -380,10 +380,11 @@ class HtmlPage::Container final : public litehtml::document_container {
     // of a page. The page's layouts hold nothing but the word and the font, so
     // one drawn twice comes out the same.
     PangoLayout* layoutFor(const char* text, litehtml::uint_ptr handle) {
-        std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
-        key += text;
-        auto found = layouts_.find(key);
+        key_.assign(reinterpret_cast<const char*>(&handle), sizeof handle);
+        key_ += text;
+        auto found = layouts_.find(key_);
         if (found != layouts_.end()) return found->second;
+        std::string key = key_;
         if (layouts_.size() >= kLayoutLimit) clearLayouts();
         auto it = fonts_.find(handle);
         PangoLayout* layout = pango_layout_new(detail::textContext());
@@ -593,8 +594,11 @@ class HtmlPage::Container final : public litehtml::document_container {
     // after an opening one.
     void split_text(const char* text, const std::function<void(const char*)>& on_word,
                     const std::function<void(const char*)>& on_space) override {
-        for (const BreakPiece& piece : lineBreakPieces(text ? text : "")) {
-            (piece.space ? on_space : on_word)(piece.text.c_str());
+        const std::string_view all = text ? text : "";
+        lineBreakSpans(all, spans_);
+        for (const BreakSpan& span : spans_) {
+            piece_.assign(all, span.begin, span.end - span.begin);
+            (span.space ? on_space : on_word)(piece_.c_str());
         }
     }
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
@@ -618,6 +622,11 @@ class HtmlPage::Container final : public litehtml::document_container {
     // within a page, so a deleted font's layouts are only left unused.
     static constexpr std::size_t kLayoutLimit = 4096;
     std::unordered_map<std::string, PangoLayout*> layouts_;
+    // Kept from call to call so that looking a word up and splitting a text
+    // make no copies once they have grown.
+    std::string key_;
+    std::vector<BreakSpan> spans_;
+    std::string piece_;
     std::string clicked_;
 };
 
