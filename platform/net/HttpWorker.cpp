@@ -49,10 +49,11 @@ void stopLiveWorkersAtExitOnce() {
 // The libcurl functions the worker calls.
 #define KV_CURL_FUNCTIONS(X)                                                                                   \
     X(global_init)                                                                                             \
-    X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_cleanup) X(easy_strerror) X(slist_append)               \
-    X(slist_free_all) X(mime_init) X(mime_addpart) X(mime_name) X(mime_data) X(mime_filedata) X(mime_filename) \
-    X(mime_type) X(mime_free) X(multi_init) X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle)        \
-    X(multi_perform) X(multi_info_read) X(multi_poll) X(multi_wakeup)
+    X(easy_init) X(easy_reset) X(easy_setopt) X(easy_getinfo) X(easy_cleanup) X(easy_strerror)                 \
+    X(slist_append) X(slist_free_all) X(mime_init) X(mime_addpart) X(mime_name) X(mime_data)                   \
+    X(mime_filedata) X(mime_filename) X(mime_type) X(mime_free) X(multi_init) X(multi_cleanup)                 \
+    X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_poll)               \
+    X(multi_wakeup)
 
 struct Curl {
 #define KV_CURL_SLOT(name) decltype(&::curl_##name) name = nullptr;
@@ -136,6 +137,9 @@ bool isLoopbackHost(const std::string& host) {
 }  // namespace
 
 struct HttpWorker::Transfer {
+    explicit Transfer(HttpWorker& owner) : worker(owner) {}
+
+    HttpWorker& worker;  // lends the handle and takes it back
     std::shared_ptr<HttpOperation> operation;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -149,7 +153,8 @@ struct HttpWorker::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl().easy_cleanup(easy);
+        // Given back first: the reset unhooks the form and the header list before they are freed.
+        if (easy) worker.giveBackHandle(easy);
         if (mime) curl().mime_free(mime);
         if (headers) curl().slist_free_all(headers);
     }
@@ -184,7 +189,7 @@ struct HttpWorker::Transfer {
     // False when the request cannot be handed to libcurl.
     bool prepare() {
         const HttpRequest& request = operation->request();
-        easy = curl().easy_init();
+        easy = static_cast<CURL*>(worker.takeHandle());
         if (!easy) return false;
         url = request.url.absoluteString();
         if (const auto hash = url.find('#'); hash != std::string::npos) url.resize(hash);
@@ -269,6 +274,27 @@ HttpWorker::~HttpWorker() {
     }
     shutdown();
     if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
+    for (void* easy : idleHandles_) curl().easy_cleanup(static_cast<CURL*>(easy));
+}
+
+// A handle that ran a transfer before is set up again faster than a new one
+// is made, as plain libcurl reuses its one handle from request to request.
+// Reset, it keeps none of the last request's options; the connection it used
+// stays in the multi handle's pool either way.
+void* HttpWorker::takeHandle() {
+    if (idleHandles_.empty()) return curl().easy_init();
+    void* easy = idleHandles_.back();
+    idleHandles_.pop_back();
+    return easy;
+}
+
+void HttpWorker::giveBackHandle(void* easy) {
+    if (idleHandles_.size() >= HttpClient::kDefaultMaxConcurrentOperations) {
+        curl().easy_cleanup(static_cast<CURL*>(easy));
+        return;
+    }
+    curl().easy_reset(static_cast<CURL*>(easy));
+    idleHandles_.push_back(easy);
 }
 
 void HttpWorker::start() {
@@ -353,12 +379,16 @@ std::size_t HttpWorker::count() const {
 }
 
 void HttpWorker::wake() {
-    std::lock_guard lock(mutex_);
-    if (multi_) {
-        curl().multi_wakeup(static_cast<CURLM*>(multi_));
-    } else {
-        withoutCurl_.notify_all();
+    void* multi = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        multi = multi_;
+        if (!multi) withoutCurl_.notify_all();
     }
+    // Outside the lock: the woken thread takes the lock first thing, and would
+    // otherwise sleep again until this one lets go. The multi handle lives as
+    // long as the worker.
+    if (multi) curl().multi_wakeup(static_cast<CURLM*>(multi));
 }
 
 void HttpWorker::applyAborts(std::vector<std::shared_ptr<HttpOperation>>& aborts) {
@@ -387,7 +417,7 @@ void HttpWorker::startWaiting() {
             if (operation->isFinished()) continue;  // cancelled while it waited
             running_.push_back(operation);
         }
-        auto transfer = std::make_unique<Transfer>();
+        auto transfer = std::make_unique<Transfer>(*this);
         transfer->operation = operation;
         if (!transfer->prepare() ||
             curl().multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {

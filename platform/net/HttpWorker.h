@@ -42,6 +42,9 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
     void startWaiting();
     void complete(void* easy, int code);
     void failWithoutCurl();
+    // Easy handles (CURL*) of ended transfers, reset, for the next ones.
+    void* takeHandle();
+    void giveBackHandle(void* easy);
 
     mutable std::mutex mutex_;
     std::deque<std::shared_ptr<HttpOperation>> pending_;
@@ -52,6 +55,7 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
     void* multi_ = nullptr;  // CURLM*, made by the worker thread once libcurl is loaded; set under mutex_
     std::condition_variable withoutCurl_;               // wakes failWithoutCurl
     std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
+    std::vector<void*> idleHandles_;                    // worker thread only
     std::thread thread_;
 };
 

@@ -307,6 +307,65 @@ TEST_F(HttpClientLoopback, AnAnswerPastTheBodyLimitFailsWithoutBeingHeld) {
     EXPECT_EQ(next->responseString(), R"({"ok":true})");
 }
 
+// One request after another through one client: each goes out with its own
+// method, body, header fields and answer limit, whatever the one before it set.
+TEST_F(HttpClientLoopback, EachRequestGoesOutAsItsOwnWhateverWentBefore) {
+    constexpr std::size_t kAnswerLength = 2048;
+    server.answer(kEcho, ScriptedAnswer::json(std::string(kAnswerLength, 'x')));
+    enum class Body { None, Form, EmptyForm };
+    const struct {
+        const char* method;
+        Body body;
+        const char* field;  // sent as the form, or as the query of a GET; checked as received
+        bool extraHeader;
+        std::size_t limit;
+        bool accepted;
+        std::size_t received;  // the answer's length as the operation holds it
+    } steps[] = {
+        {"POST", Body::Form, "a", true, 1024, false, 0},
+        {"GET", Body::None, "b", false, kv::HttpRequest::kDefaultMaxResponseLength, true, kAnswerLength},
+        {"HEAD", Body::None, nullptr, false, kv::HttpRequest::kDefaultMaxResponseLength, true, 0},
+        {"GET", Body::None, nullptr, true, kv::HttpRequest::kDefaultMaxResponseLength, true, kAnswerLength},
+        {"DELETE", Body::None, nullptr, false, kv::HttpRequest::kDefaultMaxResponseLength, true, kAnswerLength},
+        {"PUT", Body::Form, "c", false, kv::HttpRequest::kDefaultMaxResponseLength, true, kAnswerLength},
+        {"POST", Body::EmptyForm, nullptr, false, kv::HttpRequest::kDefaultMaxResponseLength, true,
+         kAnswerLength},
+        {"GET", Body::None, nullptr, false, kv::HttpRequest::kDefaultMaxResponseLength, true, kAnswerLength},
+        {"POST", Body::Form, "d", false, kv::HttpRequest::kDefaultMaxResponseLength, true, kAnswerLength},
+    };
+    client->setMaxConcurrentOperationCount(1);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + step.method);
+        const Value fields = step.field ? Value::dictionary({{"step", step.field}}) : Value::dictionary();
+        const bool query = step.body == Body::None && (std::string(step.method) == "GET");
+        auto request = client->requestWithMethod(query ? "GET" : "POST", "api/echo", fields);
+        ASSERT_TRUE(request);
+        request->method = step.method;
+        if (step.body == Body::None && !query) request->multipart.reset();
+        if (step.extraHeader) request->setHeader("X-Step", std::to_string(i));
+        request->maxResponseLength = step.limit;
+        auto operation = run(*request);
+
+        const auto recorded = server.requests();
+        ASSERT_EQ(recorded.size(), i + 1);
+        EXPECT_EQ(recorded[i].method, step.method);
+        EXPECT_EQ(recorded[i].field("step"), step.field ? std::optional<std::string>(step.field) : std::nullopt);
+        EXPECT_EQ(recorded[i].fields.size(), step.field ? 1u : 0u);
+        EXPECT_EQ(recorded[i].header("X-Step"),
+                  step.extraHeader ? std::optional<std::string>(std::to_string(i)) : std::nullopt);
+        if (step.accepted) {
+            EXPECT_FALSE(operation->httpError());
+            EXPECT_EQ(operation->statusCode(), 200);
+        } else {
+            ASSERT_TRUE(operation->httpError());
+            EXPECT_EQ(operation->httpError()->code, kv::kURLErrorDataLengthExceedsMaximum);
+        }
+        EXPECT_EQ(operation->responseString().size(), step.received);
+    }
+    EXPECT_EQ(completions, static_cast<int>(std::size(steps)));
+}
+
 // Held from a global, as the app's shared client is, so the leak checker sees it as kept.
 HttpClient* processClient = nullptr;
 
