@@ -47,20 +47,15 @@ bool isEmojiSequence(std::u16string_view units) {
     return units.size() >= 2 && units[1] == 0x20E3;
 }
 
-// The whole characters of a text, in order.
-std::vector<std::string> characters(std::string_view text) {
-    std::vector<std::string> out;
-    for (std::string_view piece : composedCharacters(text)) out.emplace_back(piece);
-    return out;
-}
-
 // Punctuation that closes what comes before it: a line never starts with
-// it, so it stays at the end of the full row instead.
+// it, so it stays at the end of the full row instead. Every mark is one
+// ASCII byte or three bytes of UTF-8; other pieces are told apart by length.
 bool isClosingPunctuation(std::string_view piece) {
-    static const std::vector<std::string_view> marks = {"，", "。", "、", "；", "：", "！", "？", "》", "）", "」",
-                                                        "』", "】", "〉", "”", "’", ",", ".", ";", ":", "!",
-                                                        "?", ")", "]"};
-    return std::find(marks.begin(), marks.end(), piece) != marks.end();
+    if (piece.size() == 1) return std::string_view(",.;:!?)]").find(piece[0]) != std::string_view::npos;
+    if (piece.size() != 3) return false;
+    static constexpr std::string_view marks[] = {"，", "。", "、", "；", "：", "！", "？", "》",
+                                                 "）", "」", "』", "】", "〉", "”", "’"};
+    return std::find(std::begin(marks), std::end(marks), piece) != std::end(marks);
 }
 
 // The picture of a whole face token, when the bundle has one. Every row of a
@@ -68,9 +63,9 @@ bool isClosingPunctuation(std::string_view piece) {
 // looked up and decoded once per resource folder. The names are bounded by
 // the pattern's three digits and the letters' case, and the pictures are
 // small; past the bound a name is looked up without being kept.
-ImagePtr faceImage(const Regex& face, const std::string& segment) {
+ImagePtr faceImage(const Regex& face, std::string_view segment) {
     if (!face.matchesWhole(segment) || segment.size() < 2) return nullptr;
-    const std::string name = segment.substr(1, segment.size() - 2);
+    const std::string name(segment.substr(1, segment.size() - 2));
     static std::mutex mutex;
     static std::map<std::string, ImagePtr> pictures;
     constexpr std::size_t kCapacity = 2048;
@@ -128,7 +123,7 @@ void layOut(View& container, std::string_view text, std::string_view pattern, Si
         std::string_view rest = text;
         for (const Range& range : *segments) {
             const std::size_t bytes = byteOffsetFromUtf16(rest, range.length);
-            const std::string segment(rest.substr(0, bytes));
+            const std::string_view segment = rest.substr(0, bytes);
             rest.remove_prefix(bytes);
             if (ImagePtr image = faceImage(*face, segment)) {
                 if (layout.x >= layout.maxWidth) layout.endRow();
@@ -137,7 +132,7 @@ void layOut(View& container, std::string_view text, std::string_view pattern, Si
                 layout.place(container, view, emotionSize.width);
                 continue;
             }
-            for (const std::string& piece : characters(segment)) {
+            for (std::string_view piece : composedCharacters(segment)) {
                 if (layout.x >= layout.maxWidth && !isClosingPunctuation(piece)) layout.endRow();
                 auto [view, advance] = makePiece(piece, Point{layout.x, layout.y});
                 layout.place(container, view, advance);
@@ -183,11 +178,11 @@ std::shared_ptr<View> assembleMessage(std::string_view text, std::string_view pa
                                       bool isRightAlignment) {
     auto container = std::make_shared<View>();
     layOut(*container, text, pattern, emotionSize, maxLengthPerRow, isRightAlignment,
-           [&](const std::string& piece, Point at) {
+           [&](std::string_view piece, Point at) {
                const Size size = measureText(piece, font, {kMessageWrapWidth, 40});
                auto label = std::make_shared<Label>(Rect(at, size));
                label->setFont(font);
-               label->setText(piece);
+               label->setText(std::string(piece));
                label->setTextColor(textColor);
                label->setBackgroundColor(Color::clear());
                if (isRightAlignment) label->setTextAlignment(TextAlignment::Right);
@@ -206,7 +201,7 @@ std::shared_ptr<MarkupLabel> RTAssembleMessage(std::string_view text, std::strin
                                                Size emotionSize, int maxLengthPerRow, const Font& font) {
     auto container = std::make_shared<MarkupLabel>();
     layOut(*container, text, pattern, emotionSize, maxLengthPerRow, false,
-           [&](const std::string& piece, Point at) {
+           [&](std::string_view piece, Point at) {
                const Size size = measureText(piece, font, {kMessageWrapWidth, 40});
                auto label = std::make_shared<MarkupLabel>(Rect(at, size));
                label->setFont(font);

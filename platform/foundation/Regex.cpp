@@ -86,32 +86,46 @@ std::string translateIcuEscapes(std::string_view pattern) {
 }  // namespace
 
 // What PCRE2 matches: the text itself when it is well-formed UTF-8, else a copy
-// with U+FFFD for each bad byte and a map back to the original offsets.
+// with U+FFFD for each bad byte. The copy keeps where each replacement went,
+// not a map entry per byte: offsets are mapped back by counting the
+// replacements before them (each is three bytes for the original's one).
 class Regex::Subject {
   public:
     explicit Subject(std::string_view original) : original_(original) {
-        if (isValidUtf8(original)) return;
-        clean_.reserve(original.size() + 8);
+        std::size_t copied = 0;  // the original's bytes before this are in the copy
         for (std::size_t i = 0; i < original.size();) {
-            CodePoint cp = decodeUtf8(original, i);
-            const std::size_t before = clean_.size();
-            if (cp.valid) {
-                clean_.append(original.substr(i, cp.length));
-            } else {
-                appendUtf8(clean_, 0xFFFD);
+            if (static_cast<unsigned char>(original[i]) < 0x80) {
+                ++i;
+                continue;
             }
-            map_.resize(clean_.size(), i);
-            map_[before] = i;
-            i += cp.length;
+            const CodePoint cp = decodeUtf8(original, i);
+            if (cp.valid) {
+                i += cp.length;
+                continue;
+            }
+            if (replaced_.empty()) clean_.reserve(original.size() + 8);
+            clean_.append(original.substr(copied, i - copied));
+            replaced_.push_back(clean_.size());
+            clean_ += kReplacement;
+            copied = ++i;  // a bad byte is one byte
         }
-        map_.push_back(original.size());
+        if (replaced_.empty()) return;
+        clean_.append(original.substr(copied));
         cursor_ = Utf16Cursor(text());
     }
 
-    std::string_view text() const { return map_.empty() ? original_ : std::string_view(clean_); }
+    std::string_view text() const { return replaced_.empty() ? original_ : std::string_view(clean_); }
     std::string_view original() const { return original_; }
+    // An offset inside a replacement maps to its bad byte.
     std::size_t originalOffset(std::size_t offset) const {
-        return map_.empty() ? offset : map_[std::min(offset, map_.size() - 1)];
+        if (replaced_.empty()) return offset;
+        offset = std::min(offset, clean_.size());
+        const auto after = std::upper_bound(replaced_.begin(), replaced_.end(), offset);
+        const auto before = static_cast<std::size_t>(after - replaced_.begin());
+        constexpr std::size_t kGrowth = sizeof kReplacement - 2;  // bytes each replacement adds
+        if (before > 0 && offset < replaced_[before - 1] + kGrowth + 1)
+            return replaced_[before - 1] - kGrowth * (before - 1);
+        return offset - kGrowth * before;
     }
     // The UTF-16 offset of a byte offset of text(). Matches come left to
     // right, so one cursor serves them all instead of counting from the
@@ -119,9 +133,11 @@ class Regex::Subject {
     std::size_t unitsAt(std::size_t offset) const { return cursor_.unitsAt(offset); }
 
   private:
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
     std::string_view original_;
     std::string clean_;
-    std::vector<std::size_t> map_;  // empty when the original is well-formed
+    std::vector<std::size_t> replaced_;  // the copy's offset of each U+FFFD; empty when well-formed
     mutable Utf16Cursor cursor_{original_};
 };
 

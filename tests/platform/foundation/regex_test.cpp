@@ -123,6 +123,13 @@ TEST(Regex, RangesOfManyMatchesAgreeWithTheirBytes) {
         {"(?<=(...))x", "abcxdexfx", 3},          // each group starts before the match before it ends
         {"(\\w)(?=(\\W\\w+))", "a😀bc 中d e", 2},  // groups past the match's end
         {"(\\d)|(z)", "1\xC3z2\xE4\xB8z", 4},
+        // groups made of bad bytes only, next to one another and to good ones
+        {"a(.+?)b",
+         "\xFF"
+         "a\xFF\xFE\xC3"
+         "b中a\xE4\xB8"
+         "b",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
