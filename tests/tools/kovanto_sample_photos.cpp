@@ -4,7 +4,9 @@
 // w_<name>_<n>.png (480 x 360) into tests/support/sandbox-data/pictures/items
 // (or the folder given); run it after changing a drawing and commit the pictures.
 // With --prizes it draws the reward prizes' square pictures (120 x 120) into
-// tests/support/sandbox-data/pictures/rewards instead.
+// tests/support/sandbox-data/pictures/rewards instead; with --shares the
+// square pictures of the channel lists' shares (pictures/channel) and of the
+// member's own items (pictures/personal).
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -483,6 +485,125 @@ void seatCloseUp(cairo_t* c) {
 }
 
 // A closed path through the points.
+// A folding baby stroller from the side: its hood, seat, handle and wheels.
+void stroller(cairo_t* c) {
+    room(c, hex(0xeef0ea), hex(0xb9a184));
+    shadow(c, 160, 204, 104, 10);
+    set(c, hex(0x5b6168));
+    cairo_set_line_width(c, 5);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(c, 104, 186);
+    cairo_line_to(c, 150, 132);
+    cairo_line_to(c, 222, 186);
+    cairo_move_to(c, 150, 132);
+    cairo_line_to(c, 236, 66);
+    cairo_stroke(c);
+    set(c, hex(0x2b2b2b));
+    roundRect(c, 228, 58, 30, 10, 5);
+    cairo_fill(c);
+    // The seat, then the hood over it.
+    const Rgb cloth = hex(0x4d8fb0);
+    polygon(c, {{96, 116}, {186, 116}, {176, 150}, {108, 150}});
+    fillGradient(c, 116, 150, shade(cloth, 1.05), shade(cloth, 0.8));
+    cairo_move_to(c, 96, 118);
+    cairo_arc(c, 126, 118, 46, M_PI, 1.75 * M_PI);
+    cairo_close_path(c);
+    fillGradient(c, 72, 118, shade(cloth, 1.2), shade(cloth, 0.9));
+    set(c, hex(0xffffff), 0.45);
+    cairo_set_line_width(c, 1.5);
+    for (double r : {24.0, 36.0}) {
+        cairo_arc(c, 126, 118, r, 1.05 * M_PI, 1.7 * M_PI);
+        cairo_stroke(c);
+    }
+    for (double x : {104.0, 222.0}) {
+        set(c, hex(0x2b2b2b));
+        cairo_arc(c, x, 188, 16, 0, 2 * M_PI);
+        cairo_fill(c);
+        set(c, hex(0xb8bcc2));
+        cairo_arc(c, x, 188, 7.2, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
+}
+
+// A hand-thrown stoneware teapot with two cups on a bamboo mat.
+void teaSet(cairo_t* c) {
+    room(c, hex(0xf0ebe2), hex(0x8c6b4e));
+    set(c, hex(0xd8c08c));
+    cairo_rectangle(c, 40, 184, 240, 30);
+    cairo_fill(c);
+    set(c, hex(0xb39a66));
+    cairo_set_line_width(c, 1);
+    for (double x = 46; x < 280; x += 8) {
+        cairo_move_to(c, x, 184);
+        cairo_line_to(c, x, 214);
+    }
+    cairo_stroke(c);
+    shadow(c, 150, 190, 70, 8);
+    const Rgb clay = hex(0x8a5a3c);
+    // Spout and handle behind the body.
+    set(c, shade(clay, 0.85));
+    polygon(c, {{104, 150}, {70, 112}, {64, 116}, {96, 168}});
+    cairo_fill(c);
+    cairo_set_line_width(c, 9);
+    cairo_arc(c, 200, 146, 22, -0.5 * M_PI, 0.5 * M_PI);
+    cairo_stroke(c);
+    cairo_save(c);
+    cairo_translate(c, 150, 150);
+    cairo_scale(c, 54, 40);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(c);
+    fillGradient(c, 110, 190, shade(clay, 1.25), shade(clay, 0.75));
+    set(c, hex(0xd9c7a8), 0.7);
+    cairo_save(c);
+    cairo_translate(c, 150, 114);
+    cairo_scale(c, 28, 7);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(c);
+    cairo_fill(c);
+    set(c, shade(clay, 0.6));
+    cairo_arc(c, 150, 104, 6, 0, 2 * M_PI);
+    cairo_fill(c);
+    for (double x : {226.0, 256.0}) {
+        shadow(c, x, 200, 16, 4);
+        polygon(c, {{x - 14, 172}, {x + 14, 172}, {x + 10, 198}, {x - 10, 198}});
+        fillGradient(c, 172, 198, hex(0xe9dcc4), hex(0xb8a482));
+        set(c, hex(0x6d4a30));
+        cairo_rectangle(c, x - 14, 172, 28, 3);
+        cairo_fill(c);
+    }
+}
+
+// A tub of building bricks, some tipped out on the floor.
+void brickTub(cairo_t* c) {
+    room(c, hex(0xe8eef4), hex(0xc4b49c));
+    shadow(c, 150, 204, 110, 10);
+    const unsigned colours[] = {0xd63a2f, 0xf2c12e, 0x2f6fd6, 0x3fa34d, 0xf28a2e, 0xffffff};
+    auto brick = [&](double x, double y, double w, unsigned colour) {
+        roundRect(c, x, y, w, 16, 2);
+        fillGradient(c, y, y + 16, shade(hex(colour), 1.05), shade(hex(colour), 0.8));
+        set(c, shade(hex(colour), 1.1));
+        for (double sx = x + 5; sx < x + w - 4; sx += 10) {
+            cairo_rectangle(c, sx, y - 4, 6, 4);
+            cairo_fill(c);
+        }
+    };
+    // Bricks heaped above the rim, then the tub's front over them.
+    for (int i = 0; i < 7; ++i) brick(98 + i * 15 - (i % 2) * 6, 82 + (i % 3) * 7, 26, colours[i % 6]);
+    roundRect(c, 86, 96, 130, 108, 10);
+    fillGradient(c, 96, 204, hex(0xe0473a), hex(0xa82a20));
+    set(c, hex(0xffffff), 0.9);
+    roundRect(c, 116, 134, 70, 30, 6);
+    cairo_fill(c);
+    set(c, hex(0xe0473a));
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(c, 134 + i * 17, 149, 5, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
+    brick(224, 188, 36, colours[1]);
+    brick(236, 170, 26, colours[2]);
+    brick(40, 190, 36, colours[3]);
+}
+
 void polygon(cairo_t* c, std::initializer_list<std::pair<double, double>> points) {
     bool first = true;
     for (const auto& [x, y] : points) {
@@ -618,13 +739,17 @@ void deskLamp(cairo_t* c) {
 struct Photo {
     std::string name;
     std::function<void(cairo_t*)> draw;
+    // Where a square frame starts in a 320-wide room scene (a product shot is square already).
+    double left = 40;
 };
 
-void write(const Photo& photo, double scale, const std::string& file, double width = 320) {
+// `left` crops a 320-wide scene to a narrower frame around its middle.
+void write(const Photo& photo, double scale, const std::string& file, double width = 320, double left = 0) {
     cairo_surface_t* s =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale), static_cast<int>(240 * scale));
     cairo_t* c = cairo_create(s);
     cairo_scale(c, scale, scale);
+    cairo_translate(c, -left, 0);
     photo.draw(c);
     cairo_surface_write_to_png(s, file.c_str());
     cairo_destroy(c);
@@ -643,6 +768,43 @@ int main(int argc, char** argv) {
         // The coupon's text loaded the font configuration: let it go before the leak check.
         cairo_debug_reset_static_data();
         FcFini();
+        return 0;
+    }
+    // --shares [folder]: the square pictures of the channel lists' shares
+    // (channel/, 200 x 200 and 400 x 400 as their full-size "w_" pictures) and
+    // of the member's own items (personal/, 240 x 240) instead.
+    if (argc > 1 && std::string(argv[1]) == "--shares") {
+        const std::string folder = std::string(argc > 2 ? argv[2] : KV_SANDBOX_PICTURE_DIR) + "/";
+        auto square = [](const Photo& photo, double side, const std::string& file) {
+            write(photo, side / 240, file, 240, photo.left);
+        };
+        const std::vector<Photo> shares = {
+            {"share_bike", [](cairo_t* c) { bike(c, hex(0x2e6e9e), 1.0); }},
+            {"share_blocks", brickTub},
+            {"share_camera", [](cairo_t* c) { filmCamera(c, 0); }},
+            {"share_coat", [](cairo_t* c) { winterCoat(c, hex(0x2e6e9e)); }},
+            {"share_guitar", guitar},
+            {"share_lamp", deskLamp, 0},
+            {"share_novels", studyBooks},
+            {"share_story", shelf},
+            {"share_stroller", stroller},
+            {"share_teapot", teaSet},
+        };
+        for (const Photo& share : shares) {
+            square(share, 200, folder + "channel/" + share.name + "@2x.png");
+            square(share, 400, folder + "channel/w_" + share.name + "@2x.png");
+        }
+        const std::vector<Photo> items = {
+            {"item_bag", toteBag, 0},
+            {"item_bike", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }},
+            {"item_books", studyBooks},
+            {"item_camera", [](cairo_t* c) { filmCamera(c, 4); }},
+            {"item_coat", [](cairo_t* c) { winterCoat(c, hex(0xc0392b)); }},
+            {"item_cooker", riceCooker},
+            {"item_guitar", guitar},
+            {"item_lamp", deskLamp, 0},
+        };
+        for (const Photo& item : items) square(item, 240, folder + "personal/" + item.name + ".png");
         return 0;
     }
     const std::string folder = std::string(argc > 1 ? argv[1] : KV_SAMPLE_PHOTO_DIR) + "/";
