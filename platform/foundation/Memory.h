@@ -17,7 +17,7 @@ namespace kv {
 //   128 KiB. A page of 200 shares cached and read back frees more than a
 //   mebibyte of small pieces at once; handed back each time, the next page
 //   took a page fault for every 4 KiB of it again, three times the page's
-//   time. The tours' peaks stayed as they were.
+//   time. No tour's peak grew by more than 2 MiB.
 void setUpProcessAllocator();
 
 }  // namespace kv
