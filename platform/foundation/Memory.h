@@ -17,7 +17,7 @@ namespace kv {
 //   128 KiB. A page of 200 shares cached and read back frees more than a
 //   mebibyte of small pieces at once; handed back each time, the next page
 //   took a page fault for every 4 KiB of it again, three times the page's
-//   time. No tour's peak grew by more than 2 MiB.
+//   time. Every tour's peak stayed within 2.5 MiB of what it was.
 void setUpProcessAllocator();
 
 }  // namespace kv
