@@ -1,7 +1,11 @@
 #include "Community/ChatMessageModel.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 
+#include "Foundation/RowColumns.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Foundation/ShareDate.h"
 #include "Friends/FriendListUserModel.h"
@@ -50,12 +54,42 @@ void readRow(Row& m, const Value& row) {
     m.timeStamp = textOf(row["timeStamp"]);
 }
 
+// The most columns a written row has.
+constexpr std::size_t kRowColumns = 15;
+
+// The columns of the row as it is written, in the order it has always been
+// written, as views of the record's fields: absent texts are left out, and a
+// written row's unread count and symbol are always "0". `add(name, value)`
+// takes a text view or an integer. A burst writes a row for every message,
+// so the row is bound straight from the record, not through a dictionary.
+template <class Add>
+void forEachRowColumn(const ChatMessageModel& m, Add&& add) {
+    auto text = [&add](const char* name, const ChatMessageModel::Text& value) {
+        if (value) add(name, std::string_view(*value));
+    };
+    add("isOutGoing", std::int64_t{m.isOutGoing ? 1 : 0});
+    text("timeStamp", m.timeStamp);
+    text("messageBody", m.messageBody);
+    text("masterUserId", m.masterUserId);
+    text("userImage", m.userImage);
+    text("true_name", m.true_name);
+    add("isDeleteMessage", std::int64_t{m.isDeleteMessage ? 1 : 0});
+    text("masterUserJidStr", m.masterUserJidStr);
+    text("userId", m.userId);
+    add("unreadMessageCount", std::string_view("0"));
+    add("symbol", std::string_view("0"));
+    text("chatUserId", m.chatUserId);
+    text("userJidStr", m.userJidStr);
+    text("chatWithUserJidStr", m.chatWithUserJidStr);
+    add("isSendSucceed", std::int64_t{m.isSendSucceed ? 1 : 0});
+}
+
 }  // namespace
 
 ChatMessageModel::Ptr ChatMessageModel::allocWithMessage(const XMLElement& message, const std::string& masterUserId) {
     auto m = std::make_shared<ChatMessageModel>();
-    m->masterUserJidStr = bareJidString(message.attributeStringValue("to"));
-    m->userJidStr = bareJidString(message.attributeStringValue("from"));
+    m->masterUserJidStr = bareJidString(message.attributeView("to"));
+    m->userJidStr = bareJidString(message.attributeView("from"));
     m->messageBody = message.childText("body").value_or("");
     m->masterUserId = masterUserId;
     m->timeStamp = ShareDate::detailTimeStringFromDate(now());
@@ -79,7 +113,7 @@ ChatMessageModel::Ptr ChatMessageModel::allocWithSendMessage(const XMLElement& m
 ChatMessageModel::Ptr ChatMessageModel::allocWithReceiveMessage(const XMLElement& message,
                                                                const std::string& masterUserId) {
     const auto sender = FriendListUserModel::allocFromDatabaseWithJidStr(
-        bareJidString(message.attributeStringValue("from")), masterUserId);
+        bareJidString(message.attributeView("from")), masterUserId);
     return allocWithReceiveMessage(message, masterUserId, sender.get());
 }
 
@@ -89,7 +123,7 @@ ChatMessageModel::Ptr ChatMessageModel::allocWithReceiveMessage(const XMLElement
     auto m = allocWithMessage(message, masterUserId);
     m->isOutGoing = false;
     m->isDeleteMessage = true;
-    m->chatWithUserJidStr = bareJidString(message.attributeStringValue("from"));
+    m->chatWithUserJidStr = m->userJidStr;  // the sender's bare address
     // The sender's own data, never that of whoever the member last wrote to.
     if (sender) {
         m->userImage = sender->userImage;
@@ -117,31 +151,10 @@ ChatMessageModel::Ptr ChatMessageModel::allocSendMessageModelFromDatabaseWithMas
 }
 
 Value ChatMessageModel::convertToDictionary() const {
-    // Written for every message that arrives: each column is new, so it is
-    // appended without looking for it, into room made once.
-    Value d = Value::dictionary();
-    Dictionary& columns = d.mutableDictionary();
-    columns.reserve(16);
-    auto set = [&columns](const char* key, Value value) { columns.appendUnchecked(key, std::move(value)); };
-    auto put = [&set](const char* key, const Text& value) {
-        if (value) set(key, Value(*value));
-    };
-    set("isOutGoing", Value(isOutGoing ? 1 : 0));
-    put("timeStamp", timeStamp);
-    put("messageBody", messageBody);
-    put("masterUserId", masterUserId);
-    put("userImage", userImage);
-    put("true_name", true_name);
-    set("isDeleteMessage", Value(isDeleteMessage ? 1 : 0));
-    put("masterUserJidStr", masterUserJidStr);
-    put("userId", userId);
-    set("unreadMessageCount", Value("0"));
-    set("symbol", Value("0"));
-    put("chatUserId", chatUserId);
-    put("userJidStr", userJidStr);
-    put("chatWithUserJidStr", chatWithUserJidStr);
-    set("isSendSucceed", Value(isSendSucceed ? 1 : 0));
-    return d;
+    RowColumns columns;
+    columns.reserve(kRowColumns);
+    forEachRowColumn(*this, [&columns](const char* name, auto value) { columns.push_back({name, value}); });
+    return rowDictionary(columns);
 }
 
 std::string ChatMessageModel::description() const { return convertToDictionary().description(); }
@@ -153,7 +166,10 @@ std::string ChatMessageModel::rowCondition() const {
 }
 
 bool ChatMessageModel::insertIntoDatabase() {
-    const auto id = db()->insertReturningRowId(tableName(), convertToDictionary());
+    std::array<RowColumn, kRowColumns> columns;
+    std::size_t count = 0;
+    forEachRowColumn(*this, [&](const char* name, auto value) { columns[count++] = {name, value}; });
+    const auto id = db()->insertReturningRowId(tableName(), std::span(columns.data(), count));
     if (!id) return false;
     messageId = *id;
     return true;

@@ -265,7 +265,7 @@ void XMPPDelegate::didReceiveMessages(std::span<const XMLElementPtr> messages) {
     std::vector<XMLElementPtr> chats;
     chats.reserve(messages.size());
     for (const auto& m : messages)
-        if (m->attributeStringValue("type") == "chat" && m->childText("body")) chats.push_back(m);
+        if (m->attributeView("type") == "chat" && m->elementForName("body")) chats.push_back(m);
     archiveMessages(chats);
 }
 
@@ -301,28 +301,39 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     std::vector<std::shared_ptr<ChatMessageModel>> records;
     senderOf.reserve(messages.size());
     records.reserve(messages.size());
+    // A burst mostly comes from one address after another: the same address
+    // as the message before is the same sender, found without a lookup.
+    std::string_view lastFrom;
+    Sender* last = nullptr;
     for (const auto& m : messages) {
-        auto [it, fresh] = senders.try_emplace(bareJidString(m->attributeStringValue("from")));
-        if (fresh) {
-            Sender& sender = it->second;
-            sender.row = FriendListUserModel::allocFromDatabaseWithJidStr(it->first, me);
-            if (sender.row) sender.unreadBefore = Value(sender.row->unreadMessageCount.value_or("0")).intValue();
+        const std::string_view from = m->attributeView("from");
+        if (!last || from != lastFrom) {
+            auto [it, fresh] = senders.try_emplace(bareJidString(from));
+            if (fresh) {
+                Sender& sender = it->second;
+                sender.row = FriendListUserModel::allocFromDatabaseWithJidStr(it->first, me);
+                if (sender.row) sender.unreadBefore = Value(sender.row->unreadMessageCount.value_or("0")).intValue();
+            }
+            last = &it->second;
+            lastFrom = from;
         }
-        records.push_back(ChatMessageModel::allocWithReceiveMessage(*m, me, it->second.row.get()));
-        senderOf.push_back(&it->second);
+        records.push_back(ChatMessageModel::allocWithReceiveMessage(*m, me, last->row.get()));
+        senderOf.push_back(last);
     }
     // A message is in the file before anything counts or shows it.
     storeReceived(records);
 
     std::vector<std::size_t> counted;
     counted.reserve(messages.size());
+    // The screen shown, and its partner, once for the burst.
+    const auto chat = std::dynamic_pointer_cast<ChatViewController>(AppDelegate::shared()->currentViewController());
+    const std::string partner = chat ? bareJidString(chat->partnerJid()) : std::string();
     for (std::size_t i = 0; i < messages.size(); ++i) {
-        if (auto chat = std::dynamic_pointer_cast<ChatViewController>(AppDelegate::shared()->currentViewController())) {
+        if (chat) {
             // The open conversation reloads whoever wrote; only its own
             // partner's messages are read there and go uncounted.
             post("kRefreshChatViewControllerForNewMessageNotification", nullptr);
-            if (bareJidString(chat->partnerJid()) == bareJidString(messages[i]->attributeStringValue("from")))
-                continue;
+            if (partner == bareJidString(messages[i]->attributeView("from"))) continue;
         }
         senderOf[i]->counted.push_back(messages[i]);
         counted.push_back(i);
@@ -412,17 +423,24 @@ void XMPPDelegate::presentLocalNotification(const XMLElement& message, const Fri
                                             const Value& senderDictionary) {
     LocalNotification notification;
     notification.alertAction = "确认";
-    notification.alertBody = "来自：" + sender.true_name.value_or("") + "\n内容：" + message.childText("body").value_or("");
+    // Joined in place: the body is not copied on the way.
+    const XMLElementPtr body = message.elementForName("body");
+    const std::string_view name = sender.true_name ? std::string_view(*sender.true_name) : std::string_view();
+    const std::string_view text = body ? std::string_view(body->stringValue()) : std::string_view();
+    constexpr std::string_view kFrom = "来自：", kContent = "\n内容：";
+    std::string& alert = notification.alertBody;
+    alert.reserve(kFrom.size() + name.size() + kContent.size() + text.size());
+    alert.append(kFrom).append(name).append(kContent).append(text);
     notification.soundName = kLocalNotificationDefaultSoundName;
     // The new notification's own number (0) plus one, whatever came before.
     notification.applicationIconBadgeNumber = 1;
     notification.userInfo = Value::dictionary();
     Dictionary& userInfo = notification.userInfo.mutableDictionary();
     userInfo.reserve(3);
-    userInfo.appendUnchecked("senderUserJidStr", Value(bareJidString(message.attributeStringValue("from"))));
-    userInfo.appendUnchecked("receiverJidStr", Value(bareJidString(message.attributeStringValue("to"))));
+    userInfo.appendUnchecked("senderUserJidStr", Value(bareJidString(message.attributeView("from"))));
+    userInfo.appendUnchecked("receiverJidStr", Value(bareJidString(message.attributeView("to"))));
     userInfo.appendUnchecked("senderUserDict", senderDictionary);
-    LocalNotificationCenter::shared()->presentLocalNotificationNow(notification);
+    LocalNotificationCenter::shared()->presentLocalNotificationNow(std::move(notification));
 }
 
 void XMPPDelegate::didReceivePresence(const XMLElement& presence) {

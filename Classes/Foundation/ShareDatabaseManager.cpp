@@ -176,13 +176,19 @@ std::optional<long long> ShareDatabaseManager::insertReturningRowId(std::string_
 }
 
 bool ShareDatabaseManager::insert(std::string_view table, std::span<const RowColumn> columns) {
-    if (columns.empty()) return false;
+    return insertReturningRowId(table, columns).has_value();
+}
+
+std::optional<long long> ShareDatabaseManager::insertReturningRowId(std::string_view table,
+                                                                    std::span<const RowColumn> columns) {
+    if (columns.empty()) return std::nullopt;
     std::lock_guard lock(mutex_);
     SqliteConnection* db = connection();
-    if (!db || !createShareTableLocked()) return false;
+    if (!db || !createShareTableLocked()) return std::nullopt;
     const std::string& sql =
         insertText(table, columns.size(), [columns](std::size_t i) { return columns[i].name; });
-    return db->execute(sql, columns);
+    if (!db->execute(sql, columns)) return std::nullopt;
+    return db->lastInsertRowId();
 }
 
 const std::string& ShareDatabaseManager::insertText(std::string_view table, std::size_t count,

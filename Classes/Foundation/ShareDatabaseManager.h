@@ -59,6 +59,7 @@ class ShareDatabaseManager {
     // As insert, answering the new row's rowid (read under the same lock, so
     // another thread's insert cannot come between); nothing when it failed.
     std::optional<long long> insertReturningRowId(std::string_view table, const Value& values);
+    std::optional<long long> insertReturningRowId(std::string_view table, std::span<const RowColumn> columns);
     // "update <table> set k1=? ,k2=? " followed by the condition as given
     // (beginning with "where"); a nil condition or an empty dictionary fails.
     bool update(std::string_view table, const Value& values, const Value& condition);

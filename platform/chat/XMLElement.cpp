@@ -21,6 +21,12 @@ std::optional<std::string> XMLElement::attribute(std::string_view name) const {
     return std::nullopt;
 }
 
+std::string_view XMLElement::attributeView(std::string_view name) const {
+    for (const auto& [k, v] : attributes_)
+        if (k == name) return v;
+    return {};
+}
+
 void XMLElement::addAttribute(std::string name, std::string value) {
     for (auto& [k, v] : attributes_)
         if (k == name) {

@@ -26,7 +26,11 @@ class XMLElement : public std::enable_shared_from_this<XMLElement> {
     // Attributes keep the order they were set in; setting one again replaces it.
     std::optional<std::string> attribute(std::string_view name) const;
     std::string attributeStringValue(std::string_view name) const { return attribute(name).value_or(""); }
+    // The same value in place, nothing copied: valid while the element is unchanged.
+    std::string_view attributeView(std::string_view name) const;
     void addAttribute(std::string name, std::string value);
+    // Room for this many attributes in all, made at once.
+    void reserveAttributes(std::size_t count) { attributes_.reserve(count); }
     void removeAttribute(std::string_view name);
     const std::vector<std::pair<std::string, std::string>>& attributes() const { return attributes_; }
 

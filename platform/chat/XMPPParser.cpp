@@ -94,14 +94,16 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     State& s = st(ctx);
     if (s.failed) return;
     auto e = XMLElement::elementWithName(str(localname), str(URI));
+    e->reserveAttributes(static_cast<std::size_t>(nbAttributes));
     for (int i = 0; i < nbAttributes; ++i) {
         const xmlChar** a = attributes + i * 5;
-        std::string name = str(a[0]);
-        if (a[1]) name = str(a[1]) + ":" + name;  // prefixed (xml:lang)
+        std::string name;
+        if (a[1]) name.append(reinterpret_cast<const char*>(a[1])).append(":");  // prefixed (xml:lang)
+        name.append(reinterpret_cast<const char*>(a[0]));
         e->addAttribute(std::move(name), std::string(reinterpret_cast<const char*>(a[3]), a[4] - a[3]));
     }
     if (s.depth == 0) {
-        if (str(localname) != "stream" || str(URI) != "http://etherx.jabber.org/streams") {
+        if (e->name() != "stream" || e->xmlns() != "http://etherx.jabber.org/streams") {
             s.fail("the stream does not start with a stream element");
             return;
         }

@@ -27,8 +27,8 @@ LocalNotificationCenter::~LocalNotificationCenter() {
     for (const auto& s : scheduled_) RunLoop::main().cancel(s->call);
 }
 
-void LocalNotificationCenter::presentLocalNotificationNow(const LocalNotification& notification) {
-    fire(notification);
+void LocalNotificationCenter::presentLocalNotificationNow(LocalNotification notification) {
+    fire(std::move(notification));
 }
 
 void LocalNotificationCenter::scheduleLocalNotification(const LocalNotification& notification) {
@@ -61,12 +61,15 @@ void LocalNotificationCenter::cancelAllLocalNotifications() {
     scheduled_.clear();
 }
 
-void LocalNotificationCenter::fire(const LocalNotification& notification) {
+void LocalNotificationCenter::fire(LocalNotification fired) {
     auto app = Application::shared();
     const bool active = app->isLaunched() && app->applicationState() == ApplicationState::Active;
-    delivered_.push_back({notification, active, active});
-    if (notification.applicationIconBadgeNumber > 0)
-        app->setApplicationIconBadgeNumber(notification.applicationIconBadgeNumber);
+    const std::size_t index = delivered_.size();
+    delivered_.push_back({std::move(fired), active, active});
+    // Read from the record by place: the badge's setter may run code that fires another.
+    if (const long badge = delivered_[index].notification.applicationIconBadgeNumber; badge > 0)
+        app->setApplicationIconBadgeNumber(badge);
+    const LocalNotification& notification = delivered_[index].notification;
     if (!active) {
         // The phone shows it and plays its sound; the app hears of it when opened.
         if (!notification.soundName.empty()) sounds_.push_back(notification.soundName);

@@ -44,7 +44,8 @@ class LocalNotificationCenter {
     ~LocalNotificationCenter();
 
     // The application's calls.
-    void presentLocalNotificationNow(const LocalNotification& notification);
+    // Taken by value: a caller done with its notification moves it in.
+    void presentLocalNotificationNow(LocalNotification notification);
     // A fire date not in the future fires at once; without one, too.
     void scheduleLocalNotification(const LocalNotification& notification);
     std::vector<LocalNotification> scheduledLocalNotifications() const;
@@ -67,7 +68,7 @@ class LocalNotificationCenter {
         LocalNotification notification;
         RunLoop::CallId call = 0;
     };
-    void fire(const LocalNotification& notification);
+    void fire(LocalNotification notification);
 
     std::vector<std::shared_ptr<Scheduled>> scheduled_;
     std::vector<DeliveredNotification> delivered_;

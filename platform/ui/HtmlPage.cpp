@@ -2,10 +2,14 @@
 
 #include <cairo.h>
 #include <litehtml/litehtml.h>
+// after litehtml.h, which they need
+#include <litehtml/el_div.h>
+#include <litehtml/el_td.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -109,6 +113,181 @@ bool hasRadius(const litehtml::border_radiuses& r) {
     return r.top_left_x > 0 || r.top_right_x > 0 || r.bottom_left_x > 0 || r.bottom_right_x > 0;
 }
 
+// --- Table cells laid out once per width ---------------------------------------------------------
+
+// A table lays each of its cells out three times (at its narrowest, at its
+// widest, then at the width it gets), so a table inside a cell is laid out
+// three times for each pass over that cell, and the work grows threefold with
+// every level of nesting. Within one layout of the page a cell's layout
+// depends on nothing but the width it is given, so a cell keeps the sizes it
+// came to at each width and answers from them when asked again. Only the
+// answer comes from memory: what lies inside the cell stays as the last
+// layout made for real left it. A cell answered at another width than that is
+// laid out for real again once the page is done, outer cells first, at the
+// width it was last given, and put back where its table put it.
+
+class CellRecall {
+  public:
+    virtual ~CellRecall() = default;
+    // Lays the cell out for real at the width it was last given, when what
+    // is inside it is of another layout.
+    virtual void catchUp() = 0;
+};
+
+// One layout of the page: which one it is (0 between layouts, when cells lay
+// themselves out as litehtml does), and the cells answered from memory at
+// another width than the one they were laid out at.
+struct PageLayout {
+    unsigned number = 0;
+    unsigned last = 0;
+    std::vector<std::pair<std::weak_ptr<litehtml::element>, CellRecall*>> behind;
+};
+
+template <class Element>
+class RecallingCell final : public Element, public CellRecall {
+  public:
+    RecallingCell(const std::shared_ptr<litehtml::document>& doc, PageLayout* layout)
+        : Element(doc), layout_(layout) {}
+
+    int render(int x, int y, int max_width, bool second_pass) override {
+        if (!layout_->number || this->get_display() != litehtml::display_table_cell) {
+            layoutNumber_ = 0;
+            behind_ = false;
+            return Element::render(x, y, max_width, second_pass);
+        }
+        if (layoutNumber_ != layout_->number) {
+            layoutNumber_ = layout_->number;
+            sizes_.clear();
+            laidOut_.reset();
+        }
+        const Width width{max_width, second_pass};
+        last_ = {x, y, width};
+        alignLater_ = false;
+        for (const Sizes& known : sizes_) {
+            if (!(known.width == width)) continue;
+            this->m_margins = known.margins;
+            this->m_padding = known.padding;
+            this->m_borders = known.borders;
+            this->m_pos.x = x + this->content_margins_left();
+            this->m_pos.y = y + this->content_margins_top();
+            this->m_pos.width = known.contentWidth;
+            this->m_pos.height = known.contentHeight;
+            const bool wasBehind = behind_;
+            behind_ = !(laidOut_ && *laidOut_ == width);
+            if (behind_ && !wasBehind) layout_->behind.emplace_back(this->weak_from_this(), this);
+            return known.answer;
+        }
+        const int answer = Element::render(x, y, max_width, second_pass);
+        sizes_.push_back({width, answer, this->m_pos.width, this->m_pos.height, this->m_margins, this->m_padding,
+                          this->m_borders});
+        laidOut_ = width;
+        behind_ = false;
+        return answer;
+    }
+
+    void apply_vertical_align() override {
+        if (behind_ && layoutNumber_) {
+            alignLater_ = true;
+            return;
+        }
+        laidOut_.reset();  // what is inside moved: no longer a fresh layout at its width
+        Element::apply_vertical_align();
+    }
+
+    void catchUp() override {
+        if (!behind_) return;
+        behind_ = false;
+        const litehtml::position placed = this->m_pos;
+        Element::render(last_.x, last_.y, last_.width.maxWidth, last_.width.secondPass);
+        laidOut_ = last_.width;
+        this->m_pos = placed;
+        if (alignLater_) {
+            alignLater_ = false;
+            laidOut_.reset();
+            Element::apply_vertical_align();
+        }
+    }
+
+  private:
+    struct Width {
+        int maxWidth = 0;
+        bool secondPass = false;
+        bool operator==(const Width& other) const {
+            return maxWidth == other.maxWidth && secondPass == other.secondPass;
+        }
+    };
+    struct Sizes {
+        Width width;
+        int answer = 0;
+        int contentWidth = 0;
+        int contentHeight = 0;
+        litehtml::margins margins, padding, borders;
+    };
+    struct Call {
+        int x = 0, y = 0;
+        Width width;
+    };
+
+    PageLayout* layout_;
+    unsigned layoutNumber_ = 0;
+    std::vector<Sizes> sizes_;
+    std::optional<Width> laidOut_;  // the width what is inside was laid out at, untouched since
+    Call last_;
+    bool behind_ = false;      // answered from memory at another width than laidOut_
+    bool alignLater_ = false;  // its table aligned it while it was behind
+};
+
+int depthOf(const litehtml::element& el) {
+    int depth = 0;
+    for (auto up = el.parent(); up; up = up->parent()) ++depth;
+    return depth;
+}
+
+// The page's root: numbers each layout of the page, and when litehtml has laid
+// it out, brings the cells answered from memory up to date, outer ones first
+// (laying one out again asks the cells inside it anew), before the page's size
+// is taken from the positions.
+class PageRoot final : public litehtml::html_tag {
+  public:
+    PageRoot(const std::shared_ptr<litehtml::document>& doc, PageLayout* layout) : html_tag(doc), layout_(layout) {}
+
+    int render(int x, int y, int max_width, bool second_pass) override {
+        if (layout_->number) return html_tag::render(x, y, max_width, second_pass);
+        struct Ending {
+            PageLayout* layout;
+            ~Ending() {
+                layout->number = 0;
+                layout->behind.clear();
+            }
+        } ending{layout_};
+        layout_->number = ++layout_->last;
+        const int answer = html_tag::render(x, y, max_width, second_pass);
+        while (!layout_->behind.empty()) {
+            // The outermost cells behind first: laying one out asks the cells
+            // inside it anew, which may put them behind, never one further out.
+            std::vector<std::pair<std::weak_ptr<litehtml::element>, CellRecall*>> behind;
+            behind.swap(layout_->behind);
+            std::vector<int> depths;
+            int outermost = -1;
+            for (auto& [weak, cell] : behind) {
+                const auto el = weak.lock();
+                depths.push_back(el ? depthOf(*el) : -1);
+                if (depths.back() >= 0 && (outermost < 0 || depths.back() < outermost)) outermost = depths.back();
+            }
+            for (std::size_t i = 0; i < behind.size(); ++i) {
+                if (depths[i] == outermost)
+                    behind[i].second->catchUp();
+                else if (depths[i] > outermost)
+                    layout_->behind.push_back(std::move(behind[i]));
+            }
+        }
+        return answer;
+    }
+
+  private:
+    PageLayout* layout_;
+};
+
 }  // namespace
 
 // --- The document container ---------------------------------------------------------------------
@@ -201,10 +380,11 @@ class HtmlPage::Container final : public litehtml::document_container {
     // of a page. The page's layouts hold nothing but the word and the font, so
     // one drawn twice comes out the same.
     PangoLayout* layoutFor(const char* text, litehtml::uint_ptr handle) {
-        std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
-        key += text;
-        auto found = layouts_.find(key);
+        key_.assign(reinterpret_cast<const char*>(&handle), sizeof handle);
+        key_ += text;
+        auto found = layouts_.find(key_);
         if (found != layouts_.end()) return found->second;
+        std::string key = key_;
         if (layouts_.size() >= kLayoutLimit) clearLayouts();
         auto it = fonts_.find(handle);
         PangoLayout* layout = pango_layout_new(detail::textContext());
@@ -388,8 +568,15 @@ class HtmlPage::Container final : public litehtml::document_container {
         client.width = static_cast<int>(width_);
         client.height = 568;
     }
-    std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
+    // Cells that recall their sizes, and the root that numbers the layouts;
+    // everything else is litehtml's own.
+    std::shared_ptr<litehtml::element> create_element(const char* tag, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>& doc) override {
+        if (!tag) return nullptr;
+        if (!std::strcmp(tag, "td") || !std::strcmp(tag, "th"))
+            return std::make_shared<RecallingCell<litehtml::el_td>>(doc, &layout_);
+        if (!std::strcmp(tag, "div")) return std::make_shared<RecallingCell<litehtml::el_div>>(doc, &layout_);
+        if (!std::strcmp(tag, "html")) return std::make_shared<PageRoot>(doc, &layout_);
         return nullptr;
     }
     void get_media_features(litehtml::media_features& media) const override {
@@ -407,8 +594,11 @@ class HtmlPage::Container final : public litehtml::document_container {
     // after an opening one.
     void split_text(const char* text, const std::function<void(const char*)>& on_word,
                     const std::function<void(const char*)>& on_space) override {
-        for (const BreakPiece& piece : lineBreakPieces(text ? text : "")) {
-            (piece.space ? on_space : on_word)(piece.text.c_str());
+        const std::string_view all = text ? text : "";
+        lineBreakSpans(all, spans_);
+        for (const BreakSpan& span : spans_) {
+            piece_.assign(all, span.begin, span.end - span.begin);
+            (span.space ? on_space : on_word)(piece_.c_str());
         }
     }
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
@@ -423,6 +613,7 @@ class HtmlPage::Container final : public litehtml::document_container {
     }
 
   private:
+    PageLayout layout_;  // the document, let go first, holds cells that point here
     std::string baseURL_;
     std::vector<std::string>* imageOrder_;
     std::map<litehtml::uint_ptr, FontEntry> fonts_;
@@ -431,6 +622,11 @@ class HtmlPage::Container final : public litehtml::document_container {
     // within a page, so a deleted font's layouts are only left unused.
     static constexpr std::size_t kLayoutLimit = 4096;
     std::unordered_map<std::string, PangoLayout*> layouts_;
+    // Kept from call to call so that looking a word up and splitting a text
+    // make no copies once they have grown.
+    std::string key_;
+    std::vector<BreakSpan> spans_;
+    std::string piece_;
     std::string clicked_;
 };
 

@@ -34,50 +34,58 @@ bool isOpening(char32_t c) {
 
 }  // namespace
 
-std::vector<BreakPiece> lineBreakPieces(std::string_view text) {
-    std::vector<BreakPiece> pieces;
-    std::string word;
+void lineBreakSpans(std::string_view text, std::vector<BreakSpan>& pieces) {
+    pieces.clear();
+    // The word being read: always the text just before the character at hand.
+    std::size_t wordBegin = 0, wordEnd = 0;
     bool wordIsOpenings = false;  // only opening marks so far: they wait for what follows
     auto flush = [&] {
-        if (word.empty()) return;
-        pieces.push_back({std::move(word), false});
-        word.clear();
+        if (wordBegin == wordEnd) return;
+        pieces.push_back({wordBegin, wordEnd, false});
+        wordBegin = wordEnd;
         wordIsOpenings = false;
     };
-    // Closing marks join the word before them, even across a finished ideograph.
-    auto lastWord = [&]() -> BreakPiece* {
-        return !pieces.empty() && !pieces.back().space ? &pieces.back() : nullptr;
-    };
     for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
         const CodePoint cp = decodeUtf8(text, i);
-        const std::string_view ch = text.substr(i, cp.length ? cp.length : 1);
         i += cp.length ? cp.length : 1;
         const char32_t c = cp.codePoint;
+        if (wordBegin == wordEnd) wordBegin = wordEnd = at;
         if (isSpace(c)) {
             flush();
-            pieces.push_back({std::string(ch), true});
+            pieces.push_back({at, i, true});
+            wordBegin = wordEnd = i;
         } else if (isClosing(c)) {
-            if (word.empty()) {
-                if (BreakPiece* last = lastWord()) {
-                    last->text += ch;
-                    continue;
-                }
+            // Closing marks join the word before them, even across a finished ideograph.
+            if (wordBegin == wordEnd && !pieces.empty() && !pieces.back().space && pieces.back().end == at) {
+                pieces.back().end = i;
+                wordBegin = wordEnd = i;
+                continue;
             }
-            word += ch;
+            wordEnd = i;
         } else if (isOpening(c)) {
-            if (!word.empty() && !wordIsOpenings) flush();
-            word += ch;
+            if (wordBegin != wordEnd && !wordIsOpenings) flush();
+            wordEnd = i;
             wordIsOpenings = true;
         } else if (isIdeograph(c)) {
             if (!wordIsOpenings) flush();
-            word += ch;
+            wordEnd = i;
             flush();
         } else {
-            if (wordIsOpenings) wordIsOpenings = false;
-            word += ch;
+            wordIsOpenings = false;
+            wordEnd = i;
         }
     }
     flush();
+}
+
+std::vector<BreakPiece> lineBreakPieces(std::string_view text) {
+    std::vector<BreakSpan> spans;
+    lineBreakSpans(text, spans);
+    std::vector<BreakPiece> pieces;
+    pieces.reserve(spans.size());
+    for (const BreakSpan& span : spans)
+        pieces.push_back({std::string(text.substr(span.begin, span.end - span.begin)), span.space});
     return pieces;
 }
 

@@ -18,4 +18,15 @@ struct BreakPiece {
 
 std::vector<BreakPiece> lineBreakPieces(std::string_view text);
 
+// The same pieces as spans of the text, into `pieces` (emptied first): a
+// page's layout splits every text of the page, and copies of each piece were
+// most of that work.
+struct BreakSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool space = false;
+};
+
+void lineBreakSpans(std::string_view text, std::vector<BreakSpan>& pieces);
+
 }  // namespace kv

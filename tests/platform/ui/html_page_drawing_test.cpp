@@ -2,11 +2,16 @@
 // word of its own, most of them repeated), an underlined link, a numbered
 // list and pictures, laid out at 320 points and drawn at scale 2, against the
 // picture kept in tests/platform/ui/data. The drawing reuses the shaped text
-// of a word; the page must come out as it always has.
+// of a word; the page must come out as it always has. Pages of tables inside
+// tables (cells aligned to the bottom or the middle, spanning rows and
+// columns, padded by a share of their width, a picture arriving) are drawn
+// against their kept pictures too: a cell laid out again at a width it had
+// before must end up where its table put it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "foundation/FileManager.h"
@@ -71,16 +76,17 @@ Difference compare(const Bitmap& a, const Bitmap& b) {
     return d;
 }
 
-TEST(HtmlPageDrawing, AnArticleDrawsAsTheKeptPicture) {
-    const Bitmap drawn = drawArticle();
+// Writes the drawing to the test output and compares it with the picture
+// kept under `name`.
+void expectLooksAsKept(const Bitmap& drawn, const std::string& name) {
     ASSERT_FALSE(drawn.empty());
     auto png = encodePNG(drawn);
     ASSERT_TRUE(png.ok());
-    const std::string out = outputPath("html_article.png");
+    const std::string out = outputPath(name);
     ASSERT_TRUE(FileManager::createDirectory(out.substr(0, out.find_last_of('/')), true).ok());
     ASSERT_TRUE(FileManager::writeAtomically(out, *png).ok());
 
-    auto kept = FileManager::readBytes(std::string(KV_SOURCE_DIR) + "/tests/platform/ui/data/html_article.png");
+    auto kept = FileManager::readBytes(std::string(KV_SOURCE_DIR) + "/tests/platform/ui/data/" + name);
     ASSERT_TRUE(kept.ok());
     auto expected = decodeImage(*kept);
     ASSERT_TRUE(expected.ok());
@@ -91,6 +97,75 @@ TEST(HtmlPageDrawing, AnArticleDrawsAsTheKeptPicture) {
     const Difference d = compare(drawn, expected->bitmap);
     EXPECT_LE(d.pixels, 20) << "largest channel difference " << d.largest;
     EXPECT_LE(d.largest, 16) << d.pixels << " pixels differ";
+}
+
+TEST(HtmlPageDrawing, AnArticleDrawsAsTheKeptPicture) {
+    expectLooksAsKept(drawArticle(), "html_article.png");
+}
+
+// Tables four deep: each level has a cell of words, a cell aligned to the
+// bottom with a background, and the next table in a cell padded by a share of
+// its width; a row spans two columns and a cell two rows; the innermost
+// table holds a picture of a given size and one that arrives later.
+std::string nestedTablesPage() {
+    std::string html =
+        "<html><head><style>body{font-size:13px;margin:4px}td{border:1px solid #48c}"
+        ".low{vertical-align:bottom;background:#fde}.mid{vertical-align:middle;background:#efd}"
+        ".pad{padding:4%}</style></head><body>";
+    const int depth = 4;
+    for (int level = 0; level < depth; ++level) {
+        html += "<table><tr><td colspan=\"2\">第" + std::to_string(level) + "层 Tables inside tables</td></tr>"
+                "<tr><td class=\"low\">分享闲置 " + std::to_string(level) + "</td>"
+                "<td rowspan=\"2\" class=\"pad\">";
+    }
+    html += "<table><tr><td class=\"mid\">物品<br>继续发挥作用</td>"
+            "<td><img src=\"/given.png\" width=\"40\" height=\"30\"><img src=\"/late.png\"></td></tr></table>";
+    for (int level = 0; level < depth; ++level)
+        html += "</td></tr><tr><td class=\"mid\">领取 " + std::to_string(level) + "</td></tr></table>";
+    return html + "<p>表格之后</p></body></html>";
+}
+
+// The same made with CSS: cells of divs, three deep, aligned to the middle.
+std::string cssTablesPage() {
+    std::string html =
+        "<html><head><style>body{font-size:14px}.t{display:table;border-spacing:3px}"
+        ".r{display:table-row}.c{display:table-cell;border:1px solid #c84;vertical-align:middle}"
+        ".w{background:#def}</style></head><body>";
+    for (int level = 0; level < 3; ++level)
+        html += "<div class=\"t\"><div class=\"r\"><div class=\"c w\">左" + std::to_string(level) +
+                "<br>两行</div><div class=\"c\">";
+    html += "等待有缘人来领取，让生活更轻松。";
+    for (int level = 0; level < 3; ++level) html += "</div><div class=\"c\">右</div></div></div>";
+    return html + "</body></html>";
+}
+
+Bitmap drawTables(const std::string& html, const std::vector<double>& widths) {
+    auto page = HtmlPage::parse(html, "http://127.0.0.1/tables.html");
+    if (!page) return {};
+    double height = 0;
+    for (double width : widths) height = (*page)->layout(width);
+    if ((*page)->setImage("http://127.0.0.1/late.png", Image::withColor(Color::rgb(200, 60, 40), {24, 18})))
+        height = (*page)->layout(widths.back());
+    ImagePtr drawn = renderImage({320, height}, 2, true, [&](cairo_t* cr) { (*page)->draw(cr, Rect(0, 0, 320, height)); });
+    return drawn ? drawn->bitmap() : Bitmap();
+}
+
+TEST(HtmlPageDrawing, TablesInsideTablesDrawAsTheKeptPictures) {
+    struct Case {
+        const char* what;
+        std::string html;
+        std::vector<double> widths;  // laid out at each in turn
+        const char* kept;
+    };
+    const std::vector<Case> cases = {
+        {"table tags", nestedTablesPage(), {320}, "html_nested_tables.png"},
+        {"table tags, narrower first", nestedTablesPage(), {200, 320}, "html_nested_tables.png"},
+        {"made with CSS", cssTablesPage(), {320}, "html_css_tables.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectLooksAsKept(drawTables(c.html, c.widths), c.kept);
+    }
 }
 
 // Drawn twice, a page gives the same picture: the second drawing reuses what
