@@ -27,7 +27,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-    kv::returnLargeBuffersToSystem();
+    kv::setUpProcessAllocator();
     const std::vector<std::string> args(argv + 1, argv + argc);
     kv::Result<kv::app::Options> parsed = kv::app::parseOptions(args);
     if (!parsed) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Memory.h"
+
 namespace kv::bench {
 
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -79,8 +81,10 @@ class GoalReporter : public benchmark::ConsoleReporter {
     std::vector<std::function<void()>> goals_;
 };
 
-// main() of a benchmark program whose goals `describe` names.
+// main() of a benchmark program whose goals `describe` names. The process's
+// allocator is set up as the app's is.
 inline int runWithGoals(int argc, char** argv, const std::function<void(GoalReporter&)>& describe) {
+    kv::setUpProcessAllocator();
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
     describe(reporter);

@@ -182,8 +182,8 @@ BENCHMARK(BM_UploadNinePhotos_PeakMemory)->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the app's process starts (app/main.cpp).
-    kv::returnLargeBuffersToSystem();
+    // As the app's process starts (app/main.cpp), before the loopback servers' threads.
+    kv::setUpProcessAllocator();
     char home[] = "/tmp/kovanto-bench-XXXXXX";
     if (!mkdtemp(home)) return 1;
     kv::AppHome::setPath(home);

@@ -4,10 +4,13 @@
 
 namespace kv {
 
-void returnLargeBuffersToSystem() {
+void setUpProcessAllocator() {
+    // A value set here stays: glibc no longer moves either of them.
 #ifdef M_MMAP_THRESHOLD
-    // A value set here stays: glibc no longer moves it.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
 }
 
