@@ -79,14 +79,4 @@ void lineBreakSpans(std::string_view text, std::vector<BreakSpan>& pieces) {
     flush();
 }
 
-std::vector<BreakPiece> lineBreakPieces(std::string_view text) {
-    std::vector<BreakSpan> spans;
-    lineBreakSpans(text, spans);
-    std::vector<BreakPiece> pieces;
-    pieces.reserve(spans.size());
-    for (const BreakSpan& span : spans)
-        pieces.push_back({std::string(text.substr(span.begin, span.end - span.begin)), span.space});
-    return pieces;
-}
-
 }  // namespace kv

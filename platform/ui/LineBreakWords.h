@@ -5,22 +5,15 @@
 // one ("《", "（").
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace kv {
 
-struct BreakPiece {
-    std::string text;
-    bool space = false;
-};
-
-std::vector<BreakPiece> lineBreakPieces(std::string_view text);
-
-// The same pieces as spans of the text, into `pieces` (emptied first): a
-// page's layout splits every text of the page, and copies of each piece were
-// most of that work.
+// The pieces as spans of the text, into `pieces` (emptied first, so a caller
+// that splits many texts reuses one vector): a page's layout splits every text
+// of the page.
 struct BreakSpan {
     std::size_t begin = 0;
     std::size_t end = 0;

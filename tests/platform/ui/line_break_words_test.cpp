@@ -11,10 +11,12 @@ namespace {
 
 // Pieces joined with "|", spaces shown as "_".
 std::string pieces(const std::string& text) {
+    std::vector<kv::BreakSpan> spans;
+    kv::lineBreakSpans(text, spans);
     std::string out;
-    for (const kv::BreakPiece& p : kv::lineBreakPieces(text)) {
+    for (const kv::BreakSpan& p : spans) {
         if (!out.empty()) out += "|";
-        out += p.space ? "_" : p.text;
+        out += p.space ? "_" : text.substr(p.begin, p.end - p.begin);
     }
     return out;
 }
@@ -41,8 +43,10 @@ TEST(LineBreakWordsTest, PunctuationStaysWithWhatItBelongsTo) {
 
 TEST(LineBreakWordsTest, BadBytesAreKeptAsTheyCome) {
     const std::string text = std::string("好") + "\xff" + "。";
+    std::vector<kv::BreakSpan> spans;
+    kv::lineBreakSpans(text, spans);
     std::string joined;
-    for (const kv::BreakPiece& p : kv::lineBreakPieces(text)) joined += p.text;
+    for (const kv::BreakSpan& p : spans) joined += text.substr(p.begin, p.end - p.begin);
     EXPECT_EQ(joined, text);
 }
 
