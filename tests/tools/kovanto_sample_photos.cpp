@@ -739,17 +739,18 @@ void deskLamp(cairo_t* c) {
 struct Photo {
     std::string name;
     std::function<void(cairo_t*)> draw;
-    // Where a square frame starts in a 320-wide room scene (a product shot is square already).
-    double left = 40;
+    // Where the frame starts in the scene: kMiddle crops a 320-wide room scene to
+    // a square around its middle; a product shot is square already.
+    double left = 0;
 };
+constexpr double kMiddle = 40;
 
-// `left` crops a 320-wide scene to a narrower frame around its middle.
-void write(const Photo& photo, double scale, const std::string& file, double width = 320, double left = 0) {
+void write(const Photo& photo, double scale, const std::string& file, double width = 320) {
     cairo_surface_t* s =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale), static_cast<int>(240 * scale));
     cairo_t* c = cairo_create(s);
     cairo_scale(c, scale, scale);
-    cairo_translate(c, -left, 0);
+    cairo_translate(c, -photo.left, 0);
     photo.draw(c);
     cairo_surface_write_to_png(s, file.c_str());
     cairo_destroy(c);
@@ -776,33 +777,33 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--shares") {
         const std::string folder = std::string(argc > 2 ? argv[2] : KV_SANDBOX_PICTURE_DIR) + "/";
         auto square = [](const Photo& photo, double side, const std::string& file) {
-            write(photo, side / 240, file, 240, photo.left);
+            write(photo, side / 240, file, 240);
         };
         const std::vector<Photo> shares = {
-            {"share_bike", [](cairo_t* c) { bike(c, hex(0x2e6e9e), 1.0); }},
-            {"share_blocks", brickTub},
-            {"share_camera", [](cairo_t* c) { filmCamera(c, 0); }},
-            {"share_coat", [](cairo_t* c) { winterCoat(c, hex(0x2e6e9e)); }},
-            {"share_guitar", guitar},
-            {"share_lamp", deskLamp, 0},
-            {"share_novels", studyBooks},
-            {"share_story", shelf},
-            {"share_stroller", stroller},
-            {"share_teapot", teaSet},
+            {"share_bike", [](cairo_t* c) { bike(c, hex(0x2e6e9e), 1.0); }, kMiddle},
+            {"share_blocks", brickTub, kMiddle},
+            {"share_camera", [](cairo_t* c) { filmCamera(c, 0); }, kMiddle},
+            {"share_coat", [](cairo_t* c) { winterCoat(c, hex(0x2e6e9e)); }, kMiddle},
+            {"share_guitar", guitar, kMiddle},
+            {"share_lamp", deskLamp},
+            {"share_novels", studyBooks, kMiddle},
+            {"share_story", shelf, kMiddle},
+            {"share_stroller", stroller, kMiddle},
+            {"share_teapot", teaSet, kMiddle},
         };
         for (const Photo& share : shares) {
             square(share, 200, folder + "channel/" + share.name + "@2x.png");
             square(share, 400, folder + "channel/w_" + share.name + "@2x.png");
         }
         const std::vector<Photo> items = {
-            {"item_bag", toteBag, 0},
-            {"item_bike", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }},
-            {"item_books", studyBooks},
-            {"item_camera", [](cairo_t* c) { filmCamera(c, 4); }},
-            {"item_coat", [](cairo_t* c) { winterCoat(c, hex(0xc0392b)); }},
-            {"item_cooker", riceCooker},
-            {"item_guitar", guitar},
-            {"item_lamp", deskLamp, 0},
+            {"item_bag", toteBag},
+            {"item_bike", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }, kMiddle},
+            {"item_books", studyBooks, kMiddle},
+            {"item_camera", [](cairo_t* c) { filmCamera(c, 4); }, kMiddle},
+            {"item_coat", [](cairo_t* c) { winterCoat(c, hex(0xc0392b)); }, kMiddle},
+            {"item_cooker", riceCooker, kMiddle},
+            {"item_guitar", guitar, kMiddle},
+            {"item_lamp", deskLamp},
         };
         for (const Photo& item : items) square(item, 240, folder + "personal/" + item.name + ".png");
         return 0;
