@@ -19,6 +19,25 @@ Value LocalNotification::dictionary() const {
     return d;
 }
 
+const DeliveredNotification& DeliveredNotifications::operator[](std::size_t number) const {
+    static const DeliveredNotification none;
+    return isKept(number) ? ring_[number % kKept] : none;
+}
+
+DeliveredNotification* DeliveredNotifications::find(std::size_t number) {
+    return isKept(number) ? &ring_[number % kKept] : nullptr;
+}
+
+std::size_t DeliveredNotifications::add(DeliveredNotification record) {
+    if (ring_.size() < kKept) {
+        if (ring_.empty()) ring_.reserve(kKept);
+        ring_.push_back(std::move(record));
+    } else {
+        ring_[fired_ % kKept] = std::move(record);
+    }
+    return fired_++;
+}
+
 std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared() {
     return SharedInstance<LocalNotificationCenter>::get();
 }
@@ -64,28 +83,34 @@ void LocalNotificationCenter::cancelAllLocalNotifications() {
 void LocalNotificationCenter::fire(LocalNotification fired) {
     auto app = Application::shared();
     const bool active = app->isLaunched() && app->applicationState() == ApplicationState::Active;
-    const std::size_t index = delivered_.size();
-    delivered_.push_back({std::move(fired), active, active});
-    // Read from the record by place: the badge's setter may run code that fires another.
-    if (const long badge = delivered_[index].notification.applicationIconBadgeNumber; badge > 0)
-        app->setApplicationIconBadgeNumber(badge);
-    const LocalNotification& notification = delivered_[index].notification;
-    if (!active) {
-        // The phone shows it and plays its sound; the app hears of it when opened.
-        if (!notification.soundName.empty()) sounds_.push_back(notification.soundName);
-        return;
-    }
+    const long badge = fired.applicationIconBadgeNumber;
+    // Made before the badge's setter runs: it may run code that fires another.
+    Value dictionary = active ? fired.dictionary() : Value();
+    // Not active: the phone shows it and plays its sound; the app hears of it when opened.
+    delivered_.add({std::move(fired), active, active});
+    if (badge > 0) app->setApplicationIconBadgeNumber(badge);
+    if (!active) return;
     // An active app receives it on the next turn, as a fired timer would deliver it.
-    dispatch::main([dictionary = notification.dictionary()] {
+    dispatch::main([dictionary = std::move(dictionary)] {
         Application::shared()->receiveLocalNotification(dictionary);
     });
 }
 
-bool LocalNotificationCenter::open(std::size_t index) {
+std::vector<std::string> LocalNotificationCenter::soundsPlayed() const {
+    std::vector<std::string> out;
+    for (std::size_t n = delivered_.firstKept(); n < delivered_.size(); ++n) {
+        const DeliveredNotification& d = delivered_[n];
+        if (!d.whileActive && !d.notification.soundName.empty()) out.push_back(d.notification.soundName);
+    }
+    return out;
+}
+
+bool LocalNotificationCenter::open(std::size_t number) {
     auto app = Application::shared();
-    if (index >= delivered_.size() || delivered_[index].opened || app->isTerminated()) return false;
-    delivered_[index].opened = true;
-    const Value dictionary = delivered_[index].notification.dictionary();
+    DeliveredNotification* record = delivered_.find(number);
+    if (!record || record->opened || app->isTerminated()) return false;
+    record->opened = true;
+    const Value dictionary = record->notification.dictionary();
     if (!app->isLaunched()) {
         app->launch(Value::dictionary({{kLaunchOptionsLocalNotificationKey, dictionary}}));
         return true;
@@ -112,8 +137,8 @@ bool LocalNotificationCenter::open(std::size_t index) {
 }
 
 bool LocalNotificationCenter::openLatest() {
-    for (std::size_t i = delivered_.size(); i-- > 0;)
-        if (!delivered_[i].opened) return open(i);
+    for (std::size_t n = delivered_.size(); n-- > delivered_.firstKept();)
+        if (!delivered_[n].opened) return open(n);
     return false;
 }
 

@@ -112,5 +112,32 @@ TEST_F(LocalNotificationTest, AClosedAppIsLaunchedWithItAndCancelledOnesNeverFir
     EXPECT_EQ(Application::shared()->applicationIconBadgeNumber(), 0) << "a zero badge leaves the badge alone";
 }
 
+// A phone lists only an app's newest notifications. Older ones drop off and
+// can no longer be opened; the rest keep the numbers they were fired with.
+TEST_F(LocalNotificationTest, TheListKeepsTheNewestUnderTheirOwnNumbers) {
+    auto app = Application::shared();
+    app->launch();
+    app->enterBackground();
+    delegate->log.clear();
+    auto center = LocalNotificationCenter::shared();
+    constexpr std::size_t kept = DeliveredNotifications::kKept;
+    constexpr std::size_t fired = kept + 3;
+    for (std::size_t i = 0; i < fired; ++i) center->presentLocalNotificationNow(message("#" + std::to_string(i)));
+
+    const DeliveredNotifications& list = center->delivered();
+    EXPECT_EQ(list.size(), fired);
+    EXPECT_EQ(list.firstKept(), 3u);
+    for (std::size_t n = 0; n < fired; ++n)
+        EXPECT_EQ(list[n].notification.alertBody, n < 3 ? "" : "#" + std::to_string(n)) << n;
+    EXPECT_EQ(center->soundsPlayed(), Lines(kept, kLocalNotificationDefaultSoundName));
+
+    EXPECT_FALSE(center->open(2)) << "dropped from the list";
+    EXPECT_TRUE(delegate->log.empty());
+    ASSERT_TRUE(center->open(3));
+    EXPECT_EQ(delegate->log, (Lines{"foreground", "local #3 id=u42 (inactive)", "active"}));
+    EXPECT_FALSE(center->open(3));
+    EXPECT_FALSE(center->open(fired));
+}
+
 }  // namespace
 }  // namespace kv
