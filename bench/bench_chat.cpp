@@ -128,7 +128,10 @@ void BM_ArrivalThroughTheSession(benchmark::State& state) {
         static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     kv::resetAllSingletons();
 }
-BENCHMARK(BM_ArrivalThroughTheSession)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Run as long as its baseline is: a member feels a burst on a session that is
+// already warm, and a fixed five iterations gave the first, cold one (its
+// statements prepared, its pages read) a fifth of the figure.
+BENCHMARK(BM_ArrivalThroughTheSession)->Unit(benchmark::kMillisecond);
 
 // A plain MessageHistory table beside the app's database, and its insert.
 struct PlainStore {
