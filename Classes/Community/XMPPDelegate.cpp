@@ -106,6 +106,9 @@ class XMPPDelegate::Callbacks : public XMPPStreamDelegate,
 std::shared_ptr<XMPPDelegate> XMPPDelegate::shared() { return SharedInstance<XMPPDelegate>::get(); }
 
 XMPPDelegate::XMPPDelegate() {
+    for (const char* name : {"refreshCathDataNotification", "chatBadgeNSNotification", "releflashTDataNotification",
+                             "kRefreshNewShareInfoRequestNotification"})
+        arrivalPosts_.push_back({name, this, Value()});
     newCount = 0;
     setupStream();
 }
@@ -294,7 +297,7 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
         std::shared_ptr<FriendListUserModel> row;  // read once for the burst
         long unreadBefore = 0;                     // the row's count as read
         std::vector<XMLElementPtr> counted;
-        Value dictionary;                          // the counted row's, made at its first notification
+        SenderNotice notice;                       // made at its first notification
     };
     std::map<std::string, Sender> senders;
     std::vector<Sender*> senderOf;
@@ -353,7 +356,7 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     };
     if (!ShareDatabaseManager::sharedDBManager()->inTransaction(count)) count();
     for (std::size_t i : counted)
-        if (senderOf[i]->row) postArrival(*messages[i], senderOf[i]->row.get(), &senderOf[i]->dictionary);
+        if (senderOf[i]->row) postArrival(*messages[i], senderOf[i]->row.get(), &senderOf[i]->notice);
 
     // Senders without a row: fetched (API 47) and stored with the count.
     for (auto& [jid, sender] : senders)
@@ -380,15 +383,12 @@ void XMPPDelegate::fetchSenderAndCount(const std::string& sender, std::vector<XM
     });
 }
 
-void XMPPDelegate::postArrival(const XMLElement& message, const FriendListUserModel* sender, Value* senderDictionary) {
-    post("refreshCathDataNotification", this);
-    post("chatBadgeNSNotification", this);
-    post("releflashTDataNotification", this);
-    post("kRefreshNewShareInfoRequestNotification", this);
-    announce(message, sender, senderDictionary);
+void XMPPDelegate::postArrival(const XMLElement& message, const FriendListUserModel* sender, SenderNotice* notice) {
+    for (const Notification& n : arrivalPosts_) NotificationCenter::defaultCenter().post(n);
+    announce(message, sender, notice);
 }
 
-void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel* sender, Value* senderDictionary) {
+void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel* sender, SenderNotice* notice) {
     postRefreshFriendListViewNotificationIfNecessary();
     if (Application::shared()->applicationState() == ApplicationState::Active) {
         SystemSound::shared()->play(1002);
@@ -396,10 +396,10 @@ void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel
         return;
     }
     if (sender && sender->true_name && !sender->true_name->empty()) {
-        Value made;
-        Value& dictionary = senderDictionary ? *senderDictionary : made;
-        if (dictionary.isNil()) dictionary = sender->convertToDictionary();
-        presentLocalNotification(message, *sender, dictionary);
+        SenderNotice made;
+        SenderNotice& shared = notice ? *notice : made;
+        if (shared.dictionary.isNil()) shared.dictionary = sender->convertToDictionary();
+        presentLocalNotification(message, *sender, shared);
         return;
     }
     // A row of its own for this message: its name is fetched into it.
@@ -408,19 +408,21 @@ void XMPPDelegate::announce(const XMLElement& message, const FriendListUserModel
                             bareJidString(message.attributeStringValue("from")), currentUserId());
     if (!row) return;
     if (row->true_name && !row->true_name->empty()) {
-        presentLocalNotification(message, *row, row->convertToDictionary());
+        SenderNotice own{row->convertToDictionary(), {}, {}};
+        presentLocalNotification(message, *row, own);
         return;
     }
     std::weak_ptr<bool> alive = alive_;
     row->getFriendInfoWithFinishedBlock([this, alive, row, element = message.copy()](bool ok) {
         if (alive.expired() || !ok) return;
         row->insertOrUpdateInDatabase();
-        presentLocalNotification(*element, *row, row->convertToDictionary());
+        SenderNotice own{row->convertToDictionary(), {}, {}};
+        presentLocalNotification(*element, *row, own);
     });
 }
 
 void XMPPDelegate::presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender,
-                                            const Value& senderDictionary) {
+                                            SenderNotice& notice) {
     LocalNotification notification;
     notification.alertAction = "确认";
     // Joined in place: the body is not copied on the way.
@@ -434,12 +436,18 @@ void XMPPDelegate::presentLocalNotification(const XMLElement& message, const Fri
     notification.soundName = kLocalNotificationDefaultSoundName;
     // The new notification's own number (0) plus one, whatever came before.
     notification.applicationIconBadgeNumber = 1;
-    notification.userInfo = Value::dictionary();
-    Dictionary& userInfo = notification.userInfo.mutableDictionary();
-    userInfo.reserve(3);
-    userInfo.appendUnchecked("senderUserJidStr", Value(bareJidString(message.attributeView("from"))));
-    userInfo.appendUnchecked("receiverJidStr", Value(bareJidString(message.attributeView("to"))));
-    userInfo.appendUnchecked("senderUserDict", senderDictionary);
+    // One sender's messages have one bare sender; sent to the same address,
+    // they share one user info.
+    if (const std::string_view to = message.attributeView("to"); notice.userInfo.isNil() || notice.to != to) {
+        notice.userInfo = Value::dictionary();
+        Dictionary& userInfo = notice.userInfo.mutableDictionary();
+        userInfo.reserve(3);
+        userInfo.appendUnchecked("senderUserJidStr", Value(bareJidString(message.attributeView("from"))));
+        userInfo.appendUnchecked("receiverJidStr", Value(bareJidString(to)));
+        userInfo.appendUnchecked("senderUserDict", notice.dictionary);
+        notice.to = to;
+    }
+    notification.userInfo = notice.userInfo;
     LocalNotificationCenter::shared()->presentLocalNotificationNow(std::move(notification));
 }
 

@@ -25,6 +25,7 @@
 #include "chat/XMPPStream.h"
 #include "chat/XMPPvCard.h"
 #include "foundation/Error.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 
 namespace kv {
@@ -154,17 +155,25 @@ class XMPPDelegate {
     // A sender without a friend row: the row is fetched, then counted for
     // its messages of one burst, which are then announced.
     void fetchSenderAndCount(const std::string& sender, std::vector<XMLElementPtr> messages);
+    // What the local notifications of one sender's messages in a burst
+    // share, made at the first of them: the sender's row as counted, and the
+    // user info for the address the messages were sent to.
+    struct SenderNotice {
+        Value dictionary;
+        Value userInfo;
+        std::string to;  // the `to` text the user info was made for
+    };
     // What follows one counted message: the refreshes and the announcement.
     // `sender`: the sender's row just counted, else it is read from the file.
-    // `senderDictionary`: where the burst keeps that row's dictionary for
-    // the local notifications of its messages (nil until the first).
+    // `notice`: where the burst keeps what that sender's notifications share.
     void postArrival(const XMLElement& message, const class FriendListUserModel* sender = nullptr,
-                     Value* senderDictionary = nullptr);
-    void announce(const XMLElement& message, const FriendListUserModel* sender, Value* senderDictionary);
-    void presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender,
-                                  const Value& senderDictionary);
+                     SenderNotice* notice = nullptr);
+    void announce(const XMLElement& message, const FriendListUserModel* sender, SenderNotice* notice);
+    void presentLocalNotification(const XMLElement& message, const FriendListUserModel& sender, SenderNotice& notice);
     void sendPresence(const std::string& type);
 
+    // The refreshes every counted message posts, named once for the session.
+    std::vector<Notification> arrivalPosts_;
     std::shared_ptr<XMPPStream> stream_;
     std::shared_ptr<ChatStore> store_;
     std::unique_ptr<XMPPReconnect> reconnect_;

@@ -242,5 +242,44 @@ INSTANTIATE_TEST_SUITE_P(
              {{"dave@localhost/phone", "一"}, {"carol@localhost/phone", "二"}, {"bob@localhost/phone", "三"}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
+// One sender's notifications in a burst share what they can; each still names
+// the address its own message was sent to.
+TEST(ChatArrivalNotices, EachNamesTheAddressItsOwnMessageWasSentTo) {
+    RunLoop::main().useManualClock();
+    UserModel::sharedUser()->setUserId(std::string(kMeId));
+    auto db = ShareDatabaseManager::sharedDBManager();
+    ASSERT_TRUE(db->executeDeleteSQLString("delete from MyFriends"));
+    FriendListUserModel row;
+    row.setUserId(std::string(kBob.id));
+    row.jidStr = FriendListUserModel::friendsTableJid(kBob.jid);
+    row.true_name = std::string(kBob.name);
+    row.masterUserId = kMeId;
+    row.unreadMessageCount = std::string("0");
+    ASSERT_TRUE(row.insertOrUpdateInDatabase());
+
+    const char* const to[] = {"me@localhost/kovantoRes", "me@localhost/kovantoRes", "me@localhost",
+                              "other@localhost/pad", "me@localhost/kovantoRes"};
+    std::vector<XMLElementPtr> burst;
+    for (std::size_t i = 0; i < std::size(to); ++i) {
+        auto m = chatMessage(to[i], "#" + std::to_string(i));
+        m->addAttribute("from", "bob@localhost/phone");
+        burst.push_back(m);
+    }
+    auto center = LocalNotificationCenter::shared();
+    const std::size_t before = center->delivered().size();
+    XMPPDelegate::shared()->archiveMessages(burst);
+    RunLoop::main().runUntilIdle();
+
+    ASSERT_EQ(center->delivered().size() - before, std::size(to));
+    for (std::size_t i = 0; i < std::size(to); ++i) {
+        const LocalNotification& n = center->delivered()[before + i].notification;
+        SCOPED_TRACE(to[i]);
+        EXPECT_EQ(n.alertBody, std::string("来自：") + kBob.name + "\n内容：#" + std::to_string(i));
+        EXPECT_EQ(n.userInfo["receiverJidStr"], Value(bareJidString(to[i])));
+        EXPECT_EQ(n.userInfo["senderUserJidStr"], Value(kBob.jid));
+        EXPECT_EQ(n.userInfo["senderUserDict"]["unreadMessageCount"].stringValue(), std::to_string(std::size(to)));
+    }
+}
+
 }  // namespace
 }  // namespace kv
