@@ -164,15 +164,11 @@ bool ShareDatabaseManager::insert(std::string_view table, const Value& values) {
 }
 
 std::optional<long long> ShareDatabaseManager::insertReturningRowId(std::string_view table, const Value& values) {
-    if (!values.isDictionary() || values.empty()) return std::nullopt;
+    if (!values.isDictionary()) return std::nullopt;
     const Dictionary& row = values.asDictionary();
-    std::lock_guard lock(mutex_);
-    SqliteConnection* db = connection();
-    if (!db || !createShareTableLocked()) return std::nullopt;
-    const std::string& sql =
-        insertText(table, row.size(), [&row](std::size_t i) -> std::string_view { return (row.begin() + i)->first; });
-    if (!db->execute(sql, row)) return std::nullopt;
-    return db->lastInsertRowId();
+    return insertRow(
+        table, row.size(), [&row](std::size_t i) -> std::string_view { return (row.begin() + i)->first; },
+        [&row](SqliteConnection& db, const std::string& sql) { return db.execute(sql, row); });
 }
 
 bool ShareDatabaseManager::insert(std::string_view table, std::span<const RowColumn> columns) {
@@ -181,13 +177,19 @@ bool ShareDatabaseManager::insert(std::string_view table, std::span<const RowCol
 
 std::optional<long long> ShareDatabaseManager::insertReturningRowId(std::string_view table,
                                                                     std::span<const RowColumn> columns) {
-    if (columns.empty()) return std::nullopt;
+    return insertRow(
+        table, columns.size(), [columns](std::size_t i) { return columns[i].name; },
+        [columns](SqliteConnection& db, const std::string& sql) { return db.execute(sql, columns); });
+}
+
+std::optional<long long> ShareDatabaseManager::insertRow(
+    std::string_view table, std::size_t count, const std::function<std::string_view(std::size_t i)>& nameAt,
+    const std::function<bool(SqliteConnection& db, const std::string& sql)>& run) {
+    if (count == 0) return std::nullopt;
     std::lock_guard lock(mutex_);
     SqliteConnection* db = connection();
     if (!db || !createShareTableLocked()) return std::nullopt;
-    const std::string& sql =
-        insertText(table, columns.size(), [columns](std::size_t i) { return columns[i].name; });
-    if (!db->execute(sql, columns)) return std::nullopt;
+    if (!run(*db, insertText(table, count, nameAt))) return std::nullopt;
     return db->lastInsertRowId();
 }
 

@@ -90,7 +90,7 @@ class ShareDatabaseManager {
     const std::string& dbPath() const { return dbPath_; }
 
   private:
-    // All below run with mutex_ held.
+    // All below but insertRow run with mutex_ held.
     SqliteConnection* connection();
     bool createShareTableLocked();
     Array queryLocked(const std::string& sql);
@@ -100,6 +100,11 @@ class ShareDatabaseManager {
     // `nameAt(i)` names the row's column i of `count`.
     const std::string& insertText(std::string_view table, std::size_t count,
                                   const std::function<std::string_view(std::size_t i)>& nameAt);
+    // Inserts a row of `count` columns named by `nameAt`, whose values `run`
+    // binds as it executes the statement text; the new row's id. Takes the lock.
+    std::optional<long long> insertRow(std::string_view table, std::size_t count,
+                                       const std::function<std::string_view(std::size_t i)>& nameAt,
+                                       const std::function<bool(SqliteConnection& db, const std::string& sql)>& run);
 
     // Recursive: a transaction's body holds it while its statements take it again.
     std::recursive_mutex mutex_;
