@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <span>
 
 #include "Foundation/RowColumns.h"
@@ -13,6 +12,7 @@
 #include "chat/Jid.h"
 #include "foundation/Clock.h"
 #include "foundation/Format.h"
+#include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 
@@ -55,49 +55,34 @@ void readRow(Row& m, const Value& row) {
     m.timeStamp = textOf(row["timeStamp"]);
 }
 
-// The columns of the row as it is written, in the order it has always been
-// written: a flag as 1 or 0, a text left out when absent, or a fixed text (a
-// written row's unread count and symbol are always "0").
-struct RowField {
-    const char* name;
-    bool ChatMessageModel::*flag = nullptr;
-    ChatMessageModel::Text ChatMessageModel::*text = nullptr;
-    const char* fixed = nullptr;
-};
-constexpr RowField kRowFields[] = {
-    {"isOutGoing", &ChatMessageModel::isOutGoing},
-    {"timeStamp", nullptr, &ChatMessageModel::timeStamp},
-    {"messageBody", nullptr, &ChatMessageModel::messageBody},
-    {"masterUserId", nullptr, &ChatMessageModel::masterUserId},
-    {"userImage", nullptr, &ChatMessageModel::userImage},
-    {"true_name", nullptr, &ChatMessageModel::true_name},
-    {"isDeleteMessage", &ChatMessageModel::isDeleteMessage},
-    {"masterUserJidStr", nullptr, &ChatMessageModel::masterUserJidStr},
-    {"userId", nullptr, &ChatMessageModel::userId},
-    {"unreadMessageCount", nullptr, nullptr, "0"},
-    {"symbol", nullptr, nullptr, "0"},
-    {"chatUserId", nullptr, &ChatMessageModel::chatUserId},
-    {"userJidStr", nullptr, &ChatMessageModel::userJidStr},
-    {"chatWithUserJidStr", nullptr, &ChatMessageModel::chatWithUserJidStr},
-    {"isSendSucceed", &ChatMessageModel::isSendSucceed},
-};
-// At most one column a field, so a row always fits in this many.
-constexpr std::size_t kRowColumns = std::size(kRowFields);
+// The most columns a written row has (insertIntoDatabase refuses a row with more).
+constexpr std::size_t kRowColumns = 15;
 
-// The row's columns as views of the record's fields; `add(name, value)` takes
-// a text view or an integer. A burst writes a row for every message, so the
-// row is bound straight from the record, not through a dictionary.
+// The columns of the row as it is written, in the order it has always been
+// written, as views of the record's fields: absent texts are left out, and a
+// written row's unread count and symbol are always "0". `add(name, value)`
+// takes a text view or an integer. A burst writes a row for every message,
+// so the row is bound straight from the record, not through a dictionary.
 template <class Add>
 void forEachRowColumn(const ChatMessageModel& m, Add&& add) {
-    for (const RowField& f : kRowFields) {
-        if (f.flag) {
-            add(f.name, std::int64_t{m.*f.flag ? 1 : 0});
-        } else if (f.text) {
-            if (const ChatMessageModel::Text& value = m.*f.text) add(f.name, std::string_view(*value));
-        } else {
-            add(f.name, std::string_view(f.fixed));
-        }
-    }
+    auto text = [&add](const char* name, const ChatMessageModel::Text& value) {
+        if (value) add(name, std::string_view(*value));
+    };
+    add("isOutGoing", std::int64_t{m.isOutGoing ? 1 : 0});
+    text("timeStamp", m.timeStamp);
+    text("messageBody", m.messageBody);
+    text("masterUserId", m.masterUserId);
+    text("userImage", m.userImage);
+    text("true_name", m.true_name);
+    add("isDeleteMessage", std::int64_t{m.isDeleteMessage ? 1 : 0});
+    text("masterUserJidStr", m.masterUserJidStr);
+    text("userId", m.userId);
+    add("unreadMessageCount", std::string_view("0"));
+    add("symbol", std::string_view("0"));
+    text("chatUserId", m.chatUserId);
+    text("userJidStr", m.userJidStr);
+    text("chatWithUserJidStr", m.chatWithUserJidStr);
+    add("isSendSucceed", std::int64_t{m.isSendSucceed ? 1 : 0});
 }
 
 }  // namespace
@@ -184,7 +169,15 @@ std::string ChatMessageModel::rowCondition() const {
 bool ChatMessageModel::insertIntoDatabase() {
     std::array<RowColumn, kRowColumns> columns;
     std::size_t count = 0;
-    forEachRowColumn(*this, [&](const char* name, auto value) { columns[count++] = {name, value}; });
+    // A column beyond the room is counted, never written, and the row refused.
+    forEachRowColumn(*this, [&](const char* name, auto value) {
+        if (count < columns.size()) columns[count] = {name, value};
+        ++count;
+    });
+    if (count > columns.size()) {
+        logError("MessageHistory: the row has more columns than kRowColumns");
+        return false;
+    }
     const auto id = db()->insertReturningRowId(tableName(), std::span(columns.data(), count));
     if (!id) return false;
     messageId = *id;
