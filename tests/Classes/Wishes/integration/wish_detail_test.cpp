@@ -28,8 +28,6 @@
 #include "ui/AlertController.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
-#include "ui/BarButtonItem.h"
-#include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -85,9 +83,7 @@ class WishDetail : public WishesFixture {
     std::shared_ptr<View> faceToFaceDone() {
         EXPECT_TRUE(until([&] { return navigation->topViewController()->className() == "FaceToFaceShareViewController"; }));
         driver->settle();
-        for (const auto& item : navigation->topViewController()->navigationItem()->rightBarButtonItems())
-            if (std::dynamic_pointer_cast<Button>(item->customView())) return item->customView();
-        return nullptr;
+        return driving::rightBarControl(*navigation->topViewController()->navigationItem());
     }
     std::vector<std::shared_ptr<detailWishViewController>> screens;
 };
