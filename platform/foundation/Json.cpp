@@ -90,6 +90,9 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
     // first place and its last value.
     static void mergeRepeatedKeys(Dictionary& d) {
         if (d.size() < 2) return;
+        // Most objects are small and have no repeated key: comparing the keys
+        // pairwise finds that without the map's allocations.
+        if (d.size() <= kPairwiseKeyLimit && !hasRepeatedKey(d)) return;
         std::unordered_map<std::string_view, std::size_t> firstPlace;
         firstPlace.reserve(d.size());
         Dictionary merged;
@@ -106,6 +109,16 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
         if (kept.size() == d.size()) return;
         for (Dictionary::Entry* entry : kept) merged.appendUnchecked(std::move(entry->first), std::move(entry->second));
         d = std::move(merged);
+    }
+
+    static constexpr std::size_t kPairwiseKeyLimit = 24;
+    static bool hasRepeatedKey(const Dictionary& d) {
+        for (auto i = d.begin(); i != d.end(); ++i) {
+            for (auto j = d.begin(); j != i; ++j) {
+                if (j->first == i->first) return true;
+            }
+        }
+        return false;
     }
 
     std::vector<Value> stack_;
