@@ -256,12 +256,14 @@ std::shared_ptr<NetConnection> NetController::connectionForRequest(HttpRequest r
 }
 
 std::vector<FormPart> NetController::formParts(const Value& parameters) const {
+    auto fields = flattenParameters(parameters);
     std::vector<FormPart> parts;
-    for (auto& [name, value] : flattenParameters(parameters)) {
+    parts.reserve(fields.size());
+    for (auto& [name, value] : fields) {
         if (value.isData()) {
-            parts.push_back(FormPart::dataPart(name, value.asData()));
+            parts.push_back(FormPart::dataPart(std::move(name), value.asData()));
         } else if (value.isNull()) {
-            parts.push_back(FormPart::textPart(name, ""));
+            parts.push_back(FormPart::textPart(std::move(name), ""));
         } else if (value.isString()) {
             // A path or a file address of a file the app may send goes as that
             // file; any other text (a member's "/etc/passwd" included) as text.
@@ -274,9 +276,9 @@ std::vector<FormPart> NetController::formParts(const Value& parameters) const {
                 file = attachableFile(text);
             }
             auto part = file ? FormPart::filePart(name, *file) : std::nullopt;
-            parts.push_back(part ? std::move(*part) : FormPart::textPart(name, text));
+            parts.push_back(part ? std::move(*part) : FormPart::textPart(std::move(name), text));
         } else {
-            parts.push_back(FormPart::textPart(name, value.stringValue()));
+            parts.push_back(FormPart::textPart(std::move(name), value.stringValue()));
         }
     }
     return parts;

@@ -67,7 +67,7 @@ void publishWishAddressVC::viewDidLoad() {
 void publishWishAddressVC::getPublicWishData(const std::shared_ptr<ItemModel>& record) { addressModel = record; }
 
 void publishWishAddressVC::rightBarButtonItemAction() {
-    if (submitting_) return;
+    if (submitGuard_.pending()) return;
     auto tip = [this](const char* text) { Toast::show(*view(), text, 1.5, ToastPosition::Center); };
     auto record = addressModel ? addressModel : std::static_pointer_cast<ItemModel>(donationModel);
     const auto owner = record->owner();
@@ -85,20 +85,21 @@ void publishWishAddressVC::rightBarButtonItemAction() {
              {"districtId", &where.districtId}, {"districtName", &where.districtName}})
         publicWishDic.set(key, *value);
     publicWishDic.set("ticket", items::orEmpty(UserModel::sharedUser()->ticket()));
-    submitting_ = true;
+    auto ticket = submitGuard_.begin();
+    if (!ticket) return;
 
     std::vector<UploadItem> photos;
     for (const auto& entry : donationModel->itemImagesModelArray)
         if (auto photo = std::dynamic_pointer_cast<ItemImageModel>(entry); photo && photo->orignalImage)
             photos.emplace_back(photo->orignalImage);
     if (photos.empty()) {
-        post("");
+        post("", *ticket);
         return;
     }
     ProgressOverlay::showAddedTo(*view(), true);
     const std::size_t chosen = photos.size();
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ImageModel::uploadQNImages(std::move(photos), [weak, chosen](const Value& result) {
+    ImageModel::uploadQNImages(std::move(photos), [weak, chosen, ticket = *ticket](const Value& result) {
         auto self = std::dynamic_pointer_cast<publishWishAddressVC>(weak.lock());
         if (!self) return;
         const Value& urls = result["imageURLs"];
@@ -106,7 +107,7 @@ void publishWishAddressVC::rightBarButtonItemAction() {
         if (stored < chosen) {
             // A wish never goes out without a photo the member chose.
             ProgressOverlay::hideAllFor(*self->view(), true);
-            self->submitting_ = false;
+            ticket.release();
             Toast::show(*self->view(), kPhotoFailedText, 1.5, ToastPosition::Center);
             return;
         }
@@ -115,15 +116,17 @@ void publishWishAddressVC::rightBarButtonItemAction() {
         self->publicWishDic.set("fileNames", join(names, ","));
         const std::string first = result["fisrtImgUrl"].isString() ? result["fisrtImgUrl"].asString() : names.front();
         self->publicWishDic.set("firstImgUrl", first);
-        self->post(first);
+        self->post(first, ticket);
     });
 }
 
-void publishWishAddressVC::post(const std::string& firstImage) {
+void publishWishAddressVC::post(const std::string& firstImage, InFlightGuard::Ticket ticket) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     NetController::sharedNetController()->postType(
         ApiType::PublishWish, publicWishDic,
-        [weak, firstImage](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+        [weak, firstImage, ticket = std::move(ticket)](const std::shared_ptr<NetConnection>& operation,
+                                                       const MappedValue& result) {
+            ticket.release();
             if (auto self = std::dynamic_pointer_cast<publishWishAddressVC>(weak.lock()))
                 self->answered(result.value(), operation->error(), firstImage);
         });
@@ -140,7 +143,6 @@ std::string publishWishAddressVC::firstPictureAddress(const std::string& storedN
 void publishWishAddressVC::answered(const Value& answer, const std::optional<Error>& error,
                                     const std::string& firstImage) {
     ProgressOverlay::hideAllFor(*view(), true);
-    submitting_ = false;
     if (error) {
         Tool::alertWithTitle("提交失败", error->localizedDescription, "好", std::nullopt);
         return;

@@ -14,6 +14,7 @@
 #include "ui/ViewController.h"
 
 #include "Addresses/publicAddressVC.h"
+#include "Foundation/InFlightGuard.h"
 
 namespace kv {
 
@@ -36,7 +37,7 @@ class publishWishAddressVC : public ViewController, public publicAddressDelegate
 
     void viewDidLoad() override;
     void rightBarButtonItemAction();
-    bool isSubmitting() const { return submitting_; }
+    bool isSubmitting() const { return submitGuard_.pending(); }
     // The address the success page shares: the API base, "imgserver" and the name, one slash apart.
     static std::string firstPictureAddress(const std::string& storedName);
 
@@ -48,12 +49,12 @@ class publishWishAddressVC : public ViewController, public publicAddressDelegate
     std::shared_ptr<publicAddressVC> contactForm;
 
   private:
-    void post(const std::string& firstImage);
+    void post(const std::string& firstImage, InFlightGuard::Ticket ticket);
     void answered(const Value& answer, const std::optional<Error>& error, const std::string& firstImage);
     void keyboardWillShow(const Notification& notification);
     void keyboardWillHide(const Notification& notification);
 
-    bool submitting_ = false;
+    InFlightGuard submitGuard_;
     Rect restingFrame_;
     ObserverSet keyboardObservers_;
 };

@@ -28,29 +28,28 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
     bool number_float(number_float_t d, const string_t&) override { return add(Value(d)); }
     bool string(string_t& s) override { return add(Value(std::move(s))); }
     bool binary(binary_t&) override { return add(Value::null()); }
-    bool start_object(std::size_t) override {
-        if (!enter()) return false;
-        stack_.emplace_back(Dictionary());
-        keys_.emplace_back();
-        return true;
-    }
+    bool start_object(std::size_t) override { return open(true); }
     bool key(string_t& k) override {
-        keys_.back() = std::move(k);
+        levels_[depth_ - 1].key = std::move(k);
         return true;
     }
     bool end_object() override {
-        keys_.pop_back();
-        return finishContainer();
+        Level& level = levels_[depth_ - 1];
+        Dictionary done;
+        done.reserve(level.members.size());
+        for (auto& [k, v] : level.members) done.appendUnchecked(std::move(k), std::move(v));
+        level.members.clear();
+        mergeRepeatedKeys(done);
+        --depth_;
+        return add(Value(std::move(done)));
     }
-    bool start_array(std::size_t) override {
-        if (!enter()) return false;
-        stack_.emplace_back(Array());
-        keys_.emplace_back();
-        return true;
-    }
+    bool start_array(std::size_t) override { return open(false); }
     bool end_array() override {
-        keys_.pop_back();
-        return finishContainer();
+        Level& level = levels_[depth_ - 1];
+        Array done(std::make_move_iterator(level.elements.begin()), std::make_move_iterator(level.elements.end()));
+        level.elements.clear();
+        --depth_;
+        return add(Value(std::move(done)));
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
         errorMessage = e.what();
@@ -58,38 +57,49 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
     }
 
   private:
+    // The members of an object or array being read. A level's lists are kept
+    // for the next container at that depth, and each container is made once
+    // at its final size: no growing by doubling, no spare capacity kept.
+    struct Level {
+        bool object = false;
+        std::string key;
+        std::vector<Dictionary::Entry> members;
+        std::vector<Value> elements;
+    };
+
     // Every walk over a value may recurse once per level, so nothing deeper
     // than the limit is ever built.
-    bool enter() {
-        if (stack_.size() < kJSONMaxDepth) return true;
-        errorMessage = "nested deeper than " + std::to_string(kJSONMaxDepth) + " levels";
-        return false;
+    bool open(bool object) {
+        if (depth_ >= kJSONMaxDepth) {
+            errorMessage = "nested deeper than " + std::to_string(kJSONMaxDepth) + " levels";
+            return false;
+        }
+        if (depth_ == levels_.size()) levels_.emplace_back();
+        levels_[depth_++].object = object;
+        return true;
     }
     bool add(Value v) {
-        if (stack_.empty()) {
+        if (depth_ == 0) {
             result = std::move(v);
             return true;
         }
-        Value& top = stack_.back();
-        if (top.isArray()) {
-            top.mutableArray().push_back(std::move(v));
-        } else {
+        Level& top = levels_[depth_ - 1];
+        if (top.object) {
             // Looking for the key on every member would make a wide object quadratic;
             // repeated keys are merged once the object is complete.
-            top.mutableDictionary().appendUnchecked(std::move(keys_.back()), std::move(v));
+            top.members.emplace_back(std::move(top.key), std::move(v));
+        } else {
+            top.elements.push_back(std::move(v));
         }
         return true;
-    }
-    bool finishContainer() {
-        Value done = std::move(stack_.back());
-        stack_.pop_back();
-        if (done.isDictionary()) mergeRepeatedKeys(done.mutableDictionary());
-        return add(std::move(done));
     }
     // As setting each member in turn would leave it: a repeated key keeps its
     // first place and its last value.
     static void mergeRepeatedKeys(Dictionary& d) {
         if (d.size() < 2) return;
+        // Most objects are small and have no repeated key: comparing the keys
+        // pairwise finds that without the map's allocations.
+        if (d.size() <= kPairwiseKeyLimit && !hasRepeatedKey(d)) return;
         std::unordered_map<std::string_view, std::size_t> firstPlace;
         firstPlace.reserve(d.size());
         Dictionary merged;
@@ -108,8 +118,18 @@ class ValueBuilder final : public nlohmann::json_sax<json> {
         d = std::move(merged);
     }
 
-    std::vector<Value> stack_;
-    std::vector<std::string> keys_;
+    static constexpr std::size_t kPairwiseKeyLimit = 24;
+    static bool hasRepeatedKey(const Dictionary& d) {
+        for (auto i = d.begin(); i != d.end(); ++i) {
+            for (auto j = d.begin(); j != i; ++j) {
+                if (j->first == i->first) return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<Level> levels_;
+    std::size_t depth_ = 0;
 };
 
 bool toJson(const Value& v, json& out, std::size_t depth = 0) {

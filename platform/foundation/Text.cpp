@@ -149,6 +149,17 @@ bool isNewline(char32_t c) {
 
 template <class Pred>
 std::string trimIf(std::string_view s, Pred drop) {
+    // An ASCII byte is always a character of its own, so when both ends are
+    // ASCII they are found without decoding what lies between (a header
+    // line, a typed field); a multi-byte character at an end takes the walk below.
+    const auto ascii = [&](std::size_t i) { return static_cast<unsigned char>(s[i]) < 0x80; };
+    std::size_t begin = 0;
+    while (begin < s.size() && ascii(begin) && drop(static_cast<char32_t>(s[begin]))) ++begin;
+    if (begin == s.size()) return {};
+    std::size_t end = s.size();
+    while (end > begin + 1 && ascii(end - 1) && drop(static_cast<char32_t>(s[end - 1]))) --end;
+    if (ascii(begin) && ascii(end - 1)) return std::string(s.substr(begin, end - begin));
+
     std::size_t first = s.size();
     std::size_t last = 0;
     for (std::size_t i = 0; i < s.size();) {

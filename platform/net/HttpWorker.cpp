@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -473,6 +474,12 @@ void HttpWorker::complete(void* easy, int code) {
 }
 
 void HttpWorker::run() {
+    // A woken batch thread does not preempt the thread that woke it: a server
+    // sending an answer's header and body in two writes finishes both before
+    // the worker reads, instead of switching to the worker and back for each.
+    // The thread still gets its fair share of the processor.
+    const sched_param normal{};
+    sched_setscheduler(0, SCHED_BATCH, &normal);
     const Curl* library = curlLibrary();
     CURLM* multi = library ? library->multi_init() : nullptr;
     {

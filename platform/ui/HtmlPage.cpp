@@ -8,9 +8,14 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -77,6 +82,53 @@ struct FontEntry {
     unsigned decoration = 0;
     double ascent = 0;
     double descent = 0;
+    std::uint64_t shape = 0;  // what decides a word's width: size, weight and slant
+};
+
+// The widths of words measured in a font, kept from page to page on the
+// thread that lays pages out: pages repeat the same words (each Chinese
+// character is one), and shaping a word is most of what measuring costs. A
+// fixed table of slots, a word kept in its hash's slot in place of what was
+// there: it never grows, and keeping a word allocates nothing. A word longer
+// than a slot holds is measured each time.
+class WordWidths {
+  public:
+    static WordWidths& ofThread() {
+        thread_local std::unique_ptr<WordWidths> widths = std::make_unique<WordWidths>();
+        return *widths;
+    }
+
+    std::optional<int> find(std::uint64_t shape, std::string_view word) const {
+        const Slot& slot = slots_[slotOf(shape, word)];
+        if (slot.shape != shape || slot.length != word.size() || std::memcmp(slot.word, word.data(), word.size()) != 0)
+            return std::nullopt;
+        return slot.width;
+    }
+
+    void keep(std::uint64_t shape, std::string_view word, int width) {
+        if (word.size() > kLongestWord) return;
+        Slot& slot = slots_[slotOf(shape, word)];
+        slot.shape = shape;
+        slot.width = width;
+        slot.length = static_cast<std::uint8_t>(word.size());
+        std::memcpy(slot.word, word.data(), word.size());
+    }
+
+  private:
+    static constexpr std::size_t kSlots = 4096;
+    static constexpr std::size_t kLongestWord = 22;
+    struct Slot {
+        std::uint64_t shape = 0;  // 0: empty
+        std::int32_t width = 0;
+        std::uint8_t length = 0;
+        char word[kLongestWord] = {};
+    };
+
+    static std::size_t slotOf(std::uint64_t shape, std::string_view word) {
+        return (std::hash<std::string_view>()(word) ^ (shape * 0x9e3779b97f4a7c15ULL)) % kSlots;
+    }
+
+    std::array<Slot, kSlots> slots_{};
 };
 
 void setSource(cairo_t* cr, const litehtml::web_color& c) {
@@ -350,6 +402,11 @@ class HtmlPage::Container final : public litehtml::document_container {
         entry.description = pango_font_description_copy(base.pangoDescription());
         if (italic == litehtml::fontStyleItalic) pango_font_description_set_style(entry.description, PANGO_STYLE_ITALIC);
         entry.decoration = decoration;
+        // The description is made from these alone (decorations are drawn
+        // apart); the family's bold and slant are made from its regular face
+        // with the same advances, but a face of their own would not be.
+        entry.shape = (std::uint64_t{1} << 63) | (std::uint64_t{static_cast<std::uint32_t>(size)} << 2) |
+                      (weight >= 600 ? 2u : 0u) | (italic == litehtml::fontStyleItalic ? 1u : 0u);
         PangoFontMetrics* metrics =
             pango_context_get_metrics(detail::textContext(), entry.description, nullptr);
         entry.ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
@@ -400,9 +457,17 @@ class HtmlPage::Container final : public litehtml::document_container {
     }
 
     int text_width(const char* text, litehtml::uint_ptr handle) override {
+        auto font = fonts_.find(handle);
+        const std::uint64_t shape = font != fonts_.end() ? font->second.shape : 0;
+        const std::string_view word = text;
+        WordWidths& widths = WordWidths::ofThread();
+        if (shape)
+            if (auto known = widths.find(shape, word)) return *known;
         PangoRectangle logical;
         pango_layout_get_extents(layoutFor(text, handle), nullptr, &logical);
-        return static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
+        const int width = static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
+        if (shape) widths.keep(shape, word, width);
+        return width;
     }
 
     void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr handle, litehtml::web_color color,

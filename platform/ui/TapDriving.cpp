@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "foundation/Clock.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Control.h"
 #include "ui/Driver.h"
+#include "ui/NavigationItem.h"
 #include "ui/Responder.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -31,6 +34,14 @@ Status tapTwiceInOneTurn(const Driver& driver, const View& view) {
         }
     }
     return {};
+}
+
+std::shared_ptr<View> rightBarControl(const NavigationItem& item) {
+    for (const auto& bar : item.rightBarButtonItems()) {
+        auto view = bar->view();
+        if (std::dynamic_pointer_cast<Control>(view)) return view;
+    }
+    return nullptr;
 }
 
 }  // namespace kv::driving

@@ -217,6 +217,11 @@ TEST(TextEveryday, Trimming) {
         {"   ", "", ""},
         {"\r\n\t", "\r\n", ""},
         {"", "", ""},
+        // An ASCII end next to a multi-byte space, an invalid byte or a cut-off sequence.
+        {" x\xC2\xA0 ", "x", "x"},
+        {"\xE3\x80\x80 x \n", "x \n", "x"},
+        {"\n\xC2\xA0\xFF\t", "\n\xC2\xA0\xFF", "\xFF"},
+        {"\t\xC2 ", "\xC2", "\xC2"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kv::trimWhitespace(c.text), c.whitespace) << ::testing::PrintToString(c.text);

@@ -124,10 +124,15 @@ TEST(Value, MutationOfTheWrongKindIsIgnored) {
 TEST(Json, FragmentsAndRoundTrip) {
     EXPECT_EQ(*kv::parseJSON("\"only text\""), Value("only text"));
     EXPECT_EQ(*kv::parseJSON("  42 "), Value(42));
-    const char* text =
-        R"({"flg":1,"msg":"成功","res":{"list":[{"id":"7","price":1.5,"ok":false,"none":null}]}})";
-    Value v = *kv::parseJSON(text);
-    EXPECT_EQ(*kv::writeJSON(v), text);
+    const char* texts[] = {
+        R"({"flg":1,"msg":"成功","res":{"list":[{"id":"7","price":1.5,"ok":false,"none":null}]}})",
+        // Containers one after another at the same depth, each with its own members.
+        R"([{"a":[1,[2,3],{}],"b":{"c":[]}},{"d":4},[],[[5],[6,{"e":null,"f":{"g":"h"}}]],{}])",
+    };
+    for (const char* text : texts) {
+        Value v = *kv::parseJSON(text);
+        EXPECT_EQ(*kv::writeJSON(v), text);
+    }
     EXPECT_EQ(*kv::parseJSON("18446744073709551615"), Value(1.8446744073709552e19));
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -165,6 +166,48 @@ TEST(HtmlPageDrawing, TablesInsideTablesDrawAsTheKeptPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expectLooksAsKept(drawTables(c.html, c.widths), c.kept);
+    }
+}
+
+// Words keep their measured widths from page to page on the thread that lays
+// pages out: a page drawn after its words were measured in another size comes
+// out as on a thread that measured nothing before it, words too long to be
+// kept included.
+TEST(HtmlPageDrawing, WordsMeasuredOnOtherPagesLeaveAPageAsItWas) {
+    const auto page = [](const std::string& words, int size) {
+        return "<html><body style=\"font-size:" + std::to_string(size) + "px\"><p><span style=\"background:#fc8\">" +
+               words + "</span> <span style=\"background:#8cf\">Give " + words +
+               "</span> <span style=\"background:#cf8\">闲置" + words + "物品</span></p></body></html>";
+    };
+    const auto draw = [](const std::string& html) {
+        auto parsed = HtmlPage::parse(html, "http://127.0.0.1/words.html");
+        if (!parsed) return Bitmap();
+        const double height = (*parsed)->layout(320);
+        ImagePtr drawn = renderImage({320, height}, 2, true, [&](cairo_t* cr) { (*parsed)->draw(cr, Rect(0, 0, 320, height)); });
+        return drawn ? drawn->bitmap() : Bitmap();
+    };
+    struct Case {
+        const char* what;
+        std::string drawn;   // the page drawn
+        std::string before;  // a page laid out before it, its words in another size
+    };
+    // Each case has words of its own: what a thread measured first of them
+    // is in the size it gives.
+    const std::vector<Case> cases = {
+        {"larger after smaller", page("轻松AV", 30), page("轻松AV", 12)},
+        {"smaller after larger", page("分享mW", 12), page("分享mW", 30)},
+        {"a word longer than is kept", page("Givingawaythingsyoudonotneed", 30),
+         page("Givingawaythingsyoudonotneed", 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap fresh;
+        std::thread([&] { fresh = draw(c.drawn); }).join();
+        ASSERT_FALSE(fresh.empty());
+        auto before = HtmlPage::parse(c.before, "http://127.0.0.1/before.html");
+        ASSERT_TRUE(before.ok());
+        (*before)->layout(320);
+        EXPECT_TRUE(draw(c.drawn) == fresh);
     }
 }
 

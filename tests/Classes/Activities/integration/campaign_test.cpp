@@ -34,6 +34,7 @@
 #include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "device/DeviceInfo.h"
 
@@ -429,8 +430,7 @@ TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
         server->answerOnce(ApiType::DonateToCampaign, failure.answer);
         const std::size_t before = requests(ApiType::DonateToCampaign);
         const std::size_t told = NetController::shownAlerts().size();
-        sender->confirmButtonDidPressed();
-        sender->confirmButtonDidPressed();
+        ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *driving::rightBarControl(*sender->navigationItem())).ok());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
         EXPECT_EQ(requests(ApiType::DonateToCampaign), before + 1);
         EXPECT_EQ(navigation->topViewController(), sender);

@@ -26,7 +26,9 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TapDriving.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -323,11 +325,13 @@ TEST_F(HandOver, AFaceToFaceSuccessNotifiesAndOpensTheSuccessPageOnce) {
         auto face = faceToFaceOn(*form);
         ASSERT_NE(face, nullptr) << c.name;
         api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
-        face->confirmButtonDidPressed();
-        face->confirmButtonDidPressed();  // while the first runs
+        const auto done = driving::rightBarControl(*face->navigationItem());
+        ASSERT_TRUE(done) << c.name;
+        // Two taps before the run loop turns, then one after the success.
+        ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *done).ok()) << c.name;
         waitForRequests(ApiType::ApproveApplication, ++sent, false);
         RunLoop::main().runUntilIdle();
-        face->confirmButtonDidPressed();  // after success
+        ASSERT_TRUE(driver->tap(*done).ok()) << c.name;
         EXPECT_TRUE(kv::test::waitForAnswers());
         EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).size(), sent) << c.name;
         EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).back().field("order"), "1") << c.name;

@@ -24,6 +24,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TapDriving.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -233,9 +234,7 @@ TEST_F(ReceiverForm, AnIncompleteStoredAddressTipsOneSecondForABidAndLongerForAn
         cacheAddress();
         USerDefalut::shareInstance()->setCityName(Value());
         auto form = open(auction);
-        std::shared_ptr<Button> done;
-        for (const auto& item : form->navigationItem()->rightBarButtonItems())
-            if (auto button = std::dynamic_pointer_cast<Button>(item->customView()); button && !done) done = button;
+        const auto done = driving::rightBarControl(*form->navigationItem());
         ASSERT_TRUE(done);
         ASSERT_TRUE(driver->tap(*done).ok());
         driver->settle();

@@ -20,7 +20,9 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TapDriving.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
 
@@ -253,9 +255,11 @@ TEST_F(Waybill, FaceToFaceTheDeliveryIsHandedOverWithItsRewardsAndBeans) {
     EXPECT_EQ(face->nameLabel->text(), "王芳");
     EXPECT_EQ(face->phoneLabel->text(), "13800000003");
 
+    const auto done = driving::rightBarControl(*face->navigationItem());
+    ASSERT_TRUE(done);
     // A refusal keeps the member on the screen, able to confirm again.
     api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(Value::dictionary(), 0, "该申请已失效"));
-    face->confirmButtonDidPressed();
+    ASSERT_TRUE(driver->tap(*done).ok());
     waitForRequests(ApiType::ApproveApplication, 1, false);
     driver->settle();
     EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*face->view()).empty());
@@ -265,8 +269,8 @@ TEST_F(Waybill, FaceToFaceTheDeliveryIsHandedOverWithItsRewardsAndBeans) {
                    ScriptedAnswer::envelope(Value::dictionary(
                        {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})},
                         {"bcInfo", Value::dictionary({{"bean", "5"}})}})));
-    face->confirmButtonDidPressed();
-    face->confirmButtonDidPressed();  // a second tap meanwhile sends nothing more
+    // Two taps before the run loop turns: the second sends nothing more.
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *done).ok());
     waitForRequests(ApiType::ApproveApplication, 2, false);
     driver->runUntilIdle();
     const auto sent = api.requestsOfType(ApiType::ApproveApplication);

@@ -32,6 +32,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 
 namespace kv {
@@ -77,6 +78,12 @@ class WishDetail : public WishesFixture {
     }
     static bool toastOn(const std::shared_ptr<detailWishViewController>& s, const std::string& text) {
         return toastSays(*s->view(), text);
+    }
+    // The face-to-face screen's "done" in the navigation bar, once it is on top.
+    std::shared_ptr<View> faceToFaceDone() {
+        EXPECT_TRUE(until([&] { return navigation->topViewController()->className() == "FaceToFaceShareViewController"; }));
+        driver->settle();
+        return driving::rightBarControl(*navigation->topViewController()->navigationItem());
     }
     std::vector<std::shared_ptr<detailWishViewController>> screens;
 };
@@ -204,22 +211,28 @@ TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
 TEST_F(WishDetail, PraiseCountsOnceAndItsWithdrawalNeverGoesBelowZero) {
     detailAnswer(wishRow({.id = "5001", .praiseNum = "0", .isPraise = "true"}));
     auto screen = open();
-    screen->pariseLaberClick();
-    screen->pariseLaberClick();  // a second tap while the first is under way
+    // The praise line of the wish's own row, as drawn now.
+    const auto praiseLine = [&] {
+        driver->settle();
+        auto row = std::dynamic_pointer_cast<detailWishTableViewCell>(
+            screen->detailWishTableView->cellForRow(IndexPath{0, 0}));
+        return row ? row->conmenPariseLaber : nullptr;
+    };
+    ASSERT_TRUE(praiseLine());
+    // Two taps before the run loop turns: one withdrawal.
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *praiseLine()).ok());
     ASSERT_TRUE(until([&] { return screen->itemModel->isParise == "false"; }));
     EXPECT_EQ(screen->itemModel->praiseNum, "0");
     EXPECT_EQ(sent(ApiType::WithdrawPraise), 1U);
     api.answerOnce(ApiType::Praise, ScriptedAnswer::envelope(Value::dictionary(), 9, "心愿已结束"));
-    screen->pariseLaberClick();
+    ASSERT_TRUE(driver->tap(*praiseLine()).ok());
     ASSERT_TRUE(until([&] { return sent(ApiType::Praise) == 1 && !Toast::toastsOn(*screen->view()).empty(); }));
     EXPECT_FALSE(toastOn(screen, "不能赞自己")) << "the service's own reason is shown";
     EXPECT_EQ(screen->itemModel->isParise, "false");
-    screen->pariseLaberClick();
+    ASSERT_TRUE(driver->tap(*praiseLine()).ok());
     ASSERT_TRUE(until([&] { return screen->itemModel->isParise == "true"; }));
     EXPECT_EQ(screen->itemModel->praiseNum, "1");
-    auto row = std::dynamic_pointer_cast<detailWishTableViewCell>(screen->detailWishTableView->cellForRow(IndexPath{0, 0}));
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->conmenPariseLaber->text(), "已赞:(1)");
+    EXPECT_EQ(praiseLine()->text(), "已赞:(1)");
 }
 
 TEST_F(WishDetail, WithoutALoginNothingStaysLocked) {
@@ -302,7 +315,7 @@ TEST_F(WishDetail, TheHelpNotificationActsOnTheHelpedWishOnlyAndOnce) {
 
 TEST_F(WishDetail, FaceToFaceHelpSendsFromTheDetailAndTheCourierGoesOnToTheReceiverScreen) {
     auto screen = open();
-    screen->clickHelpBtn();
+    ASSERT_TRUE(driver->tap("帮助ta").ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
@@ -314,10 +327,12 @@ TEST_F(WishDetail, FaceToFaceHelpSendsFromTheDetailAndTheCourierGoesOnToTheRecei
     ASSERT_TRUE(screen->wishModel->belongToRequest);
     EXPECT_EQ(screen->wishModel->belongToRequest->owner()->true_name, std::optional<std::string>("阿梅"));
 
-    screen->wishModel->isFaceToFaceShare = true;
     api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", ""}})));
-    form->confirmBlock();
-    form->confirmBlock();  // twice: one help goes out
+    ASSERT_TRUE(driver->tap(*form->faceShareButton).ok());
+    const auto done = faceToFaceDone();
+    ASSERT_TRUE(done);
+    // Two taps on "done" before the run loop turns: one help goes out.
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *done).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController() == screen && screen->itemModel->state == "10"; }));
     EXPECT_TRUE(toastOn(screen, "     已帮助\n成功冻结0颗分享豆"));
     ASSERT_EQ(sent(ApiType::HelpWish), 1U);
@@ -339,7 +354,7 @@ TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
     api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", "20"}})));
     auto screen = open();
     auto startHelp = [&] {
-        screen->clickHelpBtn();
+        ASSERT_TRUE(driver->tap("帮助ta").ok());
         driver->settle();
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
         ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
@@ -347,16 +362,18 @@ TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
     // Face to face: the form's face-to-face screen confirms, the detail sends.
     startHelp();
     auto form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
-    form->faceShareButtonDidPressed();
-    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "FaceToFaceShareViewController"; }));
+    ASSERT_TRUE(driver->tap(*form->faceShareButton).ok());
+    const auto done = faceToFaceDone();
+    ASSERT_TRUE(done);
     shot("help-face-to-face");
-    std::dynamic_pointer_cast<FaceToFaceShareViewController>(navigation->topViewController())->confirmButtonDidPressed();
+    ASSERT_TRUE(driver->tap(*done).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController() == screen && screen->itemModel->state == "10"; }));
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("order"), "1");
     EXPECT_TRUE(toastOn(screen, "     已帮助\n成功冻结20颗分享豆"));
 
-    // By courier: "下单收件" goes on to the receiver screen, which sends and comes back.
-    screen->itemModel->state = "1";
+    // By courier, from the wish opened again: "下单收件" goes on to the
+    // receiver screen, which sends and comes back.
+    screen = open();
     startHelp();
     form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
     auto& where = *screen->wishModel->address();
@@ -365,12 +382,12 @@ TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
     where.cityId = "330100";
     where.cityName = "杭州";
     where.address = "文三路90号";
-    form->confirmButtonDidPressed();
+    ASSERT_TRUE(driver->tap(*form->confirmButton).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }));
+    const auto send = driver->waitForTouchable("确认发货");
+    ASSERT_TRUE(send);
     shot("help-courier-receiver");
-    auto receiver = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
-    ASSERT_TRUE(receiver->confirmBlock);
-    receiver->confirmBlock();
+    ASSERT_TRUE(driver->tap(*send).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController() == screen; }));
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("order"), "0");
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish).back().field("wishId"), "5001");

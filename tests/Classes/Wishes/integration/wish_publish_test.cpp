@@ -20,6 +20,7 @@
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
+#include "ui/TapDriving.h"
 #include "ui/TextField.h"
 
 namespace kv {
@@ -178,7 +179,7 @@ TEST_F(WishPublish, TheContactChecksRunInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);
         auto step = contactStep(0, c.name, c.phone, c.city, c.detail);
-        step->rightBarButtonItemAction();
+        ASSERT_TRUE(driver->tap("确定").ok());
         driver->settle();
         EXPECT_TRUE(driver->showsText(c.tip));
         EXPECT_EQ(sent(ApiType::PublishWish), 0U);
@@ -193,8 +194,8 @@ TEST_F(WishPublish, WhatTheWishCarriesWithTwoOneOrNoPhotos) {
         UserDefaults::standard()->setObject(Value("草稿"), publishWishVC::kDraftKey);
         api.clearRecords();
         auto step = contactStep(photos);
-        step->rightBarButtonItemAction();
-        step->rightBarButtonItemAction();  // a double tap posts once
+        // Two taps before the run loop turns: the wish goes out once.
+        ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *driver->findByText("确定")).ok());
         ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "shareSuccessDonationVC"; }));
         settle();
         ASSERT_EQ(sent(ApiType::PublishWish), 1U);
@@ -227,7 +228,7 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
     UserDefaults::standard()->setObject(Value("想要一个书架"), publishWishVC::kDraftKey);
     store.rejectToken("token-1");
     auto step = contactStep(1);
-    step->rightBarButtonItemAction();
+    ASSERT_TRUE(driver->tap("确定").ok());
     ASSERT_TRUE(until([&] { return driver->showsText(publishWishAddressVC::kPhotoFailedText); }));
     for (int i = 0; i < 3 && driving::topAlert(); ++i) (void)driving::pressAlertButtonAtIndex(*driver, 0);
     EXPECT_EQ(sent(ApiType::PublishWish), 0U) << "a wish never goes out without its photo";
@@ -239,7 +240,7 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
         api.answerOnce(ApiType::PublishWish, failure);
         auto plain = contactStep(0);
         const auto before = sent(ApiType::PublishWish);
-        plain->rightBarButtonItemAction();
+        ASSERT_TRUE(driver->tap("确定").ok());
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         EXPECT_EQ(driving::topAlert()->title(), "提交失败");
         EXPECT_EQ(sent(ApiType::PublishWish), before + 1);
