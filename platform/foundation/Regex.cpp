@@ -103,7 +103,14 @@ class Regex::Subject {
                 i += cp.length;
                 continue;
             }
-            if (replaced_.empty()) clean_.reserve(original.size() + 8);
+            if (replaced_.empty()) {
+                // Room for a run of bad bytes at once: fuzzed and broken texts
+                // are often mostly bad bytes, and growing from nothing made a
+                // dozen allocations for every expression run on them.
+                const std::size_t room = std::min<std::size_t>(original.size() - i, 256);
+                replaced_.reserve(room);
+                clean_.reserve(original.size() + room * (sizeof kReplacement - 2) + 8);
+            }
             clean_.append(original.substr(copied, i - copied));
             replaced_.push_back(clean_.size());
             clean_ += kReplacement;

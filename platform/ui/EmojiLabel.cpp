@@ -105,16 +105,17 @@ void EmojiLabel::setLineBreakMode(LineBreakMode mode) {
 void EmojiLabel::setCustomEmojiRegex(std::string pattern) {
     if (pattern == pattern_) return;
     pattern_ = std::move(pattern);
-    regex_.reset();
-    if (!pattern_.empty()) {
-        auto compiled = Regex::compile(pattern_);
-        if (compiled) regex_ = std::move(*compiled);
-    }
+    regex_ = pattern_.empty() ? nullptr : cachedRegex(pattern_);
     setNeedsDisplay();
 }
 
+const std::map<std::string, std::string>& EmojiLabel::emojiTable() const {
+    static const std::map<std::string, std::string> none;
+    return table_ ? *table_ : none;
+}
+
 void EmojiLabel::setEmojiTable(std::map<std::string, std::string> table) {
-    table_ = std::move(table);
+    table_ = std::make_shared<const std::map<std::string, std::string>>(std::move(table));
     setNeedsDisplay();
 }
 
@@ -123,11 +124,12 @@ Status EmojiLabel::loadEmojiTable(std::string_view plistName) {
     if (!path) return Error{kFoundationErrorDomain, 4, "no resource named " + std::string(plistName)};
     // Every message row loads the same table: it is read from its file once.
     static std::mutex mutex;
-    static std::map<std::string, std::map<std::string, std::string>> read;
+    static std::map<std::string, std::shared_ptr<const std::map<std::string, std::string>>> read;
     {
         std::lock_guard lock(mutex);
         if (auto it = read.find(*path); it != read.end()) {
-            setEmojiTable(it->second);
+            table_ = it->second;
+            setNeedsDisplay();
             return {};
         }
     }
@@ -139,11 +141,13 @@ Status EmojiLabel::loadEmojiTable(std::string_view plistName) {
     for (const auto& [token, name] : plist->asDictionary()) {
         if (name.type() == Value::Type::String) table.emplace(token, name.asString());
     }
+    auto shared = std::make_shared<const std::map<std::string, std::string>>(std::move(table));
     {
         std::lock_guard lock(mutex);
-        read.emplace(*path, table);
+        read.emplace(*path, shared);
     }
-    setEmojiTable(std::move(table));
+    table_ = std::move(shared);
+    setNeedsDisplay();
     return {};
 }
 
@@ -164,8 +168,10 @@ std::vector<EmojiToken> EmojiLabel::tokens() const {
         EmojiToken t;
         t.range = m.range();
         t.text = m.text();
-        auto it = table_.find(t.text);
-        if (it != table_.end() && Image::named(it->second)) t.imageName = it->second;
+        if (table_) {
+            auto it = table_->find(t.text);
+            if (it != table_->end() && Image::named(it->second)) t.imageName = it->second;
+        }
         out.push_back(std::move(t));
     }
     return out;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ class EmojiLabel : public View {
     const std::string& customEmojiRegex() const { return pattern_; }
     void setCustomEmojiRegex(std::string pattern);
     // Token (with its brackets) -> image name.
-    const std::map<std::string, std::string>& emojiTable() const { return table_; }
+    const std::map<std::string, std::string>& emojiTable() const;
     void setEmojiTable(std::map<std::string, std::string> table);
     // Reads the table from a property list among the bundle's resources
     // ("expression.plist"): a dictionary of token -> image name.
@@ -103,8 +104,10 @@ class EmojiLabel : public View {
     std::string text_;
     RichTextStyle style_;
     std::string pattern_;
-    std::optional<Regex> regex_;
-    std::map<std::string, std::string> table_;
+    // Every row of a chat has the same pattern and table: the compiled
+    // pattern and the table read from a file are shared, not copied per label.
+    std::shared_ptr<const Regex> regex_;
+    std::shared_ptr<const std::map<std::string, std::string>> table_;
     EmojiLabelDelegate* delegate_ = nullptr;
     std::optional<EmojiLink> pressed_;
     bool detectsLinks_ = true;

@@ -189,12 +189,27 @@ struct MeasureKey {
     bool bold;
     double size, width, height;
     int mode, lines;
-    bool operator==(const MeasureKey&) const = default;
+};
+
+// A key looked up by a view of the text: a hit copies nothing (the message
+// layout measures every character of a text this way).
+struct MeasureProbe {
+    std::string_view text;
+    bool bold;
+    double size, width, height;
+    int mode, lines;
+
+    MeasureProbe(std::string_view t, bool b, double s, double w, double h, int m, int l)
+        : text(t), bold(b), size(s), width(w), height(h), mode(m), lines(l) {}
+    MeasureProbe(const MeasureKey& k)  // NOLINT(google-explicit-constructor)
+        : MeasureProbe(k.text, k.bold, k.size, k.width, k.height, k.mode, k.lines) {}
+    bool operator==(const MeasureProbe&) const = default;
 };
 
 struct MeasureKeyHash {
-    std::size_t operator()(const MeasureKey& k) const {
-        std::size_t h = std::hash<std::string>()(k.text);
+    using is_transparent = void;
+    std::size_t operator()(const MeasureProbe& k) const {
+        std::size_t h = std::hash<std::string_view>()(k.text);
         auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
         mix(std::hash<double>()(k.size));
         mix(std::hash<double>()(k.width));
@@ -202,13 +217,45 @@ struct MeasureKeyHash {
         mix(static_cast<std::size_t>(k.mode) * 31 + static_cast<std::size_t>(k.lines) * 7 + (k.bold ? 1 : 0));
         return h;
     }
+    std::size_t operator()(const MeasureKey& k) const { return (*this)(MeasureProbe(k)); }
+};
+
+struct MeasureKeyEqual {
+    using is_transparent = void;
+    bool operator()(const MeasureProbe& a, const MeasureProbe& b) const { return a == b; }
 };
 
 constexpr std::size_t kMeasureCacheLimit = 4096;
 
-std::unordered_map<MeasureKey, TextFrame, MeasureKeyHash>& measureCache() {
-    thread_local std::unordered_map<MeasureKey, TextFrame, MeasureKeyHash> cache;
+using MeasureCache = std::unordered_map<MeasureKey, TextFrame, MeasureKeyHash, MeasureKeyEqual>;
+
+MeasureCache& measureCache() {
+    thread_local MeasureCache cache;
     return cache;
+}
+
+// Lays out a text without attributed ranges, remembering the result.
+TextFrame layoutPlainText(std::string_view text, const TextStyle& style, Size constraint) {
+    static const AttributedText kNoRuns;
+    auto& cache = measureCache();
+    const MeasureProbe probe(text, style.font.isBold(), style.font.pointSize(),
+                             bounded(constraint.width) ? constraint.width : 0,
+                             bounded(constraint.height) ? constraint.height : 0,
+                             static_cast<int>(style.lineBreak), std::max(0, style.numberOfLines));
+    if (auto it = cache.find(probe); it != cache.end()) return it->second;
+
+    PangoLayout* layout = sharedLayout();
+    const std::string s = sanitized(text);
+    configure(layout, s, kNoRuns, style, constraint, false);
+    bool cut = false;
+    const std::vector<LineBox> lines = keptLines(layout, style, constraint, &cut);
+    const TextFrame frame = frameOf(lines, cut);
+
+    if (cache.size() >= kMeasureCacheLimit) cache.clear();
+    cache.emplace(MeasureKey{std::string(text), probe.bold, probe.size, probe.width, probe.height, probe.mode,
+                             probe.lines},
+                  frame);
+    return frame;
 }
 
 }  // namespace
@@ -219,42 +266,24 @@ void forgetTextMeasurements() {
 
 TextFrame layoutText(const AttributedText& text, const TextStyle& style, Size constraint) {
     if (text.text.empty()) return TextFrame{};
-
-    auto& cache = measureCache();
-    std::optional<MeasureKey> key;
-    if (text.runs.empty()) {
-        key = MeasureKey{text.text,
-                         style.font.isBold(),
-                         style.font.pointSize(),
-                         bounded(constraint.width) ? constraint.width : 0,
-                         bounded(constraint.height) ? constraint.height : 0,
-                         static_cast<int>(style.lineBreak),
-                         std::max(0, style.numberOfLines)};
-        auto it = cache.find(*key);
-        if (it != cache.end()) return it->second;
-    }
+    if (text.runs.empty()) return layoutPlainText(text.text, style, constraint);
 
     PangoLayout* layout = sharedLayout();
     std::string s = sanitized(text.text);
     configure(layout, s, text, style, constraint, false);
     bool cut = false;
     std::vector<LineBox> lines = keptLines(layout, style, constraint, &cut);
-    TextFrame frame = frameOf(lines, cut);
-
-    if (key) {
-        if (cache.size() >= kMeasureCacheLimit) cache.clear();
-        cache.emplace(std::move(*key), frame);
-    }
-    return frame;
+    return frameOf(lines, cut);
 }
 
 Size measureText(std::string_view text, const Font& font, Size constraint, LineBreakMode mode,
                  int numberOfLines) {
+    if (text.empty()) return Size{};
     TextStyle style;
     style.font = font;
     style.lineBreak = mode;
     style.numberOfLines = numberOfLines;
-    return layoutText(AttributedText(std::string(text)), style, constraint).size;
+    return layoutPlainText(text, style, constraint).size;
 }
 
 void drawText(cairo_t* cr, const AttributedText& text, const TextStyle& style, const Rect& rect,

@@ -100,9 +100,13 @@ TEST_F(EmojiLabelTest, ABadPatternOrNoTableLeavesThePlainText) {
     label->setCustomEmojiRegex("\\[(");
     EXPECT_TRUE(label->tokens().empty());
     EXPECT_EQ(label->richText().text, "[face101]");
+    auto other = makeLabel("[face101]");
     label->setCustomEmojiRegex(kTokenPattern);
     label->setEmojiTable({});
     EXPECT_EQ(label->richText().text, "[face101]");
+    // The labels that read the same file share its table: one label's own
+    // table leaves the others' pictures.
+    EXPECT_EQ(other->richText().images.size(), 1u);
     EXPECT_FALSE(label->loadEmojiTable("missing.plist"));
 }
 
