@@ -21,6 +21,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
 #include "ui/TapDriving.h"
+#include "ui/TextDriving.h"
 #include "ui/TextField.h"
 
 namespace kv {
@@ -54,9 +55,14 @@ class WishPublish : public WishesFixture {
                                                       const std::string& phone = "13800000000",
                                                       const std::string& city = "杭州", const std::string& detail = "文三路90号") {
         auto form = openForm();
-        form->publishWishTextView->setText("想要一个书架");
         for (int i = 0; i < photos; ++i) form->addPickedPicture(picture(40 * i));
-        form->rightBarButtonItemAction();
+        // The wish typed over any draft; a tap beside the inputs ends the typing and "下一步" takes it.
+        EXPECT_TRUE(driver->tap(*form->publishWishTextView).ok());
+        EXPECT_TRUE(driving::clearText().ok());
+        EXPECT_TRUE(driving::typeText("想要一个书架").ok());
+        EXPECT_TRUE(driver->tapAt({100, 300}).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap(*form->nextButton()).ok());
         driver->settle();
         auto step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController());
         EXPECT_TRUE(step);
@@ -122,13 +128,17 @@ TEST_F(WishPublish, TheDraftComesBackAndNextFollowsTheEndOfEditing) {
     EXPECT_EQ(again->publishWishTextView->text(), "想要一盏台灯");
     EXPECT_TRUE(again->nextButton()->isEnabled());
     shot("publish-form-with-draft");
-    // An empty text refuses "下一步"; a reward left empty goes as "0".
-    again->publishWishTextView->setText("");
-    again->rightBarButtonItemAction();
+    // Emptied while typing, the text is refused by "下一步"; a reward left empty goes as "0".
+    ASSERT_TRUE(driver->tap(*again->publishWishTextView).ok());
+    ASSERT_TRUE(driving::clearText().ok());
+    ASSERT_TRUE(driver->tap(*again->nextButton()).ok());
     driver->settle();
     EXPECT_TRUE(driver->showsText("您还没有设置心愿的内容呢"));
-    again->publishWishTextView->setText("想要一盏台灯");
-    again->rightBarButtonItemAction();
+    ASSERT_TRUE(driver->tap(*again->publishWishTextView).ok());
+    ASSERT_TRUE(driving::typeText("想要一盏台灯").ok());
+    ASSERT_TRUE(driver->tapAt({100, 300}).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*again->nextButton()).ok());
     driver->settle();
     auto step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController());
     ASSERT_TRUE(step);
