@@ -23,6 +23,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TapDriving.h"
+#include "ui/TextDriving.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
 
@@ -37,6 +38,17 @@ class Waybill : public test::AddressScreensTest {
         CameraState::shared()->setAvailable(true);
         CameraState::shared()->setAuthorizationStatus(CaptureAuthorizationStatus::NotDetermined);
         AddressScreensTest::TearDown();
+    }
+    // The waybill typed into its field as a member types it; a tap beside the
+    // field closes the number pad, and "确认单号" is tapped.
+    void enter(DeliverGoodsViewController& screen, const char* bill) {
+        ASSERT_TRUE(driver->tap(*screen.waybillField).ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        ASSERT_TRUE(driving::typeText(bill).ok()) << bill;
+        ASSERT_TRUE(driver->tapAt({160, 100}).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap(*screen.confirmButton).ok()) << bill;
+        driver->settle();
     }
     std::shared_ptr<DeliverGoodsViewController> open(const ScriptedAnswer& answer) {
         api.answerOnce(ApiType::DeliveryData, answer);
@@ -99,17 +111,12 @@ TEST_F(Waybill, OnlyTwelveDigitsAreConfirmedAndNoSendsNothing) {
     const char* refused[] = {"12345678901", "1234567890123", "12345678901a", "１２３４５６７８９０１２", ""};
     auto window = Application::shared()->keyWindow();
     for (const char* bill : refused) {
-        screen->waybillField->setText(bill);
-        screen->dataArray.front()->waybill = bill;
-        screen->ConfirmButtonAction();
-        driver->settle();
+        enter(*screen, bill);
         EXPECT_FALSE(driving::topAlert()) << bill;
         ASSERT_FALSE(Toast::toastsOn(*window).empty()) << bill;
         EXPECT_EQ(Toast::toastsOn(*window).back()->text(), "请输入12位有效的运单号") << bill;
     }
-    screen->dataArray.front()->waybill = "368512794023";
-    screen->ConfirmButtonAction();
-    driver->settle();
+    enter(*screen, "368512794023");
     ASSERT_NE(driving::topAlert(), nullptr);
     EXPECT_EQ(driving::topAlert()->title(), "请确认您的运单信息是否正确!");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "否").ok());
@@ -131,11 +138,8 @@ TEST_F(Waybill, AConfirmedShipmentRefreshesAndLeavesAFailureSaysWhy) {
     auto screen = open(ScriptedAnswer::envelope(test::deliveryRecord("1")));
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        screen->waybillField->setText("368512794023");
-        screen->dataArray.front()->waybill = "368512794023";
         api.answerOnce(ApiType::ConfirmHandOver, c.answer);
-        screen->ConfirmButtonAction();
-        driver->settle();
+        enter(*screen, "368512794023");
         ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
         waitForRequests(ApiType::ConfirmHandOver, ++sent, false);
         const auto request = api.requestsOfType(ApiType::ConfirmHandOver).back();
