@@ -22,6 +22,7 @@
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/TapDriving.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 
@@ -119,7 +120,7 @@ TEST_F(PublishForms, TheStoryChecksRunInOrderAtTheirBoundaries) {
         form->itemTitleTextField->setText(c.title);
         form->itemStoryTextView->setText(c.story);
         if (c.tip) {
-            form->bottomButtonItemAction();
+            ASSERT_TRUE(driver->tap(*form->submitBtn).ok());
             driver->settle();
             EXPECT_TRUE(driver->showsText(c.tip));
             EXPECT_TRUE(api.requestsOfType(ApiType::PublishShareWithStory).empty());
@@ -148,7 +149,7 @@ TEST_F(PublishForms, AStorySendsItsOwnFieldsAndOpensTheStorySuccessPage) {
     addPhoto(*form);
     form->itemTitleTextField->setText("老相册");
     form->itemStoryTextView->setText("翻到了十年前的照片，想起第一次送出的收音机。");
-    form->bottomButtonItemAction();
+    ASSERT_TRUE(driver->tap(*form->submitBtn).ok());
     waitUntil([&] { return navigation->topViewController() != form; });
     const auto requests = api.requestsOfType(ApiType::PublishShareWithStory);
     ASSERT_EQ(requests.size(), 1u);
@@ -187,7 +188,7 @@ TEST_F(PublishForms, AFailedStoryLeavesOneAlertAndTheFormAsItWas) {
         addPhoto(*form);
         form->itemTitleTextField->setText("老相册");
         form->itemStoryTextView->setText(kStory10);
-        expectOneAlertAndAnIntactForm(*form, [&] { form->bottomButtonItemAction(); }, failure, "发布失败", {"确定"});
+        expectOneAlertAndAnIntactForm(*form, [&] { ASSERT_TRUE(driver->tap(*form->submitBtn).ok()); }, failure, "发布失败", {"确定"});
         EXPECT_EQ(form->itemStoryTextView->text(), kStory10);
         popAll();
     }
@@ -199,7 +200,7 @@ TEST_F(PublishForms, AStoryWhosePhotosCannotBeStoredIsNotSent) {
     addPhoto(*form);
     form->itemTitleTextField->setText("老相册");
     form->itemStoryTextView->setText(kStory10);
-    form->bottomButtonItemAction();
+    ASSERT_TRUE(driver->tap(*form->submitBtn).ok());
     waitUntil([&] { return overlaysOn(*form) == 0 && listsAddPhotoEntry(*form); });
     EXPECT_TRUE(api.requestsOfType(ApiType::PublishShareWithStory).empty());
     EXPECT_EQ(form->photoCount(), 1u);
@@ -291,7 +292,7 @@ TEST_F(PublishForms, TheStandAloneChecksRunInOrderAtTheirBoundaries) {
         form->itemTitleTextField->setText(c.title);
         form->itemStoryTextView->setText(c.story);
         if (c.tip) {
-            form->rightBarButtonItemAction();
+            ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok());
             driver->settle();
             EXPECT_TRUE(driver->showsText(c.tip));
             EXPECT_TRUE(api.requestsOfType(ApiType::PublishShare).empty());
@@ -314,7 +315,7 @@ TEST_F(PublishForms, AStandAloneShareSendsTheShareFieldsAndOpensTheSuccessPage) 
     form->percentText->setText("九成新");
     form->itemTitleTextField->setText("山地自行车");
     form->itemStoryTextView->setText("骑了两年的山地车，刹车和变速都好用。");
-    form->rightBarButtonItemAction();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok());
     waitUntil([&] { return navigation->topViewController() != form; });
     const auto requests = api.requestsOfType(ApiType::PublishShare);
     ASSERT_EQ(requests.size(), 1u);
@@ -349,7 +350,7 @@ TEST_F(PublishForms, AFailedStandAloneShareShowsOnlyTheTitleUnlessTheServiceSent
         addPhoto(*form);
         form->itemTitleTextField->setText("山地自行车");
         form->itemStoryTextView->setText(kStory10);
-        expectOneAlertAndAnIntactForm(*form, [&] { form->rightBarButtonItemAction(); }, failure, "发布失败", {"确定"});
+        expectOneAlertAndAnIntactForm(*form, [&] { ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok()); }, failure, "发布失败", {"确定"});
         popAll();
     }
 }
@@ -362,7 +363,7 @@ TEST_F(PublishForms, AnIncompleteAddressIsToldOnceAndTheFormComesBack) {
     addPhoto(*form);
     form->itemTitleTextField->setText("山地自行车");
     form->itemStoryTextView->setText(kStory10);
-    form->rightBarButtonItemAction();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok());
     driver->settle();
     EXPECT_TRUE(driver->showsText("地址填写不完整"));
     EXPECT_EQ(topAlert(), nullptr) << "the tip is all the member needs";
