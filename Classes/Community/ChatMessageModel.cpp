@@ -166,22 +166,76 @@ std::string ChatMessageModel::rowCondition() const {
                       q(userJidStr.value_or("")), q(timeStamp.value_or("")));
 }
 
-bool ChatMessageModel::insertIntoDatabase() {
-    std::array<RowColumn, kRowColumns> columns;
+namespace {
+
+using RowOfColumns = std::array<RowColumn, kRowColumns>;
+
+// The record's row into `columns`; its number of columns, or 0 (logged) for a
+// row with more than there is room for, which is never written.
+std::size_t rowOf(const ChatMessageModel& m, RowOfColumns& columns) {
     std::size_t count = 0;
     // A column beyond the room is counted, never written, and the row refused.
-    forEachRowColumn(*this, [&](const char* name, auto value) {
+    forEachRowColumn(m, [&](const char* name, auto value) {
         if (count < columns.size()) columns[count] = {name, value};
         ++count;
     });
     if (count > columns.size()) {
         logError("MessageHistory: the row has more columns than kRowColumns");
-        return false;
+        return 0;
     }
+    return count;
+}
+
+// The names come from the same few literals, so most are the same pointer.
+bool sameNames(std::span<const RowColumn> a, std::span<const RowColumn> b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].name.data() == b[i].name.data() && a[i].name.size() == b[i].name.size()) continue;
+        if (a[i].name != b[i].name) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ChatMessageModel::insertIntoDatabase() {
+    RowOfColumns columns;
+    const std::size_t count = rowOf(*this, columns);
+    if (count == 0) return false;
     const auto id = db()->insertReturningRowId(tableName(), std::span(columns.data(), count));
     if (!id) return false;
     messageId = *id;
     return true;
+}
+
+void ChatMessageModel::insertIntoDatabase(std::span<const Ptr> records) {
+    // Runs of records whose rows have the same columns, each as one call.
+    std::vector<RowColumn> cells;
+    cells.reserve(records.size() * kRowColumns);
+    std::size_t columns = 0;
+    std::size_t first = 0;  // the run is records [first, i)
+    auto write = [&](std::size_t end) {
+        if (end == first) return;
+        const auto written = db()->insertRows(tableName(), cells, columns);
+        for (std::size_t k = 0; k < written.count; ++k)
+            records[first + k]->messageId = written.firstRowId + static_cast<long long>(k);
+        for (std::size_t k = first + written.count; k < end; ++k) records[k]->insertIntoDatabase();
+        cells.clear();
+        first = end;
+    };
+    RowOfColumns row;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::size_t count = rowOf(*records[i], row);
+        const std::span<const RowColumn> columnsOfRow(row.data(), count);
+        if (i > first && !sameNames(columnsOfRow, std::span(cells.data(), columns))) write(i);
+        if (count == 0) {
+            first = i + 1;  // refused, as on its own
+            continue;
+        }
+        columns = count;
+        cells.insert(cells.end(), columnsOfRow.begin(), columnsOfRow.end());
+    }
+    write(records.size());
 }
 
 bool ChatMessageModel::updateInDatabase() {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ class ChatMessageModel {
     static std::string tableName() { return "MessageHistory"; }
 
     bool insertIntoDatabase();
+    // Writes each record's row as insertIntoDatabase does, in order, and
+    // gives each its messageId; rows of the same columns that follow one
+    // another are written many to a statement (a burst of one sender's).
+    static void insertIntoDatabase(std::span<const Ptr> records);
     static bool insertOrUpdateInDatabaseChatPublicMessage(const FriendListUserModel& friendRecord);
     bool updateInDatabase();
     bool updateInDatabaseMessageCount(const std::string& count);

@@ -279,7 +279,7 @@ void XMPPDelegate::archvingOneMessageIntoDatabase(const XMLElement& message) {
 
 void XMPPDelegate::storeReceived(const std::vector<std::shared_ptr<ChatMessageModel>>& records) {
     const bool together = ShareDatabaseManager::sharedDBManager()->inTransaction([&] {
-        for (const auto& r : records) r->insertIntoDatabase();
+        ChatMessageModel::insertIntoDatabase(records);
         return true;
     });
     if (together) return;
@@ -296,7 +296,8 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     struct Sender {
         std::shared_ptr<FriendListUserModel> row;  // read once for the burst
         long unreadBefore = 0;                     // the row's count as read
-        std::vector<XMLElementPtr> counted;
+        long counted = 0;                          // its messages counted in this burst
+        std::vector<XMLElementPtr> toFetchFor;     // without a row: those messages
         SenderNotice notice;                       // made at its first notification
     };
     std::map<std::string, Sender> senders;
@@ -338,7 +339,8 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
             post("kRefreshChatViewControllerForNewMessageNotification", nullptr);
             if (partner == bareJidString(messages[i]->attributeView("from"))) continue;
         }
-        senderOf[i]->counted.push_back(messages[i]);
+        ++senderOf[i]->counted;
+        if (!senderOf[i]->row) senderOf[i]->toFetchFor.push_back(messages[i]);
         counted.push_back(i);
     }
 
@@ -347,9 +349,8 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     // was not kept does not count the messages twice.
     auto count = [&] {
         for (auto& [jid, sender] : senders) {
-            if (!sender.row || sender.counted.empty()) continue;
-            sender.row->unreadMessageCount =
-                std::to_string(sender.unreadBefore + static_cast<long>(sender.counted.size()));
+            if (!sender.row || sender.counted == 0) continue;
+            sender.row->unreadMessageCount = std::to_string(sender.unreadBefore + sender.counted);
             sender.row->insertOrUpdateInDatabase();
         }
         return true;
@@ -360,7 +361,7 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
 
     // Senders without a row: fetched (API 47) and stored with the count.
     for (auto& [jid, sender] : senders)
-        if (!sender.row && !sender.counted.empty()) fetchSenderAndCount(jid, std::move(sender.counted));
+        if (!sender.toFetchFor.empty()) fetchSenderAndCount(jid, std::move(sender.toFetchFor));
 }
 
 void XMPPDelegate::fetchSenderAndCount(const std::string& sender, std::vector<XMLElementPtr> messages) {

@@ -1,5 +1,8 @@
 #include "Foundation/ShareDatabaseManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "Foundation/SeedRenewal.h"
 #include "Foundation/SqliteConnection.h"
 #include "foundation/Bundle.h"
@@ -194,9 +197,10 @@ std::optional<long long> ShareDatabaseManager::insertRow(
 }
 
 const std::string& ShareDatabaseManager::insertText(std::string_view table, std::size_t count,
-                                                    const std::function<std::string_view(std::size_t i)>& nameAt) {
+                                                    const std::function<std::string_view(std::size_t i)>& nameAt,
+                                                    std::size_t rows) {
     auto sameColumns = [&](const InsertText& t) {
-        if (t.table != table || t.columns.size() != count) return false;
+        if (t.rows != rows || t.table != table || t.columns.size() != count) return false;
         for (std::size_t i = 0; i < count; ++i)
             if (t.columns[i] != nameAt(i)) return false;
         return true;
@@ -206,20 +210,57 @@ const std::string& ShareDatabaseManager::insertText(std::string_view table, std:
     // A handful of tables with a few shapes each; a stray shape must not grow it for ever.
     constexpr std::size_t kLimit = 32;
     if (insertTexts_.size() >= kLimit) insertTexts_.erase(insertTexts_.begin());
-    InsertText made{std::string(table), {}, {}};
+    InsertText made{std::string(table), {}, rows, {}};
     for (std::size_t i = 0; i < count; ++i) made.columns.emplace_back(nameAt(i));
     std::string columns;
-    std::string placeholders;
+    std::string placeholders = "(";
     for (const std::string& key : made.columns) {
-        if (!placeholders.empty()) {
+        if (!columns.empty()) {
             columns += ",";
             placeholders += ",";
         }
         columns += sqliteQuotedIdentifier(key);
         placeholders += "?";
     }
-    made.sql = "insert into " + made.table + " (" + columns + ") values (" + placeholders + ")";
+    placeholders += ")";
+    made.sql = "insert into " + made.table + " (" + columns + ") values " + placeholders;
+    for (std::size_t r = 1; r < rows; ++r) made.sql += "," + placeholders;
     return insertTexts_.emplace_back(std::move(made)).sql;
+}
+
+ShareDatabaseManager::InsertedRows ShareDatabaseManager::insertRows(std::string_view table,
+                                                                    std::span<const RowColumn> cells,
+                                                                    std::size_t columns) {
+    InsertedRows done;
+    if (columns == 0 || cells.empty() || cells.size() % columns != 0) return done;
+    const std::size_t rows = cells.size() / columns;
+    // Enough rows to a statement that opening the table is paid rarely, few
+    // enough that the statement stays small and within the 999 arguments
+    // older SQLite builds allow.
+    const std::size_t perStatement = std::clamp<std::size_t>(999 / columns, 1, 16);
+    std::lock_guard lock(mutex_);
+    SqliteConnection* db = connection();
+    if (!db || !createShareTableLocked()) return done;
+    // SQLite gives a new row the largest key plus one, unless the largest is
+    // the last there is: then it picks keys at random, and the rows' keys
+    // could no longer be told from the last one's.
+    const auto largest = db->query("select max(rowid) as largest from " + std::string(table));
+    if (!largest || largest->empty()) return done;
+    const Value& key = (*largest)[0]["largest"];
+    if (key.isNumber() &&
+        key.longLongValue() > std::numeric_limits<long long>::max() - static_cast<long long>(rows))
+        return done;
+    auto nameAt = [cells](std::size_t i) { return cells[i].name; };
+    while (done.count < rows) {
+        const std::size_t n = rows - done.count >= perStatement ? perStatement : 1;
+        if (!db->execute(insertText(table, columns, nameAt, n), cells.subspan(done.count * columns, n * columns)))
+            break;
+        done.count += n;
+        // Read after each statement that was kept: one that failed leaves the
+        // key of a row it took back.
+        done.firstRowId = db->lastInsertRowId() - static_cast<long long>(done.count) + 1;
+    }
+    return done;
 }
 
 bool ShareDatabaseManager::update(std::string_view table, const Value& values, const Value& condition) {

@@ -60,6 +60,19 @@ class ShareDatabaseManager {
     // another thread's insert cannot come between); nothing when it failed.
     std::optional<long long> insertReturningRowId(std::string_view table, const Value& values);
     std::optional<long long> insertReturningRowId(std::string_view table, std::span<const RowColumn> columns);
+    // Rows that all have the same columns in the same order (`cells` holds
+    // them one after another, `columns` cells a row), written as insert
+    // writes each, but many to a statement: SQLite opens the table and its
+    // indexes once for them, and a row is appended where the one before ended.
+    // Each row takes the key SQLite gives it (the largest so far plus one),
+    // so rows [0, count) have keys firstRowId, firstRowId + 1, ... Rows from
+    // `count` on were not written (a statement failed, or the keys are about
+    // to run out): the caller writes them on its own.
+    struct InsertedRows {
+        long long firstRowId = 0;
+        std::size_t count = 0;
+    };
+    InsertedRows insertRows(std::string_view table, std::span<const RowColumn> cells, std::size_t columns);
     // "update <table> set k1=? ,k2=? " followed by the condition as given
     // (beginning with "where"); a nil condition or an empty dictionary fails.
     bool update(std::string_view table, const Value& values, const Value& condition);
@@ -95,11 +108,12 @@ class ShareDatabaseManager {
     bool createShareTableLocked();
     Array queryLocked(const std::string& sql);
     // "insert into <table> (<columns>) values (?, ...)" for the row's keys in
-    // order, built once for each table and set of columns: a page of rows
-    // with the same columns reuses one text (and so one prepared statement).
-    // `nameAt(i)` names the row's column i of `count`.
+    // order, with `rows` groups of "?", built once for each table, set of
+    // columns and number of rows: a page of rows with the same columns reuses
+    // one text (and so one prepared statement). `nameAt(i)` names the row's
+    // column i of `count`.
     const std::string& insertText(std::string_view table, std::size_t count,
-                                  const std::function<std::string_view(std::size_t i)>& nameAt);
+                                  const std::function<std::string_view(std::size_t i)>& nameAt, std::size_t rows = 1);
     // Inserts a row of `count` columns named by `nameAt`, whose values `run`
     // binds as it executes the statement text; the new row's id. Takes the lock.
     std::optional<long long> insertRow(std::string_view table, std::size_t count,
@@ -120,6 +134,7 @@ class ShareDatabaseManager {
     struct InsertText {
         std::string table;
         std::vector<std::string> columns;
+        std::size_t rows = 1;
         std::string sql;
     };
     std::vector<InsertText> insertTexts_;

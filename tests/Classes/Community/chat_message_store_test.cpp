@@ -4,7 +4,9 @@
 // column of a row as it is written, against the rows kept from before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "Friends/FriendListUserModel.h"
 #include "Shell/UserModel.h"
 #include "foundation/FileManager.h"
+#include "foundation/Format.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TimeZone.h"
 #include "foundation/UserDefaults.h"
@@ -394,6 +397,100 @@ TEST(ChatMessageRows, EveryKindOfMessageWritesTheRowsItAlwaysWrote) {
     auto kept = FileManager::readText(std::string(KV_SOURCE_DIR) + "/tests/Classes/Community/data/message_rows.txt");
     ASSERT_TRUE(kept.ok());
     EXPECT_EQ(text, *kept);
+}
+
+// Records written together (as a burst is) give the rows and keys the same
+// records give written one by one: long runs of one sender, runs whose rows
+// have other columns (a stranger's lack the name, picture and id; a friend
+// without a name and one without a picture have as many columns as each
+// other), and keys about to run out, where SQLite picks them itself.
+TEST(ChatMessageRows, RecordsWrittenTogetherGiveTheRowsAndKeysTheyGiveOneByOne) {
+    RunLoop::main().useManualClock();
+    UserModel::sharedUser()->setUserId(std::string(kMeId));
+    auto db = ShareDatabaseManager::sharedDBManager();
+    storeFriendRow("alice@localhost", "11", std::string("爱丽丝"), std::string("http://img/alice.png"));
+    storeFriendRow("nameless@localhost", "12", std::nullopt, std::string("http://img/nameless.png"));
+    storeFriendRow("faceless@localhost", "13", std::string("无脸"), std::nullopt);
+    enum Kind { kFriend, kNameless, kFaceless, kStranger, kSent };
+    const char* const from[] = {"alice@localhost/phone", "nameless@localhost/x", "faceless@localhost/x",
+                                "stranger@localhost/x"};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Kind, int>> runs;  // kind, how many
+        long long largestKeyBefore;              // 0: an empty table
+    };
+    const long long kLast = std::numeric_limits<long long>::max();
+    const Case cases[] = {
+        {"one sender's long burst", {{kFriend, 37}}, 0},
+        {"runs of other columns",
+         {{kFriend, 20}, {kStranger, 3}, {kFriend, 17}, {kSent, 1}, {kStranger, 18}, {kNameless, 17}, {kFaceless, 17}},
+         5},
+        {"keys about to run out", {{kFriend, 20}}, kLast - 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto records = [&c, &from] {
+            std::vector<ChatMessageModel::Ptr> out;
+            for (const auto& [kind, count] : c.runs)
+                for (int i = 0; i < count; ++i) {
+                    const std::string body = "#" + std::to_string(out.size());
+                    if (kind == kSent)
+                        out.push_back(ChatMessageModel::allocWithSendMessage(*stanza(kMe, "bob@localhost", body), kMeId));
+                    else
+                        out.push_back(ChatMessageModel::allocWithReceiveMessage(*stanza(from[kind], kMe, body), kMeId));
+                }
+            return out;
+        };
+        auto start = [&] {
+            ASSERT_TRUE(db->executeDeleteSQLString("delete from MessageHistory"));
+            if (c.largestKeyBefore) {
+                ASSERT_TRUE(db->executeDeleteSQLString(kv::format(
+                    "insert into MessageHistory (messageId, messageBody) values (%lld, 'before')", c.largestKeyBefore)));
+            }
+        };
+        // Each record's key is the one of the row holding its own body.
+        auto keysAddressTheirRows = [](const std::vector<ChatMessageModel::Ptr>& written) {
+            for (const auto& r : written) {
+                ASSERT_TRUE(r->messageId);
+                const auto rows = ChatMessageModel::fetchMessageModelsWithCondition(
+                    kv::format("where messageId=%lld", *r->messageId));
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0]->messageBody, r->messageBody);
+            }
+        };
+        auto sortedLines = [](const std::string& text) {
+            std::vector<std::string> lines;
+            for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+                end = text.find('\n', at);
+                lines.push_back(text.substr(at, end - at));
+            }
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+
+        RunLoop::main().advance(0.001);
+        const auto alone = records();
+        const auto together = records();
+        start();
+        for (const auto& r : alone) ASSERT_TRUE(r->insertIntoDatabase());
+        const std::string rowsAlone = storedRows();
+        keysAddressTheirRows(alone);
+
+        start();
+        ASSERT_TRUE(db->inTransaction([&] {
+            ChatMessageModel::insertIntoDatabase(together);
+            return true;
+        }));
+        keysAddressTheirRows(together);
+        if (c.largestKeyBefore < kLast - 100) {
+            EXPECT_EQ(storedRows(), rowsAlone);
+            for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(together[i]->messageId, alone[i]->messageId);
+        } else {
+            // Keys picked at random come in no order.
+            EXPECT_EQ(sortedLines(storedRows()), sortedLines(rowsAlone));
+        }
+    }
+    ASSERT_TRUE(db->executeDeleteSQLString("delete from MessageHistory"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +190,52 @@ TEST_F(DatabaseTest, RowsOfManyShapesInterleavedKeepTheirOwnColumns) {
             else EXPECT_EQ(stored[0][column], given) << column << " of " << row.values.description();
         }
     }
+}
+
+// Rows written many to a statement: which were written, under which keys.
+// A row the table refuses ends its statement (written all or not at all) and
+// the rest are left to the caller; keys about to run out write nothing.
+TEST_F(DatabaseTest, RowsWrittenTogetherSayWhichWereWrittenAndTheirKeys) {
+    struct Case {
+        const char* what;
+        long long largestKeyBefore;  // of the one row already stored
+        int refusedRow;              // the row repeating the stored tag; -1: none
+        std::size_t written;
+    };
+    const long long kLast = std::numeric_limits<long long>::max();
+    const Case cases[] = {
+        {"all of them, after the largest key", 41, -1, 37},
+        {"a row refused in the first statement", 41, 3, 0},
+        {"a row refused in the second statement", 41, 20, 16},
+        {"a row refused among the last, written one to a statement", 41, 34, 34},
+        {"keys close to the last one", kLast - 36, -1, 0},
+        {"keys up to the last one", kLast - 37, -1, 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db_->executeDeleteSQLString("drop table if exists Tags"));
+        ASSERT_TRUE(db_->executeDeleteSQLString("create table Tags (k integer primary key, tag unique, n)"));
+        ASSERT_TRUE(db_->executeDeleteSQLString(kv::format("insert into Tags (k, tag) values (%lld, 'stored')",
+                                                           c.largestKeyBefore)));
+        std::vector<std::string> tags;
+        for (int i = 0; i < 37; ++i) tags.push_back(i == c.refusedRow ? "stored" : "tag " + std::to_string(i));
+        std::vector<kv::RowColumn> cells;
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            cells.push_back({"tag", std::string_view(tags[i])});
+            cells.push_back({"n", static_cast<std::int64_t>(i)});
+        }
+        const auto done = db_->insertRows("Tags", cells, 2);
+        EXPECT_EQ(done.count, c.written);
+        Array rows = db_->queryEntity("Tags", "where k <> " + std::to_string(c.largestKeyBefore) + " order by k");
+        ASSERT_EQ(rows.size(), c.written);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]["k"].longLongValue(), done.firstRowId + static_cast<long long>(i));
+            EXPECT_EQ(rows[i]["k"].longLongValue(), c.largestKeyBefore + 1 + static_cast<long long>(i));
+            EXPECT_EQ(rows[i]["tag"], Value(tags[i]));
+            EXPECT_EQ(rows[i]["n"], Value(static_cast<std::int64_t>(i)));
+        }
+    }
+    ASSERT_TRUE(db_->executeDeleteSQLString("drop table Tags"));
 }
 
 TEST_F(DatabaseTest, RefusedWritesReportFailureAndChangeNothing) {
