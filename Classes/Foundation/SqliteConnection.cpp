@@ -102,9 +102,8 @@ bool bindInPlace(sqlite3_stmt* statement, int index, const Value& value) {
 
 }  // namespace
 
-sqlite3_stmt* SqliteConnection::prepare(
-    std::string_view sql, std::size_t count,
-    const std::function<bool(sqlite3_stmt* statement, int place, std::size_t i)>& bind) {
+template <class Bind>
+sqlite3_stmt* SqliteConnection::prepare(std::string_view sql, std::size_t count, Bind&& bind) {
     sqlite3_stmt* statement = statementFor(sql, count);
     if (statement == nullptr) return nullptr;
     for (std::size_t i = 0; i < count; ++i) {

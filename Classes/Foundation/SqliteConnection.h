@@ -56,8 +56,10 @@ class SqliteConnection {
     // A prepared statement for the text, from the cache or made now, with its
     // `count` arguments bound by `bind` (argument i at place i + 1); nullptr
     // (with lastError_ set) on failure. The caller hands it back with release().
-    sqlite3_stmt* prepare(std::string_view sql, std::size_t count,
-                          const std::function<bool(sqlite3_stmt* statement, int place, std::size_t i)>& bind);
+    // `bind` is called for every argument of every row a statement writes, so
+    // it is a template (defined in the .cpp, the only place that calls it).
+    template <class Bind>
+    sqlite3_stmt* prepare(std::string_view sql, std::size_t count, Bind&& bind);
     sqlite3_stmt* prepare(std::string_view sql, std::span<const Value> arguments);
     // The cached or newly compiled statement of the text, checked to take
     // `count` arguments; nullptr (with lastError_ set) otherwise.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace kv {
 
@@ -109,7 +110,7 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
         }
         (void)prefix;
         s.depth = 1;
-        s.events.push_back({XMPPParserEvent::Kind::StreamOpened, e, {}});
+        s.events.push_back({XMPPParserEvent::Kind::StreamOpened, std::move(e), {}});
         return;
     }
     if (++s.depth > XMPPParser::kMaxDepth) {
@@ -119,7 +120,8 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     if (s.stack.empty()) s.elementBytes = 0;
     s.elementBytes += 64;
     if (!s.stack.empty()) s.stack.back()->addChild(e);
-    s.stack.push_back(e);
+    // Moved, not copied: each copy of a shared pointer is an atomic count.
+    s.stack.push_back(std::move(e));
 }
 
 void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -131,9 +133,9 @@ void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
         return;
     }
     --s.depth;
-    auto e = s.stack.back();
+    XMLElementPtr e = std::move(s.stack.back());
     s.stack.pop_back();
-    if (s.stack.empty()) s.events.push_back({XMPPParserEvent::Kind::Element, e, {}});
+    if (s.stack.empty()) s.events.push_back({XMPPParserEvent::Kind::Element, std::move(e), {}});
 }
 
 void onCharacters(void* ctx, const xmlChar* ch, int len) {
