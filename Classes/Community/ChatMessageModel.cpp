@@ -63,9 +63,10 @@ constexpr std::size_t kRowColumns = 15;
 // written row's unread count and symbol are always "0". `add(name, value)`
 // takes a text view or an integer. A burst writes a row for every message,
 // so the row is bound straight from the record, not through a dictionary.
-template <class Add>
-void forEachRowColumn(const ChatMessageModel& m, Add&& add) {
-    auto text = [&add](const char* name, const ChatMessageModel::Text& value) {
+// `Row` is a record or a RowView, whose fields have the same names.
+template <class Row, class Add>
+void forEachRowColumn(const Row& m, Add&& add) {
+    auto text = [&add](const char* name, const auto& value) {
         if (value) add(name, std::string_view(*value));
     };
     add("isOutGoing", std::int64_t{m.isOutGoing ? 1 : 0});
@@ -121,17 +122,52 @@ ChatMessageModel::Ptr ChatMessageModel::allocWithReceiveMessage(const XMLElement
 ChatMessageModel::Ptr ChatMessageModel::allocWithReceiveMessage(const XMLElement& message,
                                                                const std::string& masterUserId,
                                                                const FriendListUserModel* sender) {
-    auto m = allocWithMessage(message, masterUserId);
-    m->isOutGoing = false;
-    m->isDeleteMessage = true;
-    m->chatWithUserJidStr = m->userJidStr;  // the sender's bare address
+    const std::string stamp = ShareDate::detailTimeStringFromDate(now());
+    const std::string to = bareJidString(message.attributeView("to"));
+    const std::string from = bareJidString(message.attributeView("from"));
+    const XMLElementPtr body = message.elementForName("body");
+    const RowView row = receivedRow(stamp, body ? std::string_view(body->stringValue()) : std::string_view(),
+                                    masterUserId, to, from, sender);
+    auto m = std::make_shared<ChatMessageModel>();
+    auto copy = [](const std::optional<std::string_view>& view) -> Text {
+        return view ? Text(std::string(*view)) : std::nullopt;
+    };
+    m->isOutGoing = row.isOutGoing;
+    m->isDeleteMessage = row.isDeleteMessage;
+    m->isSendSucceed = row.isSendSucceed;
+    m->timeStamp = copy(row.timeStamp);
+    m->messageBody = copy(row.messageBody);
+    m->masterUserId = copy(row.masterUserId);
+    m->userImage = copy(row.userImage);
+    m->true_name = copy(row.true_name);
+    m->masterUserJidStr = copy(row.masterUserJidStr);
+    m->userId = copy(row.userId);
+    m->chatUserId = copy(row.chatUserId);
+    m->userJidStr = copy(row.userJidStr);
+    m->chatWithUserJidStr = copy(row.chatWithUserJidStr);
+    return m;
+}
+
+ChatMessageModel::RowView ChatMessageModel::receivedRow(std::string_view timeStamp, std::string_view body,
+                                                        std::string_view masterUserId, std::string_view masterUserJidStr,
+                                                        std::string_view userJidStr, const FriendListUserModel* sender) {
+    auto view = [](const Text& text) { return text ? std::optional<std::string_view>(*text) : std::nullopt; };
+    RowView row;
+    row.isOutGoing = false;
+    row.isDeleteMessage = true;
+    row.timeStamp = timeStamp;
+    row.messageBody = body;
+    row.masterUserId = masterUserId;
+    row.masterUserJidStr = masterUserJidStr;
+    row.userJidStr = userJidStr;
+    row.chatWithUserJidStr = userJidStr;  // the sender's bare address
     // The sender's own data, never that of whoever the member last wrote to.
     if (sender) {
-        m->userImage = sender->userImage;
-        m->true_name = sender->true_name;
-        m->chatUserId = sender->userId();
+        row.userImage = view(sender->userImage);
+        row.true_name = view(sender->true_name);
+        row.chatUserId = view(sender->userId());
     }
-    return m;
+    return row;
 }
 
 ChatMessageModel::Ptr ChatMessageModel::allocWithDatabaseDict(const Value& row) {
@@ -170,9 +206,10 @@ namespace {
 
 using RowOfColumns = std::array<RowColumn, kRowColumns>;
 
-// The record's row into `columns`; its number of columns, or 0 (logged) for a
-// row with more than there is room for, which is never written.
-std::size_t rowOf(const ChatMessageModel& m, RowOfColumns& columns) {
+// The row's columns into `columns`; their number, or 0 (logged) for a row
+// with more than there is room for, which is never written.
+template <class Row>
+std::size_t rowOf(const Row& m, RowOfColumns& columns) {
     std::size_t count = 0;
     // A column beyond the room is counted, never written, and the row refused.
     forEachRowColumn(m, [&](const char* name, auto value) {
@@ -208,24 +245,25 @@ bool ChatMessageModel::insertIntoDatabase() {
     return true;
 }
 
-void ChatMessageModel::insertIntoDatabase(std::span<const Ptr> records) {
-    // Runs of records whose rows have the same columns, each as one call.
+void ChatMessageModel::insertIntoDatabase(std::span<const RowView> rows) {
+    // Runs of rows with the same columns, each as one call.
     std::vector<RowColumn> cells;
-    cells.reserve(records.size() * kRowColumns);
+    cells.reserve(rows.size() * kRowColumns);
     std::size_t columns = 0;
-    std::size_t first = 0;  // the run is records [first, i)
+    std::size_t first = 0;  // the run is rows [first, i)
+    RowOfColumns row;
     auto write = [&](std::size_t end) {
         if (end == first) return;
         const auto written = db()->insertRows(tableName(), cells, columns);
-        for (std::size_t k = 0; k < written.count; ++k)
-            records[first + k]->messageId = written.firstRowId + static_cast<long long>(k);
-        for (std::size_t k = first + written.count; k < end; ++k) records[k]->insertIntoDatabase();
+        RowOfColumns alone;
+        for (std::size_t k = first + written.count; k < end; ++k)
+            if (const std::size_t count = rowOf(rows[k], alone))
+                db()->insertReturningRowId(tableName(), std::span(alone.data(), count));
         cells.clear();
         first = end;
     };
-    RowOfColumns row;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::size_t count = rowOf(*records[i], row);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t count = rowOf(rows[i], row);
         const std::span<const RowColumn> columnsOfRow(row.data(), count);
         if (i > first && !sameNames(columnsOfRow, std::span(cells.data(), columns))) write(i);
         if (count == 0) {
@@ -235,7 +273,7 @@ void ChatMessageModel::insertIntoDatabase(std::span<const Ptr> records) {
         columns = count;
         cells.insert(cells.end(), columnsOfRow.begin(), columnsOfRow.end());
     }
-    write(records.size());
+    write(rows.size());
 }
 
 bool ChatMessageModel::updateInDatabase() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Shell/BasicUserModel.h"
@@ -69,10 +70,28 @@ class ChatMessageModel {
     static std::string tableName() { return "MessageHistory"; }
 
     bool insertIntoDatabase();
-    // Writes each record's row as insertIntoDatabase does, in order, and
-    // gives each its messageId; rows of the same columns that follow one
-    // another are written many to a statement (a burst of one sender's).
-    static void insertIntoDatabase(std::span<const Ptr> records);
+
+    // A row as views of texts kept elsewhere, under the record's field names
+    // (absent: not written). A burst writes its messages' rows from these,
+    // with no record, and no copy of a text, for each message.
+    struct RowView {
+        bool isOutGoing = false;
+        bool isDeleteMessage = false;
+        bool isSendSucceed = false;
+        std::optional<std::string_view> timeStamp, messageBody, masterUserId, userImage, true_name,
+            masterUserJidStr, userId, chatUserId, userJidStr, chatWithUserJidStr;
+    };
+    // The row of a received message (what allocWithReceiveMessage's record
+    // holds): its time stamp, body, the member's id and the bare addresses it
+    // was sent to and from; the sender's friend row (nullptr: none) gives its
+    // avatar, name and id. The views must outlive the row.
+    static RowView receivedRow(std::string_view timeStamp, std::string_view body, std::string_view masterUserId,
+                               std::string_view masterUserJidStr, std::string_view userJidStr,
+                               const FriendListUserModel* sender);
+    // Writes the rows in order, each as a record holding it would; rows of
+    // the same columns that follow one another are written many to a
+    // statement (a burst of one sender's).
+    static void insertIntoDatabase(std::span<const RowView> rows);
     static bool insertOrUpdateInDatabaseChatPublicMessage(const FriendListUserModel& friendRecord);
     bool updateInDatabase();
     bool updateInDatabaseMessageCount(const std::string& count);

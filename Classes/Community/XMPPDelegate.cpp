@@ -1,11 +1,14 @@
 #include "Community/XMPPDelegate.h"
 
+#include <deque>
+#include <optional>
 #include <utility>
 
 #include "Community/ChatMessageModel.h"
 #include "Community/ChatViewController.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDatabaseManager.h"
+#include "Foundation/ShareDate.h"
 #include "Foundation/Tool.h"
 #include "Friends/FriendListUserModel.h"
 #include "Friends/FriendListViewController.h"
@@ -13,6 +16,7 @@
 #include "Shell/UserModel.h"
 #include "device/LocalNotifications.h"
 #include "device/SystemSound.h"
+#include "foundation/Clock.h"
 #include "foundation/Format.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -62,6 +66,17 @@ std::string currentUserId() { return UserModel::sharedUser()->userId().value_or(
 std::string localPartOf(const std::string& jid) { return jid.substr(0, jid.find('@')); }
 
 void post(const char* name, const void* object) { NotificationCenter::defaultCenter().post(name, object); }
+
+// Stores the rows, all in one transaction when it can.
+void storeReceived(std::span<const ChatMessageModel::RowView> rows) {
+    const bool together = ShareDatabaseManager::sharedDBManager()->inTransaction([&] {
+        ChatMessageModel::insertIntoDatabase(rows);
+        return true;
+    });
+    // Nothing of the transaction was kept: the rows as they come, each
+    // statement on its own.
+    if (!together) ChatMessageModel::insertIntoDatabase(rows);
+}
 
 }  // namespace
 
@@ -277,19 +292,6 @@ void XMPPDelegate::archvingOneMessageIntoDatabase(const XMLElement& message) {
     archiveMessages(std::span(&one, 1));
 }
 
-void XMPPDelegate::storeReceived(const std::vector<std::shared_ptr<ChatMessageModel>>& records) {
-    const bool together = ShareDatabaseManager::sharedDBManager()->inTransaction([&] {
-        ChatMessageModel::insertIntoDatabase(records);
-        return true;
-    });
-    if (together) return;
-    // Nothing of the transaction was kept: each row on its own, as it comes.
-    for (const auto& r : records) {
-        r->messageId.reset();
-        r->insertIntoDatabase();
-    }
-}
-
 void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     if (messages.empty()) return;
     const std::string me = currentUserId();
@@ -302,12 +304,17 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
     };
     std::map<std::string, Sender> senders;
     std::vector<Sender*> senderOf;
-    std::vector<std::shared_ptr<ChatMessageModel>> records;
+    std::vector<ChatMessageModel::RowView> rows;
     senderOf.reserve(messages.size());
-    records.reserve(messages.size());
+    rows.reserve(messages.size());
+    // The texts the rows view that no stanza or friend row holds: each time
+    // stamp and bare recipient address, kept once while it repeats.
+    std::deque<std::string> texts;
+    std::optional<double> stampedAt;
+    std::string_view stamp, to, bareTo;
     // A burst mostly comes from one address after another: the same address
     // as the message before is the same sender, found without a lookup.
-    std::string_view lastFrom;
+    std::string_view lastFrom, bareFrom;
     Sender* last = nullptr;
     for (const auto& m : messages) {
         const std::string_view from = m->attributeView("from");
@@ -320,12 +327,24 @@ void XMPPDelegate::archiveMessages(std::span<const XMLElementPtr> messages) {
             }
             last = &it->second;
             lastFrom = from;
+            bareFrom = it->first;
         }
-        records.push_back(ChatMessageModel::allocWithReceiveMessage(*m, me, last->row.get()));
+        // Each message is stamped when its row is made, as a record made then would be.
+        if (const Date at = now(); stampedAt != at.timeIntervalSince1970) {
+            stamp = texts.emplace_back(ShareDate::detailTimeStringFromDate(at));
+            stampedAt = at.timeIntervalSince1970;
+        }
+        if (const std::string_view toText = m->attributeView("to"); bareTo.data() == nullptr || toText != to) {
+            bareTo = texts.emplace_back(bareJidString(toText));
+            to = toText;
+        }
+        const XMLElementPtr body = m->elementForName("body");
+        rows.push_back(ChatMessageModel::receivedRow(stamp, body ? std::string_view(body->stringValue()) : "", me,
+                                                     bareTo, bareFrom, last->row.get()));
         senderOf.push_back(last);
     }
     // A message is in the file before anything counts or shows it.
-    storeReceived(records);
+    storeReceived(rows);
 
     std::vector<std::size_t> counted;
     counted.reserve(messages.size());

@@ -150,8 +150,6 @@ class XMPPDelegate {
     void didReceiveRosterItem(const XMLElement& item);
     void pingDidTimeout();
     bool isHostReachable();
-    // Stores the records, all in one transaction when it can.
-    static void storeReceived(const std::vector<std::shared_ptr<class ChatMessageModel>>& records);
     // A sender without a friend row: the row is fetched, then counted for
     // its messages of one burst, which are then announced.
     void fetchSenderAndCount(const std::string& sender, std::vector<XMLElementPtr> messages);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <string>
@@ -14,8 +15,11 @@
 #include "Community/ChatMessageModel.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ShareDatabaseManager.h"
+#include "Foundation/ShareDate.h"
 #include "Friends/FriendListUserModel.h"
 #include "Shell/UserModel.h"
+#include "chat/Jid.h"
+#include "foundation/Clock.h"
 #include "foundation/FileManager.h"
 #include "foundation/Format.h"
 #include "foundation/RunLoop.h"
@@ -399,19 +403,19 @@ TEST(ChatMessageRows, EveryKindOfMessageWritesTheRowsItAlwaysWrote) {
     EXPECT_EQ(text, *kept);
 }
 
-// Records written together (as a burst is) give the rows and keys the same
-// records give written one by one: long runs of one sender, runs whose rows
-// have other columns (a stranger's lack the name, picture and id; a friend
-// without a name and one without a picture have as many columns as each
-// other), and keys about to run out, where SQLite picks them itself.
-TEST(ChatMessageRows, RecordsWrittenTogetherGiveTheRowsAndKeysTheyGiveOneByOne) {
+// Received rows written together (as a burst writes them) are the rows and
+// keys their records give written one by one: long runs of one sender, runs
+// whose rows have other columns (a stranger's lack the name, picture and id;
+// a friend without a name and one without a picture have as many columns as
+// each other), and keys about to run out, where SQLite picks them itself.
+TEST(ChatMessageRows, ReceivedRowsWrittenTogetherAreTheRowsTheirRecordsWrite) {
     RunLoop::main().useManualClock();
     UserModel::sharedUser()->setUserId(std::string(kMeId));
     auto db = ShareDatabaseManager::sharedDBManager();
     storeFriendRow("alice@localhost", "11", std::string("爱丽丝"), std::string("http://img/alice.png"));
     storeFriendRow("nameless@localhost", "12", std::nullopt, std::string("http://img/nameless.png"));
     storeFriendRow("faceless@localhost", "13", std::string("无脸"), std::nullopt);
-    enum Kind { kFriend, kNameless, kFaceless, kStranger, kSent };
+    enum Kind { kFriend, kNameless, kFaceless, kStranger };
     const char* const from[] = {"alice@localhost/phone", "nameless@localhost/x", "faceless@localhost/x",
                                 "stranger@localhost/x"};
     struct Case {
@@ -423,24 +427,17 @@ TEST(ChatMessageRows, RecordsWrittenTogetherGiveTheRowsAndKeysTheyGiveOneByOne) 
     const Case cases[] = {
         {"one sender's long burst", {{kFriend, 37}}, 0},
         {"runs of other columns",
-         {{kFriend, 20}, {kStranger, 3}, {kFriend, 17}, {kSent, 1}, {kStranger, 18}, {kNameless, 17}, {kFaceless, 17}},
+         {{kFriend, 20}, {kStranger, 3}, {kFriend, 17}, {kStranger, 18}, {kNameless, 17}, {kFaceless, 17}},
          5},
         {"keys about to run out", {{kFriend, 20}}, kLast - 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto records = [&c, &from] {
-            std::vector<ChatMessageModel::Ptr> out;
-            for (const auto& [kind, count] : c.runs)
-                for (int i = 0; i < count; ++i) {
-                    const std::string body = "#" + std::to_string(out.size());
-                    if (kind == kSent)
-                        out.push_back(ChatMessageModel::allocWithSendMessage(*stanza(kMe, "bob@localhost", body), kMeId));
-                    else
-                        out.push_back(ChatMessageModel::allocWithReceiveMessage(*stanza(from[kind], kMe, body), kMeId));
-                }
-            return out;
-        };
+        RunLoop::main().advance(0.001);
+        std::vector<XMLElementPtr> stanzas;
+        for (const auto& [kind, count] : c.runs)
+            for (int i = 0; i < count; ++i)
+                stanzas.push_back(stanza(from[kind], kMe, "#" + std::to_string(stanzas.size())));
         auto start = [&] {
             ASSERT_TRUE(db->executeDeleteSQLString("delete from MessageHistory"));
             if (c.largestKeyBefore) {
@@ -448,15 +445,12 @@ TEST(ChatMessageRows, RecordsWrittenTogetherGiveTheRowsAndKeysTheyGiveOneByOne) 
                     "insert into MessageHistory (messageId, messageBody) values (%lld, 'before')", c.largestKeyBefore)));
             }
         };
-        // Each record's key is the one of the row holding its own body.
-        auto keysAddressTheirRows = [](const std::vector<ChatMessageModel::Ptr>& written) {
-            for (const auto& r : written) {
-                ASSERT_TRUE(r->messageId);
-                const auto rows = ChatMessageModel::fetchMessageModelsWithCondition(
-                    kv::format("where messageId=%lld", *r->messageId));
-                ASSERT_EQ(rows.size(), 1u);
-                EXPECT_EQ(rows[0]->messageBody, r->messageBody);
-            }
+        auto keysAndBodies = [&db] {
+            std::vector<std::string> out;
+            for (const Value& row : db->executeQuerySQLString("select messageId, messageBody from MessageHistory"))
+                out.push_back(row["messageBody"].stringValue() + "=" + row["messageId"].stringValue());
+            std::sort(out.begin(), out.end());
+            return out;
         };
         auto sortedLines = [](const std::string& text) {
             std::vector<std::string> lines;
@@ -468,23 +462,30 @@ TEST(ChatMessageRows, RecordsWrittenTogetherGiveTheRowsAndKeysTheyGiveOneByOne) 
             return lines;
         };
 
-        RunLoop::main().advance(0.001);
-        const auto alone = records();
-        const auto together = records();
         start();
-        for (const auto& r : alone) ASSERT_TRUE(r->insertIntoDatabase());
+        for (const auto& m : stanzas) ASSERT_TRUE(ChatMessageModel::allocWithReceiveMessage(*m, kMeId)->insertIntoDatabase());
         const std::string rowsAlone = storedRows();
-        keysAddressTheirRows(alone);
+        const auto keysAlone = keysAndBodies();
 
         start();
+        const std::string stamp = ShareDate::detailTimeStringFromDate(now());
+        std::deque<std::string> bare;
+        std::vector<std::shared_ptr<FriendListUserModel>> senders;
+        std::vector<ChatMessageModel::RowView> rows;
+        for (const auto& m : stanzas) {
+            const std::string& to = bare.emplace_back(bareJidString(m->attributeView("to")));
+            const std::string& sender = bare.emplace_back(bareJidString(m->attributeView("from")));
+            senders.push_back(FriendListUserModel::allocFromDatabaseWithJidStr(sender, kMeId));
+            rows.push_back(ChatMessageModel::receivedRow(stamp, m->elementForName("body")->stringValue(), kMeId, to,
+                                                         sender, senders.back().get()));
+        }
         ASSERT_TRUE(db->inTransaction([&] {
-            ChatMessageModel::insertIntoDatabase(together);
+            ChatMessageModel::insertIntoDatabase(rows);
             return true;
         }));
-        keysAddressTheirRows(together);
         if (c.largestKeyBefore < kLast - 100) {
             EXPECT_EQ(storedRows(), rowsAlone);
-            for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(together[i]->messageId, alone[i]->messageId);
+            EXPECT_EQ(keysAndBodies(), keysAlone);
         } else {
             // Keys picked at random come in no order.
             EXPECT_EQ(sortedLines(storedRows()), sortedLines(rowsAlone));
