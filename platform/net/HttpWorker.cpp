@@ -237,8 +237,9 @@ struct HttpWorker::Transfer {
             transfer->responseHeaders.clear();
             transfer->setCookies.clear();
         } else if (const auto colon = line.find(':'); colon != std::string::npos) {
-            std::string name = trimWhitespace(line.substr(0, colon));
-            std::string value = trimWhitespace(line.substr(colon + 1));
+            const std::string_view field(line);
+            std::string name = trimWhitespace(field.substr(0, colon));
+            std::string value = trimWhitespace(field.substr(colon + 1));
             if (compareIgnoringCase(name, "Set-Cookie") == 0) transfer->setCookies.push_back(value);
             transfer->responseHeaders.emplace_back(std::move(name), std::move(value));
         }
