@@ -131,6 +131,43 @@ class WordWidths {
     std::array<Slot, kSlots> slots_{};
 };
 
+// A font's ascent and descent by what decides them (size, weight and slant),
+// kept from page to page on the thread that lays pages out: pango works them
+// out by shaping a sample text, which cost more than a small page's own text,
+// and every page makes its fonts anew. A fixed table, a font kept in its
+// slot in place of what was there: it never grows and allocates nothing.
+class FontMetricsKept {
+  public:
+    struct Metrics {
+        double ascent = 0;
+        double descent = 0;
+    };
+
+    static FontMetricsKept& ofThread() {
+        thread_local FontMetricsKept kept;
+        return kept;
+    }
+
+    Metrics of(std::uint64_t shape, const PangoFontDescription* description) {
+        Slot& slot = slots_[(shape * 0x9e3779b97f4a7c15ULL) >> (64 - kSlotBits)];
+        if (slot.shape == shape) return slot.metrics;
+        PangoFontMetrics* metrics = pango_context_get_metrics(detail::textContext(), description, nullptr);
+        slot.shape = shape;
+        slot.metrics.ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+        slot.metrics.descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+        pango_font_metrics_unref(metrics);
+        return slot.metrics;
+    }
+
+  private:
+    static constexpr unsigned kSlotBits = 6;
+    struct Slot {
+        std::uint64_t shape = 0;  // 0: empty
+        Metrics metrics;
+    };
+    std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+};
+
 void setSource(cairo_t* cr, const litehtml::web_color& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
@@ -407,11 +444,9 @@ class HtmlPage::Container final : public litehtml::document_container {
         // with the same advances, but a face of their own would not be.
         entry.shape = (std::uint64_t{1} << 63) | (std::uint64_t{static_cast<std::uint32_t>(size)} << 2) |
                       (weight >= 600 ? 2u : 0u) | (italic == litehtml::fontStyleItalic ? 1u : 0u);
-        PangoFontMetrics* metrics =
-            pango_context_get_metrics(detail::textContext(), entry.description, nullptr);
-        entry.ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
-        entry.descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
-        pango_font_metrics_unref(metrics);
+        const FontMetricsKept::Metrics metrics = FontMetricsKept::ofThread().of(entry.shape, entry.description);
+        entry.ascent = metrics.ascent;
+        entry.descent = metrics.descent;
         if (fm) {
             fm->ascent = static_cast<int>(std::lround(entry.ascent));
             fm->descent = static_cast<int>(std::lround(entry.descent));

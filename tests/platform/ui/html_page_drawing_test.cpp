@@ -169,14 +169,16 @@ TEST(HtmlPageDrawing, TablesInsideTablesDrawAsTheKeptPictures) {
     }
 }
 
-// Words keep their measured widths from page to page on the thread that lays
-// pages out: a page drawn after its words were measured in another size comes
-// out as on a thread that measured nothing before it, words too long to be
-// kept included.
+// Words keep their measured widths, and fonts their ascent and descent, from
+// page to page on the thread that lays pages out: a page drawn after its
+// words were measured in another size comes out as on a thread that measured
+// nothing before it, words too long to be kept included. The whole page is in
+// one size, so that the first font a fresh thread makes is of that size.
 TEST(HtmlPageDrawing, WordsMeasuredOnOtherPagesLeaveAPageAsItWas) {
     const auto page = [](const std::string& words, int size) {
-        return "<html><body style=\"font-size:" + std::to_string(size) + "px\"><p><span style=\"background:#fc8\">" +
-               words + "</span> <span style=\"background:#8cf\">Give " + words +
+        const std::string style = " style=\"font-size:" + std::to_string(size) + "px\"";
+        return "<html" + style + "><body" + style + "><p><span style=\"background:#fc8\">" + words +
+               "</span> <span style=\"background:#8cf\">Give " + words +
                "</span> <span style=\"background:#cf8\">闲置" + words + "物品</span></p></body></html>";
     };
     const auto draw = [](const std::string& html) {
