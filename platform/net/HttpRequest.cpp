@@ -16,12 +16,18 @@ namespace {
 void flattenInto(std::vector<std::pair<std::string, Value>>& out, const std::string& name,
                  const Value& value) {
     if (value.isDictionary()) {
-        std::vector<std::string> keys = value.asDictionary().keys();
-        std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
-            return compareIgnoringCase(a, b) < 0;
+        // The entries are ordered by address rather than copied: a request's form
+        // is flattened on the main thread every time it is sent.
+        const Dictionary& dictionary = value.asDictionary();
+        std::vector<const Dictionary::Entry*> entries;
+        entries.reserve(dictionary.size());
+        for (const Dictionary::Entry& entry : dictionary) entries.push_back(&entry);
+        std::stable_sort(entries.begin(), entries.end(), [](const Dictionary::Entry* a, const Dictionary::Entry* b) {
+            return compareIgnoringCase(a->first, b->first) < 0;
         });
-        for (const std::string& key : keys) {
-            flattenInto(out, name.empty() ? key : name + "[" + key + "]", value[key]);
+        if (name.empty()) out.reserve(out.size() + entries.size());
+        for (const Dictionary::Entry* entry : entries) {
+            flattenInto(out, name.empty() ? entry->first : name + "[" + entry->first + "]", entry->second);
         }
     } else if (value.isArray()) {
         for (const Value& element : value.asArray()) flattenInto(out, name + "[]", element);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -135,6 +136,62 @@ bool isLoopbackHost(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
+constexpr std::string_view kFormContentType = "Content-Type: multipart/form-data; boundary=";
+
+// A multipart/form-data body laid out byte for byte as libcurl's form object
+// lays out text and byte parts: no type per part, and a name's quote, carriage
+// return and line feed written as %22, %0D and %0A.
+std::string formBody(const std::vector<FormPart>& parts, const std::string& boundary) {
+    static constexpr std::string_view kDisposition = "Content-Disposition: form-data; name=\"";
+    std::size_t size = boundary.size() + 6;
+    for (const FormPart& part : parts) {
+        size += boundary.size() + kDisposition.size() + part.name.size() * 3 + 13 +
+                (part.kind == FormPart::Kind::Data ? part.data.size() : part.text.size());
+    }
+    std::string body;
+    body.reserve(size);
+    for (const FormPart& part : parts) {
+        body += "--";
+        body += boundary;
+        body += "\r\n";
+        body += kDisposition;
+        for (const char c : part.name) {
+            switch (c) {
+                case '"':
+                    body += "%22";
+                    break;
+                case '\r':
+                    body += "%0D";
+                    break;
+                case '\n':
+                    body += "%0A";
+                    break;
+                default:
+                    body += c;
+            }
+        }
+        body += "\"\r\n\r\n";
+        if (part.kind == FormPart::Kind::Data) {
+            body.append(reinterpret_cast<const char*>(part.data.data()), part.data.size());
+        } else {
+            body += part.text;
+        }
+        body += "\r\n";
+    }
+    body += "--";
+    body += boundary;
+    body += "--\r\n";
+    return body;
+}
+
+bool formContains(const std::vector<FormPart>& parts, std::string_view text) {
+    return std::any_of(parts.begin(), parts.end(), [text](const FormPart& part) {
+        const std::string_view data(reinterpret_cast<const char*>(part.data.data()), part.data.size());
+        return part.name.find(text) != std::string::npos || part.text.find(text) != std::string::npos ||
+               data.find(text) != std::string_view::npos;
+    });
+}
+
 }  // namespace
 
 struct HttpWorker::Transfer {
@@ -143,8 +200,9 @@ struct HttpWorker::Transfer {
     HttpWorker& worker;  // lends the handle and takes it back
     std::shared_ptr<HttpOperation> operation;
     CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
+    std::shared_ptr<curl_slist> headers;  // shared with later requests that send the same fields
     curl_mime* mime = nullptr;
+    std::string form;  // the body of a form without file parts
     std::string url;
     std::string body;
     std::size_t maxBody = 0;
@@ -154,10 +212,10 @@ struct HttpWorker::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        // Given back first: the reset unhooks the form and the header list before they are freed.
+        // Given back first: the reset unhooks the form, the body and the header
+        // list before they are freed (the list with the last transfer that holds it).
         if (easy) worker.giveBackHandle(easy);
         if (mime) curl().mime_free(mime);
-        if (headers) curl().slist_free_all(headers);
     }
 
     // Returning less than was given makes libcurl end the transfer at once.
@@ -179,8 +237,9 @@ struct HttpWorker::Transfer {
             transfer->responseHeaders.clear();
             transfer->setCookies.clear();
         } else if (const auto colon = line.find(':'); colon != std::string::npos) {
-            std::string name = trimWhitespace(line.substr(0, colon));
-            std::string value = trimWhitespace(line.substr(colon + 1));
+            const std::string_view field(line);
+            std::string name = trimWhitespace(field.substr(0, colon));
+            std::string value = trimWhitespace(field.substr(colon + 1));
             if (compareIgnoringCase(name, "Set-Cookie") == 0) transfer->setCookies.push_back(value);
             transfer->responseHeaders.emplace_back(std::move(name), std::move(value));
         }
@@ -214,17 +273,22 @@ struct HttpWorker::Transfer {
         // A proxy from the environment must not catch the loopback sandbox.
         if (isLoopbackHost(request.url.host())) curl().easy_setopt(easy, CURLOPT_NOPROXY, "*");
 
-        for (const auto& [name, value] : request.headers) {
-            // "Name;" is libcurl's way to send a field with an empty value.
-            const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            headers = curl().slist_append(headers, line.c_str());
-        }
-        // No "Expect: 100-continue" round trip before multipart bodies.
-        headers = curl().slist_append(headers, "Expect:");
-        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-
         const std::string method = toUpper(request.method);
-        if (request.multipart && request.multipart->empty()) {
+        const std::string* boundary = nullptr;
+        if (request.multipart && !request.multipart->empty() && !request.header("Content-Type") &&
+            std::none_of(request.multipart->begin(), request.multipart->end(),
+                         [](const FormPart& part) { return part.kind == FormPart::Kind::File; })) {
+            boundary = &worker.formBoundary(*request.multipart);
+            form = formBody(*request.multipart, *boundary);
+        }
+        headers = worker.headerList(request.headers, boundary ? *boundary : std::string());
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+
+        if (boundary) {
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, form.data());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
+            if (method != "POST") curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        } else if (request.multipart && request.multipart->empty()) {
             // A form without fields: an empty body rather than a multipart body with no parts.
             curl().easy_setopt(easy, CURLOPT_POSTFIELDS, "");
             curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
@@ -276,6 +340,40 @@ HttpWorker::~HttpWorker() {
     shutdown();
     if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
     for (void* easy : idleHandles_) curl().easy_cleanup(static_cast<CURL*>(easy));
+}
+
+// One boundary serves every form until one of them contains it. libcurl's own
+// form object drew a random one for each request and read every part back
+// through callbacks: about 70k instructions for a small form, against a few
+// thousand for the body built here.
+const std::string& HttpWorker::formBoundary(const std::vector<FormPart>& parts) {
+    while (formBoundary_.empty() || formContains(parts, formBoundary_)) {
+        std::random_device random;
+        const auto bits = (static_cast<std::uint64_t>(random()) << 32) | random();
+        formBoundary_ = std::string(24, '-') + kv::format("%016llx", static_cast<unsigned long long>(bits));
+    }
+    return formBoundary_;
+}
+
+// Requests of one client send the same standing fields, so the list handed to
+// libcurl is kept and shared while they stay the same.
+std::shared_ptr<curl_slist> HttpWorker::headerList(const HeaderFields& fields, const std::string& boundary) {
+    if (headerList_ && headerListFields_ == fields && headerListBoundary_ == boundary) return headerList_;
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : fields) {
+        // "Name;" is libcurl's way to send a field with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl().slist_append(list, line.c_str());
+    }
+    // No "Expect: 100-continue" round trip before multipart bodies.
+    list = curl().slist_append(list, "Expect:");
+    if (!boundary.empty())
+        list = curl().slist_append(list, (std::string(kFormContentType) + boundary).c_str());
+    headerList_ =
+        std::shared_ptr<curl_slist>(list, [](curl_slist* unused) { curl().slist_free_all(unused); });
+    headerListFields_ = fields;
+    headerListBoundary_ = boundary;
+    return headerList_;
 }
 
 // A handle that ran a transfer before is set up again faster than a new one

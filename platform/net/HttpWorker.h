@@ -8,10 +8,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "net/HttpOperation.h"
+
+struct curl_slist;
 
 namespace kv::detail {
 
@@ -45,6 +48,10 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
     // Easy handles (CURL*) of ended transfers, reset, for the next ones.
     void* takeHandle();
     void giveBackHandle(void* easy);
+    // The boundary for a form of text and byte parts, one none of them contains.
+    const std::string& formBoundary(const std::vector<FormPart>& parts);
+    // The header list for these fields (and a form's boundary, if any).
+    std::shared_ptr<curl_slist> headerList(const HeaderFields& fields, const std::string& boundary);
 
     mutable std::mutex mutex_;
     std::deque<std::shared_ptr<HttpOperation>> pending_;
@@ -56,6 +63,11 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
     std::condition_variable withoutCurl_;               // wakes failWithoutCurl
     std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
     std::vector<void*> idleHandles_;                    // worker thread only
+    // Worker thread only: the last header list and what it was made of; the form boundary.
+    std::shared_ptr<curl_slist> headerList_;
+    HeaderFields headerListFields_;
+    std::string headerListBoundary_;
+    std::string formBoundary_;
     std::thread thread_;
 };
 

@@ -139,6 +139,60 @@ TEST_F(HttpClientLoopback, MultipartPostSendsTextDataFileAndEmptyParts) {
     EXPECT_EQ(file->content, std::string(png.begin(), png.end()));
 }
 
+// Forms of text and bytes only, one after another: each field arrives as it was
+// sent, whatever it holds, and each request carries the standing fields in force
+// when it was built. One text holds the boundary of the form sent before it.
+TEST_F(HttpClientLoopback, FormsWithoutFilesArriveIntactWhateverTheyHold) {
+    struct Case {
+        std::string name;
+        std::string value;
+        bool bytes = false;
+        std::string nameAsRead;  // how the server reads the name back
+    };
+    const std::vector<std::vector<Case>> forms = {
+        {{"title", "闲置的书", false, "title"},
+         {"user[name]", "x", false, "user[name]"},
+         {"empty", "", false, "empty"}},
+        {{"raw", std::string("a\0b\r\n--", 7), true, "raw"},
+         {"lines", "one\r\n\r\n--two--\r\n", false, "lines"}},
+        {{"a\"b", "1", false, "a%22b"}, {"c\rd\ne", "2", false, "c%0Dd%0Ae"}, {"g\\h", "3", false, "g\\h"}},
+    };
+    std::string lastBoundary;
+    for (std::size_t n = 0; n <= forms.size(); ++n) {
+        std::vector<Case> form = n < forms.size() ? forms[n] : std::vector<Case>{};
+        if (n == forms.size()) {
+            // The boundary the last form went out with, inside a text, with a forged part after it.
+            form = {
+                {"story",
+                 "x\r\n--" + lastBoundary + "\r\nContent-Disposition: form-data; name=\"forged\"\r\n\r\ny",
+                 false, "story"}};
+        }
+        client->setDefaultHeader("imei", "device-" + std::to_string(n));
+        std::vector<FormPart> parts;
+        for (const Case& field : form) {
+            parts.push_back(field.bytes ? FormPart::dataPart(
+                                              field.name, kv::Bytes(field.value.begin(), field.value.end()))
+                                        : FormPart::textPart(field.name, field.value));
+        }
+        auto request = client->multipartFormRequestWithMethod("POST", "api/echo", std::move(parts));
+        ASSERT_TRUE(request);
+        EXPECT_FALSE(run(*request)->httpError());
+
+        auto recorded = server.requestsOfType(kEcho);
+        ASSERT_EQ(recorded.size(), n + 1);
+        const auto& got = recorded.back();
+        SCOPED_TRACE("form " + std::to_string(n));
+        EXPECT_EQ(got.header("imei"), "device-" + std::to_string(n));
+        ASSERT_EQ(got.fields.size(), form.size());
+        for (const Case& field : form)
+            EXPECT_EQ(got.field(field.nameAsRead), field.value) << field.nameAsRead;
+        const std::string type = got.header("Content-Type").value_or("");
+        const auto at = type.find("boundary=");
+        ASSERT_NE(at, std::string::npos) << type;
+        lastBoundary = type.substr(at + 9);
+    }
+}
+
 TEST_F(HttpClientLoopback, AnAbsolutePathOverridesTheBaseForThatRequestOnly) {
     auto overridden =
         client->requestWithMethod("POST", server.baseUrl() + "coupons/7/list", Value::dictionary());
