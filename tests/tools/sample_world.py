@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Writes the sandbox's members from its roster into every answer file.
+
+    tests/tools/sample_world.py [DATA]   (DATA: tests/support/sandbox-data)
+
+The roster (DATA/roster.json) names every member of the sample world once:
+id, name, account, avatar, city and credit. A member in an answer is known by
+the name the answer shows (an alias of the roster, such as a nickname, is
+written as the roster's name); this script gives him the roster's id, avatar,
+account, city and credit wherever the answer has those fields, and writes the
+member page (api/user/page@otherUserId=ID.json) of each member who has none.
+Run it after changing the roster or adding answers, and commit what it
+changed; the sample world's test (tests/support/sample_world_test.cpp) fails
+on an answer it would change.
+"""
+
+import copy
+import json
+import os
+import sys
+
+# Where a member sits in an answer: his id field, the fields of his name and
+# those of his avatar. The first pair whose id field an object has holds.
+MEMBER_FIELDS = [
+    ("senderUserId", ["senderNickName"], ["send_usr_img"]),
+    ("receiverUserId", ["receiverNickName"], ["receiver_usr_img"]),
+    ("friendUserId", ["friendNickName"], ["friendPortraitImg"]),
+    ("b_userId", ["b_nickName"], []),
+    ("userid", ["true_name", "nickName", "nick_name", "nick"], ["usr_img", "img"]),
+    ("userId", ["true_name", "nickName", "nick_name"], ["usr_img", "img"]),
+]
+
+# The former names of some members, written as the roster's.
+ALIASES = {"大伟": "张伟", "Alice": "陈静", "Tom": "唐明", "Luna": "林露"}
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def save(path, value):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+def avatar_url(member):
+    return "${SANDBOX}" + member["avatar"]
+
+
+def is_account(text):
+    return isinstance(text, str) and text.isdigit() and len(text) == 11
+
+
+def mend_member(obj, member, name_keys, avatar_keys):
+    for key in name_keys:
+        if key in obj:
+            obj[key] = member["name"]
+    # A record with a title is a share or wish: its "img" is the thing's picture.
+    for key in avatar_keys:
+        if key in obj and not (key == "img" and "title" in obj):
+            obj[key] = avatar_url(member)
+    for key in ("username", "phone"):
+        if key in obj and is_account(obj[key]) and is_account(member["account"]):
+            obj[key] = member["account"]
+    if "fromCity" in obj and member["city"]:
+        obj["fromCity"] = member["city"]
+    if "reputation" in obj and not isinstance(obj["reputation"], (dict, list)):
+        obj["reputation"] = member["credit"]
+
+
+def mend(value, by_name, by_id):
+    if isinstance(value, list):
+        for item in value:
+            mend(item, by_name, by_id)
+        return
+    if not isinstance(value, dict):
+        return
+    for id_key, name_keys, avatar_keys in MEMBER_FIELDS:
+        if id_key not in value or isinstance(value[id_key], (dict, list)):
+            continue
+        if id_key == "userId" and "userid" in value:
+            continue
+        name = next((value[k] for k in name_keys if value.get(k)), "")
+        name = ALIASES.get(name, name)
+        member = by_name.get(name) if name else by_id.get(str(value[id_key]))
+        if member:
+            value[id_key] = member["id"] if isinstance(value[id_key], str) else int(member["id"])
+            mend_member(value, member, name_keys, avatar_keys)
+    for key, item in value.items():
+        mend(item, by_name, by_id)
+
+
+def mend_page(page, member, friend_ids):
+    res = page["res"]
+    info = res.setdefault("userInfo", {})
+    if "true_name" in info:
+        info["true_name"] = member["name"]
+    info["nickName"] = member["name"]
+    key = "usr_img" if "usr_img" in info else "img"
+    info[key] = avatar_url(member)
+    if "extUserInfo" in res and member["city"]:
+        res["extUserInfo"]["fromCity"] = member["city"]
+    if "reputation" in res:
+        res["reputation"] = member["credit"]
+    if "isFriend" in res:
+        res["isFriend"] = "true" if member["id"] in friend_ids else "false"
+
+
+def page_of(member, friend_ids):
+    business = member["name"].endswith("书店") or member["id"] in ("20001", "70002", "70003")
+    return {
+        "flg": 1,
+        "msg": "",
+        "res": {
+            "donationNum": "0",
+            "appNum": "0",
+            "reputation": member["credit"],
+            "point": "0",
+            "carbon": "0",
+            "props": {"popularity": "0", "contribution": "0", "active": "0", "influence": "0"},
+            "userInfo": {"true_name": member["name"], "usr_img": avatar_url(member), "declaration": "",
+                         "nickName": member["name"]},
+            "isFriend": "true" if member["id"] in friend_ids else "false",
+            "isAvoidAudit": "false",
+            "userLevelDetail": {"level": "1"},
+            "extUserInfo": {"fromCity": member["city"]},
+            "userType": "BUSINESS" if business else "PERSON",
+            "simpleSHAInfo": [],
+            "simpleAPPInfo": [],
+        },
+    }
+
+
+def main():
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../support/sandbox-data")
+    roster = load(os.path.join(data, "roster.json"))
+    by_id = {m["id"]: m for m in roster["members"]}
+    by_name = {m["name"]: m for m in roster["members"]}
+    api = os.path.join(data, "api")
+    changed = 0
+    for folder, _, files in os.walk(api):
+        for name in sorted(files):
+            if not name.endswith(".json"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            value = json.loads(text)
+            before = copy.deepcopy(value)
+            mend(value, by_name, by_id)
+            if value != before:
+                save(path, value)
+                changed += 1
+    friends = load(os.path.join(api, "friend/list.json"))["res"]["friends"]
+    friend_ids = {str(f["userid"]) for f in friends if f.get("symbol") != "1"}
+    for member in roster["members"]:
+        if member["id"] in ("0",):
+            continue
+        path = os.path.join(api, "user", "page@otherUserId=%s.json" % member["id"])
+        if os.path.exists(path):
+            page = load(path)
+            before = copy.deepcopy(page)
+            mend_page(page, member, friend_ids)
+            if page == before:
+                continue
+        else:
+            page = page_of(member, friend_ids)
+        save(path, page)
+        changed += 1
+    print("%d answers written" % changed)
+
+
+if __name__ == "__main__":
+    main()
