@@ -215,7 +215,9 @@ TEST(SampleWorld, EveryRecordsPicturesShowWhatItsTitleNames) {
                 const auto subject = roster().subjectOfPicture.find(picture);
                 if (subject == roster().subjectOfPicture.end()) {
                     // Banners, plates and avatars are not things; a thing's picture is in the roster.
-                    if (!named.empty()) unknown.insert(answer.name + ": \"" + title + "\" with " + picture);
+                    const bool thing = picture.rfind("items/", 0) == 0 || picture.find("share_") != std::string::npos ||
+                                       picture.find("item_") != std::string::npos;
+                    if (thing) unknown.insert(answer.name + ": \"" + title + "\" with " + picture);
                     continue;
                 }
                 if (!named.empty() && !named.count(subject->second))
@@ -295,6 +297,14 @@ TEST(SampleWorld, EveryIdAListLinksToHasAnAnswerOfItsOwn) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+bool hasRows(const Value& value) {
+    if (value.isArray()) return !value.empty();
+    if (!value.isDictionary()) return false;
+    for (const auto& [key, item] : value.asDictionary())
+        if (hasRows(item)) return true;
+    return false;
+}
+
 // A later page is never the first again: a list's second page answers other
 // rows, or none.
 TEST(SampleWorld, NoLaterPageRepeatsTheFirst) {
@@ -310,7 +320,7 @@ TEST(SampleWorld, NoLaterPageRepeatsTheFirst) {
             for (const std::string& candidate : {first, std::string(answer.name).replace(at, 8, "@sPage=1")}) {
                 const auto found = byName.find(candidate);
                 const Value& rows = answer.value["res"];
-                if (found != byName.end() && !rows.empty() && rows == found->second->value["res"])
+                if (found != byName.end() && hasRows(rows) && rows == found->second->value["res"])
                     faults.push_back(answer.name + " repeats " + candidate);
             }
         }
