@@ -109,6 +109,9 @@ struct ShownMember {
     std::string id;
     const MemberFields* fields = nullptr;
 };
+// A member shown without his id (an application's "requestUserInfo") is known by his name.
+const MemberFields kNamedOnly = {"", {"true_name", "nickName"}, {"usr_img", "img"}};
+
 ShownMember shownMember(const Value& object) {
     for (const MemberFields& fields : kMemberFields) {
         const Value& id = object[fields.id];
@@ -117,6 +120,14 @@ ShownMember shownMember(const Value& object) {
             if (text.empty()) return {};
             return {text, &fields};
         }
+    }
+    if (object.contains("title")) return {};
+    for (const char* key : kNamedOnly.names) {
+        const Value& name = object[key];
+        if (!name.isString() || name.asString().empty()) continue;
+        for (const auto& [id, member] : roster().members)
+            if (member.name == name.asString()) return {id, &kNamedOnly};
+        return {"\"" + name.asString() + "\"", &kNamedOnly};
     }
     return {};
 }

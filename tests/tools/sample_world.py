@@ -88,6 +88,12 @@ def mend(value, by_name, by_id):
         if member:
             value[id_key] = member["id"] if isinstance(value[id_key], str) else int(member["id"])
             mend_member(value, member, name_keys, avatar_keys)
+    # A member shown without his id (an application's "requestUserInfo").
+    if not any(fields[0] in value for fields in MEMBER_FIELDS) and "title" not in value:
+        name = value.get("true_name") or value.get("nickName")
+        member = by_name.get(ALIASES.get(name, name)) if isinstance(name, str) else None
+        if member:
+            mend_member(value, member, ["true_name", "nickName"], ["usr_img", "img"])
     for key, item in value.items():
         mend(item, by_name, by_id)
 
