@@ -59,8 +59,15 @@ struct Member {
     std::string avatar;  // "${SANDBOX}pictures/..."
 };
 
+struct Item {
+    std::string title;
+    std::string owner;  // a member's id
+};
+
 struct Roster {
     std::map<std::string, Member> members;
+    std::map<std::string, Item> items;  // shares, requests and wishes by id
+    std::vector<std::string> repeatedIds;
     std::map<std::string, std::string> subjectOfPicture;             // "items/2001_1.png" -> "bicycle"
     std::map<std::string, std::vector<std::string>> wordsOfSubject;  // "bicycle" -> {"自行车", ...}
 };
@@ -71,6 +78,9 @@ const Roster& roster() {
         const Value file = readJson(fs::path(kData) / "roster.json");
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString()};
+        for (const Value& item : file["items"].asArray())
+            if (!r.items.emplace(item["id"].asString(), Item{item["title"].asString(), item["owner"].asString()}).second)
+                r.repeatedIds.push_back(item["id"].asString());
         for (const auto& [picture, subject] : file["pictures"].asDictionary()) r.subjectOfPicture[picture] = subject.asString();
         for (const auto& [subject, words] : file["subjects"].asDictionary())
             for (const Value& word : words.asArray()) r.wordsOfSubject[subject].push_back(word.asString());
@@ -185,6 +195,65 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
         if (member.avatar.rfind(kSandbox + "pictures/", 0) != 0 ||
             !fs::exists(fs::path(kData) / member.avatar.substr(kSandbox.size())))
             faults.push_back("roster: " + member.name + "'s avatar " + member.avatar + " is no picture of the sandbox");
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// The answers that list or show shares, requests and wishes; a record there
+// (an object with a title and an id) is one of the roster's.
+const std::vector<std::string> kItemAnswers = {
+    "share/",    "channel/shares",  "channel/memberShares", "channel/collectedShares", "search/", "wish/",
+    "apply/",    "personal/",       "user/shares",          "item/",                   "request/",
+    "activity/diyShares", "bask/", "handover/",           "evaluation/",             "notice/", "courier/"};
+
+std::string recordId(const Value& record) {
+    for (const char* key : {"id", "donationId", "requestId"}) {
+        const Value& id = record[key];
+        if ((id.isString() || (id.isNumber() && !id.isBool())) && !id.stringValue().empty()) return id.stringValue();
+    }
+    return {};
+}
+
+TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
+    std::vector<std::string> faults;
+    for (const std::string& id : roster().repeatedIds) faults.push_back("roster: the item " + id + " twice");
+    for (const auto& [id, item] : roster().items)
+        if (!roster().members.count(item.owner))
+            faults.push_back("roster: " + item.title + "'s owner " + item.owner + " is no member");
+    for (const Answer& answer : answers()) {
+        const bool listsItems = std::any_of(kItemAnswers.begin(), kItemAnswers.end(), [&](const std::string& prefix) {
+            return answer.name.rfind(prefix, 0) == 0;
+        });
+        if (!listsItems) continue;
+        walk(answer.value, [&](const Value& row) {
+            auto check = [&](const Value& record, const Value* owner) {
+                const std::string id = recordId(record);
+                // Shares, requests and wishes have numbers; a feedback post ("fb1") is none of them.
+                const bool number = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!record["title"].isString() || !number) return;
+                const auto found = roster().items.find(id);
+                if (found == roster().items.end()) {
+                    faults.push_back(answer.name + ": \"" + record["title"].asString() + "\" (" + id +
+                                     ") is not in the roster");
+                    return;
+                }
+                if (record["title"].asString() != found->second.title)
+                    faults.push_back(answer.name + ": " + id + " titled \"" + record["title"].asString() +
+                                     "\", not " + found->second.title);
+                if (!owner) return;
+                const ShownMember shown = shownMember(*owner);
+                if (shown.fields && shown.id != found->second.owner)
+                    faults.push_back(answer.name + ": " + found->second.title + " given by " + shown.id + ", not " +
+                                     found->second.owner);
+            };
+            // A row pairs the thing with its giver ("donatorInfo") or wisher ("userInfo").
+            for (const char* key : {"donationInfo", "shareInfo", "donation", "wishSimpleInfo"}) {
+                if (!row[key].isDictionary()) continue;
+                const char* ownerKey = std::string(key) == "wishSimpleInfo" ? "userInfo" : "donatorInfo";
+                check(row[key], row[ownerKey].isDictionary() ? &row[ownerKey] : nullptr);
+            }
+            check(row, nullptr);
+        });
+    }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
