@@ -57,6 +57,7 @@ bool hasAnswer(const std::string& name) { return fs::exists(fs::path(kData) / "a
 struct Member {
     std::string name;
     std::string avatar;  // "${SANDBOX}pictures/..."
+    std::string credit;
 };
 
 struct Item {
@@ -77,7 +78,8 @@ const Roster& roster() {
         Roster r;
         const Value file = readJson(fs::path(kData) / "roster.json");
         for (const Value& m : file["members"].asArray())
-            r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString()};
+            r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
+                                             m["credit"].asString()};
         for (const Value& item : file["items"].asArray())
             if (!r.items.emplace(item["id"].asString(), Item{item["title"].asString(), item["owner"].asString()}).second)
                 r.repeatedIds.push_back(item["id"].asString());
@@ -173,6 +175,20 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
                 if (avatar.isString() && avatar.asString() != member.avatar)
                     faults.push_back(answer.name + ": member " + shown.id + " (" + member.name + ") shown with \"" +
                                      avatar.asString() + "\" in " + key);
+            }
+        });
+        // A member's credit beside him, in the object of his extra fields.
+        walk(answer.value, [&](const Value& row) {
+            for (const auto& [shownKey, extraKey] : {std::pair{"donatorInfo", "extDonatorInfo"},
+                                                    std::pair{"userInfo", "extWisherInfo"},
+                                                    std::pair{"applicationUserInfo", "extAppUserInfo"},
+                                                    std::pair{"displayShaUser", "extDisUserInfo"}}) {
+                const ShownMember shown = shownMember(row[shownKey]);
+                const Value& credit = row[extraKey]["reputation"];
+                const auto found = roster().members.find(shown.id);
+                if (found != roster().members.end() && credit.isString() && credit.asString() != found->second.credit)
+                    faults.push_back(answer.name + ": " + found->second.name + "'s credit " + credit.asString() +
+                                     ", not " + found->second.credit);
             }
         });
         // A member page is the page of the member its file name asks for.
@@ -339,15 +355,19 @@ TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPage) {
 // their rows carry.
 struct Linked {
     const char* listPrefix;  // answers under this name
-    const char* rowKey;      // the object of one row (a share's "shareInfo"), or "" for the row itself
+    const char* rowKey;      // the object of one row that holds the thing ("shareInfo")
     const char* idKey;
     const char* detail;  // the answer the row opens, with the id
 };
 const std::vector<Linked> kLinks = {
-    {"wish/list", "", "id", "wish/detail@id="},
-    {"wish/member", "", "id", "wish/detail@id="},
-    {"wish/helped", "", "id", "wish/detail@id="},
-    {"search/wishes", "", "id", "wish/detail@id="},
+    {"wish/list", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"wish/member", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"wish/helped", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"search/wishes", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"channel/shares", "shareInfo", "id", "share/detail@id="},
+    {"search/shares", "shareInfo", "id", "share/detail@id="},
+    {"share/tagList", "donationInfo", "id", "share/detail@id="},
+    {"share/tagPage", "donationInfo", "id", "share/detail@id="},
 };
 
 TEST(SampleWorld, EveryIdAListLinksToHasAnAnswerOfItsOwn) {
@@ -363,15 +383,13 @@ TEST(SampleWorld, EveryIdAListLinksToHasAnAnswerOfItsOwn) {
         });
         for (const Linked& link : kLinks) {
             if (answer.name.rfind(link.listPrefix, 0) != 0) continue;
-            const Value& rows = answer.value["res"];
-            if (!rows.isArray()) continue;
-            for (const Value& row : rows.asArray()) {
-                const Value& record = *link.rowKey ? row[link.rowKey] : row;
+            walk(answer.value, [&](const Value& row) {
+                const Value& record = row[link.rowKey];
                 const std::string id = record[link.idKey].stringValue();
                 const std::string detail = std::string(link.detail) + id + ".json";
-                if (!id.empty() && !hasAnswer(detail) && seen.insert(detail).second)
+                if (record.isDictionary() && !id.empty() && !hasAnswer(detail) && seen.insert(detail).second)
                     faults.push_back(answer.name + ": " + id + " has no answer of its own (" + detail + ")");
-            }
+            });
         }
     }
     EXPECT_TRUE(faults.empty()) << report(faults);

@@ -8,7 +8,9 @@ id, name, account, avatar, city and credit. A member in an answer is known by
 the name the answer shows (an alias of the roster, such as a nickname, is
 written as the roster's name); this script gives him the roster's id, avatar,
 account, city and credit wherever the answer has those fields, and writes the
-member page (api/user/page@otherUserId=ID.json) of each member who has none.
+member page (api/user/page@otherUserId=ID.json) of each member who has none,
+and the detail (api/share/detail@id=ID.json, api/wish/detail@id=ID.json) of
+each share and wish of the roster that has none, from the first list showing it.
 Run it after changing the roster or adding answers, and commit what it
 changed; the sample world's test (tests/support/sample_world_test.cpp) fails
 on an answer it would change.
@@ -29,6 +31,10 @@ MEMBER_FIELDS = [
     ("userid", ["true_name", "nickName", "nick_name", "nick"], ["usr_img", "img"]),
     ("userId", ["true_name", "nickName", "nick_name"], ["usr_img", "img"]),
 ]
+
+# A member's city and credit beside him, in the object of his extra fields.
+EXTRA_FIELDS = {"donatorInfo": "extDonatorInfo", "userInfo": "extWisherInfo",
+                "applicationUserInfo": "extAppUserInfo", "displayShaUser": "extDisUserInfo"}
 
 # The former names of some members, written as the roster's.
 ALIASES = {"大伟": "张伟", "Alice": "陈静", "Tom": "唐明", "Luna": "林露"}
@@ -88,6 +94,15 @@ def mend(value, by_name, by_id):
         if member:
             value[id_key] = member["id"] if isinstance(value[id_key], str) else int(member["id"])
             mend_member(value, member, name_keys, avatar_keys)
+    for key, extra in EXTRA_FIELDS.items():
+        shown, more = value.get(key), value.get(extra)
+        if isinstance(shown, dict) and isinstance(more, dict):
+            member = by_id.get(str(shown.get("userid") or shown.get("userId") or ""))
+            if member:
+                if "fromCity" in more and member["city"]:
+                    more["fromCity"] = member["city"]
+                if "reputation" in more:
+                    more["reputation"] = member["credit"]
     # A member shown without his id (an application's "requestUserInfo").
     if not any(fields[0] in value for fields in MEMBER_FIELDS) and "title" not in value:
         name = value.get("true_name") or value.get("nickName")
@@ -139,6 +154,121 @@ def page_of(member, friend_ids):
     }
 
 
+# The fields of a share or wish a detail copies from the first list that shows it.
+THING_FIELDS = ["story", "sectionName", "shareType", "donationType", "state", "degree", "cityName",
+                "maxAppCount", "donationCount", "whoPays", "isOrder", "createTm", "updateTm", "rewardBean",
+                "_type", "auctionEndTime"]
+
+
+def first_records(api):
+    """Each share's or wish's first record in the answers (the first with a story), by id and title."""
+    found = {}
+
+    def walk(value):
+        if isinstance(value, list):
+            for item in value:
+                walk(item)
+        elif isinstance(value, dict):
+            title = value.get("title")
+            ident = value.get("id") or value.get("donationId") or value.get("requestId")
+            if isinstance(title, str) and isinstance(ident, str):
+                known = found.get((ident, title))
+                if known is None or ("story" in value and "story" not in known):
+                    found[(ident, title)] = value
+            for item in value.values():
+                walk(item)
+
+    for folder, _, files in sorted(os.walk(api)):
+        for name in sorted(files):
+            if name.endswith(".json"):
+                walk(load(os.path.join(folder, name)))
+    return found
+
+
+def pictures_of(item):
+    return ["${SANDBOX}pictures/" + p for p in item["pictures"]]
+
+
+def share_detail(item, owner, record):
+    info = {"id": item["id"], "title": item["title"]}
+    for key in THING_FIELDS:
+        if key in record and key not in ("rewardBean", "_type"):
+            info[key] = record[key]
+    pictures = pictures_of(item)
+    info["firstImg"] = pictures[0] if pictures else ""
+    info["imgs"] = pictures
+    return {"flg": 1, "msg": "", "res": {
+        "applyState": "0", "appSuccessNum": "0", "applyNum": "0", "isRelation": "0", "isPraise": "0",
+        "praiseNum": "0", "commetNum": "0", "participateNum": "0", "rejectShipmentsCount": "0",
+        "shareInfo": info,
+        "donatorInfo": {"nickName": owner["name"], "reputation": owner["credit"], "userId": owner["id"],
+                        "img": avatar_url(owner), "declaration": "", "userLevelDetail": {"level": "2"},
+                        "stars": "4"}}}
+
+
+def wish_detail(item, owner, record):
+    info = {"requestId": item["id"], "title": item["title"]}
+    for key in ("story", "state", "rewardBean", "_type", "updateTm"):
+        if key in record:
+            info[key] = record[key]
+    pictures = pictures_of(item)
+    info["icon"] = pictures[0] if pictures else ""
+    info["imgs"] = pictures
+    return {"flg": 1, "msg": "", "res": {
+        "wishSimpleInfo": info,
+        "userInfo": {"userid": owner["id"], "username": owner["account"], "true_name": owner["name"],
+                     "usr_img": avatar_url(owner)},
+        "extWisherInfo": {"fromCity": owner["city"], "isAvoidAudit": "0", "points": "0",
+                          "reputation": owner["credit"], "declaration": "", "flowers": "0",
+                          "userLevelDetail": {"level": "2", "levelName": "Lv2"}, "userType": "0"},
+        "relateToWish": {"commentNum": "0", "newRequestNum": "0", "praiseNum": "0", "isPraise": "false"},
+        "helperInfo": ""}}
+
+
+# The lists whose rows open a share's detail (API 148), and the object of a row that holds the share.
+SHARE_LISTS = [("channel/shares", "shareInfo"), ("search/shares", "shareInfo"),
+               ("share/tagList", "donationInfo"), ("share/tagPage", "donationInfo")]
+
+
+def listed_shares(api):
+    ids = set()
+
+    def walk(value, key):
+        if isinstance(value, list):
+            for item in value:
+                walk(item, key)
+        elif isinstance(value, dict):
+            if isinstance(value.get(key), dict) and value[key].get("id"):
+                ids.add(str(value[key]["id"]))
+            for item in value.values():
+                walk(item, key)
+
+    for prefix, key in SHARE_LISTS:
+        folder, start = os.path.split(os.path.join(api, prefix))
+        for name in sorted(os.listdir(folder)):
+            if name.startswith(start) and name.endswith(".json"):
+                walk(load(os.path.join(folder, name)), key)
+    return ids
+
+
+def write_details(roster, api, by_id):
+    """The detail of every wish, and of every share a list opens, that has none, from its first record."""
+    records = first_records(api)
+    shares = listed_shares(api)
+    written = 0
+    for item in roster["items"]:
+        kind = {"share": ("share", share_detail), "wish": ("wish", wish_detail)}.get(item["kind"])
+        if not kind or (item["kind"] == "share" and item["id"] not in shares):
+            continue
+        path = os.path.join(api, kind[0], "detail@id=%s.json" % item["id"])
+        record = records.get((item["id"], item["title"]))
+        if os.path.exists(path) or record is None:
+            continue
+        save(path, kind[1](item, by_id[item["owner"]], record))
+        written += 1
+    return written
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../support/sandbox-data")
     roster = load(os.path.join(data, "roster.json"))
@@ -175,6 +305,7 @@ def main():
             page = page_of(member, friend_ids)
         save(path, page)
         changed += 1
+    changed += write_details(roster, api, by_id)
     print("%d answers written" % changed)
 
 
