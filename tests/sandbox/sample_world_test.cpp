@@ -286,12 +286,15 @@ std::vector<std::string> picturesOf(const Value& record) {
         const std::string prefix = kSandbox + "pictures/";
         if (text.rfind(prefix, 0) == 0) pictures.push_back(text.substr(prefix.size()));
     };
-    for (const char* key : kPictureFields) {
-        const Value& value = record[key];
-        if (value.isArray())
-            for (const Value& item : value.asArray()) add(item);
-        else
-            add(value);
+    // A post's pictures are in its snapshot.
+    for (const Value* holder : {&record, &record["snapshotInfo"]}) {
+        for (const char* key : kPictureFields) {
+            const Value& value = (*holder)[key];
+            if (value.isArray())
+                for (const Value& item : value.asArray()) add(item);
+            else
+                add(value);
+        }
     }
     return pictures;
 }
