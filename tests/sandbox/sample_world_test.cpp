@@ -63,6 +63,7 @@ struct Member {
 struct Item {
     std::string title;
     std::string owner;  // a member's id
+    std::set<std::string> pictures;
 };
 
 struct Roster {
@@ -80,9 +81,12 @@ const Roster& roster() {
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
                                              m["credit"].asString()};
-        for (const Value& item : file["items"].asArray())
-            if (!r.items.emplace(item["id"].asString(), Item{item["title"].asString(), item["owner"].asString()}).second)
+        for (const Value& item : file["items"].asArray()) {
+            Item entry{item["title"].asString(), item["owner"].asString(), {}};
+            for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
+            if (!r.items.emplace(item["id"].asString(), std::move(entry)).second)
                 r.repeatedIds.push_back(item["id"].asString());
+        }
         for (const auto& [picture, subject] : file["pictures"].asDictionary()) r.subjectOfPicture[picture] = subject.asString();
         for (const auto& [subject, words] : file["subjects"].asDictionary())
             for (const Value& word : words.asArray()) r.wordsOfSubject[subject].push_back(word.asString());
@@ -239,8 +243,7 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
         const bool listsItems = std::any_of(kItemAnswers.begin(), kItemAnswers.end(), [&](const std::string& prefix) {
             return answer.name.rfind(prefix, 0) == 0;
         });
-        if (!listsItems) continue;
-        walk(answer.value, [&](const Value& row) {
+        if (listsItems) walk(answer.value, [&](const Value& row) {
             auto check = [&](const Value& record, const Value* owner) {
                 const std::string id = recordId(record);
                 // Shares, requests and wishes have numbers; a feedback post ("fb1") is none of them.
@@ -269,6 +272,32 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
             }
             check(row, nullptr);
         });
+        // A member page shows the member's own shares, each by one of its pictures.
+        const std::string pagePrefix = "user/page@otherUserId=";
+        if (answer.name.rfind(pagePrefix, 0) == 0) {
+            const std::string member = answer.name.substr(pagePrefix.size(), answer.name.size() - pagePrefix.size() - 5);
+            const Value& shares = answer.value["res"]["simpleSHAInfo"];
+            for (const Value& share : shares.isArray() ? shares.asArray() : Array{}) {
+                const auto found = roster().items.find(share["donationId"].stringValue());
+                const std::string icon = share["icon"].stringValue();
+                const std::string prefix = kSandbox + "pictures/";
+                if (found == roster().items.end() || found->second.owner != member)
+                    faults.push_back(answer.name + ": the share " + share["donationId"].stringValue() +
+                                     " is not this member's");
+                else if (icon.rfind(prefix, 0) != 0 || !found->second.pictures.count(icon.substr(prefix.size())))
+                    faults.push_back(answer.name + ": " + found->second.title + " shown by " + icon);
+            }
+        }
+        // An auction's count of bidders is the length of its bidders' list.
+        const std::string detailPrefix = "share/detail@id=";
+        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("participateNum")) {
+            const std::string id = answer.name.substr(detailPrefix.size(), answer.name.size() - detailPrefix.size() - 5);
+            const fs::path bids = fs::path(kData) / "api" / ("auction/bids@id=" + id + "@sPage=1.json");
+            const std::string count = answer.value["res"]["participateNum"].stringValue();
+            if (fs::exists(bids) && std::to_string(readJson(bids)["res"]["applies"].size()) != count)
+                faults.push_back(answer.name + ": " + count + " bidders, but its list holds " +
+                                 std::to_string(readJson(bids)["res"]["applies"].size()));
+        }
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }

@@ -113,8 +113,24 @@ def mend(value, by_name, by_id):
         mend(item, by_name, by_id)
 
 
-def mend_page(page, member, friend_ids):
+def own_shares(roster, member):
+    """The first three of a member's shares with pictures, as his page shows them."""
+    shares = [item for item in roster["items"]
+              if item["owner"] == member["id"] and item["kind"] == "share" and item["pictures"]]
+    return [{"icon": "${SANDBOX}pictures/" + item["pictures"][0], "donationId": item["id"], "donationType": "1"}
+            for item in shares[:3]]
+
+
+def mend_page(page, member, friend_ids, roster, friends):
     res = page["res"]
+    if "simpleSHAInfo" in res:
+        res["simpleSHAInfo"] = own_shares(roster, member)
+        if res.get("donationNum") == "0":
+            res["donationNum"] = str(sum(1 for item in roster["items"]
+                                         if item["owner"] == member["id"] and item["kind"] == "share"))
+    friend = friends.get(member["id"])
+    if friend and "userInfo" in res and not res["userInfo"].get("declaration"):
+        res["userInfo"]["declaration"] = friend.get("declaration", "")
     info = res.setdefault("userInfo", {})
     if "true_name" in info:
         info["true_name"] = member["name"]
@@ -291,6 +307,7 @@ def main():
                 changed += 1
     friends = load(os.path.join(api, "friend/list.json"))["res"]["friends"]
     friend_ids = {str(f["userid"]) for f in friends if f.get("symbol") != "1"}
+    friends_by_id = {str(f["userid"]): f for f in friends}
     for member in roster["members"]:
         if member["id"] in ("0",):
             continue
@@ -298,11 +315,12 @@ def main():
         if os.path.exists(path):
             page = load(path)
             before = copy.deepcopy(page)
-            mend_page(page, member, friend_ids)
+            mend_page(page, member, friend_ids, roster, friends_by_id)
             if page == before:
                 continue
         else:
             page = page_of(member, friend_ids)
+            mend_page(page, member, friend_ids, roster, friends_by_id)
         save(path, page)
         changed += 1
     changed += write_details(roster, api, by_id)
