@@ -125,9 +125,8 @@ def mend_page(page, member, friend_ids, roster, friends):
     res = page["res"]
     if "simpleSHAInfo" in res:
         res["simpleSHAInfo"] = own_shares(roster, member)
-        if res.get("donationNum") == "0":
-            res["donationNum"] = str(sum(1 for item in roster["items"]
-                                         if item["owner"] == member["id"] and item["kind"] == "share"))
+        res["donationNum"] = str(sum(1 for item in roster["items"]
+                                     if item["owner"] == member["id"] and item["kind"] == "share"))
     friend = friends.get(member["id"])
     if friend and "userInfo" in res and not res["userInfo"].get("declaration"):
         res["userInfo"]["declaration"] = friend.get("declaration", "")
