@@ -288,6 +288,19 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
                     faults.push_back(answer.name + ": " + found->second.title + " shown by " + icon);
             }
         }
+        // A notice about "your share" names one of the member's own shares by one of its pictures.
+        if (answer.name == "friend/notices.json") {
+            for (const Value& notice : answer.value["res"]["replies"].asArray()) {
+                const auto found = roster().items.find(notice["keyWord"].stringValue());
+                const std::string picture = notice["shareInfo"]["firstImg"].stringValue();
+                const std::string prefix = kSandbox + "pictures/";
+                if (found == roster().items.end() || found->second.owner != "10001")
+                    faults.push_back(answer.name + ": the notice on " + notice["keyWord"].stringValue() +
+                                     ", a share not the member's");
+                else if (picture.rfind(prefix, 0) != 0 || !found->second.pictures.count(picture.substr(prefix.size())))
+                    faults.push_back(answer.name + ": " + found->second.title + " shown by " + picture);
+            }
+        }
         // An auction's count of bidders is the length of its bidders' list.
         const std::string detailPrefix = "share/detail@id=";
         if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("participateNum")) {
