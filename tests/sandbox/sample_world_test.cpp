@@ -195,6 +195,12 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
                                      ", not " + found->second.credit);
             }
         });
+        // A receiver is shown by his user name: never an account number.
+        walk(answer.value, [&](const Value& row) {
+            const std::string shown = row["applicationUserInfo"]["username"].stringValue();
+            if (!shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                faults.push_back(answer.name + ": a receiver named " + shown);
+        });
         // A member page is the page of the member its file name asks for.
         const std::string pagePrefix = "user/page@otherUserId=";
         if (answer.name.rfind(pagePrefix, 0) == 0) {
