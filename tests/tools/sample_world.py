@@ -103,6 +103,11 @@ def mend(value, by_name, by_id):
                     more["fromCity"] = member["city"]
                 if "reputation" in more:
                     more["reputation"] = member["credit"]
+    # A receiver's name and phone on an address: a member's phone is his account.
+    if isinstance(value.get("name"), str) and is_account(value.get("tel")):
+        member = by_name.get(value["name"])
+        if member and is_account(member["account"]):
+            value["tel"] = member["account"]
     # A member shown without his id (an application's "requestUserInfo").
     if not any(fields[0] in value for fields in MEMBER_FIELDS) and "title" not in value:
         name = value.get("true_name") or value.get("nickName")
