@@ -103,6 +103,12 @@ def mend(value, by_name, by_id):
                     more["fromCity"] = member["city"]
                 if "reputation" in more:
                     more["reputation"] = member["credit"]
+    # The receiver's phone beside him on a hand-over ("detailInfo") is his account.
+    shown, detail = value.get("userInfo"), value.get("detailInfo")
+    if isinstance(shown, dict) and isinstance(detail, dict) and is_account(detail.get("phone")):
+        member = by_id.get(str(shown.get("userid") or shown.get("userId") or ""))
+        if member and is_account(member["account"]):
+            detail["phone"] = member["account"]
     # A receiver's name and phone on an address: a member's phone is his account.
     if isinstance(value.get("name"), str) and is_account(value.get("tel")):
         member = by_name.get(value["name"])
