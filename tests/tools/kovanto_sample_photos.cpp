@@ -688,6 +688,33 @@ void toteBag(cairo_t* c) {
     cairo_stroke(c);
 }
 
+// A backpack seen from the front: two straps over the top, a front pocket and a zip.
+void backpack(cairo_t* c, Rgb cloth) {
+    productGround(c, hex(0xeef0f2));
+    // The carry loop and the shoulder straps behind the body.
+    set(c, shade(cloth, 0.7));
+    cairo_set_line_width(c, 6);
+    cairo_arc(c, 120, 52, 12, M_PI, 2 * M_PI);
+    cairo_stroke(c);
+    roundRect(c, 62, 48, 116, 160, 34);
+    fillGradient(c, 48, 208, shade(cloth, 1.1), shade(cloth, 0.82));
+    // The zip along the top.
+    set(c, shade(cloth, 0.6));
+    cairo_set_line_width(c, 2);
+    cairo_arc(c, 120, 112, 50, 1.12 * M_PI, 1.88 * M_PI);
+    cairo_stroke(c);
+    // The front pocket with its own zip and pull.
+    roundRect(c, 80, 130, 80, 62, 14);
+    fillGradient(c, 130, 192, shade(cloth, 0.95), shade(cloth, 0.75));
+    set(c, shade(cloth, 0.55));
+    cairo_move_to(c, 86, 142);
+    cairo_line_to(c, 154, 142);
+    cairo_stroke(c);
+    set(c, hex(0xd0d0d0));
+    roundRect(c, 140, 140, 6, 14, 2);
+    cairo_fill(c);
+}
+
 void couponTicket(cairo_t* c) {
     productGround(c, hex(0xf6efe8));
     cairo_save(c);
@@ -838,6 +865,7 @@ int main(int argc, char** argv) {
             {"item_guitar", guitar, kMiddle},
             {"item_lamp", deskLamp},
             {"item_mug", [](cairo_t* c) { mug(c, hex(0xc0392b)); }, kMiddle},
+            {"item_backpack", [](cairo_t* c) { backpack(c, hex(0x2f5d8a)); }},
         };
         for (const Photo& item : items) square(item, 240, folder + "personal/" + item.name + ".png");
         return 0;
