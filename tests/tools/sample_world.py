@@ -155,23 +155,27 @@ def mend_page(page, member, friend_ids, roster, friends):
         res["isFriend"] = "true" if member["id"] in friend_ids else "false"
 
 
-def page_of(member, friend_ids):
+def page_of(member, friend_ids, roster):
     business = member["name"].endswith("书店") or member["id"] in ("20001", "70002", "70003")
+    # Figures that fit what the member has given: a few points and kilograms a share.
+    shares = sum(1 for item in roster["items"] if item["owner"] == member["id"] and item["kind"] == "share")
+    credit = int(member["credit"])
     return {
         "flg": 1,
         "msg": "",
         "res": {
-            "donationNum": "0",
-            "appNum": "0",
+            "donationNum": str(shares),
+            "appNum": str(credit % 5),
             "reputation": member["credit"],
-            "point": "0",
-            "carbon": "0",
-            "props": {"popularity": "0", "contribution": "0", "active": "0", "influence": "0"},
+            "point": str(shares * 60 + credit * 5),
+            "carbon": "%.1f" % (shares * 2.5),
+            "props": {"popularity": str(shares * 6 + credit % 10), "contribution": str(shares * 9),
+                      "active": str(credit // 3), "influence": str(shares * 2)},
             "userInfo": {"true_name": member["name"], "usr_img": avatar_url(member), "declaration": "",
                          "nickName": member["name"]},
             "isFriend": "true" if member["id"] in friend_ids else "false",
             "isAvoidAudit": "false",
-            "userLevelDetail": {"level": "1"},
+            "userLevelDetail": {"level": str(min(5, 1 + shares // 3))},
             "extUserInfo": {"fromCity": member["city"]},
             "userType": "BUSINESS" if business else "PERSON",
             "simpleSHAInfo": [],
@@ -329,7 +333,7 @@ def main():
             if page == before:
                 continue
         else:
-            page = page_of(member, friend_ids)
+            page = page_of(member, friend_ids, roster)
             mend_page(page, member, friend_ids, roster, friends_by_id)
         save(path, page)
         changed += 1
