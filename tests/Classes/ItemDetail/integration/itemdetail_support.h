@@ -14,7 +14,9 @@
 #include "Foundation/CUserInfoDTO.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/ItemDetailViewController.h"
+#include "media/Bitmap.h"
 #include "ui/EmojiLabel.h"
+#include "ui/Image.h"
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
@@ -116,6 +118,11 @@ class DetailFixture : public comments_test::LoopbackFixture {
             return pictures;
         }
         return std::nullopt;
+    }
+    // Whether a view shows the bundle's picture of that name, pixel for pixel.
+    static bool showsPicture(const ImagePtr& shown, const std::string& name) {
+        const ImagePtr named = Image::named(name);
+        return shown && named && shown->uprightBitmap() == named->uprightBitmap();
     }
     void shot(const std::string& name) {
         std::filesystem::create_directories(test::outputDirectory() + "/item-detail");

@@ -29,6 +29,16 @@ class RequestDetail : public itemdetail_test::DetailFixture {
         push(screen);
         return screen;
     }
+    // The request with one comment, its rules notice seen, a comment's post answered.
+    std::shared_ptr<ApplyingDetailViewController> openReadyToComment() {
+        (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+        api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(answer()));
+        api.answer(ApiType::CommentList, commentPage(1, 1));
+        api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+        auto screen = open();
+        if (!until([&] { return screen->activityTableView->numberOfRows(0) == 1; })) return nullptr;
+        return screen;
+    }
     // A comment page of `shown` comments out of `total`, as the service sends a request's.
     static ScriptedAnswer commentPage(int total, int shown) {
         Value comments = Value::array();
@@ -86,12 +96,8 @@ TEST_F(RequestDetail, ShowsTheRequestWithItsCommentsAndTheCommentBar) {
 }
 
 TEST_F(RequestDetail, ACommentGoesOutAsTheRequestsAndTheCommentsLoadAgain) {
-    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
-    api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(answer()));
-    api.answer(ApiType::CommentList, commentPage(1, 1));
-    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
-    auto screen = open();
-    ASSERT_TRUE(until([&] { return screen->activityTableView->numberOfRows(0) == 1; }));
+    auto screen = openReadyToComment();
+    ASSERT_TRUE(screen);
     const auto pagesBefore = api.requestsOfType(ApiType::CommentList).size();
     api.answer(ApiType::CommentList, commentPage(2, 2));
     ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
@@ -112,12 +118,8 @@ TEST_F(RequestDetail, ACommentGoesOutAsTheRequestsAndTheCommentsLoadAgain) {
 // over one another, idle or typing, and after a posted comment the empty field
 // shows its hint again.
 TEST_F(RequestDetail, TheBarOffersOnlyWorkingControlsApartAndGetsItsHintBack) {
-    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
-    api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(answer()));
-    api.answer(ApiType::CommentList, commentPage(1, 1));
-    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
-    auto screen = open();
-    ASSERT_TRUE(until([&] { return screen->activityTableView->numberOfRows(0) == 1; }));
+    auto screen = openReadyToComment();
+    ASSERT_TRUE(screen);
     const auto idleLooksRight = [&](const char* when) {
         EXPECT_TRUE(driver->showsText("评论")) << when;
         EXPECT_TRUE(driver->showsText("分享")) << when;

@@ -122,7 +122,7 @@ TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGe
     // The done button is the app's done picture with its divider beside it.
     auto done = std::dynamic_pointer_cast<Button>(driving::rightBarControl(*list->navigationItem()));
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->imageForState(ControlState::Normal), Image::named("nav_bar_btn_done"));
+    EXPECT_TRUE(showsPicture(done->imageForState(ControlState::Normal), "nav_bar_btn_done"));
     EXPECT_EQ(list->navigationItem()->rightBarButtonItems().size(), 2u);
     EXPECT_EQ(api.requestsOfType(ApiType::Applicants).front().field("pageSize"), "10");
     shot("share-applicants");

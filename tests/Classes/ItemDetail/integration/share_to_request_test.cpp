@@ -81,11 +81,11 @@ TEST_F(ShareToRequest, TheBarsControlsReadOnTheRedBar) {
     ASSERT_EQ(items.size(), 2u);
     auto done = std::dynamic_pointer_cast<Button>(driving::rightBarControl(*screen->navigationItem()));
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->imageForState(ControlState::Normal), Image::named("nav_bar_btn_done"));
+    EXPECT_TRUE(showsPicture(done->imageForState(ControlState::Normal), "nav_bar_btn_done"));
     EXPECT_TRUE(done->titleForState(ControlState::Normal).value_or("").empty()) << "a picture, not a word";
     auto divider = std::dynamic_pointer_cast<ImageView>(items[1]->customView());
     ASSERT_TRUE(divider);
-    EXPECT_EQ(divider->image(), Image::named("nav_fliter_line"));
+    EXPECT_TRUE(showsPicture(divider->image(), "nav_fliter_line"));
     shot("share-to-request-bar");
 }
 
