@@ -140,7 +140,7 @@ TEST_F(EvaluationsTest, TheSubmitTitleIsBlackOnlyOnCardsHoldingText) {
     EXPECT_EQ(titleColours(), (std::vector<Color>{Color::gray(), Color::gray()})) << "after the submit";
 }
 
-// Typing in a card on the 568-point screen: "完成" (Done) puts the keyboard
+// Typing in a card on the 568-point screen: the keyboard's "Done" key puts it
 // away without starting a line, the text is kept on the deal and shown
 // again by the card, and "提交评价" can be touched.
 TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
@@ -148,7 +148,9 @@ TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
     ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "包装很用心").ok());
     driver->settle();
     screenshot("evaluations-card-typing");
-    ASSERT_TRUE(driving::pressReturn().ok());
+    // The keyboard's own "Done" key, under a finger.
+    const auto done = driver->tap("Done");
+    ASSERT_TRUE(done.ok()) << done.error().localizedDescription;
     driver->settle();
     EXPECT_FALSE(card(list, 0)->commentTextView->isFirstResponder());
     EXPECT_EQ(list->dataArr()[0]->commentContent, "包装很用心");
