@@ -431,7 +431,7 @@ void ItemDetailViewController::praiseButtonDidPressed() {
     praiseButton->setEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
     itemModel->praiseAction([weak, ticket = *ticket](bool, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->praiseButton->setEnabled(true);
@@ -440,6 +440,8 @@ void ItemDetailViewController::praiseButtonDidPressed() {
             return;
         }
         self->reloadData();
+        // The button shows the new state: the next tap sends the other way.
+        self->praiseGuard_.rearm();
     });
 }
 
@@ -451,7 +453,7 @@ void ItemDetailViewController::focuseButtonDidPressed() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto item = itemModel;
     itemModel->focuseAction([weak, item, ticket = *ticket](bool, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->payFocuseButton->setEnabled(true);
@@ -464,6 +466,7 @@ void ItemDetailViewController::focuseButtonDidPressed() {
         NotificationCenter::defaultCenter().post(kRemoveFocuseOnItemNotification, item.get(),
                                                  Value::dictionary({{"item", Value(item->itemLocalID.value_or(""))}}));
         self->reloadData();
+        self->focusGuard_.rearm();
     });
 }
 
