@@ -336,7 +336,12 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
             screen->postGuard_.rearm();
             screen->commentDidPost();
             screen->refreshComments();
-            if (screen->messageTextView()->text().empty()) screen->placeHolderView->setAlpha(1);
+            // The keyboard went while the text was still kept for sending, so
+            // the hint comes back only now that the field is empty.
+            if (screen->messageTextView()->text().empty()) {
+                screen->placeHolderView->setHidden(false);
+                screen->placeHolderView->setAlpha(1);
+            }
             Toast::show(*screen->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
         });
     });
@@ -348,7 +353,9 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
 void CommentsVC::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     setTitle("评论");
+    // The list reaches the bottom until a comment is written.
     setHiddenSendMessageView(true);
+    fitTableAboveBar();
     std::weak_ptr<ViewController> weak = shared_from_this();
     navigationItem()->setRightBarButtonItem(BarButtonItem::initWithTitle("写评论", BarButtonItemStyle::Plain,
                                                                          [weak](BarButtonItem&) {
@@ -367,6 +374,7 @@ void CommentsVC::commentDidPost() { hideBar(); }
 void CommentsVC::hideBar() {
     sendMessageBtn()->setHidden(true);
     setHiddenSendMessageView(true);
+    fitTableAboveBar();
 }
 
 void CommentsVC::commentsDidLoad() {
@@ -407,6 +415,7 @@ void CommentsVC::placeOwnerButton() {
 
 void CommentsVC::writeComment() {
     setHiddenSendMessageView(false);
+    fitTableAboveBar();
     isReplyCommentByComment = false;
     messageTextView()->setPlaceholder("");
     messageTextView()->becomeFirstResponder();

@@ -147,6 +147,8 @@ void WaitforCommentTableViewCell::setModel(std::shared_ptr<WaitforCommentModel> 
         commentTypeLaber->layer()->setBorderColor(Color::rgb(208, 2, 27));
     }
     commentTextView->setText(text(model->commentContent));
+    // A reused card takes the ready cue from its own deal, not from the card it was.
+    submitBtn->setTitleColor(text(model->commentContent).empty() ? Color::gray() : Color::black());
     refreshImageView();
 }
 

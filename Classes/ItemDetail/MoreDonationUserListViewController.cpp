@@ -26,6 +26,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/ActionSheet.h"
+#include "Foundation/UIViewDraw.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -91,12 +92,16 @@ void MoreDonationUserListViewController::viewDidLoad() {
     view()->addSubview(emptyTips_);
     if (viewerOwnsShare() && choosesSeveral()) {
         std::weak_ptr<ViewController> weak = weak_from_this();
-        done_ = BarButtonItem::initWithTitle("完成", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
-            if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
-                self->shareToSelectedUser();
-        });
+        auto done = UIViewDraw::lineBarButtonsWithTarget(
+            [weak](Control&) {
+                if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
+                    self->shareToSelectedUser();
+            },
+            "nav_bar_btn_done", "nav_fliter_line", true);
+        done_ = done.front();
+        done_->customView()->setAccessibilityLabel("完成");
         done_->setEnabled(false);
-        navigationItem()->setRightBarButtonItem(done_);
+        navigationItem()->setRightBarButtonItems(done);
         if (RightButtomEnable) RightButtomEnable(false);
     }
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
