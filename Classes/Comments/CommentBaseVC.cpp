@@ -306,7 +306,7 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
         if (!self) return;
         if (!passed) {
             // Nothing went out: the bar is usable again with the text.
-            ticket.release();
+            ticket.failed();
             self->sending_ = false;
             self->sendTextFail();
             return;
@@ -316,7 +316,7 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
         auto record = self->itemModel;
         if (!record) return;
         record->postComment(text, [weak, ticket](const Value& answer, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto screen = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
             if (!screen) return;
             ProgressOverlay::hideAllFor(*screen->view(), true);
@@ -332,6 +332,8 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
             screen->isReplyCommentByComment = false;
             screen->messageTextView()->setPlaceholder("");
             screen->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            screen->postGuard_.rearm();
             screen->commentDidPost();
             screen->refreshComments();
             // The keyboard went while the text was still kept for sending, so

@@ -345,13 +345,15 @@ void WaitforCommentTableViewController::submitComment(const std::shared_ptr<Wait
     std::weak_ptr<ViewController> weak = shared_from_this();
     WaitforCommentModel::submitCommentDataWith(record, [weak, ticket = *ticket](bool success,
                                                                                const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(success);
         auto self = std::dynamic_pointer_cast<WaitforCommentTableViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (success) {
             Toast::show(*self->view(), "评论成功", 0.8, ToastPosition::Center);
             self->refreshData();
+            // The evaluated row leaves with the reload: the next can be sent.
+            self->submitGuard_.rearm();
         } else {
             Toast::show(*self->view(), error ? error->localizedDescription : std::string("评论失败"), 0.8,
                         ToastPosition::Center);

@@ -436,7 +436,7 @@ void ItemDetailViewController::praiseButtonDidPressed() {
     praiseButton->setEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
     itemModel->praiseAction([weak, ticket = *ticket](bool, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->praiseButton->setEnabled(true);
@@ -445,6 +445,8 @@ void ItemDetailViewController::praiseButtonDidPressed() {
             return;
         }
         self->reloadData();
+        // The button shows the new state: the next tap sends the other way.
+        self->praiseGuard_.rearm();
     });
 }
 
@@ -456,7 +458,7 @@ void ItemDetailViewController::focuseButtonDidPressed() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto item = itemModel;
     itemModel->focuseAction([weak, item, ticket = *ticket](bool, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->payFocuseButton->setEnabled(true);
@@ -469,6 +471,7 @@ void ItemDetailViewController::focuseButtonDidPressed() {
         NotificationCenter::defaultCenter().post(kRemoveFocuseOnItemNotification, item.get(),
                                                  Value::dictionary({{"item", Value(item->itemLocalID.value_or(""))}}));
         self->reloadData();
+        self->focusGuard_.rearm();
     });
 }
 

@@ -163,11 +163,14 @@ void ShareToViewController::handOver(const std::shared_ptr<DonationModel>& share
     auto* navigation = navigationController();
     auto top = navigation ? navigation->topViewController() : nullptr;
     if (!top || !applyingModel) return;
+    auto ticket = handOverGuard_.begin();
+    if (!ticket) return;
     setWaiting(*top, true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
     // Every answer, refusals included, gives the booking screen back; a failure is told.
-    auto answered = [weak, weakTop](const std::optional<Error>& error) {
+    auto answered = [weak, weakTop, ticket = *ticket](const std::optional<Error>& error) {
+        ticket.finish(!error);
         if (auto booking = weakTop.lock()) setWaiting(*booking, false);
         if (error) {
             NetController::showAlertForError(*error);
