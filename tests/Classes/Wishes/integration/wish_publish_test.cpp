@@ -259,7 +259,7 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
     store.rejectToken("token-1");
     auto step = contactStep(1);
     ASSERT_TRUE(driver->tap("确定").ok());
-    ASSERT_TRUE(until([&] { return driver->showsText(publishWishAddressVC::kPhotoFailedText); }));
+    ASSERT_TRUE(driver->waitForText(publishWishAddressVC::kPhotoFailedText));
     for (int i = 0; i < 3 && driving::topAlert(); ++i) (void)driving::pressAlertButtonAtIndex(*driver, 0);
     EXPECT_EQ(sent(ApiType::PublishWish), 0U) << "a wish never goes out without its photo";
     EXPECT_FALSE(step->isSubmitting());
