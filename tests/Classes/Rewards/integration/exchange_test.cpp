@@ -352,20 +352,11 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     };
     auto done = rightBarButton(*form);
     ASSERT_TRUE(done);
-    const auto type = [&](const View& input, const std::string& text) {
-        ASSERT_TRUE(driver->tap(input).ok()) << text;
-        driver->settle();
-        (void)driving::clearText();
-        if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok()) << text;
-        }
-        driver->settle();
-    };
     const auto check = [&](const Check& c) {
         SCOPED_TRACE(c.tip);
-        type(*form->nameField, c.name);
-        type(*form->phoneField, c.phone);
-        type(*form->placeHolderTextView, c.detail);
+        retype(*form->nameField, c.name);
+        retype(*form->phoneField, c.phone);
+        retype(*form->placeHolderTextView, c.detail);
         ASSERT_TRUE(driver->tap(*done).ok());
         EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
         EXPECT_EQ(requests(ApiType::Exchange), 0u);

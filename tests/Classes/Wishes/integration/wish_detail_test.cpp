@@ -56,6 +56,14 @@ class WishDetail : public WishesFixture {
         WishesFixture::TearDown();
     }
     void detailAnswer(const Value& row) { api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(row)); }
+    // 阿芳's comment, the member's reply to it and 小周's.
+    void answerThreeComments(const std::string& reply, const std::string& third) {
+        api.answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
+                                                         comment("c2", "10001", "小林", reply),
+                                                         comment("c3", "10010", "小周", third)},
+                                                        3)));
+    }
     // The screen of a record with only its id, pushed; its requests are on their way.
     std::shared_ptr<detailWishViewController> show(const std::string& id = "5001") {
         auto wish = WishTableListModel::init();
@@ -182,11 +190,7 @@ TEST_F(WishDetail, ACommentGoesAsTypedAndAReplyWithItsPrefix) {
 // row (under the counters) and a reply row included: no line crosses a
 // name or a time, and none is missing between two comments.
 TEST_F(WishDetail, EveryCommentRowHasItsSeparatorAtItsOwnBottom) {
-    api.answer(ApiType::CommentList,
-               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
-                                                     comment("c2", "10001", "小林", "回复阿芳：[^_^]好心人，点个赞！"),
-                                                     comment("c3", "10010", "小周", "我也有一个旧台灯，可以送你")},
-                                                    3)));
+    answerThreeComments("回复阿芳：[^_^]好心人，点个赞！", "我也有一个旧台灯，可以送你");
     auto screen = show();
     ASSERT_TRUE(until([&] { return screen->commentList().size() == 3 && !screen->itemModel->true_name.empty(); }));
     driver->settle();
@@ -216,11 +220,7 @@ TEST_F(WishDetail, EveryCommentRowHasItsSeparatorAtItsOwnBottom) {
 }
 
 TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
-    api.answer(ApiType::CommentList,
-               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
-                                                     comment("c2", "10001", "小林", "回复阿芳：[^_^]谢谢"),
-                                                     comment("c3", "10010", "小周", "加油")},
-                                                    3)));
+    answerThreeComments("回复阿芳：[^_^]谢谢", "加油");
     auto wish = WishTableListModel::init();
     wish->requestId = "5001";
     auto screen = detailWishViewController::initWithItemModel(wish);

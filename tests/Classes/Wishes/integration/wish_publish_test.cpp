@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "wishes_support.h"
+#include "../../Rewards/integration/receiver_form_filling.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Items/DonationModel.h"
@@ -50,16 +51,7 @@ class WishPublish : public WishesFixture {
     }
     static std::string draft() { return UserDefaults::standard()->stringForKey(publishWishVC::kDraftKey); }
     static ImagePtr picture(int shade) { return Image::withColor(Color::rgb(shade, 80, 40), Size{120, 90}); }
-    // A finger on the input: what it holds selected and deleted, then the keys.
-    void retype(const View& input, const std::string& text) {
-        ASSERT_TRUE(driver->tap(input).ok()) << text;
-        driver->settle();
-        (void)driving::clearText();
-        if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok()) << text;
-        }
-        driver->settle();
-    }
+    void retype(const View& input, const std::string& text) { test::receiver_form::retype(*driver, input, text); }
     // The contact step filled by finger: name, phone, the region picked from
     // the region button (none when `city` is empty) and the detail typed.
     std::shared_ptr<publishWishAddressVC> contactStep(int photos, const std::string& name = "小林",
