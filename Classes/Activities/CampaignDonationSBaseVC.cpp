@@ -63,6 +63,13 @@ const std::vector<ShareTarget>& campaignTargets() {
     return targets;
 }
 
+// The app a target shares through.
+std::string appNameOf(const std::string& icon) {
+    if (icon == "weibo") return "微博";
+    if (icon == "qqpenguin" || icon == "qzone") return "QQ";
+    return "微信";
+}
+
 }  // namespace
 
 double CampaignDonationSBaseVC::donorRowHeight(std::size_t donors) {
@@ -517,6 +524,8 @@ void CampaignDonationSBaseVC::DidTapOnItemAtIndex(long index) {
     for (std::size_t i = 0; i < installed.size(); ++i) {
         if (installed[i].icon == icon) return ShareOutSheet::shareItem(itemModel, static_cast<long>(i), &shareHolder_);
     }
+    // Every target is offered; one whose app is missing says so rather than doing nothing.
+    Tool::showTipsOnViewWithText(format("您尚未安装%s", appNameOf(icon).c_str()));
 }
 
 }  // namespace kv

@@ -4,6 +4,10 @@
 #include "Activities/ActivitysReleaseVC.h"
 #include "Activities/UserDIYActivityBaseCell.h"
 #include "ui/Toast.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
+#include "Foundation/NetController.h"
+#include "Foundation/NetConnection.h"
 #include "Home/TemplateModel.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
@@ -24,6 +28,37 @@
 #include "ui/NavigationItem.h"
 
 namespace kv {
+
+namespace {
+
+// The service's own reason for refusing the list; empty when it gave none or
+// the failure was not the service's (the connection, an unreadable answer).
+std::string serviceMessage(const std::optional<Error>& error) {
+    if (!error || error->domain != kKovantoErrorDomain) return {};
+    if (error->userInfo[kKovantoErrorOriginKey] != Value("service")) return {};
+    if (error->localizedDescription == kGeneralErrorText) return {};
+    return error->localizedDescription;
+}
+
+using Shares = std::vector<std::shared_ptr<DonationModel>>;
+
+// A page of the template's shares, 10 a page: the list, or the error that kept it
+// (the page tells the member the service's own reason where it gives one).
+void fetchShares(const std::string& templateId, long page,
+                 std::function<void(const std::optional<Shares>&, const std::optional<Error>&)> finish) {
+    Value p = Value::dictionary({{"sPage", page}, {"pageSize", 10}, {"templateId", templateId}});
+    NetController::sharedNetController()->postType(
+        ApiType::DIYActivityShares, p,
+        [finish](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
+            if (auto error = operation->error()) return finish(std::nullopt, error);
+            Shares list;
+            for (const Value& entry : result.value()["res"].asArray())
+                list.push_back(ItemModel::allocWithNetDict<DonationModel>(entry));
+            finish(list, std::nullopt);
+        });
+}
+
+}  // namespace
 
 UserDIYActivityDetailVC::~UserDIYActivityDetailVC() {
     if (pullingDelegate) pullingDelegate->setDelegate(nullptr);
@@ -112,7 +147,8 @@ void UserDIYActivityDetailVC::load(long page, bool replace) {
     commentLoadingView->setHidden(false);
     commentLoadingView->startAnimating();
     std::weak_ptr<ViewController> weak = weak_from_this();
-    DonationModel::getDIYActivitysWithID(diy->templateId, page, [weak, replace, page](const auto& list) {
+    fetchShares(diy->templateId, page, [weak, replace, page](const std::optional<Shares>& list,
+                                                             const std::optional<Error>& error) {
         auto self = std::static_pointer_cast<UserDIYActivityDetailVC>(weak.lock());
         if (!self) return;
         // An earlier page answering after a refresh started over is not this list's any more.
@@ -121,7 +157,9 @@ void UserDIYActivityDetailVC::load(long page, bool replace) {
         self->commentLoadingView->stopAnimating();
         self->commentLoadingView->setHidden(true);
         if (!list) {
-            Toast::show(*self->view(), replace ? kRefreshFailedTip : kMoreFailedTip, 1.5, ToastPosition::Center);
+            const std::string said = serviceMessage(error);
+            Toast::show(*self->view(), !said.empty() ? said : replace ? kRefreshFailedTip : kMoreFailedTip, 1.5,
+                        ToastPosition::Center);
             return;
         }
         if (list->empty()) {

@@ -85,6 +85,8 @@ FriendSearchResultCell::FriendSearchResultCell(TableViewCellStyle style, std::st
     dots->setBackgroundColor(Color::clear());
     dots->setAlpha(0.3);
     dots->setText(std::string(67, '.'));
+    // A line of dots, not a sentence: where they run out of room they stop, with no "…".
+    dots->setLineBreakMode(LineBreakMode::Clip);
     contentView()->addSubview(dots);
 }
 

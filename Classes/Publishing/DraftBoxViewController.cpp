@@ -1,5 +1,8 @@
 #include "Publishing/DraftBoxViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Foundation/ImageRepresentation.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -80,6 +83,7 @@ std::vector<std::shared_ptr<ItemModel>> DraftItemModel::getAllDraftItemModels() 
 DraftBoxTableViewCell::DraftBoxTableViewCell() : TableViewCell(TableViewCellStyle::Default, "DraftCell") {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     auto card = std::make_shared<View>(Rect{0, 4, 306, kHeight - 8});
+    card->setAutoresizingMask(Autoresizing::FlexibleHeight);
     card->setBackgroundColor(Color::white());
     UIViewDraw::drawCommonBorderStyle(*card);
     contentView()->addSubview(card);
@@ -102,9 +106,23 @@ DraftBoxTableViewCell::DraftBoxTableViewCell() : TableViewCell(TableViewCellStyl
     itemTypeLabel = label(*card, Rect{120, 8, 80, 20}, 13, Color::rgb(232, 58, 22));
     payerLabel = label(*card, Rect{200, 8, 100, 20}, 12, Color::rgb(130, 130, 130));
     titleLabel = label(*card, Rect{120, 30, 180, 22}, 16, Color::black());
-    storyTextView = label(*card, Rect{120, 54, 180, 36}, 13, Color::rgb(100, 100, 100));
-    storyTextView->setNumberOfLines(2);
+    storyTextView = label(*card, Rect{120, 54, 180, kStoryHeight}, 13, Color::rgb(100, 100, 100));
+    storyTextView->setNumberOfLines(0);
 }
+
+namespace {
+
+// The height the story takes in the story view's width, at least the two lines the row always has.
+double storyHeight(const Label& storyView, const std::string& story) {
+    auto measure = std::make_shared<Label>(storyView.frame());
+    measure->setFont(storyView.font());
+    measure->setNumberOfLines(0);
+    measure->setText(story);
+    const double fitting = std::ceil(measure->sizeThatFits({storyView.frame().width(), 10000}).height);
+    return std::max(DraftBoxTableViewCell::kStoryHeight, fitting);
+}
+
+}  // namespace
 
 void DraftBoxTableViewCell::setItemModel(const ListedDraft& draft) {
     itemModel = draft.record;
@@ -113,6 +131,9 @@ void DraftBoxTableViewCell::setItemModel(const ListedDraft& draft) {
     itemTypeLabel->setText(item.isDonationsItem() ? "我要分享" : "我要求助");
     titleLabel->setText(item.title);
     storyTextView->setText(item.story.value_or(""));
+    Rect storyFrame = storyTextView->frame();
+    storyFrame.size.height = storyHeight(*storyTextView, storyTextView->text());
+    storyTextView->setFrame(storyFrame);
     selectBtn->setSelected(draft.isCellSelected);
     itemImageView->setImage(nullptr);
     for (const auto& entry : item.itemImagesModelArray) {
@@ -127,7 +148,10 @@ void DraftBoxTableViewCell::setItemModel(const ListedDraft& draft) {
     }
 }
 
-double DraftBoxTableViewCell::cellHeightForDraft(const ItemModel&) { return kHeight; }
+double DraftBoxTableViewCell::cellHeightForDraft(const ItemModel& draft) {
+    static const auto measure = std::make_shared<DraftBoxTableViewCell>();
+    return kHeight - kStoryHeight + storyHeight(*measure->storyTextView, draft.story.value_or(""));
+}
 
 // --- Box -----------------------------------------------------------------------------------
 
@@ -238,7 +262,7 @@ void DraftBoxViewController::commitEditingStyle(TableView&, TableViewCellEditing
         "删除草稿", kv::format("确认删除（%@）吗", record->title),
         [weak, row](long index) {
             auto self = std::dynamic_pointer_cast<DraftBoxViewController>(weak.lock());
-            if (self && index == 1) self->deleteDrafts({row});
+            if (self && index == 1) self->deleteDraftFading(row);
         },
         "取消", {Value("确认")});
 }
@@ -267,6 +291,16 @@ void DraftBoxViewController::submitBtnDidTapped() {
             if (self && index == 1) self->deleteDrafts(rows);
         },
         "取消", {Value("确定")});
+}
+
+void DraftBoxViewController::deleteDraftFading(std::size_t row) {
+    if (row >= dataSourceArray.size()) return;
+    if (!dataSourceArray[row].record->deleteInDatabase()) {
+        Tool::showTipsOnViewWithText("草稿删除失败,请重试");
+        return;
+    }
+    dataSourceArray.erase(dataSourceArray.begin() + static_cast<std::ptrdiff_t>(row));
+    mainTableView->deleteRows({IndexPath{0, static_cast<long>(row)}}, TableViewRowAnimation::Fade);
 }
 
 void DraftBoxViewController::deleteDrafts(std::vector<std::size_t> rows) {

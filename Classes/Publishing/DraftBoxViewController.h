@@ -36,7 +36,9 @@ struct ListedDraft {
 
 class DraftBoxTableViewCell : public TableViewCell {
   public:
+    // The height with a story of up to two lines; a longer story adds its own.
     static constexpr double kHeight = 104;
+    static constexpr double kStoryHeight = 36;
     DraftBoxTableViewCell();
     void setItemModel(const ListedDraft& draft);
     static double cellHeightForDraft(const ItemModel& draft);
@@ -66,6 +68,8 @@ class DraftBoxViewController : public ViewController, public TableViewDataSource
     // Deletes the drafts of these rows; a draft whose row stays in the
     // database stays in the list, and the member is told.
     void deleteDrafts(std::vector<std::size_t> rows);
+    // Deletes one row's draft and fades its row out.
+    void deleteDraftFading(std::size_t row);
 
     long numberOfRows(TableView& tableView, long section) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;

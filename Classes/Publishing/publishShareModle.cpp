@@ -58,6 +58,9 @@ void publishShareModle::initData() {
 void publishShareModle::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("发布分享");
+    // The pages are laid out once, for the height the view has on screen:
+    // pushed, that is what the navigation bar leaves below it.
+    if (auto* navigation = navigationController()) view()->setFrame(navigation->contentFrame());
     fullScreenButton = std::make_shared<Button>(view()->bounds());
     fullScreenButton->setBackgroundColor(Color::clear());
     fullScreenButton->setHidden(true);

@@ -137,12 +137,12 @@ void RankPeriodTableView::loadAvatar(RankListCell& cell, const FlowersModel& row
             view->layer()->setBorderWidth(0);
         }
     };
-    setImageWithURL(cell.userImgView, url, Image::named("default_avatar"), ImageLoadOptions::None, {},
+    setImageWithURL(cell.userImgView, url, Image::named("portrait"), ImageLoadOptions::None, {},
                     [weak, url, finished](ImagePtr image, const std::optional<Error>& error, ImageCacheType type,
                                           bool done) {
                         auto view = weak.lock();
                         if (view && error)
-                            setImageWithURL(view, url, Image::named("default_avatar"), ImageLoadOptions::None, {});
+                            setImageWithURL(view, url, Image::named("portrait"), ImageLoadOptions::None, {});
                         finished(image, error, type, done);
                     });
 }

@@ -13,14 +13,15 @@ namespace kv {
 
 namespace {
 
-void loadPicture(const std::shared_ptr<ImageView>& view, const std::string& url, bool again) {
+void loadPicture(const std::shared_ptr<ImageView>& view, const std::string& url, const std::string& placeholder,
+                 bool again) {
     std::weak_ptr<ImageView> weak = view;
-    setImageWithURL(view, url, Image::named("logo_default_share"), ImageLoadOptions::None, {},
-                    [weak, url, again](ImagePtr image, const std::optional<Error>&, ImageCacheType, bool) {
+    setImageWithURL(view, url, Image::named(placeholder), ImageLoadOptions::None, {},
+                    [weak, url, placeholder, again](ImagePtr image, const std::optional<Error>&, ImageCacheType, bool) {
                         auto shown = weak.lock();
                         if (!shown) return;
                         if (!image && again) {
-                            loadPicture(shown, url, false);
+                            loadPicture(shown, url, placeholder, false);
                             return;
                         }
                         shown->layer()->setCornerRadius(1);
@@ -56,7 +57,7 @@ std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& stri
         view->setTag(firstTag + static_cast<long>(i));
         view->setUserInteractionEnabled(true);
         strip.addSubview(view);
-        loadPicture(view, pictures[i], true);
+        loadPicture(view, pictures[i], placeholder, true);
         views.push_back(view);
     }
     return views;

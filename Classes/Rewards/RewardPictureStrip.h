@@ -24,9 +24,12 @@ class RewardPictureStrip {
     static constexpr double kSide = 45;
     static constexpr long kFirstTag = 100;
 
-    // Empties the strip and lays one picture per address (placeholder
-    // "logo_default_share", one more try when a load fails). A strip laid
-    // anew has nothing tilted.
+    // The picture shown while one loads: the prizes' own; the coupons page shows the banner's.
+    std::string placeholder = "logo_default_share";
+
+    // Empties the strip and lays one picture per address (the placeholder
+    // meanwhile, one more try when a load fails). A strip laid anew has
+    // nothing tilted.
     std::vector<std::shared_ptr<ImageView>> lay(ScrollView& strip, const std::vector<std::string>& pictures,
                                                 double contentHeight, double firstX = kFirstX, long firstTag = kFirstTag);
 

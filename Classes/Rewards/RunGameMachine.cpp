@@ -58,7 +58,8 @@ void RunGameMachine::reloadData() {
             auto icon = std::make_shared<ImageView>(
                 Rect{0, row * (static_cast<double>(m) + 1 - static_cast<double>(j)) + 5, width, row - 10});
             icon->setImage(icons[j % m]);
-            icon->setContentMode(ContentMode::ScaleAspectFit);
+            // Each icon at its own scale, centred in its row.
+            icon->setContentMode(ContentMode::Center);
             strip->addSubview(icon);
             iconOf.push_back(j % m);
         }

@@ -379,10 +379,14 @@ void detailWishViewController::fillCommentCell(ItemDetailCommentCell& cell, cons
     const bool own = isOwnComment(comment);
     cell.replyCommentButton->setHidden(own);
     cell.complaintButton->setHidden(own);
+    // The line hangs from the content view's bottom, which follows the row's
+    // height when the table lays the row out; the cell's height at this point
+    // is still the one its text gave it.
+    auto& content = *cell.contentView();
     auto line = std::make_shared<ImageView>(Image::named("wishDetailsepLine"));
-    line->setFrame(Rect{0, cell.bounds().size.height - 1, 320, 1});
+    line->setFrame(Rect{0, content.bounds().size.height - 1, 320, 1});
     line->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
-    cell.contentView()->addSubview(line);
+    content.addSubview(line);
 }
 
 std::shared_ptr<TableViewCell> detailWishViewController::cellForRow(TableView& table, const IndexPath& indexPath) {

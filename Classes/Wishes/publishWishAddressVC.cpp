@@ -2,6 +2,7 @@
 
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ImageModel.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
@@ -144,7 +145,7 @@ void publishWishAddressVC::answered(const Value& answer, const std::optional<Err
                                     const std::string& firstImage) {
     ProgressOverlay::hideAllFor(*view(), true);
     if (error) {
-        Tool::alertWithTitle("提交失败", error->localizedDescription, "好", std::nullopt);
+        Tool::alertWithTitle("提交失败", errorText(error), "好", std::nullopt);
         return;
     }
     donationModel->state = items::readText(answer.valueForKeyPath("res.state"));

@@ -15,6 +15,8 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
+#include "ui/Renderer.h"
+#include "media/Bitmap.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace kv {
@@ -51,6 +53,36 @@ TEST(SearchRow, ShowsThePlaceholderUntilARecordComes) {
     cell->setUserModel(r);
     EXPECT_EQ(cell->buddyName()->text(), "阿芳");
     EXPECT_EQ(cell->buddySignature()->text(), "");
+}
+
+// The faint dotted line under a search row runs to the row's edge in even
+// steps: no ellipsis ("…") closes it where the dots run out of room.
+TEST(SearchRow, TheDottedLineRunsInEvenStepsWithoutAnEllipsis) {
+    auto cell = std::make_shared<FriendSearchResultCell>(TableViewCellStyle::Default, "cell");
+    cell->setFrame({0, 0, 320, 90});
+    cell->layoutIfNeeded();
+    std::shared_ptr<Label> dots;
+    for (const auto& view : cell->contentView()->subviews())
+        if (auto label = std::dynamic_pointer_cast<Label>(view); label && label->text().find("...") == 0) dots = label;
+    ASSERT_TRUE(dots);
+    dots->setAlpha(1);  // full strength, so every dot stands out of the clear ground
+    const Bitmap bitmap = renderView(*dots, 2);
+    // The columns holding ink, grouped into dots; their centres.
+    std::vector<double> centres;
+    int runStart = -1;
+    for (int x = 0; x <= bitmap.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; x < bitmap.width() && y < bitmap.height() && !ink; ++y) ink = (bitmap.pixel(x, y) >> 24) > 60;
+        if (ink && runStart < 0) runStart = x;
+        if (!ink && runStart >= 0) {
+            centres.push_back((runStart + x - 1) / 2.0);
+            runStart = -1;
+        }
+    }
+    ASSERT_GE(centres.size(), 20u);
+    const double step = centres[1] - centres[0];
+    for (std::size_t i = 1; i < centres.size(); ++i)
+        EXPECT_NEAR(centres[i] - centres[i - 1], step, 1.5) << "dot " << i << " of " << centres.size();
 }
 
 class Handler : public VerifyFriendRequestsHandler {

@@ -37,6 +37,9 @@
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "device/DeviceInfo.h"
+#include "device/QQKit.h"
+#include "device/WeChatKit.h"
+#include "device/WeiboKit.h"
 
 namespace kv {
 namespace {
@@ -463,6 +466,41 @@ TEST_F(Campaign, TheShareSheetIsCaptionedShareWith) {
     EXPECT_FALSE(driver->showsText("分享到"));
     shot("campaign_share_sheet");
     ASSERT_TRUE(driver->tap("取消").ok());
+    DeviceInfo::reset();
+}
+
+// Every target is offered whatever is installed: one whose app is missing
+// tells the member so, one that is there shares through its app.
+TEST_F(Campaign, ATargetWhoseAppIsMissingSaysSo) {
+    DeviceInfo::current().systemVersion = "8.4";
+    WeChatKit::shared()->setWXAppInstalled(false);
+    QQKit::shared()->setQQInstalled(true);
+    WeiboKit::shared()->setWeiboAppInstalled(false);
+    auto page = open();
+    ASSERT_TRUE(until([&] { return driver->showsText("分享") && page->shareBt->isEnabled(); }));
+    ASSERT_TRUE(driver->tap(*page->shareBt).ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("取消"); }));
+    const auto weChatSent = WeChatKit::shared()->sendRequests().size();
+    const auto qqSent = QQKit::shared()->sends().size();
+    struct Case {
+        const char* target;
+        const char* tip;
+    };
+    for (const Case& c : {Case{"朋友圈", "您尚未安装微信"}, Case{"微博", "您尚未安装微博"}}) {
+        SCOPED_TRACE(c.target);
+        ASSERT_TRUE(driver->tap(c.target).ok());
+        ASSERT_TRUE(until([&] { return driver->showsText(c.tip); }));
+        if (std::string(c.target) == "朋友圈") shot("campaign_share_not_installed");
+        RunLoop::main().advance(2);
+        driver->settle();
+    }
+    EXPECT_EQ(WeChatKit::shared()->sendRequests().size(), weChatSent);
+    ASSERT_TRUE(driver->tap("QQ好友").ok());
+    ASSERT_TRUE(until([&] { return QQKit::shared()->sends().size() == qqSent + 1; }));
+    EXPECT_FALSE(driver->showsText("您尚未安装QQ"));
+    ASSERT_TRUE(driver->tap("取消").ok());
+    WeChatKit::shared()->setWXAppInstalled(true);
+    WeiboKit::shared()->setWeiboAppInstalled(true);
     DeviceInfo::reset();
 }
 

@@ -98,12 +98,18 @@ TEST_F(DiyActivity, AFailedPullDownKeepsTheSharesAndSaysSo) {
     auto page = open("ON", 1);
     ASSERT_TRUE(until([&] { return driver->showsText("手作0"); }));
     EXPECT_EQ(page->commentCountLabel->text(), "所有分享:1");
+    // The service's reason where it gives one, the page's own words otherwise.
     struct Case {
         const char* what;
         ScriptedAnswer answer;
+        std::string told;
     };
-    const Case cases[] = {{"the service refuses", ScriptedAnswer::envelope(Value::dictionary(), 0, "服务器繁忙")},
-                          {"no connection", ScriptedAnswer::drop()}};
+    const Case cases[] = {
+        {"the service refuses and says why", ScriptedAnswer::envelope(Value::dictionary(), 0, "活动数据维护中"),
+         "活动数据维护中"},
+        {"the service refuses without a word", ScriptedAnswer::json(R"({"flg":0,"res":""})"),
+         UserDIYActivityDetailVC::kRefreshFailedTip},
+        {"no connection", ScriptedAnswer::drop(), UserDIYActivityDetailVC::kRefreshFailedTip}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t before = requests(ApiType::DIYActivityShares);
@@ -111,7 +117,10 @@ TEST_F(DiyActivity, AFailedPullDownKeepsTheSharesAndSaysSo) {
         pullDown(*page->activityTableView, 80);
         ASSERT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) > before && page->commentLoadingView->isHidden(); }));
         EXPECT_EQ(server->requestsOfType(ApiType::DIYActivityShares).back().field("sPage"), std::string("1"));
-        EXPECT_TRUE(driver->showsText(UserDIYActivityDetailVC::kRefreshFailedTip));
+        EXPECT_TRUE(driver->showsText(c.told));
+        if (c.told != UserDIYActivityDetailVC::kRefreshFailedTip) {
+            EXPECT_FALSE(driver->showsText(UserDIYActivityDetailVC::kRefreshFailedTip));
+        }
         EXPECT_TRUE(driver->showsText("手作0")) << "the share shown before stays";
         EXPECT_EQ(page->commentCountLabel->text(), "所有分享:1");
         shot("diy_after_failed_refresh");

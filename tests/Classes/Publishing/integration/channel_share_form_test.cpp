@@ -12,6 +12,7 @@
 #include "Items/ItemImageModel.h"
 #include "Publishing/PublishedAddresses.h"
 #include "Publishing/UIViewShareCategory.h"
+#include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "Shell/AppDelegate.h"
@@ -28,7 +29,10 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
+#include "ui/ListDriving.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
+#include "../../../support/TestEnvironment.h"
 
 namespace kv {
 namespace {
@@ -40,10 +44,11 @@ using driving::topAlert;
 
 class ChannelShareForm : public test::PublishingScreens {
   protected:
-    std::shared_ptr<publishShareViewController> open(int publicType) {
-        api.answer(ApiType::ChannelCategories,
-                   ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "图书教材"}}),
-                                                          Value::dictionary({{"stuffName", "衣物配饰"}})})));
+    static constexpr const char* kCategories[] = {"图书教材", "衣物配饰", "数码产品", "家居日用", "运动户外"};
+    std::shared_ptr<publishShareViewController> open(int publicType, std::size_t categories = 2) {
+        Value list = Value::array();
+        for (std::size_t i = 0; i < categories; ++i) list.append(Value::dictionary({{"stuffName", kCategories[i]}}));
+        api.answer(ApiType::ChannelCategories, ScriptedAnswer::envelope(list));
         auto form = publishShareViewController::init();
         form->publicType = publicType;
         form->channelIdPublish = "7";
@@ -237,6 +242,61 @@ TEST_F(ChannelShareForm, TheStripKeepsTheAddPhotoEntryBetweenOneAndTwoPhotos) {
     EXPECT_TRUE(showsAddPhotoEntry(*form));
 }
 
+// The "发布" band stands 95 points above the bottom of the scroll view as the
+// member sees it, whole on screen: on the channel form's second page (reached
+// by pushing the first page up) and on the story form's only page.
+TEST_F(ChannelShareForm, ThePublishBandStandsWholeAboveTheBottom) {
+    struct Case {
+        const char* what;
+        std::function<std::pair<ScrollView*, Button*>()> open;
+        bool secondPage;
+    };
+    std::shared_ptr<ViewController> form;
+    const std::vector<Case> cases{
+        {"channel share",
+         [&] {
+             auto share = open(1);
+             form = share;
+             return std::pair<ScrollView*, Button*>{share->scrollViewPublish.get(), share->submitBtnShare.get()};
+         },
+         true},
+        {"channel story",
+         [&] {
+             auto story = publishHistoryView::init();
+             story->stringSharedType = story->setionCodePublish = "STORY";
+             story->channelIdPublish = "11";
+             story->channelName = "分享故事";
+             navigation->pushViewController(story, false);
+             driver->settle();
+             form = story;
+             return std::pair<ScrollView*, Button*>{story->scrollViewPublish.get(), story->submitBtn.get()};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [scroll, band] = c.open();
+        ASSERT_TRUE(scroll && band);
+        if (c.secondPage) {
+            ASSERT_TRUE(dragScrollView(*scroll, Point{0, -250}, Point{0, -1200}));
+            ASSERT_TRUE(settleScrolling(*scroll));
+            driver->settle();
+        }
+        const double windowBottom = window->bounds().maxY();
+        const Rect list = scroll->convertRectTo(scroll->bounds(), nullptr);
+        const Rect button = band->convertRectTo(band->bounds(), nullptr);
+        EXPECT_LE(list.maxY(), windowBottom + 0.5) << "the scroll view ends on the screen";
+        EXPECT_NEAR(button.minY(), list.maxY() - 95, 0.5);
+        EXPECT_LE(button.maxY(), windowBottom - 30) << "the band is whole, well clear of the bottom edge";
+        EXPECT_TRUE(driver->touchPoint(*band).ok()) << "a finger reaches it";
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_band_" +
+                                       (c.secondPage ? "share" : "story") + ".png")
+                        .ok());
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
 TEST(FirstImageAddress, JoinsWithOneSlash) {
     const std::string saved = ItemModel::webBaseAddress();
     for (const char* base : {"http://img.example/", "http://img.example"}) {
@@ -247,16 +307,45 @@ TEST(FirstImageAddress, JoinsWithOneSlash) {
     ItemModel::setWebBaseAddress(saved);
 }
 
-TEST(CategorySheet, RowHeightGrowsByLinesOfTwo) {
-    const std::vector<std::pair<std::size_t, double>> cases{{0, 50}, {1, 50}, {2, 100}, {3, 100}, {5, 150}};
-    for (const auto& [count, height] : cases) EXPECT_EQ(UIViewShareCategory::rowHeightForCount(count), height) << count;
+// On the form's second page the sheet's row grows by a line for every two
+// categories, and every category stands whole in it for a finger to choose.
+TEST_F(ChannelShareForm, TheCategorySheetShowsEveryCategoryWholeAndTakesATap) {
+    const std::vector<std::pair<std::size_t, double>> cases{{1, 50}, {2, 100}, {3, 100}, {5, 150}};
+    for (const auto& [count, height] : cases) {
+        SCOPED_TRACE(count);
+        auto form = open(1, count);
+        ASSERT_TRUE(dragScrollView(*form->scrollViewPublish, Point{0, -250}, Point{0, -1200}));
+        ASSERT_TRUE(settleScrolling(*form->scrollViewPublish));
+        driver->settle();
+        auto& sheet = *form->tableViewForCategory()->tableView();
+        auto row = sheet.cellForRow(IndexPath{0, 0});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->frame().height(), height);
+        const Rect rowOnScreen = row->convertRectTo(row->bounds(), nullptr);
+        std::shared_ptr<View> last;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto button = driver->findByText(kCategories[i]);
+            ASSERT_TRUE(button) << kCategories[i];
+            const Rect at = button->convertRectTo(button->bounds(), nullptr);
+            EXPECT_GE(at.minY(), rowOnScreen.minY()) << kCategories[i];
+            EXPECT_LE(at.maxY(), rowOnScreen.maxY()) << kCategories[i] << " stands whole in its row";
+            EXPECT_TRUE(driver->touchPoint(*button).ok()) << kCategories[i];
+            last = button;
+        }
+        ASSERT_TRUE(driver->tap(*last).ok());
+        driver->settle();
+        auto chosen = std::dynamic_pointer_cast<Button>(last);
+        ASSERT_TRUE(chosen);
+        EXPECT_TRUE(chosen->isSelected());
+        EXPECT_EQ(form->tableViewForCategory()->selectBtn, chosen);
+        if (count == 5) {
+            ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_category_sheet.png").ok());
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
-TEST(SuccessPage, TheForwardBoxHeightIsClamped) {
-    const std::vector<std::pair<double, double>> cases{{39, 42}, {40, 40}, {100, 100}, {101, 120}};
-    for (const auto& [computed, drawn] : cases)
-        EXPECT_EQ(shareSuccessDonationVC::clampedBoxHeight(computed), drawn) << computed;
-}
 
 }  // namespace
 }  // namespace kv

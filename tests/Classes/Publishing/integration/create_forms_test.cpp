@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/TestEnvironment.h"
 #include "../../../support/Waiting.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
@@ -29,8 +30,11 @@
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
+#include "ui/Layer.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/SwipeGestureRecognizer.h"
+#include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -259,6 +263,70 @@ TEST_F(CreateForms, LeavingSavesADraftOfOnesOwnThatTheBoxReopensAndDeletes) {
     as("20002");
     EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 1) << "the other member's draft stays";
     as("10001");
+}
+
+// A row is as tall as its story needs, and a draft deleted on its own (a
+// swipe, "删除", "确认") fades out of the list while the others stay.
+TEST_F(CreateForms, ADraftRowFollowsItsStoryAndASingleDeleteFadesIt) {
+    const std::string longStory =
+        "一把旧雨伞，伞骨完好，伞面有一点褪色。下雨天总是多带一把，放在门口也占地方，希望送给需要的人，"
+        "附送一个伞套，可以自取也可以寄出。";
+    auto request = push(CreateRequestViewController::init());
+    fillBase(*request, "短故事", "图书", "想要一本字典");
+    leave();
+    auto other = push(CreateRequestViewController::init());
+    fillBase(*other, "长故事", "家居", longStory);
+    leave();
+
+    auto box = push(DraftBoxViewController::init());
+    ASSERT_EQ(box->dataSourceArray.size(), 2u);
+    const auto cellTitled = [&](const std::string& title) -> std::shared_ptr<DraftBoxTableViewCell> {
+        for (long row = 0; row < 2; ++row) {
+            auto cell = std::dynamic_pointer_cast<DraftBoxTableViewCell>(box->mainTableView->cellForRow(IndexPath{0, row}));
+            if (cell && cell->titleLabel->text() == title) return cell;
+        }
+        return nullptr;
+    };
+    auto shortRow = cellTitled("短故事"), longRow = cellTitled("长故事");
+    ASSERT_TRUE(shortRow && longRow);
+    EXPECT_EQ(shortRow->frame().height(), DraftBoxTableViewCell::kHeight);
+    EXPECT_GT(longRow->frame().height(), DraftBoxTableViewCell::kHeight) << "the long story makes its row taller";
+    // The whole story is drawn inside the row's card.
+    const auto& story = *longRow->storyTextView;
+    EXPECT_EQ(story.numberOfLines(), 0);
+    EXPECT_GE(story.frame().height(), story.sizeThatFits({story.frame().width(), 10000}).height);
+    EXPECT_LE(story.convertRectTo(story.bounds(), longRow.get()).maxY(), longRow->bounds().height());
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_draft_rows.png").ok());
+
+    // A swipe across the long row brings out its delete button.
+    ASSERT_TRUE(driver->swipe(*longRow, SwipeDirection::Left).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(kTableViewDeleteButtonTitle).ok());
+    driver->settle();
+    ASSERT_TRUE(topAlert());
+    EXPECT_EQ(topAlert()->message(), "确认删除（长故事）吗");
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    // The row is still drawn, fading, for a moment after the confirmation.
+    bool faded = false;
+    for (int step = 0; step < 60 && !faded; ++step) {
+        for (const auto& view : box->mainTableView->subviews()) {
+            auto cell = std::dynamic_pointer_cast<DraftBoxTableViewCell>(view);
+            if (!cell || cell->titleLabel->text() != "长故事") continue;
+            // What the screen draws now, part way through the fade.
+            const auto drawn = Layer::presentationOf(*cell->layer());
+            const double opacity = drawn && drawn->opacity ? *drawn->opacity : cell->alpha();
+            if (opacity > 0.05 && opacity < 0.95) faded = true;
+        }
+        RunLoop::main().advance(0.02);
+        driver->runUntilIdle();
+    }
+    EXPECT_TRUE(faded) << "the deleted row fades out rather than vanishing";
+    driver->settle();
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 1);
+    ASSERT_EQ(box->dataSourceArray.size(), 1u);
+    EXPECT_EQ(box->dataSourceArray[0].record->title, "短故事");
+    EXPECT_TRUE(driver->showsText("短故事"));
+    EXPECT_FALSE(driver->showsText("长故事"));
 }
 
 TEST(TagPicker, ASingleTapReturnsOneTextWhateverWasChecked) {

@@ -7,7 +7,12 @@
 #include "Items/ItemImageModel.h"
 #include "Publishing/HistoricalShareViewController.h"
 #include "Publishing/ReReleaseShareVC.h"
+#include "Activities/ActivitysSharePhotoCell.h"
+#include "Publishing/ItemPhotoStrip.h"
+#include "../../../support/TestEnvironment.h"
 #include "publishing_fixture.h"
+#include "ui/ImageView.h"
+#include "ui/Layer.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -179,6 +184,49 @@ TEST_F(PastSharesAndReRelease, TheFormOpensFilledFromTheEndedShare) {
     EXPECT_EQ(selected, (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(form->photoStrip->photoCount(), 1u);
     EXPECT_TRUE(form->photoStrip->listsAddPhotoEntry());
+}
+
+// The strip's photo of the ended share comes from the image server: its
+// framed cell spins until the picture is there, then shows it; the add-photo
+// entry beside it has no delete button, and the photo's own, tapped, takes
+// the photo out and brings the camera area back.
+TEST_F(PastSharesAndReRelease, TheServerPhotoSpinsUntilItsPictureComesAndItsDeleteTakesItOut) {
+    const std::string savedWeb = ItemModel::webBaseAddress();
+    ItemModel::setWebBaseAddress(api.baseUrl());
+    auto gate = std::make_shared<test::AnswerGate>();
+    const auto png = Image::withColor(Color::rgb(30, 140, 60), {90, 90})->pngData();
+    ASSERT_TRUE(png);
+    ScriptedAnswer picture;
+    picture.contentType = "image/png";
+    picture.body.assign(png->begin(), png->end());
+    api.answerPath("/imgserver/2024/11/a.jpg", picture.heldBy(gate));
+
+    auto form = reRelease("20", "2");
+    const auto cellAt = [&](long row) {
+        return std::dynamic_pointer_cast<ActivitysSharePhotoCell>(
+            form->photoStrip->itemPhotoTableView->cellForRow(IndexPath{0, row}));
+    };
+    auto photo = cellAt(0);
+    ASSERT_TRUE(photo);
+    waitUntil([&] { return gate->held() == 1; });
+    EXPECT_TRUE(ProgressOverlay::overlayFor(*photo->thumbImageView)) << "a spinner while the picture is on its way";
+    EXPECT_FALSE(photo->thumbImageView->image());
+    gate->open();
+    waitUntil([&] { return photo->thumbImageView->image() != nullptr; });
+    driver->settle();
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*photo->thumbImageView)) << "the spinner goes with the picture";
+    EXPECT_EQ(photo->thumbImageView->layer()->borderWidth(), 5);
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_rerelease_photo.png").ok());
+
+    auto entry = cellAt(1);
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(driver->isVisible(*entry->deleteButton)) << "the add-photo entry cannot be deleted";
+    const Status deleted = driver->tap(*photo->deleteButton);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().localizedDescription;
+    driver->settle();
+    EXPECT_EQ(form->photoStrip->photoCount(), 0u);
+    EXPECT_TRUE(driver->isVisible(*form->photoStrip->takePhotoView)) << "the camera area again, for a new photo";
+    ItemModel::setWebBaseAddress(savedWeb);
 }
 
 TEST_F(PastSharesAndReRelease, TheChecksRunInOrderAtTheirBoundaries) {

@@ -14,10 +14,13 @@
 #include "Publishing/publishShareView.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "foundation/UserDefaults.h"
+#include "../../../support/TestEnvironment.h"
 #include "publishing_fixture.h"
 #include "ui/Button.h"
 #include "ui/TextDriving.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "media/Bitmap.h"
 #include "ui/ImagePicker.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -92,6 +95,47 @@ class PublishForms : public test::PublishingScreens {
         EXPECT_EQ(navigation->topViewController().get(), &form);
     }
 };
+
+// --- Stand-alone form's photo area ----------------------------------------------------------------
+
+// The share of a picture's pixels inside `frame` (window points) that stand
+// clearly apart from `ground` in brightness: how much of a picture the eye finds.
+double partStandingOut(const ImagePtr& shot, const Rect& frame, std::uint32_t ground) {
+    const Bitmap& bitmap = shot->uprightBitmap();
+    const double scale = bitmap.width() / shot->size().width;
+    const auto brightness = [](std::uint32_t p) {
+        return 0.299 * ((p >> 16) & 0xFF) + 0.587 * ((p >> 8) & 0xFF) + 0.114 * (p & 0xFF);
+    };
+    int standing = 0, all = 0;
+    for (int y = static_cast<int>(frame.minY() * scale); y < static_cast<int>(frame.maxY() * scale); ++y)
+        for (int x = static_cast<int>(frame.minX() * scale); x < static_cast<int>(frame.maxX() * scale); ++x) {
+            ++all;
+            if (std::abs(brightness(bitmap.pixel(x, y)) - brightness(ground)) > 40) ++standing;
+        }
+    return all == 0 ? 0 : static_cast<double>(standing) / all;
+}
+
+TEST_F(PublishForms, TheStandAloneFormsCameraShowsOnItsGrey) {
+    auto form = openStandAlone();
+    waitUntil([&] { return !ProgressOverlay::overlayFor(*form->view()); });
+    driver->settle();
+    const auto camera = Image::named("share_take_photo_btn");
+    auto icons = driver->findAll([&](const View& v) {
+        auto image = dynamic_cast<const ImageView*>(&v);
+        return image && image->image() == camera;
+    });
+    ASSERT_EQ(icons.size(), 1u);
+    const Rect iconFrame = icons[0]->convertRectTo(icons[0]->bounds(), nullptr);
+    const auto shot = driver->snapshot();
+    ASSERT_TRUE(shot);
+    const Bitmap& bitmap = shot->uprightBitmap();
+    const double scale = bitmap.width() / shot->size().width;
+    // The area's own grey, just left of the camera.
+    const std::uint32_t ground = bitmap.pixel(static_cast<int>((iconFrame.minX() - 20) * scale),
+                                              static_cast<int>(iconFrame.midY() * scale));
+    EXPECT_GT(partStandingOut(shot, iconFrame, ground), 0.15) << "the camera stands out of the grey around it";
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_standalone_camera.png").ok());
+}
 
 // --- Story form ---------------------------------------------------------------------------------
 

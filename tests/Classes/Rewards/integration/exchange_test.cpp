@@ -335,20 +335,40 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     EXPECT_EQ(form->title(), "收件地址");
     ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
 
+    // The checks in their order, each met by typing and a tap on ✓: the
+    // region is left unchosen first, then picked for the rest.
     struct Check {
         const char* name;
         const char* phone;
-        bool region;
         const char* detail;
         const char* tip;
     };
+    const Check withoutRegion{"小林", "13800000000", "漕溪北路88号", "请选择所在区"};
     const Check checks[] = {
-        {"", "13800000000", true, "漕溪北路88号", "请输入收件人姓名"},
-        {"小林", "", true, "漕溪北路88号", "请输入手机号码"},
-        {"小林", "   ", true, "漕溪北路88号", "请输入正确的手机号"},
-        {"小林", "13800000000", false, "漕溪北路88号", "请选择所在区"},
-        {"小林", "13800000000", true, "\n\n", "请输入详细地址"},
+        {"", "13800000000", "漕溪北路88号", "请输入收件人姓名"},
+        {"小林", "", "漕溪北路88号", "请输入手机号码"},
+        {"小林", "   ", "漕溪北路88号", "请输入正确的手机号"},
+        {"小林", "13800000000", "\n\n", "请输入详细地址"},
     };
+    auto done = rightBarButton(*form);
+    ASSERT_TRUE(done);
+    const auto check = [&](const Check& c) {
+        SCOPED_TRACE(c.tip);
+        retype(*form->nameField, c.name);
+        retype(*form->phoneField, c.phone);
+        retype(*form->placeHolderTextView, c.detail);
+        ASSERT_TRUE(driver->tap(*done).ok());
+        EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
+        EXPECT_EQ(requests(ApiType::Exchange), 0u);
+        driver->advance(2);
+        driver->settle();
+    };
+    check(withoutRegion);
+    ASSERT_TRUE(tapMiddleOf(*form->regionField).ok());
+    driver->settle();
+    pickRegion({"浙江", "杭州", "西湖区"});
+    ASSERT_TRUE(until([&] { return !form->presentedViewController(); }));
+    for (const Check& c : checks) check(c);
     auto region = std::make_shared<ItemAddressModel>();
     region->provinceId = "31";
     region->provinceName = "上海市";
@@ -356,21 +376,11 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     region->cityName = "上海市";
     region->districtId = "310104";
     region->districtName = "徐汇区";
-    for (const Check& c : checks) {
-        SCOPED_TRACE(c.tip);
-        form->nameField->setText(c.name);
-        form->phoneField->setText(c.phone);
-        form->showRegion(c.region ? region : nullptr);
-        form->placeHolderTextView->setText(c.detail);
-        EXPECT_EQ(form->verfiyFailure().value_or(""), c.tip);
-    }
     // A region without its province is not complete.
     auto partial = std::make_shared<ItemAddressModel>(*region);
     partial->provinceId.clear();
     form->showRegion(partial);
     form->placeHolderTextView->setText("漕溪北路88号");
-    auto done = rightBarButton(*form);
-    ASSERT_TRUE(done);
     ASSERT_TRUE(driver->tap(*done).ok());
     EXPECT_TRUE(driver->waitForText("地址填写不完整"));
     EXPECT_EQ(requests(ApiType::Exchange), 0u);

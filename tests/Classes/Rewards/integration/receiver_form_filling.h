@@ -23,12 +23,14 @@ inline Status tapMiddleOf(Driver& driver, const View& view) {
     return driver.tapAt(view.convertPointTo({bounds.midX(), bounds.midY()}, nullptr));
 }
 // Types into the input as a finger does: a tap on it, what it holds selected
-// and deleted, then the keys.
+// and deleted, then the keys (none for an empty text).
 inline void retype(Driver& driver, const View& input, const std::string& text) {
     ASSERT_TRUE(driver.tap(input).ok()) << text;
     driver.settle();
     (void)driving::clearText();
-    ASSERT_TRUE(driving::typeText(text).ok()) << text;
+    if (!text.empty()) {
+        ASSERT_TRUE(driving::typeText(text).ok()) << text;
+    }
     driver.settle();
 }
 // Taps the names in the region picker the screen has presented.

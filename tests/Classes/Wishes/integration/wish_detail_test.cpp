@@ -31,6 +31,7 @@
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
@@ -55,6 +56,14 @@ class WishDetail : public WishesFixture {
         WishesFixture::TearDown();
     }
     void detailAnswer(const Value& row) { api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(row)); }
+    // 阿芳's comment, the member's reply to it and 小周's.
+    void answerThreeComments(const std::string& reply, const std::string& third) {
+        api.answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
+                                                         comment("c2", "10001", "小林", reply),
+                                                         comment("c3", "10010", "小周", third)},
+                                                        3)));
+    }
     // The screen of a record with only its id, pushed; its requests are on their way.
     std::shared_ptr<detailWishViewController> show(const std::string& id = "5001") {
         auto wish = WishTableListModel::init();
@@ -84,6 +93,13 @@ class WishDetail : public WishesFixture {
         EXPECT_TRUE(until([&] { return navigation->topViewController()->className() == "FaceToFaceShareViewController"; }));
         driver->settle();
         return driving::rightBarControl(*navigation->topViewController()->navigationItem());
+    }
+    // The cell lies whole in the part of the list the bottom bar leaves open.
+    static bool wholeOnScreen(const View& cell, detailWishViewController& screen) {
+        const Rect frame = cell.convertRectTo(cell.bounds(), nullptr);
+        const auto& table = *screen.detailWishTableView;
+        const Rect list = table.convertRectTo(table.bounds(), nullptr);
+        return cell.window() && frame.minY() >= list.minY() && frame.maxY() <= list.maxY();
     }
     std::vector<std::shared_ptr<detailWishViewController>> screens;
 };
@@ -154,7 +170,7 @@ TEST_F(WishDetail, ACommentGoesAsTypedAndAReplyWithItsPrefix) {
     auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->detailWishTableView->cellForRow(IndexPath{0, 0}));
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->replyCommentButton->isHidden());
-    cell->replyCommentButtonAction();
+    ASSERT_TRUE(driver->tap(*cell->replyCommentButton).ok());
     driver->settle();
     EXPECT_EQ(screen->messageTextView()->placeholder(), "回复阿芳：");
     api.answerOnce(ApiType::PostComment, ScriptedAnswer::drop());
@@ -170,12 +186,41 @@ TEST_F(WishDetail, ACommentGoesAsTypedAndAReplyWithItsPrefix) {
     EXPECT_TRUE(own->complaintButton->isHidden());
 }
 
+// Each comment row carries its separator on its own bottom edge, the first
+// row (under the counters) and a reply row included: no line crosses a
+// name or a time, and none is missing between two comments.
+TEST_F(WishDetail, EveryCommentRowHasItsSeparatorAtItsOwnBottom) {
+    answerThreeComments("回复阿芳：[^_^]好心人，点个赞！", "我也有一个旧台灯，可以送你");
+    auto screen = show();
+    ASSERT_TRUE(until([&] { return screen->commentList().size() == 3 && !screen->itemModel->true_name.empty(); }));
+    driver->settle();
+    auto& table = *screen->detailWishTableView;
+    const auto separator = Image::named("wishDetailsepLine");
+    for (long row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        // A finger moves the list up until the row shows whole above the bottom bar.
+        auto cell = table.cellForRow(IndexPath{0, row});
+        for (int stroke = 0; stroke < 5 && (!cell || !wholeOnScreen(*cell, *screen)); ++stroke) {
+            ASSERT_TRUE(dragScrollView(table, Point{0, -80}, Point{0, 0}));
+            driver->settle();
+            cell = table.cellForRow(IndexPath{0, row});
+        }
+        ASSERT_TRUE(cell && wholeOnScreen(*cell, *screen));
+        const Rect rowFrame = cell->convertRectTo(cell->bounds(), nullptr);
+        std::vector<Rect> lines;
+        for (const auto& view : driver->findAll([&](const View& v) {
+                 auto image = dynamic_cast<const ImageView*>(&v);
+                 return image && image->image() == separator && v.isDescendantOf(cell.get());
+             }))
+            lines.push_back(view->convertRectTo(view->bounds(), nullptr));
+        ASSERT_EQ(lines.size(), 1U) << "one separator per row";
+        EXPECT_NEAR(lines[0].maxY(), rowFrame.maxY(), 0.5) << "the line lies on the row's bottom edge";
+    }
+    shot("detail-comment-separators");
+}
+
 TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
-    api.answer(ApiType::CommentList,
-               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
-                                                     comment("c2", "10001", "小林", "回复阿芳：[^_^]谢谢"),
-                                                     comment("c3", "10010", "小周", "加油")},
-                                                    3)));
+    answerThreeComments("回复阿芳：[^_^]谢谢", "加油");
     auto wish = WishTableListModel::init();
     wish->requestId = "5001";
     auto screen = detailWishViewController::initWithItemModel(wish);
@@ -457,7 +502,8 @@ TEST_F(WishDetail, AFailedHelpHandOutOrCancelShowsTheError) {
         auto screen = open("5002");
         const auto alertsBefore = NetController::shownAlerts().size();
         api.answerOnce(ApiType::CancelItem, failure);
-        screen->comfirmSendBean();
+        // The wisher taps the helper's cover to hand the reward out.
+        ASSERT_TRUE(driver->tap(*screen->headView->helpDetailCover).ok());
         driver->settle();
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() == alertsBefore + 1; }));
@@ -493,7 +539,7 @@ TEST_F(WishDetail, AHandOutConfirmedTwiceWhileTheFirstIsPendingGoesOnce) {
 TEST_F(WishDetail, HandingOutAndCancelling) {
     detailAnswer(wishRow({.id = "5002", .userId = "10001", .state = "10", .helper = "10010"}));
     auto screen = open("5002");
-    screen->comfirmSendBean();
+    ASSERT_TRUE(driver->tap(*screen->headView->helpDetailCover).ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     ASSERT_TRUE(until([&] { return screen->itemModel->state == "2"; }));
@@ -504,7 +550,7 @@ TEST_F(WishDetail, HandingOutAndCancelling) {
 
     detailAnswer(wishRow({.id = "5003", .userId = "10001"}));
     auto open3 = open("5003");
-    open3->clickcancelBtn();
+    ASSERT_TRUE(driver->tap("取消心愿").ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     ASSERT_TRUE(until([&] { return open3->itemModel->state == "3"; }));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "wishes_support.h"
+#include "../../Rewards/integration/receiver_form_filling.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Items/DonationModel.h"
@@ -50,7 +51,9 @@ class WishPublish : public WishesFixture {
     }
     static std::string draft() { return UserDefaults::standard()->stringForKey(publishWishVC::kDraftKey); }
     static ImagePtr picture(int shade) { return Image::withColor(Color::rgb(shade, 80, 40), Size{120, 90}); }
-    // The contact step with a record filled as the contact form fills it.
+    void retype(const View& input, const std::string& text) { test::receiver_form::retype(*driver, input, text); }
+    // The contact step filled by finger: name, phone, the region picked from
+    // the region button (none when `city` is empty) and the detail typed.
     std::shared_ptr<publishWishAddressVC> contactStep(int photos, const std::string& name = "小林",
                                                       const std::string& phone = "13800000000",
                                                       const std::string& city = "杭州", const std::string& detail = "文三路90号") {
@@ -66,20 +69,25 @@ class WishPublish : public WishesFixture {
         driver->settle();
         auto step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController());
         EXPECT_TRUE(step);
-        // The contact form fills itself from the member's address book when
-        // that answer lands, and writes its own (empty) detail into the
-        // record: a member types after it loaded, so the record is filled then.
-        EXPECT_TRUE(until([&] { return step && step->contactForm && step->contactForm->loadFinished; }));
-        auto record = step->donationModel;
-        record->owner()->setUserName(name);
-        record->owner()->phone = phone;
-        auto& where = *record->address();
-        where.provinceId = "330000";
-        where.provinceName = "浙江";
-        where.cityId = city.empty() ? "" : "330100";
-        where.cityName = city;
-        where.address = detail;
-        step->getPublicWishData(record);
+        if (!step) return step;
+        auto& contact = *step->contactForm;
+        EXPECT_TRUE(until([&] { return contact.loadFinished; })) << "the member's default address answered";
+        retype(*contact.addressReceiveName, name);
+        retype(*contact.contactPhoneTextField, phone);
+        if (!city.empty()) {
+            EXPECT_TRUE(driver->tap(*contact.selectAddressButton).ok());
+            driver->settle();
+            for (const char* place : {"浙江", city.c_str(), "西湖区"}) {
+                EXPECT_TRUE(driver->waitUntil([&] { return driver->showsText(place); })) << place;
+                EXPECT_TRUE(driver->tap(place).ok()) << place;
+                driver->settle();
+            }
+            EXPECT_TRUE(until([&] { return navigation->topViewController() == step && !step->presentedViewController(); }));
+        }
+        retype(*contact.detailAddressTextView, detail);
+        // A tap beside the inputs puts the keyboard away, as before "确定".
+        EXPECT_TRUE(driver->tapAt({160, 420}).ok());
+        driver->settle();
         return step;
     }
 };
@@ -215,7 +223,7 @@ TEST_F(WishPublish, WhatTheWishCarriesWithTwoOneOrNoPhotos) {
         ASSERT_EQ(sent(ApiType::PublishWish), 1U);
         const auto posted = api.requestsOfType(ApiType::PublishWish)[0];
         EXPECT_EQ(posted.field("name"), "小林");
-        EXPECT_EQ(posted.field("districtId"), "");
+        EXPECT_EQ(posted.field("districtId"), "330106") << "the district the finger picked";
         EXPECT_EQ(posted.field("ticket"), "ticket-10001");
         auto page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
         EXPECT_EQ(page->titleStr, publishWishAddressVC::kSuccessText);
