@@ -25,6 +25,7 @@
 #include "ui/Toast.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
+#include "ui/ListDriving.h"
 
 namespace kv {
 namespace {
@@ -178,8 +179,8 @@ TEST_F(FriendCircleScreen, PagesFollowTheLastSnapshotAndAPraiseReturnsToTheSameP
     EXPECT_EQ(lists()[3].field("pageSize"), "25");
     EXPECT_EQ(lists()[3].field("minTm"), "");
     EXPECT_EQ(circle->baskDisplayTableView()->contentOffset().y, 900);
-    // The next refresh asks the default page again.
-    circle->refreshData();
+    // The next refresh, a finger's pull-down, asks the default page again.
+    pullDown(*circle->baskDisplayTableView(), 80);
     ASSERT_TRUE(until([&] { return circle->listAnswers == 5; }));
     EXPECT_EQ(lists()[4].field("pageSize"), "10");
 }
@@ -206,7 +207,7 @@ TEST_F(FriendCircleScreen, AFailedRefreshKeepsTheRowsAndAFailedPraiseTellsWhy) {
     for (const auto& [name, answer] : failures) {
         SCOPED_TRACE(name);
         server->answer(113, answer);
-        circle->refreshData();
+        pullDown(*circle->baskDisplayTableView(), 80);
         ASSERT_TRUE(until([&] { return circle->listAnswers == answers + 1; }));
         answers = circle->listAnswers;
         EXPECT_EQ(rows(*circle), 4);
