@@ -295,7 +295,7 @@ void ReceiverInfoViewController::storeDidPicked(const Value& store) {
         UIViewDraw::drawCommonBorderStyle(*selectedStoreDetailInfoView);
         selectedStoreDetailInfoView->layer()->setBorderWidth(1);
         selectedStoreDetailInfoView->layer()->setBorderColor(Color(0.56, 0.65, 0.22, 1));
-        selectedStoreDetailLabel = std::make_shared<MarkupLabel>(Rect{5, 5, 270, 97});
+        selectedStoreDetailLabel = std::make_shared<MarkupLabel>(Rect{5, 3, 270, 101});
         selectedStoreDetailInfoView->addSubview(selectedStoreDetailLabel);
     }
     if (!selectedStoreDetailInfoView->superview()) validView->addSubview(selectedStoreDetailInfoView);

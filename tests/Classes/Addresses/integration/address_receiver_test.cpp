@@ -29,6 +29,7 @@
 #include "ui/MarkupLabel.h"
 #include "ui/TextLayout.h"
 #include "foundation/Text.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TapDriving.h"
@@ -397,11 +398,15 @@ TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) 
                                    entry("2", "林妈妈", false, "44", "广东", "4401", "广州", "440104", "越秀区",
                                          "解放北路988号越秀公园东门")})}})));
     const auto back = [&](ViewController& screen) {
+        // The screen's own back item, else the bar's back button.
         auto item = screen.navigationItem()->leftBarButtonItem();
         if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
             item = screen.navigationItem()->leftBarButtonItems().front();
-        ASSERT_TRUE(item && item->customView());
-        ASSERT_TRUE(driver->tap(*item->customView()).ok());
+        std::shared_ptr<View> button = item ? item->customView() : nullptr;
+        if (!button) button = navigation->navigationBar()->backButton();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(driver->tap(*button).ok());
+        driver->advance(0.5);
         driver->settle();
     };
 

@@ -210,6 +210,9 @@ TEST_F(FriendCircleScreen, AFailedRefreshKeepsTheRowsAndAFailedPraiseTellsWhy) {
         pullDown(*circle->baskDisplayTableView(), 80);
         ASSERT_TRUE(until([&] { return circle->listAnswers == answers + 1; }));
         answers = circle->listAnswers;
+        // The list settles before the member pulls again.
+        driver->advance(1);
+        driver->settle();
         EXPECT_EQ(rows(*circle), 4);
     }
     server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "今天的赞已用完"));

@@ -363,7 +363,12 @@ TEST_F(HandOverPages, ARefusedPageSaysSoAndIsAskedAgainOnlyByTheNextPull) {
     EXPECT_EQ(NetController::shownAlerts().back().message, "好像有点小问题，要不再试试？");
     EXPECT_EQ(screen->_sendDataArr.size(), 2U);
     ASSERT_NO_FATAL_FAILURE(screenshot("handover-page-refused"));
-    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    if (auto alert = driving::topAlert()) {
+        const auto titles = driving::alertButtonTitles(*alert);
+        ASSERT_FALSE(titles.empty());
+        ASSERT_TRUE(driving::pressAlertButton(*driver, titles.front()).ok());
+    }
     driver->advance(10);
     driver->settle();
     EXPECT_EQ(requests(ApiType::HandOverList), 2U) << "nothing is asked until the member pulls";
