@@ -192,7 +192,7 @@ TEST_F(LoginScreenTest, TheOtherLoginButtonPutsTheKeyboardAwayToShowThePlatformR
     typeInto(screen->userNameTextField, "xiao");
     ASSERT_TRUE(screen->userNameTextField->isFirstResponder());
     // The keyboard covers the row: a finger cannot reach the buttons.
-    EXPECT_FALSE(driver->tap(*screen->qqButton).ok());
+    EXPECT_FALSE(driver->tapNow(*screen->qqButton).ok());
     tap("其他方式登录");
     EXPECT_FALSE(screen->userNameTextField->isFirstResponder());
     EXPECT_FALSE(screen->userPwdTextField->isFirstResponder());

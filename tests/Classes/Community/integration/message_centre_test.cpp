@@ -287,7 +287,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
         EXPECT_TRUE(driver->showsText("你确定要清空所有通知吗?"));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         ASSERT_TRUE(until([&] { return server->requestsOfType(160).size() > sent; }));
-        EXPECT_TRUE(until([&] { return driver->showsText("清除失败"); }));
+        EXPECT_TRUE(driver->waitForText("清除失败"));
         settle();
         driver->settle();
     }

@@ -367,7 +367,7 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     auto send = app->driver->findByText("发送");
     ASSERT_TRUE(send);
     ASSERT_TRUE(app->driver->tap(*send).ok());
-    (void)app->driver->tap(*send);
+    (void)app->driver->tapNow(*send);
     held->open();
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
     settle();

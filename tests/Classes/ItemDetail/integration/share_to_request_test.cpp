@@ -90,9 +90,7 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
         }
         // Shown again, the history reloads under its loading page: its rows are
         // for a finger once the answer is in.
-        auto row = driver->waitForTouchable("旧书2201");
-        ASSERT_TRUE(row) << "the history's rows take a touch";
-        ASSERT_TRUE(driver->tap(*row).ok());
+        ASSERT_TRUE(driver->tap("旧书2201").ok()) << "the history's rows take a touch";
         driver->settle();
         ASSERT_TRUE(driver->tap("完成").ok());
         afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);

@@ -81,7 +81,7 @@ TEST_F(LoginFlowTest, ADoubleTapLogsInOnceAndAFailureFreesTheButton) {
          [&] {
              tap("登录");
              RunLoop::main().advance(Driver::kDoubleTapGap);
-             if (auto button = driver->findByText("登录")) (void)driver->tap(*button);
+             if (auto button = driver->findByText("登录")) (void)driver->tapNow(*button);
          }},
     };
     presentLogin();
