@@ -242,7 +242,8 @@ std::shared_ptr<TableViewCell> AddressForApplyingViewController::cellForRow(Tabl
     selectedStoreDetailInfoView->removeFromSuperview();
     cell->contentView()->addSubview(selectedStoreDetailInfoView);
     const Value& store = lastPickedStoreDict;
-    selectedStoreDetailInfoView->setText(handover::storeDetailMarkup(store, "black"));
+    selectedStoreDetailInfoView->setText(
+        handover::storeDetailMarkup(store, "black", selectedStoreDetailInfoView->frame().width() - 4));
     return cell;
 }
 

@@ -76,10 +76,25 @@ void DirectionModel::cacheAsDefault() const {
     cache->setPhone(Value(directionPhone));
     UserDefaults::standard()->setObject(Value(directionPhone), "kCachedContactPhone");
     const ItemAddressModel& a = *addressModel;
-    const std::string region = a.provinceName + a.cityName + a.districtName;
-    cache->setDistrictName(Value(region));
-    cache->setDetailAddress(Value(region + a.address));
+    // Every name in its own field: the receiver form joins them for its
+    // label and sends them one by one, so a run-together region here would
+    // send one province inside another's district.
+    rememberReceiverAddress(a, a.address);
     cacheAddressIntoUserDefaults(a);
+}
+
+void DirectionModel::rememberReceiverAddress(const ItemAddressModel& a, const std::string& detail) {
+    auto cache = USerDefalut::shareInstance();
+    cache->setDetailAddress(Value(detail));
+    cache->setProvinceName(Value(a.provinceName));
+    cache->setCityName(Value(a.cityName));
+    cache->setDistrictName(Value(a.districtName));
+    cache->setProvinceId(Value(a.provinceId));
+    cache->setCityId(Value(a.cityId));
+    cache->setDistrictId(Value(a.districtId));
+    cache->setStoreName(Value(a.storeName));
+    cache->setStoreId(Value(a.storeId));
+    cache->setVirtualAddress(Value(a.virtualAddr));
 }
 
 void DirectionModel::getUserAddressListDict(const Value& parameters, Finish finish) {

@@ -40,6 +40,10 @@ class DirectionModel {
     static List getUserAddressBufferListDict();
     // The seven cached-address keys of the sender and receiver forms.
     static void cacheAddressIntoUserDefaults(const ItemAddressModel& address);
+    // The receiver address the application's address path shows and sends:
+    // region codes and names, detail and store, all of one address, each in
+    // its own field.
+    static void rememberReceiverAddress(const ItemAddressModel& address, const std::string& detail);
     static Value getTrueString(const Value& value);
     // "userId" and "ticket" of the current member and "id" = the entry's id:
     // what delete and set default send.

@@ -55,14 +55,18 @@ std::string fitOnOneLine(const std::string& text, const Font& font, double width
     return (low == 0 ? std::string() : cutToUtf16Length(text, ends[low - 1])) + "…";
 }
 
-std::string storeDetailMarkup(const Value& store, const std::string& colour) {
-    const auto escaped = [](const Value& v) {
-        return MarkupLabel::escape(v.isString() ? v.asString() : v.isNumber() ? v.stringValue() : "");
+std::string storeDetailMarkup(const Value& store, const std::string& colour, double width) {
+    // Each line stays one line, so the block keeps to its box: a long
+    // address, phone or service time ends in "…".
+    const auto line = [&](const std::string& caption, const Value& v) {
+        const std::string text = v.isString() ? v.asString() : v.isNumber() ? v.stringValue() : "";
+        const Font font = Font::system(14);
+        const std::string fitted = fitOnOneLine(text, font, width - measureText(caption, font).width);
+        return "<font size=14 color=" + colour + ">" + caption + MarkupLabel::escape(fitted) + "\n</font>";
     };
-    const std::string line = "<font size=14 color=" + colour + ">";
-    return "<font size=16 color=" + colour + ">详细信息\n</font>" + line + "地址：" +
-           escaped(store.valueForKeyPath("detailAddress.address")) + "\n</font>" + line + "电话：" +
-           escaped(store["phone"]) + "\n</font>" + line + "服务时间：" + escaped(store["service_time"]) + "\n</font>";
+    return "<font size=16 color=" + colour + ">详细信息\n</font>" +
+           line("地址：", store.valueForKeyPath("detailAddress.address")) + line("电话：", store["phone"]) +
+           line("服务时间：", store["service_time"]);
 }
 
 void addCancelWhenPresented(ViewController& screen) {

@@ -35,8 +35,9 @@ std::shared_ptr<Button> choiceButton(View& parent, const Rect& frame, const std:
 bool returnToShareDetail(NavigationController& navigation);
 // The picked store's details as the receiver forms show them: a 16-point
 // heading, then address, phone and service time at 14 points, in `colour`
-// (a markup colour name); the store's texts escaped.
-std::string storeDetailMarkup(const Value& store, const std::string& colour);
+// (a markup colour name); the store's texts escaped, each line cut with "…"
+// to `width` points.
+std::string storeDetailMarkup(const Value& store, const std::string& colour, double width);
 // The text as one line of at most `width` points in `font`: whole when it
 // fits, else its longest prefix of whole characters followed by "…".
 std::string fitOnOneLine(const std::string& text, const Font& font, double width);

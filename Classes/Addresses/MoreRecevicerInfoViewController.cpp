@@ -442,8 +442,10 @@ void MoreRecevicerInfoViewController::approvalSucceeded(const std::string& headl
         if (beans > 0) beanView = showAddBeanView(bean);
         withInfo = hasInfo;
     }
-    // The bean view sits below the centred message, so both can be read.
-    if (rewarded) Toast::show(*view(), message, 1.5, ToastPosition::Center);
+    // The bean view keeps clear of the centred message and of "确认发货".
+    std::shared_ptr<Toast> toast;
+    if (rewarded) toast = Toast::show(*view(), message, 1.5, ToastPosition::Center);
+    if (beanView && !beanView->isHidden()) placeBeanView(toast.get());
     std::weak_ptr<ViewController> weak = weak_from_this();
     RunLoop::main().performAfter(
         withInfo ? 3.0 : 2.0,
@@ -476,6 +478,25 @@ std::shared_ptr<View> MoreRecevicerInfoViewController::showAddBeanView(const std
     view()->addSubview(box);
     beanView = box;
     return box;
+}
+
+void MoreRecevicerInfoViewController::placeBeanView(const View* message) {
+    const Rect bounds = view()->bounds();
+    Rect panel = beanView->frame();
+    const Rect button = sendButton->convertRectTo(sendButton->bounds(), view().get());
+    const Rect toast = message ? message->convertRectTo(message->bounds(), view().get()) : Rect{};
+    // Below the centre first; else just below or just above the button,
+    // else just below the message.
+    const double tops[] = {bounds.midY() + kBeanViewDrop, button.maxY() + 10, button.minY() - 10 - panel.height(),
+                           toast.maxY() + 10};
+    for (double top : tops) {
+        panel.origin.y = top;
+        const bool inside = panel.minY() >= bounds.minY() && panel.maxY() <= bounds.maxY();
+        if (inside && !panel.intersects(button) && (!message || !panel.intersects(toast))) {
+            beanView->setFrame(panel);
+            return;
+        }
+    }
 }
 
 void MoreRecevicerInfoViewController::showSuccessView(const Value& bcInfo) {

@@ -123,6 +123,9 @@ class MoreRecevicerInfoViewController : public HandOverScreen {
     void approvalSucceeded(const std::string& headline, const Value& answer);
     void wishHelpSucceeded(const Value& answer);
     std::shared_ptr<View> showAddBeanView(const std::string& bean);
+    // Moves the bean view where it covers neither `message` (the reward
+    // toast, if any) nor the confirm button.
+    void placeBeanView(const View* message);
     void showSuccessView(const Value& bcInfo);
     void refreshDetailBelow();
 };

@@ -199,17 +199,7 @@ void ReceiverAddressViewController::reloadData() {
 }
 
 void ReceiverAddressViewController::cacheAddressIntoUserDefaults(const ItemAddressModel& a, const std::string& detail) {
-    auto cache = USerDefalut::shareInstance();
-    cache->setDetailAddress(Value(detail));
-    cache->setProvinceName(Value(a.provinceName));
-    cache->setCityName(Value(a.cityName));
-    cache->setDistrictName(Value(a.districtName));
-    cache->setProvinceId(Value(a.provinceId));
-    cache->setCityId(Value(a.cityId));
-    cache->setDistrictId(Value(a.districtId));
-    cache->setStoreName(Value(a.storeName));
-    cache->setStoreId(Value(a.storeId));
-    cache->setVirtualAddress(Value(a.virtualAddr));
+    DirectionModel::rememberReceiverAddress(a, detail);
 }
 
 void ReceiverAddressViewController::addressBtClicked() {

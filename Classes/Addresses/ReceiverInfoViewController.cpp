@@ -186,7 +186,13 @@ void ReceiverInfoViewController::showAddress(const std::string& shortLine, const
     otherView->setHidden(false);
     doorNoTextFeild->setText("");
     if (selectedStoreDetailInfoView) selectedStoreDetailInfoView->removeFromSuperview();
-    otherAddressLbl->setText(trimWhitespaceAndNewlines(shortLine + "\n" + detail));
+    // The region on the first line and the detail on the second, each cut
+    // with "…" where it is longer than the label.
+    const Font& font = otherAddressLbl->font();
+    const double width = otherAddressLbl->frame().width();
+    otherAddressLbl->setText(trimWhitespaceAndNewlines(
+        handover::fitOnOneLine(trimWhitespaceAndNewlines(shortLine), font, width) + "\n" +
+        handover::fitOnOneLine(trimWhitespaceAndNewlines(detail), font, width)));
     layoutBlocks();
 }
 
@@ -279,7 +285,9 @@ void ReceiverInfoViewController::storeDidPicked(const Value& store) {
     lastPickedStoreDict = store;
     // A store replaces an address chosen before.
     otherView->setHidden(true);
-    doorNoTextFeild->setText(" " + store["store_name"].stringValue());
+    // The name keeps clear of "收件方式说明" beside it.
+    doorNoTextFeild->setText(handover::fitOnOneLine(" " + store["store_name"].stringValue(), doorNoTextFeild->font(),
+                                                    doorNoTextFeild->frame().width() - 8));
     if (!selectedStoreDetailInfoView) {
         selectedStoreDetailInfoView = std::make_shared<View>(Rect{20, 1, 280, 107});
         selectedStoreDetailInfoView->setTag(222222);
@@ -287,11 +295,12 @@ void ReceiverInfoViewController::storeDidPicked(const Value& store) {
         UIViewDraw::drawCommonBorderStyle(*selectedStoreDetailInfoView);
         selectedStoreDetailInfoView->layer()->setBorderWidth(1);
         selectedStoreDetailInfoView->layer()->setBorderColor(Color(0.56, 0.65, 0.22, 1));
-        selectedStoreDetailLabel = std::make_shared<MarkupLabel>(Rect{5, 5, 270, 97});
+        selectedStoreDetailLabel = std::make_shared<MarkupLabel>(Rect{5, 3, 270, 101});
         selectedStoreDetailInfoView->addSubview(selectedStoreDetailLabel);
     }
     if (!selectedStoreDetailInfoView->superview()) validView->addSubview(selectedStoreDetailInfoView);
-    selectedStoreDetailLabel->setText(handover::storeDetailMarkup(store, "gray"));
+    selectedStoreDetailLabel->setText(
+        handover::storeDetailMarkup(store, "gray", selectedStoreDetailLabel->frame().width() - 4));
     layoutBlocks();
 }
 

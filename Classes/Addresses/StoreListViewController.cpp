@@ -62,7 +62,9 @@ void StoreListTableViewCell::setStore(const Value& store) {
     infoLabel->setText("<font size=15 color=black><b>" + fitted(store["store_name"], Font::boldSystem(15), width) +
                        "\n</b></font><font size=12 color=black><b>门店地址：</b>" +
                        fitted(store.valueForKeyPath("detailAddress.address"), Font::system(12), width - caption) +
-                       "\n</font><font size=12 color=black><b>服务时间：</b>" + escaped(store["service_time"]) +
+                       "\n</font><font size=12 color=black><b>服务时间：</b>" +
+                       fitted(store["service_time"], Font::system(12),
+                              width - measureText("服务时间：", Font::boldSystem(12)).width) +
                        "\n</font><font size=11 color=gray>距离我：" + escaped(store["distanceFromStore"]) + "</font>");
     const Size fits = infoLabel->optimumSize();
     const Rect logo = logoView->frame();

@@ -218,6 +218,8 @@ void MyFriendsViewController::friendBadgeView() {
     if (!friendBadgeView_) return;
     const long requests = unviewedFriendRequestCount();
     friendBadgeView_->setBadgeText(requests < 1 ? "" : newCounts(requests));
+    // The book's "新的朋友" row shows the same count.
+    if (friendBookVC_ && friendBookVC_->isViewLoaded()) friendBookVC_->newBadgeView();
 }
 
 void MyFriendsViewController::chatBadgeView() {
@@ -310,8 +312,8 @@ void MyFriendsViewController::friendBtnAction() {
 void MyFriendsViewController::scrollViewDidScroll(ScrollView& scroll) {
     const double x = scroll.contentOffset().x;
     if (x <= kPageWidth / 2) {
-        removeKey("allNewCountKey");
-        removeKey("APSNTOTAL");
+        // The waiting friend requests stay counted until "新的朋友" is
+        // opened: a look at the notices is no look at the requests.
         selectSegment(0);
         friendBadgeView();
     } else if (x < kPageWidth * 1.5) {

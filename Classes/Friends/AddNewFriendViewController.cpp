@@ -1,4 +1,5 @@
 #include "Friends/AddNewFriendViewController.h"
+#include "Friends/FriendRows.h"
 
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
@@ -37,6 +38,7 @@ const std::shared_ptr<View>& AddNewFriendViewController::sectionHeaderView() {
     searchTextField->setTextColor(Color::black());
     searchTextField->setFont(Font::system(16));
     searchTextField->setBackgroundColor(Color::white());
+    insetFieldText(*searchTextField);
     UIViewDraw::drawCommonBorderStyle(*searchTextField);
     searchTextField->setDelegate(this);
     searchTextField->setReturnKeyType(ReturnKeyType::Go);

@@ -303,6 +303,7 @@ void FriendPassBookViewController::didSelectRow(TableView& table, const IndexPat
     auto* nav = navigationController();
     if (indexPath.section == 0) {
         clearFriendRequestCounters(newFriendCount);
+        newBadgeView();
         if (nav) nav->pushViewController(VerifyAddFriendRequestsViewController::init(), true);
         return;
     }

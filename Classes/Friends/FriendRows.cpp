@@ -13,6 +13,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 
 namespace kv {
 
@@ -79,6 +80,14 @@ bool openFriendOrTeam(ViewController& from, MyFriendsRecord& buddy) {
     team->setMessagePublicID(buddy.userId().value_or(""));
     if (auto* nav = from.navigationController()) nav->pushViewController(team, true);
     return true;
+}
+
+void insetFieldText(TextField& field) {
+    auto padding = std::make_shared<View>(Rect{0, 0, 8, field.bounds().height()});
+    padding->setBackgroundColor(Color::clear());
+    padding->setUserInteractionEnabled(false);
+    field.setLeftView(padding);
+    field.setLeftViewMode(TextFieldViewMode::Always);
 }
 
 }  // namespace kv

@@ -1,7 +1,8 @@
 // What the friend book and the friend list page share: the "新的朋友" row,
 // the look of rows as they show, the badge text of a count, the newest time
 // of a friend's stored messages, the counters cleared when the new-friends
-// row is opened, and the way into the official team's conversation.
+// row is opened, the way into the official team's conversation, and the
+// inset of the friend screens' text fields.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@ namespace kv {
 
 class MyFriendsRecord;
 class TableView;
+class TextField;
 class TableViewCell;
 class ViewController;
 
@@ -47,5 +49,9 @@ long unviewedFriendRequestCount();
 // official team the conversation opens and true comes back; otherwise false
 // and the caller opens its own screen.
 bool openFriendOrTeam(ViewController& from, MyFriendsRecord& buddy);
+
+// Room at the left of the field's text and placeholder, as the app's other
+// fields keep, so they do not touch the field's edge.
+void insetFieldText(TextField& field);
 
 }  // namespace kv

@@ -1,4 +1,5 @@
 #include "Friends/InviteFriendsViewController.h"
+#include "Friends/FriendRows.h"
 
 #include <algorithm>
 #include <future>
@@ -136,6 +137,7 @@ const std::shared_ptr<SearchBar>& InviteFriendsViewController::contactSearchBar(
     if (!searchBar_) {
         searchBar_ = std::make_shared<SearchBar>(Rect{0, 0, tableView()->bounds().size.width, SearchBar::kHeight});
         searchBar_->setPlaceholder("搜索");
+        insetFieldText(*searchBar_->textField());
         searchBar_->setDelegate(this);
     }
     return searchBar_;

@@ -21,6 +21,8 @@ namespace kv {
 namespace {
 
 constexpr long kPageSize = 20;
+// The white card behind a discovery row.
+constexpr long kCardTag = 7101;
 
 std::string text(const Value& dictionary, std::string_view path) {
     if (!dictionary.isDictionary()) return {};
@@ -155,6 +157,7 @@ void MyFocusedItemsViewController::viewDidLoad() {
         auto cell = std::make_shared<DiscoveryTableViewCell>(TableViewCellStyle::Default, identifier);
         // A white card behind the row's content (the list clears the cell's own background).
         auto back = std::make_shared<View>(Rect{0, 0, 320, DiscoveryTableViewCell::kCellHeight - 5});
+        back->setTag(kCardTag);
         back->setBackgroundColor(Color::white());
         back->setUserInteractionEnabled(false);
         cell->contentView()->insertSubview(back, 0);
@@ -231,6 +234,9 @@ std::shared_ptr<TableViewCell> MyFocusedItemsViewController::cellForRow(TableVie
     auto cell = std::dynamic_pointer_cast<DiscoveryTableViewCell>(table.dequeueReusableCell("DiscoveryTableViewCell"));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setItem(std::dynamic_pointer_cast<DiscoveryModel>(record));
+    // The card is 5 points less high than its own row, whatever the kind.
+    if (auto card = cell->contentView()->viewWithTag(kCardTag))
+        card->setFrame({0, 0, 320, heightForRow(table, indexPath) - 5});
     return cell;
 }
 

@@ -317,16 +317,22 @@ void OtherUsersHomeVC::buildPage(const Value& res) {
         auto letter = ImageBackButton::initwithImageName("sendMessage", "发站内信", {10, 8, 140, 34});
         letter->addTarget(weakCall(*this, &OtherUsersHomeVC::sendMessageButtonClicked), ControlEvents::TouchUpInside);
         buttonView->addSubview(letter);
-        auto other = userModel->isFriend
-                         ? ImageBackButton::initwithImageName("img_messageForUser", "发送消息", {bounds.width() / 2 + 10, 8, 140, 34})
-                         : ImageBackButton::initwithImageName("addFreindMessage", "申请好友", {bounds.width() / 2 + 10, 8, 140, 34});
-        other->addTarget(userModel->isFriend ? weakCall(*this, &OtherUsersHomeVC::sendMessageButtonClicked)
-                                              : weakCall(*this, &OtherUsersHomeVC::addFriendsButtonPressed),
-                         ControlEvents::TouchUpInside);
-        buttonView->addSubview(other);
+        showFriendshipButton();
         personal::addBox(*buttonView, {bounds.width() / 2, 10, 1, 30}, Color::rgb(238, 238, 238));
     }
     rightButton->setHidden(isOwnPage());
+}
+
+void OtherUsersHomeVC::showFriendshipButton() {
+    if (!buttonView || !userModel) return;
+    if (friendshipButton_) friendshipButton_->removeFromSuperview();
+    const Rect frame{buttonView->bounds().width() / 2 + 10, 8, 140, 34};
+    friendshipButton_ = userModel->isFriend ? ImageBackButton::initwithImageName("img_messageForUser", "发送消息", frame)
+                                            : ImageBackButton::initwithImageName("addFreindMessage", "申请好友", frame);
+    friendshipButton_->addTarget(userModel->isFriend ? weakCall(*this, &OtherUsersHomeVC::sendMessageButtonClicked)
+                                                     : weakCall(*this, &OtherUsersHomeVC::addFriendsButtonPressed),
+                                 ControlEvents::TouchUpInside);
+    buttonView->addSubview(friendshipButton_);
 }
 
 void OtherUsersHomeVC::showUserInfo() {
@@ -337,10 +343,12 @@ void OtherUsersHomeVC::showUserInfo() {
     creditScoreButton->setFrame({88 + nameWidth + 4, 15, 50, 19});
     if (auto actions = actionsOf(*this)) {
         actions->actionButton->setTitle(std::string(userModel->isFriend ? "发送消息" : "发站内信"));
-        // Once titled for a friend it keeps that title, also after the friendship ends.
-        if (userModel->isFriend) actions->addFriendButton->setTitle(std::string("发送站内信"));
+        // A stranger's buttons as soon as the friendship ends: no button
+        // says "letter" and asks for friendship.
+        actions->addFriendButton->setTitle(std::string(userModel->isFriend ? "发送站内信" : "加为好友"));
         actions->deleteFriendButton->setHidden(!userModel->isFriend);
     }
+    showFriendshipButton();
     if (userModel->isFriend) {
         if (auto row = FriendListUserModel::allocFromDatabaseWithUserId(
                 userModel->userId().value_or(""), UserModel::sharedUser()->userId().value_or("")))

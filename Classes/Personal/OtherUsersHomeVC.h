@@ -80,6 +80,10 @@ class OtherUsersHomeVC : public ViewController, public LumenImageViewerDatasourc
 
   private:
     void buildPage(const Value& res);
+    // The bottom bar's right button for the current friend state: "发送消息"
+    // for a friend, "申请好友" for anyone else.
+    void showFriendshipButton();
+    std::shared_ptr<Button> friendshipButton_;
 };
 
 }  // namespace kv

@@ -123,6 +123,9 @@ void WaitForSendDonationCellTableViewCell::setType(const std::string& value) {
     ConfimButton->setTitle(std::string(look->button));
     textFildRighView->setHidden(!look->scan);
     photoBtn->setHidden(!look->scan);
+    // Without the scan button its room goes to the text: the receive hint
+    // shows whole.
+    waybillTextField->setRightViewMode(look->scan ? TextFieldViewMode::Always : TextFieldViewMode::Never);
     waybillTextField->setPlaceholder(look->placeholder);
     waybillTextField->setEnabled(look->fieldEnabled);
     waybillTextField->setHidden(!look->fieldShown);

@@ -5,6 +5,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/RootViewController.h"
 #include "Foundation/CFileOperate.h"
+#include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/UIViewDrawMessage.h"
@@ -308,9 +309,11 @@ void myShareAndRelatedControllerViewController::uploadSendAppDataWithType(const 
             ProgressOverlay::hideAllFor(*self->view(), true);
             auto& pulling = wish ? self->RelativePullingDelegate : self->minePullingDelegate;
             if (error) {
-                // The page that failed is asked again by the next pull-up.
+                // Said, and the page that failed is asked again by the
+                // member's next pull, not before.
                 (wish ? self->_withSpage : self->_sendSpage) = std::max(1L, page - 1);
                 pulling->dataSourceDidFinishedLoading();
+                NetController::showAlertForError(*error);
                 return;
             }
             auto& rows = wish ? self->_wishDataArr : self->_sendDataArr;

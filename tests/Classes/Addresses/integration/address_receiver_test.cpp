@@ -6,6 +6,10 @@
 // addresses, kept per member in a file every member shares.
 #include <gtest/gtest.h>
 
+#include "Addresses/AddressForApplyingViewController.h"
+#include "Addresses/DirectionTableViewController.h"
+#include "Addresses/StoreInfoModel.h"
+#include "Addresses/StoreListViewController.h"
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
@@ -22,6 +26,10 @@
 #include "ui/Button.h"
 #include "ui/TextDriving.h"
 #include "ui/Label.h"
+#include "ui/MarkupLabel.h"
+#include "ui/TextLayout.h"
+#include "foundation/Text.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TapDriving.h"
@@ -361,6 +369,158 @@ TEST_F(ReceiverForm, PresentedOnItsOwnItCanBeCancelled) {
     ASSERT_TRUE(driver->tap("取消").ok());
     driver->settle();
     EXPECT_EQ(detail->presentedViewController(), nullptr);
+}
+
+// A recent address picked on the receiver-address screen, then the address
+// book opened (its page holds the default entry): the next receiver form
+// shows and sends one entry's own province, city, district and detail, each
+// in its own field, never one province inside another's district.
+TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) {
+    const auto entry = [](const char* id, const char* name, bool isDefault, const char* provinceId,
+                          const char* province, const char* cityId, const char* city, const char* districtId,
+                          const char* district, const char* detailLine) {
+        return Value::dictionary(
+            {{"id", id}, {"realName", name}, {"phone", "13800000000"}, {"flag", isDefault ? "1" : "0"},
+             {"detailAddress",
+              Value::dictionary({{"provinceId", provinceId}, {"provinceName", province}, {"cityId", cityId},
+                                 {"cityName", city}, {"districtId", districtId}, {"districtName", district},
+                                 {"address", detailLine}})}});
+    };
+    api.answer(ApiType::AddressList,
+               ScriptedAnswer::envelope(Value::dictionary(
+                   {{"count", "2"},
+                    {"uaInfos",
+                     Value::array({entry("1", "小林", true, "33", "浙江", "3301", "杭州", "330106", "西湖区",
+                                         "文三路90号东部软件园1号楼"),
+                                   entry("2", "林妈妈", false, "44", "广东", "4401", "广州", "440104", "越秀区",
+                                         "解放北路988号越秀公园东门")})}})));
+    const auto back = [&](ViewController& screen) {
+        // The screen's own back item, else the bar's back button.
+        auto item = screen.navigationItem()->leftBarButtonItem();
+        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
+            item = screen.navigationItem()->leftBarButtonItems().front();
+        std::shared_ptr<View> button = item ? item->customView() : nullptr;
+        if (!button) button = navigation->navigationBar()->backButton();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(driver->tap(*button).ok());
+        driver->advance(0.5);
+        driver->settle();
+    };
+
+    auto form = open();
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
+    waitForRequests(ApiType::AddressList, 1);
+    auto picker = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(driver->waitForTouchable("解放北路988号越秀公园东门"), nullptr);
+    ASSERT_TRUE(driver->tap("解放北路988号越秀公园东门").ok());
+    driver->settle();
+    tapDone(*picker);
+    ASSERT_EQ(navigation->topViewController(), form);
+    EXPECT_NE(form->otherAddressLbl->text().find("解放北路988号越秀公园东门"), std::string::npos);
+
+    // The address book, opened and left again; its page holds the default.
+    auto book = DirectionTableViewController::init();
+    navigation->pushViewController(book, false);
+    driver->settle();
+    waitForRequests(ApiType::AddressList, 2);
+    back(*book);
+    ASSERT_EQ(navigation->topViewController(), form);
+    back(*form);
+
+    auto again = open();
+    screenshot("receiver-form-after-book");
+    EXPECT_EQ(again->otherAddressLbl->text(), "浙江杭州西湖区\n文三路90号东部软件园1号楼");
+    api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary()));
+    tapDone(*again);
+    waitForRequests(ApiType::ApplyForShare, 1);
+    const auto sent = api.requestsOfType(ApiType::ApplyForShare).back();
+    const std::pair<const char*, const char*> fields[] = {
+        {"provinceId", "33"},   {"provinceName", "浙江"},  {"cityId", "3301"},
+        {"cityName", "杭州"},   {"districtId", "330106"}, {"districtName", "西湖区"},
+        {"address", "文三路90号东部软件园1号楼"}};
+    for (const auto& [name, value] : fields) EXPECT_EQ(sent.field(name), value) << name;
+}
+
+// Long store texts and a long detail stay inside their boxes, each line cut
+// with "…", none lost: the receiver form's store box and store field, the
+// apply form's store box, and the receiver form's two-line address.
+TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
+    StoreInfoModel::deleteStoreInfoTable();
+    locateNearWensanRoad();
+    Value picked = store();
+    picked.set("store_name", "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点");
+    picked.set("service_time", "周一至周五08:00-20:00，周六周日09:00-18:00，法定节假日另行通知");
+    Value where = picked["detailAddress"];
+    where.set("address", "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边");
+    picked.set("detailAddress", where);
+    picked.set("latitude", 30.0);
+    picked.set("longitude", 120.0);
+    api.answer(ApiType::NearbyStores, ScriptedAnswer::envelope(Value::dictionary(
+                                          {{"latitude", 30.0}, {"longitude", 120.0}, {"stores", Value::array({picked})}})));
+    const auto pickTheStore = [&](ViewController& form) {
+        waitUntil([&] { return form.presentedViewController() != nullptr; });
+        waitUntil([&] {
+            return !driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); })
+                        .empty();
+        });
+        ASSERT_TRUE(driver->tapAt({160, 64 + 40 + 50}).ok());
+        waitUntil([&] { return navigation->topViewController().get() == &form && !form.presentedViewController(); });
+    };
+    const auto staysInside = [](const MarkupLabel& box, const std::string& where) {
+        EXPECT_LE(box.optimumSize().height, box.frame().height()) << where;
+        const std::string shown = box.plainText();
+        EXPECT_TRUE(isValidUtf8(shown)) << where;
+        for (const char* line : {"地址：浙江省杭州市", "电话：0571-88880001", "服务时间：周一至周五"})
+            EXPECT_NE(shown.find(line), std::string::npos) << where << ": " << line << " in " << shown;
+        std::size_t cuts = 0;
+        for (auto at = shown.find("…"); at != std::string::npos; at = shown.find("…", at + 1)) ++cuts;
+        EXPECT_EQ(cuts, 2u) << where << ": " << shown;
+    };
+
+    auto form = open();
+    ASSERT_TRUE(driver->tap("选择收件门店").ok());
+    pickTheStore(*form);
+    ASSERT_EQ(form->destination(), "store");
+    ASSERT_NE(form->selectedStoreDetailLabel, nullptr);
+    staysInside(*form->selectedStoreDetailLabel, "receiver form");
+    const std::string name = form->doorNoTextFeild->text();
+    EXPECT_NE(name.find("文三路与学院路"), std::string::npos) << name;
+    EXPECT_NE(name.find("…"), std::string::npos) << name;
+    EXPECT_LE(measureText(name, form->doorNoTextFeild->font()).width, form->doorNoTextFeild->frame().width()) << name;
+    screenshot("receiver-store-long-texts");
+    navigation->popToViewController(detail.get(), false);
+    driver->settle();
+
+    auto request = RequestModel::init();
+    request->title = share->title;
+    request->belongToDonation = share;
+    auto apply = AddressForApplyingViewController::initWithRequestModel(request);
+    navigation->pushViewController(apply, false);
+    driver->settle();
+    ASSERT_TRUE(driver->tap("选择收件的门店").ok());
+    pickTheStore(*apply);
+    driver->settle();
+    ASSERT_NE(apply->selectedStoreDetailInfoView, nullptr);
+    staysInside(*apply->selectedStoreDetailInfoView, "apply form");
+    screenshot("apply-store-long-texts");
+    navigation->popToViewController(detail.get(), false);
+    driver->settle();
+
+    // A remembered address of forty characters: region and detail one line each.
+    cacheAddress();
+    USerDefalut::shareInstance()->setDetailAddress(Value("文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边的小区里三幢"));
+    auto again = open();
+    const std::string shown = again->otherAddressLbl->text();
+    const auto newline = shown.find('\n');
+    ASSERT_NE(newline, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(0, newline), "浙江杭州西湖区");
+    const std::string second = shown.substr(newline + 1);
+    EXPECT_EQ(second.find('\n'), std::string::npos) << shown;
+    EXPECT_NE(second.find("文三路与学院路"), std::string::npos) << shown;
+    EXPECT_EQ(second.substr(second.size() - std::string("…").size()), "…") << shown;
+    EXPECT_LE(measureText(second, again->otherAddressLbl->font()).width, again->otherAddressLbl->frame().width());
+    screenshot("receiver-form-long-detail");
 }
 
 }  // namespace

@@ -342,23 +342,43 @@ namespace {
 
 // The reward message and the "+N" beans are both in sight while the message shows.
 TEST_F(Shipping, TheRewardMessageLeavesTheBeansInSight) {
-    auto screen = withRow(test::applicantRow("77", "阿芳"));
-    api.answerOnce(ApiType::ApproveApplication,
-                   ScriptedAnswer::envelope(Value::dictionary(
-                       {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})},
-                        {"bcInfo", Value::dictionary({{"bean", "5"}})}})));
-    ASSERT_TRUE(driver->tap("确认发货").ok());
-    waitForRequests(ApiType::ApproveApplication, 1);
-    driver->runUntilIdle();
-    driver->advance(0.3);
-    const auto toasts = Toast::toastsOn(*screen->view());
-    ASSERT_EQ(toasts.size(), 1u);
-    ASSERT_NE(screen->beanView, nullptr);
-    EXPECT_TRUE(driver->showsText("+5"));
-    const Rect message = toasts.front()->convertRectTo(toasts.front()->bounds(), screen->view().get());
-    const Rect beans = screen->beanView->frame();
-    EXPECT_FALSE(message.intersects(beans)) << "the message covers the beans";
-    screenshot("shipping-rewards-and-beans");
+    struct Case {
+        const char* name;
+        int rewards;
+    };
+    // One reward line, and four: a toast of several lines.
+    const Case cases[] = {{"one reward", 1}, {"four rewards", 4}};
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        auto screen = withRow(test::applicantRow("77", "阿芳"));
+        const char* props[] = {"CONTRIBUTION", "ACTIVE", "POPULARITY", "INFLUENCE"};
+        Array rewards;
+        for (int i = 0; i < c.rewards; ++i)
+            rewards.push_back(Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", props[i]}}));
+        api.answerOnce(ApiType::ApproveApplication,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"actionProps", Value(rewards)}, {"bcInfo", Value::dictionary({{"bean", "5"}})}})));
+        ASSERT_TRUE(driver->tap("确认发货").ok()) << c.name;
+        waitForRequests(ApiType::ApproveApplication, ++sent);
+        driver->runUntilIdle();
+        driver->advance(0.3);
+        const auto toasts = Toast::toastsOn(*screen->view());
+        ASSERT_EQ(toasts.size(), 1u) << c.name;
+        ASSERT_NE(screen->beanView, nullptr) << c.name;
+        EXPECT_TRUE(driver->showsText("+5")) << c.name;
+        const Rect message = toasts.front()->convertRectTo(toasts.front()->bounds(), screen->view().get());
+        const Rect beans = screen->beanView->frame();
+        EXPECT_FALSE(message.intersects(beans)) << c.name << ": the message covers the beans";
+        // The confirm button, still on the page until the success alert, is not covered.
+        auto confirm = driver->findByText("确认发货");
+        ASSERT_NE(confirm, nullptr) << c.name;
+        const Rect button = confirm->convertRectTo(confirm->bounds(), screen->view().get());
+        EXPECT_FALSE(button.intersects(beans)) << c.name << ": the beans cover the confirm button";
+        EXPECT_TRUE(screen->view()->bounds().contains(beans)) << c.name;
+        screenshot(std::string("shipping-rewards-and-beans-") + (c.rewards == 1 ? "one" : "four"));
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 // The courier order as an opener would start it from the confirm button: the

@@ -232,12 +232,13 @@ namespace {
 
 // A store with a long name and a long address keeps to its row: each line
 // ends in "…" and the block neither reaches the row above nor the one below.
-TEST_F(StoreList, ALongNameAndAddressStayInsideTheRow) {
+TEST_F(StoreList, ALongNameAddressAndServiceTimeStayInsideTheRow) {
     Value longOne = store("1", 30, 120);
     longOne.set("store_name", "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点");
     Value where = longOne["detailAddress"];
     where.set("address", "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边");
     longOne.set("detailAddress", where);
+    longOne.set("service_time", "周一至周五08:00-20:00，周六周日09:00-18:00，法定节假日另行通知，敬请谅解");
     api.answerOnce(ApiType::NearbyStores, page({longOne, store("2", 30, 120)}));
     auto list = open();
     storesShown(*list, 1);
@@ -253,6 +254,12 @@ TEST_F(StoreList, ALongNameAndAddressStayInsideTheRow) {
         if (shown.find("…") != std::string::npos) {
             ++cut;
             EXPECT_NE(shown.find("文三路与学院路交叉口"), std::string::npos);
+            // Name, address and service time each one line, cut.
+            std::size_t cuts = 0;
+            for (auto at = shown.find("…"); at != std::string::npos; at = shown.find("…", at + 1)) ++cuts;
+            EXPECT_EQ(cuts, 3u) << shown;
+            EXPECT_NE(shown.find("服务时间：周一至周五"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("距离我："), std::string::npos) << shown;
             EXPECT_TRUE(isValidUtf8(shown));
         }
     }

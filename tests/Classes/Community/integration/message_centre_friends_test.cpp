@@ -104,5 +104,43 @@ TEST_F(MessageCentreFriends, SwipingPastTheLettersReachesTheFriendsAndBackTheBar
     EXPECT_FALSE(addFriendOnBar(*centre));
 }
 
+// A look at "通知" (by its segment or by swiping back) leaves the waiting
+// requests counted: the segment and the book's "新的朋友" row show the same
+// number until the member opens "新的朋友".
+TEST_F(MessageCentreFriends, TheRequestsStayCountedUntilNewFriendsIsOpened) {
+    (void)UserDefaults::standard()->setInteger(3, "allNewCountKey");
+    auto centre = open();
+    auto book = centre->friendBookVC();
+    const auto bothShow = [&](const std::string& count, const std::string& when) {
+        EXPECT_EQ(centre->friendBadgeView_->badgeText(), count) << when << ": the segment";
+        EXPECT_EQ(book->badges()->badgeText(), count) << when << ": the 新的朋友 row";
+    };
+    ASSERT_TRUE(driver->tap("好友").ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("张伟"); }));
+    bothShow("3", "on the book");
+    ASSERT_TRUE(driver->tap("通知").ok());
+    driver->settle();
+    bothShow("3", "after a look at 通知");
+    ASSERT_TRUE(driver->tap("好友").ok());
+    driver->settle();
+    ASSERT_EQ(swipePage(*centre->scrollView, -1), 1);
+    ASSERT_EQ(swipePage(*centre->scrollView, -1), 0);
+    driver->settle();
+    bothShow("3", "after swiping back to 通知");
+    shot("centre-requests-kept");
+    ASSERT_TRUE(driver->tap("好友").ok());
+    driver->settle();
+    bothShow("3", "back on the book");
+    EXPECT_EQ(UserDefaults::standard()->integerForKey("allNewCountKey"), 3);
+
+    ASSERT_TRUE(driver->tap("新的朋友").ok());
+    ASSERT_TRUE(until([&] {
+        return std::dynamic_pointer_cast<VerifyAddFriendRequestsViewController>(navigation->topViewController()) != nullptr;
+    }));
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    bothShow("", "after 新的朋友 was opened");
+}
+
 }  // namespace
 }  // namespace kv::community_test

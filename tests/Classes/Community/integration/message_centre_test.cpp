@@ -98,8 +98,8 @@ TEST_F(MessageCentre, PagerThresholdsChooseThePage) {
         driver->settle();
         EXPECT_EQ(centre->messageBtn->titleColorForState(ControlState::Normal) == selected, c.letters);
         EXPECT_EQ(centre->navigationItem()->rightBarButtonItems().empty(), c.letters);
-        // Page 0 consumes the friend-request count.
-        EXPECT_EQ(UserDefaults::standard()->integerForKey("allNewCountKey"), c.letters ? 2 : 0);
+        // No page consumes the friend-request count: only opening "新的朋友" does.
+        EXPECT_EQ(UserDefaults::standard()->integerForKey("allNewCountKey"), 2);
     }
     // From 480 the third page, the friend book, is chosen; the letters' title goes black.
     centre->scrollView->setContentOffset({160, 0});

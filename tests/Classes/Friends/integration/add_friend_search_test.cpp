@@ -4,6 +4,8 @@
 // user id opens nothing.
 #include <gtest/gtest.h>
 
+#include "ui/TextField.h"
+
 #include "Friends/AddNewFriendViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "foundation/Format.h"
@@ -62,6 +64,9 @@ TEST_F(AddFriendSearch, AnEmptyFieldDoesNothingAndSearchesPageOnward) {
 
     type("小");
     EXPECT_TRUE(screen->searchButton->isEnabled());
+    // The typed text keeps off the field's left edge, as in the other fields.
+    const TextField& field = *screen->searchTextField;
+    EXPECT_GE(field.textRectForBounds(field.bounds()).minX(), 6);
     server->answer(34, members(10, "小周"));
     ASSERT_TRUE(driver->tap(*screen->searchButton).ok());
     waitAnswers(1);

@@ -5,7 +5,10 @@
 
 #include "Friends/BlackFriendsListViewController.h"
 #include "ui/AlertDriving.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationItem.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 namespace kv::friends_test {
 namespace {
@@ -31,6 +34,28 @@ class BlackList : public FriendScreenFixture {
         screen.reloadWithPullingType(1);
         until([&] { return server->requestsOfType(64).size() > before; });
         settle();
+        driver->settle();
+    }
+    // As a finger removes a row: the bar's edit button (once), the row's
+    // minus, then its "删除".
+    void tapRemove(BlackFriendsListViewController& screen, long row) {
+        auto& table = *screen.blackFriendsTableView();
+        if (!table.isEditing()) {
+            const auto& items = screen.navigationItem()->rightBarButtonItems();
+            ASSERT_FALSE(items.empty());
+            ASSERT_TRUE(items.front()->customView());
+            ASSERT_TRUE(driver->tap(*items.front()->customView()).ok());
+            driver->advance(0.5);
+            driver->settle();
+            ASSERT_TRUE(table.isEditing());
+        }
+        auto cell = table.cellForRow(IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver->tapAt(cell->convertPointTo({19, cell->bounds().height() / 2}, nullptr)).ok());
+        driver->advance(0.5);
+        driver->settle();
+        ASSERT_TRUE(cell->showingDeleteConfirmation()) << "the minus brings out 删除";
+        ASSERT_TRUE(driver->tap(*cell->deleteConfirmationButton()).ok());
         driver->settle();
     }
     static std::vector<std::string> names(const BlackFriendsListViewController& screen) {
@@ -81,8 +106,7 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
     auto screen = open();
     auto& table = *screen->blackFriendsTableView();
 
-    screen->commitEditingStyle(table, TableViewCellEditingStyle::Delete, {0, 1});
-    driver->settle();
+    tapRemove(*screen, 1);
     EXPECT_TRUE(driver->showsText("确定要删除吗?"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
     driver->settle();
@@ -91,8 +115,7 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
 
     // Refused: the row stays.
     server->answer(71, ScriptedAnswer::envelope(Value(), 0));
-    screen->commitEditingStyle(table, TableViewCellEditingStyle::Delete, {0, 1});
-    driver->settle();
+    tapRemove(*screen, 1);
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(71).size() == 1; }));
     settle();
@@ -102,8 +125,7 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
     // The list changes while the removal waits: the member asked for goes.
     auto removal = std::make_shared<kv::test::AnswerGate>();
     server->answer(71, ScriptedAnswer::envelope(Value::dictionary(), 1, "已移出黑名单").heldBy(removal));
-    screen->commitEditingStyle(table, TableViewCellEditingStyle::Delete, {0, 1});
-    driver->settle();
+    tapRemove(*screen, 1);
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     auto extra = std::make_shared<UserModel>();
     extra->setUserId(std::string("9"));

@@ -25,6 +25,7 @@
 #include "ui/Toast.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
+#include "ui/ListDriving.h"
 
 namespace kv {
 namespace {
@@ -178,8 +179,8 @@ TEST_F(FriendCircleScreen, PagesFollowTheLastSnapshotAndAPraiseReturnsToTheSameP
     EXPECT_EQ(lists()[3].field("pageSize"), "25");
     EXPECT_EQ(lists()[3].field("minTm"), "");
     EXPECT_EQ(circle->baskDisplayTableView()->contentOffset().y, 900);
-    // The next refresh asks the default page again.
-    circle->refreshData();
+    // The next refresh, a finger's pull-down, asks the default page again.
+    pullDown(*circle->baskDisplayTableView(), 80);
     ASSERT_TRUE(until([&] { return circle->listAnswers == 5; }));
     EXPECT_EQ(lists()[4].field("pageSize"), "10");
 }
@@ -206,9 +207,12 @@ TEST_F(FriendCircleScreen, AFailedRefreshKeepsTheRowsAndAFailedPraiseTellsWhy) {
     for (const auto& [name, answer] : failures) {
         SCOPED_TRACE(name);
         server->answer(113, answer);
-        circle->refreshData();
+        pullDown(*circle->baskDisplayTableView(), 80);
         ASSERT_TRUE(until([&] { return circle->listAnswers == answers + 1; }));
         answers = circle->listAnswers;
+        // The list settles before the member pulls again.
+        driver->advance(1);
+        driver->settle();
         EXPECT_EQ(rows(*circle), 4);
     }
     server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "今天的赞已用完"));

@@ -15,6 +15,7 @@
 #include "ui/ProgressOverlay.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
+#include "ui/ListDriving.h"
 
 namespace kv {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(FriendRequests, AShortPageCompletesTheListAndAFullOneLetsTheNextFollow) {
     EXPECT_EQ(screen->verifyRequests.size(), 20u);
     // A refresh starts at page 1 again.
     server->answer(45, requests(2));
-    screen->refreshData();
+    pullDown(*screen->tableView(), 80);
     ASSERT_TRUE(until([&] { return screen->listAnswers == 4; }));
     EXPECT_EQ(pages().back(), "1");
     EXPECT_EQ(screen->verifyRequests.size(), 2u);
@@ -93,7 +94,7 @@ TEST_F(FriendRequests, AFailedRefreshKeepsTheRowsAndTellsWhy) {
     for (const auto& [name, answer] : failures) {
         SCOPED_TRACE(name);
         server->answer(45, answer);
-        screen->refreshData();
+        pullDown(*screen->tableView(), 80);
         ASSERT_TRUE(until([&] { return screen->listAnswers == answers + 1; }));
         ++answers;
         driver->settle();

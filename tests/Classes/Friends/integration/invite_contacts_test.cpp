@@ -115,6 +115,9 @@ TEST_F(InviteContacts, ASectionLetterListsItsSectionAndLongerTextSearchesNames) 
     };
     for (const auto& c : cases) EXPECT_EQ(namesOf(screen->contactsForSearchText(c.text)), c.found) << c.text;
 
+    // The placeholder and the typed text keep off the field's left edge.
+    const TextField& field = *screen->contactSearchBar()->textField();
+    EXPECT_GE(field.placeholderRectForBounds(field.bounds()).minX(), 6);
     ASSERT_TRUE(driver->tap(*screen->contactSearchBar()->textField()).ok());
     ASSERT_TRUE(driving::typeText("ar").ok());
     driver->settle();

@@ -18,6 +18,7 @@
 #include "Wishes/WishTableListModel.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
@@ -113,8 +114,26 @@ TEST_F(Favourites, ADiscoveryRowHoldsAllItDrawsAndTheNextRowStartsBelow) {
     };
     walk(*cell);
     EXPECT_GT(lowest, 0);
-    EXPECT_LE(lowest, table.rectForRow(IndexPath::forRow(1, 0)).height())
-        << "the counts sit inside the row, not on the next one";
+    const double rowHeight = table.rectForRow(IndexPath::forRow(1, 0)).height();
+    EXPECT_LE(lowest, rowHeight) << "the counts sit inside the row, not on the next one";
+    // The white card behind the activity row is its row less the 5-point gap,
+    // and every picture and text of the row lies on it.
+    EXPECT_GT(rowHeight, DiscoveryTableViewCell::kCellHeight) << "an activity row, taller than an article's";
+    const auto& card = cell->contentView()->subviews().front();
+    EXPECT_EQ(card->backgroundColor(), Color::white());
+    EXPECT_DOUBLE_EQ(card->frame().height(), rowHeight - 5);
+    double lowestDrawn = 0;
+    std::function<void(const View&)> drawn = [&](const View& view) {
+        for (const auto& sub : view.subviews()) {
+            if (sub->isHidden() || sub == card) continue;
+            const bool shows = std::dynamic_pointer_cast<ImageView>(sub) ||
+                               (std::dynamic_pointer_cast<Label>(sub) && !std::static_pointer_cast<Label>(sub)->text().empty());
+            if (shows) lowestDrawn = std::max(lowestDrawn, sub->convertRectTo(sub->bounds(), card.get()).maxY());
+            drawn(*sub);
+        }
+    };
+    drawn(*cell->contentView());
+    EXPECT_LE(lowestDrawn, card->frame().height()) << "the picture and counts stay on the card";
     ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/personal-favourites.png").ok());
 }
 

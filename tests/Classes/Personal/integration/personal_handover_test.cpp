@@ -24,6 +24,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
+#include "ui/TextLayout.h"
 #include "ui/ListDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/Toast.h"
@@ -175,11 +176,23 @@ class ToShipList : public HandOver {
         return std::dynamic_pointer_cast<WaitSendTableViewCell>(
             screen->_waitSendTable->cellForRow(IndexPath::forRow(index, 0)));
     }
-    // Types the text into the row's waybill field and leaves it.
+    // A finger in the row's waybill field, the old text cleared, the new one
+    // typed, then a touch beside the field that puts the keyboard away.
     void typeWaybill(long index, const std::string& text) {
         auto cell = row(index);
-        cell->billtextField->setText(text);
-        cell->textFieldDidEndEditing(*cell->billtextField);
+        ASSERT_TRUE(driving::typeInto(*driver, *cell->billtextField, "").ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        ASSERT_TRUE(driving::typeText(text).ok());
+        driver->settle();
+        ASSERT_FALSE(screen->_fullScreenBtn->isHidden());
+        ASSERT_TRUE(driver->tap(*screen->_fullScreenBtn).ok());
+        driver->settle();
+        ASSERT_FALSE(cell->billtextField->isFirstResponder());
+    }
+    // A finger on the row's "确认发货".
+    void tapConfirm(long index) {
+        ASSERT_TRUE(driver->tap(*row(index)->sendBtn).ok());
+        driver->settle();
     }
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<Window> window;
@@ -196,8 +209,10 @@ TEST_F(ToShipList, TheConfirmButtonTakesOnlyTwelveDigits) {
         typeWaybill(0, text);
         EXPECT_TRUE(row(0)->sendBtn->isEnabled()) << text;
         EXPECT_EQ(screen->_listArray[0]->wayBill, "") << "only a valid number is kept: " << text;
-        row(0)->ConfirmButtonClick();
+        tapConfirm(0);
         EXPECT_FALSE(driving::topAlert()) << text;
+        EXPECT_TRUE(driver->showsText("请输入12位有效的运单号")) << text;
+        RunLoop::main().advance(1.5);
     }
     typeWaybill(0, "368512794099");
     EXPECT_EQ(screen->_listArray[0]->wayBill, "368512794099");
@@ -209,7 +224,7 @@ TEST_F(ToShipList, TheConfirmButtonTakesOnlyTwelveDigits) {
 TEST_F(ToShipList, AConfirmedShipmentRemovesItsOwnRowAndAFailedOneSaysShipping) {
     server->answerOnce(ApiType::ConfirmHandOver, ScriptedAnswer::envelope(Value::dictionary(), 4, "运单号无效"));
     typeWaybill(1, "368512794023");
-    row(1)->ConfirmButtonClick();
+    tapConfirm(1);
     ASSERT_TRUE(waitFor([&] { return driving::topAlert() != nullptr; }));
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
@@ -223,7 +238,7 @@ TEST_F(ToShipList, AConfirmedShipmentRemovesItsOwnRowAndAFailedOneSaysShipping) 
 
     server->answer(ApiType::ConfirmHandOver, ScriptedAnswer::envelope());
     const auto second = screen->_listArray[1];
-    row(1)->ConfirmButtonClick();
+    tapConfirm(1);
     ASSERT_TRUE(waitFor([&] { return driving::topAlert() != nullptr; }));
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
@@ -240,7 +255,7 @@ TEST_F(ToShipList, AConfirmedShipmentRemovesItsOwnRowAndAFailedOneSaysShipping) 
 }
 
 TEST_F(ToShipList, AScannedCodeLandsInItsRow) {
-    row(0)->photoButtonClick();
+    ASSERT_TRUE(driver->tap(*row(0)->photoBtn).ok());
     driver->settle();
     auto scanner = std::dynamic_pointer_cast<RootViewController>(navigation->topViewController());
     ASSERT_TRUE(scanner);
@@ -248,7 +263,7 @@ TEST_F(ToShipList, AScannedCodeLandsInItsRow) {
     driver->settle();
     EXPECT_EQ(screen->_listArray[0]->wayBill, "12345");
     EXPECT_EQ(row(0)->billtextField->text(), "12345");
-    row(0)->ConfirmButtonClick();
+    tapConfirm(0);
     EXPECT_FALSE(driving::topAlert()) << "a scanned code that is no waybill is refused at the button";
 }
 
@@ -301,19 +316,69 @@ TEST_F(HandOverPages, TheRightPageLoadsOnASwipeOrAPullNotOnTheTabTap) {
     server->answer(ApiType::HandOverList, ScriptedAnswer::envelope(handOverRows()));
     auto screen = open(1);
     EXPECT_EQ(queried(), std::vector<std::string>{"SENDTOAPP"});
-    screen->selectPage(1, false);
-    settle();
+    ASSERT_TRUE(driver->tap("帮助的心愿").ok());
+    driver->advance(1);
+    driver->settle();
+    EXPECT_DOUBLE_EQ(screen->ContentScrollView->contentOffset().x, 320);
     EXPECT_EQ(queried(), std::vector<std::string>{"SENDTOAPP"}) << "a tap on the tab loads nothing";
-    screen->pageCameToRest();
+    ASSERT_TRUE(driver->tap("成功的分享").ok());
+    driver->advance(1);
+    driver->settle();
+    ASSERT_EQ(swipePage(*screen->ContentScrollView, +1), 1);
     ASSERT_TRUE(waitFor([&] { return queried().size() == 2; }));
     EXPECT_EQ(queried().back(), "SENDTOWISH");
-    ASSERT_TRUE(waitFor([&] { return screen->_wishDataArr.size() == 2; }));
-    screen->pageCameToRest();
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return screen->_wishDataArr.size() == 2;
+    }));
+    ASSERT_EQ(swipePage(*screen->ContentScrollView, -1), 0);
+    ASSERT_EQ(swipePage(*screen->ContentScrollView, +1), 1);
     settle();
     EXPECT_EQ(queried().size(), 2U) << "a page with rows does not load again";
-    screen->refreshData();
+    pullDown(*screen->_relativeMineTableView, 80);
     ASSERT_TRUE(waitFor([&] { return queried().size() == 3; }));
+    EXPECT_EQ(queried().back(), "SENDTOWISH");
     EXPECT_EQ(server->requestsOfType(ApiType::HandOverList).back().field("sPage"), std::string("1"));
+}
+
+// A refused page says so; the same page is asked again when the member
+// pulls again, and not before.
+TEST_F(HandOverPages, ARefusedPageSaysSoAndIsAskedAgainOnlyByTheNextPull) {
+    server->answer(ApiType::HandOverList, ScriptedAnswer::envelope(handOverRows()));
+    server->answerWhere(ApiType::HandOverList, {{"sPage", "2"}}, ScriptedAnswer::envelope(Value::dictionary(), 0));
+    auto screen = open(1);
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return screen->_sendDataArr.size() == 2;
+    }));
+    driver->settle();
+    const std::size_t alerts = NetController::shownAlerts().size();
+    pullUp(*screen->_mineTableView, 80);
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return requests(ApiType::HandOverList) == 2 && !screen->minePullingDelegate->isReloading();
+    }));
+    EXPECT_EQ(server->requestsOfType(ApiType::HandOverList).back().field("sPage"), std::string("2"));
+    ASSERT_TRUE(waitFor([&] { return NetController::shownAlerts().size() > alerts; })) << "the refusal is told";
+    EXPECT_EQ(NetController::shownAlerts().back().message, "好像有点小问题，要不再试试？");
+    EXPECT_EQ(screen->_sendDataArr.size(), 2U);
+    ASSERT_NO_FATAL_FAILURE(screenshot("handover-page-refused"));
+    driver->settle();
+    if (auto alert = driving::topAlert()) {
+        const auto titles = driving::alertButtonTitles(*alert);
+        ASSERT_FALSE(titles.empty());
+        ASSERT_TRUE(driving::pressAlertButton(*driver, titles.front()).ok());
+    }
+    driver->advance(10);
+    driver->settle();
+    EXPECT_EQ(requests(ApiType::HandOverList), 2U) << "nothing is asked until the member pulls";
+    pullUp(*screen->_mineTableView, 80);
+    ASSERT_TRUE(waitFor([&] {
+        driver->settle();
+        return requests(ApiType::HandOverList) == 3 && !screen->minePullingDelegate->isReloading();
+    }));
+    EXPECT_EQ(server->requestsOfType(ApiType::HandOverList).back().field("sPage"), std::string("2"));
+    EXPECT_EQ(screen->_sendDataArr.size(), 4U);
 }
 
 TEST_F(HandOverPages, TheNoticeDotsFollowTheCounts) {
@@ -321,15 +386,19 @@ TEST_F(HandOverPages, TheNoticeDotsFollowTheCounts) {
         R"({"atMeNum":"0","relatedNum":"3","replies":[{"content":"好","replyType":"XYZ","keyWord":"k1","createTm":"20240301"}]})")));
     auto screen = open(0);
     ASSERT_TRUE(waitFor([&] { return screen->_NetMineDataArr.size() == 1; }));
+    driver->settle();
     EXPECT_TRUE(screen->_MineImageViewIcon->isHidden());
     EXPECT_FALSE(screen->_RelativeImageViewIcon->isHidden());
     EXPECT_EQ(UserDefaults::standard()->objectForKey("replyMineNotificationCreatTm").stringValue(), "20240301");
     // A notice of a kind that opens nothing is still remembered as read.
-    screen->pushToDetailViewController(screen->_NetMineDataArr[0]);
+    auto cell = scrollTableToRow(*screen->_mineTableView, IndexPath::forRow(0, 0), TableViewScrollPosition::Top);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver->tapAt(cell->convertPointTo({40, cell->bounds().height() - 12}, nullptr)).ok());
+    driver->settle();
     EXPECT_TRUE(screen->_NetMineDataArr[0]->isRead);
     EXPECT_EQ(navigation->topViewController(), screen);
-    screen->selectPage(1, false);
-    screen->pageCameToRest();
+    ASSERT_EQ(swipePage(*screen->ContentScrollView, +1), 1);
+    driver->settle();
     EXPECT_TRUE(screen->_MineImageViewIcon->isHidden());
 }
 
@@ -421,6 +490,11 @@ TEST_F(HandOverRows, AReceiveRowWaitsForTheSendersWaybillAndNamesNoApplicant) {
     auto waiting = row(*screen, false, 0);
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->waybillTextField->placeholder(), "暂未发货,与分享人沟通一下");
+    // The whole hint shows in its field.
+    const TextField& field = *waiting->waybillTextField;
+    EXPECT_LE(measureText(field.placeholder(), field.font()).width,
+              field.placeholderRectForBounds(field.bounds()).width())
+        << "the hint is cut";
     EXPECT_FALSE(waiting->waybillTextField->isEnabled());
     EXPECT_FALSE(waiting->ConfimButton->isEnabled());
     EXPECT_EQ(waiting->ConfimButton->titleForState(ControlState::Normal), std::string("确认收货"));

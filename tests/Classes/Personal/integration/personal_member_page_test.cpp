@@ -22,6 +22,7 @@
 #include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TextDriving.h"
 #include "ui/TextField.h"
 
 namespace kv {
@@ -105,15 +106,20 @@ TEST_F(MemberPage, AFriendAStrangerAndTheMemberHimself) {
 TEST_F(MemberPage, TheLetterNeedsTextAndGoesUntitledToTheMember) {
     server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
     auto page = open("10003");
-    page->sendMessageButtonClicked();
+    // The bar's letter button.
+    std::shared_ptr<View> letter;
+    for (const auto& v : driver->findAllByText("发站内信"))
+        if (v->isDescendantOf(page->buttonView.get())) letter = v;
+    ASSERT_TRUE(letter);
+    ASSERT_TRUE(driver->tap(*letter).ok());
     ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
     driver->settle();
     auto alert = driving::topAlert();
     EXPECT_EQ(alert->message(), "发送给：138000010003");
     EXPECT_FALSE(alert->buttonAtIndex(1)->isEnabled()) << "no text, no letter";
-    alert->textFieldAtIndex(0)->setText("你好");
-    alert->textFieldAtIndex(0)->sendActionsForControlEvents(ControlEvents::EditingChanged);
+    ASSERT_TRUE(driving::typeInto(*driver, *alert->textFieldAtIndex(0), "你好").ok());
     driver->settle();
+    EXPECT_TRUE(alert->buttonAtIndex(1)->isEnabled());
     ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
     ASSERT_TRUE(waitFor([&] { return !server->requestsOfType(ApiType::SendLetter).empty(); }));
     const auto sent = server->requestsOfType(ApiType::SendLetter).front();
@@ -126,13 +132,17 @@ TEST_F(MemberPage, FriendshipIsAskedAndARefusalIsShown) {
     server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
     server->answerOnce(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送"));
     auto page = open("10003");
-    page->addFriendsButtonPressed();
+    ASSERT_TRUE(driver->tap("申请好友").ok());
     ASSERT_TRUE(waitFor([] { return driving::topAlert() && driving::topAlert()->message() == "好友请求已发送"; }));
     EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).front().field("friendUserId"), std::string("10003"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     RunLoop::main().advance(1);
     server->answerOnce(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 6, "对方已拒绝"));
-    page->addFriendsButtonPressed();
+    ASSERT_TRUE(waitFor([&] {
+        driver->advance(0.5);
+        return !driving::topAlert();
+    }));
+    ASSERT_TRUE(driver->tap("申请好友").ok());
     ASSERT_TRUE(waitFor([] { return !NetController::shownAlerts().empty(); }));
     EXPECT_EQ(NetController::shownAlerts().back().message, "对方已拒绝");
     EXPECT_FALSE(page->userModel->isFriend);
@@ -200,9 +210,19 @@ TEST_F(MemberPage, AFriendshipEndsOnlyAfterTheMemberConfirmsAndTheServiceTookIt)
     EXPECT_EQ(sent.field("friendUserId"), std::string("10002"));
     EXPECT_EQ(sent.field("userId"), std::string("10001"));
     EXPECT_FALSE(driver->showsText("删除好友"));
-    EXPECT_EQ(driver->findAllByText("发送消息").size(), 1U) << "only the bar, made once, still offers a chat";
+    // A stranger's buttons at once: nothing offers a chat or a letter that
+    // would ask for friendship instead.
+    EXPECT_TRUE(driver->findAllByText("发送消息").empty()) << "no chat with a stranger";
+    EXPECT_TRUE(driver->findAllByText("发送站内信").empty()) << "no letter button that asks for friendship";
     EXPECT_EQ(driver->findAllByText("发站内信").size(), 2U) << "the header's button and the bar's";
+    EXPECT_TRUE(driver->showsText("申请好友"));
     EXPECT_TRUE(page->rightButton->isEnabled());
+    driver->settle();
+    // The button that now reads "加为好友" asks for friendship.
+    server->answerOnce(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送"));
+    ASSERT_TRUE(driver->tap("加为好友").ok());
+    ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::AddFriend).size() == 1; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).front().field("friendUserId"), std::string("10002"));
 }
 
 TEST_F(MemberPage, ASecondTapWhileTheFriendshipRequestIsOutSendsNothing) {
