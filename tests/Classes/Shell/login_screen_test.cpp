@@ -144,7 +144,8 @@ TEST_F(LoginScreenTest, AnEmptyFieldGetsTheAlertAndNoAttempt) {
 TEST_F(LoginScreenTest, ReturnInTheNameFieldMovesToThePasswordField) {
     auto screen = presentLogin();
     typeInto(screen->userNameTextField, "xiaoming");
-    ASSERT_TRUE(driving::pressReturn().ok());
+    // The keyboard's own return key, titled by the field.
+    tap("Next");
     EXPECT_TRUE(screen->userPwdTextField->isFirstResponder());
     EXPECT_FALSE(screen->userNameTextField->isFirstResponder());
     // Nothing was attempted.
@@ -156,7 +157,7 @@ TEST_F(LoginScreenTest, ReturnInThePasswordFieldStartsTheLoginAsTheButtonDoes) {
     auto screen = presentLogin();
     // With the name missing the check speaks, as it does for the button.
     typeInto(screen->userPwdTextField, "123456");
-    ASSERT_TRUE(driving::pressReturn().ok());
+    tap("Go");
     driver->settle();
     auto alert = driving::topAlert();
     ASSERT_NE(alert, nullptr);
