@@ -131,6 +131,14 @@ void ActivitysMOdel::setValuesForKeysWithDonationItemDetailDict(const Value& a) 
     endTm = text("res.endTm");
     isApplication = text("res.isApplication");
     userId = text("res.userId");
+    // The publisher is the page's owner header: its picture and name when the
+    // answer carries them, so the header shows who organises the activity.
+    auto owner = std::make_shared<UserModel>();
+    owner->setUserId(userId);
+    owner->userImage = text("res.usr_img");
+    owner->true_name = text("res.true_name");
+    owner->setUserName(text("res.username"));
+    itemOwner = owner;
     activityId = items::readTextOrEmpty(stringValueForKeyPath(a, "res.activityId"));
     commentCount = text("res.commentCount");
 }

@@ -200,7 +200,10 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                      auto isOrder = arguments.flag("isOrder");
                      if (!isOrder) return isOrder.error();
                      auto request = RequestModel::init();
-                     request->itemOwner->setUserName(std::string("afang2013"));
+                     // The roster's 阿芳, as the receivers' list hands her over.
+                     request->itemOwner->setUserId(std::string("10004"));
+                     request->itemOwner->setUserName(std::string("阿芳"));
+                     request->itemOwner->userImage = NetController::apiBaseAddress() + "pictures/channel/avatar_fang@2x.png";
                      request->contactPhone = std::string("13800000003");
                      request->whoPays = arguments.valueOr("whoPays", "2");
                      request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
@@ -276,6 +279,8 @@ void registerAddressesScreens(ScreenRegistry& registry) {
             auto row = std::make_shared<MoreDonationUserListModle>();
             row->applyLocalID = std::string("3901");
             row->applyUserNickName = std::string("阿芳");
+            row->applyUserID = std::string("10004");
+            row->applyUserImg = NetController::apiBaseAddress() + "pictures/channel/avatar_fang@2x.png";
             row->applyTel = std::string("13800000003");
             form->setModel(row);
         }

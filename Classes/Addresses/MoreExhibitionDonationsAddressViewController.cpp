@@ -8,6 +8,9 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kv {
 
 namespace {
@@ -20,6 +23,17 @@ std::string text(const Value& v) {
 int number(const std::optional<std::string>& t) { return Value(t.value_or("")).intValue(); }
 
 }  // namespace
+
+std::string receiverRegionText(std::initializer_list<std::string> parts) {
+    std::string joined;
+    std::vector<std::string> written;
+    for (const auto& part : parts) {
+        if (part.empty() || std::find(written.begin(), written.end(), part) != written.end()) continue;
+        written.push_back(part);
+        joined += part;
+    }
+    return joined;
+}
 
 std::shared_ptr<Label> makeAddressLabel() {
     auto label = std::make_shared<Label>(Rect{26, 48, 270, 180});
@@ -70,8 +84,9 @@ void MoreExhibitionDonationsAddressViewController::viewDidLoad() {
     const MoreShareModel& m = moreItemModel ? *moreItemModel : empty;
     const Value& d = m.detailAddress;
     // Both city entries, as the service fills either.
-    const std::string address = text(d["provinceName"]) + text(d["positionCityName"]) + text(d["cityName"]) +
-                                text(d["districtName"]) + text(d["address"]);
+    const std::string address =
+        receiverRegionText({text(d["provinceName"]), text(d["positionCityName"]), text(d["cityName"]), text(d["districtName"])}) +
+        text(d["address"]);
     layOutReceiverPage(*this, *label, m.name.value_or("") + "   " + m.tel.value_or("") + "\n" + address,
                        number(m.isOrder) == 1, number(m.whoPays) == 2, deliveryWayLabel, whoPayLabel);
 }
@@ -98,8 +113,8 @@ void MoreExhibitionSuccessViewController::viewDidLoad() {
         name = itemModel->itemOwner ? itemModel->itemOwner->userName().value_or("") : "";
         phone = itemModel->contactPhone.value_or("");
         if (const auto& a = itemModel->addressModel)
-            // The located city as well, as stored: it may repeat the city.
-            address = a->provinceName + a->positionCityName + a->cityName + a->districtName + a->address;
+            // The located city as well, unless it repeats the city.
+            address = receiverRegionText({a->provinceName, a->positionCityName, a->cityName, a->districtName}) + a->address;
         senderPays = number(itemModel->whoPays) == 2;
     }
     layOutReceiverPage(*this, *label, name + "   " + phone + "\n" + address, isOrder, senderPays, deliveryWayLabel,

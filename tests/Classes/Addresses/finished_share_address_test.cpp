@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Addresses/MoreExhibitionDonationsAddressViewController.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
+#include "Shell/UserModel.h"
 #include "ui/Label.h"
 
 namespace kv {
@@ -35,6 +38,44 @@ TEST(FinishedShareAddress, DeliveryAndPayerFollowTheRecord) {
         EXPECT_EQ(page->whoPayLabel->text(), c.payer) << c.isOrder << c.whoPays;
         EXPECT_EQ(page->receiverAddressLabel()->text(), "阿芳   13800000003\n四川成都人民南路一段86号");
         EXPECT_GT(page->whoPayLabel->frame().origin.y, page->deliveryWayLabel->frame().maxY());
+    }
+}
+
+// A municipality's province and city, and a located city, carry the same
+// name: the address names it once.
+TEST(FinishedShareAddress, TheAddressNamesEachRegionOnce) {
+    struct Case {
+        const char* province;
+        const char* located;
+        const char* city;
+        const char* district;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"北京市", "北京市", "北京市", "海淀区", "北京市海淀区中关村大街27号"},
+        {"北京市", "", "北京市", "海淀区", "北京市海淀区中关村大街27号"},
+        {"浙江省", "杭州市", "杭州市", "西湖区", "浙江省杭州市西湖区中关村大街27号"},
+        {"四川", "", "成都", "", "四川成都中关村大街27号"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto piece = std::make_shared<MoreShareModel>();
+        piece->name = std::string("李雷");
+        piece->tel = std::string("13800000101");
+        piece->detailAddress = Value::dictionary({{"provinceName", c.province}, {"positionCityName", c.located},
+                                                   {"cityName", c.city}, {"districtName", c.district},
+                                                   {"address", "中关村大街27号"}});
+        auto page = MoreExhibitionDonationsAddressViewController::initWithSuccessfulItem(piece);
+        page->view();
+        EXPECT_EQ(page->receiverAddressLabel()->text(), std::string("李雷   13800000101\n") + c.address);
+
+        auto request = RequestModel::init();
+        request->itemOwner->setUserName(std::string("李雷"));
+        request->contactPhone = std::string("13800000101");
+        request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(piece->detailAddress);
+        auto receiver = MoreExhibitionSuccessViewController::initWithDonSuccessfulItem(request);
+        receiver->view();
+        EXPECT_EQ(receiver->receiverAddressLabel()->text(), std::string("李雷   13800000101\n") + c.address);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Activities/CalendarDetailViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/LumenImageViewer.h"
+#include "Personal/OtherUsersHomeVC.h"
 #include "Support/ComplainViewController.h"
 #include "activities_support.h"
 #include "ui/AlertDriving.h"
@@ -128,6 +129,21 @@ TEST_F(CalendarDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
     EXPECT_FALSE(page->messageTextView()->isFirstResponder());
     expectMode(rest);
     EXPECT_EQ(requests(ApiType::PostComment), 0u) << "closing sends nothing";
+}
+
+TEST_F(CalendarDetail, TheHeaderNamesTheOrganiserAndOpensTheirPage) {
+    Value res = detail(Value(2), "true");
+    res.set("true_name", "春苗助学会");
+    res.set("usr_img", server->baseUrl() + "pictures/channel/plate_love@2x.png");
+    open(res);
+    EXPECT_TRUE(driver->showsText("春苗助学会"));
+    auto organiser = driver->findByAccessibilityLabel("发布者");
+    ASSERT_TRUE(organiser);
+    ASSERT_TRUE(driver->tap(*organiser).ok());
+    ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<OtherUsersHomeVC>(navigation->topViewController()) != nullptr; }));
+    auto member = std::dynamic_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
+    ASSERT_TRUE(member->userModel);
+    EXPECT_EQ(member->userModel->userId(), std::optional<std::string>("20001"));
 }
 
 TEST_F(CalendarDetail, TheApplyButtonByStateAndApplication) {

@@ -132,7 +132,7 @@ TEST_F(SuccessDetail, TheSingleVariantShowsTheFirstApprovedReceiverWithBaskAndAd
     auto page = std::dynamic_pointer_cast<ExhibitionDonationsAddressViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->itemModel, single->sharedItemModel);
-    EXPECT_EQ(page->receiverAddressLabel()->text(), "王芳\t13910003\n\n上海市上海市漕溪北路18号");
+    EXPECT_EQ(page->receiverAddressLabel()->text(), "王芳\t13910003\n\n上海市漕溪北路18号");
     // How it travelled comes from the receiver's application: the share's detail does not tell.
     EXPECT_EQ(page->whoPayLabel->text(), "运费承担：寄付");
     navigation->popViewControllerAnimated(false);
