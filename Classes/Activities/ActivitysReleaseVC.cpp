@@ -88,7 +88,7 @@ void ActivitysReleaseVC::submitShare(InFlightGuard::Ticket ticket) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     share()->shareDIYFinish(
         [weak, ticket](const Value& answer) {
-            ticket.release();
+            ticket.succeeded();
             auto self = std::static_pointer_cast<ActivitysReleaseVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
@@ -108,7 +108,7 @@ void ActivitysReleaseVC::submitShare(InFlightGuard::Ticket ticket) {
             if (navigation) navigation->popToViewController(activity.get(), true);
         },
         [weak, ticket] {
-            ticket.release();
+            ticket.failed();
             auto self = std::static_pointer_cast<ActivitysReleaseVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

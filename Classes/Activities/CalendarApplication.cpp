@@ -200,9 +200,9 @@ Value CalendarReciveAddressVC::getTrueString(const Value& value) {
 }
 
 void CalendarReciveAddressVC::send() {
-    // One application at a time: a second tap while it is out would apply twice.
-    if (sending_) return;
-    sending_ = true;
+    // One application: a second tap while it is out, or after it went, would apply twice.
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     auto user = UserModel::sharedUser();
     Value parameters = Value::dictionary({{"userId", user->userId().value_or("")},
@@ -214,10 +214,11 @@ void CalendarReciveAddressVC::send() {
     parameters.set("tel", phoneField->text());
     parameters.set("name", nameField->text());
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ActivityModel::applyActivity(parameters, [weak](bool success, const Value& answer, const std::optional<Error>&) {
+    ActivityModel::applyActivity(parameters, [weak, ticket = *ticket](bool success, const Value& answer,
+                                                                       const std::optional<Error>&) {
+        ticket.finish(success);
         auto self = std::static_pointer_cast<CalendarReciveAddressVC>(weak.lock());
         if (!self) return;
-        self->sending_ = false;
         ProgressOverlay::hideFor(*self->view(), true);
         if (!success) {
             Tool::alertWithTitle("", "申请失败", "确定", std::nullopt);

@@ -106,8 +106,6 @@ class CalendarReciveAddressVC : public RunGameAddressVC {
     std::string formTitle() const override { return "收件地址"; }
     void send() override;
 
-  private:
-    bool sending_ = false;
 };
 
 }  // namespace kv

@@ -293,12 +293,13 @@ bool DonExpressInfoVC::verfiy() const {
 }
 
 void DonExpressInfoVC::confirmButtonDidPressed() {
-    // One gift at a time: a second tap while it is out would give twice.
-    if (sending_) return;
+    // One gift: a second tap while it is out, or after it went, would give twice.
+    if (sendGuard_.held()) return;
     view()->endEditing(false);
     if (!verfiy()) return;
     addressViewController->cacheSenderInfoToUserDefaults();
-    sending_ = true;
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     const Value gift = Value::dictionary({{"title", "捐赠"},
                                           {"label", ""},
@@ -310,10 +311,11 @@ void DonExpressInfoVC::confirmButtonDidPressed() {
                                           {"donationType", 4},
                                           {"newCreatedSpecified", 1}});
     std::weak_ptr<ViewController> weak = weak_from_this();
-    donationModel->submitRequestDonation(gift, itemImagesModelArray, [weak](const std::optional<Error>& error, const Value&) {
+    donationModel->submitRequestDonation(gift, itemImagesModelArray, [weak, ticket = *ticket](const std::optional<Error>& error,
+                                                                                          const Value&) {
+        ticket.finish(!error);
         auto self = std::static_pointer_cast<DonExpressInfoVC>(weak.lock());
         if (!self) return;
-        self->sending_ = false;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (error) {
             NetController::showAlertForError(*error);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/Record.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/TableView.h"
@@ -93,7 +94,7 @@ class DonExpressInfoVC : public ViewController {
     Rect originalFrame;
 
   private:
-    bool sending_ = false;
+    InFlightGuard sendGuard_;
     ObserverSet keyboardObservers_;
 };
 

@@ -350,14 +350,19 @@ bool CampaignDonationSBaseVC::reloadWithPullingType(int type) {
 
 void CampaignDonationSBaseVC::praiseButtonDidPressed() {
     if (!itemModel) return;
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     praiseButton->setEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    itemModel->praiseAction([weak](bool success, const std::optional<Error>& error) {
+    itemModel->praiseAction([weak, ticket = *ticket](bool success, const std::optional<Error>& error) {
+        ticket.finish(success);
         auto self = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock());
         if (!self) return;
         self->praiseButton->setEnabled(true);
         if (success) {
             self->reloadData();
+            // The button shows the new state: the next tap sends the other way.
+            self->praiseGuard_.rearm();
             return;
         }
         if (error) NetController::showAlertForError(*error);
@@ -444,7 +449,7 @@ void CampaignDonationSBaseVC::sendMessageBtnDidPressed() {
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto restore = [weak, text, ticket = *ticket] {
-        ticket.release();
+        ticket.failed();
         auto self = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock());
         if (!self) return;
         self->sendTextFail();
@@ -453,7 +458,7 @@ void CampaignDonationSBaseVC::sendMessageBtnDidPressed() {
     };
     UserModel::sharedUser()->operationAuthorizeWithFinishBlock([weak, text, restore, ticket = *ticket](bool passed) {
         auto self = std::static_pointer_cast<CampaignDonationSBaseVC>(weak.lock());
-        if (!self || ticket.released()) return;
+        if (!self || ticket.ended()) return;
         if (!passed) return restore();
         self->view()->endEditing(true);
         ProgressOverlay::showAddedTo(*self->view(), true)->setDimBackground(true);
@@ -468,9 +473,11 @@ void CampaignDonationSBaseVC::sendMessageBtnDidPressed() {
                 NetController::showAlertForError(*error);
                 return;
             }
-            ticket.release();
+            ticket.succeeded();
             screen->messageTextView()->setPlaceholder("");
             screen->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            screen->commentGuard_.rearm();
             screen->itemModel->commentCounts += 1;
             screen->rightBarButton->setTitle(format("%ld条评论", screen->itemModel->commentCounts));
             if (screen->messageTextView()->text().empty()) screen->placeHolderView->setAlpha(1);

@@ -121,6 +121,7 @@ class CampaignDonationSBaseVC : public SendMessageBaseViewController,
     void openMember(std::shared_ptr<BasicUserModel> member);
     // One comment on its way at a time; its text stays in the field until answered.
     InFlightGuard commentGuard_;
+    InFlightGuard praiseGuard_;
     bool donorsPending_ = false;
     std::shared_ptr<View> shareHolder_;
 };

@@ -102,7 +102,10 @@ void CommunityOrgVC::sendMessageButtonClicked() {
 
 void CommunityOrgVC::addFriendsButtonPressed() {
     if (!orgUserModel) return;
-    XMPPDelegate::shared()->addFriendWithUser(*orgUserModel, [](std::optional<Error> error, Value answer) {
+    auto ticket = friendGuard_.begin();
+    if (!ticket) return;
+    XMPPDelegate::shared()->addFriendWithUser(*orgUserModel, [ticket = *ticket](std::optional<Error> error, Value answer) {
+        ticket.finish(!error);
         if (error) {
             NetController::showAlertForError(*error);
             return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -35,6 +36,10 @@ class CommunityOrgVC : public ViewController {
     std::shared_ptr<Button> sendMessageButton;
     std::shared_ptr<Button> addFriendButton;
     std::shared_ptr<AlertView> letterPrompt;
+
+  private:
+    // One friend request from this page.
+    InFlightGuard friendGuard_;
 };
 
 }  // namespace kv

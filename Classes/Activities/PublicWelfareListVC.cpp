@@ -286,18 +286,17 @@ void PublicWelfareListVC::senderConfirmed() {
         navigation->pushViewController(sender, true);
         return;
     }
-    // Face to face: one hand-over at a time, told to the organisation by its id.
-    if (handingOver_) return;
-    handingOver_ = true;
+    // Face to face: one hand-over, told to the organisation by its id.
+    auto ticket = handOverGuard_.begin();
+    if (!ticket) return;
     auto top = navigation->topViewController();
     ProgressOverlay::showAddedTo(*top->view(), true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
     donationModel->approveShareRequest(
         donationModel->itemLocalID, std::nullopt,
-        [weak, weakTop](bool success, const Value& answer, const std::optional<Error>& error) {
-            auto self = std::static_pointer_cast<PublicWelfareListVC>(weak.lock());
-            if (self) self->handingOver_ = false;
+        [weak, weakTop, ticket = *ticket](bool success, const Value& answer, const std::optional<Error>& error) {
+            ticket.finish(success);
             auto shown = weakTop.lock();
             if (shown) ProgressOverlay::hideAllFor(*shown->view(), true);
             if (!success) {
@@ -400,9 +399,10 @@ void DonOrganizationSenderInfoVC::moreApproveRequestWithBookTime() { submit(std:
 void DonOrganizationSenderInfoVC::approveRequestWithBookTime(const std::optional<Date>& bookTime) { submit(bookTime); }
 
 void DonOrganizationSenderInfoVC::submit(const std::optional<Date>& bookTime) {
-    // One gift at a time: a second tap while it is out would give twice.
-    if (sending_ || !donation || !organizeModel) return;
-    sending_ = true;
+    // One gift: a second tap while it is out, or after it went, would give twice.
+    if (!donation || !organizeModel) return;
+    auto ticket = sendGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     const Value parameters = Value::dictionary(
         {{"donationId", donation->itemLocalID.value_or("")},
@@ -415,10 +415,12 @@ void DonOrganizationSenderInfoVC::submit(const std::optional<Date>& bookTime) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     const bool booked = bookTime.has_value();
     donation->submitRequestOrganizationDonation(
-        parameters, bookTime, [weak, booked](bool success, const Value& answer, const std::optional<Error>& error) {
+        parameters, bookTime, [weak, booked, ticket = *ticket](bool success, const Value& answer,
+                                                               const std::optional<Error>& error) {
+            // A pick-up time asked for is no gift yet: the chosen time takes the guard anew.
+            ticket.finish(success);
             auto self = std::static_pointer_cast<DonOrganizationSenderInfoVC>(weak.lock());
             if (!self) return;
-            self->sending_ = false;
             ProgressOverlay::hideAllFor(*self->view(), true);
             if (!success) {
                 if (!error) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -87,7 +88,7 @@ class PublicWelfareListVC : public ViewController,
   private:
     long rowOf(const PublicOrganiCell& cell) const;
     std::shared_ptr<View> reasonView_;
-    bool handingOver_ = false;
+    InFlightGuard handOverGuard_;
 };
 
 // The courier gift's last step ("收件信息"): the share, the organisation's
@@ -119,7 +120,7 @@ class DonOrganizationSenderInfoVC : public ViewController {
 
   private:
     void submit(const std::optional<Date>& bookTime);
-    bool sending_ = false;
+    InFlightGuard sendGuard_;
 };
 
 }  // namespace kv

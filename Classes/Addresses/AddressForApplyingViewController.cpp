@@ -409,7 +409,7 @@ void AddressForApplyingViewController::applyDonation() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     requestModel->requestDonationItemWithStoreDict(store, [weak, ticket = *ticket](const std::optional<Error>& error,
                                                                                   const Value& answer) {
-        ticket.release();
+        ticket.finish(!error);
         if (auto self = std::dynamic_pointer_cast<AddressForApplyingViewController>(weak.lock()))
             self->applied(error, answer);
     });

@@ -285,7 +285,7 @@ void DeliverGoodsViewController::expressViewControlAction() {
 
 void DeliverGoodsViewController::ConfirmButtonAction() {
     view()->endEditing(true);
-    if (dataArray.empty() || confirmGuard_.pending()) return;
+    if (dataArray.empty() || confirmGuard_.held()) return;
     const auto record = dataArray.front();
     if (record->hasOrdered == "0") {
         Toast::show(*view(), "需要快递下单发货,才能确认单号", 2.0, ToastPosition::Center);
@@ -307,7 +307,7 @@ void DeliverGoodsViewController::ConfirmButtonAction() {
             relativeMineModel::requestConfirmForDonationDataWithType(
                 "SENDTOAPP", record->applyId, record->waybill,
                 [weak, ticket = *ticket](bool success, const std::optional<Error>& error) {
-                    ticket.release();
+                    ticket.finish(success);
                     auto self = std::dynamic_pointer_cast<DeliverGoodsViewController>(weak.lock());
                     if (!self) return;
                     if (!success) {

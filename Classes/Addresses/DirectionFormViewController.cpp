@@ -215,7 +215,7 @@ void AddDirectionViewController::determine() {
     if (auto tip = firstFailedCheck()) return Tool::showTipsOnViewWithText(*tip);
     std::weak_ptr<ViewController> weak = weak_from_this();
     DirectionModel::saveUserAddressDict(requestParameters(), [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         SimplifyAlertView::alertWithTitle(error ? "添加失败!" : "添加成功!", std::nullopt, nullptr, "确定");
         // A failed add keeps the form and what was typed.
         if (error) return;
@@ -280,7 +280,7 @@ void EditDirectionViewController::determine() {
     parameters.set("id", directionModel->directionId);
     std::weak_ptr<ViewController> weak = weak_from_this();
     DirectionModel::editUserAddressDict(parameters, [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         SimplifyAlertView::alertWithTitle(error ? "收件地址编辑失败!" : "收件地址编辑成功!", std::nullopt, nullptr,
                                           "确定");
         if (error) return;
@@ -295,7 +295,7 @@ void EditDirectionViewController::setDefaultAddress() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     DirectionModel::editUserDefaultAddressDict(
         parameters, directionModel, [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto self = std::dynamic_pointer_cast<EditDirectionViewController>(weak.lock());
             if (!self) return;
             if (error) {
@@ -312,7 +312,7 @@ void EditDirectionViewController::deleteDetermine() {
     const Value parameters = DirectionModel::entryParameters(directionModel->directionId);
     std::weak_ptr<ViewController> weak = weak_from_this();
     DirectionModel::deleteUserAddressDict(parameters, [weak, ticket = *ticket](const auto&, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         SimplifyAlertView::alertWithTitle(error ? "删除失败!" : "删除成功!", std::nullopt, nullptr, "确定");
         if (error) return;
         if (auto self = std::dynamic_pointer_cast<EditDirectionViewController>(weak.lock())) self->close();

@@ -239,7 +239,7 @@ void DirectionTableViewController::defaultDirectionTableViewCell(const std::shar
     std::weak_ptr<ViewController> weak = weak_from_this();
     DirectionModel::editUserDefaultAddressDict(
         parameters, entry, [weak, entry, ticket = *ticket](const auto&, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto self = std::dynamic_pointer_cast<DirectionTableViewController>(weak.lock());
             if (!self) return;
             if (error) {
@@ -253,6 +253,8 @@ void DirectionTableViewController::defaultDirectionTableViewCell(const std::shar
             entry->directionFlag = true;
             std::swap(rows.front(), rows[*row]);
             self->directionTableView->reloadData();
+            // The rows show the new default: another row can be made default.
+            self->defaultGuard_.rearm();
         });
 }
 
@@ -267,10 +269,12 @@ void DirectionTableViewController::deleteDirectionTableViewCell(const std::share
             if (!ticket) return;
             const Value parameters = DirectionModel::entryParameters(entry->directionId);
             DirectionModel::deleteUserAddressDict(parameters, [weak, entry, ticket = *ticket](const auto&, const std::optional<Error>& error) {
-                ticket.release();
+                ticket.finish(!error);
                 SimplifyAlertView::alertWithTitle(error ? "删除失败!" : "删除成功!", std::nullopt, nullptr, "确定");
                 auto self = std::dynamic_pointer_cast<DirectionTableViewController>(weak.lock());
                 if (error || !self) return;
+                // The deleted row leaves below: another row can be deleted.
+                self->deleteGuard_.rearm();
                 // The entry's row now: the list may have been reloaded meanwhile.
                 const auto row = self->rowOf(entry);
                 if (!row) return self->directionTableView->reloadData();

@@ -256,9 +256,7 @@ void ExpressInfoViewController::handOverFaceToFace() {
         if (confirmBlock) confirmBlock();
         return;
     }
-    // One hand-over: a second tap while it runs, or after it succeeded,
-    // would hand the item over twice.
-    if (handedOver_) return;
+    // One hand-over: the guard stays held after a success.
     auto ticket = handOverGuard_.begin();
     if (!ticket) return;
     auto top = navigation->topViewController();
@@ -266,7 +264,7 @@ void ExpressInfoViewController::handOverFaceToFace() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
     auto finish = [weak, weakTop, ticket = *ticket](bool success, const Value& answer, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(success);
         if (auto t = weakTop.lock()) ProgressOverlay::hideAllFor(*t->view(), true);
         auto self = std::dynamic_pointer_cast<ExpressInfoViewController>(weak.lock());
         if (!self) return;
@@ -274,7 +272,6 @@ void ExpressInfoViewController::handOverFaceToFace() {
             if (error && error->code != kItemRequestRefused) NetController::showAlertForError(*error);
             return;
         }
-        self->handedOver_ = true;
         handover::faceToFaceSucceeded(*self, self->donationModel_, answer);
     };
     if (model_) {

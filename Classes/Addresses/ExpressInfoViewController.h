@@ -81,7 +81,6 @@ class ExpressInfoViewController : public ViewController {
     // One face-to-face hand-over at a time; after one succeeded, further
     // confirmations are ignored too.
     InFlightGuard handOverGuard_;
-    bool handedOver_ = false;
     ObserverSet observers_;
 };
 

@@ -20,7 +20,8 @@ void HandOverScreen::handOver(const std::string& label, Operation operation, Ret
     std::weak_ptr<ViewController> weak = weak_from_this();
     operation([weak, ticket = *ticket, retry, succeeded, failed](bool success, const Value& answer,
                                                                  const std::optional<Error>& error) {
-        ticket.release();
+        // A booked time asked for is no hand-over yet: the retry takes the guard anew.
+        ticket.finish(success);
         auto self = std::dynamic_pointer_cast<HandOverScreen>(weak.lock());
         if (!self) return;
         // Every answer ends the overlay, a refusal before sending included.

@@ -1,5 +1,5 @@
 // What the two confirmation screens of a hand-over share: one hand-over at a
-// time (a second tap while one is pending does nothing), the overlay while it
+// time, and none after one succeeded (a second tap does nothing), the overlay while it
 // runs, the pick-up time picker when the service wants a booked time (code
 // 10) with the same operation sent again at the chosen time, and the courier
 // order of a share whose request confirmed it.
@@ -47,7 +47,8 @@ class HandOverScreen : public ViewController {
     // refusal before sending (it told the member itself), or `failed`.
     void handOver(const std::string& label, Operation operation, Retry retry, Success succeeded, Failure failed);
     void showPicker(const Value& answer, Retry retry);
-    bool handOverPending() const { return handOverGuard_.pending(); }
+    // A hand-over is out, or one succeeded: the confirm does nothing more.
+    bool handOverHeld() const { return handOverGuard_.held(); }
 
   private:
     InFlightGuard handOverGuard_;

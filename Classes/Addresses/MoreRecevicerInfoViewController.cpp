@@ -279,8 +279,8 @@ void MoreRecevicerInfoViewController::showOrderTimeOrNO() {
 // --- Confirm and the pick-up line -------------------------------------------------------
 
 void MoreRecevicerInfoViewController::sendButtonDidPressed() {
-    // One hand-over at a time: the hand-over ignores a second tap while one is pending.
-    if (handOverPending()) return;
+    // One hand-over: a second tap while it is out, or after it succeeded, does nothing.
+    if (handOverHeld()) return;
     if (confirmBlock) confirmBlock();
 }
 

@@ -347,7 +347,7 @@ void ReceiverInfoViewController::apply(bool auction) {
     const bool storePath = !doorNoTextFeild->text().empty();
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto finish = [weak, auction, storePath, ticket = *ticket](const std::optional<Error>& error, const Value& answer) {
-        ticket.release();
+        ticket.finish(!error);
         if (auto self = std::dynamic_pointer_cast<ReceiverInfoViewController>(weak.lock()))
             self->applied(auction, storePath, error, answer);
     };

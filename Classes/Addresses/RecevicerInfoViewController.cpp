@@ -117,8 +117,8 @@ void RecevicerInfoViewController::reloadData() {
 }
 
 void RecevicerInfoViewController::sendButtonDidPressed() {
-    // One order at a time: the hand-over ignores a second tap while one is pending.
-    if (!donation_ || handOverPending()) return;
+    // One order: a second tap while it is out, or after it succeeded, does nothing.
+    if (!donation_ || handOverHeld()) return;
     if (confirmBlock) confirmBlock();
 }
 

@@ -364,7 +364,7 @@ void SenderInfoViewController::commitBtnDidTapped() {
     creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
         [weak, item, ticket = *ticket] {
-            ticket.release();
+            ticket.succeeded();
             auto self = std::dynamic_pointer_cast<SenderInfoViewController>(weak.lock());
             SimplifyAlertView::alertWithTitle("发布成功，我们将尽快审核，请耐心等待", std::nullopt, nullptr, "确定");
             if (item->isDraftItem) {
@@ -377,7 +377,7 @@ void SenderInfoViewController::commitBtnDidTapped() {
             ProgressOverlay::hideAllFor(*self->view(), true);
         },
         [weak, item, removed, removedAt, ticket = *ticket](const std::optional<Error>& error) {
-            ticket.release();
+            ticket.failed();
             if (removed) {
                 auto& list = item->itemImagesModelArray;
                 list.insert(list.begin() + static_cast<long>(std::min(removedAt, list.size())), removed);

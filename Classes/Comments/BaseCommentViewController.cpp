@@ -146,9 +146,11 @@ void BaseCommentViewController::refreshItemInfo() {
         std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
     share->getShareItemDetailFromNetFinish([weak, ticket = *ticket](const std::shared_ptr<ItemModel>&,
                                                                     const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = weak.lock();
         if (!self) return;
+        // A load, not a send: the next refresh loads again.
+        self->detailLoad_.rearm();
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (!error) {
             self->isrequestFinist = true;
@@ -370,7 +372,7 @@ void BaseCommentViewController::removeLocalRow() {
 }
 
 bool BaseCommentViewController::sendMessageBtnDidTapped() {
-    if (postGuard_.pending()) return false;
+    if (postGuard_.held()) return false;
     if (!BaseCommentKeyBoardVC::sendMessageBtnDidTapped()) return false;
     if (!baseComentModel) return false;
     auto ticket = postGuard_.begin();
@@ -385,7 +387,7 @@ bool BaseCommentViewController::sendMessageBtnDidTapped() {
             if (!self) return;
             if (!passed) {
                 // Nothing was sent: the bar is usable again with the text.
-                ticket.release();
+                ticket.failed();
                 self->sendTextFail();
                 return;
             }
@@ -411,7 +413,7 @@ void BaseCommentViewController::postText(const std::string& typed, InFlightGuard
         const std::size_t stored = urls.isArray() ? urls.asArray().size() : 0;
         if (stored < chosen) {
             // A photo the member chose did not reach the store: send nothing and keep what was written.
-            ticket.release();
+            ticket.failed();
             self->removeLocalRow();
             self->chatInputView->textView->setHidden(false);
             self->sendTextFail();
@@ -427,7 +429,7 @@ void BaseCommentViewController::postText(const std::string& typed, InFlightGuard
         NotificationCenter::defaultCenter().post(kCommentMessageHaveSendNotification);
         self->baseComentModel->postComment(typed, joined, reply, [weak, ticket](const Value& answer,
                                                                                 const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto screen = weak.lock();
             if (!screen) return;
             screen->chatInputView->sendButton->setEnabled(true);
@@ -451,6 +453,8 @@ void BaseCommentViewController::postText(const std::string& typed, InFlightGuard
             screen->showToast(rewardMessage("评论成功", answer), ToastPosition::Bottom);
             screen->chatInputView->textView->setHidden(false);
             screen->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            screen->postGuard_.rearm();
             screen->fullScreenBtnDidTapped();
         });
     });
@@ -486,16 +490,23 @@ void BaseCommentViewController::complainShareOrCommet() {
 void BaseCommentViewController::collectionDonationShare(long) {
     auto share = baseComentModel;
     if (!share) return;
+    auto ticket = collectGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<BaseCommentViewController> weak =
         std::static_pointer_cast<BaseCommentViewController>(shared_from_this());
-    share->focuseAction([weak, share](bool success, const std::optional<Error>& error) {
+    share->focuseAction([weak, share, ticket = *ticket](bool success, const std::optional<Error>& error) {
+        ticket.finish(success);
         auto self = weak.lock();
         if (!success) {
             if (error) NetController::showAlertForError(*error);
             return;
         }
         if (auto cache = CUserInfoDTO::instance()) cache->deleteCacheArray(textValue(share->itemLocalID));
-        if (self) self->showToast(share->isFocused ? "已经收藏该物品" : "已经取消收藏", ToastPosition::Center);
+        if (self) {
+            self->showToast(share->isFocused ? "已经收藏该物品" : "已经取消收藏", ToastPosition::Center);
+            // The menu offers the other way now.
+            self->collectGuard_.rearm();
+        }
         NotificationCenter::defaultCenter().post("kRemoveFocuseOnItemNotification", share.get(),
                                                  Value::dictionary({{"item", Value(share->itemLocalID.value_or(""))}}));
     });

@@ -123,6 +123,8 @@ class BaseCommentViewController : public BaseCommentKeyBoardVC,
     void postText(const std::string& text, InFlightGuard::Ticket ticket);
     // One comment on its way at a time.
     InFlightGuard postGuard_;
+    // "收藏" of the menu.
+    InFlightGuard collectGuard_;
     void removeLocalRow();
     void showToast(const std::string& text, ToastPosition position);
     static bool isCurrentMember(const std::optional<std::string>& userId);

@@ -306,7 +306,7 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
         if (!self) return;
         if (!passed) {
             // Nothing went out: the bar is usable again with the text.
-            ticket.release();
+            ticket.failed();
             self->sending_ = false;
             self->sendTextFail();
             return;
@@ -316,7 +316,7 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
         auto record = self->itemModel;
         if (!record) return;
         record->postComment(text, [weak, ticket](const Value& answer, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto screen = std::dynamic_pointer_cast<CommentBaseVC>(weak.lock());
             if (!screen) return;
             ProgressOverlay::hideAllFor(*screen->view(), true);
@@ -332,9 +332,16 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
             screen->isReplyCommentByComment = false;
             screen->messageTextView()->setPlaceholder("");
             screen->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            screen->postGuard_.rearm();
             screen->commentDidPost();
             screen->refreshComments();
-            if (screen->messageTextView()->text().empty()) screen->placeHolderView->setAlpha(1);
+            // The keyboard went while the text was still kept for sending, so
+            // the hint comes back only now that the field is empty.
+            if (screen->messageTextView()->text().empty()) {
+                screen->placeHolderView->setHidden(false);
+                screen->placeHolderView->setAlpha(1);
+            }
             Toast::show(*screen->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
         });
     });
@@ -346,7 +353,9 @@ void CommentBaseVC::sendMessageBtnDidPressed() {
 void CommentsVC::viewDidLoad() {
     CommentBaseVC::viewDidLoad();
     setTitle("评论");
+    // The list reaches the bottom until a comment is written.
     setHiddenSendMessageView(true);
+    fitTableAboveBar();
     std::weak_ptr<ViewController> weak = shared_from_this();
     navigationItem()->setRightBarButtonItem(BarButtonItem::initWithTitle("写评论", BarButtonItemStyle::Plain,
                                                                          [weak](BarButtonItem&) {
@@ -365,6 +374,7 @@ void CommentsVC::commentDidPost() { hideBar(); }
 void CommentsVC::hideBar() {
     sendMessageBtn()->setHidden(true);
     setHiddenSendMessageView(true);
+    fitTableAboveBar();
 }
 
 void CommentsVC::commentsDidLoad() {
@@ -405,6 +415,7 @@ void CommentsVC::placeOwnerButton() {
 
 void CommentsVC::writeComment() {
     setHiddenSendMessageView(false);
+    fitTableAboveBar();
     isReplyCommentByComment = false;
     messageTextView()->setPlaceholder("");
     messageTextView()->becomeFirstResponder();

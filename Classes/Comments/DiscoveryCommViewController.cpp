@@ -250,11 +250,14 @@ bool DiscoveryCommViewController::sendMessageBtnDidTapped() {
     infocomment::postComment(
         *this, entryId(), content, isReply, 0.3,
         [ticket = *ticket](SendMessageBaseViewController& screen) {
-            ticket.release();
-            static_cast<DiscoveryCommViewController&>(screen).commentTotal();
+            ticket.succeeded();
+            auto& page = static_cast<DiscoveryCommViewController&>(screen);
+            // The bar was emptied: the next comment can go.
+            page.postGuard_.rearm();
+            page.commentTotal();
         },
         [ticket = *ticket](SendMessageBaseViewController& screen) {
-            ticket.release();
+            ticket.failed();
             static_cast<DiscoveryCommViewController&>(screen).keepTyped_ = true;
         });
     return true;

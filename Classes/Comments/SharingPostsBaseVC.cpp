@@ -481,7 +481,7 @@ void SharingPostsBaseVC::commentBtnAction(const Post& post, std::size_t comment)
 }
 
 bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
-    if (commentGuard_.pending()) return false;
+    if (commentGuard_.held()) return false;
     if (!BaseCommentKeyBoardVC::sendMessageBtnDidTapped()) return false;
     view()->endEditing(true);
     auto post = commentPost_;
@@ -498,7 +498,7 @@ bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
     auto ticket = commentGuard_.begin();
     post->postBaskComment(sent, text(post->deleteId), [weak, post, sent, ticket](const Value& answer,
                                                                                   const std::optional<Error>& error) {
-        if (ticket) ticket->release();
+        if (ticket) ticket->finish(!error);
         auto self = weak.lock();
         if (!self) return;
         if (error) {
@@ -522,6 +522,8 @@ bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
         self->chatInputView->textView->setPlaceholder("");
         Toast::show(*self->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
         self->sendTextEnd();
+        // The bar is empty again: the next comment can go.
+        self->commentGuard_.rearm();
         self->fullScreenBtnDidTapped();
     });
     return true;
@@ -543,7 +545,7 @@ void SharingPostsBaseVC::deleteBtnAction(const Post& post) {
             if (!ticket) return;
             post->postDeleteInfo(text(post->deleteId), [weak, post, ticket = *ticket](bool success,
                                                                                      const std::optional<Error>&) {
-                ticket.release();
+                ticket.finish(success);
                 auto screen = weak.lock();
                 if (!screen) return;
                 ProgressOverlay::hideAllFor(*screen->view(), true);
@@ -552,6 +554,8 @@ void SharingPostsBaseVC::deleteBtnAction(const Post& post) {
                     std::erase(screen->sharingList_, post);
                     screen->shareTableView_->reloadData();
                     screen->finishLoading();
+                    // The post left the list: another can be deleted.
+                    screen->deleteGuard_.rearm();
                     Tool::alertWithTitle("", "删除成功", "确定", std::nullopt);
                 } else {
                     Tool::alertWithTitle("", "删除失败", "确定", std::nullopt);

@@ -326,7 +326,7 @@ bool WaitforCommentDetailViewController::isCompleteModel() {
 
 void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_ptr<Button>& sender) {
     // Return and the button are two ways in: one evaluation goes out at a time.
-    if (submitGuard_.pending()) return;
+    if (submitGuard_.held()) return;
     if (sender) sender->setEnabled(false);
     const bool typeUnknown = !isRequestTypeOver;
     if (!isCompleteModel()) {
@@ -341,7 +341,7 @@ void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_p
     std::weak_ptr<ViewController> weak = shared_from_this();
     WaitforCommentModel::submitCommentDataWith(model, [weak, sender, ticket = *ticket](bool success,
                                                                                       const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(success);
         auto self = std::dynamic_pointer_cast<WaitforCommentDetailViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);

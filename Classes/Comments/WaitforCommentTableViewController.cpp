@@ -147,6 +147,8 @@ void WaitforCommentTableViewCell::setModel(std::shared_ptr<WaitforCommentModel> 
         commentTypeLaber->layer()->setBorderColor(Color::rgb(208, 2, 27));
     }
     commentTextView->setText(text(model->commentContent));
+    // A reused card takes the ready cue from its own deal, not from the card it was.
+    submitBtn->setTitleColor(text(model->commentContent).empty() ? Color::gray() : Color::black());
     refreshImageView();
 }
 
@@ -343,13 +345,15 @@ void WaitforCommentTableViewController::submitComment(const std::shared_ptr<Wait
     std::weak_ptr<ViewController> weak = shared_from_this();
     WaitforCommentModel::submitCommentDataWith(record, [weak, ticket = *ticket](bool success,
                                                                                const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(success);
         auto self = std::dynamic_pointer_cast<WaitforCommentTableViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (success) {
             Toast::show(*self->view(), "评论成功", 0.8, ToastPosition::Center);
             self->refreshData();
+            // The evaluated row leaves with the reload: the next can be sent.
+            self->submitGuard_.rearm();
         } else {
             Toast::show(*self->view(), error ? error->localizedDescription : std::string("评论失败"), 0.8,
                         ToastPosition::Center);

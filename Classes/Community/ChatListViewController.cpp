@@ -72,14 +72,9 @@ void ChatListTableCell::setChatMessageBuddy(const std::shared_ptr<FriendListUser
     const long unread = Value(buddy->unreadMessageCount.value_or("0")).integerValue();
     kvteamBadges->setBadgeText(unread != 0 ? cellNewCounts(unread) : "");
     if (!kvteamBadges->superview()) kvteamBadgesView->addSubview(kvteamBadges);
-    // On the team's row both badges share the holder, side by side.
-    if (buddy->symbol == "1" && unread != 0 && !newMessageBadge->badgeText().empty()) {
-        kvteamBadges->setBadgePositionAdjustment({-12, 0});
-        newMessageBadge->setBadgePositionAdjustment({12, 0});
-    } else {
-        kvteamBadges->setBadgePositionAdjustment({0, 0});
-        newMessageBadge->setBadgePositionAdjustment({0, 0});
-    }
+    // On the team's row both badges share the holder, centred: the unread
+    // count lies over the waiting notices, so the member reads one count.
+    newMessageBadge->setHidden(buddy->symbol == "1" && unread != 0);
 }
 
 // --- The list ------------------------------------------------------------------------------------------

@@ -141,9 +141,13 @@ void FriendSettingViewController::deleteFriendButtonAction() {
     SimplifyAlertView::alertWithTitle(
         "", kv::format("是否删除好友%@?", name),
         [weak, partner, name](long index) {
-            if (index != 1) return;
+            auto owner = weak.lock();
+            if (index != 1 || !owner) return;
+            auto ticket = owner->deleteGuard_.begin();
+            if (!ticket) return;
             XMPPDelegate::shared()->deleteFriendWithUser(
-                *partner, [weak, partner, name](std::optional<Error> error, const Value&) {
+                *partner, [weak, partner, name, ticket = *ticket](std::optional<Error> error, const Value&) {
+                    ticket.finish(!error);
                     if (error) {
                         NetController::showAlertForError(*error);
                         return;

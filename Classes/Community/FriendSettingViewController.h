@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/TableViewController.h"
 
 namespace kv {
@@ -49,6 +50,7 @@ class FriendSettingViewController : public TableViewController {
   private:
     bool forTeam() const { return messageDetailPublicID == kTeamMode; }
     void popToRoot();
+    InFlightGuard deleteGuard_;
 };
 
 }  // namespace kv

@@ -419,7 +419,7 @@ void MessageDetailPublicViewController::reloadMoreMessage() { load(1); }
 void MessageDetailPublicViewController::getNewMessage() { load(2); }
 
 bool MessageDetailPublicViewController::sendMessageBtnDidTapped() {
-    if (replyGuard_.pending()) return false;
+    if (replyGuard_.held()) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
     auto ticket = replyGuard_.begin();
     view()->endEditing(true);
@@ -429,7 +429,7 @@ bool MessageDetailPublicViewController::sendMessageBtnDidTapped() {
     const std::string teamId = messagePublicID;
     messageReturnModel->sendRepalyMessageWithContent(
         text, teamId, [weak, teamId, ticket](bool success, const std::optional<Error>& error, const Value& answer) {
-            if (ticket) ticket->release();
+            if (ticket) ticket->finish(success);
             auto self = weak.lock();
             if (!success) {
                 if (error) NetController::showAlertForError(*error);
@@ -452,6 +452,8 @@ bool MessageDetailPublicViewController::sendMessageBtnDidTapped() {
                                    {"isSendSucceed", Value("0")}}));
             if (!self) return;
             self->sendTextEnd();
+            // The bar is empty again: the next reply can go.
+            self->replyGuard_.rearm();
             self->getNewMessage();
         });
     // The reply's row is there at once.

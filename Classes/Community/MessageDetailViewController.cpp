@@ -402,7 +402,7 @@ void MessageDetailViewController::rightBarButtonAction() {
                                        {"userId", Value(user->userId().value_or(""))},
                                        {"blackUserId", Value(self->talkWithUserId)}}),
                     [ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
-                        ticket.release();
+                        ticket.finish(!operation->error());
                         if (auto error = operation->error()) {
                             NetController::showAlertForError(*error);
                             return;
@@ -477,7 +477,7 @@ std::shared_ptr<MessageHistoryModel> MessageDetailViewController::insertChatMess
 }
 
 bool MessageDetailViewController::sendMessageBtnDidTapped() {
-    if (replyGuard_.pending()) return false;
+    if (replyGuard_.held()) return false;
     if (!BaseCommentKeyBoardVC::sendMessageBtnDidTapped()) return false;
     if (chatInputView->textView->text().empty()) return false;
     chatInputView->textView->setTextColor(Color::black());
@@ -490,13 +490,19 @@ bool MessageDetailViewController::sendMessageBtnDidTapped() {
         std::static_pointer_cast<MessageDetailViewController>(shared_from_this());
     messageModel_->sendRepalyMessageWithContent(
         text, messageModel_->id, [weak, row, ticket](bool success, const std::optional<Error>&, const Value&) {
-            if (ticket) ticket->release();
+            if (ticket) ticket->finish(success);
             auto self = weak.lock();
             if (!self) return;
-            if (success) self->chatInputView->textView->setText("");
+            if (success) self->letterSent();
             self->replyAnswered(row, success);
         });
     return true;
+}
+
+void MessageDetailViewController::letterSent() {
+    // The bar is empty again: the next letter can go.
+    chatInputView->textView->setText("");
+    replyGuard_.rearm();
 }
 
 void MessageDetailViewController::replyAnswered(const std::shared_ptr<MessageHistoryModel>& row, bool success) {
@@ -524,10 +530,10 @@ void MessageDetailViewController::sendMessageAgain(const std::string& content, l
     messageModel_->sendRepalyMessageWithContent(
         row->content, messageModel_->id,
         [weak, row, ticket = *ticket](bool success, const std::optional<Error>&, const Value&) {
-            ticket.release();
+            ticket.finish(success);
             auto self = weak.lock();
             if (!self) return;
-            if (success) self->chatInputView->textView->setText("");
+            if (success) self->letterSent();
             self->replyAnswered(row, success);
         });
 }

@@ -152,6 +152,8 @@ class MessageDetailViewController : public BaseCommentKeyBoardVC,
     int newestPagesAnswered = 0;
 
   private:
+    // A letter went out: the bar is emptied and ready for the next.
+    void letterSent();
     void replyAnswered(const std::shared_ptr<MessageHistoryModel>& row, bool success);
     MessageListItemModel::Ptr messageModel_;
     std::shared_ptr<TableView> table_;

@@ -332,12 +332,14 @@ void MyFriendsViewController::clearAllData() {
             if (!ticket) return;
             FriendMessageUserModel::removeNotificationAllDataFromViewWith(
                 [weak, ticket = *ticket](bool success, const std::optional<Error>&) {
-                    ticket.release();
+                    ticket.finish(success);
                     auto self = weak.lock();
                     if (!self) return;
                     if (!success) Toast::show(*self->view(), "清除失败", 1.5, ToastPosition::Center);
                     self->friendMessageVC()->uploadDataWithCreatTime(std::nullopt);
                     self->imageDotIcon->setHidden(true);
+                    // The list was emptied: notices that come later can be cleared too.
+                    self->clearGuard_.rearm();
                 });
         },
         "取消", {Value("确定")});

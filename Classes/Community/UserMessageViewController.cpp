@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Addresses/HandOverLook.h"
 #include "Community/ChatListViewController.h"
 #include "Community/CommunityViews.h"
 #include "Community/MessageDetailPublicViewController.h"
@@ -17,6 +18,7 @@
 #include "foundation/Format.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "ui/Font.h"
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
@@ -98,9 +100,14 @@ void UserMessageTableViewCell::setMessageModel(MessageListItemModel::Ptr model) 
     setImageWithURL(messageUserimage, t.friendPortraitImg, Image::named("img_master_small"));
     dateLabel->setText(ShareDate::getSmartDateFormatterTextByTimeString(Value(t.latestMessageCreateAt)).value_or(""));
     const std::string prefix = t.msgType == "SHA" ? "关于分享" : t.msgType == "REQ" ? "关于求助" : "";
-    // The member's text goes into the markup escaped.
+    // One line in the row: a longer letter ends in "…", so the member sees
+    // there is more. The member's text goes into the markup escaped.
+    const std::string line = handover::fitOnOneLine(prefix + replaceAll(t.lastMsg, "\n", " "), messageLabel->font(),
+                                                    messageLabel->bounds().size.width);
+    const bool prefixWhole = line.compare(0, prefix.size(), prefix) == 0;
     messageLabel->setText(kv::format("<font size=13 color='#989898'>%@</font><font size=13 color='#666666'>%@</font>",
-                                     MarkupLabel::escape(prefix), MarkupLabel::escape(t.lastMsg)));
+                                     MarkupLabel::escape(prefixWhole ? prefix : line),
+                                     MarkupLabel::escape(prefixWhole ? line.substr(prefix.size()) : "")));
     const long unread = Value(t.unReadCount).integerValue();
     if (t.unReadCount == "0" || t.unReadCount.empty()) {
         messageBadgeLaber->setHidden(true);

@@ -4,40 +4,43 @@ namespace kv {
 
 struct InFlightGuard::Ticket::Hold {
     std::weak_ptr<State> state;
-    unsigned generation = 0;
-    bool released = false;
+    bool ended = false;
 
-    void release() {
-        if (released) return;
-        released = true;
-        // A reset guard may already be held by a newer ticket: leave that one be.
-        if (auto s = state.lock(); s && s->generation == generation) s->pending = false;
+    void end(bool ok) {
+        if (ended) return;
+        ended = true;
+        auto s = state.lock();
+        if (!s) return;
+        s->sending = false;
+        s->done = ok;
     }
-    ~Hold() { release(); }
+    ~Hold() { end(false); }
 };
 
-void InFlightGuard::Ticket::release() const {
-    if (hold_) hold_->release();
+void InFlightGuard::Ticket::failed() const {
+    if (hold_) hold_->end(false);
 }
 
-bool InFlightGuard::Ticket::released() const {
-    return !hold_ || hold_->released;
+void InFlightGuard::Ticket::succeeded() const {
+    if (hold_) hold_->end(true);
+}
+
+bool InFlightGuard::Ticket::ended() const {
+    return !hold_ || hold_->ended;
 }
 
 InFlightGuard::InFlightGuard() : state_(std::make_shared<State>()) {}
 
 std::optional<InFlightGuard::Ticket> InFlightGuard::begin() {
-    if (state_->pending) return std::nullopt;
-    state_->pending = true;
+    if (held()) return std::nullopt;
+    state_->sending = true;
     auto hold = std::make_shared<Ticket::Hold>();
     hold->state = state_;
-    hold->generation = ++state_->generation;
     return Ticket(std::move(hold));
 }
 
-void InFlightGuard::reset() {
-    state_->pending = false;
-    ++state_->generation;
+void InFlightGuard::rearm() {
+    state_->done = false;
 }
 
 }  // namespace kv

@@ -93,6 +93,8 @@ void BlackFriendsListViewController::commitEditingStyle(TableView&, TableViewCel
 
 void BlackFriendsListViewController::alertViewClickedButtonAtIndex(AlertView&, long buttonIndex) {
     if (buttonIndex != 1 || !modelData) return;
+    auto ticket = removeGuard_.begin();
+    if (!ticket) return;
     auto member = modelData;
     auto me = UserModel::sharedUser();
     ProgressOverlay::showAddedTo(*view(), true);
@@ -100,11 +102,14 @@ void BlackFriendsListViewController::alertViewClickedButtonAtIndex(AlertView&, l
                                                 {"userId", me->userId().value_or("")},
                                                 {"blackUserId", member->userId().value_or("")}});
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ShareModel::deleBlackFriends(parameters, [weak, member](const Value& answer, bool ok) {
+    ShareModel::deleBlackFriends(parameters, [weak, member, ticket = *ticket](const Value& answer, bool ok) {
+        ticket.finish(ok);
         auto self = std::static_pointer_cast<BlackFriendsListViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (!ok) return;
+        // The member leaves the list: another can be taken off.
+        self->removeGuard_.rearm();
         auto& rows = self->mDataArray;
         const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) {
             return r == member || (r->userId() && r->userId() == member->userId());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/ItemTableViewController.h"
 #include "Shell/UserModel.h"
 #include "ui/AlertView.h"
@@ -44,6 +45,7 @@ class BlackFriendsListViewController : public ItemTableViewController, public Al
     // of the rows (the first load), else they are appended.
     void requestPage(bool replace);
     bool pending_ = false;
+    InFlightGuard removeGuard_;
 };
 
 }  // namespace kv

@@ -297,7 +297,13 @@ void FansListViewController::deleteFollowedButtonDidPressed(long row) {
     const std::string target = fansUserId_;
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto delegate = std::make_shared<ConfirmDelegate>([weak, target] {
-        FFListTypeModle().cancelFollowWithUser(target, [weak](const std::optional<Error>& error, const Value&) {
+        auto owner = std::static_pointer_cast<FansListViewController>(weak.lock());
+        if (!owner) return;
+        auto ticket = owner->followGuard_.begin();
+        if (!ticket) return;
+        FFListTypeModle().cancelFollowWithUser(target, [weak, ticket = *ticket](const std::optional<Error>& error,
+                                                                                const Value&) {
+            ticket.finish(!error);
             auto self = std::static_pointer_cast<FansListViewController>(weak.lock());
             if (!self) return;
             if (error) {
@@ -305,6 +311,8 @@ void FansListViewController::deleteFollowedButtonDidPressed(long row) {
                 return;
             }
             self->refreshView();
+            // The rows are loaded anew: another can be changed.
+            self->followGuard_.rearm();
         });
     });
     auto alert = std::make_shared<AlertView>("取消关注", kv::format("您确认要取消 %@ 的关注?", record->userNameString),
@@ -323,7 +331,7 @@ void FansListViewController::addFollowedButtonPressed(long row) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     FFListTypeModle().addFollowWithUser(std::string(fansUserId_), [weak, ticket = *ticket](
                                                                           const std::optional<Error>& error, const Value&) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::static_pointer_cast<FansListViewController>(weak.lock());
         if (!self) return;
         if (error) {
@@ -332,6 +340,8 @@ void FansListViewController::addFollowedButtonPressed(long row) {
         }
         Tool::alertWithTitle("关注成功", "", "确认", std::nullopt);
         self->refreshView();
+        // The rows are loaded anew: another fan can be followed.
+        self->followGuard_.rearm();
     });
 }
 

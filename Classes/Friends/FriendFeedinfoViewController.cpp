@@ -719,15 +719,21 @@ void FriendFeedinfoViewController::rememberPlace() {
 
 void FriendFeedinfoViewController::afterChange(const std::optional<Error>& error, const Value& answer, bool praise) {
     if (settleCircleChange(*view(), error, answer, praise)) refreshData();
+    // The rows show the new state: the next tap sends anew.
+    praiseGuard_.rearm();
 }
 
 void FriendFeedinfoViewController::goodButtonSelectedDonation(long tag) {
     auto record = recordAtRow(tag);
     if (!record) return;
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     rememberPlace();
     cellTag = tag;
     std::weak_ptr<FriendFeedinfoViewController> weak = self();
-    record->postGoodComment(record->snapshotId(), [weak](const Value& answer, const std::optional<Error>& error) {
+    record->postGoodComment(record->snapshotId(), [weak, ticket = *ticket](const Value& answer,
+                                                                           const std::optional<Error>& error) {
+        ticket.finish(!error);
         if (auto s = weak.lock()) s->afterChange(error, answer, true);
     });
 }
@@ -735,9 +741,12 @@ void FriendFeedinfoViewController::goodButtonSelectedDonation(long tag) {
 void FriendFeedinfoViewController::goodButtonOutSelectedDonation(long tag) {
     auto record = recordAtRow(tag);
     if (!record) return;
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     rememberPlace();
     std::weak_ptr<FriendFeedinfoViewController> weak = self();
-    record->postDeleteInfo(record->snapshotId(), [weak](bool, const std::optional<Error>& error) {
+    record->postDeleteInfo(record->snapshotId(), [weak, ticket = *ticket](bool, const std::optional<Error>& error) {
+        ticket.finish(!error);
         if (auto s = weak.lock()) s->afterChange(error, Value(), false);
     });
 }
@@ -772,7 +781,9 @@ void FriendFeedinfoViewController::keyboardWillHide(const Notification& notifica
 bool FriendFeedinfoViewController::sendMessageBtnDidTapped() {
     // The target first: the base's check may already take the keyboard away.
     const std::string target = replyNameStr;
+    if (commentGuard_.held()) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
+    auto ticket = commentGuard_.begin();
     auto record = recordAtRow(cellTag);
     const std::string text = messageTextView()->text();
     const std::string comment = target.empty() ? text : kv::format("回复%@:%@", target, text);
@@ -780,7 +791,8 @@ bool FriendFeedinfoViewController::sendMessageBtnDidTapped() {
     view()->endEditing(true);
     replyNameStr.clear();
     std::weak_ptr<FriendFeedinfoViewController> weak = self();
-    auto done = [weak, row, comment](const Value& answer, const std::optional<Error>& error) {
+    auto done = [weak, row, comment, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
+        ticket.finish(!error);
         auto s = weak.lock();
         if (!s) return;
         if (error) {
@@ -788,6 +800,8 @@ bool FriendFeedinfoViewController::sendMessageBtnDidTapped() {
         } else {
             s->messageTextView()->setPlaceholder("");
             s->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            s->commentGuard_.rearm();
             auto me = UserModel::sharedUser();
             s->pendingComments[row].push_back(
                 FriendFeedinfoModel::pendingComment(me->true_name.value_or(""), me->userId().value_or(""), comment));

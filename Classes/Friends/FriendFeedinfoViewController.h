@@ -22,6 +22,7 @@
 
 #include "Comments/SendMessageBaseViewController.h"
 #include "Foundation/CFileOperate.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/PullingDelegate.h"
 #include "Friends/AllBaskExhibitionCell.h"
@@ -153,6 +154,9 @@ class FriendFeedinfoViewController : public SendMessageBaseViewController,
     std::shared_ptr<PullingDelegate> pulling_;
     ObserverSet observers_;
     ObserverSet visibleObservers_;
+    // The rows' praise and its withdrawal; the comment bar.
+    InFlightGuard praiseGuard_;
+    InFlightGuard commentGuard_;
 };
 
 }  // namespace kv

@@ -78,8 +78,13 @@ void FriendNewsFeedCell::praiseButtonAction() {
     share->praise = entry->isPraise();
     share->itemLocalID = entry->itemId.value_or("");
     const bool wasPraised = praiseButton->isSelected();
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<FriendNewsFeedViewController> parent = parentViewController;
-    share->praiseAction([share, entry, parent, wasPraised](bool success, const std::optional<Error>& error) {
+    std::weak_ptr<TableViewCell> weakCell = std::static_pointer_cast<TableViewCell>(shared_from_this());
+    share->praiseAction([share, entry, parent, wasPraised, weakCell, ticket = *ticket](bool success,
+                                                                                     const std::optional<Error>& error) {
+        ticket.finish(success);
         if (!success) {
             Tool::alertWithTitle(kv::format("%@失败", wasPraised ? "取消赞" : "点击赞"),
                                  errorText(error), "确定", std::nullopt);
@@ -90,6 +95,8 @@ void FriendNewsFeedCell::praiseButtonAction() {
         entry->setPraiseCount(kv::format("%ld", count + (share->praise ? 1 : -1)));
         entry->updateInDatabase();
         if (auto screen = parent.lock()) screen->reloadDataFromDatabase();
+        // The rows show the new state: the next tap sends the other way.
+        if (auto cell = std::static_pointer_cast<FriendNewsFeedCell>(weakCell.lock())) cell->praiseGuard_.rearm();
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/ItemTableViewController.h"
 #include "Friends/FriendNewsFeedModel.h"
 #include "ui/TableViewCell.h"
@@ -39,6 +40,7 @@ class FriendNewsFeedCell : public TableViewCell {
 
   private:
     std::shared_ptr<FriendNewsFeedModel> newsFeedModel_;
+    InFlightGuard praiseGuard_;
 };
 
 class FriendNewsFeedViewController : public ItemTableViewController {

@@ -1,5 +1,6 @@
 #include "Friends/LetterAlert.h"
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/Tool.h"
 #include "foundation/Format.h"
 #include "ui/AlertView.h"
@@ -16,11 +17,15 @@ class LetterAlertDelegate : public AlertViewDelegate {
 
     void alertViewClickedButtonAtIndex(AlertView& alert, long index) override {
         if (index == alert.cancelButtonIndex()) return;
+        // "发送" reached twice before the alert is gone sends one letter.
+        auto ticket = sendGuard_.begin();
+        if (!ticket) return;
         auto field = alert.textFieldAtIndex(0);
         const std::string text = field ? field->text() : "";
         // The delegate is held by the alert only while it shows: keep it for the answer.
         auto self = self_.lock();
-        send_(text, [self, text](bool ok, const std::string& error) {
+        send_(text, [self, text, ticket = *ticket](bool ok, const std::string& error) {
+            ticket.finish(ok);
             if (!self) return;
             if (ok) {
                 Tool::alertWithTitle("", "发送成功", "确认", std::nullopt);
@@ -39,6 +44,7 @@ class LetterAlertDelegate : public AlertViewDelegate {
     std::string addressee_;
     LetterSend send_;
     std::function<void()> sent_;
+    InFlightGuard sendGuard_;
 };
 
 }  // namespace

@@ -115,7 +115,7 @@ void VerifyAddFriendRequestsViewController::verificationPassedWithCell(VerifyFri
                                                 {"friendUserId", request->userId().value_or("")}});
     std::weak_ptr<ViewController> weak = weak_from_this();
     FriendNewsFeedModel::sharedInstance()->passFriendCheckDict(parameters, [weak, ticket = *ticket](const Value& answer, bool) {
-        ticket.release();
+        ticket.finish(!answer.isNilOrNull() && answer["flg"].stringValue() == "1");
         auto self = std::static_pointer_cast<VerifyAddFriendRequestsViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
@@ -128,6 +128,8 @@ void VerifyAddFriendRequestsViewController::verificationPassedWithCell(VerifyFri
                                                       "NOTI_NEWFRIENDS_INFO_SUCCESS");
             Tool::alertWithTitle("验证通过成功", "", "确认", std::nullopt);
             self->load(true);
+            // The list is loaded anew: the next request can be answered.
+            self->answerGuard_.rearm();
         }
     });
 }
@@ -140,7 +142,7 @@ void VerifyAddFriendRequestsViewController::verificationRejectWithCell(VerifyFri
     if (auto path = tableView()->indexPathForCell(cell)) index = path->row;
     std::weak_ptr<ViewController> weak = weak_from_this();
     XMPPDelegate::shared()->deleteFriendWithUser(*request, [weak, ticket = *ticket](std::optional<Error> error, Value) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::static_pointer_cast<VerifyAddFriendRequestsViewController>(weak.lock());
         if (!self) return;
         // Only an ignore the service took is reported as done; otherwise the screen stays.

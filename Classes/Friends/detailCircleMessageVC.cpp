@@ -285,18 +285,26 @@ void detailCircleMessageVC::requestData() {
 
 void detailCircleMessageVC::afterChange(const std::optional<Error>& error, const Value& answer, bool praise) {
     if (settleCircleChange(*view(), error, answer, praise)) refreshData();
+    // The praise shows its new state: the next tap sends the other way.
+    praiseGuard_.rearm();
 }
 
 void detailCircleMessageVC::pariseClick() {
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<detailCircleMessageVC> weak = self();
-    dataModel->postGoodComment(snapshotId(), [weak](const Value& answer, const std::optional<Error>& error) {
+    dataModel->postGoodComment(snapshotId(), [weak, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
+        ticket.finish(!error);
         if (auto s = weak.lock()) s->afterChange(error, answer, true);
     });
 }
 
 void detailCircleMessageVC::pariseDeleClick() {
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     std::weak_ptr<detailCircleMessageVC> weak = self();
-    dataModel->postDeleteInfo(snapshotId(), [weak](bool, const std::optional<Error>& error) {
+    dataModel->postDeleteInfo(snapshotId(), [weak, ticket = *ticket](bool, const std::optional<Error>& error) {
+        ticket.finish(!error);
         if (auto s = weak.lock()) s->afterChange(error, Value(), false);
     });
 }
@@ -333,7 +341,9 @@ void detailCircleMessageVC::keyboardWillHide(const Notification& notification) {
 }
 
 bool detailCircleMessageVC::sendMessageBtnDidTapped() {
+    if (commentGuard_.held()) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
+    auto ticket = commentGuard_.begin();
     view()->endEditing(true);
     std::string text = messageTextView()->text();
     if (selectPath) {
@@ -344,7 +354,9 @@ bool detailCircleMessageVC::sendMessageBtnDidTapped() {
     replyNameStr = text;
     ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
     std::weak_ptr<detailCircleMessageVC> weak = self();
-    dataModel->postBaskComment(text, snapshotId(), [weak](const Value& answer, const std::optional<Error>& error) {
+    dataModel->postBaskComment(text, snapshotId(), [weak, ticket = *ticket](const Value& answer,
+                                                                         const std::optional<Error>& error) {
+        ticket.finish(!error);
         auto s = weak.lock();
         if (!s) return;
         ProgressOverlay::hideAllFor(*s->view(), true);
@@ -354,6 +366,8 @@ bool detailCircleMessageVC::sendMessageBtnDidTapped() {
         } else {
             s->messageTextView()->setPlaceholder("");
             s->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            s->commentGuard_.rearm();
             s->requestData();
             Toast::show(*s->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
         }

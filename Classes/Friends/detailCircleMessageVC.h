@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Comments/SendMessageBaseViewController.h"
+#include "Foundation/InFlightGuard.h"
 #include "Community/NewsBaskMassageVC.h"
 #include "Friends/FriendFeedinfoModel.h"
 #include "ui/TableView.h"
@@ -103,6 +104,9 @@ class detailCircleMessageVC : public SendMessageBaseViewController,
     std::string snapshotId() const { return dataModel->snapshotId(); }
     void afterChange(const std::optional<Error>& error, const Value& answer, bool praise);
     std::shared_ptr<detailCircleMessageVC> self();
+    // The praise and its withdrawal; the comment bar.
+    InFlightGuard praiseGuard_;
+    InFlightGuard commentGuard_;
 };
 
 }  // namespace kv

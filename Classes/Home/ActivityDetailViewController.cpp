@@ -189,8 +189,9 @@ void ActivityDetailViewController::drawTapBtn() {
 }
 
 void ActivityDetailViewController::relationBtnAction() {
-    if (!detailModel || relating) return;
-    relating = true;
+    if (!detailModel) return;
+    auto ticket = relationGuard_.begin();
+    if (!ticket) return;
     auto user = UserModel::sharedUser();
     const std::string isRelation = detailModel->isRelation.value_or("");
     const int type = relationRequestType(isRelation);
@@ -199,15 +200,16 @@ void ActivityDetailViewController::relationBtnAction() {
                                                 {"key", discoveryModel->activityId},
                                                 {"type", "INFO"}});
     std::weak_ptr<ActivityDetailViewController> weak = self();
-    postChannelRequest(type, parameters, [weak, type](const Value&, bool ok) {
+    postChannelRequest(type, parameters, [weak, type, ticket = *ticket](const Value&, bool ok) {
+        ticket.finish(ok);
         auto screen = weak.lock();
-        if (!screen) return;
-        screen->relating = false;
-        if (!ok) return;
+        if (!screen || !ok) return;
         const bool collected = type == ApiType::FocusItem;
         screen->detailModel->isRelation = collected ? "true" : "false";
         Toast::show(*screen->view(), collected ? "收藏成功" : "取消收藏", 0.3);
         screen->relationBtn->setTitle(relationTitle(*screen->detailModel->isRelation));
+        // The button says the other way now: its next tap sends that.
+        screen->relationGuard_.rearm();
     });
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "foundation/Value.h"
 #include "ui/ViewController.h"
 
@@ -50,10 +51,10 @@ class ActivityDetailViewController : public ViewController {
     std::shared_ptr<DiscoveryDetailModel> detailModel;
     std::shared_ptr<Button> relationBtn;
     std::shared_ptr<ScrollView> mainScrollView;
-    bool relating = false;
 
   private:
     std::shared_ptr<ActivityDetailViewController> self();
+    InFlightGuard relationGuard_;
     std::shared_ptr<BarButtonItem> rightBarButtonItem_;
 };
 

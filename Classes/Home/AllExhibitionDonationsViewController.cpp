@@ -340,7 +340,7 @@ void AllExhibitionDonationsViewController::keyboardWillHide(const Notification& 
 }
 
 bool AllExhibitionDonationsViewController::sendMessageBtnDidTapped() {
-    if (sendGuard_.pending()) return false;
+    if (sendGuard_.held()) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
     if (cellTag < 0 || static_cast<std::size_t>(cellTag) >= allBaskExhibitionDArr.size()) return false;
     auto ticket = sendGuard_.begin();
@@ -359,7 +359,7 @@ bool AllExhibitionDonationsViewController::sendMessageBtnDidTapped() {
     AllBaskExhibitionModel::postBaskComment(
         content, post->displayShaInfo["disShareId"].stringValue(),
         [weak, pending, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto screen = weak.lock();
             if (!screen) return;
             ProgressOverlay::hideAllFor(*screen->view(), true);
@@ -373,6 +373,8 @@ bool AllExhibitionDonationsViewController::sendMessageBtnDidTapped() {
             screen->replyNameStr.clear();
             screen->messageTextView()->setPlaceholder("");
             screen->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            screen->sendGuard_.rearm();
             infocomment::parkBar(*screen);
             std::string message = "评论成功";
             for (const Value& entry : answer.valueForKeyPath("res.actionProps").asArray()) {

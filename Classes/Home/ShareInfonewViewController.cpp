@@ -233,16 +233,24 @@ void ShareInfonewViewController::keyboardWillHide(const Notification& notificati
 }
 
 bool ShareInfonewViewController::sendMessageBtnDidTapped() {
+    auto ticket = postGuard_.begin();
+    if (!ticket) return false;
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
     view()->endEditing(true);
     const std::string text = messageTextView()->text();
     infocomment::postComment(
         *this, articleId(), text, false, 1.5,
-        [](SendMessageBaseViewController& screen) {
+        [ticket = *ticket](SendMessageBaseViewController& screen) {
+            ticket.succeeded();
             auto& page = static_cast<ShareInfonewViewController&>(screen);
+            // The bar was emptied: the next comment can go.
+            page.postGuard_.rearm();
             page.navigationItem()->setRightBarButtonItem(page.newrightBarButtonItem());
         },
-        [](SendMessageBaseViewController& screen) { static_cast<ShareInfonewViewController&>(screen).keepTyped_ = true; });
+        [ticket = *ticket](SendMessageBaseViewController& screen) {
+            ticket.failed();
+            static_cast<ShareInfonewViewController&>(screen).keepTyped_ = true;
+        });
     return true;
 }
 

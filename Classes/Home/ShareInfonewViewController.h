@@ -11,6 +11,7 @@
 
 #include "Comments/SendMessageBaseViewController.h"
 #include "Comments/ShareOutSheet.h"
+#include "Foundation/InFlightGuard.h"
 #include "Home/DiscoveryDetailModel.h"
 #include "Home/DiscoveryModel.h"
 #include "ui/Font.h"
@@ -70,6 +71,7 @@ class ShareInfonewViewController : public SendMessageBaseViewController {
 
     // A comment that failed stays in the bar for the next try.
     bool keepTyped_ = false;
+    InFlightGuard postGuard_;
 };
 
 }  // namespace kv

@@ -182,7 +182,9 @@ std::shared_ptr<View> SharePlateViewController::plateInfoView(bool underBanners)
     const bool signedIn = plate && plate->isSigned();
     _signInLabel = makeLabel(Rect{23, 6, 40, 12}, Font::named(kFontName, 12), kAccent, signedIn ? "已签到" : "签到");
     _signBtn->addSubview(_signInLabel);
-    // Without a header there is nothing to sign in to.
+    // Without a header there is nothing to sign in to. A new panel (another
+    // channel's) may be signed in to, unless a sign-in is still out.
+    signInGuard_.rearm();
     _signBtn->setEnabled(plate && !signedIn && !signInGuard_.pending());
     _signBtn->addTarget(weakCall(*this, &SharePlateViewController::signInPressed), ControlEvents::TouchUpInside);
     panel->addSubview(_signBtn);
@@ -226,13 +228,13 @@ void SharePlateViewController::signInPressed() {
             auto page = weak.lock();
             if (!page) return;
             if (!ok) {
-                ticket.release();
+                ticket.failed();
                 if (page->_signBtn) page->_signBtn->setEnabled(true);
                 return;
             }
             // A login that failed once and then succeeded let go of the guard: take it again.
             auto held = ticket;
-            if (held.released()) {
+            if (held.ended()) {
                 auto again = page->signInGuard_.begin();
                 if (!again) return;
                 held = *again;
@@ -243,7 +245,7 @@ void SharePlateViewController::signInPressed() {
             PlateChannelModel::requestSignInResult(
                 channelId, UserModel::sharedUser()->userId().value_or(""),
                 [weak, held, channelId](const Value& answer, bool signedIn) {
-                    held.release();
+                    held.finish(signedIn);
                     auto shown = weak.lock();
                     if (!shown) return;
                     // The member has moved to another channel: its panel is not this

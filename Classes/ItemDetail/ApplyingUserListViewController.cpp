@@ -153,15 +153,18 @@ void ApplyingUserListViewController::acceptOffer(long row) {
 
 void ApplyingUserListViewController::confirmOffer(const std::shared_ptr<DonationModel>& offer,
                                                   const std::shared_ptr<ViewController>& form) {
+    auto ticket = confirmGuard_.begin();
+    if (!ticket) return;
     ViewController& waiting = form ? *form : *this;
     if (form) setBarButtonsEnabled(*form, false);
     ProgressOverlay::showAddedTo(*waiting.view(), true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakWaiting = waiting.weak_from_this();
     const bool faceToFace = !form;
-    itemModel->confirmDonation(offer->itemLocalID, [weak, weakWaiting, faceToFace](bool success,
-                                                                                 const std::shared_ptr<RequestModel>&,
-                                                                                 const std::optional<Error>& error) {
+    itemModel->confirmDonation(offer->itemLocalID, [weak, weakWaiting, faceToFace, ticket = *ticket](
+                                                       bool success, const std::shared_ptr<RequestModel>&,
+                                                       const std::optional<Error>& error) {
+        ticket.finish(success);
         // Every answer, refusals included, gives the screen back.
         if (auto shown = weakWaiting.lock()) {
             ProgressOverlay::hideAllFor(*shown->view(), true);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -48,6 +49,8 @@ class ApplyingUserListViewController : public ViewController,
     std::shared_ptr<DonationModel> offerAt(long row) const;
     std::shared_ptr<TableView> table_;
     std::shared_ptr<class ApplyingUserListTableCell> measuring_;  // a row built only to measure heights
+    // One offer accepted: the screen leaves after it.
+    InFlightGuard confirmGuard_;
 };
 
 }  // namespace kv

@@ -31,8 +31,6 @@ class DonationDetailViewController : public ItemDetailViewController {
     DonationDetailViewController() = default;
     explicit DonationDetailViewController(std::shared_ptr<ItemModel> item) { itemModel = std::move(item); }
 
-    // The comment bar of the share details has no emoticon key.
-    std::shared_ptr<Button> emotionBtn() override { return nullptr; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     // Loads the share again (screens further on ask after their work).

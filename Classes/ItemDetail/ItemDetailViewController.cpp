@@ -134,8 +134,7 @@ void ItemDetailViewController::buildCommentBar() {
     messageBarRightView->addSubview(send);
     bar->addSubview(messageBarRightView);
     // Flowers belong to the share details: hidden until one offers them.
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{sendFlowersButton, sendFlowersImg, sendFlowersLabel})
-        part->setHidden(true);
+    for (const auto& part : flowerBarParts()) part->setHidden(true);
     placeBarParts(false);
 }
 
@@ -195,6 +194,7 @@ void ItemDetailViewController::keyboardWillShow(const Notification& notification
         self.sendMessageBtn()->setHidden(false);
         self.dismissKeyboardButton->setHidden(false);
         for (const auto& part : self.idleBarParts()) part->setHidden(true);
+        for (const auto& part : self.flowerBarParts()) part->setHidden(true);
         self.placeHolderView->setHidden(true);
         self.messageTextView()->setBackgroundColor(Color::clear());
         self.messageTextView()->layer()->setBorderColor(Color::gray());
@@ -215,9 +215,14 @@ void ItemDetailViewController::keyboardWillHide(const Notification& notification
     });
 }
 
+// The flower is not among them: only a screen that offers flowers shows it
+// again, as its share allows.
 std::vector<std::shared_ptr<View>> ItemDetailViewController::idleBarParts() const {
-    return {reviewImgView, reviewLabel, reviewButton, sendFlowersButton, sendFlowersImg, sendFlowersLabel,
-            moreImgView,   moreLabel,   shareToButton};
+    return {reviewImgView, reviewLabel, reviewButton, moreImgView, moreLabel, shareToButton};
+}
+
+std::vector<std::shared_ptr<View>> ItemDetailViewController::flowerBarParts() const {
+    return {sendFlowersButton, sendFlowersImg, sendFlowersLabel};
 }
 
 // --- Sharing out -------------------------------------------------------------------------------------
@@ -431,7 +436,7 @@ void ItemDetailViewController::praiseButtonDidPressed() {
     praiseButton->setEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
     itemModel->praiseAction([weak, ticket = *ticket](bool, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->praiseButton->setEnabled(true);
@@ -440,6 +445,8 @@ void ItemDetailViewController::praiseButtonDidPressed() {
             return;
         }
         self->reloadData();
+        // The button shows the new state: the next tap sends the other way.
+        self->praiseGuard_.rearm();
     });
 }
 
@@ -451,7 +458,7 @@ void ItemDetailViewController::focuseButtonDidPressed() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto item = itemModel;
     itemModel->focuseAction([weak, item, ticket = *ticket](bool, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<ItemDetailViewController>(weak.lock());
         if (!self) return;
         self->payFocuseButton->setEnabled(true);
@@ -464,6 +471,7 @@ void ItemDetailViewController::focuseButtonDidPressed() {
         NotificationCenter::defaultCenter().post(kRemoveFocuseOnItemNotification, item.get(),
                                                  Value::dictionary({{"item", Value(item->itemLocalID.value_or(""))}}));
         self->reloadData();
+        self->focusGuard_.rearm();
     });
 }
 

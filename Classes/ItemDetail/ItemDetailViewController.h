@@ -37,6 +37,11 @@ class ItemDetailViewController : public CommentBaseVC {
     ItemDetailViewController();
 
     void viewDidLoad() override;
+    // The bar this base builds has no place for an emoticon key: a screen
+    // with that bar has none, so nothing lies under its other controls.
+    std::shared_ptr<Button> emotionBtn() override {
+        return buildsCommentBar() ? nullptr : CommentBaseVC::emotionBtn();
+    }
     // Reloads the item: its data, then its comments, then its users.
     void refreshData() override;
     void refreshView();
@@ -140,6 +145,7 @@ class ItemDetailViewController : public CommentBaseVC {
     void buildHeader();
     void buildCommentBar();
     std::vector<std::shared_ptr<View>> idleBarParts() const;
+    std::vector<std::shared_ptr<View>> flowerBarParts() const;
     void placeBarParts(bool typing);
     void moveBarParts(const Notification& notification, bool typing,
                       std::function<void(ItemDetailViewController&)> done);

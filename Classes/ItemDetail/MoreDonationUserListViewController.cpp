@@ -26,6 +26,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/ActionSheet.h"
+#include "Foundation/UIViewDraw.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -91,12 +92,16 @@ void MoreDonationUserListViewController::viewDidLoad() {
     view()->addSubview(emptyTips_);
     if (viewerOwnsShare() && choosesSeveral()) {
         std::weak_ptr<ViewController> weak = weak_from_this();
-        done_ = BarButtonItem::initWithTitle("完成", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
-            if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
-                self->shareToSelectedUser();
-        });
+        auto done = UIViewDraw::lineBarButtonsWithTarget(
+            [weak](Control&) {
+                if (auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock()))
+                    self->shareToSelectedUser();
+            },
+            "nav_bar_btn_done", "nav_fliter_line", true);
+        done_ = done.front();
+        done_->customView()->setAccessibilityLabel("完成");
         done_->setEnabled(false);
-        navigationItem()->setRightBarButtonItem(done_);
+        navigationItem()->setRightBarButtonItems(done);
         if (RightButtomEnable) RightButtomEnable(false);
     }
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
@@ -471,13 +476,16 @@ void MoreDonationUserListViewController::approveFaceToFace(
     const std::string& ids, std::function<void(MoreDonationUserListViewController&, const Value&)> succeeded) {
     auto* navigation = navigationController();
     if (!navigation || !itemModel) return;
+    auto ticket = approveGuard_.begin();
+    if (!ticket) return;
     // The screen on top (the booking) waits under an overlay; a failure is told there.
     auto top = navigation->topViewController();
     if (top) ProgressOverlay::showAddedTo(*top->view(), true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
-    itemModel->approveShareRequest(ids, std::nullopt, [weak, weakTop, succeeded](bool success, const Value& answer,
-                                                                                 const std::optional<Error>& error) {
+    itemModel->approveShareRequest(ids, std::nullopt, [weak, weakTop, succeeded, ticket = *ticket](
+                                                          bool success, const Value& answer, const std::optional<Error>& error) {
+        ticket.finish(success);
         if (auto shown = weakTop.lock()) ProgressOverlay::hideAllFor(*shown->view(), true);
         auto self = std::static_pointer_cast<MoreDonationUserListViewController>(weak.lock());
         if (!self) return;
@@ -536,6 +544,8 @@ void MoreDonationUserListViewController::sendMessageButtonDiDPressed(long row) {
 void MoreDonationUserListViewController::sendMessageToUser(std::shared_ptr<ApplyingUserModel> user) {
     attendToShareUser = std::move(user);
     if (!attendToShareUser) return;
+    // A new card: its "发送" sends its own letter.
+    messageGuard_.rearm();
     // Low enough that "发送" stays above the keyboard of the text below the title.
     messageCard_ = std::make_shared<View>(Rect{20, 120, 280, 170});
     messageCard_->setBackgroundColor(Color::rgb(245, 240, 235));
@@ -579,13 +589,16 @@ void MoreDonationUserListViewController::buttonActionCancelSendMessage() { Popup
 
 void MoreDonationUserListViewController::buttonActionConfirmSendMessage() {
     if (!attendToShareUser || !messageCard_) return;
+    auto ticket = messageGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     const std::string content = messageText_->text();
     const std::string title = messageTitle_->text();
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto addressee = attendToShareUser;
-    PopupContainer::shared()->hide(true, [weak, addressee, content, title] {
-        addressee->sendMessage(content, title, [weak](bool sent) {
+    PopupContainer::shared()->hide(true, [weak, addressee, content, title, ticket = *ticket] {
+        addressee->sendMessage(content, title, [weak, ticket](bool sent) {
+            ticket.finish(sent);
             auto self = weak.lock();
             if (self) ProgressOverlay::hideAllFor(*self->view(), true);
             Tool::showTipsOnViewWithText(sent ? "发送成功" : "发送失败");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/ItemTableViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/TextView.h"
@@ -152,6 +153,9 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
     std::shared_ptr<TextView> messageText_;
     ObserverSet keyboardObservers_;
     bool loading_ = false;
+    // One face-to-face hand-over; one letter from each message card.
+    InFlightGuard approveGuard_;
+    InFlightGuard messageGuard_;
 };
 
 class DonationUserListViewController : public MoreDonationUserListViewController {

@@ -10,6 +10,7 @@
 #include "Publishing/CreateShareViewController.h"
 #include "Publishing/HistoricalShareViewController.h"
 #include "foundation/Text.h"
+#include "Foundation/UIViewDraw.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -73,16 +74,25 @@ void ShareToViewController::viewDidLoad() {
     segment_ = std::make_shared<SegmentedControl>(std::vector<SegmentedControl::Item>{"选择历史", "新建分享"});
     segment_->setFrame({0, 0, 160, 30});
     segment_->setSelectedSegmentIndex(0);
+    // White on the red bar as the bar's other controls; the chosen segment is
+    // filled white, so its title takes the bar's red.
+    segment_->setTintColor(Color::white());
+    segment_->setTitleTextAttributes(TextAttributes{.font = {}, .color = Color::rgb(232, 58, 22), .shadowColor = {}, .shadowOffset = {}},
+                                     ControlState::Selected);
     segment_->addTarget(
         [self](Control&) {
             if (auto screen = self()) screen->reloadData();
         },
         ControlEvents::ValueChanged);
     navigationItem()->setTitleView(segment_);
-    done_ = BarButtonItem::initWithTitle("完成", BarButtonItemStyle::Plain, [self](BarButtonItem&) {
-        if (auto screen = self()) screen->nextBtnDidTapped();
-    });
-    navigationItem()->setRightBarButtonItem(done_);
+    auto done = UIViewDraw::lineBarButtonsWithTarget(
+        [self](Control&) {
+            if (auto screen = self()) screen->nextBtnDidTapped();
+        },
+        "nav_bar_btn_done", "nav_fliter_line", true);
+    done_ = done.front();
+    done_->customView()->setAccessibilityLabel("完成");
+    navigationItem()->setRightBarButtonItems(done);
     auto again = [self] {
         if (auto screen = self()) screen->reloadData();
     };
@@ -153,11 +163,14 @@ void ShareToViewController::handOver(const std::shared_ptr<DonationModel>& share
     auto* navigation = navigationController();
     auto top = navigation ? navigation->topViewController() : nullptr;
     if (!top || !applyingModel) return;
+    auto ticket = handOverGuard_.begin();
+    if (!ticket) return;
     setWaiting(*top, true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     std::weak_ptr<ViewController> weakTop = top;
     // Every answer, refusals included, gives the booking screen back; a failure is told.
-    auto answered = [weak, weakTop](const std::optional<Error>& error) {
+    auto answered = [weak, weakTop, ticket = *ticket](const std::optional<Error>& error) {
+        ticket.finish(!error);
         if (auto booking = weakTop.lock()) setWaiting(*booking, false);
         if (error) {
             NetController::showAlertForError(*error);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -45,6 +46,8 @@ class ShareToViewController : public ViewController {
     std::shared_ptr<CreateShareViewController> create_;
     std::shared_ptr<SegmentedControl> segment_;
     std::shared_ptr<BarButtonItem> done_;
+    // One share given from the booking screen.
+    InFlightGuard handOverGuard_;
 };
 
 }  // namespace kv

@@ -151,10 +151,14 @@ void MyShareTableViewController::deleteCellData(const IndexPath& indexPath) {
     SimplifyAlertView::alertWithTitle(
         std::string("删除分享"), std::string("您确定要删除此分享"),
         [weak, shareType = record->shareType, shareID = record->shareID](long buttonIndex) {
-            if (buttonIndex != 1) return;
+            auto owner = weak.lock();
+            if (buttonIndex != 1 || !owner) return;
+            auto ticket = owner->deleteGuard_.begin();
+            if (!ticket) return;
             MyshareAndSupplyModel::deleteShareWithType(
                 shareType, shareID,
-                [weak, shareID](const std::optional<Error>& error, const Value& answer) {
+                [weak, shareID, ticket = *ticket](const std::optional<Error>& error, const Value& answer) {
+                    ticket.finish(!error && answer["flg"].intValue() == 1);
                     auto self = weak.lock();
                     if (!self) return;
                     ProgressOverlay::hideAllFor(*self->view(), true);
@@ -165,6 +169,8 @@ void MyShareTableViewController::deleteCellData(const IndexPath& indexPath) {
                     }
                     std::erase_if(self->dataArr, [&](const auto& row) { return row->shareID == shareID; });
                     self->tableView()->reloadData();
+                    // The row is gone: another can be deleted.
+                    self->deleteGuard_.rearm();
                     Tool::showTipsOnViewWithText(answer["msg"].stringValue());
                 });
         },

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "Personal/MyShareListCell.h"
 #include "Personal/PersonalPagedList.h"
 #include "Rewards/AuctionFailTableViewCell.h"
@@ -73,6 +74,9 @@ class MyShareTableViewController : public PersonalPagedList,
   protected:
     void requestPage(const std::string& page, MyshareAndSupplyModel::ListBlock finish) override;
     std::string pageName() const override { return "MyShareTableViewController"; }
+
+  private:
+    InFlightGuard deleteGuard_;
 };
 
 class AllMyShareViewController : public ViewController {

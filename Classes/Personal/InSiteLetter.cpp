@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Shell/UserModel.h"
@@ -16,7 +17,7 @@ namespace kv {
 
 namespace {
 
-void sendLetter(InSiteLetter letter);
+void sendLetter(InSiteLetter letter, InFlightGuard::Ticket ticket);
 class LetterPromptDelegate;
 
 // The prompts' delegates, which an alert holds only weakly, while their prompts are open.
@@ -31,9 +32,12 @@ class LetterPromptDelegate : public AlertViewDelegate {
     explicit LetterPromptDelegate(InSiteLetter letter) : letter_(std::move(letter)) {}
     void alertViewClickedButtonAtIndex(AlertView& alert, long buttonIndex) override {
         if (buttonIndex == alert.cancelButtonIndex() || letter_.toUserId.empty()) return;
+        // "发送" reached twice before the prompt is gone sends one letter.
+        auto ticket = sendGuard_.begin();
+        if (!ticket) return;
         InSiteLetter letter = letter_;
         if (auto field = alert.textFieldAtIndex(0)) letter.text = field->text();
-        sendLetter(std::move(letter));
+        sendLetter(std::move(letter), *ticket);
     }
     bool alertViewShouldEnableFirstOtherButton(AlertView& alert) override {
         if (!letter_.requireText) return true;
@@ -49,9 +53,10 @@ class LetterPromptDelegate : public AlertViewDelegate {
 
   private:
     InSiteLetter letter_;
+    InFlightGuard sendGuard_;
 };
 
-void sendLetter(InSiteLetter letter) {
+void sendLetter(InSiteLetter letter, InFlightGuard::Ticket ticket) {
     auto current = UserModel::sharedUser();
     Value parameters = Value::dictionary({{"userId", current->userId().value_or("")},
                                           {"title", letter.letterTitle},
@@ -65,7 +70,8 @@ void sendLetter(InSiteLetter letter) {
     if (letter.onSending) letter.onSending();
     NetController::sharedNetController()->postType(
         ApiType::SendLetter, std::move(parameters),
-        [letter = std::move(letter)](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+        [letter = std::move(letter), ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
+            ticket.finish(!operation->error());
             if (auto error = operation->error()) {
                 if (letter.onFailed) return letter.onFailed();
                 // The member sees why and gets the text back to try again.

@@ -515,7 +515,7 @@ void MyDealDetailsViewController::remindSending() {
     if (!ticket) return;
     std::weak_ptr<MyDealDetailsModle> weakRecord = record;
     record->RemindDeliverGoods(record->shareInfoId, [weakRecord, ticket = *ticket](bool success) {
-        ticket.release();
+        ticket.finish(success);
         // A failed reminder says nothing; the button takes the next tap.
         if (!success) return;
         // Reminded today: a second tap says so instead of sending again.

@@ -419,10 +419,14 @@ void MyHomeListViewController::deleteRow(long row) {
 }
 
 void MyHomeListViewController::deleteRecord(const std::string& type, const std::string& id, std::function<void()> removeIt) {
+    auto ticket = deleteGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<MyHomeListViewController> weak =
         std::static_pointer_cast<MyHomeListViewController>(shared_from_this());
-    DonationModel::deleteMyShareWithType(type, id, [weak, removeIt](const std::optional<Error>& error, const Value& answer) {
+    DonationModel::deleteMyShareWithType(type, id, [weak, removeIt, ticket = *ticket](const std::optional<Error>& error,
+                                                                                   const Value& answer) {
+        ticket.finish(!error);
         auto self = weak.lock();
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
@@ -433,6 +437,8 @@ void MyHomeListViewController::deleteRecord(const std::string& type, const std::
         // The share asked for goes, wherever a reload has moved it (nothing, on another tab).
         removeIt();
         self->reloadData();
+        // The row is gone: another can be deleted.
+        self->deleteGuard_.rearm();
         Tool::showTipsOnViewWithText(answer["msg"].isString() ? answer["msg"].asString() : std::string());
     });
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "foundation/Error.h"
 #include "ui/TableView.h"
@@ -126,6 +127,7 @@ class MyHomeListViewController : public ViewController,
     // A new tab or a refresh makes every answer still on its way stale.
     long generation_ = 0;
     int pending_ = 0;
+    InFlightGuard deleteGuard_;
 };
 
 }  // namespace kv

@@ -237,7 +237,7 @@ void OtherCommuntiyViewController::follow(bool add) {
     std::weak_ptr<OtherCommuntiyViewController> weak =
         std::static_pointer_cast<OtherCommuntiyViewController>(shared_from_this());
     auto done = [weak, add, ticket = *ticket](bool success, const std::optional<Error>&) {
-        ticket.release();
+        ticket.finish(success);
         auto self = weak.lock();
         if (!self) return;
         if (!success) {
@@ -246,6 +246,8 @@ void OtherCommuntiyViewController::follow(bool add) {
         }
         if (!self->sharingList_.empty()) self->sharingList_.front()->isFollowed = add ? "true" : "false";
         self->placeHeader();
+        // The header offers the other way now.
+        self->followGuard_.rearm();
         if (add) Tool::alertWithTitle("关注成功", "", "确定", std::nullopt);
     };
     if (add)

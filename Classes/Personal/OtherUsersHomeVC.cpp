@@ -488,7 +488,7 @@ void OtherUsersHomeVC::addFriendsButtonPressed() {
     auto ticket = actions ? actions->friendGuard.begin() : std::optional<InFlightGuard::Ticket>();
     if (actions && !ticket) return;
     XMPPDelegate::shared()->addFriendWithUser(*userModel, [ticket](std::optional<Error> error, Value answer) {
-        if (ticket) ticket->release();
+        if (ticket) ticket->finish(!error);
         if (error) {
             NetController::showAlertForError(*error);
             return;
@@ -505,7 +505,7 @@ void OtherUsersHomeVC::deleteFriend() {
     rightButton->setEnabled(false);
     auto weak = std::weak_ptr<OtherUsersHomeVC>(std::static_pointer_cast<OtherUsersHomeVC>(shared_from_this()));
     XMPPDelegate::shared()->deleteFriendWithUser(*userModel, [weak, ticket](std::optional<Error> error, Value) {
-        if (ticket) ticket->release();
+        if (ticket) ticket->finish(!error);
         auto self = weak.lock();
         if (!self) return;
         if (error) {
@@ -513,6 +513,8 @@ void OtherUsersHomeVC::deleteFriend() {
         } else {
             self->userModel->isFriend = false;
             self->showUserInfo();
+            // A stranger's buttons now: a friend request may go.
+            if (auto actions = actionsOf(*self)) actions->friendGuard.rearm();
         }
         self->rightButton->setEnabled(true);
     });

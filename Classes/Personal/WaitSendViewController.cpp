@@ -270,9 +270,13 @@ void WaitSendViewController::confirmAcceptDonationWithID(const std::string& id, 
     SimplifyAlertView::alertWithTitle(
         std::string("请确认您的运单信息是否正确!"), std::nullopt,
         [weak, weakRecord, id, type, wayBill](long buttonIndex) {
-            if (buttonIndex != 1) return;
+            auto owner = weak.lock();
+            if (buttonIndex != 1 || !owner) return;
+            auto ticket = owner->confirmGuard_.begin();
+            if (!ticket) return;
             relativeMineModel::requestConfirmForDonationDataWithType(
-                type, id, wayBill, [weak, weakRecord, type](bool success, const std::optional<Error>&) {
+                type, id, wayBill, [weak, weakRecord, type, ticket = *ticket](bool success, const std::optional<Error>&) {
+                    ticket.finish(success);
                     auto self = weak.lock();
                     if (!self) return;
                     const bool ship = shipping(type);
@@ -283,6 +287,8 @@ void WaitSendViewController::confirmAcceptDonationWithID(const std::string& id, 
                         return;
                     }
                     Toast::show(*self->view(), ship ? "确认发货成功" : "确认收货成功", 1.5, ToastPosition::Center);
+                    // The confirmed row changes: another can be confirmed.
+                    self->confirmGuard_.rearm();
                     if (!ship) return;
                     auto row = weakRecord.lock();
                     std::erase_if(self->_listArray, [&](const auto& each) { return each == row; });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Personal/relativeMineModel.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -84,6 +85,9 @@ class WaitSendViewController : public ViewController, public TableViewDataSource
     std::shared_ptr<TableView> _waitSendTable;
     std::shared_ptr<Button> _fullScreenBtn;
     TextField* _cellEditTextField = nullptr;
+
+  private:
+    InFlightGuard confirmGuard_;
 };
 
 }  // namespace kv

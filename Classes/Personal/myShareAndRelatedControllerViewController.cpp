@@ -362,11 +362,13 @@ void myShareAndRelatedControllerViewController::clearAllData() {
     auto weak = std::weak_ptr<myShareAndRelatedControllerViewController>(
         std::static_pointer_cast<myShareAndRelatedControllerViewController>(shared_from_this()));
     relativeMineModel::removeNotificationAllDataFromViewWith(_currentPage != 0, [weak, ticket = *ticket](bool success, const auto&) {
-        ticket.release();
+        ticket.finish(success);
         auto self = weak.lock();
         if (!self) return;
         if (!success) Toast::show(*self->view(), "清除失败", 1.5, ToastPosition::Center);
         self->refreshData();
+        // The list was emptied: notices that come later can be cleared too.
+        self->clearGuard_.rearm();
     });
 }
 
@@ -452,7 +454,7 @@ void myShareAndRelatedControllerViewController::confirmAcceptDonationWithID(cons
             if (!ticket) return;
             relativeMineModel::requestConfirmForDonationDataWithType(
                 type, id, wayBill, [weak, type, ticket = *ticket](bool success, const std::optional<Error>&) {
-                    ticket.release();
+                    ticket.finish(success);
                     auto self = weak.lock();
                     if (!self) return;
                     const bool ship = type == kSendToApplicant || type == kSendToWish;
@@ -460,6 +462,8 @@ void myShareAndRelatedControllerViewController::confirmAcceptDonationWithID(cons
                                                : (ship ? "发货失败，请重新再试" : "收货失败，请重新再试");
                     Toast::show(*self->view(), text, 1.5, ToastPosition::Center);
                     self->refreshData();
+                    // The confirmed row changes with the reload: another can be confirmed.
+                    if (success) self->confirmGuard_.rearm();
                 });
         },
         std::string("否"), {Value("是")});

@@ -503,10 +503,10 @@ void CreateBaskViewController::rightBarButtonItemAction() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     ImageModel::uploadImages(std::move(uploads), [weak, ticket = *ticket](const Value& upload) {
         auto self = std::dynamic_pointer_cast<CreateBaskViewController>(weak.lock());
-        if (!self) return ticket.release();
+        if (!self) return ticket.failed();
         if (!upload.contains("imageURLs")) {
             // Nothing was stored: a post without its photos would lose them.
-            ticket.release();
+            ticket.failed();
             ProgressOverlay::hideAllFor(*self->view(), true);
             Tool::showTipsOnViewWithText(kUploadFailedTip);
             return;
@@ -528,7 +528,7 @@ void CreateBaskViewController::postWithUpload(InFlightGuard::Ticket ticket, cons
     NetController::sharedNetController()->postType(
         ApiType::PublishBask, parameters,
         [weak, firstImage, ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
-            ticket.release();
+            ticket.finish(!operation->error());
             auto self = std::dynamic_pointer_cast<CreateBaskViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

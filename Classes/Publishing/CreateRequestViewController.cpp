@@ -71,7 +71,7 @@ void CreateRequestViewController::rightBarButtonItemAction() {
     creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
         [weak, ticket = *ticket] {
-            ticket.release();
+            ticket.succeeded();
             auto self = std::dynamic_pointer_cast<CreateRequestViewController>(weak.lock());
             if (!self) return;
             self->shouldCacheItemIntoDatabase = false;
@@ -82,7 +82,7 @@ void CreateRequestViewController::rightBarButtonItemAction() {
             self->popViewController();
         },
         [weak, ticket = *ticket](const std::optional<Error>& error) {
-            ticket.release();
+            ticket.failed();
             auto self = std::dynamic_pointer_cast<CreateRequestViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

@@ -336,7 +336,7 @@ void CreateShareViewController::shareDontionToOtherPerson(InFlightGuard::Ticket 
     creatingModel->publishFailureToldByForm = true;
     creatingModel->publishFinish(
         [weak, ticket] {
-            ticket.release();
+            ticket.succeeded();
             auto self = std::dynamic_pointer_cast<CreateShareViewController>(weak.lock());
             if (!self) return;
             auto item = self->share();
@@ -352,7 +352,7 @@ void CreateShareViewController::shareDontionToOtherPerson(InFlightGuard::Ticket 
             ProgressOverlay::hideAllFor(*self->view(), true);
         },
         [weak, ticket](const std::optional<Error>& error) {
-            ticket.release();
+            ticket.failed();
             auto self = std::dynamic_pointer_cast<CreateShareViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

@@ -107,7 +107,7 @@ void ReReleaseShareVC::submitShare(InFlightGuard::Ticket ticket) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     creatingModel->reReleaseMyshareFinish(
         [weak, setDoneEnabled, ticket](const Value&) {
-            ticket.release();
+            ticket.succeeded();
             auto self = std::dynamic_pointer_cast<ReReleaseShareVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
@@ -121,7 +121,7 @@ void ReReleaseShareVC::submitShare(InFlightGuard::Ticket ticket) {
             }
         },
         [weak, setDoneEnabled, ticket] {
-            ticket.release();
+            ticket.failed();
             auto self = std::dynamic_pointer_cast<ReReleaseShareVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

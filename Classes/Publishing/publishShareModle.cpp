@@ -309,7 +309,7 @@ void publishShareModle::publishCreatingModel(InFlightGuard::Ticket ticket, Publi
     std::weak_ptr<ViewController> weak = weak_from_this();
     ((*creatingModel).*call)(
         [weak, successTitle, story, ticket] {
-            ticket.release();
+            ticket.succeeded();
             auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock());
             if (!self) return;
             auto& item = *self->creatingModel;
@@ -326,7 +326,7 @@ void publishShareModle::publishCreatingModel(InFlightGuard::Ticket ticket, Publi
             ProgressOverlay::hideAllFor(*self->view(), true);
         },
         [weak, ticket](const std::optional<Error>& error) {
-            ticket.release();
+            ticket.failed();
             auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock());
             if (!self) return;
             self->hideHUDForView();

@@ -392,7 +392,7 @@ void publishShareViewController::publicFeedBackSubmit(InFlightGuard::Ticket tick
         if (!self) return;
         if (!upload.contains("imageURLs")) {
             // Nothing was stored: tell the member rather than send the text alone.
-            ticket.release();
+            ticket.failed();
             self->restorePhotoStrip();
             Tool::showTipsOnViewWithText("图片上传失败,请重新发布");
             return;
@@ -417,7 +417,7 @@ void publishShareViewController::postFeedback(InFlightGuard::Ticket ticket, cons
     std::weak_ptr<ViewController> weak = weak_from_this();
     NetController::sharedNetController()->postType(
         ApiType::Feedback, parameters, [weak, ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
-            ticket.release();
+            ticket.finish(!operation->error());
             auto self = std::dynamic_pointer_cast<publishShareViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

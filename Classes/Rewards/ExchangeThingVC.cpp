@@ -503,7 +503,7 @@ void ExchangeThingVC::exchangeAtOnce(const std::shared_ptr<ExchangeModel>& goods
     std::weak_ptr<ViewController> weak = weak_from_this();
     ExchangeModel::exchangeGoodsWithParamters(parameters, [weak, ticket = *ticket](const Value&,
                                                                                  const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto screen = std::static_pointer_cast<ExchangeThingVC>(weak.lock());
         if (!screen) return;
         ProgressOverlay::hideFor(*screen->view(), true);
@@ -512,6 +512,8 @@ void ExchangeThingVC::exchangeAtOnce(const std::shared_ptr<ExchangeModel>& goods
             return;
         }
         screen->refreshRemainingBeans();
+        // The list and the beans are asked for anew: another exchange may go.
+        screen->exchangeGuard_.rearm();
     });
 }
 

@@ -145,7 +145,7 @@ void MyCouponVC::alertViewClickedButtonAtIndex(long index) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     CouponModel::delCouponWithDict(CouponModel::addressed(parameters, delUrl),
                                    [weak, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
-                                       ticket.release();
+                                       ticket.finish(!error);
                                        auto page = std::static_pointer_cast<MyCouponVC>(weak.lock());
                                        if (!page) return;
                                        ProgressOverlay::hideFor(*page->view(), true);
@@ -154,6 +154,8 @@ void MyCouponVC::alertViewClickedButtonAtIndex(long index) {
                                            return;
                                        }
                                        page->fetchServerData();
+                                       // The list is loaded anew: another coupon can be deleted.
+                                       page->deleteGuard_.rearm();
                                        Tool::showTipsOnViewWithText(
                                            cutForDisplay(getRealString(answer["msg"]).stringValue()));
                                    });

@@ -130,7 +130,7 @@ bool RewardAddressForm::verfiy() const {
 }
 
 void RewardAddressForm::rightBarButtonDidTapped() {
-    if (sendGuard_.pending()) return;
+    if (sendGuard_.held()) return;
     view()->endEditing(true);
     if (!verfiy()) return;
     if (!region || !regionComplete(*region)) {
@@ -236,7 +236,7 @@ void ExchangeAddressVC::fetchDataAndChangeBeans() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     ExchangeModel::exchangeGoodsWithParamters(parameters, [weak, ticket = *ticket](const Value&,
                                                                                  const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto form = std::static_pointer_cast<ExchangeAddressVC>(weak.lock());
         if (!form) return;
         ProgressOverlay::hideFor(*form->view(), true);
@@ -332,7 +332,7 @@ void RunGameAddressVC::send() {
     parameters.set("name", nameField->text());
     std::weak_ptr<ViewController> weak = weak_from_this();
     RunGameDetailModel::applyRunGameAddress(parameters, [weak, ticket = *ticket](bool success, const Value& answer) {
-        ticket.release();
+        ticket.finish(success);
         auto form = std::static_pointer_cast<RunGameAddressVC>(weak.lock());
         if (!form) return;
         ProgressOverlay::hideFor(*form->view(), true);

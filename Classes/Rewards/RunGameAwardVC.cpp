@@ -215,7 +215,7 @@ void RunGameAwardVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameAwareS
     NetController::sharedNetController()->postType(
         ApiType::DeletePrize, parameters,
         [weak, record, ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
-            ticket.release();
+            ticket.finish(!operation->error());
             auto page = std::static_pointer_cast<RunGameAwardVC>(weak.lock());
             if (!page) return;
             if (!deletionAnswered(*page, operation->error(), result.value()["msg"])) return;
@@ -226,6 +226,8 @@ void RunGameAwardVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameAwareS
                 return held && *held == deleted;
             });
             page->loadButtonToScrollView();
+            // The strip is laid anew: another entry can be deleted.
+            page->deleteGuard_.rearm();
         });
 }
 
@@ -309,13 +311,15 @@ void RunGameCouponVC::deleteLotteryDetailMath(const std::shared_ptr<RunGameCoupo
     CouponModel::delCouponWithDict(
         CouponModel::addressed(parameters, delUrl),
         [weak, record, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
             if (!page) return;
             if (!deletionAnswered(*page, error, answer["msg"])) return;
             // The deleted record goes, wherever the strip now holds it.
             std::erase(page->awareModelArr, record.lock());
             page->loadButtonToScrollView();
+            // The strip is laid anew: another entry can be deleted.
+            page->deleteGuard_.rearm();
         });
 }
 

@@ -338,7 +338,8 @@ void RunGameViewController::start() {
                            {"userId", user->userId().value_or("")},
                            {"ticket", user->ticket().value_or("")}}),
         [weak, ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
-            ticket.release();
+            // A draw answered holds the guard until its reels stopped.
+            ticket.finish(!operation->error());
             auto screen = std::static_pointer_cast<RunGameViewController>(weak.lock());
             if (!screen) return;
             screen->startButton->setEnabled(true);
@@ -374,6 +375,8 @@ void RunGameViewController::slotMachineWillStartSliding(RunGameMachine&) {
 
 void RunGameViewController::slotMachineDidEndSliding(RunGameMachine&) {
     startButton->setEnabled(true);
+    // The draw's result shows: the next draw may go.
+    drawGuard_.rearm();
     displayView();
 }
 
@@ -425,7 +428,7 @@ void RunGameViewController::motionBegan(EventSubtype, const Event&) {
 void RunGameViewController::motionEnded(EventSubtype motion, const Event&) {
     if (slotIcons.empty()) return;
     // A shake draws only while the start button could: no draw pending, the reels at rest.
-    if (startButton && startButton->isEnabled() && !drawGuard_.pending() && !(gameMachine && gameMachine->isSliding())) start();
+    if (startButton && startButton->isEnabled() && !drawGuard_.held() && !(gameMachine && gameMachine->isSliding())) start();
     if (motion == EventSubtype::MotionShake) NotificationCenter::defaultCenter().post(kShakenNotification, this);
 }
 

@@ -170,9 +170,12 @@ bool FindPasswordViewController::textFieldShouldReturn(TextField& textField) {
 
 bool FindPasswordViewController::textFieldShouldChangeCharactersInRange(TextField& textField, Range range,
                                                                         const std::string& replacement) {
-    if (textField.tag() == kPhoneFieldTag)
+    if (textField.tag() == kPhoneFieldTag) {
+        // A number edited may get a code of its own.
+        codeGuard.rearm();
         getPhoneCodelButton->setEnabled(
             Tool::isCommenPhoneNumber(textAfterEdit(textField.text(), range, replacement)));
+    }
     return true;
 }
 
@@ -227,7 +230,7 @@ void FindPasswordViewController::submitButtonAction() {
     userModel()->sendRequestForChangPasswordWithPhoneNum(
         phoneNumberTextField->text(), phoneCodeTextField->text(), passwordTextField->text(),
         [weak, ticket = *ticket](const Value& reply, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             if (auto self = std::dynamic_pointer_cast<FindPasswordViewController>(weak.lock()))
                 ProgressOverlay::hideAllFor(*self->view(), true);
             if (error) {

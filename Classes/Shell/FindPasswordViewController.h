@@ -33,7 +33,9 @@ class FindPasswordViewController : public ViewController, public TextFieldDelega
     std::shared_ptr<Button> submitButton;
 
     long btnTextMaxCounter = kCountdownStart;
-    // The code request and the submit: one request of the screen at a time.
+    // The code button: held from a code request until its countdown ran out.
+    InFlightGuard codeGuard;
+    // The password change.
     InFlightGuard sendGuard;
     // The running countdown; the run loop holds it.
     std::weak_ptr<Timer> getPhoneCodeTimer;

@@ -23,6 +23,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/UserDefaults.h"
 #include "net/HttpClient.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -335,6 +336,10 @@ void LoginViewController::viewDidLoad() {
         if (auto self = std::dynamic_pointer_cast<LoginViewController>(weak.lock()))
             self->fetchSinaUserInfo(notification);
     });
+    // Back from the other app, with or without an answer: its authorisation is over.
+    observers_.observe(kApplicationDidBecomeActiveNotification, [weak](const Notification&) {
+        if (auto self = std::dynamic_pointer_cast<LoginViewController>(weak.lock())) self->authorisationEnded();
+    });
 
     layoutPlatformRow();
 }
@@ -419,14 +424,14 @@ void LoginViewController::loginWithName(const std::string& name, const std::stri
     UserModel::sharedUser()->userLoginWithName(
         name, password,
         [self, overlay, ticket = *ticket] {
-            ticket.release();
+            ticket.succeeded();
             overlay->hide(true);
             if (self->resultBlock) self->resultBlock(true);
             self->dismissViewControllerAnimated(true, [self] { self->screenWentAway(); });
             NotificationCenter::defaultCenter().post(kUserLoginingOutKey);
         },
         [self, overlay, ticket = *ticket] {
-            ticket.release();
+            ticket.failed();
             overlay->hide(true);
             if (self->resultBlock) self->resultBlock(false);
         });
@@ -434,20 +439,39 @@ void LoginViewController::loginWithName(const std::string& name, const std::stri
 
 // --- QQ and Weibo ---------------------------------------------------------------------------------
 
+bool LoginViewController::authorisationBegins() {
+    // A member already logged in from this screen sends nothing more.
+    if (loginGuard_.held()) return false;
+    auto ticket = authoriseGuard_.begin();
+    if (!ticket) return false;
+    authorising_ = std::move(ticket);
+    return true;
+}
+
+void LoginViewController::authorisationEnded() {
+    if (authorising_) authorising_->failed();
+    authorising_.reset();
+}
+
 void LoginViewController::qqLogin() {
+    if (!authorisationBegins()) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     ShareQQ::sharedInstance()->TencentLoginOAuth([weak](const Value& identity) {
         if (auto self = std::dynamic_pointer_cast<LoginViewController>(weak.lock()))
             self->snsFetchData(identity);
     });
+    // Without QQ an alert said so and no answer comes.
+    if (!QQKit::shared()->isQQInstalled()) authorisationEnded();
 }
 
 void LoginViewController::weiBoLogin() {
-    WeiboKit::shared()->sendRequest(WeiboAuthorizeRequest{"all", webSiteBaseAddress()});
+    if (!authorisationBegins()) return;
+    if (!WeiboKit::shared()->sendRequest(WeiboAuthorizeRequest{"all", webSiteBaseAddress()})) authorisationEnded();
 }
 
 void LoginViewController::fetchSinaUserInfo(const Notification& notification) {
     const auto* answer = static_cast<const WeiboResponse*>(notification.object);
+    authorisationEnded();
     if (!answer) return;
     const std::string userId = answer->userID;
     Value query = Value::dictionary();
@@ -475,11 +499,15 @@ void LoginViewController::fetchSinaUserInfo(const Notification& notification) {
 }
 
 void LoginViewController::snsFetchData(const Value& login) {
+    authorisationEnded();
     if (!login.isDictionary()) {
         showFailureOnWindow();
         if (resultBlock) resultBlock(false);
         return;
     }
+    // A second answer while the first logs in, or after it did, posts nothing.
+    auto ticket = loginGuard_.begin();
+    if (!ticket) return;
     auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
     auto overlay = showDimmedOverlay(*view());
     std::weak_ptr<ViewController> weak = self;
@@ -488,7 +516,8 @@ void LoginViewController::snsFetchData(const Value& login) {
     });
     UserModel::sharedUser()->SNSToLoginWithDict(
         login,
-        [self, overlay] {
+        [self, overlay, ticket = *ticket] {
+            ticket.succeeded();
             overlay->hide(true);
             if (self->resultBlock) self->resultBlock(true);
             if (UserModel::sharedUser()->isNewUser) {
@@ -500,7 +529,8 @@ void LoginViewController::snsFetchData(const Value& login) {
                 self->dismissViewControllerAnimated(false, [self] { self->screenWentAway(); });
             }
         },
-        [self, overlay] {
+        [self, overlay, ticket = *ticket] {
+            ticket.failed();
             overlay->hide(true);
             if (self->resultBlock) self->resultBlock(false);
         });
@@ -509,11 +539,14 @@ void LoginViewController::snsFetchData(const Value& login) {
 // --- WeChat ------------------------------------------------------------------------------------------
 
 void LoginViewController::weixinLogin() {
-    sendAuthRequest();
+    // WeChat answers through a screen of its own (getAccess_token); this one
+    // lets go when the member is back.
+    if (!authorisationBegins()) return;
+    if (!sendAuthRequest()) authorisationEnded();
 }
 
-void LoginViewController::sendAuthRequest() {
-    WeChatKit::shared()->sendAuthReq("snsapi_userinfo", "Kovanto");
+bool LoginViewController::sendAuthRequest() {
+    return WeChatKit::shared()->sendAuthReq("snsapi_userinfo", "Kovanto");
 }
 
 void LoginViewController::getAccess_token(const std::string& code) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Foundation/InFlightGuard.h"
@@ -84,7 +85,8 @@ class LoginViewController : public ViewController, public TextFieldDelegate {
     bool isValidToSubmit();
 
     // --- WeChat ---------------------------------------------------------------------------
-    void sendAuthRequest();
+    // False when WeChat could not be asked.
+    bool sendAuthRequest();
     // Called with WeChat's authorisation code.
     void getAccess_token(const std::string& code);
     void getUserInfo(const std::string& accessToken, const std::string& openId);
@@ -118,8 +120,17 @@ class LoginViewController : public ViewController, public TextFieldDelegate {
     static std::shared_ptr<NavigationController> presentedLoginNavigation();
     static void dismissThroughTabBar();
 
+    // One authorisation with QQ, WeChat or Weibo at a time, from the tap until
+    // its answer or the member's return to the app; false when one runs or a
+    // login from this screen succeeded.
+    bool authorisationBegins();
+    void authorisationEnded();
+
     ObserverSet observers_;
+    // The password login and the login of a platform's answer.
     InFlightGuard loginGuard_;
+    InFlightGuard authoriseGuard_;
+    std::optional<InFlightGuard::Ticket> authorising_;
     bool wasPresented_ = false;
     bool closed_ = false;
     bool focusedOnce_ = false;

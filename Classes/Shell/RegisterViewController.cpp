@@ -373,8 +373,11 @@ void RegisterViewController::setCodeButtonsEnabled(bool enabled) {
 
 bool RegisterViewController::textFieldShouldChangeCharactersInRange(TextField& textField, Range range,
                                                                     const std::string& replacement) {
-    if (textField.tag() == kPhoneFieldTag)
+    if (textField.tag() == kPhoneFieldTag) {
+        // A number edited may get a code of its own.
+        codeGuard.rearm();
         setCodeButtonsEnabled(Tool::isCommenPhoneNumber(textAfterEdit(textField.text(), range, replacement)));
+    }
     return true;
 }
 
@@ -499,7 +502,7 @@ void RegisterViewController::registeRightNowButtonAction() {
         phoneNumberTextField->text(), passwordTextField->text(), phoneCodeTextField->text(),
         pictureCodeTextField->text(), isPictureVerifyViewShows ? pictureCodeAddress() : std::string(),
         [weak, overlay, ticket = *ticket](const Value& reply, const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             auto self = std::dynamic_pointer_cast<RegisterViewController>(weak.lock());
             overlay->hide(true);
             if (!self) return;
@@ -564,6 +567,8 @@ void RegisterViewController::refreshPictureCode() {
 }
 
 void RegisterViewController::requestForPictureVerifyCodeWithURL(const std::string& url) {
+    auto ticket = pictureGuard.begin();
+    if (!ticket) return;
     // The service ties a picture to a fresh cookie.
     if (auto address = Url::parse(url)) CookieStore::shared()->deleteCookiesForURL(*address);
     auto overlay = showDimmedOverlay(*pictureCodeImageView);
@@ -574,14 +579,18 @@ void RegisterViewController::requestForPictureVerifyCodeWithURL(const std::strin
         return;
     }
     std::weak_ptr<ViewController> weak = weak_from_this();
-    client.send(std::move(*request), [weak, overlay](HttpOperation& operation) {
+    client.send(std::move(*request), [weak, overlay, ticket = *ticket](HttpOperation& operation) {
         overlay->hide(true);
         auto self = std::dynamic_pointer_cast<RegisterViewController>(weak.lock());
-        if (!self || operation.httpError()) return;
+        if (!self || operation.httpError()) return ticket.failed();
+        ticket.succeeded();
         const std::string& body = operation.responseString();
         ImagePtr picture = Image::fromData(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
         if (picture) self->pictureCodeImageView->setImage(picture);
+        // The answer is in, so what shows belongs to the service's cookie: the
+        // member may ask for another picture.
+        self->pictureGuard.rearm();
     });
 }
 

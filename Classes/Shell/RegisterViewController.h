@@ -78,8 +78,13 @@ class RegisterViewController : public ViewController,
 
     // --- State ----------------------------------------------------------------------------
     long btnTextMaxCounter = kCountdownStart;
-    // The code request and the submit: one request of the screen at a time.
+    // The code button: held from a code request until its countdown ran out.
+    InFlightGuard codeGuard;
+    // The registration.
     InFlightGuard sendGuard;
+    // The picture code: one picture on its way at a time, so the picture shown
+    // is the one the service keeps.
+    InFlightGuard pictureGuard;
     // The running countdown; the run loop holds it.
     std::weak_ptr<Timer> getPhoneCodeTimer;
     Array areaCodeList;

@@ -259,7 +259,7 @@ void SettingForRegisteViewController::rightBarButtonItemAction() {
         hasChangedDefaultAvatar ? avatarImageView->image() : nullptr, nickTextField->text(),
         inviteCodeTextField->text(), telephoneTextField->text(), std::nullopt,
         [weak, overlay, ticket = *ticket](const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             overlay->hide(true);
             auto self = std::dynamic_pointer_cast<SettingForRegisteViewController>(weak.lock());
             if (error) {

@@ -429,7 +429,7 @@ void UserSettingsViewController::changeUserInfo() {
     user_->updateUserAvatar(
         avatar, nickName, std::string(), std::string(), declaration,
         [weak, ticket = *ticket](const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             if (auto self = std::dynamic_pointer_cast<UserSettingsViewController>(weak.lock()))
                 self->finishSave(error);
         });

@@ -26,7 +26,8 @@ void requestVerificationCode(ViewController& screen, InFlightGuard& guard, Regis
     std::weak_ptr<ViewController> weak = screen.weak_from_this();
     (model.*request)(phone, [weak, failedTitle, sentTitle, onSent = std::move(onSent), ticket = *ticket](
                                 const Value& reply, const std::optional<Error>& error) {
-        ticket.release();
+        // A code sent keeps the button's guard until its countdown ran out.
+        ticket.finish(!error);
         auto self = weak.lock();
         if (error) {
             Tool::alertWithTitle(failedTitle, error->localizedDescription, "好", std::nullopt);

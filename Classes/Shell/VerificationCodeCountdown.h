@@ -30,7 +30,8 @@ using VerificationCodeRequest = void (RegisteUserModel::*)(const std::string& ph
 // overlay on its view. The reply's "res.message" is shown under `sentTitle`,
 // a failure under `failedTitle`; `onSent` runs on the screen, if it is still
 // there, once the code went out. The overlay goes when the reply arrives.
-// Nothing is sent while `guard` holds an earlier request of the screen.
+// Nothing is sent while `guard` holds an earlier request, or after a code
+// went out until the screen re-arms it (at the end of its countdown).
 void requestVerificationCode(ViewController& screen, InFlightGuard& guard, RegisteUserModel& model,
                              VerificationCodeRequest request, const std::string& phone, const char* failedTitle,
                              const char* sentTitle, std::function<void(ViewController&)> onSent);
@@ -49,15 +50,19 @@ bool tickVerificationCodeCountdown(Button& button, long& counter, std::weak_ptr<
 
 // The two screens name their code-button parts alike (`btnTextMaxCounter`,
 // `getPhoneCodelButton`, `getPhoneCodeTimer`, `phoneNumberTextField`,
-// `userModel()`, `changePhoneCodeBtnText()`, `sendGuard`), so one step serves both.
+// `userModel()`, `changePhoneCodeBtnText()`, `codeGuard`), so one step serves both.
 
 // Starts `screen`'s countdown; the countdown keeps the screen alive and runs
-// to its end even after the screen was left.
+// to its end even after the screen was left. At its end the code button may
+// ask for a code anew.
 template <class Screen>
 void startVerificationCodeCountdown(Screen& screen) {
     auto self = std::static_pointer_cast<Screen>(screen.shared_from_this());
     startVerificationCodeCountdown(*screen.getPhoneCodelButton, screen.getPhoneCodeTimer,
-                                   Screen::kCountdownInterval, [self] { self->changePhoneCodeBtnText(); });
+                                   Screen::kCountdownInterval, [self] {
+                                       self->changePhoneCodeBtnText();
+                                       if (self->getPhoneCodeTimer.expired()) self->codeGuard.rearm();
+                                   });
 }
 
 // The code button's tap: the counter back at its start, the code asked for
@@ -67,7 +72,7 @@ void requestVerificationCode(Screen& screen, VerificationCodeRequest request, co
                              const char* sentTitle) {
     screen.btnTextMaxCounter = Screen::kCountdownStart;
     requestVerificationCode(
-        screen, screen.sendGuard, *screen.userModel(), request, screen.phoneNumberTextField->text(), failedTitle, sentTitle,
+        screen, screen.codeGuard, *screen.userModel(), request, screen.phoneNumberTextField->text(), failedTitle, sentTitle,
         [](ViewController& sent) { startVerificationCodeCountdown(static_cast<Screen&>(sent)); });
 }
 

@@ -161,7 +161,7 @@ void thirdLoginMessageVC::changeUserInfo() {
         avatar, nickName, presentText(messageView->inviteCodeTextField->text()),
         presentText(messageView->phonenumTextfield->text()), std::nullopt,
         [self, overlay, ticket = *ticket](const std::optional<Error>& error) {
-            ticket.release();
+            ticket.finish(!error);
             overlay->hide(true);
             if (error) {
                 NetController::showAlertForError(*error);

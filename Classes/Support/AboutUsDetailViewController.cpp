@@ -453,26 +453,31 @@ void AboutUsDetailViewController::reportPicture(long index) {
 }
 
 bool AboutUsDetailViewController::sendMessageBtnDidTapped() {
+    if (postGuard_.held()) return false;
     if (!isReplyCommentByComment) replyOtherUserId.clear();
     const std::string placeholder = chatInputView->textView->placeholder();
     if (!BaseCommentKeyBoardVC::sendMessageBtnDidTapped()) return false;
+    auto ticket = postGuard_.begin();
     const std::string typed = chatInputView->textView->text();
     const std::string content = placeholder.empty() ? typed : placeholder + typed;
     Value reply = Value::dictionary();
     if (!replyOtherUserId.empty()) reply.set("toUserId", replyOtherUserId);
     std::weak_ptr<ViewController> weak = weak_from_this();
     UserModel::sharedUser()->operationAuthorizeWithFinishBlockShowHUDView(
-        [weak, content, reply](bool passed) {
+        [weak, content, reply, ticket = *ticket](bool passed) {
             auto self = std::static_pointer_cast<AboutUsDetailViewController>(weak.lock());
             if (!self) return;
             self->fullScreenBtnDidTapped();
             if (!passed) {
                 // Nothing went out: the bar takes the text again.
+                ticket.failed();
                 self->sendTextFail();
                 return;
             }
             ++self->pending_;
-            self->VCmodel->postComment(content, std::nullopt, reply, [weak](const Value& answer, const std::optional<Error>& error) {
+            self->VCmodel->postComment(content, std::nullopt, reply, [weak, ticket](const Value& answer,
+                                                                                    const std::optional<Error>& error) {
+                ticket.finish(!error);
                 auto self = std::static_pointer_cast<AboutUsDetailViewController>(weak.lock());
                 if (!self) return;
                 --self->pending_;
@@ -487,6 +492,8 @@ bool AboutUsDetailViewController::sendMessageBtnDidTapped() {
                 self->isReplyCommentByComment = false;
                 self->chatInputView->textView->setPlaceholder(kPlainPlaceholder);
                 self->sendTextEnd();
+                // The bar is empty again: the next comment can go.
+                self->postGuard_.rearm();
                 self->refreshComments();
                 std::string message = "评论成功";
                 const Value& rewards = answer.valueForKeyPath("res.actionProps");

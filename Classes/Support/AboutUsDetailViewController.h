@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Comments/BaseCommentKeyBoardVC.h"
+#include "Foundation/InFlightGuard.h"
 #include "Foundation/PullingDelegate.h"
 #include "Items/ItemModel.h"
 #include "ui/TableView.h"
@@ -110,6 +111,7 @@ class AboutUsDetailViewController : public BaseCommentKeyBoardVC,
     const Value* commentAt(long row) const;
     std::shared_ptr<PictureSource> pictureSource_;
     int pending_ = 0;
+    InFlightGuard postGuard_;
 };
 
 }  // namespace kv

@@ -211,6 +211,8 @@ bool AppealViewController::isValidToSubmit() {
 void AppealViewController::appealSubmitBtn_() {
     view()->endEditing(true);
     if (!isValidToSubmit()) return;
+    auto ticket = appealGuard_.begin();
+    if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true)->setDimBackground(true);
     auto sender = std::make_shared<RegisteUserModel>();
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -218,7 +220,8 @@ void AppealViewController::appealSubmitBtn_() {
     // the overlay never stays up.
     sender->appealWithReason(
         placeHolderBrenlowTextView->text(), appealBrenlowText->text(),
-        [weak, sender](const Value&, const std::optional<Error>& error) {
+        [weak, sender, ticket = *ticket](const Value&, const std::optional<Error>& error) {
+            ticket.finish(!error);
             auto self = weak.lock();
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "Support/InputLengthLimit.h"
 #include "Support/ReportContents.h"
 #include "ui/TextView.h"
@@ -69,6 +70,7 @@ class AppealViewController : public ViewController, public TextViewDelegate {
 
   private:
     std::string nibName_;
+    InFlightGuard appealGuard_;
 };
 
 class AppealContents : public PagedRecordList {

@@ -112,12 +112,12 @@ void ComplainDetailViewController::enableRightButtons(bool enabled) {
 
 void ComplainDetailViewController::rightBarButtonDidTapped() {
     view()->endEditing(true);
-    enableRightButtons(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ComplainViewController::uploadReport(shared_from_this(), reportParameters(), [weak] {
+    const bool sent = ComplainViewController::uploadReport(shared_from_this(), reportGuard_, reportParameters(), [weak] {
         if (auto self = std::static_pointer_cast<ComplainDetailViewController>(weak.lock()))
             self->enableRightButtons(true);
     });
+    if (sent) enableRightButtons(false);
 }
 
 }  // namespace kv

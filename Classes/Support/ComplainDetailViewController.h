@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "foundation/Value.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
@@ -45,6 +46,7 @@ class ComplainDetailViewController : public ViewController, public TextViewDeleg
     void enableRightButtons(bool enabled);
     std::shared_ptr<PlaceHolderTextView> reason_;
     std::shared_ptr<Label> indicator_;
+    InFlightGuard reportGuard_;
 };
 
 }  // namespace kv

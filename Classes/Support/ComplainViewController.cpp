@@ -261,19 +261,22 @@ Value ComplainViewController::reportParameters() {
 void ComplainViewController::submitTaped() {
     view()->endEditing(true);
     if (!isValid()) return;
-    if (submitButton) submitButton->setEnabled(false);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    uploadReport(shared_from_this(), reportParameters(), [weak] {
+    const bool sent = uploadReport(shared_from_this(), reportGuard_, reportParameters(), [weak] {
         auto self = std::static_pointer_cast<ComplainViewController>(weak.lock());
         if (self && self->submitButton) self->submitButton->setEnabled(true);
     });
+    if (sent && submitButton) submitButton->setEnabled(false);
 }
 
-void ComplainViewController::uploadReport(const std::shared_ptr<ViewController>& form, const Value& parameters,
-                                          std::function<void()> answered) {
+bool ComplainViewController::uploadReport(const std::shared_ptr<ViewController>& form, InFlightGuard& guard,
+                                          const Value& parameters, std::function<void()> answered) {
+    auto ticket = guard.begin();
+    if (!ticket) return false;
     ProgressOverlay::showAddedTo(*form->view(), true);
     std::weak_ptr<ViewController> weak = form;
-    ShareModel::complainUpload(parameters, [weak, answered = std::move(answered)](const Value& answer) {
+    ShareModel::complainUpload(parameters, [weak, answered = std::move(answered), ticket = *ticket](const Value& answer) {
+        ticket.finish(answer["flg"].stringValue() == "1");
         auto self = weak.lock();
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
@@ -293,6 +296,7 @@ void ComplainViewController::uploadReport(const std::shared_ptr<ViewController>&
         }
         if (answered) answered();
     });
+    return true;
 }
 
 void ComplainViewController::textFieldResignerButtonClicked() { view()->endEditing(true); }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/InFlightGuard.h"
 #include "Support/AcreditReportVC.h"
 #include "ui/AlertView.h"
 #include "ui/ViewController.h"
@@ -84,14 +85,16 @@ class ComplainViewController : public ViewController, public AlertViewDelegate {
     void submitTaped();
     // Sends a report (API 62) with the overlay on the form and tells the
     // answer; the success alert's button closes the form. `answered` runs
-    // once the answer came, whatever it was.
-    static void uploadReport(const std::shared_ptr<ViewController>& form, const Value& parameters,
-                             std::function<void()> answered);
+    // once the answer came, whatever it was. Sends nothing (false) while the
+    // form's `guard` holds a report on its way or one the service took.
+    static bool uploadReport(const std::shared_ptr<ViewController>& form, InFlightGuard& guard,
+                             const Value& parameters, std::function<void()> answered);
     static std::string isNullPrarmeter(const std::string& value) { return value; }
     void textFieldResignerButtonClicked();
     void alertViewClickedButtonAtIndex(AlertView& alert, long buttonIndex) override;
 
   private:
+    InFlightGuard reportGuard_;
     std::shared_ptr<PlaceHolderTextView> supplement_;
     std::shared_ptr<PlaceHolderTextView> phone_;
 };

@@ -144,7 +144,7 @@ void FeedbackViewController::rightBarButtonAction() {
                            {"userId", me->userId().value_or("")},
                            {"content", mainTextView->text()}}),
         [weak, ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue&) {
-            ticket.release();
+            ticket.finish(!operation->error());
             auto self = weak.lock();
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);

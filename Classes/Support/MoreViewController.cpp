@@ -135,9 +135,12 @@ void MoreViewController::logoutButtonAction() {
         [weak](long buttonIndex) {
             auto self = std::static_pointer_cast<MoreViewController>(weak.lock());
             if (!self || buttonIndex != 1) return;
+            auto ticket = self->logoutGuard_.begin();
+            if (!ticket) return;
             showDimmedOverlay(*self->view());
             UserModel::sharedUser()->logoutWithFinishedBlock(
-                [weak](bool success, const std::optional<Error>& error) {
+                [weak, ticket = *ticket](bool success, const std::optional<Error>& error) {
+                    ticket.finish(success);
                     auto self = std::static_pointer_cast<MoreViewController>(weak.lock());
                     if (self) ProgressOverlay::hideAllFor(*self->view(), true);
                     if (!success) {
@@ -145,7 +148,10 @@ void MoreViewController::logoutButtonAction() {
                         if (error) NetController::showAlertForError(*error);
                         return;
                     }
-                    if (self) self->logoutSucceeded();
+                    if (!self) return;
+                    self->logoutSucceeded();
+                    // This tab stays: a member who logs in again may log out again.
+                    self->logoutGuard_.rearm();
                 });
         },
         "取消", {Value("确认")});

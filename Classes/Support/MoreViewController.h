@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -54,6 +55,7 @@ class MoreViewController : public ViewController, public TableViewDataSource, pu
     void push(const std::shared_ptr<ViewController>& screen);
     // The logout has succeeded: the member's cached choices go, then the tip.
     void logoutSucceeded();
+    InFlightGuard logoutGuard_;
 };
 
 }  // namespace kv

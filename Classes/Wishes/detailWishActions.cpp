@@ -89,7 +89,7 @@ void detailWishViewController::helpConfirmed() {
         wishModel->approveHelpOtherWish(
             wishId, std::nullopt,
             [weak, weakTop, ticket = *ticket](bool ok, const Value& answer, const std::optional<Error>& error) {
-                ticket.release();
+                ticket.finish(ok);
                 auto self = lockScreen(weak);
                 if (auto shown = weakTop.lock()) ProgressOverlay::hideAllFor(*shown->view(), true);
                 if (!self) return;
@@ -160,7 +160,7 @@ void detailWishViewController::confirmWishState(const std::string& message, cons
             wish->cancelPublicType(
                 "WISH", state, wish->requestId,
                 [weak, wish, state, done, ticket = *ticket](bool ok, const std::optional<Error>& error) {
-                    ticket.release();
+                    ticket.finish(ok);
                     if (!ok) {
                         if (error) NetController::showAlertForError(*error);
                         return;
@@ -229,7 +229,7 @@ void detailWishViewController::focuseButtonDidPressed() {
     auto wish = itemModel;
     wish->focuseActiontype("WISH", wish->requestId, wish->userid,
                            [weak, wish, ticket = *ticket](bool ok, const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(ok);
         auto self = lockScreen(weak);
         if (!ok) {
             if (error) NetController::showAlertForError(*error);
@@ -240,6 +240,8 @@ void detailWishViewController::focuseButtonDidPressed() {
         Toast::show(*self->view(), wish->isFocused ? "已经关注该物品" : "已经取消关注", 3.0, ToastPosition::Center);
         NotificationCenter::defaultCenter().post(kRemoveFocuseOnItemNotification, self->shareItem.get(),
                                                  Value::dictionary({{"item", Value(wish->requestId)}}));
+        // The sheet offers the other way now.
+        self->followGuard_.rearm();
     });
 }
 

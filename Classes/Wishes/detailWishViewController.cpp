@@ -508,14 +508,18 @@ void detailWishViewController::keyboardWillHide(const Notification& notification
 }
 
 bool detailWishViewController::sendMessageBtnDidTapped() {
+    if (commentGuard_.held()) return false;
     const std::string placeholder = messageTextView()->placeholder();
     if (!SendMessageBaseViewController::sendMessageBtnDidTapped()) return false;
+    auto ticket = commentGuard_.begin();
     view()->endEditing(true);
     const std::string typed = messageTextView()->text();
     const std::string text = placeholder.empty() || isInputComment ? typed : placeholder + typed;
     isInputComment = false;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    dataModel->postBaskComment(text, itemModel->requestId, "WISH", [weak](const Value& answer, const std::optional<Error>& error) {
+    dataModel->postBaskComment(text, itemModel->requestId, "WISH", [weak, ticket = *ticket](const Value& answer,
+                                                                                         const std::optional<Error>& error) {
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<detailWishViewController>(weak.lock());
         if (!self) return;
         if (error) {
@@ -525,6 +529,8 @@ bool detailWishViewController::sendMessageBtnDidTapped() {
             self->messageTextView()->setPlaceholder("");
             self->messageTextView()->setNeedsDisplay();
             self->sendTextEnd();
+            // The bar is empty again: the next comment can go.
+            self->commentGuard_.rearm();
             self->refreshData();
             const std::string lines = rewardLines(answer);
             toast(*self->view(), lines.empty() ? "评论成功" : "评论成功\n" + lines);
@@ -546,19 +552,20 @@ void detailWishViewController::pariseLaberClick() {
     auto wish = itemModel;
     if (wish->isPraised()) {
         dataModel->postUnparise(wish->requestId, "WISH", [weak, wish, ticket = *ticket](bool ok, const std::optional<Error>&) {
-            ticket.release();
+            ticket.finish(ok);
             auto self = std::dynamic_pointer_cast<detailWishViewController>(weak.lock());
             if (!self) return;
             if (!ok) return;
             wish->isParise = "false";
             wish->praiseNum = std::to_string(std::max<long>(0, items::readInteger(Value(wish->praiseNum)) - 1));
             self->detailWishTableView->reloadData();
+            self->praiseGuard_.rearm();
         });
         return;
     }
     dataModel->postGoodComment(wish->requestId, "WISH", [weak, wish, ticket = *ticket](const Value& answer,
                                                                                       const std::optional<Error>& error) {
-        ticket.release();
+        ticket.finish(!error);
         auto self = std::dynamic_pointer_cast<detailWishViewController>(weak.lock());
         if (!self) return;
         if (error) {
@@ -571,6 +578,8 @@ void detailWishViewController::pariseLaberClick() {
             if (!lines.empty()) toast(*self->view(), lines);
         }
         self->detailWishTableView->reloadData();
+        // The praise shows its new state: the next tap takes it back.
+        self->praiseGuard_.rearm();
     });
 }
 

@@ -143,6 +143,7 @@ class detailWishViewController : public SendMessageBaseViewController,
     // One request at a time per action: a second tap while one is pending
     // does nothing.
     InFlightGuard praiseGuard_;
+    InFlightGuard commentGuard_;
     InFlightGuard helpGuard_;
     InFlightGuard stateGuard_;  // the hand-out and the cancel
     InFlightGuard followGuard_;

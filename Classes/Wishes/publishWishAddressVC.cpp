@@ -67,7 +67,7 @@ void publishWishAddressVC::viewDidLoad() {
 void publishWishAddressVC::getPublicWishData(const std::shared_ptr<ItemModel>& record) { addressModel = record; }
 
 void publishWishAddressVC::rightBarButtonItemAction() {
-    if (submitGuard_.pending()) return;
+    if (submitGuard_.held()) return;
     auto tip = [this](const char* text) { Toast::show(*view(), text, 1.5, ToastPosition::Center); };
     auto record = addressModel ? addressModel : std::static_pointer_cast<ItemModel>(donationModel);
     const auto owner = record->owner();
@@ -107,7 +107,7 @@ void publishWishAddressVC::rightBarButtonItemAction() {
         if (stored < chosen) {
             // A wish never goes out without a photo the member chose.
             ProgressOverlay::hideAllFor(*self->view(), true);
-            ticket.release();
+            ticket.failed();
             Toast::show(*self->view(), kPhotoFailedText, 1.5, ToastPosition::Center);
             return;
         }
@@ -126,7 +126,7 @@ void publishWishAddressVC::post(const std::string& firstImage, InFlightGuard::Ti
         ApiType::PublishWish, publicWishDic,
         [weak, firstImage, ticket = std::move(ticket)](const std::shared_ptr<NetConnection>& operation,
                                                        const MappedValue& result) {
-            ticket.release();
+            ticket.finish(!operation->error());
             if (auto self = std::dynamic_pointer_cast<publishWishAddressVC>(weak.lock()))
                 self->answered(result.value(), operation->error(), firstImage);
         });

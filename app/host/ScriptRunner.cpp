@@ -241,9 +241,10 @@ void runClock(double seconds, double realSlice) {
     } while (left > 1e-9);
 }
 
-// Runs the clock until the text shows, as a member waits for a screen.
+// Runs the clock until the text shows, as a member waits for a screen; a tip
+// that showed it since the driver was made counts though it went again.
 bool waitForText(Driver& driver, const std::string& text, double realSlice) {
-    for (double waited = 0; !driver.showsText(text); waited += kStepSeconds) {
+    for (double waited = 0; !driver.showsText(text) && !driver.sawTip(text); waited += kStepSeconds) {
         if (waited >= kWaitForLimit) return false;
         runClock(kStepSeconds, realSlice);
     }
@@ -269,8 +270,9 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
     switch (step.kind) {
         case ScriptStep::Kind::Tap:
             log("tap " + step.text);
-            if (!waitForText(driver, step.text, config_.realSlice) || !driver.findByText(step.text))
+            if (!waitForText(driver, step.text, config_.realSlice))
                 return Error(kScriptErrorDomain, 2, "no visible text '" + step.text + "'");
+            // The driver's tap waits until the text's view can take the finger.
             return driver.tap(step.text);
         case ScriptStep::Kind::Type:
             log("type " + step.text);

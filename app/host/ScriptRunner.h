@@ -1,10 +1,12 @@
 // Driver steps read from a script, one a line, run against the app's windows
 // on the run loop's manual clock:
 //
-//   tap TEXT              touch the visible text (a label, a button title)
+//   tap TEXT              touch the visible text (a label, a button title) once
+//                         it shows and can take a finger (nothing over it, enabled)
 //   type TEXT             type into the input that has the keyboard
 //   wait SECONDS          let the clock run (answers from the network arrive meanwhile)
-//   wait-for TEXT         let the clock run until the text shows (at most 20 seconds)
+//   wait-for TEXT         let the clock run until the text shows, or a tip showed it
+//                         since the step began (at most 20 seconds)
 //   screenshot NAME       write NAME.png into the screenshots folder
 //   swipe left|right|up|down   a quick stroke across the middle of the screen
 //   drag X,Y DX,DY        a finger from window point X,Y moved by DX,DY

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "foundation/Clock.h"
@@ -10,9 +11,11 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Control.h"
 #include "ui/ControllerTransition.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
+#include "ui/TipLog.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -96,6 +99,26 @@ void collect(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View
     for (const auto& s : view->subviews()) collect(s, out);
 }
 
+// The shown texts in a view's tree, in paint order, at most `most`.
+void textsIn(const View& view, std::vector<std::string>& out, std::size_t most) {
+    if (out.size() >= most || view.isHidden() || view.alpha() <= 0.01) return;
+    if (std::optional<std::string> t = textOf(view)) out.push_back(*t);
+    for (const auto& s : view.subviews()) textsIn(*s, out, most);
+}
+
+std::string joined(const std::vector<std::string>& texts, const char* separator) {
+    std::string out;
+    for (const std::string& t : texts) out += (out.empty() ? "" : separator) + ("\"" + t + "\"");
+    return out;
+}
+
+// A view as a message names it: its class and the texts it shows.
+std::string describe(const View& view) {
+    std::vector<std::string> texts;
+    textsIn(view, texts, 3);
+    return texts.empty() ? view.className() : view.className() + " " + joined(texts, " ");
+}
+
 bool opaqueCover(const View& v) {
     const Color& c = v.backgroundColor();
     if (c.isPattern()) return true;
@@ -116,7 +139,7 @@ void Driver::registerTextReader(const std::string& name, TextReader reader) {
     }
 }
 
-Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)), tipMark_(tip_log::mark()) {}
 
 std::vector<std::shared_ptr<Window>> Driver::windows() const {
     std::vector<std::shared_ptr<Window>> list;
@@ -267,11 +290,26 @@ Status Driver::touchable(const View& view, Point* point, std::shared_ptr<Window>
     if (!w) return driverError(kDriverCovered, "nothing takes a touch at the view's centre");
     std::shared_ptr<View> hit = w->hitTest(w->convertPointFrom(p, nullptr), nullptr);
     if (!hit || !related(*hit, view) || hit->window() != view.window()) {
-        return driverError(kDriverCovered,
-                           "the view is covered by " + (hit ? hit->className() : std::string("nothing")));
+        return driverError(kDriverCovered, "the view is covered by " + (hit ? describe(*hit) : std::string("nothing")));
     }
     if (point) *point = p;
     if (window) *window = w;
+    return {};
+}
+
+Status Driver::canTakeFinger(const View& view) const {
+    Point p;
+    std::shared_ptr<Window> w;
+    if (Status s = touchable(view, &p, &w); !s) return s;
+    for (const View* v = &view; v && !v->isWindow(); v = v->superview()) {
+        auto* control = dynamic_cast<const Control*>(v);
+        if (control && !control->isEnabled()) return driverError(kDriverDisabled, describe(*v) + " is disabled");
+    }
+    std::shared_ptr<View> hit = w->hitTest(w->convertPointFrom(p, nullptr), nullptr);
+    if (hit && Animations::blocksInteraction(*hit))
+        return driverError(kDriverAnimating, "an animation that takes no touches runs on " + describe(*hit));
+    if (ControllerTransition::timeUntilIdle() > 0)
+        return driverError(kDriverAnimating, "a screen is still coming in or going");
     return {};
 }
 
@@ -299,16 +337,30 @@ void Driver::send(Window& window, const std::vector<Finger>& fingers, int phase)
     window.sendEvent(std::move(touches), event);
 }
 
-void Driver::waitOutBlockingAnimation(const View& view) {
-    Point p;
-    std::shared_ptr<Window> w;
-    if (!touchable(view, &p, &w).ok()) return;
-    std::shared_ptr<View> hit = w->hitTest(w->convertPointFrom(p, nullptr), nullptr);
-    if (hit && Animations::blocksInteraction(*hit)) settle();
+Status Driver::waitForFinger(const View& view, double limit) {
+    Status why = canTakeFinger(view);
+    if (why) return {};
+    // The caller's view may leave the tree while the loop turns; it stays alive for the wait.
+    std::shared_ptr<const View> keep = view.weak_from_this().lock();
+    if (waitUntil(
+            [&] {
+                why = canTakeFinger(view);
+                return why.ok();
+            },
+            limit))
+        return {};
+    return neverTouchable(describe(view), why, limit);
+}
+
+Status Driver::neverTouchable(const std::string& target, const Status& why, double limit) const {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", limit);
+    return driverError(why.error().code, "cannot tap " + target + " within " + seconds + " s: " +
+                                             why.error().localizedDescription + "; the screen shows " +
+                                             joined(readTexts(), ", "));
 }
 
 Status Driver::tapWith(const View& view, int fingerCount) {
-    waitOutBlockingAnimation(view);
     Point p;
     std::shared_ptr<Window> w;
     if (Status s = touchable(view, &p, &w); !s) return s;
@@ -324,14 +376,31 @@ Status Driver::tapWith(const View& view, int fingerCount) {
     return {};
 }
 
-Status Driver::tap(const View& view) {
+Status Driver::tap(const View& view, double limit) {
+    if (Status s = waitForFinger(view, limit); !s) return s;
     return tapWith(view, 1);
 }
 
-Status Driver::tap(std::string_view text) {
+Status Driver::tap(std::string_view text, double limit) {
+    std::shared_ptr<View> target;
+    Status why;
+    const auto ready = [&] {
+        target = findByText(text);
+        why = target ? canTakeFinger(*target) : driverError(kDriverNotFound, "no visible view shows it");
+        return why.ok();
+    };
+    if (!ready() && !waitUntil(ready, limit)) return neverTouchable("\"" + std::string(text) + "\"", why, limit);
+    return tapWith(*target, 1);
+}
+
+Status Driver::tapNow(const View& view) {
+    return tapWith(view, 1);
+}
+
+Status Driver::tapNow(std::string_view text) {
     std::shared_ptr<View> v = findByText(text);
     if (!v) return driverError(kDriverNotFound, "no visible view shows \"" + std::string(text) + "\"");
-    return tap(*v);
+    return tapWith(*v, 1);
 }
 
 Status Driver::tapAt(Point windowPoint) {
@@ -347,16 +416,17 @@ Status Driver::tapAt(Point windowPoint) {
 Status Driver::doubleTap(const View& view) {
     if (Status s = tap(view); !s) return s;
     RunLoop::main().advance(kDoubleTapGap);
-    return tap(view);
+    return tapNow(view);
 }
 
 Status Driver::twoFingerTap(const View& view) {
+    if (Status s = waitForFinger(view, kWaitLimit); !s) return s;
     return tapWith(view, 2);
 }
 
 Status Driver::longPress(const View& view, double seconds) {
     if (!(seconds >= 0)) return driverError(kDriverBadArgument, "a press lasts zero seconds or more");
-    waitOutBlockingAnimation(view);
+    if (Status s = waitForFinger(view, kWaitLimit); !s) return s;
     Point p;
     std::shared_ptr<Window> w;
     if (Status s = touchable(view, &p, &w); !s) return s;
@@ -434,8 +504,17 @@ bool Driver::waitUntil(const std::function<bool()>& state, double limit) {
 }
 
 std::shared_ptr<View> Driver::waitForText(std::string_view text, double limit) {
+    const std::uint64_t since = tip_log::mark();
     std::shared_ptr<View> found;
-    waitUntil([&] { return (found = findByText(text)) != nullptr; }, limit);
+    waitUntil(
+        [&] {
+            if ((found = findByText(text))) return true;
+            for (const tip_log::Entry& tip : tip_log::shownSince(since)) {
+                if (tip.text == text && tip.view) found = tip.view;
+            }
+            return found != nullptr;
+        },
+        limit);
     return found;
 }
 
@@ -444,14 +523,27 @@ std::shared_ptr<View> Driver::waitForTouchable(std::string_view text, double lim
     waitUntil(
         [&] {
             found = findByText(text);
-            return found && touchable(*found, nullptr, nullptr).ok();
+            return found && canTakeFinger(*found).ok();
         },
         limit);
-    return found && touchable(*found, nullptr, nullptr).ok() ? found : nullptr;
+    return found && canTakeFinger(*found) ? found : nullptr;
 }
 
 bool Driver::waitUntilGone(std::string_view text, double limit) {
     return waitUntil([&] { return !showsText(text); }, limit);
+}
+
+// --- Tips ----------------------------------------------------------------------------------------
+
+bool Driver::sawTip(std::string_view text) const {
+    for (const tip_log::Entry& tip : tip_log::shownSince(tipMark_)) {
+        if (tip.text == text) return true;
+    }
+    return false;
+}
+
+void Driver::markTips() {
+    tipMark_ = tip_log::mark();
 }
 
 // --- Time and pictures ------------------------------------------------------------------------------

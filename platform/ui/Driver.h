@@ -4,8 +4,9 @@
 // Tests and scripted runs use it; so does the command line.
 //
 // Only visible views count: in a shown window, not hidden, not transparent,
-// at least partly inside their ancestors' bounds. Touching a view that is
-// covered at its touch point fails with an error and touches nothing.
+// at least partly inside their ancestors' bounds. A tap waits, as a person
+// does, until its view can take a finger; when it never can, the tap fails
+// with an error saying what is in the way and touches nothing.
 //
 // Lists (scrolling a table to a row, pulling it) live in ListDriving.h and
 // text entry (typing, return, composition) beside the text inputs; both build
@@ -36,6 +37,8 @@ enum DriverErrorCode : long {
     kDriverNotVisible = 3,  // hidden, transparent or off screen
     kDriverCovered = 4,     // another view takes the touch at that point
     kDriverBadArgument = 5,
+    kDriverDisabled = 6,    // a control that is switched off
+    kDriverAnimating = 7,   // an animation that takes no touches runs on it (a screen still coming in)
 };
 
 // One text on screen with where it is (window coordinates).
@@ -82,11 +85,27 @@ class Driver {
     bool showsText(std::string_view text) const;
 
     // --- Touching ---------------------------------------------------------------------------
-    // At the centre of the view's visible part.
-    Status tap(const View& view);
-    Status tap(std::string_view text);
+    // At the centre of the view's visible part, once the view can take a
+    // finger: the loop turns as in waitUntil until the view is on screen,
+    // nothing covers its touch point, it is enabled and no animation that
+    // takes no touches runs on it or any screen transition is in flight.
+    // Past `limit` seconds the tap fails, touching nothing, with what is in
+    // the way (the covering view's class and text) and what the screen shows.
+    // By text: the topmost view showing it, once it can.
+    Status tap(const View& view, double limit = kWaitLimit);
+    Status tap(std::string_view text, double limit = kWaitLimit);
+    // At once, without waiting or letting the loop turn: for a test proving a
+    // guard against two taps in one turn, or that a covered control refuses
+    // a finger. Fails only when the touch point does not reach the view; a
+    // disabled control takes the touch and does nothing, as on a phone.
+    Status tapNow(const View& view);
+    Status tapNow(std::string_view text);
+    // Whether a finger could tap the view now, and if not, why.
+    Status canTakeFinger(const View& view) const;
     Status tapAt(Point windowPoint);
+    // The first tap waits as tap does; the second follows after kDoubleTapGap.
     Status doubleTap(const View& view);
+    // These wait for the view as tap does.
     Status twoFingerTap(const View& view);
     Status longPress(const View& view, double seconds = 1.0);
     // From a window point, moving by `translation` at `velocity` points per
@@ -106,13 +125,22 @@ class Driver {
     // broken run from hanging; a loaded machine may take long.
     static constexpr double kWaitLimit = 30;
     bool waitUntil(const std::function<bool()>& state, double limit = kWaitLimit);
-    // The view showing the text, once one does; null past the limit.
+    // The view showing the text, once one does; null past the limit. A tip
+    // (a toast, a text overlay) that showed the text after the wait began
+    // counts even when it went again before the loop looked: then its label
+    // is returned, no longer on screen.
     std::shared_ptr<View> waitForText(std::string_view text, double limit = kWaitLimit);
-    // The view showing the text, once a touch at it reaches it (no loading
-    // page, alert or dimmed backdrop over it); null past the limit.
+    // The view showing the text, once a finger can tap it (see tap); null past the limit.
     std::shared_ptr<View> waitForTouchable(std::string_view text, double limit = kWaitLimit);
     // Until no visible view shows the text.
     bool waitUntilGone(std::string_view text, double limit = kWaitLimit);
+
+    // --- Tips ---------------------------------------------------------------------------------
+    // Whether a tip showed the text since this driver was made or since
+    // markTips, whether or not it is still shown. showsText stays what is on
+    // screen now, so "the tip is gone" is still read with it.
+    bool sawTip(std::string_view text) const;
+    void markTips();
 
     // --- Time and pictures -----------------------------------------------------------------
     std::size_t runUntilIdle();
@@ -136,13 +164,15 @@ class Driver {
     Status touchable(const View& view, Point* point, std::shared_ptr<Window>* window) const;
     void send(Window& window, const std::vector<Finger>& fingers, int phase);
     Status tapWith(const View& view, int fingers);
-    // A finger waits for a view to finish an animation that takes no touches
-    // (an alert fading in) before touching it: sent during it, the touch
-    // would go nowhere and the test would wait for what it never started.
-    void waitOutBlockingAnimation(const View& view);
+    // Turns the loop until the view can take a finger; the error of a tap
+    // that never could. Sent before then, a touch would go nowhere (or to a
+    // cover) and the test would wait for what it never started.
+    Status waitForFinger(const View& view, double limit);
+    Status neverTouchable(const std::string& target, const Status& why, double limit) const;
 
     std::shared_ptr<Window> window_;
     std::uint64_t nextFinger_ = 1;
+    std::uint64_t tipMark_ = 0;
 };
 
 }  // namespace kv

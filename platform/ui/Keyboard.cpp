@@ -1,16 +1,12 @@
 #include "ui/Keyboard.h"
 
-#include <cairo.h>
-
 #include <string>
-#include <vector>
 
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
-#include "ui/Renderer.h"
+#include "ui/KeyboardView.h"
 #include "ui/Screen.h"
 #include "ui/TextInput.h"
-#include "ui/TextLayout.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -28,114 +24,6 @@ std::optional<Rect> frameFrom(const Value& v) {
     return Rect(v.valueForKeyPath("x").doubleValue(), v.valueForKeyPath("y").doubleValue(),
                 v.valueForKeyPath("width").doubleValue(), v.valueForKeyPath("height").doubleValue());
 }
-
-bool isNumberPad(KeyboardType type) {
-    return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad ||
-           type == KeyboardType::DecimalPad;
-}
-
-std::string returnKeyTitle(ReturnKeyType type, bool chinese) {
-    switch (type) {
-        case ReturnKeyType::Go:
-            return chinese ? "前往" : "Go";
-        case ReturnKeyType::Next:
-            return chinese ? "下一项" : "Next";
-        case ReturnKeyType::Search:
-        case ReturnKeyType::Google:
-        case ReturnKeyType::Yahoo:
-            return chinese ? "搜索" : "Search";
-        case ReturnKeyType::Send:
-            return chinese ? "发送" : "Send";
-        case ReturnKeyType::Done:
-            return chinese ? "完成" : "Done";
-        case ReturnKeyType::Join:
-            return chinese ? "加入" : "Join";
-        case ReturnKeyType::Route:
-            return chinese ? "路线" : "Route";
-        case ReturnKeyType::EmergencyCall:
-            return chinese ? "紧急呼叫" : "Emergency";
-        case ReturnKeyType::Default:
-            break;
-    }
-    return chinese ? "换行" : "return";
-}
-
-// The system keyboard's look: key caps on the platform's light grey, a
-// candidate bar above the keys for the pinyin keyboard. It takes every touch
-// in its area, so nothing below it can be touched.
-class SystemKeyboardView : public View {
-  public:
-    void configure(KeyboardType type, ReturnKeyType returnKey, bool chinese) {
-        type_ = type;
-        returnKey_ = returnKey;
-        chinese_ = chinese;
-        setNeedsDisplay();
-    }
-
-    void draw(cairo_t* cr, const Rect&) override {
-        const Rect b = bounds();
-        fillRect(cr, b, Color::rgb(209, 213, 219));
-        double top = 0;
-        if (chinese_ && !isNumberPad(type_)) {
-            fillRect(cr, Rect(0, 0, b.width(), 36), Color::rgb(240, 241, 243));
-            top = 36;
-        }
-        const Rect keys(0, top, b.width(), b.height() - top);
-        if (isNumberPad(type_)) {
-            drawNumberPad(cr, keys);
-        } else {
-            drawLetters(cr, keys);
-        }
-    }
-
-  private:
-    void key(cairo_t* cr, const Rect& r, const std::string& title, bool dark = false) {
-        addPath(cr, Path::roundedRect(r, 4));
-        fillCurrentPath(cr, dark ? Color::rgb(172, 179, 188) : Color::white());
-        TextStyle style;
-        style.font = Font::system(title.size() > 1 ? 14 : 20);
-        style.alignment = TextAlignment::Center;
-        drawText(cr, AttributedText(title), style, r, TextVerticalAlignment::Center);
-    }
-
-    void drawLetters(cairo_t* cr, const Rect& area) {
-        static const std::vector<std::string> rows = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-        const double rowHeight = area.height() / 4;
-        const double keyWidth = area.width() / 10;
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            const std::string& letters = rows[row];
-            const double inset = (area.width() - keyWidth * letters.size()) / 2;
-            for (std::size_t i = 0; i < letters.size(); ++i) {
-                Rect r(inset + keyWidth * i + 3, area.minY() + rowHeight * row + 6, keyWidth - 6,
-                       rowHeight - 12);
-                key(cr, r, std::string(1, letters[i]));
-            }
-        }
-        const double y = area.minY() + rowHeight * 3 + 6;
-        const double h = rowHeight - 12;
-        key(cr, Rect(3, y, keyWidth * 1.5 - 6, h), "123", true);
-        key(cr, Rect(keyWidth * 1.5 + 3, y, keyWidth * 6 - 6, h), chinese_ ? "空格" : "space");
-        key(cr, Rect(keyWidth * 7.5 + 3, y, keyWidth * 2.5 - 6, h), returnKeyTitle(returnKey_, chinese_),
-            true);
-    }
-
-    void drawNumberPad(cairo_t* cr, const Rect& area) {
-        static const char* titles[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "⌫"};
-        const double w = area.width() / 3;
-        const double h = area.height() / 4;
-        for (int i = 0; i < 12; ++i) {
-            Rect r(w * (i % 3) + 1, area.minY() + h * (i / 3) + 1, w - 2, h - 2);
-            std::string title = titles[i];
-            if (i == 9 && type_ == KeyboardType::PhonePad) title = "+*#";
-            if (i == 9 && type_ == KeyboardType::DecimalPad) title = ".";
-            key(cr, r, title, i == 9 || i == 11);
-        }
-    }
-
-    KeyboardType type_ = KeyboardType::Default;
-    ReturnKeyType returnKey_ = ReturnKeyType::Default;
-    bool chinese_ = false;
-};
 
 }  // namespace
 
@@ -229,7 +117,7 @@ double Keyboard::heightFor(TextInput& input) const {
         double h = custom->frame().height();
         return h > 0 ? h : kHeight;
     }
-    if (isNumberPad(input.keyboardType())) return kHeight;
+    if (isDigitPad(input.keyboardType())) return kHeight;
     return language_ == "zh-Hans" ? kChineseHeight : kHeight;
 }
 
@@ -266,6 +154,8 @@ void Keyboard::show(TextInput& input, View& owner) {
     clientView_ = owner.weak_from_this();
     visible_ = true;
     frame_ = end;
+    // A composition already running shows its candidates.
+    if (shown_ == systemView_) static_cast<SystemKeyboardView&>(*systemView_).compositionChanged();
     postNow(kKeyboardWillShowNotification, begin, end);
     schedule(kKeyboardDidShowNotification, begin, end);
 }

@@ -11,6 +11,7 @@
 #include "ui/Animation.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
+#include "ui/TipLog.h"
 
 namespace kv {
 
@@ -131,8 +132,10 @@ void ProgressOverlay::updateIndicator() {
 }
 
 void ProgressOverlay::setLabelText(std::string text) {
+    const bool changed = text != labelText_;
     labelText_ = std::move(text);
     setNeedsLayout();
+    if (showing_ && changed) tip_log::note(labelText_, label_);
 }
 
 void ProgressOverlay::setDetailsLabelText(std::string text) {
@@ -274,6 +277,7 @@ void ProgressOverlay::show(bool animated) {
     showing_ = true;
     if (indicator_) indicator_->startAnimating();
     layoutIfNeeded();
+    tip_log::note(labelText_, label_);
     if (!animated) {
         setAlpha(1);
         return;

@@ -7,6 +7,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "ui/Keyboard.h"
+#include "ui/KeyboardView.h"
 #include "ui/View.h"
 
 namespace kv {
@@ -37,6 +38,14 @@ std::string replaced(std::string_view text, Range r, std::string_view replacemen
     out.append(replacement);
     out.append(text.substr(bytes.end()));
     return out;
+}
+
+// The keyboard's candidate bar follows the composition, whoever typed it.
+void keyboardHears(TextInput& input) {
+    if (!input.isEditing() || !SharedInstance<Keyboard>::exists()) return;
+    std::shared_ptr<Keyboard> keyboard = Keyboard::shared();
+    if (keyboard->client() != &input) return;
+    if (auto keys = std::dynamic_pointer_cast<SystemKeyboardView>(keyboard->view())) keys->compositionChanged();
 }
 
 }  // namespace
@@ -95,6 +104,7 @@ bool TextInput::applyEdit(Range range, const std::string& replacement, bool keep
         selection_ = Range{range.location + insertedLength, 0};
     }
     textStorageDidChange();
+    keyboardHears(*this);
     textDidChange();
     return true;
 }
@@ -112,6 +122,7 @@ void TextInput::insertText(std::string_view text) {
         if (marked_) {
             marked_.reset();
             textStorageDidChange();
+            keyboardHears(*this);
         }
     }
 }
@@ -148,6 +159,7 @@ void TextInput::unmarkText() {
     marked_.reset();
     selection_ = Range{selection_.end(), 0};
     textStorageDidChange();
+    keyboardHears(*this);
     textDidChange();
 }
 
@@ -156,6 +168,7 @@ void TextInput::replaceTextFromCode(std::string text) {
     marked_.reset();
     selection_ = Range{utf16Length(text_), 0};
     textStorageDidChange();
+    keyboardHears(*this);
 }
 
 // --- Editing session ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Animation.h"
 #include "ui/Label.h"
+#include "ui/TipLog.h"
 
 namespace kv {
 
@@ -81,6 +82,7 @@ std::shared_ptr<Toast> Toast::show(View& view, std::string text, double duration
     toast->place(view, position);
     view.addSubview(toast);
     toast->setAlpha(0);
+    tip_log::note(toast->text_, toast->label_);
     std::weak_ptr<View> weak = toast;
     View::animate(
         kFadeDuration, [toast] { toast->setAlpha(1); },

@@ -88,6 +88,8 @@ std::optional<std::string> chooseFixture(const std::string& dataDir, const std::
         if (!conditions) continue;
         const bool holds = std::all_of(conditions->begin(), conditions->end(), [&](const auto& condition) {
             const auto value = request.field(condition.first);
+            // "*" stands for any value but none: a later page, whatever time it asks from.
+            if (condition.second == "*") return value && !value->empty();
             return value && *value == condition.second;
         });
         if (!holds || (best && conditions->size() <= bestCount)) continue;

@@ -25,7 +25,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> fixtureCondition
 
 // The file that answers a request to `tablePath` ("api/user/login"), or
 // nothing: among <dataDir>/<tablePath>.json and its field variants, the one
-// whose conditions all hold and that has the most of them.
+// whose conditions all hold and that has the most of them. A condition's
+// value "*" holds for any value the field has but an empty one.
 std::optional<std::string> chooseFixture(const std::string& dataDir, const std::string& tablePath,
                                          const RecordedRequest& request);
 

@@ -10,6 +10,8 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -160,10 +162,10 @@ void studyBooks(cairo_t* c) {
     bookStack(c, {0x2f5d8a, 0xc8553d, 0x3f7d4e, 0xe0b13a, 0x6b4c8a, 0x2f5d8a}, 85, 205, 150);
 }
 
-void scarf(cairo_t* c) {
+// A knitted scarf in four stripes; its fringe in the first one's colour.
+void scarf(cairo_t* c, const std::array<unsigned, 4>& stripes) {
     room(c, hex(0xf0e6e0), hex(0xd9cbbd));
     shadow(c, 160, 200, 120, 12);
-    const unsigned stripes[] = {0xb83b3b, 0xeeeeee, 0x3b5bb8, 0xeeeeee};
     for (int band = 0; band < 8; ++band) {
         cairo_move_to(c, 30, 80 + band * 13);
         for (int x = 30; x <= 290; x += 10)
@@ -182,7 +184,7 @@ void scarf(cairo_t* c) {
         cairo_line_to(c, x, 184 + std::sin(x / 30.0) * 18);
     }
     cairo_stroke(c);
-    set(c, hex(0xb83b3b));
+    set(c, hex(stripes[0]));
     cairo_set_line_width(c, 2);
     for (int i = 0; i < 8; ++i) {
         cairo_move_to(c, 290, 84 + i * 13 + std::sin(290 / 30.0) * 18);
@@ -239,6 +241,36 @@ void riceCooker(cairo_t* c) {
     cairo_fill(c);
     set(c, hex(0xe25b45));
     cairo_arc(c, 178, 153, 5, 0, 2 * M_PI);
+    cairo_fill(c);
+}
+
+// A travel mug with a lid and a handle.
+void mug(cairo_t* c, Rgb body) {
+    room(c, hex(0xeef0e6), hex(0xd6d0bf));
+    shadow(c, 160, 204, 70, 9);
+    // The handle behind the body's right edge.
+    cairo_set_line_width(c, 14);
+    set(c, shade(body, 0.8));
+    cairo_arc(c, 206, 140, 30, -M_PI / 2, M_PI / 2);
+    cairo_stroke(c);
+    roundRect(c, 112, 82, 96, 120, 14);
+    cairo_pattern_t* p = cairo_pattern_create_linear(112, 0, 208, 0);
+    cairo_pattern_add_color_stop_rgb(p, 0, body.r * 0.8, body.g * 0.8, body.b * 0.8);
+    cairo_pattern_add_color_stop_rgb(p, 0.35, std::min(1.0, body.r * 1.15), std::min(1.0, body.g * 1.15),
+                                     std::min(1.0, body.b * 1.15));
+    cairo_pattern_add_color_stop_rgb(p, 1, body.r * 0.7, body.g * 0.7, body.b * 0.7);
+    cairo_set_source(c, p);
+    cairo_fill(c);
+    cairo_pattern_destroy(p);
+    // The lid and its sip slot.
+    roundRect(c, 106, 66, 108, 22, 8);
+    fillGradient(c, 66, 88, hex(0x4a4a4a), hex(0x222222));
+    roundRect(c, 140, 70, 40, 6, 3);
+    set(c, hex(0x111111));
+    cairo_fill(c);
+    // A band around the middle.
+    cairo_rectangle(c, 112, 132, 96, 14);
+    set(c, hex(0xffffff), 0.35);
     cairo_fill(c);
 }
 
@@ -656,6 +688,33 @@ void toteBag(cairo_t* c) {
     cairo_stroke(c);
 }
 
+// A backpack seen from the front: two straps over the top, a front pocket and a zip.
+void backpack(cairo_t* c, Rgb cloth) {
+    productGround(c, hex(0xeef0f2));
+    // The carry loop and the shoulder straps behind the body.
+    set(c, shade(cloth, 0.7));
+    cairo_set_line_width(c, 6);
+    cairo_arc(c, 120, 52, 12, M_PI, 2 * M_PI);
+    cairo_stroke(c);
+    roundRect(c, 62, 48, 116, 160, 34);
+    fillGradient(c, 48, 208, shade(cloth, 1.1), shade(cloth, 0.82));
+    // The zip along the top.
+    set(c, shade(cloth, 0.6));
+    cairo_set_line_width(c, 2);
+    cairo_arc(c, 120, 112, 50, 1.12 * M_PI, 1.88 * M_PI);
+    cairo_stroke(c);
+    // The front pocket with its own zip and pull.
+    roundRect(c, 80, 130, 80, 62, 14);
+    fillGradient(c, 130, 192, shade(cloth, 0.95), shade(cloth, 0.75));
+    set(c, shade(cloth, 0.55));
+    cairo_move_to(c, 86, 142);
+    cairo_line_to(c, 154, 142);
+    cairo_stroke(c);
+    set(c, hex(0xd0d0d0));
+    roundRect(c, 140, 140, 6, 14, 2);
+    cairo_fill(c);
+}
+
 void couponTicket(cairo_t* c) {
     productGround(c, hex(0xf6efe8));
     cairo_save(c);
@@ -790,6 +849,7 @@ int main(int argc, char** argv) {
             {"share_story", shelf, kMiddle},
             {"share_stroller", stroller, kMiddle},
             {"share_teapot", teaSet, kMiddle},
+            {"share_mug", [](cairo_t* c) { mug(c, hex(0x2e8b7a)); }, kMiddle},
         };
         for (const Photo& share : shares) {
             square(share, 200, folder + "channel/" + share.name + "@2x.png");
@@ -800,10 +860,12 @@ int main(int argc, char** argv) {
             {"item_bike", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }, kMiddle},
             {"item_books", studyBooks, kMiddle},
             {"item_camera", [](cairo_t* c) { filmCamera(c, 4); }, kMiddle},
-            {"item_coat", [](cairo_t* c) { winterCoat(c, hex(0xc0392b)); }, kMiddle},
+            {"item_coat", [](cairo_t* c) { winterCoat(c, hex(0xb08a5b)); }, kMiddle},
             {"item_cooker", riceCooker, kMiddle},
             {"item_guitar", guitar, kMiddle},
             {"item_lamp", deskLamp},
+            {"item_mug", [](cairo_t* c) { mug(c, hex(0xc0392b)); }, kMiddle},
+            {"item_backpack", [](cairo_t* c) { backpack(c, hex(0x2f5d8a)); }},
         };
         for (const Photo& item : items) square(item, 240, folder + "personal/" + item.name + ".png");
         return 0;
@@ -814,8 +876,9 @@ int main(int argc, char** argv) {
         {"2001_2", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.25); }},
         {"2002_1", studyBooks},
         {"2002_2", [](cairo_t* c) { shelf(c); }},
-        {"2003_1", scarf},
-        {"2003_2", scarf},
+        // Dark grey, as its story says.
+        {"2003_1", [](cairo_t* c) { scarf(c, {0x4a4d52, 0x6b6f75, 0x3a3c40, 0x6b6f75}); }},
+        {"2003_2", [](cairo_t* c) { scarf(c, {0x3a3c40, 0x5c6066, 0x4a4d52, 0x5c6066}); }},
         {"2004_1", shelf},
         {"2004_2", studyBooks},
         {"2005_1", riceCooker},

@@ -1,6 +1,7 @@
-// The in-flight guard every sending action uses: one ticket at a time, freed
-// once by whichever copy releases first, or when the last copy goes unreleased
-// (a refusal that drops its completion), and never freeing a newer ticket.
+// The guard every sending control uses: one ticket at a time; a failure lets
+// go at once, a success keeps the guard until the screen re-arms it; a ticket
+// ends once by whichever copy ends it first, or as a failure when the last
+// copy goes without an ending.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,36 +13,38 @@ namespace {
 
 using kv::InFlightGuard;
 
-TEST(InFlightGuardTest, ASecondTriggerWhilePendingGetsNothing) {
+TEST(InFlightGuardTest, ASecondTriggerWhileARequestIsOutGetsNothing) {
     InFlightGuard guard;
     auto first = guard.begin();
     ASSERT_TRUE(first);
     EXPECT_TRUE(guard.pending());
     EXPECT_FALSE(guard.begin());
     EXPECT_FALSE(guard.begin());
-
-    first->release();
-    EXPECT_FALSE(guard.pending());
-    EXPECT_TRUE(first->released());
-    auto second = guard.begin();
-    ASSERT_TRUE(second);
-    EXPECT_FALSE(second->released());
+    EXPECT_FALSE(first->ended());
 }
 
-TEST(InFlightGuardTest, FreedOnceWhicheverWayTheRequestEnds) {
+TEST(InFlightGuardTest, AFailureLetsGoASuccessHoldsUntilTheScreenRearms) {
     const struct {
         const char* name;
         std::function<void(std::optional<InFlightGuard::Ticket>&)> end;
+        bool heldAfter;
     } ends[] = {
-        {"released by a copy", [](auto& t) { InFlightGuard::Ticket copy = *t; copy.release(); }},
-        {"released twice", [](auto& t) { t->release(); t->release(); }},
-        {"completion dropped unreleased", [](auto& t) { t.reset(); }},
+        {"failed", [](auto& t) { t->failed(); }, false},
+        {"finished not ok", [](auto& t) { t->finish(false); }, false},
+        {"failed by a copy", [](auto& t) { InFlightGuard::Ticket copy = *t; copy.failed(); }, false},
+        {"completion dropped without an ending", [](auto& t) { t.reset(); }, false},
         {"copy kept by a callback, then dropped",
          [](auto& t) {
              std::function<void()> completion = [ticket = *t] { (void)ticket; };
              t.reset();
              completion = nullptr;
-         }},
+         },
+         false},
+        {"succeeded", [](auto& t) { t->succeeded(); }, true},
+        {"finished ok", [](auto& t) { t->finish(true); }, true},
+        {"succeeded, then its copies dropped", [](auto& t) { t->succeeded(); t.reset(); }, true},
+        {"succeeded, then a late failure of a copy", [](auto& t) { InFlightGuard::Ticket c = *t; t->succeeded(); c.failed(); }, true},
+        {"failed, then a late success of a copy", [](auto& t) { InFlightGuard::Ticket c = *t; t->failed(); c.succeeded(); }, false},
     };
     for (const auto& e : ends) {
         InFlightGuard guard;
@@ -49,31 +52,33 @@ TEST(InFlightGuardTest, FreedOnceWhicheverWayTheRequestEnds) {
         ASSERT_TRUE(ticket) << e.name;
         e.end(ticket);
         EXPECT_FALSE(guard.pending()) << e.name;
-        EXPECT_TRUE(guard.begin()) << e.name;
+        EXPECT_EQ(guard.held(), e.heldAfter) << e.name;
+        EXPECT_EQ(!guard.begin(), e.heldAfter) << e.name;
+        guard.rearm();
+        EXPECT_TRUE(guard.begin()) << e.name << ": a re-armed guard sends again";
     }
 }
 
-TEST(InFlightGuardTest, AStaleTicketNeverFreesANewerOne) {
+TEST(InFlightGuardTest, RearmingWhileARequestIsOutKeepsIt) {
     InFlightGuard guard;
-    auto stale = guard.begin();
-    guard.reset();  // the screen started over
-    auto fresh = guard.begin();
-    ASSERT_TRUE(fresh);
-    stale->release();
+    auto ticket = guard.begin();
+    guard.rearm();
     EXPECT_TRUE(guard.pending());
     EXPECT_FALSE(guard.begin());
-    fresh->release();
-    EXPECT_FALSE(guard.pending());
+    ticket->failed();
+    EXPECT_TRUE(guard.begin());
 }
 
 TEST(InFlightGuardTest, ATicketOutlivingItsGuardIsHarmless) {
-    std::optional<InFlightGuard::Ticket> ticket;
-    {
-        InFlightGuard guard;
-        ticket = guard.begin();
+    for (bool ok : {false, true}) {
+        std::optional<InFlightGuard::Ticket> ticket;
+        {
+            InFlightGuard guard;
+            ticket = guard.begin();
+        }
+        ticket->finish(ok);
+        EXPECT_TRUE(ticket->ended());
     }
-    ticket->release();
-    EXPECT_TRUE(ticket->released());
 }
 
 }  // namespace

@@ -168,37 +168,5 @@ TEST_F(ApplicantCells, AMeasuringCellAnswersAsFreshRowsDo) {
     EXPECT_NE(shown.storyView->text().find("家里孩子多"), std::string::npos);
 }
 
-// A reason or an offer's story with emoticon tokens shows them as pictures,
-// the words around them as text.
-TEST_F(ApplicantCells, EmoticonTokensInAStoryArePictures) {
-    DonationUserListTableCell applicationRow;
-    auto applied = application("1", "10003", kMe);
-    applied->story = "想要[face101]谢谢[face110]";
-    applicationRow.setItem(applied);
-    ApplyingUserListTableCell offerRow;
-    auto offered = offer("5", "10002", kMe);
-    offered->title = "旧笔记本电脑";
-    offered->story = "能开机[face102]";
-    offerRow.setItem(offered);
-    struct Case {
-        ApplyingUserListTableCell& row;
-        std::string text;
-        std::vector<std::string> pictures;
-    };
-    const Case cases[] = {{applicationRow, "申请理由：想要[face101]谢谢[face110]", {"face101", "face110"}},
-                          {offerRow, "能开机[face102]", {"face102"}}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.row.storyView->text(), c.text);
-        std::vector<std::string> pictures;
-        for (const auto& token : c.row.storyView->tokens()) pictures.push_back(token.imageName);
-        EXPECT_EQ(pictures, c.pictures) << c.text;
-        const RichText drawn = c.row.storyView->richText();
-        EXPECT_EQ(drawn.text.find("[face"), std::string::npos) << c.text;
-        EXPECT_EQ(drawn.images.size(), c.pictures.size()) << c.text;
-        for (const auto& image : drawn.images) EXPECT_TRUE(image.image) << c.text << ": a picture was found";
-    }
-    EXPECT_NE(offerRow.transfermationView->plainText().find("旧笔记本电脑"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace kv

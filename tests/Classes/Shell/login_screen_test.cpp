@@ -144,7 +144,8 @@ TEST_F(LoginScreenTest, AnEmptyFieldGetsTheAlertAndNoAttempt) {
 TEST_F(LoginScreenTest, ReturnInTheNameFieldMovesToThePasswordField) {
     auto screen = presentLogin();
     typeInto(screen->userNameTextField, "xiaoming");
-    ASSERT_TRUE(driving::pressReturn().ok());
+    // The keyboard's own return key, titled by the field.
+    tap("Next");
     EXPECT_TRUE(screen->userPwdTextField->isFirstResponder());
     EXPECT_FALSE(screen->userNameTextField->isFirstResponder());
     // Nothing was attempted.
@@ -156,7 +157,7 @@ TEST_F(LoginScreenTest, ReturnInThePasswordFieldStartsTheLoginAsTheButtonDoes) {
     auto screen = presentLogin();
     // With the name missing the check speaks, as it does for the button.
     typeInto(screen->userPwdTextField, "123456");
-    ASSERT_TRUE(driving::pressReturn().ok());
+    tap("Go");
     driver->settle();
     auto alert = driving::topAlert();
     ASSERT_NE(alert, nullptr);
@@ -192,7 +193,7 @@ TEST_F(LoginScreenTest, TheOtherLoginButtonPutsTheKeyboardAwayToShowThePlatformR
     typeInto(screen->userNameTextField, "xiao");
     ASSERT_TRUE(screen->userNameTextField->isFirstResponder());
     // The keyboard covers the row: a finger cannot reach the buttons.
-    EXPECT_FALSE(driver->tap(*screen->qqButton).ok());
+    EXPECT_FALSE(driver->tapNow(*screen->qqButton).ok());
     tap("其他方式登录");
     EXPECT_FALSE(screen->userNameTextField->isFirstResponder());
     EXPECT_FALSE(screen->userPwdTextField->isFirstResponder());

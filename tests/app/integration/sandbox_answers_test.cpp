@@ -33,6 +33,7 @@ class SandboxAnswers : public ::testing::Test {
                  {"list@sPage=2.json", R"({"flg":1,"res":"page 2"})"},
                  {"list@sPage=2@type=1.json", R"({"flg":1,"res":"page 2 of type 1"})"},
                  {"list@city=%E5%8C%97%2F%40.json", R"({"flg":1,"res":"encoded"})"},
+                 {"list@minTm=*.json", R"({"flg":1,"res":"a later page"})"},
                  // Out of order: never chosen.
                  {"list@type=1@sPage=3.json", R"({"flg":1,"res":"unordered"})"},
                  // Another type's files in the same folder.
@@ -69,6 +70,8 @@ TEST_F(SandboxAnswers, TheMostSpecificFileWhoseFieldsAllMatchAnswers) {
         {{{"city", "北/@"}}, "list@city=%E5%8C%97%2F%40.json"},
         // A field's value is compared whole.
         {{{"type", "10"}}, "list.json"},
+        {{{"minTm", "20241209100000000"}}, "list@minTm=*.json"},
+        {{{"minTm", ""}}, "list.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

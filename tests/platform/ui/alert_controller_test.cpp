@@ -133,7 +133,7 @@ TEST_F(AlertControllerTest, DismissalByCodeRunsNoHandlerAndASecondTapIsIgnored) 
     auto cancel = again->buttonForAction(*again->actions()[0]);
     ASSERT_TRUE(driver.tap(*cancel));
     // A second finger on another action before the sheet has gone.
-    (void)driver.tap(*again->buttonForAction(*again->actions()[2]));
+    (void)driver.tapNow(*again->buttonForAction(*again->actions()[2]));
     advance(1);
     EXPECT_EQ(handled, (std::vector<std::string>{"取消"}));
 }
@@ -158,7 +158,8 @@ TEST_F(AlertControllerTest, AnAlertWithATextFieldAndADisabledAction) {
               alert->buttonForAction(*ok)->frame().minX());
 
     Driver driver(window);
-    ASSERT_TRUE(driving::pressAlertAction(driver, "确定"));
+    // The finger lands on the switched-off button at once (a waiting tap would wait for it to switch on).
+    ASSERT_TRUE(driver.tapNow(*alert->buttonForAction(*ok)));
     advance(1);
     EXPECT_TRUE(handled.empty()) << "a disabled action does nothing";
     EXPECT_EQ(driving::topAlertController(), alert);

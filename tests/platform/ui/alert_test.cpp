@@ -256,7 +256,7 @@ TEST_F(AlertTest, NothingBehindAnAlertCanBeTouched) {
     alert->show();
     advance(1);
     Driver driver(window);
-    EXPECT_FALSE(driver.tap(*behind));
+    EXPECT_FALSE(driver.tapNow(*behind));
     ASSERT_TRUE(driver.tapAt(Point{20, 20}));
     EXPECT_EQ(taps, 0);
 }

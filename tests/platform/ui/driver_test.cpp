@@ -3,6 +3,7 @@
 // reading texts in reading order and taking screenshots.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
+#include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/Toast.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -93,11 +97,19 @@ TEST_F(DriverTest, TapsGoThroughHitTestingSoACoveredButtonCannotBeTapped) {
     ASSERT_TRUE(driver.tap("确定"));
     EXPECT_EQ(presses, 1);
 
+    // A cover that never goes: the waiting tap gives up, naming the cover and
+    // what the screen shows; the tap at once refuses as well.
     auto cover = std::make_shared<View>(Rect{0, 80, 320, 100});
+    cover->addSubview(label("请稍候", {100, 10, 100, 30}));
     screen->addSubview(cover);
-    Status s = driver.tap(*ok);
-    EXPECT_FALSE(s);
+    Status s = driver.tap(*ok, 0.05);
+    ASSERT_FALSE(s);
     EXPECT_EQ(s.error().code, kDriverCovered);
+    EXPECT_NE(s.error().localizedDescription.find("covered by View \"请稍候\""), std::string::npos)
+        << s.error().localizedDescription;
+    EXPECT_NE(s.error().localizedDescription.find("the screen shows \"请稍候\""), std::string::npos)
+        << s.error().localizedDescription;
+    EXPECT_EQ(driver.tapNow(*ok).error().code, kDriverCovered);
     EXPECT_EQ(presses, 1);
 
     // Half uncovered: the touch goes to the middle of what can still be touched.
@@ -105,9 +117,48 @@ TEST_F(DriverTest, TapsGoThroughHitTestingSoACoveredButtonCannotBeTapped) {
     ASSERT_TRUE(driver.tap(*ok));
     EXPECT_EQ(presses, 2);
 
-    EXPECT_EQ(driver.tap("没有").error().code, kDriverNotFound);
+    EXPECT_EQ(driver.tap("没有", 0.05).error().code, kDriverNotFound);
+    EXPECT_EQ(driver.tapNow("没有").error().code, kDriverNotFound);
     ok->setHidden(true);
-    EXPECT_EQ(driver.tap(*ok).error().code, kDriverNotVisible);
+    EXPECT_EQ(driver.tap(*ok, 0.05).error().code, kDriverNotVisible);
+}
+
+// A switched-off control takes no finger for the waiting tap; a tap at once
+// lands on it and, as on a phone, does nothing.
+TEST_F(DriverTest, ADisabledControlIsNotTouchable) {
+    int presses = 0;
+    auto send = button("发送", {20, 100, 120, 44}, &presses);
+    send->setEnabled(false);
+    Status s = driver.tap("发送", 0.05);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, kDriverDisabled);
+    EXPECT_TRUE(driver.tapNow(*send));
+    EXPECT_EQ(presses, 0);
+    send->setEnabled(true);
+    EXPECT_TRUE(driver.tap("发送"));
+    EXPECT_EQ(presses, 1);
+}
+
+// A screen pushed with its animation is still sliding in when the test goes
+// on: the plain tap waits on the clock until its button can take the finger,
+// then presses it once.
+TEST_F(DriverTest, ATapWaitsForItsScreenToComeIn) {
+    auto root = std::make_shared<ViewController>();
+    auto navigation = NavigationController::initWithRootViewController(root);
+    window->setRootViewController(navigation);
+    driver.settle();
+    int presses = 0;
+    auto next = std::make_shared<ViewController>();
+    auto go = std::make_shared<Button>(Rect{20, 200, 120, 44});
+    go->setTitle("下一步", ControlState::Normal);
+    go->addTarget([&](Control&) { ++presses; }, ControlEvents::TouchUpInside);
+    next->view()->addSubview(go);
+    navigation->pushViewController(next, true);
+    ASSERT_FALSE(driver.canTakeFinger(*go)) << "the screen has only begun to come in";
+    ASSERT_TRUE(driver.tap(*go));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(navigation->topViewController(), next);
+    window->setRootViewController(nullptr);
 }
 
 // A view that has just been shown may still be fading in (an alert does),
@@ -316,6 +367,55 @@ TEST_F(DriverTest, SettleWaitsForAControllerTransitionToEnd) {
     EXPECT_EQ(driving::topAlertController(), nullptr);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     window->setRootViewController(nullptr);
+}
+
+// A tip lives 1.5 s on the clock. While a longer animation runs, one settle
+// of a wait steps the clock past the tip's whole life, so looking at the
+// screen between turns never sees it; the wait for its text still does, and
+// the screen afterwards reads as it is: the tip gone.
+TEST_F(DriverTest, ATipThatCameAndWentDuringAWaitIsSeen) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> show;
+    };
+    const Case cases[] = {
+        {"a toast", [&](const std::string& text) { Toast::show(*screen, text, 1.5, ToastPosition::Center); }},
+        {"a text overlay",
+         [&](const std::string& text) {
+             auto tip = ProgressOverlay::make(*window);
+             tip->setMode(ProgressOverlayMode::Text);
+             tip->setLabelText(text);
+             tip->setRemoveFromSuperViewOnHide(true);
+             window->addSubview(tip);
+             tip->show(true);
+             tip->hide(true, 1.5);
+         }},
+    };
+    auto slow = std::make_shared<View>(Rect{0, 0, 10, 10});
+    screen->addSubview(slow);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "已保存" + std::to_string(++round);
+        const auto showLater = [&] {
+            slow->setFrame({0, 0, 10, 10});
+            View::animate(5, [&] { slow->setFrame({100, 100, 10, 10}); });
+            RunLoop::main().performAfter(0.5, [&] { c.show(text); });
+        };
+        showLater();
+        EXPECT_FALSE(driver.waitUntil([&] { return driver.showsText(text); }, 0.05))
+            << "a look between turns misses the tip";
+        EXPECT_FALSE(driver.sawTip("请稍候"));
+        ASSERT_TRUE(driver.sawTip(text));
+
+        showLater();
+        Driver watching;
+        watching.markTips();
+        EXPECT_FALSE(watching.sawTip(text));
+        EXPECT_TRUE(watching.waitForText(text));
+        EXPECT_TRUE(watching.sawTip(text));
+        EXPECT_FALSE(watching.showsText(text)) << "the tip is gone";
+    }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(OverlayTest, ATextOnlyTipSitsBelowTheCentreWithItsMarginAndLetsTouchesThr
     Driver driver(window);
     advance(ProgressOverlay::kAnimationDuration);
     EXPECT_TRUE(driver.showsText("亲，网络不给力！"));
-    EXPECT_FALSE(driver.tap(*button));      // the overlay takes touches...
+    EXPECT_FALSE(driver.tapNow(*button));   // the overlay takes touches...
     tip->setUserInteractionEnabled(false);  // ...unless told not to
     EXPECT_TRUE(driver.tap(*button));
     EXPECT_EQ(taps, 1);

@@ -68,13 +68,6 @@ class ActivityRelease : public test::ActivitiesFixture {
         RunLoop::main().advance(seconds);
         driver->settle();
     }
-    // A finger waits until the control is there to touch (shown, not covered).
-    bool tapWhenReady(const View& view) {
-        return until([&] { return driver->tap(view).ok(); });
-    }
-    bool tapWhenReady(const std::string& text) {
-        return until([&] { return driver->tap(text).ok(); });
-    }
     // The tip of a check, shown now; the clock then runs past it.
     bool tipShows(const std::string& tip) {
         driver->settle();
@@ -95,7 +88,7 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
     auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
     push(activity);
-    ASSERT_TRUE(tapWhenReady("我要发布"));
+    ASSERT_TRUE(driver->tap("我要发布"));
     std::shared_ptr<ActivitysReleaseVC> form;
     ASSERT_TRUE(until([&] { return (form = top<ActivitysReleaseVC>()) != nullptr; }));
     // The form's categories come first, under their overlay.
@@ -105,8 +98,8 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     // Nothing yet: the photo comes first, not the address.
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("请添加照片"));
-    ASSERT_TRUE(tapWhenReady(*form->photoStrip->takePhotoView));
-    ASSERT_TRUE(tapWhenReady("相册"));
+    ASSERT_TRUE(driver->tap(*form->photoStrip->takePhotoView));
+    ASSERT_TRUE(driver->tap("相册"));
     std::shared_ptr<ImagePickerController> picker;
     ASSERT_TRUE(until([&] {
         return (picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController())) != nullptr;
@@ -124,9 +117,9 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
         ASSERT_TRUE(until([&] { return driver->tapAt({where.midX(), where.midY()}).ok(); }));
     }
     ASSERT_TRUE(until([&] { return driver->showsText("选择标签"); }));
-    ASSERT_TRUE(tapWhenReady("衣物配饰"));
+    ASSERT_TRUE(driver->tap("衣物配饰"));
     ASSERT_TRUE(until([&] { return !driver->showsText("选择标签"); }));
-    ASSERT_TRUE(tapWhenReady(*form->goodsTextField));
+    ASSERT_TRUE(driver->tap(*form->goodsTextField));
     ASSERT_TRUE(driving::clearText().ok());
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("您还没有设置物品数量呢"));
@@ -138,7 +131,7 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     form->takeDeliverAddress(where);
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("物品数已超过申请上限人数，请重置")) << "12 items over the 10 of no choice";
-    ASSERT_TRUE(tapWhenReady("20人"));
+    ASSERT_TRUE(driver->tap("20人"));
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("分享故事长度在10到500字之间哦！")) << "then the base's own checks";
     EXPECT_EQ(requests(ApiType::PublishShare), 0u);

@@ -299,7 +299,7 @@ TEST_F(Campaign, ACommentWrittenBeforeALoginIsSentAfterIt) {
         ASSERT_TRUE(driving::typeText(text).ok());
     }
     ASSERT_TRUE(driver->tap(*login->loginBtn).ok());
-    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    ASSERT_TRUE(driver->waitForText("评论成功"));
     EXPECT_EQ(UserModel::sharedUser()->ticket(), std::optional<std::string>("T-again"));
     ASSERT_EQ(requests(ApiType::PostComment), 1u);
     const auto sent = server->requestsOfType(ApiType::PostComment).back();

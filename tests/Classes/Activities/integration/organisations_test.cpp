@@ -260,7 +260,7 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
     EXPECT_EQ(letter.field("toUser"), std::string("70001"));
     EXPECT_EQ(letter.field("content"), std::string("想捐一箱童书"));
     EXPECT_FALSE(letter.field("key").has_value());
-    ASSERT_TRUE(until([&] { return driver->showsText("站内信已发送"); }));
+    ASSERT_TRUE(driver->waitForText("站内信已发送"));
     // A letter that did not go says so in the page's own words, with no offer to resend.
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
@@ -271,7 +271,7 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
         const std::size_t sent = requests(ApiType::SendLetter);
         ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
         ASSERT_TRUE(until([&] { return requests(ApiType::SendLetter) > sent && HttpOperation::inFlightCount() == 0; }));
-        ASSERT_TRUE(until([&] { return driver->showsText("站内信发送失败"); }));
+        ASSERT_TRUE(driver->waitForText("站内信发送失败"));
         EXPECT_FALSE(driver->showsText("重新发送"));
         EXPECT_FALSE(driving::topAlert());
     }

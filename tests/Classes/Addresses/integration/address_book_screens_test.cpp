@@ -66,7 +66,7 @@ class AddressBookScreens : public test::AddressScreensTest {
     // Scrolls the list up, a finger's stroke at a time, until the text can be tapped.
     bool tapInList(const std::string& text) {
         for (int stroke = 0; stroke < 30; ++stroke) {
-            if (driver->tap(text).ok()) return true;
+            if (driver->tapNow(text).ok()) return true;
             driver->drag(Point{160, 450}, Point{0, -250}, 300);
             driver->settle();
             driver->advance(2);

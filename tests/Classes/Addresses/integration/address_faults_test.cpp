@@ -179,7 +179,6 @@ TEST_F(AddressFaults, AConfirmedWaybillSaysEveryFailureKeepsTheNumberAndTheNextC
                  },
                  [&] {
                      ASSERT_TRUE(app->driver->tap(*screen->confirmButton).ok());
-                     ASSERT_TRUE(app->driver->waitForTouchable("是"));
                      ASSERT_TRUE(driving::pressAlertButton(*app->driver, "是").ok());
                  },
                  [&] {

@@ -324,14 +324,14 @@ TEST_F(HandOver, AFaceToFaceSuccessNotifiesAndOpensTheSuccessPageOnce) {
         auto form = courier(row(), nullptr);
         auto face = faceToFaceOn(*form);
         ASSERT_NE(face, nullptr) << c.name;
-        api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
+        auto gate = holdNextAnswer(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
         const auto done = driving::rightBarControl(*face->navigationItem());
         ASSERT_TRUE(done) << c.name;
         // Two taps before the run loop turns, then one after the success.
         ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *done).ok()) << c.name;
-        waitForRequests(ApiType::ApproveApplication, ++sent, false);
+        const double answered = landHeld(*gate, ApiType::ApproveApplication, ++sent);
         RunLoop::main().runUntilIdle();
-        ASSERT_TRUE(driver->tap(*done).ok()) << c.name;
+        ASSERT_TRUE(driver->tapNow(*done).ok()) << c.name;
         EXPECT_TRUE(kv::test::waitForAnswers());
         EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).size(), sent) << c.name;
         EXPECT_EQ(api.requestsOfType(ApiType::ApproveApplication).back().field("order"), "1") << c.name;
@@ -344,10 +344,10 @@ TEST_F(HandOver, AFaceToFaceSuccessNotifiesAndOpensTheSuccessPageOnce) {
             EXPECT_EQ(face->beanLabel->text(), "+5") << c.name;
             screenshot("face-to-face-beans");
         }
-        driver->advance(c.delay - 0.1);
+        advanceTo(answered + c.delay - 0.1);
         EXPECT_EQ(navigation->topViewController(), face) << c.name;
-        driver->advance(0.2);
-        driver->settle();
+        advanceTo(answered + c.delay);
+        waitUntil([&] { return navigation->topViewController() != face; });
         auto page = std::dynamic_pointer_cast<ShareDonationViewController>(navigation->topViewController());
         ASSERT_NE(page, nullptr) << c.name;
         EXPECT_EQ(page->titleStr, "您已成功送出分享!") << c.name;

@@ -246,21 +246,22 @@ TEST_F(ReceiverConfirmation, WithoutAShareNothingCanBeConfirmed) {
 }
 
 TEST_F(ReceiverConfirmation, TheApprovalEndsTwoSecondsLaterUnlessTheScreenWent) {
-    api.answer(ApiType::ApproveApplication,
-               ScriptedAnswer::envelope(Value::dictionary({{"actionProps", Value::array({Value::dictionary(
-                                                                {{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})}})));
+    const auto approved = ScriptedAnswer::envelope(Value::dictionary(
+        {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})}}));
+    api.answer(ApiType::ApproveApplication, approved);
     auto share = confirmedShare("2", false);
     share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
         {{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"}}));
     auto screen = open(share);
+    auto gate = holdNextAnswer(ApiType::ApproveApplication, approved);
     screen->approveRequestWithBookTime(std::nullopt);
-    waitForRequests(ApiType::ApproveApplication, 1, false);
+    const double answered = landHeld(*gate, ApiType::ApproveApplication, 1);
     ASSERT_FALSE(Toast::toastsOn(*screen->view()).empty());
     EXPECT_EQ(Toast::toastsOn(*screen->view()).back()->text(), "分享成功\n贡献度:+3");
-    driver->advance(RecevicerInfoViewController::kSuccessDelay - 0.1);
+    advanceTo(answered + RecevicerInfoViewController::kSuccessDelay - 0.1);
     EXPECT_FALSE(driving::topAlert());
-    driver->advance(0.2);
-    driver->settle();
+    advanceTo(answered + RecevicerInfoViewController::kSuccessDelay);
+    waitUntil([] { return driving::topAlert() != nullptr; });
     auto alert = driving::topAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "分享成功");

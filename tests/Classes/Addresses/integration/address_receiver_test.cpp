@@ -139,20 +139,17 @@ TEST_F(ReceiverForm, SuccessWithRewardsReturnsAfterTwoSecondsAndWithoutAtOnce) {
         auto form = open();
         // The answer goes only once the confirm's animations have settled on the
         // manual clock, so the pop's delay counts from the answer's arrival.
-        auto gate = std::make_shared<kv::test::AnswerGate>();
-        api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(c.res).heldBy(gate));
+        auto gate = holdNextAnswer(ApiType::ApplyForShare, ScriptedAnswer::envelope(c.res));
         confirm(*form);
-        waitUntil([&] { return gate->held() == 1; }, false);
-        gate->open();
-        waitForRequests(ApiType::ApplyForShare, ++sent, false);
+        const double answered = landHeld(*gate, ApiType::ApplyForShare, ++sent);
         const auto request = api.requestsOfType(ApiType::ApplyForShare).back();
         EXPECT_EQ(request.field("cityId"), "3301") << c.name;
         EXPECT_EQ(request.field("name"), "小林") << c.name;
         if (c.rewarded) {
             EXPECT_EQ(Toast::toastsOn(*form->view()).back()->text(), "申请成功\n活跃度:+2");
-            driver->advance(ReceiverInfoViewController::kPopDelay - 0.1);
+            advanceTo(answered + ReceiverInfoViewController::kPopDelay - 0.1);
             EXPECT_EQ(navigation->topViewController(), form) << c.name;
-            driver->advance(0.2);
+            advanceTo(answered + ReceiverInfoViewController::kPopDelay);
         } else {
             driver->settle();
             EXPECT_TRUE(driver->showsText("申请九成新儿童自行车")) << c.name;

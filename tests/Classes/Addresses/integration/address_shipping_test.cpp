@@ -208,19 +208,18 @@ TEST_F(Shipping, RewardsBeansAndTheSuccessPageAndNothingAfterLeaving) {
     std::size_t sent = 0;
     for (const Case& c : cases) {
         auto screen = withRow(test::applicantRow("73", "阿芳"));
-        api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
+        auto gate = holdNextAnswer(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
         ASSERT_TRUE(driver->tap("确认发货").ok());
         // A count of its own: the server's may already hold this request.
-        waitForRequests(ApiType::ApproveApplication, ++sent);
+        const double answered = landHeld(*gate, ApiType::ApproveApplication, ++sent);
         driver->runUntilIdle();
         const auto toasts = Toast::toastsOn(*screen->view());
         EXPECT_EQ(toasts.empty() ? "" : toasts.front()->text(), c.toast ? c.toast : "") << c.name;
         EXPECT_EQ(screen->beanView != nullptr, c.beanShown) << c.name;
-        driver->advance(c.delay - 0.1);
+        advanceTo(answered + c.delay - 0.1);
         EXPECT_FALSE(driver->showsText("您已成功送出分享\n记得去待发货做运单确认")) << c.name;
-        driver->advance(0.2);
-        EXPECT_TRUE(driver->showsText("您已成功送出分享\n记得去待发货做运单确认")) << c.name;
-        driver->settle();
+        advanceTo(answered + c.delay);
+        EXPECT_TRUE(driver->waitForText("您已成功送出分享\n记得去待发货做运单确认")) << c.name;
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
         driver->settle();
         auto page = std::dynamic_pointer_cast<ShareDonationViewController>(navigation->topViewController());

@@ -138,10 +138,10 @@ TEST_F(Waybill, AConfirmedShipmentRefreshesAndLeavesAFailureSaysWhy) {
     auto screen = open(ScriptedAnswer::envelope(test::deliveryRecord("1")));
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        api.answerOnce(ApiType::ConfirmHandOver, c.answer);
+        auto gate = holdNextAnswer(ApiType::ConfirmHandOver, c.answer);
         enter(*screen, "368512794023");
         ASSERT_TRUE(driving::pressAlertButton(*driver, "是").ok());
-        waitForRequests(ApiType::ConfirmHandOver, ++sent, false);
+        const double answered = landHeld(*gate, ApiType::ConfirmHandOver, ++sent);
         const auto request = api.requestsOfType(ApiType::ConfirmHandOver).back();
         EXPECT_EQ(request.field("type"), "SENDTOAPP");
         EXPECT_EQ(request.field("id"), "9011");
@@ -158,10 +158,10 @@ TEST_F(Waybill, AConfirmedShipmentRefreshesAndLeavesAFailureSaysWhy) {
             continue;
         }
         EXPECT_EQ(toast, "确认发货成功");
-        driver->advance(DeliverGoodsViewController::kPopDelay - 0.1);
+        advanceTo(answered + DeliverGoodsViewController::kPopDelay - 0.1);
         EXPECT_EQ(navigation->topViewController(), screen);
-        driver->advance(0.2);
-        EXPECT_NE(navigation->topViewController(), screen);
+        advanceTo(answered + DeliverGoodsViewController::kPopDelay);
+        waitUntil([&] { return navigation->topViewController() != screen; }, false);
     }
 
     // Leaving before the pop: nothing is popped later.

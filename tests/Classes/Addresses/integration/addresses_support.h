@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
+#include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "device/Location.h"
@@ -94,6 +96,23 @@ class AddressScreensTest : public ::testing::Test {
         EXPECT_TRUE(kv::test::waitForAnswers());
         if (settling) driver->settle();
     }
+    // The next answer of the type, held until its request is out and then let
+    // go with the manual clock standing: landHeld gives the clock's time when
+    // its completion ran, the moment a delay it starts (a pop, a success
+    // page) counts from, whatever moved the clock before.
+    std::shared_ptr<kv::test::AnswerGate> holdNextAnswer(int type, ScriptedAnswer answer) {
+        auto gate = std::make_shared<kv::test::AnswerGate>();
+        api.answerOnce(type, std::move(answer.heldBy(gate)));
+        return gate;
+    }
+    double landHeld(kv::test::AnswerGate& gate, int type, std::size_t count) {
+        waitUntil([&] { return gate.held() == 1; }, false);
+        gate.open();
+        waitForRequests(type, count, false);
+        return currentClock().now();
+    }
+    // Steps the manual clock on to `moment` (never back).
+    void advanceTo(double moment) { driver->advance(std::max(0.0, moment - currentClock().now())); }
     // The phone allowed to locate itself, near 文三路 in Hangzhou, and the
     // geocoder's answer for that place.
     void locateNearWensanRoad() {

@@ -49,6 +49,30 @@ class CommentPageTest : public comments_test::LoopbackFixture {
         screen.reset();
         LoopbackFixture::TearDown();
     }
+    // Back to the start, the campaign page opened and its comment button
+    // tapped once the campaign loaded: the comment page then on top.
+    std::shared_ptr<CommentsVC> openFromTheCampaign() {
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+        api.answer(ApiType::CampaignDetail,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"requestInfo", Value::dictionary({{"id", "C100"}, {"title", "给山区孩子送冬衣"}, {"state", "1"},
+                                                           {"imgs", Value::array()}})},
+                        {"userInfo", Value::dictionary({{"userid", "30001"}, {"true_name", "绿色公益"}, {"usr_img", ""}})},
+                        {"reqAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", 3}, {"commentNum", 2}})}})));
+        api.answer(ApiType::CampaignDonors, ScriptedAnswer::envelope(Value::dictionary({{"donationList", Value::array()}})));
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "C100";
+        push(CampaignDonationsMainVC::initWithItemModel(campaign));
+        if (!until([&] { return driver->showsText("2条评论"); })) return nullptr;
+        if (!driver->tap("2条评论").ok()) return nullptr;
+        std::shared_ptr<CommentsVC> comments;
+        until([&] {
+            comments = std::dynamic_pointer_cast<CommentsVC>(navigation->topViewController());
+            return comments && comments->comments().size() == 2;
+        });
+        return comments;
+    }
     std::shared_ptr<CommentsVC> screen;
 };
 
@@ -128,13 +152,13 @@ TEST_F(CommentPageTest, TheCampaignsBarGoesAfterAComment) {
     screenshot("campaign-comments-bar-gone");
 }
 
-// The campaign's owner heads the list and leads to the owner's home page.
+// The campaign's owner heads the list and leads to the owner's home page: the
+// comments reached from the campaign page as a member does, with the record
+// that page loaded.
 TEST_F(CommentPageTest, TheOwnersRowOpensTheOwnersHome) {
-    auto owner = screen->itemModel->owner();
-    owner->setUserId(std::string("30001"));
-    owner->true_name = "绿色公益";
-    screen->refreshComments();
-    ASSERT_TRUE(until([&] { return screen->ownerButton != nullptr; }));
+    auto comments = openFromTheCampaign();
+    ASSERT_TRUE(comments);
+    ASSERT_TRUE(until([&] { return driver->showsText("绿色公益"); }));
     ASSERT_TRUE(driver->tap("绿色公益").ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "OtherUsersHomeVC"; }));
     auto home = std::static_pointer_cast<OtherUsersHomeVC>(navigation->topViewController());
@@ -208,15 +232,31 @@ namespace kv {
 namespace {
 
 TEST_F(CommentPageTest, CampaignPageOpensItsComments) {
-    auto campaign = HomePageTemplateModel::init();
-    campaign->redirect_param = "C100";
-    auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
-    push(page);
-    page->showComments();
+    auto comments = openFromTheCampaign();
+    ASSERT_TRUE(comments);
+    auto page = std::dynamic_pointer_cast<CampaignDonationsMainVC>(navigation->viewControllers()[1]);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(comments->itemModel, page->itemModel);
+    EXPECT_EQ(api.requestsOfType(ApiType::CommentList).back().field("key"), "C100");
+}
+
+// Without its bar the list reaches the bottom of the page, so no empty band
+// lies under it: on opening and after a posted comment took the bar away.
+TEST_F(CommentPageTest, TheListReachesTheBottomWhereNoBarIs) {
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    auto comments = openFromTheCampaign();
+    ASSERT_TRUE(comments);
+    const auto listBottom = [&] { return comments->activityTableView->frame().maxY(); };
+    const double bottom = comments->view()->bounds().size.height;
+    EXPECT_TRUE(comments->sendMessageView()->isHidden());
+    EXPECT_EQ(listBottom(), bottom);
+    screenshot("campaign-comments-from-the-campaign");
+    ASSERT_TRUE(driver->tap("写评论").ok());
     driver->settle();
-    auto top = std::dynamic_pointer_cast<CommentsVC>(navigation->topViewController());
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->itemModel, campaign);
+    typeAndSend(*comments, "一起加油");
+    ASSERT_TRUE(until([&] { return comments->sendMessageView()->isHidden(); }));
+    EXPECT_EQ(listBottom(), bottom) << "after the bar went";
 }
 
 }  // namespace

@@ -114,7 +114,33 @@ TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
     EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u);
 }
 
-// Typing in a card on the 568-point screen: "完成" (Done) puts the keyboard
+// "提交评价" is black on a card whose deal holds a text and grey on the others,
+// whichever card the table reuses for a row after a reload.
+TEST_F(EvaluationsTest, TheSubmitTitleIsBlackOnlyOnCardsHoldingText) {
+    auto list = openList();
+    const auto titleColours = [&] {
+        return std::vector<Color>{card(list, 0)->submitBtn->currentTitleColor(),
+                                  card(list, 1)->submitBtn->currentTitleColor()};
+    };
+    ASSERT_TRUE(card(list, 1)) << "both cards on the screen";
+    EXPECT_EQ(titleColours(), (std::vector<Color>{Color::gray(), Color::gray()}));
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "很好").ok());
+    driver->settle();
+    // A tap beside the controls ends the typing; the list reloads with the text kept.
+    ASSERT_TRUE(tapOnCard(*card(list, 0)).ok());
+    ASSERT_EQ(list->dataArr()[0]->commentContent, "很好");
+    EXPECT_EQ(titleColours(), (std::vector<Color>{Color::black(), Color::gray()})) << "after the reload";
+    screenshot("evaluations-card-ready");
+    // Submitted: the list comes again from the service, both cards empty.
+    ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    ASSERT_TRUE(until([&] { return list->dataArr().size() == 2 && !list->dataArr()[0]->commentContent; }));
+    driver->advance(1);
+    EXPECT_EQ(titleColours(), (std::vector<Color>{Color::gray(), Color::gray()})) << "after the submit";
+}
+
+// Typing in a card on the 568-point screen: the keyboard's "Done" key puts it
 // away without starting a line, the text is kept on the deal and shown
 // again by the card, and "提交评价" can be touched.
 TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
@@ -122,7 +148,9 @@ TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
     ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "包装很用心").ok());
     driver->settle();
     screenshot("evaluations-card-typing");
-    ASSERT_TRUE(driving::pressReturn().ok());
+    // The keyboard's own "Done" key, under a finger.
+    const auto done = driver->tap("Done");
+    ASSERT_TRUE(done.ok()) << done.error().localizedDescription;
     driver->settle();
     EXPECT_FALSE(card(list, 0)->commentTextView->isFirstResponder());
     EXPECT_EQ(list->dataArr()[0]->commentContent, "包装很用心");
@@ -370,16 +398,24 @@ TEST_F(EvaluationsTest, AnEvaluationsPhotoOpensTheViewer) {
     screenshot("evaluations-photo-viewer");
 }
 
-// The two screens of the evaluation feature without content still load.
+// The two screens of the evaluation feature without content: each shows an
+// empty page of its own over the last one, and the bar's back button, tapped,
+// leads back (after the memory warning the system may send meanwhile).
 TEST_F(EvaluationsTest, TheEmptyEvaluationScreensLoad) {
+    home->setTitle("待评价");
     for (std::shared_ptr<ViewController> screen :
          {std::shared_ptr<ViewController>(std::make_shared<WaitingCommentViewController>()),
           std::shared_ptr<ViewController>(std::make_shared<AppraiseDetailViewController>())}) {
+        SCOPED_TRACE(screen->className());
         push(screen);
-        EXPECT_TRUE(screen->isViewLoaded());
+        ASSERT_EQ(navigation->topViewController(), screen);
+        EXPECT_TRUE(driver->isVisible(*screen->view()));
+        EXPECT_TRUE(screen->view()->subviews().empty()) << "no content of its own";
         screen->didReceiveMemoryWarning();
-        navigation->popViewControllerAnimated(false);
         driver->settle();
+        ASSERT_TRUE(driver->tap("待评价").ok()) << "the back button names the page below";
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == home; }));
+        EXPECT_FALSE(driver->isVisible(*screen->view()));
     }
 }
 

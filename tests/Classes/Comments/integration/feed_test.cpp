@@ -74,6 +74,16 @@ class FeedTest : public comments_test::LoopbackFixture {
         ASSERT_TRUE(until([&] { return screen->sharingList().size() == 3; }));
     }
     std::shared_ptr<SharingCommunityModel> post(std::size_t i) const { return screen->sharingList()[i]; }
+    // The control of a post's row a member finds by its spoken name, the row scrolled into sight.
+    std::shared_ptr<View> rowControl(long row, const std::string& name) {
+        auto cell = scrollTableToRow(*screen->tableView(), {0, row});
+        if (!cell) return nullptr;
+        driver->settle();
+        const auto found = driver->findAll([&](const View& v) {
+            return v.accessibilityLabel() == name && v.isDescendantOf(cell.get());
+        });
+        return found.empty() ? nullptr : found.front();
+    }
 
     std::shared_ptr<SharingCommunityViewController> screen;
 };
@@ -134,14 +144,25 @@ TEST_F(FeedTest, RowHeights) {
     EXPECT_DOUBLE_EQ(SharingCommunityViewController::rowHeight(praised), 61 + 205.5);
 }
 
+// A finger on a post's heart: a second tap while the praise is on its way
+// sends nothing more; the red heart then takes it back, and a praised post
+// counted at none stays at none when withdrawn.
 TEST_F(FeedTest, PraiseOnceWhilePendingAndWithdrawStopsAtNone) {
+    api.answer(ApiType::CommunityPosts,
+               ScriptedAnswer::envelope(page({snapshot("1", "SHA", "10001", 8, {}),
+                                              snapshot("2", "WISH", "10002", 0, {}),
+                                              snapshot("3", "SAI", "10002", 0, {}, "true")})));
     open();
     auto held = std::make_shared<kv::test::AnswerGate>();
     api.answer(ApiType::Praise, ScriptedAnswer::envelope().heldBy(held));
     api.answer(ApiType::WithdrawPraise, ScriptedAnswer::envelope());
     auto first = post(1);  // nobody praised it yet
-    screen->heartBtnPressed(first);
-    screen->heartBtnPressed(first);  // a second tap while the first is pending
+    auto heart = rowControl(1, "赞");
+    ASSERT_TRUE(heart);
+    ASSERT_TRUE(driver->tap(*heart).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::Praise).size() == 1; }));
+    ASSERT_TRUE(driver->tap(*heart).ok()) << "a second tap while the first is on its way";
+    driver->settle();
     held->open();
     ASSERT_TRUE(until([&] { return first->isPraise == std::optional<std::string>("true"); }));
     EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
@@ -150,14 +171,18 @@ TEST_F(FeedTest, PraiseOnceWhilePendingAndWithdrawStopsAtNone) {
     EXPECT_EQ(first->userInfos[0]["userid"], Value("10001"));
     EXPECT_EQ(api.requestsOfType(ApiType::Praise)[0].field("type"), "SNAPSHOT");
     EXPECT_EQ(api.requestsOfType(ApiType::Praise)[0].field("key"), "2");
-    screen->deleteheartBtnPressed(first);
+    // The row now offers to take the praise back.
+    auto red = rowControl(1, "取消赞");
+    ASSERT_TRUE(red);
+    ASSERT_TRUE(driver->tap(*red).ok());
     ASSERT_TRUE(until([&] { return first->isPraise == std::optional<std::string>("false"); }));
     EXPECT_EQ(first->praiseCount, "0");
     EXPECT_TRUE(first->userInfos.empty());
     // A post praised with a count of none: taking it back stays at none.
     auto odd = post(2);
-    odd->praiseCount = "0";
-    screen->deleteheartBtnPressed(odd);
+    auto oddHeart = rowControl(2, "取消赞");
+    ASSERT_TRUE(oddHeart);
+    ASSERT_TRUE(driver->tap(*oddHeart).ok());
     ASSERT_TRUE(until([&] { return odd->isPraise == std::optional<std::string>("false"); }));
     EXPECT_EQ(odd->praiseCount, "0");
 }

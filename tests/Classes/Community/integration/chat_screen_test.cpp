@@ -175,6 +175,35 @@ TEST_F(ChatScreen, TheChatListShowsEachConversationsNewestMessageEitherWay) {
     EXPECT_EQ(FriendListUserModel::allocFromDatabaseWithJidStr(kPartner, kMe)->unreadMessageCount, "0");
 }
 
+// The official team's row: its unread count and its waiting notices share one
+// holder, so the member reads one count there, in the holder's middle.
+TEST_F(ChatScreen, TheTeamsRowShowsOneCountCentred) {
+    auto team = std::make_shared<FriendListUserModel>();
+    team->jidStr = FriendListUserModel::friendsTableJid("kvteam@localhost");
+    team->true_name = "Kovanto团队";
+    team->setUserId(std::string("1"));
+    team->symbol = "1";
+    team->masterUserId = kMe;
+    team->unreadMessageCount = "1";
+    team->lastestMessageTimeStamp = ShareDate::detailTimeStringFromDate(now().addingSeconds(-3600));
+    ASSERT_TRUE(team->insertOrUpdateInDatabase());
+    for (const char* id : {"101", "102", "103", "104"}) pendingPush(kMe, id);
+    auto list = ChatListViewController::init();
+    push(list);
+    ASSERT_TRUE(until([&] { return list->userList.size() == 1 && driver->showsText("Kovanto团队"); }));
+    auto cell = std::dynamic_pointer_cast<ChatListTableCell>(list->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    const auto counts = driver->findAll([&](const View& v) {
+        auto* badge = dynamic_cast<const BadgeView*>(&v);
+        return badge && !badge->badgeText().empty() && v.isDescendantOf(cell.get());
+    });
+    ASSERT_EQ(counts.size(), 1u) << "one count on the row";
+    auto shown = std::static_pointer_cast<BadgeView>(counts[0]);
+    EXPECT_EQ(shown->badgeText(), "1");
+    EXPECT_EQ(shown->badgePositionAdjustment(), (Point{0, 0})) << "in the holder's middle";
+    shot("chat-list-team-row");
+}
+
 TEST_F(ChatScreen, SettingsShowThePinAndClearTheWholeConversation) {
     // The friend row spells the address with capitals; the rows do not.
     auto f = partner("Alice@localhost");

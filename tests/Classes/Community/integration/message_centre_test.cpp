@@ -17,6 +17,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/MarkupLabel.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
 
@@ -173,6 +174,42 @@ TEST_F(MessageCentre, TheEntryRowsOpenTheChatListAndTheTeam) {
     }));
 }
 
+// A letter longer than its row's line shows on one line ending in "…", its
+// topic first; a short one shows whole.
+TEST_F(MessageCentre, ALongLetterPreviewEndsInAnEllipsisOnOneLine) {
+    const auto topical = [](const std::string& id, const std::string& name, const std::string& letter) {
+        return Value::dictionary({{"id", Value(id)},
+                                  {"friendNickName", Value(name)},
+                                  {"unReadCount", Value("0")},
+                                  {"flag", Value("false")},
+                                  {"msgType", Value("SHA")},
+                                  {"lastMsg", Value(letter)},
+                                  {"latestMessageCreateAt", Value("20240101120000000")}});
+    };
+    server->answer(140, ScriptedAnswer::envelope(Value::array(
+                            {topical("1", "小周", "书还在吗？我想要那本《活着》，\n可以寄到杭州吗？谢谢你"),
+                             topical("2", "阿芳", "好的")})));
+    open();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    const auto preview = [&](const std::string& start) -> std::shared_ptr<MarkupLabel> {
+        for (const auto& v : driver->findAll([](const View& v) { return dynamic_cast<const MarkupLabel*>(&v); })) {
+            auto label = std::static_pointer_cast<MarkupLabel>(v);
+            if (label->plainText().rfind(start, 0) == 0) return label;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(until([&] { return preview("关于分享书还在吗") && preview("关于分享好的"); }));
+    auto cut = preview("关于分享书还在吗");
+    const std::string text = cut->plainText();
+    ASSERT_GE(text.size(), std::string("…").size());
+    EXPECT_EQ(text.substr(text.size() - std::string("…").size()), "…") << text;
+    EXPECT_LE(cut->optimumSize().height, cut->bounds().size.height) << "one line: " << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(preview("关于分享好的")->plainText(), "关于分享好的");
+    shot("letters-long-preview");
+}
+
 TEST_F(MessageCentre, NoThreadsLeavesTheTwoEntryRows) {
     server->answer(140, ScriptedAnswer::envelope(Value::array()));
     auto centre = open();
@@ -287,7 +324,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
         EXPECT_TRUE(driver->showsText("你确定要清空所有通知吗?"));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         ASSERT_TRUE(until([&] { return server->requestsOfType(160).size() > sent; }));
-        EXPECT_TRUE(until([&] { return driver->showsText("清除失败"); }));
+        EXPECT_TRUE(driver->waitForText("清除失败"));
         settle();
         driver->settle();
     }

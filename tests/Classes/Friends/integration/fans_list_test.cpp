@@ -232,7 +232,7 @@ TEST_F(FansList, ALetterGoesOutAndAFailedOneIsOfferedAgainWithItsText) {
 
     server->answer(22, ScriptedAnswer::envelope());
     ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
-    ASSERT_TRUE(until([&] { return driver->showsText("发送成功"); }));
+    ASSERT_TRUE(driver->waitForText("发送成功"));
     EXPECT_EQ(counts, 1);
     NotificationCenter::defaultCenter().removeObserver(this);
 }

@@ -155,7 +155,7 @@ TEST_F(FriendBook, OpeningNewFriendsClearsEveryRequestKey) {
     ASSERT_TRUE(until([&] { return server->requestsOfType(38).size() == 1; }));
     ASSERT_TRUE(until([&] {
         if (std::dynamic_pointer_cast<VerifyAddFriendRequestsViewController>(navigation->topViewController())) return true;
-        (void)driver->tap("新的朋友");
+        (void)driver->tapNow("新的朋友");
         return false;
     }));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(defaults->objectForKey("NEW" + std::to_string(i)).isNil()) << i;

@@ -172,7 +172,6 @@ TEST_F(FriendFaults, AFollowOrUnfollowFromTheCircleSaysItFailedKeepsTheButtonAnd
                          ASSERT_TRUE(driving::pressSheetButton(*app->driver, c.button).ok());
                          if (!adding) {
                              ASSERT_TRUE(until([&] { return alertMessage() == "您确认要取消 阿梅 的关注?"; }));
-                             ASSERT_TRUE(app->driver->waitForTouchable("确定"));
                              ASSERT_TRUE(driving::pressAlertButton(*app->driver, "确定").ok());
                          }
                      },

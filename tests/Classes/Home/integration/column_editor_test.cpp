@@ -70,7 +70,7 @@ TEST_F(ColumnEditor, TheBoundaryAndPlacesFollowTheNumberOfChosenColumns) {
 
 TEST_F(ColumnEditor, TapsMoveTilesAcrossAndTheFixedFirstStays) {
     auto editor = present({"推荐", "家居", "数码"}, {"服饰", "母婴"});
-    (void)app->driver->tap(*editor->upButtons[0]);  // disabled: nothing happens
+    (void)app->driver->tapNow(*editor->upButtons[0]);  // disabled: nothing happens
     EXPECT_EQ(names(editor->upButtons), (std::vector<std::string>{"推荐", "家居", "数码"})) << "the fixed tile stays";
     editor->checkButtonPress(*editor->downButtons[1]);
     RunLoop::main().advance(1);

@@ -367,7 +367,7 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     auto send = app->driver->findByText("发送");
     ASSERT_TRUE(send);
     ASSERT_TRUE(app->driver->tap(*send).ok());
-    EXPECT_FALSE(app->driver->tap(*send).ok()) << "the bar takes a second tap while the reply is out";
+    EXPECT_FALSE(app->driver->tapNow(*send).ok()) << "the bar takes a second tap while the reply is out";
     held->open();
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
     settle();

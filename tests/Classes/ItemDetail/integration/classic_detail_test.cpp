@@ -300,7 +300,7 @@ TEST_F(ClassicDetail, MissingRulesAreAskedForAgainElseATip) {
     EXPECT_FALSE(shown->systemModel());
     // A tap asks again; still nothing: a tip, no bean alert without a count.
     ASSERT_TRUE(driver->tap(*shown->actionButton).ok());
-    ASSERT_TRUE(until([&] { return driver->showsText("暂时无法获取申请规则，请稍后再试"); }));
+    ASSERT_TRUE(driver->waitForText("暂时无法获取申请规则，请稍后再试"));
     EXPECT_EQ(api.requestsOfType(ApiType::SystemArguments).size(), 3u);
     EXPECT_FALSE(driver->showsText("拒收提醒"));
     EXPECT_FALSE(cardShown());
@@ -588,7 +588,7 @@ TEST_F(ClassicDetail, APostedCommentCountsOnTheItemsLocalRecord) {
     ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
     ASSERT_TRUE(typing(*shown));
     typeAndSend(*shown, "还在吗");
-    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    ASSERT_TRUE(driver->waitForText("评论成功"));
     EXPECT_EQ(share().commentNum, before + 1);
     const auto rows = ShareDatabaseManager::sharedDBManager()->queryEntity("Item", Value("where local_id = '2001'"));
     ASSERT_FALSE(rows.empty());

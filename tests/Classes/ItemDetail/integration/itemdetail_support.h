@@ -4,11 +4,19 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../Comments/integration/loopback_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "ItemDetail/ApplyingUserListTableCell.h"
+#include "ItemDetail/ItemDetailViewController.h"
+#include "media/Bitmap.h"
+#include "ui/EmojiLabel.h"
+#include "ui/Image.h"
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
@@ -71,6 +79,50 @@ class DetailFixture : public comments_test::LoopbackFixture {
         EXPECT_TRUE(test::waitForAnswers(api));
         driver->settle();
         return api.requestsOfType(ApiType::ShareDetail).size() == before + 1;
+    }
+    // The comment bar's parts a member sees lying over one another ("A / B; "),
+    // or nothing: its visible buttons and its text field, in window coordinates.
+    std::string barOverlaps(ItemDetailViewController& screen) const {
+        auto& bar = *screen.sendMessageView();
+        std::vector<std::pair<std::string, Rect>> parts;
+        for (const auto& part : driver->findAll(
+                 [&](const View& v) { return dynamic_cast<const Button*>(&v) && v.isDescendantOf(&bar); })) {
+            const std::string name = part->accessibilityLabel().empty() ? part->className() : part->accessibilityLabel();
+            parts.emplace_back(name, part->convertRectTo(part->bounds(), nullptr));
+        }
+        auto field = screen.messageTextView();
+        if (driver->isVisible(*field)) parts.emplace_back("field", field->convertRectTo(field->bounds(), nullptr));
+        std::string found;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                const Rect both = parts[i].second.intersection(parts[j].second);
+                if (!both.isNull() && both.size.width > 0.5 && both.size.height > 0.5)
+                    found += parts[i].first + " / " + parts[j].first + "; ";
+            }
+        return found;
+    }
+    // The pictures drawn in the story of the visible applicant or offer row
+    // whose story holds `words`, in order, or nullopt when no such row shows;
+    // a drawn "[face" token (a picture missing) counts as the name "[face".
+    std::optional<std::vector<std::string>> storyPictures(const std::string& words) const {
+        for (const auto& found : driver->findAll([](const View& v) { return dynamic_cast<const ApplyingUserListTableCell*>(&v); })) {
+            auto& row = static_cast<ApplyingUserListTableCell&>(*found);
+            if (row.storyView->text().find(words) == std::string::npos || !driver->isVisible(*row.storyView)) continue;
+            const RichText drawn = row.storyView->richText();
+            std::vector<std::string> pictures;
+            for (const auto& token : row.storyView->tokens()) pictures.push_back(token.imageName);
+            if (drawn.images.size() != pictures.size()) pictures.push_back("(not drawn)");
+            for (const auto& image : drawn.images)
+                if (!image.image) pictures.push_back("(no picture)");
+            if (drawn.text.find("[face") != std::string::npos) pictures.push_back("[face");
+            return pictures;
+        }
+        return std::nullopt;
+    }
+    // Whether a view shows the bundle's picture of that name, pixel for pixel.
+    static bool showsPicture(const ImagePtr& shown, const std::string& name) {
+        const ImagePtr named = Image::named(name);
+        return shown && named && shown->uprightBitmap() == named->uprightBitmap();
     }
     void shot(const std::string& name) {
         std::filesystem::create_directories(test::outputDirectory() + "/item-detail");

@@ -16,6 +16,7 @@
 #include "Items/ItemReadings.h"
 #include "Items/RequestModel.h"
 #include "ui/AlertView.h"
+#include "ui/MarkupLabel.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
@@ -53,6 +54,29 @@ class Offers : public itemdetail_test::DetailFixture {
     }
     std::shared_ptr<ApplyingUserListViewController> screen;
 };
+
+// An offer's story with an emoticon token shows it as a picture in the list's
+// row, beside the offered share's title.
+TEST_F(Offers, EmoticonTokensInAnOffersStoryArePictures) {
+    navigation->popToRootViewControllerAnimated(false);
+    driver->settle();
+    api.answer(ApiType::RequestOffers,
+               ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                   {{"id", "2101"}, {"title", "旧笔记本电脑"}, {"state", "5"}, {"story", "能开机[face102]"},
+                    {"userid", "10005"}, {"nickName", "小周"}, {"createTm", "20241203150000000"}})})));
+    auto request = RequestModel::init();
+    request->itemLocalID = "3001";
+    request->itemOwner->setUserId(std::string("10001"));
+    push(ApplyingUserListViewController::initWithItemModel(request));
+    ASSERT_TRUE(until([&] { return storyPictures("能开机").has_value(); }));
+    EXPECT_EQ(*storyPictures("能开机"), (std::vector<std::string>{"face102"}));
+    EXPECT_FALSE(driver->findAll([](const View& v) {
+                           auto* label = dynamic_cast<const MarkupLabel*>(&v);
+                           return label && label->plainText().find("旧笔记本电脑") != std::string::npos;
+                       }).empty())
+        << "the offered share named in the row";
+    shot("offers-emoticons");
+}
 
 TEST_F(Offers, AFaceToFaceOfferIsAcceptedWithoutTheAddressForm) {
     shot("offers");

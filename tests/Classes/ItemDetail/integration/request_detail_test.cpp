@@ -29,6 +29,16 @@ class RequestDetail : public itemdetail_test::DetailFixture {
         push(screen);
         return screen;
     }
+    // The request with one comment, its rules notice seen, a comment's post answered.
+    std::shared_ptr<ApplyingDetailViewController> openReadyToComment() {
+        (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+        api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(answer()));
+        api.answer(ApiType::CommentList, commentPage(1, 1));
+        api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+        auto screen = open();
+        if (!until([&] { return screen->activityTableView->numberOfRows(0) == 1; })) return nullptr;
+        return screen;
+    }
     // A comment page of `shown` comments out of `total`, as the service sends a request's.
     static ScriptedAnswer commentPage(int total, int shown) {
         Value comments = Value::array();
@@ -86,12 +96,8 @@ TEST_F(RequestDetail, ShowsTheRequestWithItsCommentsAndTheCommentBar) {
 }
 
 TEST_F(RequestDetail, ACommentGoesOutAsTheRequestsAndTheCommentsLoadAgain) {
-    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
-    api.answer(ApiType::RequestDetail, ScriptedAnswer::envelope(answer()));
-    api.answer(ApiType::CommentList, commentPage(1, 1));
-    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
-    auto screen = open();
-    ASSERT_TRUE(until([&] { return screen->activityTableView->numberOfRows(0) == 1; }));
+    auto screen = openReadyToComment();
+    ASSERT_TRUE(screen);
     const auto pagesBefore = api.requestsOfType(ApiType::CommentList).size();
     api.answer(ApiType::CommentList, commentPage(2, 2));
     ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
@@ -106,6 +112,46 @@ TEST_F(RequestDetail, ACommentGoesOutAsTheRequestsAndTheCommentsLoadAgain) {
     ASSERT_TRUE(until([&] { return screen->activityTableView->numberOfRows(0) == 2; }));
     EXPECT_GT(api.requestsOfType(ApiType::CommentList).size(), pagesBefore);
     EXPECT_TRUE(driver->showsText("评论成功"));
+}
+
+// The request's bar offers only what works on a request, its parts never lie
+// over one another, idle or typing, and after a posted comment the empty field
+// shows its hint again.
+TEST_F(RequestDetail, TheBarOffersOnlyWorkingControlsApartAndGetsItsHintBack) {
+    auto screen = openReadyToComment();
+    ASSERT_TRUE(screen);
+    const auto idleLooksRight = [&](const char* when) {
+        EXPECT_TRUE(driver->showsText("评论")) << when;
+        EXPECT_TRUE(driver->showsText("分享")) << when;
+        EXPECT_FALSE(driver->showsText("送花")) << when << ": nothing sends a request flowers";
+        EXPECT_FALSE(driver->findByAccessibilityLabel("表情")) << when << ": the bar has no place for emoticons";
+        EXPECT_EQ(barOverlaps(*screen), "") << when;
+    };
+    idleLooksRight("before typing");
+    shot("request-bar-idle");
+
+    // The keyboard up and put away with "收起".
+    ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
+    ASSERT_TRUE(afterClock([&] { return !screen->dismissKeyboardButton->isHidden(); }, 2));
+    EXPECT_FALSE(driver->findByAccessibilityLabel("表情"));
+    EXPECT_EQ(barOverlaps(*screen), "") << "typing";
+    shot("request-bar-typing");
+    ASSERT_TRUE(driver->tap(*screen->dismissKeyboardButton).ok());
+    ASSERT_TRUE(afterClock([&] { return screen->sendMessageBtn()->isHidden(); }, 2));
+    idleLooksRight("after 收起");
+    EXPECT_TRUE(driver->showsText("说点什么吧"));
+
+    // A comment posted: the field empties and its hint comes back.
+    ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
+    ASSERT_TRUE(afterClock([&] { return !screen->dismissKeyboardButton->isHidden(); }, 2));
+    EXPECT_FALSE(driver->showsText("说点什么吧")) << "no hint while typing";
+    typeAndSend(*screen, "我家有一件，可以送你");
+    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    ASSERT_TRUE(afterClock([&] { return screen->sendMessageBtn()->isHidden(); }, 2));
+    EXPECT_EQ(screen->messageTextView()->text(), "");
+    EXPECT_TRUE(driver->showsText("说点什么吧")) << "the empty field's hint";
+    idleLooksRight("after a posted comment");
+    shot("request-bar-after-comment");
 }
 
 TEST_F(RequestDetail, AFailedLoadShowsTheServerAlertAndLeaves) {

@@ -24,6 +24,8 @@
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
 #include "ui/MarkupLabel.h"
+#include "ui/NavigationItem.h"
+#include "ui/TapDriving.h"
 #include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextDriving.h"
@@ -97,6 +99,17 @@ class ShareApplicants : public itemdetail_test::DetailFixture {
     std::shared_ptr<MoreDonationUserListViewController> list;
 };
 
+// An applicant's reason with emoticon tokens shows them as pictures in the
+// list's row, the words around them as text.
+TEST_F(ShareApplicants, EmoticonTokensInAReasonArePictures) {
+    api.answer(ApiType::Applicants,
+               applicantPage(Value::array({applicant("4001", "阿芳", "1", "想要[face101]谢谢[face110]")})));
+    open(share("1", "0"));
+    ASSERT_TRUE(until([&] { return storyPictures("想要").has_value(); }));
+    EXPECT_EQ(*storyPictures("想要"), (std::vector<std::string>{"face101", "face110"}));
+    shot("share-applicants-emoticons");
+}
+
 TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGetsTheirIds) {
     api.answer(ApiType::Applicants, page({4001, 4002, 4003, 4004, 4005}, 4002));
     auto shown = share("3", "1");
@@ -106,6 +119,11 @@ TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGe
     EXPECT_EQ(rowIds(), (std::vector<std::string>{"4001", "4003", "4004", "4005"}));
     ASSERT_TRUE(list->doneButton());
     EXPECT_FALSE(list->doneButton()->isEnabled());
+    // The done button is the app's done picture with its divider beside it.
+    auto done = std::dynamic_pointer_cast<Button>(driving::rightBarControl(*list->navigationItem()));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(showsPicture(done->imageForState(ControlState::Normal), "nav_bar_btn_done"));
+    EXPECT_EQ(list->navigationItem()->rightBarButtonItems().size(), 2u);
     EXPECT_EQ(api.requestsOfType(ApiType::Applicants).front().field("pageSize"), "10");
     shot("share-applicants");
 
@@ -123,7 +141,7 @@ TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGe
     driver->settle();
     pick(1);
     EXPECT_EQ(list->picks.size(), 2u) << "no third pick for two pieces left";
-    ASSERT_TRUE(driver->tap("完成").ok());
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*list->navigationItem())).ok());
     driver->settle();
 
     UserDefaults::standard()->removeObjectForKey("itemLocalIDStr");

@@ -189,9 +189,9 @@ TEST_F(ShareDetail, PraiseIsSentOnceWhileOneIsPending) {
     api.answer(ApiType::Praise, ScriptedAnswer::envelope());
     open();
     ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok());
-    ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok()) << "inside the 0.8 s";
+    ASSERT_TRUE(driver->tapNow(*screen->praiseButton()).ok()) << "inside the 0.8 s";
     RunLoop::main().advance(0.9);
-    ASSERT_TRUE(driver->tap(*screen->praiseButton()).ok()) << "while the answer is on its way";
+    ASSERT_TRUE(driver->tapNow(*screen->praiseButton()).ok()) << "while the answer is on its way";
     ASSERT_TRUE(afterClock([&] { return !screen->praisePending() && share().praise; }, 20))
         << screen->praisePending() << share().praise << api.requestsOfType(ApiType::Praise).size();
     RunLoop::main().advance(1);

@@ -12,7 +12,12 @@
 #include "Items/RequestModel.h"
 #include "Publishing/CreateShareViewController.h"
 #include "Publishing/HistoricalShareViewController.h"
+#include "../../../support/DrawnContrast.h"
 #include "ui/BarButtonItem.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
+#include "ui/TapDriving.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TextDriving.h"
@@ -43,9 +48,46 @@ class ShareToRequest : public itemdetail_test::DetailFixture {
         screen.reset();
         DetailFixture::TearDown();
     }
+    // A finger on a segment of the bar's segmented control.
+    Status tapSegment(int index) {
+        auto segment = screen->segment();
+        const Rect bounds = segment->bounds();
+        const double width = bounds.size.width / segment->numberOfSegments();
+        Status done = driver->tapAt(segment->convertPointTo({width * (index + 0.5), bounds.size.height / 2}, nullptr));
+        driver->settle();
+        return done;
+    }
+    Status tapDone() {
+        auto done = driving::rightBarControl(*screen->navigationItem());
+        if (!done) return Error{"test", 1, "no done button"};
+        return driver->tap(*done);
+    }
     std::shared_ptr<RequestModel> request;
     std::shared_ptr<ShareToViewController> screen;
 };
+
+// On the app's red bar both segments read (white on red, red on white), and
+// the done button is the app's done picture with its divider beside it.
+TEST_F(ShareToRequest, TheBarsControlsReadOnTheRedBar) {
+    navigation->navigationBar()->setBarTintColor(Color::rgb(232, 58, 22));
+    driver->settle();
+    auto segment = screen->segment();
+    const double width = segment->bounds().size.width / segment->numberOfSegments();
+    for (int index : {0, 1}) {
+        const Rect shown = segment->convertRectTo({width * index, 0, width, segment->bounds().size.height}, nullptr);
+        EXPECT_GE(test::drawnContrast(*driver, shown.insetBy(3, 3)), 3.0) << "segment " << index;
+    }
+    const auto items = screen->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    auto done = std::dynamic_pointer_cast<Button>(driving::rightBarControl(*screen->navigationItem()));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(showsPicture(done->imageForState(ControlState::Normal), "nav_bar_btn_done"));
+    EXPECT_TRUE(done->titleForState(ControlState::Normal).value_or("").empty()) << "a picture, not a word";
+    auto divider = std::dynamic_pointer_cast<ImageView>(items[1]->customView());
+    ASSERT_TRUE(divider);
+    EXPECT_TRUE(showsPicture(divider->image(), "nav_fliter_line"));
+    shot("share-to-request-bar");
+}
 
 TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
     EXPECT_FALSE(screen->doneButton()->isEnabled());
@@ -53,9 +95,8 @@ TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
     driver->settle();
     EXPECT_TRUE(screen->doneButton()->isEnabled());
     shot("share-to-request");
-    screen->segment()->setSelectedSegmentIndex(1);
-    screen->reloadData();
-    driver->settle();
+    ASSERT_TRUE(tapSegment(1).ok());
+    EXPECT_EQ(screen->segment()->selectedSegmentIndex(), 1);
     EXPECT_FALSE(screen->doneButton()->isEnabled()) << "no title yet";
     auto field = screen->createViewController()->itemTitleTextField();
     ASSERT_TRUE(driver->tap(*field).ok());
@@ -65,9 +106,7 @@ TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
     ASSERT_TRUE(driving::typeText("台灯").ok());
     driver->settle();
     EXPECT_TRUE(screen->doneButton()->isEnabled());
-    screen->segment()->setSelectedSegmentIndex(0);
-    screen->reloadData();
-    driver->settle();
+    ASSERT_TRUE(tapSegment(0).ok());
     EXPECT_TRUE(screen->doneButton()->isEnabled()) << "the history row is still chosen";
     EXPECT_EQ(field->text(), "   台灯");
 }
@@ -90,11 +129,9 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
         }
         // Shown again, the history reloads under its loading page: its rows are
         // for a finger once the answer is in.
-        auto row = driver->waitForTouchable("旧书2201");
-        ASSERT_TRUE(row) << "the history's rows take a touch";
-        ASSERT_TRUE(driver->tap(*row).ok());
+        ASSERT_TRUE(driver->tap("旧书2201").ok()) << "the history's rows take a touch";
         driver->settle();
-        ASSERT_TRUE(driver->tap("完成").ok());
+        ASSERT_TRUE(tapDone().ok());
         afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
         auto booking = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
         ASSERT_TRUE(booking);

@@ -235,7 +235,7 @@ TEST_F(FinishedShareRow, PraiseAnswersAndOneRequestPerTap) {
         const auto tapped = driver->tap(*cell->_praiseButton);
         ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
         EXPECT_FALSE(cell->_praiseButton->isEnabled());
-        (void)driver->tap(*cell->_praiseButton);
+        (void)driver->tapNow(*cell->_praiseButton);
         ASSERT_TRUE(until([&] { return cell->_praiseButton->isEnabled(); }));
         EXPECT_EQ(api.requestsOfType(c.api).size(), before + 1);
         EXPECT_EQ(cell->_praiseCountLabel->text(), c.shown);

@@ -345,6 +345,30 @@ TEST_F(ItemsDetail, FailuresCompleteOnceAndLeaveTheRecord) {
     }
 }
 
+// A campaign's praise goes as a campaign's ("COLL"), and taking it back never
+// counts below none either.
+TEST_F(ItemsDetail, ACampaignsPraiseWithdrawalStopsAtNone) {
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope());
+    api.answer(ApiType::WithdrawPraise, ScriptedAnswer::envelope());
+    auto campaign = HomePageTemplateModel::init();
+    campaign->redirect_param = "88";
+    int calls = 0;
+    campaign->praiseAction([&](bool, const auto&) { ++calls; });
+    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    EXPECT_TRUE(campaign->praise);
+    EXPECT_EQ(campaign->praiseNum, 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise).at(0).field("type"), "COLL");
+    for (int i = 0; i < 2; ++i) {
+        campaign->praise = true;
+        campaign->praiseAction([&](bool, const auto&) { ++calls; });
+        ASSERT_TRUE(waitFor([&] { return calls == 2 + i; }));
+        EXPECT_FALSE(campaign->praise);
+    }
+    EXPECT_EQ(campaign->praiseNum, 0) << "a second withdrawal leaves none, not less";
+    ASSERT_EQ(api.requestsOfType(ApiType::WithdrawPraise).size(), 2u);
+    EXPECT_EQ(api.requestsOfType(ApiType::WithdrawPraise).at(0).field("type"), "COLL");
+}
+
 TEST_F(ItemsDetail, PraiseCountsAndNeverGoesBelowNone) {
     api.answer(ApiType::Praise,
                ScriptedAnswer::envelope(Value::dictionary(

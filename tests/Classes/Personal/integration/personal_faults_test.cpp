@@ -155,7 +155,7 @@ TEST_F(PersonalFaults, ASecondTapWhileTheReminderIsOutSendsNothing) {
     server->answer(ApiType::RemindToShip, ScriptedAnswer::envelope().heldBy(out));
     ASSERT_TRUE(app->driver->tap(*detail->remindButton).ok());
     ASSERT_TRUE(until([&] { return out->held() == 1; })) << "the first reminder is out";
-    ASSERT_TRUE(app->driver->tap(*detail->remindButton).ok());
+    ASSERT_TRUE(app->driver->tapNow(*detail->remindButton).ok());
     app->driver->settle();
     out->open();
     ASSERT_TRUE(until([] { return alertMessage() == "提醒发货成功"; }));

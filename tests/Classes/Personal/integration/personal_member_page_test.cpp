@@ -212,7 +212,7 @@ TEST_F(MemberPage, ASecondTapWhileTheFriendshipRequestIsOutSendsNothing) {
     auto page = open("10003");
     ASSERT_TRUE(driver->tap("申请好友").ok());
     ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::AddFriend).size() == 1; }));
-    ASSERT_TRUE(driver->tap("申请好友").ok());
+    ASSERT_TRUE(driver->tapNow("申请好友").ok());
     held->open();
     ASSERT_TRUE(waitFor([] { return driving::topAlert() && driving::topAlert()->message() == "好友请求已发送"; }));
     driver->settle();

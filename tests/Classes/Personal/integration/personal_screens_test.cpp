@@ -436,8 +436,7 @@ TEST_F(PersonalScreens, TheReminderGoesOnceADay) {
     ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "提醒发货成功"; }));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     RunLoop::main().advance(1);
-    ASSERT_TRUE(driver->waitForTouchable("提醒发货"));
-    ASSERT_TRUE(driver->tap(*detail->remindButton).ok());
+    ASSERT_TRUE(driver->tap("提醒发货").ok());
     ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "您今天已经提醒发货了"; }));
     EXPECT_EQ(requests(ApiType::RemindToShip), 1U);
     EXPECT_EQ(server->requestsOfType(ApiType::RemindToShip).front().field("id"), std::string("2001"));

@@ -276,7 +276,7 @@ TEST_F(BaskForm, AFailedPostOrUploadKeepsTheFormAndTheDraft) {
             EXPECT_EQ(topAlert()->title(), c.alertTitle);
             EXPECT_EQ(alertButtonTitles(*topAlert()), std::vector<std::string>{"好"});
         } else {
-            waitUntil([&] { return driver->showsText("图片上传失败,请重新发布"); });
+            EXPECT_TRUE(driver->waitForText("图片上传失败,请重新发布"));
         }
         waitUntil([&] { return overlaysOn(*form) == 0; });
         EXPECT_EQ(api.requestsOfType(ApiType::PublishBask).empty(), !c.posted);

@@ -52,7 +52,7 @@ class OnePublishPerTap : public test::PublishingScreens {
     // Two taps on done while the first one's upload is out; then the upload goes on.
     void tapTwice(View& done) {
         ASSERT_TRUE(driver->tap(done).ok());
-        EXPECT_TRUE(driver->tap(done).ok()) << "the bar's button stays in reach of a finger";
+        EXPECT_TRUE(driver->tapNow(done).ok()) << "the bar's button stays in reach of a finger";
         waitUntil([&] { return uploadOut->held() == 1; });
         uploadOut->open();
     }

@@ -148,9 +148,7 @@ TEST_F(SuccessPageTest, AWishAfterAShareShowsItsOwnConfirmationNotTheSharesForwa
     waitUntil([&] { return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr; });
     ASSERT_TRUE(step);
     waitUntil([&] { return step->contactForm && step->contactForm->loadFinished; });
-    auto confirm = driver->waitForTouchable("确定");
-    ASSERT_TRUE(confirm);
-    ASSERT_TRUE(driver->tap(*confirm).ok());
+    ASSERT_TRUE(driver->tap("确定").ok());
     std::shared_ptr<shareSuccessDonationVC> page;
     waitUntil([&] { return (page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController())) != nullptr; });
     ASSERT_TRUE(page) << "wishes sent: " << api.requestsOfType(ApiType::PublishWish).size() << "; on screen: "

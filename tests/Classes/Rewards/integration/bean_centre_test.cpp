@@ -192,7 +192,7 @@ TEST_F(RulePages, AFailedPageHidesTheOverlayAndTellsTheNetworkIsWeak) {
     server->answerPath("/flowerRules", ScriptedAnswer::drop());
     auto page = IntroduceSmallRedFlowsVC::init();
     push(page);
-    ASSERT_TRUE(until([&] { return driver->showsText("亲，网络不给力！"); }));
+    ASSERT_TRUE(driver->waitForText("亲，网络不给力！"));
     EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
     EXPECT_EQ(navigation->topViewController(), page) << "the screen stays, empty";
 }

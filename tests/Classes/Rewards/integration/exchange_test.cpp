@@ -146,7 +146,7 @@ TEST_F(ExchangeScreens, TheGatesStopAnExchangeBeforeTheDialog) {
         auto shop = openShop(1);
         tapExchange(shop, 0);
         if (c.tip) {
-            EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
+            EXPECT_TRUE(driver->waitForText(c.tip));
         }
         if (c.alert) {
             ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
@@ -260,7 +260,7 @@ TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
         ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
         ASSERT_TRUE(until([&] { return requests(ApiType::Exchange) > exchanges; }));
         const std::string& tip = why.at(failure.name);
-        EXPECT_TRUE(until([&] { return driver->showsText(tip); }));
+        EXPECT_TRUE(driver->waitForText(tip));
         ASSERT_TRUE(answered());
         ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*shop->view()); }));
         settle();
@@ -372,7 +372,7 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     auto done = rightBarButton(*form);
     ASSERT_TRUE(done);
     ASSERT_TRUE(driver->tap(*done).ok());
-    EXPECT_TRUE(until([&] { return driver->showsText("地址填写不完整"); }));
+    EXPECT_TRUE(driver->waitForText("地址填写不完整"));
     EXPECT_EQ(requests(ApiType::Exchange), 0u);
 
     // The member's way: every field typed, the region chosen from the middle of its field.
@@ -385,7 +385,7 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     auto gate = std::make_shared<test::AnswerGate>();
     server->answerOnce(ApiType::Exchange, ScriptedAnswer::envelope().heldBy(gate));
     ASSERT_TRUE(driver->tap(*done).ok());
-    ASSERT_TRUE(driver->tap(*done).ok());
+    ASSERT_TRUE(driver->tapNow(*done).ok());
     ASSERT_TRUE(until([&] { return gate->held() == 1; }));
     ASSERT_TRUE(test::waitForAnswers(*server));
     gate->open();

@@ -245,7 +245,7 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
         auto done = rightBarButton(*form);
         ASSERT_TRUE(done);
         ASSERT_TRUE(driver->tap(*done).ok());
-        ASSERT_TRUE(driver->tap(*done).ok());
+        ASSERT_TRUE(driver->tapNow(*done).ok());
         ASSERT_TRUE(until([&] { return gate->held() == 1; }));
         ASSERT_TRUE(test::waitForAnswers(*server));
         gate->open();

@@ -62,7 +62,7 @@ TEST_F(LoginFlowTest, AWrongPasswordReportsNoAndKeepsTheScreenForTheNextTry) {
 
     // The same screen takes the next attempt, started from the keyboard.
     ASSERT_TRUE(driving::typeInto(*driver, *login->userPwdTextField, "1").ok());
-    ASSERT_TRUE(driving::pressReturn().ok());
+    tap("Go");
     waitForEvents(4);
     EXPECT_EQ(events, (std::vector<std::string>{"NO", "YES", "posted", "closed"}));
     EXPECT_EQ(server->requestsOfType(0).back().field("password"), "wrong1");
@@ -81,7 +81,7 @@ TEST_F(LoginFlowTest, ADoubleTapLogsInOnceAndAFailureFreesTheButton) {
          [&] {
              tap("登录");
              RunLoop::main().advance(Driver::kDoubleTapGap);
-             if (auto button = driver->findByText("登录")) (void)driver->tap(*button);
+             if (auto button = driver->findByText("登录")) (void)driver->tapNow(*button);
          }},
     };
     presentLogin();

@@ -79,7 +79,7 @@ TEST_F(MorePage, TheUpdateCheckTellsItsOutcome) {
     server->answerOnce(ApiType::SystemCheck, ScriptedAnswer::envelope(checkAnswer(installed, "0")));
     ASSERT_TRUE(driver->tap("检查更新").ok());
     EXPECT_TRUE(driver->showsText("检测更新"));
-    ASSERT_TRUE(until([&] { return driver->showsText("已是最新版本"); }));
+    ASSERT_TRUE(driver->waitForText("已是最新版本"));
     EXPECT_EQ(server->requestsOfType(ApiType::SystemCheck).back().field("type"), "ios_update");
     EXPECT_FALSE(overlayOn(*more->view()));
 

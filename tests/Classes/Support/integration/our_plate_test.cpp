@@ -289,7 +289,7 @@ TEST_F(FeedbackPost, ACommentAndAReplyCarryTheirPrefixAndTarget) {
     EXPECT_EQ(sent.field("toUserId"), kMe);
     EXPECT_EQ(sent.field("type"), "FB");
     EXPECT_EQ(sent.field("key"), "f1");
-    ASSERT_TRUE(until([&] { return driver->showsText("评论成功"); }));
+    ASSERT_TRUE(driver->waitForText("评论成功"));
     // The comments are asked again after a comment.
     ASSERT_TRUE(until([&] {
         return !screen->isLoading() && screen->numberOfRows(*screen->resolveBugTableView, 0) == 2;

@@ -74,9 +74,17 @@ class Search : public SupportScreenFixture {
         push(screen);
         return screen;
     }
+    // A finger types the keyword into the search field and presses the
+    // keyboard's "Search" key (a "\n" ending the text is that press).
     void type(SearchViewController& screen, const std::string& text) {
-        screen._searchTextField->setText(text);
-        screen.searchButtonDidPressed();
+        ASSERT_TRUE(driver->tap(*screen._searchTextField).ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        ASSERT_TRUE(driving::typeText(text).ok());
+        if (!hasSuffix(text, "\n")) {
+            const auto pressed = driver->tap("Search");
+            ASSERT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
+        }
+        EXPECT_FALSE(screen._searchTextField->isFirstResponder()) << "the search key puts the keyboard away";
         driver->settle();
     }
     // A finger pulls the items list up past its end; the service must be asked.

@@ -606,8 +606,10 @@ TEST_F(WishDetail, AFailedDetailTellsTheMemberAndTheOverlayGoes) {
         wish->requestId = "5001";
         auto screen = detailWishViewController::initWithItemModel(wish);
         screens.push_back(screen);
+        driver->markTips();
         push(screen);
-        ASSERT_TRUE(until([&] { return sent(ApiType::WishDetail) >= 1 && driver->showsText("请求数据失败"); }));
+        // The tip lives 1.5 s: seen on screen or, gone by the time the loop looked, by the driver.
+        ASSERT_TRUE(until([&] { return sent(ApiType::WishDetail) >= 1 && driver->sawTip("请求数据失败"); }));
         ASSERT_TRUE(until([&] { return screen->commentList().size() == 2; })) << "the comments still load";
         EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
         navigation->popViewControllerAnimated(false);

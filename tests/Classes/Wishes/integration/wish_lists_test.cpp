@@ -132,7 +132,7 @@ TEST_F(WishLists, FailedRefreshesAndPagesKeepTheRowsAndEndLoading) {
         EXPECT_EQ(helped->rows(0).size(), 1U);
         api.answerOnce(ApiType::WishList, failure);
         all->refrashWishList(0);
-        ASSERT_TRUE(until([&] { return driver->showsText("请求数据失败"); }));
+        ASSERT_TRUE(driver->waitForText("请求数据失败"));
         EXPECT_EQ(all->rows(0).size(), 2U);
         letTipsGo();
     }

@@ -66,6 +66,10 @@ class WishPublish : public WishesFixture {
         driver->settle();
         auto step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController());
         EXPECT_TRUE(step);
+        // The contact form fills itself from the member's address book when
+        // that answer lands, and writes its own (empty) detail into the
+        // record: a member types after it loaded, so the record is filled then.
+        EXPECT_TRUE(until([&] { return step && step->contactForm && step->contactForm->loadFinished; }));
         auto record = step->donationModel;
         record->owner()->setUserName(name);
         record->owner()->phone = phone;
@@ -239,7 +243,7 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
     store.rejectToken("token-1");
     auto step = contactStep(1);
     ASSERT_TRUE(driver->tap("确定").ok());
-    ASSERT_TRUE(until([&] { return driver->showsText(publishWishAddressVC::kPhotoFailedText); }));
+    ASSERT_TRUE(driver->waitForText(publishWishAddressVC::kPhotoFailedText));
     for (int i = 0; i < 3 && driving::topAlert(); ++i) (void)driving::pressAlertButtonAtIndex(*driver, 0);
     EXPECT_EQ(sent(ApiType::PublishWish), 0U) << "a wish never goes out without its photo";
     EXPECT_FALSE(step->isSubmitting());

@@ -57,8 +57,9 @@ TEST_F(WishTalk, ALetterAboutTheWishNeedsTextAndSaysHowItWent) {
         ASSERT_TRUE(driving::typeInto(*driver, *prompt->textFieldAtIndex(0), "自行车还在吗？").ok());
         driver->settle();
         EXPECT_TRUE(prompt->buttonAtIndex(prompt->firstOtherButtonIndex())->isEnabled());
+        driver->markTips();
         ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
-        ASSERT_TRUE(until([&] { return sent(ApiType::SendLetter) == before + 1 && driver->showsText(c.tip); }));
+        ASSERT_TRUE(until([&] { return sent(ApiType::SendLetter) == before + 1 && driver->sawTip(c.tip); }));
         const auto letter = api.requestsOfType(ApiType::SendLetter).back();
         EXPECT_EQ(letter.field("toUser"), "10002");
         EXPECT_EQ(letter.field("type"), "WISH");

@@ -1,0 +1,433 @@
+#include "ui/KeyboardView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "foundation/Text.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/PinyinCandidates.h"
+#include "ui/Renderer.h"
+#include "ui/TextLayout.h"
+
+namespace kv {
+
+namespace {
+
+const Color kBoardColor = Color::rgb(209, 213, 219);
+const Color kBarColor = Color::rgb(240, 241, 243);
+const Color kFunctionColor = Color::rgb(172, 179, 188);
+const Color kShadowColor = Color::rgb(136, 138, 142);
+const Color kReturnBlue = Color::rgb(0, 122, 255);
+
+// Between caps, around each cap: a finger landing there still hits the nearest key.
+constexpr double kGapX = 3;
+constexpr double kGapY = 6;
+constexpr double kCandidatePadding = 12;
+
+enum class KeyLook { Character, Function, Return, Pad, PadFunction, Candidate };
+enum class KeyAction { Type, Shift, SwitchPage, Space, Delete, Return, Candidate, None };
+
+}  // namespace
+
+bool isDigitPad(KeyboardType type) {
+    return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad ||
+           type == KeyboardType::DecimalPad;
+}
+
+std::string returnKeyTitle(ReturnKeyType type, bool chinese) {
+    switch (type) {
+        case ReturnKeyType::Go:
+            return chinese ? "前往" : "Go";
+        case ReturnKeyType::Next:
+            return chinese ? "下一项" : "Next";
+        case ReturnKeyType::Search:
+        case ReturnKeyType::Google:
+        case ReturnKeyType::Yahoo:
+            return chinese ? "搜索" : "Search";
+        case ReturnKeyType::Send:
+            return chinese ? "发送" : "Send";
+        case ReturnKeyType::Done:
+            return chinese ? "完成" : "Done";
+        case ReturnKeyType::Join:
+            return chinese ? "加入" : "Join";
+        case ReturnKeyType::Route:
+            return chinese ? "路线" : "Route";
+        case ReturnKeyType::EmergencyCall:
+            return chinese ? "紧急呼叫" : "Emergency";
+        case ReturnKeyType::Default:
+            break;
+    }
+    return chinese ? "换行" : "return";
+}
+
+// One key: a button titled as drawn, with the key's cap drawn under the title.
+class SystemKeyboardView::KeyCap : public Button {
+  public:
+    KeyCap(KeyLook look, KeyAction action, std::string title, std::string text, double units)
+        : look_(look), action_(action), text_(std::move(text)), units_(units) {
+        setTitle(title);
+        const bool blue = look == KeyLook::Return;
+        setTitleColor(blue ? Color::white() : Color::black());
+        double size = 15;
+        if (look == KeyLook::Character) size = title.size() == 1 ? 22 : 18;
+        if (look == KeyLook::Pad) size = 26;
+        if (look == KeyLook::PadFunction) size = 22;
+        if (look == KeyLook::Candidate) size = 18;
+        titleLabel()->setFont(Font::system(size));
+        titleLabel()->setTextAlignment(TextAlignment::Center);
+    }
+
+    KeyLook look() const { return look_; }
+    void setLook(KeyLook look) {
+        look_ = look;
+        setNeedsDisplay();
+    }
+    KeyAction action() const { return action_; }
+    const std::string& text() const { return text_; }
+    double units() const { return units_; }
+    // The candidate's letters of the composition.
+    std::size_t letters = 0;
+
+    void draw(cairo_t* cr, const Rect&) override {
+        const Rect b = bounds();
+        const bool down = isHighlighted();
+        switch (look_) {
+            case KeyLook::Candidate:
+                if (down) fillRect(cr, b, Color::white(0.85));
+                return;
+            case KeyLook::Pad:
+            case KeyLook::PadFunction: {
+                const bool light = (look_ == KeyLook::Pad) != down;
+                fillRect(cr, b, light ? Color::white() : kFunctionColor);
+                return;
+            }
+            case KeyLook::Character:
+            case KeyLook::Function:
+            case KeyLook::Return:
+                break;
+        }
+        Color face = Color::white();
+        if (look_ == KeyLook::Function) face = kFunctionColor;
+        if (look_ == KeyLook::Return) face = kReturnBlue;
+        if (down) face = look_ == KeyLook::Character ? kFunctionColor : Color::white();
+        addPath(cr, Path::roundedRect(Rect(b.minX(), b.minY() + 1, b.width(), b.height()), 5));
+        fillCurrentPath(cr, kShadowColor);
+        addPath(cr, Path::roundedRect(b, 5));
+        fillCurrentPath(cr, face);
+    }
+
+  private:
+    KeyLook look_;
+    KeyAction action_;
+    std::string text_;
+    double units_;
+};
+
+SystemKeyboardView::SystemKeyboardView() = default;
+SystemKeyboardView::~SystemKeyboardView() = default;
+
+void SystemKeyboardView::configure(KeyboardType type, ReturnKeyType returnKey, bool chinese) {
+    type_ = type;
+    returnKey_ = returnKey;
+    chinese_ = chinese;
+    page_ = type == KeyboardType::NumbersAndPunctuation ? Page::Digits : Page::Letters;
+    shift_ = false;
+    rebuild();
+}
+
+bool SystemKeyboardView::hasCandidateBar() const {
+    return chinese_ && !isDigitPad(type_);
+}
+
+Rect SystemKeyboardView::keysArea() const {
+    const Rect b = bounds();
+    const double top = hasCandidateBar() ? kCandidateBarHeight : 0;
+    return Rect(0, top, b.width(), std::max(0.0, b.height() - top));
+}
+
+std::vector<std::shared_ptr<Button>> SystemKeyboardView::keys() const {
+    std::vector<std::shared_ptr<Button>> out;
+    for (const Row& row : rows_) {
+        for (const auto* part : {&row.left, &row.middle, &row.right}) out.insert(out.end(), part->begin(), part->end());
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<Button>> SystemKeyboardView::candidates() const {
+    return {candidates_.begin(), candidates_.end()};
+}
+
+void SystemKeyboardView::rebuild() {
+    // A key pressed now lives on through its touch: the window's touch keeps it.
+    for (const auto& key : keys()) key->removeFromSuperview();
+    rows_.clear();
+
+    auto add = [this](std::vector<std::shared_ptr<KeyCap>>& into, KeyLook look, KeyAction action, std::string title,
+                      std::string text, double units, std::string label = {}) {
+        auto key = std::make_shared<KeyCap>(look, action, std::move(title), std::move(text), units);
+        if (!label.empty()) key->setAccessibilityLabel(std::move(label));
+        key->addTarget([this](Control& c) { press(static_cast<KeyCap&>(c)); }, ControlEvents::TouchUpInside);
+        addSubview(key);
+        into.push_back(std::move(key));
+    };
+    auto characters = [&](std::vector<std::shared_ptr<KeyCap>>& into, std::string_view line, double units) {
+        for (std::size_t i = 0; i < utf16Length(line);) {
+            Range r = rangeOfComposedCharacterSequence(line, i);
+            if (!r.found() || r.length == 0) break;
+            std::string c = substringWithRange(line, r);
+            add(into, KeyLook::Character, KeyAction::Type, c, c, units);
+            i = r.end();
+        }
+    };
+    auto deleteKey = [&](std::vector<std::shared_ptr<KeyCap>>& into, KeyLook look, double units) {
+        add(into, look, KeyAction::Delete, "⌫", "", units, "delete");
+    };
+
+    if (isDigitPad(type_)) {
+        for (const char* line : {"123", "456", "789"}) {
+            Row row;
+            for (const char* c = line; *c; ++c) add(row.middle, KeyLook::Pad, KeyAction::Type, {*c}, {*c}, 1);
+            rows_.push_back(std::move(row));
+        }
+        Row last;
+        if (type_ == KeyboardType::DecimalPad) {
+            add(last.middle, KeyLook::PadFunction, KeyAction::Type, ".", ".", 1);
+        } else if (type_ == KeyboardType::PhonePad) {
+            add(last.middle, KeyLook::PadFunction, KeyAction::Type, "+", "+", 1);
+        } else {
+            add(last.middle, KeyLook::PadFunction, KeyAction::None, "", "", 1);
+            last.middle.back()->setUserInteractionEnabled(false);
+        }
+        add(last.middle, KeyLook::Pad, KeyAction::Type, "0", "0", 1);
+        deleteKey(last.middle, KeyLook::PadFunction, 1);
+        rows_.push_back(std::move(last));
+        rebuildCandidates();
+        setNeedsLayout();
+        setNeedsDisplay();
+        return;
+    }
+
+    if (page_ == Page::Letters) {
+        std::vector<std::string> lines = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+        if (shift_) {
+            for (std::string& line : lines) std::transform(line.begin(), line.end(), line.begin(), ::toupper);
+        }
+        Row first, second, third;
+        characters(first.middle, lines[0], 1);
+        characters(second.middle, lines[1], 1);
+        add(third.left, shift_ ? KeyLook::Character : KeyLook::Function, KeyAction::Shift, "⇧", "", 1.3, "shift");
+        characters(third.middle, lines[2], 1);
+        deleteKey(third.right, KeyLook::Function, 1.3);
+        rows_ = {std::move(first), std::move(second), std::move(third)};
+    } else {
+        // The phone's digit page; the pinyin keyboard types Chinese punctuation.
+        Row first, second, third;
+        characters(first.middle, "1234567890", 1);
+        characters(second.middle, chinese_ ? "-/：；（）¥@“”" : "-/:;()$&@\"", 1);
+        characters(third.middle, chinese_ ? "。，、？！" : ".,?!'", 1.4);
+        deleteKey(third.right, KeyLook::Function, 1.3);
+        rows_ = {std::move(first), std::move(second), std::move(third)};
+    }
+    Row bottom;
+    add(bottom.left, KeyLook::Function, KeyAction::SwitchPage, page_ == Page::Letters ? "123" : "ABC", "", 2.5);
+    add(bottom.middle, KeyLook::Character, KeyAction::Space, chinese_ ? "空格" : "space", " ", 5);
+    add(bottom.right, returnKey_ == ReturnKeyType::Default ? KeyLook::Function : KeyLook::Return, KeyAction::Return,
+        returnKeyTitle(returnKey_, chinese_), "\n", 2.5);
+    bottom.middle.back()->titleLabel()->setFont(Font::system(15));
+    rows_.push_back(std::move(bottom));
+    rebuildCandidates();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void SystemKeyboardView::compositionChanged() {
+    if (hasCandidateBar()) rebuildCandidates();
+}
+
+void SystemKeyboardView::rebuildCandidates() {
+    for (const auto& c : candidates_) c->removeFromSuperview();
+    candidates_.clear();
+    TextInput* input = Keyboard::shared()->client();
+    if (!hasCandidateBar() || !input || !input->markedTextRange()) return;
+    PinyinCandidates found = pinyinCandidates(input->markedText());
+    for (const std::string& character : found.characters) {
+        auto key = std::make_shared<KeyCap>(KeyLook::Candidate, KeyAction::Candidate, character, character, 0);
+        key->letters = found.letters;
+        key->addTarget([this](Control& c) { press(static_cast<KeyCap&>(c)); }, ControlEvents::TouchUpInside);
+        addSubview(key);
+        candidates_.push_back(std::move(key));
+    }
+    setNeedsLayout();
+}
+
+void SystemKeyboardView::layoutSubviews() {
+    // As many candidates as the bar holds, in order; the rest wait unseen.
+    double left = 0;
+    for (const auto& c : candidates_) {
+        const double w =
+            std::ceil(measureText(c->currentTitle(), c->titleLabel()->font()).width) + 2 * kCandidatePadding;
+        c->setFrame(Rect(left, 0, w, kCandidateBarHeight));
+        c->setHidden(left + w > bounds().width());
+        left += w;
+    }
+    const Rect area = keysArea();
+    if (rows_.empty() || area.isEmpty()) return;
+    const double rowHeight = area.height() / rows_.size();
+    if (isDigitPad(type_)) {
+        // Cells of a grid with hairline gaps, as the phone's pads are.
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            const auto& keys = rows_[r].middle;
+            const double w = area.width() / keys.size();
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                keys[i]->setFrame(
+                    Rect(w * i + 0.5, area.minY() + rowHeight * r + 0.5, w - 1, rowHeight - 1));
+            }
+        }
+        return;
+    }
+    const double unit = area.width() / 10;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
+        const double y = area.minY() + rowHeight * r;
+        auto place = [&](const std::shared_ptr<KeyCap>& key, double x) {
+            const double w = unit * key->units();
+            key->setFrame(Rect(x + kGapX, y + kGapY, w - 2 * kGapX, rowHeight - 2 * kGapY));
+            return w;
+        };
+        double x = 0;
+        for (const auto& key : row.left) x += place(key, x);
+        double right = area.width();
+        for (auto it = row.right.rbegin(); it != row.right.rend(); ++it) {
+            right -= unit * (*it)->units();
+            place(*it, right);
+        }
+        double middle = 0;
+        for (const auto& key : row.middle) middle += unit * key->units();
+        if (row.left.empty() && row.right.empty()) {
+            x = (area.width() - middle) / 2;
+        } else {
+            // Centred in the room between the edge keys.
+            x = x + (right - x - middle) / 2;
+        }
+        for (const auto& key : row.middle) x += place(key, x);
+    }
+}
+
+std::shared_ptr<View> SystemKeyboardView::hitTest(Point p, const Event* event) {
+    std::shared_ptr<View> hit = View::hitTest(p, event);
+    if (hit.get() != this) return hit;
+    // A touch between caps goes to the nearest key: fingers are wider than the gaps.
+    std::shared_ptr<View> nearest;
+    double best = std::numeric_limits<double>::max();
+    for (const auto& key : keys()) {
+        if (!key->isUserInteractionEnabled()) continue;
+        const Rect f = key->frame();
+        if (!f.insetBy(-kGapX, -kGapY).contains(p)) continue;
+        const double d = std::hypot(f.midX() - p.x, f.midY() - p.y);
+        if (d < best) {
+            best = d;
+            nearest = key;
+        }
+    }
+    return nearest ? nearest : hit;
+}
+
+void SystemKeyboardView::draw(cairo_t* cr, const Rect&) {
+    const Rect b = bounds();
+    fillRect(cr, b, isDigitPad(type_) ? kShadowColor : kBoardColor);
+    if (hasCandidateBar()) {
+        fillRect(cr, Rect(0, 0, b.width(), kCandidateBarHeight), kBarColor);
+        fillRect(cr, Rect(0, kCandidateBarHeight - 0.5, b.width(), 0.5), kShadowColor);
+    }
+}
+
+// --- Keys ------------------------------------------------------------------------------------------
+
+void SystemKeyboardView::press(KeyCap& key) {
+    std::shared_ptr<View> keepSelf = weak_from_this().lock();
+    std::shared_ptr<View> keepKey = key.weak_from_this().lock();
+    TextInput* input = Keyboard::shared()->client();
+    switch (key.action()) {
+        case KeyAction::Shift:
+            shift_ = !shift_;
+            rebuild();
+            return;
+        case KeyAction::SwitchPage:
+            page_ = page_ == Page::Letters ? Page::Digits : Page::Letters;
+            shift_ = false;
+            rebuild();
+            return;
+        case KeyAction::None:
+            return;
+        default:
+            break;
+    }
+    if (!input) return;
+    switch (key.action()) {
+        case KeyAction::Type:
+            typeCharacter(*input, key.text());
+            if (shift_) {
+                // Shift holds for one letter, as on the phone.
+                shift_ = false;
+                rebuild();
+            }
+            break;
+        case KeyAction::Space:
+            if (chinese_ && input->markedTextRange()) {
+                // Space takes the first candidate; without one the letters stand.
+                PinyinCandidates found = pinyinCandidates(input->markedText());
+                if (found.characters.empty()) {
+                    input->unmarkText();
+                } else {
+                    commitCandidate(*input, found.characters.front(), found.letters);
+                }
+            } else {
+                input->insertText(" ");
+            }
+            break;
+        case KeyAction::Delete:
+            input->deleteBackward();
+            break;
+        case KeyAction::Return:
+            input->insertText("\n");
+            break;
+        case KeyAction::Candidate:
+            commitCandidate(*input, key.text(), key.letters);
+            break;
+        default:
+            break;
+    }
+}
+
+void SystemKeyboardView::typeCharacter(TextInput& input, const std::string& text) {
+    const bool letter = text.size() == 1 && std::islower(static_cast<unsigned char>(text[0]));
+    if (chinese_ && letter && !isDigitPad(type_)) {
+        std::string composing = input.markedText() + text;
+        input.setMarkedText(composing, Range{utf16Length(composing), 0});
+        return;
+    }
+    // Anything else first commits the letters composed so far as they stand.
+    if (input.markedTextRange()) input.unmarkText();
+    input.insertText(text);
+}
+
+void SystemKeyboardView::commitCandidate(TextInput& input, const std::string& character, std::size_t letters) {
+    const std::string composing = input.markedText();
+    const std::string rest = letters < composing.size() ? composing.substr(letters) : std::string();
+    const std::string before = input.text();
+    // The chosen character replaces its syllable's letters and is committed, so
+    // limits applied on change see it; the letters after it go on composing.
+    input.insertText(character);
+    // A refused commit leaves the letters as typed.
+    if (input.text() == before) return;
+    if (!rest.empty() && Keyboard::shared()->client() == &input) {
+        input.setMarkedText(rest, Range{utf16Length(rest), 0});
+    }
+}
+
+}  // namespace kv

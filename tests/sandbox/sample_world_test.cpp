@@ -1,0 +1,481 @@
+// The sandbox's sample world holds together: every member is the roster's one
+// person in every answer, every picture shows what its record names, every
+// friend is a friend on his own page and every id a list links to has an
+// answer of its own. Each check walks every answer file and lists all it
+// finds wrong, so one run shows the whole damage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/Json.h"
+#include "foundation/Value.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(KV_SOURCE_DIR) + "/tests/support/sandbox-data";
+const std::string kSandbox = "${SANDBOX}";
+
+Value readJson(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = parseJSON(text.str());
+    return parsed ? *parsed : Value();
+}
+
+struct Answer {
+    std::string name;  // "share/detail@id=3101.json", under api/
+    Value value;
+};
+
+const std::vector<Answer>& answers() {
+    static const std::vector<Answer> all = [] {
+        std::vector<Answer> list;
+        const fs::path api = fs::path(kData) / "api";
+        for (const auto& entry : fs::recursive_directory_iterator(api))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                list.push_back({fs::relative(entry.path(), api).string(), readJson(entry.path())});
+        std::sort(list.begin(), list.end(), [](const Answer& a, const Answer& b) { return a.name < b.name; });
+        return list;
+    }();
+    return all;
+}
+
+bool hasAnswer(const std::string& name) { return fs::exists(fs::path(kData) / "api" / name); }
+
+struct Member {
+    std::string name;
+    std::string avatar;  // "${SANDBOX}pictures/..."
+    std::string credit;
+};
+
+struct Item {
+    std::string title;
+    std::string owner;  // a member's id
+    std::set<std::string> pictures;
+};
+
+struct Roster {
+    std::map<std::string, Member> members;
+    std::map<std::string, Item> items;  // shares, requests and wishes by id
+    std::vector<std::string> repeatedIds;
+    std::map<std::string, std::string> subjectOfPicture;             // "items/2001_1.png" -> "bicycle"
+    std::map<std::string, std::vector<std::string>> wordsOfSubject;  // "bicycle" -> {"自行车", ...}
+};
+
+const Roster& roster() {
+    static const Roster all = [] {
+        Roster r;
+        const Value file = readJson(fs::path(kData) / "roster.json");
+        for (const Value& m : file["members"].asArray())
+            r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
+                                             m["credit"].asString()};
+        for (const Value& item : file["items"].asArray()) {
+            Item entry{item["title"].asString(), item["owner"].asString(), {}};
+            for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
+            if (!r.items.emplace(item["id"].asString(), std::move(entry)).second)
+                r.repeatedIds.push_back(item["id"].asString());
+        }
+        for (const auto& [picture, subject] : file["pictures"].asDictionary()) r.subjectOfPicture[picture] = subject.asString();
+        for (const auto& [subject, words] : file["subjects"].asDictionary())
+            for (const Value& word : words.asArray()) r.wordsOfSubject[subject].push_back(word.asString());
+        return r;
+    }();
+    return all;
+}
+
+// Where a member sits in an answer: his id field, his name fields and his
+// avatar fields. The first whose id field an object has holds.
+struct MemberFields {
+    const char* id;
+    std::vector<const char*> names;
+    std::vector<const char*> avatars;
+};
+const std::vector<MemberFields> kMemberFields = {
+    {"senderUserId", {"senderNickName"}, {"send_usr_img"}},
+    {"receiverUserId", {"receiverNickName"}, {"receiver_usr_img"}},
+    {"friendUserId", {"friendNickName"}, {"friendPortraitImg"}},
+    {"b_userId", {"b_nickName"}, {}},
+    {"userid", {"true_name", "nickName", "nick_name", "nick"}, {"usr_img", "img"}},
+    {"userId", {"true_name", "nickName", "nick_name"}, {"usr_img", "img"}},
+};
+
+void walk(const Value& value, const std::function<void(const Value&)>& visit) {
+    if (value.isArray()) {
+        for (const Value& item : value.asArray()) walk(item, visit);
+    } else if (value.isDictionary()) {
+        visit(value);
+        for (const auto& [key, item] : value.asDictionary()) walk(item, visit);
+    }
+}
+
+// The member an object shows (id and the fields he is shown by), if any.
+struct ShownMember {
+    std::string id;
+    const MemberFields* fields = nullptr;
+};
+// A member shown without his id (an application's "requestUserInfo") is known by his name.
+const MemberFields kNamedOnly = {"", {"true_name", "nickName"}, {"usr_img", "img"}};
+
+ShownMember shownMember(const Value& object) {
+    for (const MemberFields& fields : kMemberFields) {
+        const Value& id = object[fields.id];
+        if (id.isString() || (id.isNumber() && !id.isBool())) {
+            const std::string text = id.stringValue();
+            if (text.empty()) return {};
+            return {text, &fields};
+        }
+    }
+    if (object.contains("title")) return {};
+    for (const char* key : kNamedOnly.names) {
+        const Value& name = object[key];
+        if (!name.isString() || name.asString().empty()) continue;
+        for (const auto& [id, member] : roster().members)
+            if (member.name == name.asString()) return {id, &kNamedOnly};
+        return {"\"" + name.asString() + "\"", &kNamedOnly};
+    }
+    return {};
+}
+
+std::string report(const std::vector<std::string>& faults) {
+    std::string text = std::to_string(faults.size()) + " faults:\n";
+    for (const std::string& fault : faults) text += "  " + fault + "\n";
+    return text;
+}
+
+TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& object) {
+            const ShownMember shown = shownMember(object);
+            if (!shown.fields) return;
+            const auto found = roster().members.find(shown.id);
+            if (found == roster().members.end()) {
+                faults.push_back(answer.name + ": member " + shown.id + " is not in the roster");
+                return;
+            }
+            const Member& member = found->second;
+            for (const char* key : shown.fields->names) {
+                const Value& name = object[key];
+                if (name.isString() && name.asString() != member.name)
+                    faults.push_back(answer.name + ": member " + shown.id + " named \"" + name.asString() + "\" in " +
+                                     key + ", not " + member.name);
+            }
+            for (const char* key : shown.fields->avatars) {
+                // A share's or wish's "img" is the thing's picture.
+                if (std::string(key) == "img" && object.contains("title")) continue;
+                const Value& avatar = object[key];
+                if (avatar.isString() && avatar.asString() != member.avatar)
+                    faults.push_back(answer.name + ": member " + shown.id + " (" + member.name + ") shown with \"" +
+                                     avatar.asString() + "\" in " + key);
+            }
+        });
+        // A member's credit beside him, in the object of his extra fields.
+        walk(answer.value, [&](const Value& row) {
+            for (const auto& [shownKey, extraKey] : {std::pair{"donatorInfo", "extDonatorInfo"},
+                                                    std::pair{"userInfo", "extWisherInfo"},
+                                                    std::pair{"applicationUserInfo", "extAppUserInfo"},
+                                                    std::pair{"displayShaUser", "extDisUserInfo"}}) {
+                const ShownMember shown = shownMember(row[shownKey]);
+                const Value& credit = row[extraKey]["reputation"];
+                const auto found = roster().members.find(shown.id);
+                if (found != roster().members.end() && credit.isString() && credit.asString() != found->second.credit)
+                    faults.push_back(answer.name + ": " + found->second.name + "'s credit " + credit.asString() +
+                                     ", not " + found->second.credit);
+            }
+        });
+        // A receiver is shown by his user name: never an account number.
+        walk(answer.value, [&](const Value& row) {
+            const std::string shown = row["applicationUserInfo"]["username"].stringValue();
+            if (!shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                faults.push_back(answer.name + ": a receiver named " + shown);
+        });
+        // A member page is the page of the member its file name asks for.
+        const std::string pagePrefix = "user/page@otherUserId=";
+        if (answer.name.rfind(pagePrefix, 0) == 0) {
+            const std::string id = answer.name.substr(pagePrefix.size(), answer.name.size() - pagePrefix.size() - 5);
+            const auto found = roster().members.find(id);
+            const Value& info = answer.value["res"]["userInfo"];
+            if (found == roster().members.end()) {
+                faults.push_back(answer.name + ": the page of a member not in the roster");
+            } else if (info["nickName"].stringValue() != found->second.name ||
+                       (info["usr_img"].isString() ? info["usr_img"] : info["img"]).stringValue() !=
+                           found->second.avatar) {
+                faults.push_back(answer.name + ": the page shows \"" + info["nickName"].stringValue() + "\", not " +
+                                 found->second.name + " with his avatar");
+            }
+        }
+    }
+    for (const auto& [id, member] : roster().members)
+        if (member.avatar.rfind(kSandbox + "pictures/", 0) != 0 ||
+            !fs::exists(fs::path(kData) / member.avatar.substr(kSandbox.size())))
+            faults.push_back("roster: " + member.name + "'s avatar " + member.avatar + " is no picture of the sandbox");
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// The answers that list or show shares, requests and wishes; a record there
+// (an object with a title and an id) is one of the roster's.
+const std::vector<std::string> kItemAnswers = {
+    "share/",    "channel/shares",  "channel/memberShares", "channel/collectedShares", "search/", "wish/",
+    "apply/",    "personal/",       "user/shares",          "item/",                   "request/",
+    "activity/diyShares", "bask/", "handover/",           "evaluation/",             "notice/", "courier/"};
+
+std::string recordId(const Value& record) {
+    for (const char* key : {"id", "donationId", "requestId"}) {
+        const Value& id = record[key];
+        if ((id.isString() || (id.isNumber() && !id.isBool())) && !id.stringValue().empty()) return id.stringValue();
+    }
+    return {};
+}
+
+TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
+    std::vector<std::string> faults;
+    for (const std::string& id : roster().repeatedIds) faults.push_back("roster: the item " + id + " twice");
+    for (const auto& [id, item] : roster().items)
+        if (!roster().members.count(item.owner))
+            faults.push_back("roster: " + item.title + "'s owner " + item.owner + " is no member");
+    for (const Answer& answer : answers()) {
+        const bool listsItems = std::any_of(kItemAnswers.begin(), kItemAnswers.end(), [&](const std::string& prefix) {
+            return answer.name.rfind(prefix, 0) == 0;
+        });
+        if (listsItems) walk(answer.value, [&](const Value& row) {
+            auto check = [&](const Value& record, const Value* owner) {
+                const std::string id = recordId(record);
+                // Shares, requests and wishes have numbers; a feedback post ("fb1") is none of them.
+                const bool number = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!record["title"].isString() || !number) return;
+                const auto found = roster().items.find(id);
+                if (found == roster().items.end()) {
+                    faults.push_back(answer.name + ": \"" + record["title"].asString() + "\" (" + id +
+                                     ") is not in the roster");
+                    return;
+                }
+                if (record["title"].asString() != found->second.title)
+                    faults.push_back(answer.name + ": " + id + " titled \"" + record["title"].asString() +
+                                     "\", not " + found->second.title);
+                if (!owner) return;
+                const ShownMember shown = shownMember(*owner);
+                if (shown.fields && shown.id != found->second.owner)
+                    faults.push_back(answer.name + ": " + found->second.title + " given by " + shown.id + ", not " +
+                                     found->second.owner);
+            };
+            // A row pairs the thing with its giver ("donatorInfo") or wisher ("userInfo").
+            for (const char* key : {"donationInfo", "shareInfo", "donation", "wishSimpleInfo"}) {
+                if (!row[key].isDictionary()) continue;
+                const char* ownerKey = std::string(key) == "wishSimpleInfo" ? "userInfo" : "donatorInfo";
+                check(row[key], row[ownerKey].isDictionary() ? &row[ownerKey] : nullptr);
+            }
+            check(row, nullptr);
+        });
+        // A member page shows the member's own shares, each by one of its pictures.
+        const std::string pagePrefix = "user/page@otherUserId=";
+        if (answer.name.rfind(pagePrefix, 0) == 0) {
+            const std::string member = answer.name.substr(pagePrefix.size(), answer.name.size() - pagePrefix.size() - 5);
+            const Value& shares = answer.value["res"]["simpleSHAInfo"];
+            for (const Value& share : shares.isArray() ? shares.asArray() : Array{}) {
+                const auto found = roster().items.find(share["donationId"].stringValue());
+                const std::string icon = share["icon"].stringValue();
+                const std::string prefix = kSandbox + "pictures/";
+                if (found == roster().items.end() || found->second.owner != member)
+                    faults.push_back(answer.name + ": the share " + share["donationId"].stringValue() +
+                                     " is not this member's");
+                else if (icon.rfind(prefix, 0) != 0 || !found->second.pictures.count(icon.substr(prefix.size())))
+                    faults.push_back(answer.name + ": " + found->second.title + " shown by " + icon);
+            }
+        }
+        // A notice about "your share" names one of the member's own shares by one of its pictures.
+        if (answer.name == "friend/notices.json") {
+            for (const Value& notice : answer.value["res"]["replies"].asArray()) {
+                const auto found = roster().items.find(notice["keyWord"].stringValue());
+                const std::string picture = notice["shareInfo"]["firstImg"].stringValue();
+                const std::string prefix = kSandbox + "pictures/";
+                if (found == roster().items.end() || found->second.owner != "10001")
+                    faults.push_back(answer.name + ": the notice on " + notice["keyWord"].stringValue() +
+                                     ", a share not the member's");
+                else if (picture.rfind(prefix, 0) != 0 || !found->second.pictures.count(picture.substr(prefix.size())))
+                    faults.push_back(answer.name + ": " + found->second.title + " shown by " + picture);
+            }
+        }
+        // An auction's count of bidders is the length of its bidders' list.
+        const std::string detailPrefix = "share/detail@id=";
+        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("participateNum")) {
+            const std::string id = answer.name.substr(detailPrefix.size(), answer.name.size() - detailPrefix.size() - 5);
+            const fs::path bids = fs::path(kData) / "api" / ("auction/bids@id=" + id + "@sPage=1.json");
+            const std::string count = answer.value["res"]["participateNum"].stringValue();
+            if (fs::exists(bids) && std::to_string(readJson(bids)["res"]["applies"].size()) != count)
+                faults.push_back(answer.name + ": " + count + " bidders, but its list holds " +
+                                 std::to_string(readJson(bids)["res"]["applies"].size()));
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// The picture fields of a share, request, wish or post record (not those of
+// the members inside it).
+const std::vector<const char*> kPictureFields = {"icon",   "imgs",    "firstImg", "fisrtImgUrl", "firstImgUrl",
+                                                 "imgUrl", "imgUrls", "img",      "ss_img",      "infoImgs"};
+
+std::vector<std::string> picturesOf(const Value& record) {
+    std::vector<std::string> pictures;
+    auto add = [&](const Value& value) {
+        if (!value.isString()) return;
+        const std::string& text = value.asString();
+        const std::string prefix = kSandbox + "pictures/";
+        if (text.rfind(prefix, 0) == 0) pictures.push_back(text.substr(prefix.size()));
+    };
+    // A post's pictures are in its snapshot.
+    for (const Value* holder : {&record, &record["snapshotInfo"]}) {
+        for (const char* key : kPictureFields) {
+            const Value& value = (*holder)[key];
+            if (value.isArray())
+                for (const Value& item : value.asArray()) add(item);
+            else
+                add(value);
+        }
+    }
+    return pictures;
+}
+
+TEST(SampleWorld, EveryRecordsPicturesShowWhatItsTitleNames) {
+    std::vector<std::string> faults;
+    std::set<std::string> unknown;
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& record) {
+            if (!record["title"].isString()) return;
+            const std::string& title = record["title"].asString();
+            std::set<std::string> named;
+            for (const auto& [subject, words] : roster().wordsOfSubject)
+                for (const std::string& word : words)
+                    if (title.find(word) != std::string::npos) named.insert(subject);
+            for (const std::string& picture : picturesOf(record)) {
+                const auto subject = roster().subjectOfPicture.find(picture);
+                if (subject == roster().subjectOfPicture.end()) {
+                    // Banners, plates and avatars are not things; a thing's picture is in the roster.
+                    const bool thing = picture.rfind("items/", 0) == 0 || picture.find("share_") != std::string::npos ||
+                                       picture.find("item_") != std::string::npos;
+                    if (thing) unknown.insert(answer.name + ": \"" + title + "\" with " + picture);
+                    continue;
+                }
+                if (!named.empty() && !named.count(subject->second))
+                    faults.push_back(answer.name + ": \"" + title + "\" pictured by " + picture + " (" +
+                                     subject->second + ")");
+            }
+        });
+    }
+    for (const std::string& fault : unknown) faults.push_back(fault + ", a picture of no known subject");
+    for (const auto& [picture, subject] : roster().subjectOfPicture)
+        if (!fs::exists(fs::path(kData) / "pictures" / picture)) faults.push_back("roster: " + picture + " is missing");
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPage) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        if (answer.name != "friend/list.json") continue;
+        for (const Value& friendRow : answer.value["res"]["friends"].asArray()) {
+            if (friendRow["symbol"].stringValue() == "1") continue;  // the official team
+            const std::string id = friendRow["userid"].stringValue();
+            const std::string page = "user/page@otherUserId=" + id + ".json";
+            if (friendRow["true_name"].stringValue().empty())
+                faults.push_back("friend " + id + " has no name");
+            if (!hasAnswer(page)) {
+                faults.push_back("friend " + id + " has no page of his own");
+                continue;
+            }
+            const Value pageValue = readJson(fs::path(kData) / "api" / page);
+            if (pageValue["res"]["isFriend"].stringValue() != "true")
+                faults.push_back("friend " + id + " (" + friendRow["true_name"].stringValue() +
+                                 ") is not a friend on his page");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// Lists whose rows open a share's or a wish's own page, by the id field
+// their rows carry.
+struct Linked {
+    const char* listPrefix;  // answers under this name
+    const char* rowKey;      // the object of one row that holds the thing ("shareInfo")
+    const char* idKey;
+    const char* detail;  // the answer the row opens, with the id
+};
+const std::vector<Linked> kLinks = {
+    {"wish/list", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"wish/member", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"wish/helped", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"search/wishes", "wishSimpleInfo", "requestId", "wish/detail@id="},
+    {"channel/shares", "shareInfo", "id", "share/detail@id="},
+    {"search/shares", "shareInfo", "id", "share/detail@id="},
+    {"share/tagList", "donationInfo", "id", "share/detail@id="},
+    {"share/tagPage", "donationInfo", "id", "share/detail@id="},
+};
+
+TEST(SampleWorld, EveryIdAListLinksToHasAnAnswerOfItsOwn) {
+    std::vector<std::string> faults;
+    std::set<std::string> seen;
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& object) {
+            const ShownMember shown = shownMember(object);
+            if (!shown.fields || shown.id == "0" || shown.id == "10001") return;  // the system; the member himself
+            const std::string page = "user/page@otherUserId=" + shown.id + ".json";
+            if (!hasAnswer(page) && seen.insert(page).second)
+                faults.push_back(answer.name + ": member " + shown.id + " has no page of his own");
+        });
+        for (const Linked& link : kLinks) {
+            if (answer.name.rfind(link.listPrefix, 0) != 0) continue;
+            walk(answer.value, [&](const Value& row) {
+                const Value& record = row[link.rowKey];
+                const std::string id = record[link.idKey].stringValue();
+                const std::string detail = std::string(link.detail) + id + ".json";
+                if (record.isDictionary() && !id.empty() && !hasAnswer(detail) && seen.insert(detail).second)
+                    faults.push_back(answer.name + ": " + id + " has no answer of its own (" + detail + ")");
+            });
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+bool hasRows(const Value& value) {
+    if (value.isArray()) return !value.empty();
+    if (!value.isDictionary()) return false;
+    for (const auto& [key, item] : value.asDictionary())
+        if (hasRows(item)) return true;
+    return false;
+}
+
+// A later page is never the first again: a list's second page answers other
+// rows, or none.
+TEST(SampleWorld, NoLaterPageRepeatsTheFirst) {
+    std::vector<std::string> faults;
+    std::map<std::string, const Answer*> byName;
+    for (const Answer& answer : answers()) byName[answer.name] = &answer;
+    for (const Answer& answer : answers()) {
+        for (const char* later : {"@sPage=2", "@sPage=3"}) {
+            const auto at = answer.name.find(later);
+            if (at == std::string::npos) continue;
+            std::string first = answer.name;
+            first.erase(at, std::string(later).size());
+            for (const std::string& candidate : {first, std::string(answer.name).replace(at, 8, "@sPage=1")}) {
+                const auto found = byName.find(candidate);
+                const Value& rows = answer.value["res"];
+                if (found != byName.end() && hasRows(rows) && rows == found->second->value["res"])
+                    faults.push_back(answer.name + " repeats " + candidate);
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+}  // namespace
+}  // namespace kv::test

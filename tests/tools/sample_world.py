@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""Writes the sandbox's members from its roster into every answer file.
+
+    tests/tools/sample_world.py [DATA]   (DATA: tests/support/sandbox-data)
+
+The roster (DATA/roster.json) names every member of the sample world once:
+id, name, account, avatar, city and credit. A member in an answer is known by
+the name the answer shows (an alias of the roster, such as a nickname, is
+written as the roster's name); this script gives him the roster's id, avatar,
+account, city and credit wherever the answer has those fields, and writes the
+member page (api/user/page@otherUserId=ID.json) of each member who has none,
+and the detail (api/share/detail@id=ID.json, api/wish/detail@id=ID.json) of
+each share and wish of the roster that has none, from the first list showing it.
+Run it after changing the roster or adding answers, and commit what it
+changed; the sample world's test (tests/support/sample_world_test.cpp) fails
+on an answer it would change.
+"""
+
+import copy
+import json
+import os
+import sys
+
+# Where a member sits in an answer: his id field, the fields of his name and
+# those of his avatar. The first pair whose id field an object has holds.
+MEMBER_FIELDS = [
+    ("senderUserId", ["senderNickName"], ["send_usr_img"]),
+    ("receiverUserId", ["receiverNickName"], ["receiver_usr_img"]),
+    ("friendUserId", ["friendNickName"], ["friendPortraitImg"]),
+    ("b_userId", ["b_nickName"], []),
+    ("userid", ["true_name", "nickName", "nick_name", "nick"], ["usr_img", "img"]),
+    ("userId", ["true_name", "nickName", "nick_name"], ["usr_img", "img"]),
+]
+
+# A member's city and credit beside him, in the object of his extra fields.
+EXTRA_FIELDS = {"donatorInfo": "extDonatorInfo", "userInfo": "extWisherInfo",
+                "applicationUserInfo": "extAppUserInfo", "displayShaUser": "extDisUserInfo"}
+
+# The former names of some members, written as the roster's.
+ALIASES = {"大伟": "张伟", "Alice": "陈静", "Tom": "唐明", "Luna": "林露"}
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def save(path, value):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+def avatar_url(member):
+    return "${SANDBOX}" + member["avatar"]
+
+
+def is_account(text):
+    return isinstance(text, str) and text.isdigit() and len(text) == 11
+
+
+def mend_member(obj, member, name_keys, avatar_keys):
+    for key in name_keys:
+        if key in obj:
+            obj[key] = member["name"]
+    # A record with a title is a share or wish: its "img" is the thing's picture.
+    for key in avatar_keys:
+        if key in obj and not (key == "img" and "title" in obj):
+            obj[key] = avatar_url(member)
+    for key in ("username", "phone"):
+        if key in obj and is_account(obj[key]) and is_account(member["account"]):
+            obj[key] = member["account"]
+    if "fromCity" in obj and member["city"]:
+        obj["fromCity"] = member["city"]
+    if "reputation" in obj and not isinstance(obj["reputation"], (dict, list)):
+        obj["reputation"] = member["credit"]
+
+
+def mend(value, by_name, by_id):
+    if isinstance(value, list):
+        for item in value:
+            mend(item, by_name, by_id)
+        return
+    if not isinstance(value, dict):
+        return
+    for id_key, name_keys, avatar_keys in MEMBER_FIELDS:
+        if id_key not in value or isinstance(value[id_key], (dict, list)):
+            continue
+        if id_key == "userId" and "userid" in value:
+            continue
+        name = next((value[k] for k in name_keys if value.get(k)), "")
+        name = ALIASES.get(name, name)
+        member = by_name.get(name) if name else by_id.get(str(value[id_key]))
+        if member:
+            value[id_key] = member["id"] if isinstance(value[id_key], str) else int(member["id"])
+            mend_member(value, member, name_keys, avatar_keys)
+    for key, extra in EXTRA_FIELDS.items():
+        shown, more = value.get(key), value.get(extra)
+        if isinstance(shown, dict) and isinstance(more, dict):
+            member = by_id.get(str(shown.get("userid") or shown.get("userId") or ""))
+            if member:
+                if "fromCity" in more and member["city"]:
+                    more["fromCity"] = member["city"]
+                if "reputation" in more:
+                    more["reputation"] = member["credit"]
+    # The receiver's phone beside him on a hand-over ("detailInfo") is his account.
+    shown, detail = value.get("userInfo"), value.get("detailInfo")
+    if isinstance(shown, dict) and isinstance(detail, dict) and is_account(detail.get("phone")):
+        member = by_id.get(str(shown.get("userid") or shown.get("userId") or ""))
+        if member and is_account(member["account"]):
+            detail["phone"] = member["account"]
+    # A receiver's name and phone on an address: a member's phone is his account.
+    if isinstance(value.get("name"), str) and is_account(value.get("tel")):
+        member = by_name.get(value["name"])
+        if member and is_account(member["account"]):
+            value["tel"] = member["account"]
+    # A member shown without his id (an application's "requestUserInfo").
+    if not any(fields[0] in value for fields in MEMBER_FIELDS) and "title" not in value:
+        name = value.get("true_name") or value.get("nickName")
+        member = by_name.get(ALIASES.get(name, name)) if isinstance(name, str) else None
+        if member:
+            mend_member(value, member, ["true_name", "nickName"], ["usr_img", "img"])
+    for key, item in value.items():
+        mend(item, by_name, by_id)
+
+
+def own_shares(roster, member):
+    """The first three of a member's shares with pictures, as his page shows them."""
+    shares = [item for item in roster["items"]
+              if item["owner"] == member["id"] and item["kind"] == "share" and item["pictures"]]
+    return [{"icon": "${SANDBOX}pictures/" + item["pictures"][0], "donationId": item["id"], "donationType": "1"}
+            for item in shares[:3]]
+
+
+def mend_page(page, member, friend_ids, roster, friends):
+    res = page["res"]
+    if "simpleSHAInfo" in res:
+        res["simpleSHAInfo"] = own_shares(roster, member)
+        res["donationNum"] = str(sum(1 for item in roster["items"]
+                                     if item["owner"] == member["id"] and item["kind"] == "share"))
+    friend = friends.get(member["id"])
+    if friend and "userInfo" in res and not res["userInfo"].get("declaration"):
+        res["userInfo"]["declaration"] = friend.get("declaration", "")
+    info = res.setdefault("userInfo", {})
+    if "true_name" in info:
+        info["true_name"] = member["name"]
+    info["nickName"] = member["name"]
+    key = "usr_img" if "usr_img" in info else "img"
+    info[key] = avatar_url(member)
+    if "extUserInfo" in res and member["city"]:
+        res["extUserInfo"]["fromCity"] = member["city"]
+    if "reputation" in res:
+        res["reputation"] = member["credit"]
+    if "isFriend" in res:
+        res["isFriend"] = "true" if member["id"] in friend_ids else "false"
+
+
+def page_of(member, friend_ids, roster):
+    business = member["name"].endswith("书店") or member["id"] in ("20001", "70002", "70003")
+    # Figures that fit what the member has given: a few points and kilograms a share.
+    shares = sum(1 for item in roster["items"] if item["owner"] == member["id"] and item["kind"] == "share")
+    credit = int(member["credit"])
+    return {
+        "flg": 1,
+        "msg": "",
+        "res": {
+            "donationNum": str(shares),
+            "appNum": str(credit % 5),
+            "reputation": member["credit"],
+            "point": str(shares * 60 + credit * 5),
+            "carbon": "%.1f" % (shares * 2.5),
+            "props": {"popularity": str(shares * 6 + credit % 10), "contribution": str(shares * 9),
+                      "active": str(credit // 3), "influence": str(shares * 2)},
+            "userInfo": {"true_name": member["name"], "usr_img": avatar_url(member), "declaration": "",
+                         "nickName": member["name"]},
+            "isFriend": "true" if member["id"] in friend_ids else "false",
+            "isAvoidAudit": "false",
+            "userLevelDetail": {"level": str(min(5, 1 + shares // 3))},
+            "extUserInfo": {"fromCity": member["city"]},
+            "userType": "BUSINESS" if business else "PERSON",
+            "simpleSHAInfo": [],
+            "simpleAPPInfo": [],
+        },
+    }
+
+
+# The fields of a share or wish a detail copies from the first list that shows it.
+THING_FIELDS = ["story", "sectionName", "shareType", "donationType", "state", "degree", "cityName",
+                "maxAppCount", "donationCount", "whoPays", "isOrder", "createTm", "updateTm", "rewardBean",
+                "_type", "auctionEndTime"]
+
+
+def first_records(api):
+    """Each share's or wish's first record in the answers (the first with a story), by id and title."""
+    found = {}
+
+    def walk(value):
+        if isinstance(value, list):
+            for item in value:
+                walk(item)
+        elif isinstance(value, dict):
+            title = value.get("title")
+            ident = value.get("id") or value.get("donationId") or value.get("requestId")
+            if isinstance(title, str) and isinstance(ident, str):
+                known = found.get((ident, title))
+                if known is None or ("story" in value and "story" not in known):
+                    found[(ident, title)] = value
+            for item in value.values():
+                walk(item)
+
+    for folder, _, files in sorted(os.walk(api)):
+        for name in sorted(files):
+            if name.endswith(".json"):
+                walk(load(os.path.join(folder, name)))
+    return found
+
+
+def pictures_of(item):
+    return ["${SANDBOX}pictures/" + p for p in item["pictures"]]
+
+
+def share_detail(item, owner, record):
+    info = {"id": item["id"], "title": item["title"]}
+    for key in THING_FIELDS:
+        if key in record and key not in ("rewardBean", "_type"):
+            info[key] = record[key]
+    pictures = pictures_of(item)
+    info["firstImg"] = pictures[0] if pictures else ""
+    info["imgs"] = pictures
+    return {"flg": 1, "msg": "", "res": {
+        "applyState": "0", "appSuccessNum": "0", "applyNum": "0", "isRelation": "0", "isPraise": "0",
+        "praiseNum": "0", "commetNum": "0", "participateNum": "0", "rejectShipmentsCount": "0",
+        "shareInfo": info,
+        "donatorInfo": {"nickName": owner["name"], "reputation": owner["credit"], "userId": owner["id"],
+                        "img": avatar_url(owner), "declaration": "", "userLevelDetail": {"level": "2"},
+                        "stars": "4"}}}
+
+
+def wish_detail(item, owner, record):
+    info = {"requestId": item["id"], "title": item["title"]}
+    for key in ("story", "state", "rewardBean", "_type", "updateTm"):
+        if key in record:
+            info[key] = record[key]
+    pictures = pictures_of(item)
+    info["icon"] = pictures[0] if pictures else ""
+    info["imgs"] = pictures
+    return {"flg": 1, "msg": "", "res": {
+        "wishSimpleInfo": info,
+        "userInfo": {"userid": owner["id"], "username": owner["account"], "true_name": owner["name"],
+                     "usr_img": avatar_url(owner)},
+        "extWisherInfo": {"fromCity": owner["city"], "isAvoidAudit": "0", "points": "0",
+                          "reputation": owner["credit"], "declaration": "", "flowers": "0",
+                          "userLevelDetail": {"level": "2", "levelName": "Lv2"}, "userType": "0"},
+        "relateToWish": {"commentNum": "0", "newRequestNum": "0", "praiseNum": "0", "isPraise": "false"},
+        "helperInfo": ""}}
+
+
+# The lists whose rows open a share's detail (API 148), and the object of a row that holds the share.
+SHARE_LISTS = [("channel/shares", "shareInfo"), ("search/shares", "shareInfo"),
+               ("share/tagList", "donationInfo"), ("share/tagPage", "donationInfo")]
+
+
+def listed_shares(api):
+    ids = set()
+
+    def walk(value, key):
+        if isinstance(value, list):
+            for item in value:
+                walk(item, key)
+        elif isinstance(value, dict):
+            if isinstance(value.get(key), dict) and value[key].get("id"):
+                ids.add(str(value[key]["id"]))
+            for item in value.values():
+                walk(item, key)
+
+    for prefix, key in SHARE_LISTS:
+        folder, start = os.path.split(os.path.join(api, prefix))
+        for name in sorted(os.listdir(folder)):
+            if name.startswith(start) and name.endswith(".json"):
+                walk(load(os.path.join(folder, name)), key)
+    return ids
+
+
+def write_details(roster, api, by_id):
+    """The detail of every wish, and of every share a list opens, that has none, from its first record."""
+    records = first_records(api)
+    shares = listed_shares(api)
+    written = 0
+    for item in roster["items"]:
+        kind = {"share": ("share", share_detail), "wish": ("wish", wish_detail)}.get(item["kind"])
+        if not kind or (item["kind"] == "share" and item["id"] not in shares):
+            continue
+        path = os.path.join(api, kind[0], "detail@id=%s.json" % item["id"])
+        record = records.get((item["id"], item["title"]))
+        if os.path.exists(path) or record is None:
+            continue
+        save(path, kind[1](item, by_id[item["owner"]], record))
+        written += 1
+    return written
+
+
+def main():
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../support/sandbox-data")
+    roster = load(os.path.join(data, "roster.json"))
+    by_id = {m["id"]: m for m in roster["members"]}
+    by_name = {m["name"]: m for m in roster["members"]}
+    api = os.path.join(data, "api")
+    changed = 0
+    for folder, _, files in os.walk(api):
+        for name in sorted(files):
+            if not name.endswith(".json"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            value = json.loads(text)
+            before = copy.deepcopy(value)
+            mend(value, by_name, by_id)
+            if value != before:
+                save(path, value)
+                changed += 1
+    friends = load(os.path.join(api, "friend/list.json"))["res"]["friends"]
+    friend_ids = {str(f["userid"]) for f in friends if f.get("symbol") != "1"}
+    friends_by_id = {str(f["userid"]): f for f in friends}
+    for member in roster["members"]:
+        if member["id"] in ("0",):
+            continue
+        path = os.path.join(api, "user", "page@otherUserId=%s.json" % member["id"])
+        if os.path.exists(path):
+            page = load(path)
+            before = copy.deepcopy(page)
+            mend_page(page, member, friend_ids, roster, friends_by_id)
+            if page == before:
+                continue
+        else:
+            page = page_of(member, friend_ids, roster)
+            mend_page(page, member, friend_ids, roster, friends_by_id)
+        save(path, page)
+        changed += 1
+    changed += write_details(roster, api, by_id)
+    print("%d answers written" % changed)
+
+
+if __name__ == "__main__":
+    main()
