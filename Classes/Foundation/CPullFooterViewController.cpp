@@ -91,8 +91,11 @@ void CPullFooterViewController::quvoRefreshScrollViewDidScroll(ScrollView& scrol
 
 void CPullFooterViewController::quvoRefreshScrollViewDidEndDragging(ScrollView& scrollView) {
     if (scrollViewOffsetFromBottom(scrollView) > -kTriggerDistance || isLoading_) return;
-    if (delegate_) delegate_->loadMoreTableFooterDidTriggerLoadMore(*this);
-    startAnimatingWithScrollView(scrollView);
+    auto keepScroll = scrollView.shared_from_this();
+    if (triggerAndStillLoading([&] {
+            if (delegate_) delegate_->loadMoreTableFooterDidTriggerLoadMore(*this);
+        }))
+        startAnimatingWithScrollView(scrollView);
 }
 
 void CPullFooterViewController::startAnimatingWithScrollView(ScrollView& scrollView) {
@@ -111,7 +114,7 @@ void CPullFooterViewController::startAnimatingWithScrollView(ScrollView& scrollV
 }
 
 void CPullFooterViewController::quvoRefreshScrollViewDataSourceDidFinishedLoading(ScrollView& scrollView) {
-    isLoading_ = false;
+    endLoading();
     View::animate(0.3, [&] {
         EdgeInsets insets = scrollView.contentInset();
         insets.bottom = 0;

@@ -96,8 +96,11 @@ void CPullHeaderViewController::quvoRefreshScrollViewDidScroll(ScrollView& scrol
 
 void CPullHeaderViewController::quvoRefreshScrollViewDidEndDragging(ScrollView& scrollView) {
     if (scrollView.contentOffset().y > -kTriggerDistance || isLoading_) return;
-    if (delegate_) delegate_->quvoRefreshTableHeaderDidTriggerRefresh(*this);
-    startAnimatingWithScrollView(scrollView);
+    auto keepScroll = scrollView.shared_from_this();
+    if (triggerAndStillLoading([&] {
+            if (delegate_) delegate_->quvoRefreshTableHeaderDidTriggerRefresh(*this);
+        }))
+        startAnimatingWithScrollView(scrollView);
 }
 
 void CPullHeaderViewController::startAnimatingWithScrollView(ScrollView& scrollView) {
@@ -113,7 +116,7 @@ void CPullHeaderViewController::startAnimatingWithScrollView(ScrollView& scrollV
 }
 
 void CPullHeaderViewController::quvoRefreshScrollViewDataSourceDidFinishedLoading(ScrollView& scrollView) {
-    isLoading_ = false;
+    endLoading();
     View::animate(0.3, [&] {
         EdgeInsets insets = scrollView.contentInset();
         insets.top = 0;

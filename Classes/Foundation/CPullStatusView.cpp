@@ -81,4 +81,17 @@ void CPullStatusView::followDrag(double pulled) {
     }
 }
 
+bool CPullStatusView::triggerAndStillLoading(const std::function<void()>& trigger) {
+    // The owner may rebuild its list inside the trigger and let this view go.
+    auto keepAlive = shared_from_this();
+    const unsigned endedBefore = loadsEnded_;
+    trigger();
+    return loadsEnded_ == endedBefore;
+}
+
+void CPullStatusView::endLoading() {
+    ++loadsEnded_;
+    isLoading_ = false;
+}
+
 }  // namespace kv

@@ -4,6 +4,7 @@
 // the owning screen places above or below its scroll view's content.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,9 +52,18 @@ class CPullStatusView : public View {
     // While a finger drags the edge `pulled` points past its rest (negative),
     // switches between normal and pulling at the trigger distance.
     void followDrag(double pulled);
+    // Runs `trigger` (the delegate asked for its page) and answers whether the
+    // view should now hold itself loading: not when the owner already ended
+    // the load inside the trigger (nothing to load, a refusal at once), so the
+    // spinner never starts after its page has ended.
+    bool triggerAndStillLoading(const std::function<void()>& trigger);
+    // The finish of a load, whenever the owner reports it.
+    void endLoading();
 
     int state_ = 0;
     bool isLoading_ = false;
+    // Counts the loads ended, so a trigger can tell whether its own ended inside it.
+    unsigned loadsEnded_ = 0;
     std::string m_alertString;
     std::shared_ptr<Label> statusLabel_;
     std::shared_ptr<Layer> arrowImage_;

@@ -125,8 +125,13 @@ void NetConnection::processResponse() {
     if (httpError()) return;
     const std::string& text = responseString();
     auto parsed = parseAnswer(text);
-    // Every answer of the service is an envelope; anything else (a list, a
-    // bare number, text nested past the limit) is unreadable, never a success.
+    // A bare list carries no envelope to judge: it goes to the table entry's
+    // mapping as it stands. Anything else that is no envelope (a bare number
+    // or text, text nested past the limit) is unreadable, never a success.
+    if (parsed && parsed->isArray()) {
+        result_ = processResponseData(*parsed);
+        return;
+    }
     if (!parsed || !parsed->isDictionary()) {
         businessError_ = unreadableAnswerError(text);
         return;

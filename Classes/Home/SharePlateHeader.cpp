@@ -248,8 +248,13 @@ void SharePlateViewController::signInPressed() {
                     held.finish(signedIn);
                     auto shown = weak.lock();
                     if (!shown) return;
-                    // The member has moved to another channel: its panel is not this one's.
-                    if (shown->loadedChannelId != channelId) return;
+                    // The member has moved to another channel: its panel is not this
+                    // one's. Built while this was out, its button follows its own state now.
+                    if (shown->loadedChannelId != channelId) {
+                        auto plate = shown->header();
+                        if (shown->_signBtn) shown->_signBtn->setEnabled(plate && !plate->isSigned());
+                        return;
+                    }
                     if (!signedIn) {
                         if (shown->_signBtn) shown->_signBtn->setEnabled(true);
                         return;

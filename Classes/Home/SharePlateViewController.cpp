@@ -110,15 +110,21 @@ void SharePlateViewController::viewDidLoad() {
     _selectNum = 0;
     _isSelected = true;
 
-    // The set goes with this screen, so the handlers never outlive it.
+    // The set goes with this screen, so the handlers never outlive it. Only
+    // the tab's own page answers the drawer: a channel opened from the grid
+    // on the same stack would push a second page for one tap.
     observers_.observe("showChooseView", [this](const Notification&) {
         if (!homePlateModel) showChooseView();
     });
     observers_.observe("hideDrawViewandRefrash", [this](const Notification&) {
         if (!homePlateModel) hideDrawViewandRefrash();
     });
-    observers_.observe("showLoveViewController", [this](const Notification&) { showLoveViewController(); });
-    observers_.observe("showAboutViewController", [this](const Notification&) { showAboutViewController(); });
+    observers_.observe("showLoveViewController", [this](const Notification&) {
+        if (!homePlateModel) showLoveViewController();
+    });
+    observers_.observe("showAboutViewController", [this](const Notification&) {
+        if (!homePlateModel) showAboutViewController();
+    });
 
     const Rect bounds = view()->bounds();
     _tableView = std::make_shared<TableView>(Rect{0, 0, bounds.size.width, bounds.size.height - 110}, TableViewStyle::Plain);
@@ -290,6 +296,10 @@ void SharePlateViewController::endLoading() {
 }
 
 void SharePlateViewController::hideDrawViewandRefrash() {
+    // A channel opened from the grid may stand above this page: the picked
+    // channel is shown here, not changed out of sight under it.
+    if (auto* stack = navigationController(); stack && stack->topViewController().get() != this)
+        stack->popToViewController(this, true);
     _selectNum = 0;
     setTitle("首页");
     const auto choice = channel();

@@ -7,6 +7,7 @@
 #include "Addresses/DirectionModel.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
@@ -271,10 +272,15 @@ namespace {
 
 // A login whose request failed, or whose record went away meanwhile: the
 // failure (if any) is shown and `failed` called. Answers whether it was so.
-bool loginFailed(NetConnection& operation, bool recordGone, const UserModel::Block& failed) {
+bool loginFailed(NetConnection& operation, const MappedValue& result, bool recordGone,
+                 const UserModel::Block& failed) {
     auto error = operation.error();
-    if (!error && !recordGone) return false;
+    // An answer that is no envelope (a bare list) names no member: logging
+    // in nobody would be a failure shown as success.
+    const bool noEnvelope = !error && !result.value().isDictionary();
+    if (!error && !noEnvelope && !recordGone) return false;
     if (error) Tool::showTipsOnViewWithText(error->localizedDescription);
+    if (noEnvelope) Tool::showTipsOnViewWithText(kGeneralErrorText);
     if (failed) failed();
     return true;
 }
@@ -293,7 +299,7 @@ void UserModel::userLoginWithName(const std::string& name, const std::string& pa
         [weak, name, password, success = std::move(success), failed = std::move(failed)](
             const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             auto self = weak.lock();
-            if (loginFailed(*operation, !self, failed)) return;
+            if (loginFailed(*operation, result, !self, failed)) return;
             const Value& answer = result.value();
             self->succeedLoginUserName = name;
             auto defaults = UserDefaults::standard();
@@ -315,7 +321,7 @@ void UserModel::SNSToLoginWithDict(const Value& parameters, Block success, Block
         [weak, success = std::move(success), failed = std::move(failed)](
             const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             auto self = weak.lock();
-            if (loginFailed(*operation, !self, failed)) return;
+            if (loginFailed(*operation, result, !self, failed)) return;
             const Value& answer = result.value();
             self->takeLoginAnswer(answer);
             const Text name = at(answer, "res.user.username");

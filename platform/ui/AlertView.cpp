@@ -12,6 +12,7 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
+#include "ui/TextLayout.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -21,6 +22,24 @@ namespace {
 constexpr double kSide = 16;
 constexpr double kButtonHeight = 44;
 const Color kTint = Color::rgb(0, 122, 255);
+
+// The width a centred text of several lines is wrapped to within `inner`: a
+// little narrower when its last line would hold a lone character (a word of
+// two ideographs such as "位置" would be torn apart), so that the last line
+// takes the character before it too.
+double wrapWidthWithoutOrphan(const Label& label, double inner) {
+    TextStyle style;
+    style.font = label.font();
+    style.numberOfLines = 0;
+    const AttributedText text(label.text());
+    const TextFrame whole = layoutText(text, style, {inner, kTextUnbounded});
+    const double em = label.font().pointSize();
+    if (whole.lineCount < 2 || whole.lastLine.width() > 1.5 * em) return inner;
+    const double narrower = inner - 1.5 * em;
+    const TextFrame tried = layoutText(text, style, {narrower, kTextUnbounded});
+    // Only when that keeps the line count: a longer alert is worse than a lone character.
+    return tried.lineCount == whole.lineCount ? narrower : inner;
+}
 
 // The alerts on screen, oldest first; they live while they are here.
 struct ShownAlerts {
@@ -178,8 +197,9 @@ void AlertView::relayout() {
             return;
         }
         if (label->superview() != this) addSubview(label);
-        const double h = label->sizeThatFits({inner, kTextUnbounded}).height;
-        label->setFrame(Rect(kSide, y, inner, h));
+        const double width = wrapWidthWithoutOrphan(*label, inner);
+        const double h = label->sizeThatFits({width, kTextUnbounded}).height;
+        label->setFrame(Rect(std::round(kSide + (inner - width) / 2), y, width, h));
         y += h + gapAfter;
     };
     place(titleLabel_, message_.empty() ? 0 : 4);

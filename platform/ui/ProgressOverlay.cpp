@@ -52,6 +52,8 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::make(View& view) {
 void ProgressOverlay::setupContent() {
     label_ = std::make_shared<Label>();
     label_->setTextAlignment(TextAlignment::Center);
+    // A text wider than the box wraps inside it rather than being cut.
+    label_->setNumberOfLines(0);
     label_->setBackgroundColor(Color::clear());
     detailsLabel_ = std::make_shared<Label>();
     detailsLabel_->setTextAlignment(TextAlignment::Center);

@@ -34,6 +34,8 @@ class PullScreen : public ScrollViewDelegate,
     std::shared_ptr<CPullFooterViewController> footer;
     int refreshes = 0;
     int loads = 0;
+    // An owner with nothing to load ends the load inside the trigger itself.
+    bool endAtOnce = false;
 
     void scrollViewWillBeginDragging(ScrollView& s) override {
         header->quvoRefreshScrollViewWillBeginDragging(s);
@@ -46,8 +48,15 @@ class PullScreen : public ScrollViewDelegate,
         header->quvoRefreshScrollViewDidEndDragging(s);
         footer->quvoRefreshScrollViewDidEndDragging(s);
     }
-    void quvoRefreshTableHeaderDidTriggerRefresh(CPullHeaderViewController&) override { ++refreshes; }
-    void loadMoreTableFooterDidTriggerLoadMore(CPullFooterViewController&) override { ++loads; }
+    void quvoRefreshTableHeaderDidTriggerRefresh(CPullHeaderViewController& h) override {
+        ++refreshes;
+        if (endAtOnce) h.quvoRefreshScrollViewDataSourceDidFinishedLoading(*scroll);
+    }
+    void loadMoreTableFooterDidTriggerLoadMore(CPullFooterViewController& f) override {
+        ++loads;
+        if (endAtOnce) f.quvoRefreshScrollViewDataSourceDidFinishedLoading(*scroll);
+    }
+    ScrollView* scroll = nullptr;
 };
 
 class PullViewsTest : public ::testing::Test {
@@ -76,6 +85,7 @@ class PullViewsTest : public ::testing::Test {
         scroll->addSubview(screen.header);
         scroll->addSubview(screen.footer);
         scroll->setDelegate(&screen);
+        screen.scroll = scroll.get();
     }
     void TearDown() override {
         scroll->setDelegate(nullptr);
@@ -172,6 +182,42 @@ TEST_F(PullViewsTest, TheFooterLoadsTheNextPageAndRestsBelowTheLastRowOfAShortLi
         EXPECT_EQ(scroll->contentInset().bottom, 0);
         EXPECT_EQ(screen.footer->statusLabel()->text(), "上拉加载更多");
         settleScrolling(*scroll);
+    }
+}
+
+TEST_F(PullViewsTest, ALoadEndedInsideItsTriggerLeavesNoSpinner) {
+    screen.endAtOnce = true;
+    // Both edges of a list with nothing more to load, pulled by a finger.
+    for (const bool footer : {true, false}) {
+        SCOPED_TRACE(footer ? "footer" : "header");
+        rebuild();
+        setContentHeight(300);
+        screen.footer->setFrame(Rect(0, 500, 320, 500));
+        CPullStatusView& view = footer ? static_cast<CPullStatusView&>(*screen.footer) : *screen.header;
+        if (footer) {
+            pullUp(*scroll, CPullStatusView::kTriggerDistance);
+        } else {
+            pullDown(*scroll, CPullStatusView::kTriggerDistance);
+        }
+        EXPECT_EQ(footer ? screen.loads : screen.refreshes, 1);
+        settleScrolling(*scroll);
+        RunLoop::main().advance(1);
+        EXPECT_FALSE(view.isLoading());
+        EXPECT_EQ(view.state(), PullingStateNormal);
+        EXPECT_FALSE(view.activityView()->isAnimating());
+        EXPECT_EQ(scroll->contentInset().bottom, 0);
+        EXPECT_EQ(scroll->contentInset().top, 0);
+        if (footer) {
+            EXPECT_EQ(screen.footer->statusLabel()->text(), "上拉加载更多");
+        }
+        // The next pull asks again.
+        if (footer) {
+            pullUp(*scroll, CPullStatusView::kTriggerDistance);
+        } else {
+            pullDown(*scroll, CPullStatusView::kTriggerDistance);
+        }
+        EXPECT_EQ(footer ? screen.loads : screen.refreshes, 2);
+        screen.loads = screen.refreshes = 0;
     }
 }
 

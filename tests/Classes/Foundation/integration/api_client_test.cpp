@@ -115,7 +115,9 @@ TEST_F(ApiClient, TheEnvelopeDecidesSuccessOrTheErrorCode) {
         {"empty msg", ScriptedAnswer::json(R"({"flg":7,"msg":""})"), 7, "好像有点小问题，要不再试试？"},
         {"null msg", ScriptedAnswer::json(R"({"flg":7,"msg":null})"), 7, "好像有点小问题，要不再试试？"},
         {"neither", ScriptedAnswer::json(R"({"res":{}})"), 0, "好像有点小问题，要不再试试？"},
-        {"a list", ScriptedAnswer::json(R"([1,2])"), 1000, "网络不给力哦，亲~"},
+        // A bare list has no envelope to refuse: it is the answer itself.
+        {"a list", ScriptedAnswer::json(R"([1,2])"), 1, ""},
+        {"a bare number", ScriptedAnswer::json("1"), 1000, "网络不给力哦，亲~"},
         {"HTML", ScriptedAnswer::html(), 1000, "网络不给力哦，亲~"},
         {"truncated", ScriptedAnswer::truncatedJson(), 1000, "网络不给力哦，亲~"},
         {"dropped", ScriptedAnswer::drop(), 1001, "亲，网络不给力哦~"},
@@ -128,6 +130,9 @@ TEST_F(ApiClient, TheEnvelopeDecidesSuccessOrTheErrorCode) {
         if (c.code == 1) {
             EXPECT_FALSE(error) << c.name;
             EXPECT_FALSE(outcome->result.isNil()) << c.name;
+            if (std::string_view(c.name) == "a list") {
+                EXPECT_EQ(outcome->result.value(), Value::array({1, 2})) << c.name;
+            }
             continue;
         }
         ASSERT_TRUE(error) << c.name;
@@ -303,6 +308,7 @@ class ApiClientWithTable : public kv::test::ApiClientFixture {
   protected:
     static constexpr int kDetail = 0;
     static constexpr int kOffers = 1;
+    static constexpr int kListed = 2;
     static constexpr int kCoupons = 103;
 
     Value requestTable() const override {
@@ -315,6 +321,10 @@ class ApiClientWithTable : public kv::test::ApiClientFixture {
               Value::dictionary({{"rootPath", "res.list"},
                                  {"mapping", Value::dictionary({{"@modelClassName", "ApiTestShare"},
                                                                 {"id", "itemLocalID"}})}})}}));
+        table.append(Value::dictionary(
+            {{"url", "api/request/listed"},
+             {"response", Value::dictionary({{"mapping", Value::dictionary({{"@modelClassName", "ApiTestShare"},
+                                                                           {"id", "itemLocalID"}})}})}}));
         while (table.size() < 106)
             table.append(Value::dictionary({{"url", "api/t" + std::to_string(table.size())}}));
         return table;
@@ -353,6 +363,20 @@ TEST_F(ApiClientWithTable, TheCouponOverrideSendsTypes103To105ElsewhereUntilClea
     EXPECT_EQ(recorded[0].field("id"), "5");
     EXPECT_EQ(recorded[1].path, "/api/t102");
     EXPECT_EQ(recorded[2].path, "/api/t103");
+}
+
+TEST_F(ApiClientWithTable, ABareListGoesToTheMappingAsRecords) {
+    kv::test::registerApiTestRecords();
+    server->answerOnce(kListed, ScriptedAnswer::json(R"([{"id":"s1","title":"书"},{"id":"s2","title":null}])"));
+    auto outcome = call(kListed, Value::dictionary());
+    ASSERT_FALSE(outcome->error()) << outcome->error()->localizedDescription;
+    EXPECT_EQ(outcome->calls, 1);
+    auto shares = outcome->result.recordsAs<kv::test::ApiTestShare>();
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0]->itemLocalID, "s1");
+    EXPECT_EQ(shares[0]->title, "书");
+    EXPECT_EQ(shares[1]->itemLocalID, "s2");
+    EXPECT_EQ(shares[1]->title, "");
 }
 
 TEST_F(ApiClientWithTable, MappedAnswersArriveAsRecords) {

@@ -1,7 +1,7 @@
 // The API client against every case of the loopback server's table of
 // hostile and broken answers: the finish runs exactly once, with an error of
-// the kind the case deserves and a text a screen can show, and the client
-// goes on with the next request.
+// the kind the case deserves and a text a screen can show (a bare list is
+// the answer itself), and the client goes on with the next request.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,8 +22,8 @@ namespace ApiType = kv::ApiType;
 
 class HostileAnswers : public kv::test::ApiClientFixture {};
 
-// What each case must end in: the error code the caller sees, and for
-// transport failures the HTTP layer's own code.
+// What each case must end in: the error code the caller sees (1: no error),
+// and for transport failures the HTTP layer's own code.
 struct Expected {
     long code;
     long transportCode = 0;
@@ -38,10 +38,12 @@ Expected expectedFor(const std::string& name) {
     if (name == "status 500") return {kv::kHTTPErrorBadServerResponse};
     // The server's own error envelopes: the code it sent.
     if (name == "flg as text" || name == "flg missing" || name == "BOM" || name == "1 MB message") return {0};
+    // A bare list is no envelope to refuse: the caller gets the list itself.
+    if (name == "top-level array") return {1};
     return {kv::kKovantoErrorUnreadableAnswer};
 }
 
-TEST_F(HostileAnswers, EachFinishesOnceWithAnErrorAndTheNextRequestWorks) {
+TEST_F(HostileAnswers, EachFinishesOnceWithItsOutcomeAndTheNextRequestWorks) {
     for (const HostileAnswer& c : kv::test::hostileAnswers()) {
         SCOPED_TRACE(c.name);
         const Expected expected = expectedFor(c.name);
@@ -61,18 +63,23 @@ TEST_F(HostileAnswers, EachFinishesOnceWithAnErrorAndTheNextRequestWorks) {
 
         ASSERT_EQ(outcome->calls, 1);
         auto error = outcome->error();
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->code, expected.code);
-        EXPECT_TRUE(outcome->result.isNil());
-        EXPECT_FALSE(error->localizedDescription.empty());
-        // What a member reads is never the HTTP layer's English.
-        if (c.name == std::string("status 500")) {
-            EXPECT_EQ(error->localizedDescription, kv::kGeneralErrorText);
-        }
-        EXPECT_LE(kv::utf16Length(error->localizedDescription), kv::kMaxDisplayedTextLength + 1);
-        if (expected.transportCode) {
-            ASSERT_TRUE(outcome->operation->httpError());
-            EXPECT_EQ(outcome->operation->httpError()->code, expected.transportCode);
+        if (expected.code == 1) {
+            EXPECT_FALSE(error);
+            EXPECT_TRUE(outcome->result.value().isArray());
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code, expected.code);
+            EXPECT_TRUE(outcome->result.isNil());
+            EXPECT_FALSE(error->localizedDescription.empty());
+            // What a member reads is never the HTTP layer's English.
+            if (c.name == std::string("status 500")) {
+                EXPECT_EQ(error->localizedDescription, kv::kGeneralErrorText);
+            }
+            EXPECT_LE(kv::utf16Length(error->localizedDescription), kv::kMaxDisplayedTextLength + 1);
+            if (expected.transportCode) {
+                ASSERT_TRUE(outcome->operation->httpError());
+                EXPECT_EQ(outcome->operation->httpError()->code, expected.transportCode);
+            }
         }
 
         // The next request is answered as usual, and the failed one never finishes again.

@@ -11,6 +11,7 @@
 #include "foundation/NotificationCenter.h"
 #include "Foundation/CFileOperate.h"
 #include "foundation/FileManager.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/ListDriving.h"
 
 namespace kv::test {
@@ -303,6 +304,63 @@ TEST_F(ChannelPage, EveryFailingRequestEndsTheLoadingAndKeepsWhatShows) {
     EXPECT_FALSE(page->_footView->isLoading());
     EXPECT_FALSE(page->isLoadingList());
 }
+
+// A finger's pull-up on a list with nothing to load: on an empty channel and
+// on an empty type tab the footer comes back to rest at once, says "上拉加载更多"
+// again, asks for nothing, and stays at rest.
+struct EmptyListCase {
+    const char* name;
+    bool channelEmpty;
+    const char* typeTap;  // the type tab a finger picks first, nullptr: none
+};
+
+class EmptyChannelPullUp : public ChannelPage, public ::testing::WithParamInterface<EmptyListCase> {};
+
+TEST_P(EmptyChannelPullUp, LeavesNoSpinner) {
+    const EmptyListCase& c = GetParam();
+    storeChoice("GOODS", "11", "闲置");
+    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    if (c.channelEmpty) {
+        answerChannel("GOODS", "11", {});
+    } else {
+        answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
+    }
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    waitForRequests(ApiType::ChannelShares, 1);
+    if (c.typeTap) {
+        server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({})));
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("分类")).ok());
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(waitFor([&] { return app->driver->findByText(c.typeTap) != nullptr; }));
+        ASSERT_TRUE(app->driver->tap(c.typeTap).ok());
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 2));
+        EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).back().field("sectionCode"), "STORY");
+    }
+    ASSERT_TRUE(shownIds().empty());
+    const std::size_t asked = server->requestsOfType(ApiType::ChannelShares).size();
+
+    for (int pull = 0; pull < 2; ++pull) {
+        SCOPED_TRACE(pull);
+        ASSERT_FALSE(std::isnan(pullUp(*page->_tableView, 80)));
+        settleScrolling(*page->_tableView);
+        RunLoop::main().advance(8);
+        EXPECT_FALSE(page->_footView->isLoading());
+        EXPECT_FALSE(page->_footView->activityView()->isAnimating());
+        EXPECT_EQ(page->_footView->statusLabel()->text(), "上拉加载更多");
+        EXPECT_FALSE(app->driver->showsText("正在加载..."));
+        EXPECT_EQ(page->_tableView->contentInset().bottom, 0);
+    }
+    settle();
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).size(), asked) << "nothing to page from";
+    app->driver->screenshot(outputDirectory() + "/home-channel-empty-pulled-up-" +
+                            (c.channelEmpty ? "channel" : "type") + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, EmptyChannelPullUp,
+                         ::testing::Values(EmptyListCase{"EmptyChannel", true, nullptr},
+                                           EmptyListCase{"EmptyTypeTab", false, "故事"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChannelPage, ALateAnswerOfTheChannelLeftIsDropped) {
     storeChoice("GOODS", "11", "闲置");

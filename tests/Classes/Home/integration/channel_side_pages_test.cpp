@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Home/ChannelCollectionViewController.h"
+#include "Shell/RVSideMenu.h"
 #include "Home/DiscoveryViewController.h"
 #include "Home/HomePlateViewController.h"
 #include "Home/PlateIntroduceViewController.h"
@@ -19,6 +20,7 @@
 #include "foundation/UserDefaults.h"
 #include "home_support.h"
 #include "ui/Button.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/ListDriving.h"
 
 namespace kv::test {
@@ -251,24 +253,39 @@ TEST_F(SidePages, TheCollectedChannelPagesByUpdateTimeAndKeepsItsRowsOnFailure) 
     for (const auto& [name, failure] : failures()) {
         SCOPED_TRACE(name);
         server->answerOnce(ApiType::CollectedChannelShares, failure);
-        screen->loadMoreWishList();
+        ASSERT_FALSE(std::isnan(pullUp(*screen->tableView, 80)));
         ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
         EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"), "t3");
         waitFor([&] { return !screen->loading; });
         EXPECT_EQ(screen->rows.size(), 3u);
         EXPECT_FALSE(screen->pulls().footer->isLoading());
+        settleScrolling(*screen->tableView);
     }
     server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array({collected("9", "t9")})));
-    screen->refrashWishList();
+    ASSERT_FALSE(std::isnan(pullDown(*screen->tableView, 80)));
     ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
     EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"), "");
     ASSERT_EQ(screen->rows.size(), 1u) << "a refresh holds the first page only";
+    settleScrolling(*screen->tableView);
 
-    // A pull-up on an empty list asks for nothing and rests at once.
+    // A pull-up on an empty collection asks for nothing, and its footer rests
+    // at once and stays so: no spinner, no "正在加载...".
     server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array()));
-    screen->refrashWishList();
+    ASSERT_FALSE(std::isnan(pullDown(*screen->tableView, 80)));
     ASSERT_TRUE(waitForRequests(ApiType::CollectedChannelShares, ++asked));
-    screen->loadMoreWishList();
+    settleScrolling(*screen->tableView);
+    ASSERT_TRUE(screen->rows.empty());
+    for (int pull = 0; pull < 2; ++pull) {
+        SCOPED_TRACE(pull);
+        ASSERT_FALSE(std::isnan(pullUp(*screen->tableView, 80)));
+        settleScrolling(*screen->tableView);
+        RunLoop::main().advance(8);
+        const auto& footer = screen->pulls().footer;
+        EXPECT_FALSE(footer->isLoading());
+        EXPECT_FALSE(footer->activityView()->isAnimating());
+        EXPECT_EQ(footer->statusLabel()->text(), "上拉加载更多");
+        EXPECT_FALSE(app->driver->showsText("正在加载..."));
+    }
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).size(), asked);
     EXPECT_FALSE(screen->loading);
@@ -343,6 +360,59 @@ TEST_F(SidePages, AGridTileOpensThatChannelAndLeavesTheMembersOwn) {
     ASSERT_FALSE(std::isnan(pullDown(*opened->_tableView, 80)));
     ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 3));
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).back().field("channelId"), "12");
+}
+
+// With a channel opened from the grid on tab 0's stack, the drawer is
+// answered by the tab's own page alone: one page per tap on "爱在当下" or
+// "关于我们".
+TEST_F(SidePages, TheDrawerOverAGridOpenedChannelIsAnsweredOnceByTheTabsPage) {
+    server->answer(ApiType::ChannelList,
+                   ScriptedAnswer::envelope(channelList({channelElement("GOODS", "11", "闲置"),
+                                                         channelElement("BOOK", "12", "图书"),
+                                                         channelElement("CLOTH", "13", "衣物")})));
+    server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({})));
+    push(HomePlateViewController::init());
+    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("图书") != nullptr; }));
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("B1", "20241101000000000")})));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
+    ASSERT_TRUE(app->driver->tap("图书").ok());
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
+    auto opened = std::dynamic_pointer_cast<SharePlateViewController>(top());
+    ASSERT_TRUE(opened);
+    ASSERT_NE(opened, page);
+
+    auto stack = AppDelegate::shared()->navigationController();
+    const std::size_t depth = stack->viewControllers().size();
+    auto openDrawerAndTap = [&](const char* row) {
+        // The opened page's bar holds its back arrow; the drawer is opened as
+        // the side menu's edge pan opens it, the rows are tapped by a finger.
+        AppDelegate::shared()->sideController()->presentLeftViewController();
+        app->driver->settle();
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(waitFor([&] { return app->driver->findByText(row) != nullptr; })) << row;
+        ASSERT_TRUE(app->driver->tap(row).ok()) << row;
+        RunLoop::main().advance(1);
+        settle();
+        RunLoop::main().advance(1);
+    };
+    const struct {
+        const char* row;
+        bool (*isIt)(const std::shared_ptr<ViewController>&);
+    } fixedRows[] = {
+        {"爱在当下", [](const std::shared_ptr<ViewController>& c) { return !!std::dynamic_pointer_cast<DiscoveryViewController>(c); }},
+        {"关于我们", [](const std::shared_ptr<ViewController>& c) { return !!std::dynamic_pointer_cast<OurInfoPlateViewController>(c); }},
+    };
+    for (const auto& f : fixedRows) {
+        SCOPED_TRACE(f.row);
+        openDrawerAndTap(f.row);
+        ASSERT_EQ(stack->viewControllers().size(), depth + 1) << "one page for one tap";
+        EXPECT_TRUE(f.isIt(stack->topViewController()));
+        stack->popViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+        ASSERT_EQ(top(), opened);
+    }
+
 }
 
 TEST_F(SidePages, AFailedChannelListEndsTheOverlayAndLeavesTheFixedTiles) {

@@ -340,8 +340,8 @@ TEST_F(BaskPosts, AFailedPullKeepsThePostsAndSaysSo) {
 }
 
 // A reply sent by a finger shows, until the refresh, exactly as the service's
-// copy of it shows after the refresh; a second tap on send while the first is
-// out sends nothing.
+// copy of it shows after the refresh; while it is out the bar takes no second
+// tap on send, and once it is answered a tap on send sends nothing more.
 TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     Value post = baskPost("1", 0);
     const Value earlier = Value::dictionary({{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}});
@@ -367,9 +367,13 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     auto send = app->driver->findByText("发送");
     ASSERT_TRUE(send);
     ASSERT_TRUE(app->driver->tap(*send).ok());
-    (void)app->driver->tapNow(*send);
+    EXPECT_FALSE(app->driver->tapNow(*send).ok()) << "the bar takes a second tap while the reply is out";
     held->open();
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
+    settle();
+    app->driver->settle();
+    // The answer came between the taps: whatever 发送 shows now sends nothing more.
+    if (auto again = app->driver->findByText("发送")) (void)app->driver->tap(*again);
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u) << "one comment for two taps";
     const std::string content = *server->requestsOfType(ApiType::PostComment).at(0).field("content");

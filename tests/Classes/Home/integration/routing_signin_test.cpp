@@ -325,5 +325,59 @@ TEST_F(SignIn, AFailedSignInLetsTheMemberTryAgain) {
     }
 }
 
+// A sign-in still out when the member picks another channel: when its answer
+// comes, the new channel's 签到 follows that channel's own state and signs in
+// to that channel.
+class SignInAcrossChannels : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        storeChoice("GOODS", "11", "闲置");
+        logInStored("10001", "T1");
+        // The drawer lists both channels.
+        server->answer(ApiType::ChannelList,
+                       ScriptedAnswer::envelope(channelList({channelElement("GOODS", "11", "闲置"),
+                                                             channelElement("BOOK", "12", "图书")})));
+        server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
+        server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
+        showApp();
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+        ASSERT_TRUE(waitFor([&] { return page->header() != nullptr; }));
+        app->driver->settle();
+    }
+};
+
+TEST_F(SignInAcrossChannels, AnAnswerAfterAChannelSwitchLeavesTheNewChannelsButtonItsOwn) {
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(ApiType::ChannelSignIn, ScriptedAnswer::envelope(Value::dictionary()).heldBy(held));
+    ASSERT_TRUE(app->driver->tap(*page->_signBtn));
+    ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::ChannelSignIn).size() == 1; }));
+
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("B1", "20241101000000000")})));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
+    ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道")).ok());
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("图书") != nullptr; }));
+    ASSERT_TRUE(app->driver->tap("图书").ok());
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
+    ASSERT_TRUE(waitFor([&] { return page->header() && page->header()->channelId == "12"; }));
+    app->driver->settle();
+
+    held->open();
+    settle();
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(page->signingIn());
+    EXPECT_EQ(page->_signInLabel->text(), "签到");
+    EXPECT_TRUE(page->_signBtn->isEnabled()) << "the new channel's own state: not signed in";
+
+    server->answerOnce(ApiType::ChannelSignIn, ScriptedAnswer::envelope(Value::dictionary()));
+    ASSERT_TRUE(app->driver->tap(*page->_signBtn));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelSignIn, 2));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelSignIn).back().field("channelId"), "12");
+    RunLoop::main().advance(1);
+    EXPECT_EQ(page->_signInLabel->text(), "已签到");
+}
+
 }  // namespace
 }  // namespace kv::test

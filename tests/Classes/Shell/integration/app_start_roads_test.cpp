@@ -44,6 +44,7 @@
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
@@ -198,10 +199,12 @@ TEST_F(AppStartRoads, AnOverlayShowsTheLoadingPage) {
     overlay->hide(false);
 }
 
+constexpr char kLongRefusal[] = "您的账号因多次输入错误的密码已被暂时锁定，请在三十分钟后再试，或者通过找回密码重新设置";
+
 // A refused login says why in a short tip, not on the loading page: the tip's
 // dark box over the login screen, which stays in sight and takes the next tap;
 // the tip is gone after a second and a half. A refusal without a text still
-// says something.
+// says something, and a long one is read whole: the tip wraps it.
 TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
     const struct {
         const char* name;
@@ -211,6 +214,7 @@ TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
         {"with a text", ScriptedAnswer::envelope(Value::dictionary(), 0, "用户名或密码错误"), "用户名或密码错误"},
         {"without one", ScriptedAnswer::json(R"({"flg":0})"), "好像有点小问题，要不再试试？"},
         {"with an empty one", ScriptedAnswer::json(R"({"flg":0,"msg":""})"), "好像有点小问题，要不再试试？"},
+        {"with a long one", ScriptedAnswer::envelope(Value::dictionary(), 0, kLongRefusal), kLongRefusal},
     };
     openLoginThroughTheGate();
     fill(loginScreen()->userNameTextField, "13800000000");
@@ -226,6 +230,23 @@ TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
         EXPECT_FALSE(driver->showsText("   加载中...")) << refusal.name << ": the tip reads as a loading page";
         EXPECT_TRUE(driver->showsText("忘记密码?") || driver->showsText("登录")) << refusal.name;
         if (std::string(refusal.name) == "with a text") screenshot("start_refused_login_tip");
+        // Every line of the text has its room in the box.
+        std::shared_ptr<Label> shown;
+        for (const auto& sub : tip->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<Label>(sub); label && label->text() == refusal.tip) shown = label;
+        }
+        ASSERT_TRUE(shown) << refusal.name;
+        auto whole = std::make_shared<Label>();
+        whole->setFont(shown->font());
+        whole->setNumberOfLines(0);
+        whole->setText(refusal.tip);
+        const double needed = whole->sizeThatFits({shown->frame().width(), 1e6}).height;
+        EXPECT_GE(shown->frame().height() + 0.5, needed) << refusal.name << ": the text is cut";
+        EXPECT_LE(shown->frame().maxX(), tip->bounds().maxX()) << refusal.name;
+        if (std::string(refusal.name) == "with a long one") {
+            EXPECT_GT(shown->frame().height(), 2 * shown->font().lineHeight());
+            screenshot("start_refused_login_long_tip");
+        }
         // The screen under the tip takes a finger meanwhile.
         tap(loginScreen()->userPwdTextField);
         EXPECT_TRUE(loginScreen()->userPwdTextField->isFirstResponder()) << refusal.name;

@@ -19,6 +19,8 @@
 #include "foundation/FileManager.h"
 #include "foundation/Keychain.h"
 #include "ui/AlertView.h"
+#include "ui/Label.h"
+#include "ui/TextLayout.h"
 
 namespace kv::session_test {
 namespace {
@@ -288,6 +290,20 @@ TEST_F(SessionLogin, ALoginTakesThePhonesPositionAndALogoutForgetsIt) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->title(), "定位服务不可用");
     EXPECT_EQ(alerts[0]->message(), "请在系统设置中允许Kovanto获取您的位置");
+    // "位置" stays whole: the message's last line holds more than its last character.
+    alerts[0]->layoutIfNeeded();
+    std::shared_ptr<Label> message;
+    for (const auto& sub : alerts[0]->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<Label>(sub); label && label->text() == alerts[0]->message())
+            message = label;
+    }
+    ASSERT_TRUE(message);
+    TextStyle style;
+    style.font = message->font();
+    const TextFrame laid = layoutText(AttributedText(message->text()), style, {message->frame().width(), kTextUnbounded});
+    EXPECT_GE(laid.lineCount, 2);
+    EXPECT_GT(laid.lastLine.width(), 1.5 * message->font().pointSize()) << "a lone \"置\" on the last line";
+    EXPECT_GE(message->frame().height() + 0.5, laid.size.height);
 }
 
 // --- Member operations ---------------------------------------------------------------
