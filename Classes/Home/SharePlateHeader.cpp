@@ -245,8 +245,9 @@ void SharePlateViewController::signInPressed() {
             PlateChannelModel::requestSignInResult(
                 channelId, UserModel::sharedUser()->userId().value_or(""),
                 [weak, held, channelId](const Value& answer, bool signedIn) {
-                    held.finish(signedIn);
                     auto shown = weak.lock();
+                    // An answer for a channel no longer shown leaves the new panel free to sign in.
+                    held.finish(signedIn && shown && shown->loadedChannelId == channelId);
                     if (!shown) return;
                     // The member has moved to another channel: its panel is not this
                     // one's. Built while this was out, its button follows its own state now.
