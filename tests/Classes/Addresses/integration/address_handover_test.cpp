@@ -474,8 +474,8 @@ TEST_F(HandOver, TheReceiverPageOfOneReceiver) {
         page->setIsOrder(c.isOrder);
         navigation->pushViewController(page, false);
         driver->settle();
-        // The located city as stored, so the city shows twice.
-        EXPECT_EQ(page->receiverAddressLabel()->text(), "afang2013   13800000003\n四川成都成都锦江区人民南路一段86号");
+        // The located city is the city: it is written once.
+        EXPECT_EQ(page->receiverAddressLabel()->text(), "afang2013   13800000003\n四川成都锦江区人民南路一段86号");
         EXPECT_EQ(page->deliveryWayLabel->text(), c.delivery);
         EXPECT_EQ(page->whoPayLabel->text(), c.payer);
         EXPECT_DOUBLE_EQ(page->deliveryWayLabel->frame().minY(), page->receiverAddressLabel()->frame().maxY() + 15);

@@ -188,21 +188,29 @@ TEST_F(Letters, TheBlackListSheet) {
     driver->settle();
     EXPECT_TRUE(driver->showsText("加入黑名单"));
     shot("letter-black-list-sheet");
-    ASSERT_TRUE(driver->tap("加入黑名单").ok());
-    ASSERT_TRUE(until([&] { return server->requestsOfType(63).size() == 1; }));
-    EXPECT_EQ(server->requestsOfType(63).front().field("blackUserId"), "10002");
-    ASSERT_TRUE(until([&] { return driver->showsText("添加黑名单成功"); }));
-    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    // A refusal lets the member try again; the success comes last, as after
+    // it the sheet sends nothing more.
+    bool sheetShown = true;
     for (auto failure : failures()) {
         server->answerOnce(63, failure);
-        screen->rightBarButtonAction();
-        driver->settle();
+        if (!sheetShown) {
+            screen->rightBarButtonAction();
+            driver->settle();
+        }
+        sheetShown = false;
         ASSERT_TRUE(driver->tap("加入黑名单").ok());
         ASSERT_TRUE(until([&] { return driver->showsText("确定"); }));
         EXPECT_FALSE(driver->showsText("添加黑名单成功"));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         driver->settle();
     }
+    screen->rightBarButtonAction();
+    driver->settle();
+    ASSERT_TRUE(driver->tap("加入黑名单").ok());
+    ASSERT_TRUE(until([&] { return server->requestsOfType(63).size() == failures().size() + 1; }));
+    EXPECT_EQ(server->requestsOfType(63).back().field("blackUserId"), "10002");
+    ASSERT_TRUE(until([&] { return driver->showsText("添加黑名单成功"); }));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     screen->rightBarButtonAction();
     driver->settle();
     ASSERT_TRUE(driver->tap("黑名单列表").ok());

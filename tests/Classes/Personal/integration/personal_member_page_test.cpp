@@ -142,6 +142,14 @@ TEST_F(MemberPage, FriendshipIsAskedAndARefusalIsShown) {
         driver->advance(0.5);
         return !driving::topAlert();
     }));
+    // A sent request keeps the button until the page is left: the same tap
+    // sends nothing more.
+    driver->tapNow("申请好友");
+    driver->settle();
+    EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).size(), 1u);
+    // On the page opened anew a refusal is shown.
+    navigation->popViewControllerAnimated(false);
+    page = open("10003");
     ASSERT_TRUE(driver->tap("申请好友").ok());
     ASSERT_TRUE(waitFor([] { return !NetController::shownAlerts().empty(); }));
     EXPECT_EQ(NetController::shownAlerts().back().message, "对方已拒绝");
