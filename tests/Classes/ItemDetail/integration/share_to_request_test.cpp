@@ -118,9 +118,10 @@ TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {
         bool success;
         const char* told = "";  // the alert's text, when the service gave one
     };
-    const Case cases[] = {{"success", ScriptedAnswer::envelope(), true},
-                          {"refusal", ScriptedAnswer::envelope(Value::dictionary(), 0, "对方已关闭求助"), false, "对方已关闭求助"},
-                          {"no connection", ScriptedAnswer::drop(), false}};
+    // A success holds the confirm for good, so it comes last.
+    const Case cases[] = {{"refusal", ScriptedAnswer::envelope(Value::dictionary(), 0, "对方已关闭求助"), false, "对方已关闭求助"},
+                          {"no connection", ScriptedAnswer::drop(), false},
+                          {"success", ScriptedAnswer::envelope(), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (navigation->topViewController() != screen) {
