@@ -85,8 +85,9 @@ class WishPublish : public WishesFixture {
             EXPECT_TRUE(until([&] { return navigation->topViewController() == step && !step->presentedViewController(); }));
         }
         retype(*contact.detailAddressTextView, detail);
-        // A tap beside the inputs puts the keyboard away, as before "确定".
-        EXPECT_TRUE(driver->tapAt({160, 420}).ok());
+        // A tap beside the inputs, above the keyboard's keys, puts the keyboard
+        // away, as before "确定".
+        EXPECT_TRUE(driver->tapAt({160, 330}).ok());
         driver->settle();
         return step;
     }
@@ -186,9 +187,7 @@ TEST_F(WishPublish, PhotosKeepTheirThreeListsInStep) {
     EXPECT_EQ(std::dynamic_pointer_cast<ItemImageModel>(list[1])->orignalImage, c);
 }
 
-// Off until mended: with the region picked by finger and the detail then
-// emptied, "确定" publishes instead of asking for the detail.
-TEST_F(WishPublish, DISABLED_TheContactChecksRunInOrder) {
+TEST_F(WishPublish, TheContactChecksRunInOrder) {
     struct Case {
         const char* name;
         const char* phone;
