@@ -82,7 +82,7 @@ void sendLetter(InSiteLetter letter, InFlightGuard::Ticket ticket) {
                     return;
                 }
                 SimplifyAlertView::alertWithTitle(
-                    std::nullopt, errorText(error),
+                    std::nullopt, error->localizedDescription,
                     [letter](long buttonIndex) {
                         if (buttonIndex == 1) showLetterPrompt(letter);
                     },
