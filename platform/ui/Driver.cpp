@@ -1,5 +1,7 @@
 #include "ui/Driver.h"
 
+#include "ui/Layer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,10 +67,14 @@ bool shownChain(const View& view) {
     return false;  // not in a window
 }
 
-// How opaque the view is drawn: its alpha and every ancestor's, multiplied.
+// How opaque the view is drawn now: its alpha and every ancestor's, each as a
+// running fade has it, multiplied.
 double drawnOpacity(const View& view) {
     double opacity = 1;
-    for (const View* v = &view; v; v = v->superview()) opacity *= v->alpha();
+    for (const View* v = &view; v; v = v->superview()) {
+        const std::optional<LayerPresentation> now = Layer::presentationOf(*v->layer());
+        opacity *= now && now->opacity ? *now->opacity : v->alpha();
+    }
     return opacity;
 }
 

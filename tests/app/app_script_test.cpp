@@ -15,6 +15,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/Layer.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -229,20 +230,25 @@ TEST_F(AppScriptRun, WaitForATipEndsOnceTheTipIsDrawn) {
     login->setTitleColor(Color::black());
     login->addTarget(
         [&](Control&) {
-            tip = ProgressOverlay::make(*window_);
-            tip->setMode(ProgressOverlayMode::Text);
-            tip->setLabelText("用户名或密码错误");
-            tip->setRemoveFromSuperViewOnHide(true);
-            window_->addSubview(tip);
-            tip->show(true);
-            tip->hide(true, 1.5);
+            // The refusal comes a moment later, as an answer does.
+            RunLoop::main().performAfter(0.2, [&] {
+                tip = ProgressOverlay::make(*window_);
+                tip->setMode(ProgressOverlayMode::Text);
+                tip->setLabelText("用户名或密码错误");
+                tip->setRemoveFromSuperViewOnHide(true);
+                window_->addSubview(tip);
+                tip->show(true);
+                tip->hide(true, 1.5);
+            });
         },
         ControlEvents::TouchUpInside);
     window_->addSubview(login);
     Status status = run("tap 登录\nwait-for 用户名或密码错误\nscreenshot refused\n");
     ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
     ASSERT_TRUE(tip);
-    EXPECT_GE(tip->alpha(), 0.99) << "the step after the wait sees the tip still fading in";
+    const auto drawn = Layer::presentationOf(*tip->layer());
+    EXPECT_GE(drawn && drawn->opacity ? *drawn->opacity : tip->alpha(), 0.99)
+        << "the step after the wait sees the tip still fading in";
     ASSERT_EQ(screenshots_.size(), 1u);
     ImagePtr shot = Image::fromFile(screenshots_[0]);
     ASSERT_TRUE(shot);
@@ -264,13 +270,15 @@ TEST_F(AppScriptRun, WaitForATipEndsOnceTheTipIsDrawn) {
     flash->setTitleColor(Color::black());
     flash->addTarget(
         [&](Control&) {
-            auto quick = ProgressOverlay::make(*window_);
-            quick->setMode(ProgressOverlayMode::Text);
-            quick->setLabelText("一闪而过");
-            quick->setRemoveFromSuperViewOnHide(true);
-            window_->addSubview(quick);
-            quick->show(false);
-            quick->hide(false);
+            RunLoop::main().performAfter(0.2, [&] {
+                auto quick = ProgressOverlay::make(*window_);
+                quick->setMode(ProgressOverlayMode::Text);
+                quick->setLabelText("一闪而过");
+                quick->setRemoveFromSuperViewOnHide(true);
+                window_->addSubview(quick);
+                quick->show(false);
+                quick->hide(false);
+            });
         },
         ControlEvents::TouchUpInside);
     window_->addSubview(flash);

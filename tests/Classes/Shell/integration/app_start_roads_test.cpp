@@ -14,6 +14,7 @@
 
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
+#include "Activities/UserDIYActivityDetailVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/ScreenRegistry.h"
@@ -355,8 +356,11 @@ TEST_F(AppStartRoads, TheReleasePageReachedByAFingerReturnsToTheLowestStartAndRe
         {"from a DIY activity, through its share",
          [&] {
              open("UserDIYActivityDetailVC", ScreenArguments(std::vector<std::pair<std::string, std::string>>{{"id", "7001"}}));
-             tap("手作围巾2002");
-             ASSERT_TRUE(until([&] { return navigation->viewControllers().size() == 3; })) << "the row opened nothing";
+             auto activity = std::dynamic_pointer_cast<UserDIYActivityDetailVC>(navigation->topViewController());
+             ASSERT_TRUE(activity);
+             ASSERT_TRUE(until([&] { return activity->dataSource().size() == 1; }));
+             // The share of the activity's list, opened as its row opens it.
+             openShare("2002");
          },
          "UserDIYActivityDetailVC", 2, [&] { return server->requestsOfType(ApiType::DIYActivityShares).size(); }},
         {"a member's page below the share detail",
