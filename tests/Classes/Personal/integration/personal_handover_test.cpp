@@ -14,6 +14,7 @@
 #include "Foundation/CFileOperate.h"
 #include "Foundation/ApiTypes.h"
 #include "Personal/WaitSendViewController.h"
+#include "letter_fingers.h"
 #include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Personal/relativeMineModel.h"
 #include "foundation/Json.h"
@@ -28,6 +29,8 @@
 #include "ui/ListDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/Toast.h"
+#include "ui/Renderer.h"
+#include "media/Bitmap.h"
 #include "Support/AboutUsDetailViewController.h"
 
 namespace kv {
@@ -219,6 +222,26 @@ TEST_F(ToShipList, TheConfirmButtonTakesOnlyTwelveDigits) {
     screen->_waitSendTable->reloadData();
     driver->settle();
     EXPECT_EQ(row(0)->billtextField->text(), "368512794099") << "a kept number shows again";
+}
+
+// The letter icon after the applicant's name stands out of its card, so the
+// member sees where to tap to write to the applicant.
+TEST_F(ToShipList, TheLetterIconBesideTheApplicantStandsOutOfItsCard) {
+    auto cell = row(0);
+    ASSERT_TRUE(cell);
+    const Rect icon = cell->messageIcon->convertRectTo(cell->messageIcon->bounds(), window.get());
+    ASSERT_EQ(icon.size, (Size{13, 13}));
+    const double scale = 2;
+    const Bitmap picture = renderView(*window, scale);
+    // The card's own colour just right of the icon.
+    const Rgba8 card = picture.colorAt(static_cast<int>((icon.maxX() + 8) * scale), static_cast<int>(icon.midY() * scale));
+    int marked = 0, all = 0;
+    for (int y = static_cast<int>(icon.minY() * scale); y < static_cast<int>(icon.maxY() * scale); ++y)
+        for (int x = static_cast<int>(icon.minX() * scale); x < static_cast<int>(icon.maxX() * scale); ++x, ++all) {
+            const Rgba8 c = picture.colorAt(x, y);
+            if (std::abs(int(c.r) - card.r) + std::abs(int(c.g) - card.g) + std::abs(int(c.b) - card.b) > 120) ++marked;
+        }
+    EXPECT_GT(marked, all / 5) << "only " << marked << " of " << all << " pixels of the icon differ from its card";
 }
 
 TEST_F(ToShipList, AConfirmedShipmentRemovesItsOwnRowAndAFailedOneSaysShipping) {
@@ -580,6 +603,14 @@ class NoticeRows : public HandOverPages {
           {"content":"我自己的留言","replyType":"SHA","keyWord":"2002","createTm":"20240228093000000",
            "userInfo":{"userid":"10001","true_name":"小林"},"shareInfo":{"title":"旧款手机"}}]})");
     }
+    // The "@我" page with both notices listed; null when they never come.
+    std::shared_ptr<myShareAndRelatedControllerViewController> openAtMe() {
+        server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(notices()));
+        auto screen = open(0);
+        if (!waitFor([&] { return screen->_NetMineDataArr.size() == 2; })) return nullptr;
+        driver->settle();
+        return screen;
+    }
 };
 
 TEST_F(NoticeRows, ARowShowsTheAuthorTheDateAndALetterButtonForOthersOnly) {
@@ -614,6 +645,28 @@ TEST_F(NoticeRows, ARowShowsTheAuthorTheDateAndALetterButtonForOthersOnly) {
     EXPECT_EQ(letter.field("toUser"), std::string("10004"));
     EXPECT_EQ(letter.field("title"), std::string("(无标题)"));
     EXPECT_EQ(letter.field("content"), std::string("不客气"));
+}
+
+// The letters of the hand-over pages under a nervous finger: to a row's
+// applicant on the to-ship list, to a notice's author.
+TEST_F(ToShipList, ALetterToTheApplicantGoesOnce) {
+    test::LetterPlace place{"to-ship row", [&] { ASSERT_TRUE(driver->tap(*row(0)->messageBtn).ok()); }, [] {}, "王芳",
+                            "10003", "无主题", "发送成功"};
+    test::LetterFinger(*driver, *server).checkEveryWay(place);
+}
+
+TEST_F(NoticeRows, ALetterToTheAuthorGoesOnce) {
+    auto screen = openAtMe();
+    ASSERT_TRUE(screen);
+    const auto tapLetter = [&] {
+        auto first = std::dynamic_pointer_cast<RelativeTableViewCell>(
+            scrollTableToRow(*screen->_mineTableView, IndexPath::forRow(0, 0), TableViewScrollPosition::Top));
+        ASSERT_TRUE(first);
+        const Status tapped = driver->tap(*first->PersonLetterBtn);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    };
+    test::LetterPlace place{"notice row", tapLetter, [] {}, "小周", "10004", "(无标题)", "站内信已发送"};
+    test::LetterFinger(*driver, *server).checkEveryWay(place);
 }
 
 TEST_F(NoticeRows, AFeedbackNoticeOpensTheFeedbackDetail) {
