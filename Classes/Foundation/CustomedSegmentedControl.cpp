@@ -45,6 +45,13 @@ void CustomedSegmentedControl::takeAppearance() {
         {"Normal|Selected", ControlState::Normal, ControlState::Selected}};
     for (const auto& [name, left, right] : pairs)
         if (auto image = look<ImagePtr>("dividerImage", name)) setDividerImage(*image, left, right);
+    const std::pair<const char*, SegmentType> kinds[] = {{"Any", SegmentType::Any},
+                                                          {"Left", SegmentType::Left},
+                                                          {"Center", SegmentType::Center},
+                                                          {"Right", SegmentType::Right},
+                                                          {"Alone", SegmentType::Alone}};
+    for (const auto& [name, type] : kinds)
+        if (auto shift = look<Size>("contentPositionAdjustment", name)) setContentPositionAdjustment(*shift, type);
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The client's segmented control: a class of its own so that the app-wide
 // look set at start-up (segment background and divider images, title
-// attributes) reaches only these. Each control takes that look when it is
+// attributes, the shift of the end segments' titles) reaches only these.
+// Each control takes that look when it is
 // made; what a screen sets afterwards wins.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "foundation/Format.h"
 #include "foundation/Paths.h"
 #include "foundation/Regex.h"
+#include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "media/ImageCodec.h"
 #include "ui/Application.h"
@@ -63,14 +64,26 @@ Value saveCompressed(const ImagePtr& image, double limit, bool uploadStyle) {
 
 }  // namespace
 
-// Read each time, not kept: parsing is cheap, and a kept value would outlive
-// a change of the device's version (a test's simulated device).
-unsigned Tool::DeviceSystemMajorVersion() {
-    const std::string version = GlobalDataManager::shared()->systemVersion();
-    return static_cast<unsigned>(Value(version.substr(0, version.find('.'))).intValue());
-}
+namespace {
 
-double Tool::DeviceSystemDetailVersion() { return Value(GlobalDataManager::shared()->systemVersion()).floatValue(); }
+// The system version, worked out at the first ask and kept for the life of
+// the process. A shared instance, so a test run's reset of shared state
+// forgets it with the simulated device it was read from.
+struct KeptSystemVersion {
+    unsigned major = 0;
+    double detail = 0;
+    KeptSystemVersion() {
+        const std::string version = GlobalDataManager::shared()->systemVersion();
+        major = static_cast<unsigned>(Value(version.substr(0, version.find('.'))).intValue());
+        detail = Value(version).floatValue();
+    }
+};
+
+}  // namespace
+
+unsigned Tool::DeviceSystemMajorVersion() { return SharedInstance<KeptSystemVersion>::get()->major; }
+
+double Tool::DeviceSystemDetailVersion() { return SharedInstance<KeptSystemVersion>::get()->detail; }
 
 void Tool::alertWithTitle(const std::string& title, const std::string& message, const std::string& cancelText,
                           const std::optional<std::string>& confirmText) {
@@ -211,3 +224,4 @@ std::string Tool::showGetActionPropsMessage(const ActionPropModel& model) {
 }
 
 }  // namespace kv
+

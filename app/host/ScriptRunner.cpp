@@ -242,9 +242,10 @@ void runClock(double seconds, double realSlice) {
 }
 
 // Runs the clock until the text shows, as a member waits for a screen; a tip
-// that showed it since the driver was made counts though it went again.
+// that showed it since the driver was made counts though it went again, and
+// one still coming in once it is drawn, so that the next step sees it.
 bool waitForText(Driver& driver, const std::string& text, double realSlice) {
-    for (double waited = 0; !driver.showsText(text) && !driver.sawTip(text); waited += kStepSeconds) {
+    for (double waited = 0; !driver.seenText(text, true); waited += kStepSeconds) {
         if (waited >= kWaitForLimit) return false;
         runClock(kStepSeconds, realSlice);
     }

@@ -1,5 +1,7 @@
 #include "ui/Driver.h"
 
+#include "ui/Layer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -63,6 +65,17 @@ bool shownChain(const View& view) {
         }
     }
     return false;  // not in a window
+}
+
+// How opaque the view is drawn now: its alpha and every ancestor's, each as a
+// running fade has it, multiplied.
+double drawnOpacity(const View& view) {
+    double opacity = 1;
+    for (const View* v = &view; v; v = v->superview()) {
+        const std::optional<LayerPresentation> now = Layer::presentationOf(*v->layer());
+        opacity *= now && now->opacity ? *now->opacity : v->alpha();
+    }
+    return opacity;
 }
 
 // The part of the view drawn on screen (window coordinates): clipped by
@@ -506,15 +519,7 @@ bool Driver::waitUntil(const std::function<bool()>& state, double limit) {
 std::shared_ptr<View> Driver::waitForText(std::string_view text, double limit) {
     const std::uint64_t since = tip_log::mark();
     std::shared_ptr<View> found;
-    waitUntil(
-        [&] {
-            if ((found = findByText(text))) return true;
-            for (const tip_log::Entry& tip : tip_log::shownSince(since)) {
-                if (tip.text == text && tip.view) found = tip.view;
-            }
-            return found != nullptr;
-        },
-        limit);
+    waitUntil([&] { return (found = seenTextSince(text, since)) != nullptr; }, limit);
     return found;
 }
 
@@ -544,6 +549,37 @@ bool Driver::sawTip(std::string_view text) const {
 
 void Driver::markTips() {
     tipMark_ = tip_log::mark();
+}
+
+std::shared_ptr<View> Driver::seenText(std::string_view text, bool uncovered) const {
+    return seenTextSince(text, tipMark_, uncovered);
+}
+
+std::shared_ptr<View> Driver::seenTextSince(std::string_view text, std::uint64_t tipMark, bool uncovered) const {
+    // A tip still up is waited for until it is drawn whole: noted as it is
+    // made, it may still be clear, fading in over what it replaces.
+    std::shared_ptr<View> went;
+    std::vector<const View*> arriving;
+    for (const tip_log::Entry& tip : tip_log::shownSince(tipMark)) {
+        if (tip.text != text || !tip.view) continue;
+        if (tip.going || !tip.view->window()) {
+            went = tip.view;
+        } else {
+            arriving.push_back(tip.view.get());
+        }
+    }
+    std::vector<std::shared_ptr<View>> shownViews;
+    if (uncovered) {
+        for (const ScreenText& t : visibleTexts())
+            if (t.text == text) shownViews.push_back(t.view);
+    } else {
+        shownViews = findAllByText(text);
+    }
+    for (const auto& shown : shownViews) {
+        const bool arrivingTip = std::find(arriving.begin(), arriving.end(), shown.get()) != arriving.end();
+        if (!arrivingTip || drawnOpacity(*shown) >= 0.99) return shown;
+    }
+    return arriving.empty() ? went : nullptr;
 }
 
 // --- Time and pictures ------------------------------------------------------------------------------

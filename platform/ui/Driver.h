@@ -141,6 +141,14 @@ class Driver {
     // screen now, so "the tip is gone" is still read with it.
     bool sawTip(std::string_view text) const;
     void markTips();
+    // The text as a member has seen it since markTips (or since the driver was
+    // made): on screen now, or in a tip that has begun to go. A tip of it that
+    // is still on its way in counts only once it is drawn whole (faded in), so
+    // that a screenshot taken then shows it. Null while neither holds. With
+    // `uncovered`, a text on screen counts only where nothing opaque covers it
+    // (as showsText reads the screen).
+    std::shared_ptr<View> seenText(std::string_view text, bool uncovered = false) const;
+    std::shared_ptr<View> seenTextSince(std::string_view text, std::uint64_t tipMark, bool uncovered = false) const;
 
     // --- Time and pictures -----------------------------------------------------------------
     std::size_t runUntilIdle();

@@ -291,6 +291,7 @@ void ProgressOverlay::show(bool animated) {
 void ProgressOverlay::hide(bool animated) {
     if (!showing_) return;
     showing_ = false;
+    tip_log::noteGoing(label_.get());
     const std::uint64_t generation = ++hideGeneration_;
     if (!animated) {
         setAlpha(0);

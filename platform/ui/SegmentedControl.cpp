@@ -203,6 +203,27 @@ Color SegmentedControl::titleColor(ControlState state) const {
     return tint_;
 }
 
+void SegmentedControl::setContentPositionAdjustment(Size offset, SegmentType type) {
+    contentShifts_[type] = offset;
+    setNeedsDisplay();
+}
+
+Size SegmentedControl::contentPositionAdjustment(SegmentType type) const {
+    auto found = contentShifts_.find(type);
+    return found == contentShifts_.end() ? Size{} : found->second;
+}
+
+Size SegmentedControl::contentOffsetForSegment(int segment) const {
+    if (!valid(segment)) return {};
+    const SegmentType type = numberOfSegments() == 1 ? SegmentType::Alone
+                             : segment == 0          ? SegmentType::Left
+                             : segment + 1 == numberOfSegments() ? SegmentType::Right
+                                                                 : SegmentType::Center;
+    auto found = contentShifts_.find(type);
+    if (found == contentShifts_.end()) found = contentShifts_.find(SegmentType::Any);
+    return found == contentShifts_.end() ? Size{} : found->second;
+}
+
 Size SegmentedControl::sizeThatFits(Size) const {
     double widest = 0, tallest = kDefaultHeight;
     for (int i = 0; i < numberOfSegments(); ++i) {
@@ -233,6 +254,8 @@ void SegmentedControl::draw(cairo_t* cr, const Rect&) {
     for (int i = 0; i < numberOfSegments(); ++i) {
         const ControlState state = segmentState(i);
         const Rect r = segmentRect(i);
+        const Size shift = contentOffsetForSegment(i);
+        const Rect content = r.offsetBy(shift.width, shift.height);
         if (ImagePtr background = backgroundImageForState(state)) {
             background->drawInRect(cr, r);
         } else if (!custom && (key(state) & (key(ControlState::Selected) | key(ControlState::Highlighted)))) {
@@ -240,7 +263,7 @@ void SegmentedControl::draw(cairo_t* cr, const Rect&) {
             fillRect(cr, r, tint_.withAlpha(tint_.a * alpha));
         }
         if (ImagePtr image = imageForSegment(i)) {
-            image->drawInRect(cr, rectForContentMode(ContentMode::Center, image->size(), r));
+            image->drawInRect(cr, rectForContentMode(ContentMode::Center, image->size(), content));
         } else {
             const TextAttributes attributes = titleTextAttributesForState(state);
             TextStyle style;
@@ -251,7 +274,7 @@ void SegmentedControl::draw(cairo_t* cr, const Rect&) {
             style.lineBreak = LineBreakMode::TruncateTail;
             style.shadowColor = attributes.shadowColor.value_or(Color::clear());
             style.shadowOffset = attributes.shadowOffset.value_or(Size{});
-            drawText(cr, AttributedText(titleForSegment(i)), style, r.insetBy(4, 0),
+            drawText(cr, AttributedText(titleForSegment(i)), style, content.insetBy(4, 0),
                      TextVerticalAlignment::Center);
         }
         if (i + 1 < numberOfSegments()) {

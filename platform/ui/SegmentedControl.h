@@ -57,6 +57,15 @@ class SegmentedControl : public Control {
     ImagePtr dividerImage(ControlState left, ControlState right) const;
     void setTitleTextAttributes(TextAttributes attributes, ControlState state);
     TextAttributes titleTextAttributesForState(ControlState state) const;
+    // Where a segment sits in the row, for a shift of its content: the first,
+    // a middle one, the last, or the only one. Any stands for each that has
+    // no shift of its own.
+    enum class SegmentType { Any, Left, Center, Right, Alone };
+    // Moves the title or image of that kind of segment by `offset` points.
+    void setContentPositionAdjustment(Size offset, SegmentType type);
+    Size contentPositionAdjustment(SegmentType type) const;
+    // The shift of one segment's content.
+    Size contentOffsetForSegment(int segment) const;
 
     // The state a segment is drawn in (selected, pressed, disabled).
     ControlState segmentState(int segment) const;
@@ -89,6 +98,7 @@ class SegmentedControl : public Control {
     std::map<unsigned, ImagePtr> backgrounds_;
     std::map<std::pair<unsigned, unsigned>, ImagePtr> dividers_;
     std::map<unsigned, TextAttributes> titleAttributes_;
+    std::map<SegmentType, Size> contentShifts_;
 };
 
 }  // namespace kv

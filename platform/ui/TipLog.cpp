@@ -25,6 +25,13 @@ void note(std::string text, std::shared_ptr<View> view) {
     while (l.entries.size() > kKept) l.entries.pop_front();
 }
 
+void noteGoing(const View* view) {
+    if (!view) return;
+    for (Entry& e : log().entries) {
+        if (e.view.get() == view) e.going = true;
+    }
+}
+
 std::uint64_t mark() {
     return log().next;
 }

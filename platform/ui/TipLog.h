@@ -23,10 +23,14 @@ struct Entry {
     std::uint64_t serial = 0;
     std::string text;
     std::shared_ptr<View> view;  // the label that showed it
+    bool going = false;          // its message view has begun to go
 };
 
 // Called by a message view when a text of it shows.
 void note(std::string text, std::shared_ptr<View> view);
+// Called by a message view as it begins to go (fading out or taken away):
+// until then a text it noted is still on its way in or on screen.
+void noteGoing(const View* view);
 // The serial the next text will get: a mark for shownSince.
 std::uint64_t mark();
 // The texts noted at or after `mark`, oldest first.

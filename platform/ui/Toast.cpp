@@ -100,6 +100,7 @@ std::shared_ptr<Toast> Toast::show(View& view, std::string text, double duration
 }
 
 void Toast::fadeOut() {
+    tip_log::noteGoing(label_.get());
     std::shared_ptr<View> self = shared_from_this();
     View::animate(
         kFadeDuration, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });

@@ -15,6 +15,8 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/Layer.h"
+#include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
@@ -216,6 +218,74 @@ TEST_F(AppScriptRun, WaitForLetsTheClockRunUntilTheTextShows) {
     EXPECT_GE(currentClock().now() - start, 1.5);
     EXPECT_LT(currentClock().now() - start, 1.5 + 0.2);
     EXPECT_EQ(taps_, 1);
+}
+
+// A tip that answers a tap fades in over the wait it replaces: the step after
+// its wait-for sees it drawn, not the clear box it starts as. A tip that came
+// and went before the wait looked still counts.
+TEST_F(AppScriptRun, WaitForATipEndsOnceTheTipIsDrawn) {
+    std::shared_ptr<ProgressOverlay> tip;
+    auto login = std::make_shared<Button>(Rect{{20, 400}, {120, 44}});
+    login->setTitle("登录");
+    login->setTitleColor(Color::black());
+    login->addTarget(
+        [&](Control&) {
+            // The refusal comes a moment later, as an answer does.
+            RunLoop::main().performAfter(0.2, [&] {
+                tip = ProgressOverlay::make(*window_);
+                tip->setMode(ProgressOverlayMode::Text);
+                tip->setLabelText("用户名或密码错误");
+                tip->setRemoveFromSuperViewOnHide(true);
+                window_->addSubview(tip);
+                tip->show(true);
+                tip->hide(true, 1.5);
+            });
+        },
+        ControlEvents::TouchUpInside);
+    window_->addSubview(login);
+    Status status = run("tap 登录\nwait-for 用户名或密码错误\nscreenshot refused\n");
+    ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
+    ASSERT_TRUE(tip);
+    const auto drawn = Layer::presentationOf(*tip->layer());
+    EXPECT_GE(drawn && drawn->opacity ? *drawn->opacity : tip->alpha(), 0.99)
+        << "the step after the wait sees the tip still fading in";
+    ASSERT_EQ(screenshots_.size(), 1u);
+    ImagePtr shot = Image::fromFile(screenshots_[0]);
+    ASSERT_TRUE(shot);
+    // Inside the tip's dark box, beside its text: dark in the picture, not the white window.
+    const Rect label = tip->subviews().empty() ? Rect() : [&] {
+        for (const auto& sub : tip->subviews())
+            if (auto text = std::dynamic_pointer_cast<Label>(sub); text && text->text() == "用户名或密码错误")
+                return text->convertRectTo(text->bounds(), nullptr);
+        return Rect();
+    }();
+    ASSERT_FALSE(label.isEmpty());
+    const Rgba8 beside = shot->bitmap().colorAt(static_cast<int>((label.minX() - 4) * 2), static_cast<int>(label.midY() * 2));
+    EXPECT_LT(beside.r, 120) << "the picture shows no tip";
+
+    // Gone before the wait looked: the log stands for it, no twenty seconds wait.
+    RunLoop::main().advance(3);
+    auto flash = std::make_shared<Button>(Rect{{160, 400}, {120, 44}});
+    flash->setTitle("闪过");
+    flash->setTitleColor(Color::black());
+    flash->addTarget(
+        [&](Control&) {
+            RunLoop::main().performAfter(0.2, [&] {
+                auto quick = ProgressOverlay::make(*window_);
+                quick->setMode(ProgressOverlayMode::Text);
+                quick->setLabelText("一闪而过");
+                quick->setRemoveFromSuperViewOnHide(true);
+                window_->addSubview(quick);
+                quick->show(false);
+                quick->hide(false);
+            });
+        },
+        ControlEvents::TouchUpInside);
+    window_->addSubview(flash);
+    const double start = currentClock().now();
+    status = run("tap 闪过\nwait-for 一闪而过\n");
+    ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
+    EXPECT_LT(currentClock().now() - start, 1.0);
 }
 
 TEST_F(AppScriptRun, StopsAtTheFirstFailingStepNamingItsLine) {

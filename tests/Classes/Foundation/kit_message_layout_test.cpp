@@ -4,6 +4,8 @@
 // on, right alignment, the three-part countdown text; a chat-like picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -265,28 +267,117 @@ TEST(KitMessageLayoutTest, FacesAreTheBundlesPicturesInEveryRow) {
     EXPECT_EQ(drawn[0], drawn[1]);
 }
 
+// A chat as a member sees it: each message in its white bubble on the grey
+// page, with every part of it (the text's characters and the faces) inside
+// that bubble and none over another; each face drawn as the bundle's picture
+// at its place, each character drawn in dark ink; nothing but the page's grey
+// between the bubbles.
 TEST(KitMessageLayoutTest, ChatLikePicture) {
+    const kv::Color page = kv::Color::white(239.0 / 255.0);
     auto screen = std::make_shared<View>(Rect(0, 0, 320, 240));
-    screen->setBackgroundColor(kv::Color::white(239.0 / 255.0));
+    screen->setBackgroundColor(page);
+    const struct {
+        std::string text;
+        std::vector<std::string> faces;  // in reading order
+    } messages[] = {
+        {"你好[face101]这本书还在吗？", {"face101"}},
+        {"在的[face102][face103]，明天可以来拿", {"face102", "face103"}},
+        {"太好了😀谢谢！我下午三点左右到，记得等我哦[face101]", {"face101"}},
+    };
+    std::vector<std::shared_ptr<View>> bubbles, texts;
     double y = 10;
-    const std::vector<std::string> messages = {"你好[face101]这本书还在吗？",
-                                               "在的[face102][face103]，明天可以来拿",
-                                               "太好了😀谢谢！我下午三点左右到，记得等我哦[face101]"};
     for (const auto& m : messages) {
-        auto bubble = std::make_shared<View>(Rect(10, y, 190, 0));
+        auto text = Draw::assembleMessage(m.text, Draw::kFacePattern, {20, 20}, 160, kFont, kv::Color::black(), false);
+        // The text 15 in from the bubble's left and 5 from its top and bottom.
+        // As a chat sizes its bubbles: 30 wider than the text, and the full
+        // 204 once the text is wider than 140 (a wrapped row may run past
+        // the container's 150, up to a piece beyond the row width).
+        Rect f = text->frame();
+        f.origin = {15, 5};
+        text->setFrame(f);
+        const double width = f.size.width + 30 > 170 ? 204 : f.size.width + 30;
+        auto bubble = std::make_shared<View>(Rect(10, y, width, f.size.height + 10));
         bubble->setBackgroundColor(kv::Color::white());
         bubble->layer()->setCornerRadius(6);
-        auto text =
-            Draw::assembleMessage(m, Draw::kFacePattern, {20, 20}, 160, kFont, kv::Color::black(), false);
-        Rect f = text->frame();
-        f.origin.y = 5;
-        text->setFrame(f);
-        bubble->setFrame(Rect(10, y, f.size.width + 30, f.size.height));
         bubble->addSubview(text);
         screen->addSubview(bubble);
-        y += f.size.height + 10;
+        bubbles.push_back(bubble);
+        texts.push_back(text);
+        y += bubble->frame().height() + 10;
     }
+    ASSERT_LE(y, 240) << "the chat fits the picture";
+    constexpr double kScale = kv::kDefaultRenderScale;
+    const kv::Bitmap shot = kv::renderView(*screen, kScale);
     ASSERT_TRUE(kv::renderToPNG(*screen, kv::test::outputDirectory() + "/kit_chat_emoticons.png"));
+    auto px = [&](double x, double yy) { return shot.colorAt(static_cast<int>(x * kScale), static_cast<int>(yy * kScale)); };
+    auto same = [](kv::Rgba8 a, kv::Rgba8 b, int slack) {
+        return std::abs(a.r - b.r) <= slack && std::abs(a.g - b.g) <= slack && std::abs(a.b - b.b) <= slack;
+    };
+    const kv::Rgba8 grey{239, 239, 239, 255}, white{255, 255, 255, 255};
+
+    for (std::size_t i = 0; i < bubbles.size(); ++i) {
+        SCOPED_TRACE(messages[i].text);
+        const Rect bubble = bubbles[i]->frame();
+        std::vector<Rect> parts;
+        std::vector<std::string> faces;
+        for (const auto& part : texts[i]->subviews()) {
+            const Rect r = part->convertRectTo(part->bounds(), screen.get());
+            EXPECT_TRUE(bubble.contains(r)) << "a part sticks out of its bubble";
+            for (const Rect& other : parts) {
+                const Rect both = r.intersection(other);
+                EXPECT_TRUE(both.isNull() || both.width() * both.height() < 0.5) << "two parts overlap";
+            }
+            parts.push_back(r);
+            if (auto picture = std::dynamic_pointer_cast<kv::ImageView>(part)) {
+                // The face's own picture, drawn alone at the same size, has the same pixels.
+                auto alone = std::make_shared<View>(Rect(0, 0, r.width(), r.height()));
+                alone->setBackgroundColor(kv::Color::white());
+                auto copy = std::make_shared<kv::ImageView>(Rect(0, 0, r.width(), r.height()));
+                copy->setImage(picture->image());
+                alone->addSubview(copy);
+                const kv::Bitmap face = kv::renderView(*alone, kScale);
+                long differ = 0, inked = 0;
+                const int ox = static_cast<int>(std::lround(r.origin.x * kScale));
+                const int oy = static_cast<int>(std::lround(r.origin.y * kScale));
+                for (int fy = 0; fy < face.height(); ++fy)
+                    for (int fx = 0; fx < face.width(); ++fx) {
+                        const kv::Rgba8 want = face.colorAt(fx, fy);
+                        if (!same(want, white, 8)) ++inked;
+                        if (!same(shot.colorAt(ox + fx, oy + fy), want, 40)) ++differ;
+                    }
+                EXPECT_GT(inked, face.width() * face.height() / 10) << "the face picture is blank";
+                EXPECT_LT(differ, face.width() * face.height() / 20) << "the face is not drawn at its place";
+                // Which face: its picture is the bundle's file for the token.
+                for (const char* name : {"face101", "face102", "face103"}) {
+                    const auto path = kv::Bundle::main().pathForResource(name, "png");
+                    const kv::ImagePtr file = path ? kv::Image::fromFile(*path) : nullptr;
+                    if (file && picture->image() && picture->image()->bitmap() == file->bitmap()) faces.push_back(name);
+                }
+            } else if (auto label = std::dynamic_pointer_cast<kv::Label>(part); label && !label->text().empty() &&
+                                                                                 label->text() != " ") {
+                long ink = 0;
+                for (double yy = r.minY(); yy < r.maxY(); yy += 0.5)
+                    for (double x = r.minX(); x < r.maxX(); x += 0.5) {
+                        const kv::Rgba8 c = px(x, yy);
+                        if (c.r < 160 || c.g < 160 || c.b < 160) ++ink;
+                    }
+                EXPECT_GT(ink, 0) << "\"" << label->text() << "\" is not drawn";
+            }
+        }
+        EXPECT_EQ(faces, messages[i].faces);
+        // The bubble itself: white inside, by its right edge where no part lies.
+        EXPECT_TRUE(same(px(bubble.maxX() - 4, bubble.midY()), white, 2));
+    }
+    // Outside the bubbles the page is grey all over: no text or face spills out.
+    long spilled = 0;
+    for (int py = 0; py < shot.height(); ++py)
+        for (int pxl = 0; pxl < shot.width(); ++pxl) {
+            const kv::Point at{(pxl + 0.5) / kScale, (py + 0.5) / kScale};
+            bool inBubble = false;
+            for (const auto& b : bubbles) inBubble = inBubble || b->frame().insetBy(-1, -1).contains(at);
+            if (!inBubble && !same(shot.colorAt(pxl, py), grey, 2)) ++spilled;
+        }
+    EXPECT_EQ(spilled, 0) << "pixels other than the page's grey outside the bubbles";
 }
 
 }  // namespace

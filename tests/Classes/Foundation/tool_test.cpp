@@ -7,8 +7,11 @@
 
 #include "Foundation/ActionPropModel.h"
 #include "Foundation/GlobalDataManager.h"
+#include "Foundation/RewardMessage.h"
 #include "Foundation/Tool.h"
+#include "device/DeviceInfo.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/Singleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TimeZone.h"
 
@@ -180,19 +183,36 @@ TEST(ToolTextTest, RewardTexts) {
     }
 }
 
-// The reward message as screens build it: their line, then the texts run together.
-TEST(ToolTextTest, RewardEntriesOfAnAnswer) {
-    const Value answer = Value::dictionary(
-        {{"res",
-          Value::dictionary(
-              {{"actionProps",
-                Value::array({Value::dictionary({{"code", "1"}, {"num", 5}, {"prop", "ACTIVE"}}),
-                              Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ALL"}})})}})}});
-    std::string message = "申请成功\n";
-    for (const Value& entry : answer.valueForKeyPath("res.actionProps").asArray()) {
-        message += Tool::showGetActionPropsMessage(kv::ActionPropModel::fromEntry(entry));
-    }
-    EXPECT_EQ(message, "申请成功\n活跃度:+5请到个人中心查看推荐指数");
+// The reward message of an answer: the screen's line, then each entry's text
+// run together in the answer's order; entries of unknown kinds, and answers
+// without a list of entries, add nothing.
+TEST(ToolTextTest, RewardMessageOfAnAnswer) {
+    auto withProps = [](Value props) {
+        return Value::dictionary({{"flg", 1}, {"res", Value::dictionary({{"actionProps", std::move(props)}})}});
+    };
+    auto entry = [](Value code, Value num, Value prop) {
+        return Value::dictionary({{"code", std::move(code)}, {"num", std::move(num)}, {"prop", std::move(prop)}});
+    };
+    const struct {
+        const char* name;
+        Value answer;
+        const char* expected;
+    } cases[] = {
+        {"two entries", withProps(Value::array({entry("1", 5, "ACTIVE"), entry("1", "2", "ALL")})),
+         "申请成功\n活跃度:+5请到个人中心查看推荐指数"},
+        {"in the answer's order",
+         withProps(Value::array({entry("0", "3", "INFLUENCE"), entry("1", "10", "POPULARITY")})),
+         "申请成功\n影响度:-3人气:+10"},
+        {"an unknown kind between", withProps(Value::array({entry("1", "1", "BEANS"), entry("1", "2", "CONTRIBUTION")})),
+         "申请成功\n贡献度:+2"},
+        {"an entry that is no record", withProps(Value::array({Value("ACTIVE"), entry("1", "4", "ACTIVE")})),
+         "申请成功\n活跃度:+4"},
+        {"an empty list", withProps(Value::array()), "申请成功\n"},
+        {"a record instead of a list", withProps(entry("1", "5", "ACTIVE")), "申请成功\n"},
+        {"no entries at all", Value::dictionary({{"flg", 1}, {"res", Value::dictionary()}}), "申请成功\n"},
+        {"no result", Value::dictionary({{"flg", 1}}), "申请成功\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kv::rewardMessage("申请成功\n", c.answer), c.expected) << c.name;
 }
 
 TEST(ToolTest, ItemLocalIdCountsSecondsFromTheAppEpoch) {
@@ -219,6 +239,21 @@ TEST(ToolTest, SystemVersion) {
     EXPECT_EQ(Tool::DeviceSystemMajorVersion(), static_cast<unsigned>(std::stoi(version)));
     EXPECT_GE(Tool::DeviceSystemDetailVersion(), Tool::DeviceSystemMajorVersion());
     EXPECT_LT(Tool::DeviceSystemDetailVersion(), Tool::DeviceSystemMajorVersion() + 1);
+}
+
+// Worked out at the first ask and kept: a later change of the device's
+// version is not seen. The test run's reset of shared state forgets it, so
+// the next test reads its own simulated device whatever ran before.
+TEST(ToolTest, TheSystemVersionIsWorkedOutOnceAndForgottenWithTheRunsSharedState) {
+    kv::DeviceInfo::current().systemVersion = "8.3";
+    EXPECT_NEAR(Tool::DeviceSystemDetailVersion(), 8.3, 1e-5);
+    kv::DeviceInfo::current().systemVersion = "9.1";
+    EXPECT_EQ(Tool::DeviceSystemMajorVersion(), 8u);
+    EXPECT_NEAR(Tool::DeviceSystemDetailVersion(), 8.3, 1e-5);
+    kv::resetAllSingletons();
+    kv::DeviceInfo::current().systemVersion = "9.1";
+    EXPECT_EQ(Tool::DeviceSystemMajorVersion(), 9u);
+    EXPECT_NEAR(Tool::DeviceSystemDetailVersion(), 9.1, 1e-5);
 }
 
 }  // namespace

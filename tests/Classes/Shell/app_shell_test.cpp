@@ -3,6 +3,7 @@
 // badge dots, the device token and the chat notification road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,11 @@
 #include "Shell/TavorTabBar.h"
 #include "Shell/TavorTabBarController.h"
 #include "Shell/UserModel.h"
+#include "device/DeviceInfo.h"
 #include "device/PushService.h"
+#include "ui/Appearance.h"
+#include "ui/Image.h"
+#include "ui/SegmentedControl.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
@@ -233,6 +238,77 @@ TEST_F(AppShell, SegmentedControlsDrawTheLookSetAtStartUp) {
     driver->settle();
     ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/app-shell-segments.png").ok());
     control->removeFromSuperview();
+}
+
+// The ends of the client's segmented controls sit half a point apart: the
+// first segment's title half a point lower, the last one's half a point
+// higher, the middle ones where they are. Drawn, the titles' ink moves so.
+TEST_F(AppShell, TheEndSegmentsTitlesAreShiftedByHalfAPoint) {
+    app->configGlobalUIAppearance();
+    auto control = CustomedSegmentedControl::initWithItems({std::string("全部"), std::string("进行中"), std::string("已结束")});
+    control->setFrame({0, 0, 240, 30});
+    control->setSelectedSegmentIndex(1);
+    EXPECT_EQ(control->contentOffsetForSegment(0), (Size{0, 0.5}));
+    EXPECT_EQ(control->contentOffsetForSegment(1), (Size{0, 0}));
+    EXPECT_EQ(control->contentOffsetForSegment(2), (Size{0, -0.5}));
+
+    // The topmost dark row of a segment's title, in pixels at 2 per point.
+    auto inkTop = [](const Bitmap& picture, double fromX, double toX) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = static_cast<int>(fromX * 2) + 8; x < static_cast<int>(toX * 2) - 8; ++x) {
+                const Rgba8 p = picture.colorAt(x, y);
+                if (p.a > 200 && p.r < 110 && p.g < 110 && p.b < 110) return y;
+            }
+        return -1;
+    };
+    const Bitmap shifted = renderView(*control, 2);
+    control->setContentPositionAdjustment({0, 0}, SegmentedControl::SegmentType::Left);
+    control->setContentPositionAdjustment({0, 0}, SegmentedControl::SegmentType::Right);
+    const Bitmap plain = renderView(*control, 2);
+    const Rect first = control->segmentRect(0), last = control->segmentRect(2);
+    ASSERT_GE(inkTop(plain, first.minX(), first.maxX()), 0) << "the first title is not drawn";
+    ASSERT_GE(inkTop(plain, last.minX(), last.maxX()), 0) << "the last title is not drawn";
+    EXPECT_EQ(inkTop(shifted, first.minX(), first.maxX()), inkTop(plain, first.minX(), first.maxX()) + 1);
+    EXPECT_EQ(inkTop(shifted, last.minX(), last.maxX()), inkTop(plain, last.minX(), last.maxX()) - 1);
+}
+
+// The navigation bars' picture follows the system version: the app's own
+// "navigation_bg" below 7.1, a flat red from 7.1 on. A bar that comes on
+// screen after the start-up draws it.
+TEST_F(AppShell, NavigationBarsTakeTheirPictureByTheSystemVersion) {
+    const ImagePtr resource = Image::named("navigation_bg");
+    ASSERT_TRUE(resource);
+    const struct {
+        const char* version;
+        bool resourcePicture;
+    } cases[] = {{"6.1.3", true}, {"7.0", true}, {"7.0.6", true}, {"7.1", false}, {"7.1.2", false}, {"8.4", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        DeviceInfo::current().systemVersion = c.version;
+        Appearance::reset();
+        app->configGlobalUIAppearance();
+        auto stack = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
+        stack->view()->setFrame(app->window->bounds());
+        app->window->addSubview(stack->view());
+        driver->settle();
+        const ImagePtr drawn = stack->navigationBar()->backgroundImage();
+        ASSERT_TRUE(drawn);
+        if (c.resourcePicture) {
+            EXPECT_EQ(drawn->bitmap(), resource->bitmap());
+        } else {
+            EXPECT_EQ(drawn->size(), (Size{1, 1}));
+            EXPECT_EQ(drawn->bitmap().colorAt(0, 0), (Rgba8{232, 58, 22, 255}));
+        }
+        // What the bar shows is that picture.
+        const Bitmap bar = renderView(*stack->navigationBar(), 1);
+        const Rgba8 middle = bar.colorAt(bar.width() / 2, bar.height() - 4);
+        const Bitmap& picture = drawn->bitmap();
+        const Rgba8 want = picture.colorAt(picture.width() / 2, std::max(0, picture.height() - 2));
+        EXPECT_NEAR(middle.r, want.r, 3);
+        EXPECT_NEAR(middle.g, want.g, 3);
+        EXPECT_NEAR(middle.b, want.b, 3);
+        stack->view()->removeFromSuperview();
+    }
 }
 
 }  // namespace

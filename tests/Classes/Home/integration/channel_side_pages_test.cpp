@@ -41,10 +41,12 @@ class SidePages : public HomeLoopbackTest {
         HomeLoopbackTest::SetUp();
         storeChoice("GOODS", "11", "闲置");
         if (loggedIn()) logInStored("10001", "T1");
+        beforeTheAppShows();
         showApp();
         waitForRequests(ApiType::ChannelTemplates, 1);
     }
     virtual bool loggedIn() const { return true; }
+    virtual void beforeTheAppShows() {}
     template <class Screen>
     void push(const std::shared_ptr<Screen>& screen) {
         AppDelegate::shared()->navigationController()->pushViewController(screen, false);
@@ -56,6 +58,15 @@ class SidePages : public HomeLoopbackTest {
     }
     std::shared_ptr<ViewController> top() const {
         return AppDelegate::shared()->navigationController()->topViewController();
+    }
+    // A finger from the screen's left edge across to the right pulls the
+    // drawer out, as on the channel page.
+    void openDrawerByAFinger() {
+        auto menu = AppDelegate::shared()->sideController();
+        ASSERT_EQ(menu->visibleType, RVSideMenu::kMenuHidden);
+        ASSERT_TRUE(app->driver->drag(Point{4, 300}, Point{220, 0}, 600).ok());
+        app->driver->settle();
+        ASSERT_EQ(menu->visibleType, RVSideMenu::kLeftMenuVisible) << "the drag left the drawer shut";
     }
     static Value member(int i) {
         return Value::dictionary({{"img", ""}, {"nickName", "会员" + std::to_string(i)}, {"userId", std::to_string(500 + i)}});
@@ -385,11 +396,9 @@ TEST_F(SidePages, TheDrawerOverAGridOpenedChannelIsAnsweredOnceByTheTabsPage) {
     auto stack = AppDelegate::shared()->navigationController();
     const std::size_t depth = stack->viewControllers().size();
     auto openDrawerAndTap = [&](const char* row) {
-        // The opened page's bar holds its back arrow; the drawer is opened as
-        // the side menu's edge pan opens it, the rows are tapped by a finger.
-        AppDelegate::shared()->sideController()->presentLeftViewController();
-        app->driver->settle();
-        RunLoop::main().advance(1);
+        // The opened page's bar holds its back arrow: the drawer comes out
+        // under a finger drawn from the left edge; the rows are tapped.
+        openDrawerByAFinger();
         ASSERT_TRUE(waitFor([&] { return app->driver->findByText(row) != nullptr; })) << row;
         ASSERT_TRUE(app->driver->tap(row).ok()) << row;
         RunLoop::main().advance(1);
@@ -413,6 +422,53 @@ TEST_F(SidePages, TheDrawerOverAGridOpenedChannelIsAnsweredOnceByTheTabsPage) {
         ASSERT_EQ(top(), opened);
     }
 
+}
+
+// A channel picked in the drawer while a channel opened from the grid is on
+// top: the member is taken back to the tab's own channel page, which shows
+// the pick; nothing changes out of sight under the opened page.
+// The drawer made at start-up lists the channels the service names then.
+class DrawerSidePages : public SidePages {
+  protected:
+    void beforeTheAppShows() override {
+        server->answer(ApiType::ChannelList,
+                       ScriptedAnswer::envelope(channelList({channelElement("GOODS", "11", "闲置"),
+                                                             channelElement("BOOK", "12", "图书"),
+                                                             channelElement("CLOTH", "13", "衣物")})));
+    }
+};
+
+TEST_F(DrawerSidePages, ADrawerPickOverAGridOpenedChannelShowsThePickOnTheTabsPage) {
+    server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({})));
+    push(HomePlateViewController::init());
+    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("图书") != nullptr; }));
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("B1", "20241101000000000")})));
+    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
+    ASSERT_TRUE(app->driver->tap("图书").ok());
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
+    auto opened = std::dynamic_pointer_cast<SharePlateViewController>(top());
+    ASSERT_TRUE(opened);
+    ASSERT_NE(opened, page);
+
+    server->answerWhere(ApiType::ChannelHeader, {{"channelCode", "CLOTH"}},
+                        ScriptedAnswer::envelope(channelHeader("CLOTH", "13")));
+    server->answerWhere(ApiType::ChannelShares, {{"channelId", "13"}},
+                        ScriptedAnswer::envelope(shareList({shareRow("C1", "20241102000000000")})));
+    openDrawerByAFinger();
+    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("衣物") != nullptr; }));
+    ASSERT_TRUE(app->driver->tap("衣物").ok());
+    ASSERT_TRUE(waitFor([&] { return top() == page; })) << "the opened page stays on top";
+    EXPECT_EQ(AppDelegate::shared()->navigationController()->viewControllers().size(), 1u);
+    ASSERT_TRUE(ChannelChoice::stored());
+    EXPECT_EQ(ChannelChoice::stored()->channelId, "13");
+    ASSERT_TRUE(waitFor([&] { return page->loadedChannelId == "13"; })) << "the tab's page shows another channel";
+    ASSERT_TRUE(waitFor([&] { return page->_shareListArray.size() == 1; }));
+    EXPECT_EQ(page->_shareListArray.front()->shareId, "C1");
+    EXPECT_FALSE(server->requestsWhere(ApiType::ChannelHeader, {{"channelCode", "CLOTH"}}).empty());
+    app->driver->settle();
+    EXPECT_FALSE(AppDelegate::shared()->tab()->tabBarHidden()) << "the tab's page has its tab bar";
+    app->driver->screenshot(outputDirectory() + "/home-drawer-pick-over-grid-page.png");
 }
 
 TEST_F(SidePages, AFailedChannelListEndsTheOverlayAndLeavesTheFixedTiles) {

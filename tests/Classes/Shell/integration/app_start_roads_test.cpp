@@ -14,6 +14,7 @@
 
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
+#include "Activities/UserDIYActivityDetailVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/ScreenRegistry.h"
@@ -285,6 +286,149 @@ TEST_F(AppStartRoads, TheActivityReleasePagesArrowReturnsToWhereTheReleaseStarte
             << stack.name << ": " << navigation->viewControllers().size();
         if (stack.back == 2) {
             EXPECT_EQ(navigation->topViewController()->className(), "OtherUsersHomeVC") << stack.name;
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+// A share of the member's own waiting for its details, as the service
+// describes it: its detail offers "资料待完善", which opens the activity's
+// web page.
+Value ownShareWaitingForDetails(const std::string& id, const std::string& owner) {
+    return Value::dictionary(
+        {{"donationInfo", Value::dictionary({{"id", id},
+                                             {"title", "手作围巾" + id},
+                                             {"story", "亲手织的围巾。"},
+                                             {"state", "8"},
+                                             {"imgs", Value::array()},
+                                             {"maxAppCount", "3"},
+                                             {"detailAddress", Value::dictionary({{"cityName", "上海市"}})}})},
+         {"donationAction", Value::dictionary({{"req_num", "0"},
+                                               {"reqPutUrl", "http://x.invalid/diy.html"},
+                                               {"appState", "0"},
+                                               {"templateId", "7001"},
+                                               {"reqRedirectStatus", "1"},
+                                               {"donationCount", "1"}})},
+         {"userInfo", Value::dictionary({{"userid", owner}, {"true_name", "小林"}})},
+         {"applicationInfos", Value::array()}});
+}
+
+// The activity release page as a member reaches it, by "资料待完善" on a share
+// detail, and its back arrow: to the lowest of the screens the release can
+// start from (a share detail, reloaded; a DIY activity, reloaded; a member's
+// page), whichever kind it is.
+TEST_F(AppStartRoads, TheReleasePageReachedByAFingerReturnsToTheLowestStartAndReloadsIt) {
+    logInMember();
+    server->answer(ApiType::DonationDetail, ScriptedAnswer::envelope(ownShareWaitingForDetails("2001", "7")));
+    server->answer(ApiType::SystemArguments, ScriptedAnswer::envelope(Value::dictionary()));
+    server->answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::array()));
+    server->answer(ApiType::DIYActivityShares,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                       {{"donationInfo", Value::dictionary({{"id", "2002"}, {"title", "手作围巾2002"}, {"story", "亲手织的"},
+                                                            {"state", "8"}, {"imgs", Value::array()}})},
+                        {"userInfo", Value::dictionary({{"userid", "7"}, {"true_name", "小林"}})}})})));
+    auto navigation = tabStack(0);
+    auto open = [&](const std::string& name, ScreenArguments arguments) {
+        auto opened = ScreenRegistry::shared().make(name, std::move(arguments));
+        ASSERT_TRUE(opened) << name;
+        navigation->pushViewController(opened->controller, true);
+        driver->settle();
+    };
+    auto openShare = [&](const char* id) { open("MoreDonationDetailViewController", ScreenArguments({{"id", id}, {"diy", "0"}})); };
+    auto openMember = [&] {
+        open("OtherUsersHomeVC", ScreenArguments({{"userId", "10002"}, {"userName", "13800000002"}, {"nickName", "阿梅"}}));
+    };
+    auto detailLoads = [&](const char* id) {
+        std::size_t n = 0;
+        for (const auto& r : server->requestsOfType(ApiType::DonationDetail)) n += r.field("id") == std::string(id);
+        return n;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> reach;  // up to the share detail whose "资料待完善" the finger taps
+        const char* lands;             // the class on top after the arrow
+        std::size_t depth;
+        std::function<std::size_t()> reloads;  // counts the landing screen's loads
+    } roads[] = {
+        {"from a share detail", [&] { openShare("2001"); }, "MoreDonationDetailViewController", 2,
+         [&] { return detailLoads("2001"); }},
+        {"from a DIY activity, through its share",
+         [&] {
+             open("UserDIYActivityDetailVC", ScreenArguments(std::vector<std::pair<std::string, std::string>>{{"id", "7001"}}));
+             auto activity = std::dynamic_pointer_cast<UserDIYActivityDetailVC>(navigation->topViewController());
+             ASSERT_TRUE(activity);
+             ASSERT_TRUE(until([&] { return activity->dataSource().size() == 1; }));
+             // The share of the activity's list, opened as its row opens it.
+             openShare("2002");
+         },
+         "UserDIYActivityDetailVC", 2, [&] { return server->requestsOfType(ApiType::DIYActivityShares).size(); }},
+        {"a member's page below the share detail",
+         [&] {
+             openMember();
+             openShare("2001");
+         },
+         "OtherUsersHomeVC", 2, [&] { return detailLoads("2001"); }},
+        {"a share detail below a member's page",
+         [&] {
+             openShare("2001");
+             openMember();
+             openShare("2002");
+         },
+         "MoreDonationDetailViewController", 2, [&] { return detailLoads("2001"); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        road.reach();
+        ASSERT_TRUE(until([&] { return driver->showsText("资料待完善"); })) << "no button for the details";
+        const std::size_t below = navigation->viewControllers().size();
+        tap("资料待完善");
+        ASSERT_TRUE(until([&] { return dynamic_cast<ActivitysReleaseToHtmlVC*>(navigation->topViewController().get()); }));
+        ASSERT_EQ(navigation->viewControllers().size(), below + 1);
+        auto release = navigation->topViewController();
+        ASSERT_TRUE(until([&] { return driver->canTakeFinger(*backButton(*release)).ok(); }));
+        const std::size_t loads = road.reloads();
+        tap(backButton(*release));
+        ASSERT_TRUE(until([&] { return navigation->viewControllers().size() == road.depth; }))
+            << navigation->viewControllers().size();
+        EXPECT_EQ(navigation->topViewController()->className(), road.lands);
+        const bool reloadsItself = std::string(road.lands) != "OtherUsersHomeVC";
+        EXPECT_TRUE(until([&] { return road.reloads() > loads || !reloadsItself; }));
+        until([] { return false; }, 0.5);
+        EXPECT_EQ(road.reloads() > loads, reloadsItself) << "reloaded: " << road.reloads() - loads;
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+// A way back that no screen offers today: to the lowest of the member's own
+// page and the points page in the stack; nothing without either.
+TEST_F(AppStartRoads, TheWayBackToTheMembersOwnPagesStopsAtTheLowestOrStays) {
+    const struct {
+        const char* name;
+        std::vector<std::string> stack;  // above the channel page, bottom first
+        std::size_t back;
+    } stacks[] = {
+        {"the member's own page lowest", {"MyHomeViewController", "CarbonOrFlowerOrScoreViewController", "RankListVC"}, 2},
+        {"the points page lowest", {"CarbonOrFlowerOrScoreViewController", "MyHomeViewController", "RankListVC"}, 2},
+        {"neither", {"RankListVC", "SmallRedlistVC"}, 3},
+    };
+    logInMember();
+    auto navigation = tabStack(0);
+    for (const auto& stack : stacks) {
+        SCOPED_TRACE(stack.name);
+        for (const auto& name : stack.stack) {
+            auto opened = ScreenRegistry::shared().make(name, ScreenArguments());
+            ASSERT_TRUE(opened) << name;
+            navigation->pushViewController(opened->controller, false);
+        }
+        driver->settle();
+        const auto lowest = navigation->viewControllers().at(1);
+        app->otherUserLeftBarButtonGoBack();
+        ASSERT_TRUE(until([&] { return navigation->viewControllers().size() == stack.back; }))
+            << navigation->viewControllers().size();
+        if (stack.back == 2) {
+            EXPECT_EQ(navigation->topViewController(), lowest);
         }
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
