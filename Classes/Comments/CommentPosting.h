@@ -7,15 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/RewardMessage.h"
 #include "foundation/Value.h"
 
 namespace kv {
 
 inline constexpr const char kReplyMarker[] = "[^_^]";
 
-// title + "\n" + the reward lines when the answer has reward records; the
-// title alone otherwise. `rewarded` says which.
-std::string rewardMessage(const std::string& title, const Value& answer, bool* rewarded = nullptr);
 // "回复" + name + "：" (the reply placeholder of the comment pages).
 std::string replyPlaceholder(const std::string& name);
 // "回复%@:%@": how the feed and the discovery comments write a reply.

@@ -5,12 +5,19 @@
 
 namespace kv {
 
-std::string rewardMessage(const std::string& line, const Value& answer) {
-    std::string message = line;
-    const Value& entries = answer.valueForKeyPath("res.actionProps");
-    if (!entries.isArray()) return message;
-    for (const Value& entry : entries.asArray()) message += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
-    return message;
+std::string rewardMessage(const std::string& title, const Value& answer, bool* rewarded) {
+    std::string lines;
+    bool any = false;
+    const Value props = answer.valueForKeyPath("res.actionProps");
+    if (props.isArray()) {
+        for (const Value& entry : props.asArray()) {
+            if (!entry.isDictionary()) continue;
+            any = true;
+            lines += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
+        }
+    }
+    if (rewarded) *rewarded = any;
+    return any ? title + "\n" + lines : title;
 }
 
 }  // namespace kv

@@ -8,9 +8,9 @@
 
 namespace kv {
 
-// `line` ("申请成功\n") followed by the text of each entry of the answer's
-// "res.actionProps", in order, run together; an answer without such a list
-// gives the line alone.
-std::string rewardMessage(const std::string& line, const Value& answer);
+// title + "\n" + the text of each record of the answer's "res.actionProps",
+// in order, run together; the title alone when there is no record.
+// `rewarded` says which.
+std::string rewardMessage(const std::string& title, const Value& answer, bool* rewarded = nullptr);
 
 }  // namespace kv

@@ -82,7 +82,7 @@ void sendLetter(InSiteLetter letter, InFlightGuard::Ticket ticket) {
                     return;
                 }
                 SimplifyAlertView::alertWithTitle(
-                    std::nullopt, error->localizedDescription,
+                    std::nullopt, errorText(error),
                     [letter](long buttonIndex) {
                         if (buttonIndex == 1) showLetterPrompt(letter);
                     },

@@ -207,12 +207,17 @@ TEST(ToolTextTest, RewardMessageOfAnAnswer) {
          "申请成功\n贡献度:+2"},
         {"an entry that is no record", withProps(Value::array({Value("ACTIVE"), entry("1", "4", "ACTIVE")})),
          "申请成功\n活跃度:+4"},
-        {"an empty list", withProps(Value::array()), "申请成功\n"},
-        {"a record instead of a list", withProps(entry("1", "5", "ACTIVE")), "申请成功\n"},
-        {"no entries at all", Value::dictionary({{"flg", 1}, {"res", Value::dictionary()}}), "申请成功\n"},
-        {"no result", Value::dictionary({{"flg", 1}}), "申请成功\n"},
+        {"an empty list", withProps(Value::array()), "申请成功"},
+        {"a record instead of a list", withProps(entry("1", "5", "ACTIVE")), "申请成功"},
+        {"no entries at all", Value::dictionary({{"flg", 1}, {"res", Value::dictionary()}}), "申请成功"},
+        {"no result", Value::dictionary({{"flg", 1}}), "申请成功"},
     };
-    for (const auto& c : cases) EXPECT_EQ(kv::rewardMessage("申请成功\n", c.answer), c.expected) << c.name;
+    for (const auto& c : cases) {
+        bool rewarded = true;
+        const std::string message = kv::rewardMessage("申请成功", c.answer, &rewarded);
+        EXPECT_EQ(message, c.expected) << c.name;
+        EXPECT_EQ(rewarded, message != "申请成功") << c.name;
+    }
 }
 
 TEST(ToolTest, ItemLocalIdCountsSecondsFromTheAppEpoch) {

@@ -16,6 +16,7 @@
 #include "../../../support/TestEnvironment.h"
 #include "../../../support/Waiting.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "foundation/RunLoop.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
@@ -167,14 +168,25 @@ class LetterFinger {
         sentOnce(place, typed, "在吗");
     }
 
+    // A refusal with the service's reason, and one without: the member reads
+    // the general text then, never an empty alert.
     void refusalThenRetry(const LetterPlace& place) {
-        SCOPED_TRACE(std::string(place.name) + ": a refusal, then the next tap");
+        struct Refusal {
+            const char* msg;
+            const char* shown;
+        };
+        for (const Refusal refusal : {Refusal{"对方拒收站内信", "对方拒收站内信"}, Refusal{"", kGeneralErrorText}})
+            refusalThenRetry(place, refusal.msg, refusal.shown);
+    }
+
+    void refusalThenRetry(const LetterPlace& place, const std::string& msg, const std::string& shown) {
+        SCOPED_TRACE(std::string(place.name) + ": a refusal (\"" + msg + "\"), then the next tap");
         Typed typed = typeAt(place, "还在吗");
         ASSERT_TRUE(typed.send);
-        server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope(Value::dictionary(), 9, "对方拒收站内信"));
+        server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope(Value::dictionary(), 9, msg));
         ASSERT_TRUE(driver_.tap(*typed.send).ok());
         settleAnswers(typed.before + 1);
-        ASSERT_TRUE(driver_.waitForText("对方拒收站内信")) << [] {
+        ASSERT_TRUE(driver_.waitForText(shown)) << [] {
             std::string shown;
             for (const auto& alert : AlertView::visibleAlerts()) shown += " [" + alert->message() + "]";
             return shown;
