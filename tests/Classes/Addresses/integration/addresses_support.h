@@ -15,6 +15,8 @@
 #include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
 #include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/StoreInfoModel.h"
+#include "Addresses/StoreListViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/DonationDetailViewController.h"
@@ -50,6 +52,16 @@ class ShareDetailStandIn : public DonationDetailViewController {
 };
 inline std::shared_ptr<DonationDetailViewController> shareDetail(std::shared_ptr<ItemModel> share) {
     return std::make_shared<ShareDetailStandIn>(std::move(share));
+}
+
+// 文三路服务点, a store with its whole region, as the store list gives it.
+inline Value store() {
+    return Value::dictionary({{"store_id", "3301001"}, {"store_name", "文三路服务点"}, {"phone", "0571-88880001"},
+                              {"service_time", "08:00-20:00"}, {"virtualAddr", "浙江杭州西湖区文三路90号"},
+                              {"detailAddress", Value::dictionary({{"address", "文三路90号"}, {"provinceid", "33"},
+                                                                   {"provincename", "浙江"}, {"cityid", "3301"},
+                                                                   {"cityname", "杭州"}, {"countyid", "330106"},
+                                                                   {"countyname", "西湖区"}})}});
 }
 
 class AddressScreensTest : public ::testing::Test {
@@ -126,6 +138,26 @@ class AddressScreensTest : public ::testing::Test {
                                                        Value::dictionary({{"province", "浙江省"}, {"city", "杭州市"},
                                                                           {"district", "西湖区"}, {"street", "文三路"},
                                                                           {"street_number", "90号"}})}})}})));
+    }
+    // The phone near 文三路, where the store list finds `picked` alone.
+    void offerNearbyStore(Value picked) {
+        StoreInfoModel::deleteStoreInfoTable();
+        locateNearWensanRoad();
+        picked.set("latitude", 30.0);
+        picked.set("longitude", 120.0);
+        api.answer(ApiType::NearbyStores,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"latitude", 30.0}, {"longitude", 120.0}, {"stores", Value::array({picked})}})));
+    }
+    // The store list a form presented: a finger on its first row, back on the form.
+    void pickTheStore(ViewController& form) {
+        waitUntil([&] { return form.presentedViewController() != nullptr; });
+        waitUntil([&] {
+            return !driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); })
+                        .empty();
+        });
+        ASSERT_TRUE(driver->tapAt({160, 64 + 40 + 50}).ok());
+        waitUntil([&] { return navigation->topViewController().get() == &form && !form.presentedViewController(); });
     }
     // A finger on the screen's first right bar item (the image "done" button).
     void tapDone(ViewController& screen) {
