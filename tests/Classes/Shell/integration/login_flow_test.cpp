@@ -15,6 +15,7 @@
 #include "foundation/NotificationCenter.h"
 #include "login_flow_support.h"
 #include "net/HttpOperation.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/TapDriving.h"
 
@@ -157,6 +158,38 @@ TEST_F(LoginFlowTest, APlatformAnswerWhileAPasswordLoginIsOutLogsInOnce) {
     EXPECT_EQ(server->requestsOfType(0).size(), 1u);
     EXPECT_TRUE(server->requestsOfType(106).empty());
     EXPECT_EQ(UserModel::sharedUser()->userId(), "1001");
+}
+
+// A nervous finger on a platform's button: two taps in one turn hand over to
+// the platform once; back from it without an answer, the next tap asks again.
+TEST_F(LoginFlowTest, APlatformButtonTappedTwiceAsksOnceAndAgainWhenTheMemberIsBack) {
+    const struct {
+        const char* name;
+        std::shared_ptr<Button> LoginViewController::*button;
+        std::function<std::size_t()> asked;
+    } platforms[] = {
+        {"QQ", &LoginViewController::qqButton, [] { return QQKit::shared()->authorizeRequests().size(); }},
+        {"WeChat", &LoginViewController::wXButton, [] { return WeChatKit::shared()->authRequests().size(); }},
+        {"Weibo", &LoginViewController::weibButton, [] { return WeiboKit::shared()->authorizeRequests().size(); }},
+    };
+    presentLogin();
+    tap("其他方式登录");
+    for (const auto& platform : platforms) {
+        SCOPED_TRACE(platform.name);
+        const std::shared_ptr<Button> button = (*login).*platform.button;
+        const std::size_t before = platform.asked();
+        const Status free = driver->canTakeFinger(*button);
+        ASSERT_TRUE(free.ok()) << free.error().localizedDescription;
+        ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *button).ok());
+        driver->settle();
+        EXPECT_EQ(platform.asked(), before + 1);
+        // The member comes back from the platform without an answer.
+        NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+        tap(button);
+        EXPECT_EQ(platform.asked(), before + 2);
+        NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+        driver->settle();
+    }
 }
 
 // --- QQ and Weibo ------------------------------------------------------------------------------
