@@ -433,6 +433,8 @@ class GateSendGuard : public register_test::RegisterFlowFixture {
   public:
     SendingControl pictureCode();
     SendingControl registrationCode();
+    SendingControl recoveryCode();
+    SendingControl recoverySubmit();
     SendingControl passwordLogin();
 
   protected:
@@ -477,6 +479,44 @@ SendingControl GateSendGuard::registrationCode() {
     return made;
 }
 
+// "获取验证码" of the password recovery: "获取验证码" in an alert, then the countdown.
+SendingControl GateSendGuard::recoveryCode() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::PasswordCode);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushFindPassword();
+        typeInto(screen->phoneNumberTextField, register_test::kPhone);
+        return screen->getPhoneCodelButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "P1"}, {"message", "验证码已发送"}}));
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1006, "该手机号未注册");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "提交" of the password recovery with its code: "密码修改成功" in an alert
+// whose button returns to the login.
+SendingControl GateSendGuard::recoverySubmit() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::ChangePassword);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushFindPassword();
+        typeInto(screen->phoneNumberTextField, register_test::kPhone);
+        requestCode(screen->getPhoneCodelButton, ApiType::PasswordCode,
+                    ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "P1"}, {"message", "验证码已发送"}})));
+        pressAlert("好");
+        fill(screen->phoneCodeTextField, "654321");
+        fill(screen->passwordTextField, "newpass");
+        fill(screen->confirmPsdTextField, "newpass");
+        closeKeyboard();
+        return screen->submitButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "密码修改成功");
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1002, "验证码错误");
+    made.toldByAlert = true;
+    return made;
+}
+
 // "登录" with a name and password: the gate hears "YES" once.
 SendingControl GateSendGuard::passwordLogin() {
     SendingControl made;
@@ -502,6 +542,8 @@ void PrintTo(const GateRow& row, std::ostream* out) { *out << row.name; }
 const GateRow kGateRows[] = {
     {"PictureCode", &GateSendGuard::pictureCode},
     {"RegistrationCode", &GateSendGuard::registrationCode},
+    {"RecoveryCode", &GateSendGuard::recoveryCode},
+    {"RecoverySubmit", &GateSendGuard::recoverySubmit},
     {"Login", &GateSendGuard::passwordLogin},
 };
 
