@@ -26,6 +26,7 @@
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Shell/BasicUserModel.h"
 #include "Shell/RegisterViewController.h"
+#include "Shell/SettingForRegisteViewController.h"
 #include "Shell/UserModel.h"
 #include "Support/FeedbackViewController.h"
 #include "foundation/TimeZone.h"
@@ -433,6 +434,7 @@ class GateSendGuard : public register_test::RegisterFlowFixture {
   public:
     SendingControl pictureCode();
     SendingControl registrationCode();
+    SendingControl registration();
     SendingControl recoveryCode();
     SendingControl recoverySubmit();
     SendingControl passwordLogin();
@@ -476,6 +478,28 @@ SendingControl GateSendGuard::registrationCode() {
     made.success = ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "E1"}, {"message", "验证码已发送"}}));
     made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1005, "该手机号已注册");
     made.toldByAlert = true;
+    return made;
+}
+
+// "注册" of a filled registration: the profile to fill is pushed.
+SendingControl GateSendGuard::registration() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::Register);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushRegister();
+        fillRegistration(*screen);
+        closeKeyboard();
+        return screen->registAppBtn;
+    };
+    made.success = ScriptedAnswer::envelope(register_test::registrationAnswer());
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1003, "验证码错误");
+    made.outcomeAfter = 1;
+    made.shown = [this] {
+        const auto stack = loginNavigation->viewControllers();
+        return static_cast<std::size_t>(std::count_if(stack.begin(), stack.end(), [](const auto& screen) {
+            return std::dynamic_pointer_cast<SettingForRegisteViewController>(screen) != nullptr;
+        }));
+    };
     return made;
 }
 
@@ -542,6 +566,7 @@ void PrintTo(const GateRow& row, std::ostream* out) { *out << row.name; }
 const GateRow kGateRows[] = {
     {"PictureCode", &GateSendGuard::pictureCode},
     {"RegistrationCode", &GateSendGuard::registrationCode},
+    {"Registration", &GateSendGuard::registration},
     {"RecoveryCode", &GateSendGuard::recoveryCode},
     {"RecoverySubmit", &GateSendGuard::recoverySubmit},
     {"Login", &GateSendGuard::passwordLogin},

@@ -24,6 +24,19 @@ using test::ScriptedAnswer;
 inline constexpr const char kPhone[] = "13800138000";
 inline constexpr const char kPassword[] = "Abcdef1";
 
+// The service's answer to a registration it accepts.
+inline Value registrationAnswer() {
+    return Value::dictionary({{"ticket", "T9"},
+                              {"userid", "9"},
+                              {"true_name", "新会员"},
+                              {"email", "new@example.com"},
+                              {"phone", kPhone},
+                              {"tm", "20240101120000"},
+                              {"server", "chat.example:5222"},
+                              {"usr_img", "http://img/new.png"},
+                              {"rank", "1"}});
+}
+
 class RegisterFlowFixture : public test::ApiClientFixture, public RegisterScreenFixture {
   protected:
     void SetUp() override {

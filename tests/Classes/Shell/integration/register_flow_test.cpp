@@ -189,17 +189,7 @@ TEST_F(RegisterFlowTest, ErrorMinusOneShowsThePictureRowAndTheNextRequestCarries
 
 // --- A registration that succeeds and the profile after it ------------------------------------------
 
-Value registrationAnswer() {
-    return Value::dictionary({{"ticket", "T9"},
-                              {"userid", "9"},
-                              {"true_name", "新会员"},
-                              {"email", "new@example.com"},
-                              {"phone", kPhone},
-                              {"tm", "20240101120000"},
-                              {"server", "chat.example:5222"},
-                              {"usr_img", "http://img/new.png"},
-                              {"rank", "1"}});
-}
+using register_test::registrationAnswer;
 
 TEST_F(RegisterFlowTest, ARegistrationLogsInAndTheProfileCompletesTheGate) {
     auto screen = pushRegister();
