@@ -14,6 +14,7 @@
 #include "../../../support/ApiServer.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
@@ -34,6 +35,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TextDriving.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -191,6 +193,18 @@ class ReceiverFormsTest : public AddressScreensTest {
         USerDefalut::shareInstance()->setReceiveName(Value("小林"));
         USerDefalut::shareInstance()->setPhone(Value("13800000000"));
     }
+    // A reason screen pushed on the detail, the reason typed, then "下一步":
+    // the form it opens.
+    template <class Form, class Reason>
+    std::shared_ptr<Form> formAfterReason(const std::shared_ptr<Reason>& reason, const std::string& text) {
+        navigation->pushViewController(reason, false);
+        driver->settle();
+        EXPECT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), text).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap("下一步").ok());
+        waitUntil([&] { return std::dynamic_pointer_cast<Form>(navigation->topViewController()) != nullptr; });
+        return std::dynamic_pointer_cast<Form>(navigation->topViewController());
+    }
     // The receiver-address screen on top, confirmed with 广东 广州 and a detail.
     void confirmAddressOnTop(const std::string& detailText) {
         auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
@@ -235,6 +249,21 @@ inline std::shared_ptr<MoreDonationUserListModle> applicantRow(const char* id, c
     r->applyTel = std::string("13900000000");
     r->addressModel = courierAddress("");
     return r;
+}
+
+// The courier form as an applicant's row opens it: its confirm hands the
+// share over to that applicant.
+inline std::shared_ptr<MoreRecevicerInfoViewController> courierFormFor(
+    const std::shared_ptr<MoreDonationUserListModle>& applicant) {
+    auto screen = MoreRecevicerInfoViewController::init();
+    screen->donation = courierShare();
+    screen->modle = applicant;
+    screen->donationLocalIDStr = *applicant->applyLocalID;
+    std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+    screen->confirmBlock = [weak, applicant] {
+        if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, applicant);
+    };
+    return screen;
 }
 
 // The shipping screen's delivery record: share 2011, application 9011, with

@@ -200,6 +200,24 @@ class NervousFinger {
     std::function<void()> leave_;
 };
 
+// A row of a fixture's table: its name in the test's name, and the fixture's
+// member that makes it.
+template <class Fixture>
+struct RowOf {
+    const char* name;
+    SendingControl (Fixture::*make)();
+};
+template <class Fixture>
+void PrintTo(const RowOf<Fixture>& row, std::ostream* out) {
+    *out << row.name;
+}
+struct RowName {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return info.param.name;
+    }
+};
+
 Value rewards() {
     return Value::dictionary(
         {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}});
@@ -238,21 +256,11 @@ class SendGuard : public test::ReceiverFormsTest {
         byApiType(made, api, type);
         return made;
     }
-    template <class Screen>
-    std::shared_ptr<Screen> top() const {
-        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
-    }
     // The reason typed on a reason screen, "下一步", then a store picked on the form it opens.
     template <class Form, class Reason>
     std::shared_ptr<Form> formWithStore(const std::shared_ptr<Reason>& reason) {
         offerNearbyStore(test::store());
-        navigation->pushViewController(reason, false);
-        driver->settle();
-        EXPECT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), "孩子正好需要").ok());
-        driver->settle();
-        EXPECT_TRUE(driver->tap("下一步").ok());
-        waitUntil([&] { return top<Form>() != nullptr; });
-        auto form = top<Form>();
+        auto form = formAfterReason<Form>(reason, "孩子正好需要");
         if (!form) return nullptr;
         EXPECT_TRUE(driver->tap("选择收件门店").ok());
         pickTheStore(*form);
@@ -301,16 +309,7 @@ SendingControl SendGuard::templateForm() {
 SendingControl SendGuard::shippingConfirmation() {
     SendingControl made = row(ApiType::ApproveApplication);
     made.reach = [this]() -> std::shared_ptr<View> {
-        auto applicant = test::applicantRow("73", "阿芳");
-        auto screen = MoreRecevicerInfoViewController::init();
-        screen->donation = test::courierShare();
-        screen->modle = applicant;
-        screen->donationLocalIDStr = *applicant->applyLocalID;
-        // As the applicant list that opens it sets it.
-        std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
-        screen->confirmBlock = [weak, applicant] {
-            if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, applicant);
-        };
+        auto screen = test::courierFormFor(test::applicantRow("73", "阿芳"));
         const std::size_t asked = api.requestsOfType(ApiType::CityServiceTime).size();
         navigation->pushViewController(screen, false);
         driver->settle();
@@ -401,12 +400,7 @@ SendingControl SendGuard::activityCollect() {
     return made;
 }
 
-struct ScreenRow {
-    const char* name;
-    SendingControl (SendGuard::*make)();
-};
-void PrintTo(const ScreenRow& row, std::ostream* out) { *out << row.name; }
-const ScreenRow kScreenRows[] = {
+const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
     {"ShippingConfirmation", &SendGuard::shippingConfirmation},
@@ -415,7 +409,7 @@ const ScreenRow kScreenRows[] = {
     {"ActivityCollect", &SendGuard::activityCollect},
 };
 
-class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<ScreenRow> {};
+class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
 
 TEST_P(ScreenSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
     NervousFinger finger(*driver, [this] {
@@ -426,7 +420,7 @@ TEST_P(ScreenSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ScreenSendGuard, ::testing::ValuesIn(kScreenRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // --- The login gate: registration and login -----------------------------------------------------
 
@@ -558,12 +552,7 @@ SendingControl GateSendGuard::passwordLogin() {
     return made;
 }
 
-struct GateRow {
-    const char* name;
-    SendingControl (GateSendGuard::*make)();
-};
-void PrintTo(const GateRow& row, std::ostream* out) { *out << row.name; }
-const GateRow kGateRows[] = {
+const RowOf<GateSendGuard> kGateRows[] = {
     {"PictureCode", &GateSendGuard::pictureCode},
     {"RegistrationCode", &GateSendGuard::registrationCode},
     {"Registration", &GateSendGuard::registration},
@@ -572,7 +561,7 @@ const GateRow kGateRows[] = {
     {"Login", &GateSendGuard::passwordLogin},
 };
 
-class GateRowSendGuard : public GateSendGuard, public ::testing::WithParamInterface<GateRow> {};
+class GateRowSendGuard : public GateSendGuard, public ::testing::WithParamInterface<RowOf<GateSendGuard>> {};
 
 TEST_P(GateRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
     NervousFinger finger(*driver, [this] {
@@ -585,7 +574,7 @@ TEST_P(GateRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, GateRowSendGuard, ::testing::ValuesIn(kGateRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace
 }  // namespace kv
