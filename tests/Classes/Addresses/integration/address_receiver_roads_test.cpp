@@ -54,14 +54,8 @@ class ReceiverRoads : public test::ReceiverFormsTest {
 };
 
 TEST_F(ReceiverRoads, FromTheApplyReasonScreen) {
-    auto reason = ApplyReasonViewController::initWithDonationItem(share);
-    navigation->pushViewController(reason, false);
-    driver->settle();
-    ASSERT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), "孩子上学要用").ok());
-    driver->settle();
-    ASSERT_TRUE(driver->tap("下一步").ok());
-    waitUntil([&] { return top<ReceiverInfoViewController>() != nullptr; });
-    auto form = top<ReceiverInfoViewController>();
+    auto form = formAfterReason<ReceiverInfoViewController>(ApplyReasonViewController::initWithDonationItem(share),
+                                                            "孩子上学要用");
     ASSERT_NE(form, nullptr);
     screenshot("receiver-form-from-apply-reason");
     expectOwnTitleAndNamedRefusal(*form, ApiType::ApplyForShare, share->title);
@@ -95,13 +89,7 @@ TEST_F(ReceiverRoads, FromTheTemplateSharesReasonScreen) {
     reason->shareId = "2003";
     reason->templateId = "7001";
     reason->reqPutUrl = "http://x/diy.html";
-    navigation->pushViewController(reason, false);
-    driver->settle();
-    ASSERT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), "想给孩子围").ok());
-    driver->settle();
-    ASSERT_TRUE(driver->tap("下一步").ok());
-    waitUntil([&] { return top<DIYShareReceiverInfoVC>() != nullptr; });
-    auto form = top<DIYShareReceiverInfoVC>();
+    auto form = formAfterReason<DIYShareReceiverInfoVC>(reason, "想给孩子围");
     ASSERT_NE(form, nullptr);
     screenshot("template-form-from-reason");
     EXPECT_EQ(form->title(), "收件信息");

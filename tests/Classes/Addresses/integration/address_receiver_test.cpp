@@ -40,14 +40,7 @@ namespace {
 
 using test::ScriptedAnswer;
 
-Value store() {
-    return Value::dictionary({{"store_id", "3301001"}, {"store_name", "文三路服务点"}, {"phone", "0571-88880001"},
-                              {"service_time", "08:00-20:00"}, {"virtualAddr", "浙江杭州西湖区文三路90号"},
-                              {"detailAddress", Value::dictionary({{"address", "文三路90号"}, {"provinceid", "33"},
-                                                                   {"provincename", "浙江"}, {"cityid", "3301"},
-                                                                   {"cityname", "杭州"}, {"countyid", "330106"},
-                                                                   {"countyname", "西湖区"}})}});
-}
+using test::store;
 
 void cacheAddress(bool withDistrict = true) {
     auto cache = USerDefalut::shareInstance();
@@ -328,13 +321,7 @@ TEST_F(ReceiverForm, TheExplanationPopsUpAndATouchOnThePageHidesIt) {
 // heading, then address, phone and hours); editing the receiver then lifts
 // the receiver block above the keyboard.
 TEST_F(ReceiverForm, APickedStoreHeadsThePageAndEditingLiftsTheReceiver) {
-    StoreInfoModel::deleteStoreInfoTable();
-    locateNearWensanRoad();
-    Value picked = store();
-    picked.set("latitude", 30.0);
-    picked.set("longitude", 120.0);
-    api.answer(ApiType::NearbyStores, ScriptedAnswer::envelope(Value::dictionary(
-                                          {{"latitude", 30.0}, {"longitude", 120.0}, {"stores", Value::array({picked})}})));
+    offerNearbyStore(store());
     auto form = open();
     ASSERT_TRUE(driver->tap("选择收件门店").ok());
     waitForRequests(ApiType::NearbyStores, 1);
@@ -446,27 +433,13 @@ TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) 
 // with "…", none lost: the receiver form's store box and store field, the
 // apply form's store box, and the receiver form's two-line address.
 TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
-    StoreInfoModel::deleteStoreInfoTable();
-    locateNearWensanRoad();
     Value picked = store();
     picked.set("store_name", "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点");
     picked.set("service_time", "周一至周五08:00-20:00，周六周日09:00-18:00，法定节假日另行通知");
     Value where = picked["detailAddress"];
     where.set("address", "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边");
     picked.set("detailAddress", where);
-    picked.set("latitude", 30.0);
-    picked.set("longitude", 120.0);
-    api.answer(ApiType::NearbyStores, ScriptedAnswer::envelope(Value::dictionary(
-                                          {{"latitude", 30.0}, {"longitude", 120.0}, {"stores", Value::array({picked})}})));
-    const auto pickTheStore = [&](ViewController& form) {
-        waitUntil([&] { return form.presentedViewController() != nullptr; });
-        waitUntil([&] {
-            return !driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); })
-                        .empty();
-        });
-        ASSERT_TRUE(driver->tapAt({160, 64 + 40 + 50}).ok());
-        waitUntil([&] { return navigation->topViewController().get() == &form && !form.presentedViewController(); });
-    };
+    offerNearbyStore(picked);
     const auto staysInside = [](const MarkupLabel& box, const std::string& where) {
         EXPECT_LE(box.optimumSize().height, box.frame().height()) << where;
         const std::string shown = box.plainText();

@@ -72,15 +72,7 @@ class Shipping : public test::AddressScreensTest {
     }
     // Configuration 1: the courier form with an applicant row.
     std::shared_ptr<MoreRecevicerInfoViewController> withRow(std::shared_ptr<MoreDonationUserListModle> r) {
-        auto screen = MoreRecevicerInfoViewController::init();
-        screen->donation = test::courierShare();
-        screen->modle = r;
-        screen->donationLocalIDStr = *r->applyLocalID;
-        std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
-        screen->confirmBlock = [weak, r] {
-            if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, r);
-        };
-        return open(screen);
+        return open(test::courierFormFor(r));
     }
 };
 

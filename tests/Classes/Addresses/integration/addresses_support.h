@@ -14,7 +14,10 @@
 #include "../../../support/ApiServer.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/StoreInfoModel.h"
+#include "Addresses/StoreListViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/DonationDetailViewController.h"
@@ -32,6 +35,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TextDriving.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -50,6 +54,16 @@ class ShareDetailStandIn : public DonationDetailViewController {
 };
 inline std::shared_ptr<DonationDetailViewController> shareDetail(std::shared_ptr<ItemModel> share) {
     return std::make_shared<ShareDetailStandIn>(std::move(share));
+}
+
+// 文三路服务点, a store with its whole region, as the store list gives it.
+inline Value store() {
+    return Value::dictionary({{"store_id", "3301001"}, {"store_name", "文三路服务点"}, {"phone", "0571-88880001"},
+                              {"service_time", "08:00-20:00"}, {"virtualAddr", "浙江杭州西湖区文三路90号"},
+                              {"detailAddress", Value::dictionary({{"address", "文三路90号"}, {"provinceid", "33"},
+                                                                   {"provincename", "浙江"}, {"cityid", "3301"},
+                                                                   {"cityname", "杭州"}, {"countyid", "330106"},
+                                                                   {"countyname", "西湖区"}})}});
 }
 
 class AddressScreensTest : public ::testing::Test {
@@ -127,6 +141,26 @@ class AddressScreensTest : public ::testing::Test {
                                                                           {"district", "西湖区"}, {"street", "文三路"},
                                                                           {"street_number", "90号"}})}})}})));
     }
+    // The phone near 文三路, where the store list finds `picked` alone.
+    void offerNearbyStore(Value picked) {
+        StoreInfoModel::deleteStoreInfoTable();
+        locateNearWensanRoad();
+        picked.set("latitude", 30.0);
+        picked.set("longitude", 120.0);
+        api.answer(ApiType::NearbyStores,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"latitude", 30.0}, {"longitude", 120.0}, {"stores", Value::array({picked})}})));
+    }
+    // The store list a form presented: a finger on its first row, back on the form.
+    void pickTheStore(ViewController& form) {
+        waitUntil([&] { return form.presentedViewController() != nullptr; });
+        waitUntil([&] {
+            return !driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); })
+                        .empty();
+        });
+        ASSERT_TRUE(driver->tapAt({160, 64 + 40 + 50}).ok());
+        waitUntil([&] { return navigation->topViewController().get() == &form && !form.presentedViewController(); });
+    }
     // A finger on the screen's first right bar item (the image "done" button).
     void tapDone(ViewController& screen) {
         const auto& items = screen.navigationItem()->rightBarButtonItems();
@@ -158,6 +192,18 @@ class ReceiverFormsTest : public AddressScreensTest {
         navigation->pushViewController(detail, false);
         USerDefalut::shareInstance()->setReceiveName(Value("小林"));
         USerDefalut::shareInstance()->setPhone(Value("13800000000"));
+    }
+    // A reason screen pushed on the detail, the reason typed, then "下一步":
+    // the form it opens.
+    template <class Form, class Reason>
+    std::shared_ptr<Form> formAfterReason(const std::shared_ptr<Reason>& reason, const std::string& text) {
+        navigation->pushViewController(reason, false);
+        driver->settle();
+        EXPECT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), text).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap("下一步").ok());
+        waitUntil([&] { return std::dynamic_pointer_cast<Form>(navigation->topViewController()) != nullptr; });
+        return std::dynamic_pointer_cast<Form>(navigation->topViewController());
     }
     // The receiver-address screen on top, confirmed with 广东 广州 and a detail.
     void confirmAddressOnTop(const std::string& detailText) {
@@ -203,6 +249,21 @@ inline std::shared_ptr<MoreDonationUserListModle> applicantRow(const char* id, c
     r->applyTel = std::string("13900000000");
     r->addressModel = courierAddress("");
     return r;
+}
+
+// The courier form as an applicant's row opens it: its confirm hands the
+// share over to that applicant.
+inline std::shared_ptr<MoreRecevicerInfoViewController> courierFormFor(
+    const std::shared_ptr<MoreDonationUserListModle>& applicant) {
+    auto screen = MoreRecevicerInfoViewController::init();
+    screen->donation = courierShare();
+    screen->modle = applicant;
+    screen->donationLocalIDStr = *applicant->applyLocalID;
+    std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+    screen->confirmBlock = [weak, applicant] {
+        if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, applicant);
+    };
+    return screen;
 }
 
 // The shipping screen's delivery record: share 2011, application 9011, with

@@ -1,11 +1,12 @@
-// Not yet run to the end: the first tap on the receiver form's ✓ sends nothing in
-// this setting; enabled once each row reaches its control as a member does.
-// Every control that sends a request, tapped as a nervous finger taps it: twice
-// with the answer arriving between the taps, and twice in one turn, each send
-// once and tell the member once; after a refusal the next tap sends again.
-// One table over the sending controls, each reached as a member reaches it.
+// Every control that sends a request, tapped as a nervous finger taps it:
+// twice with the answer arriving between the taps (the second tap reaching
+// the control itself once the screen has shown the answer), and twice in one
+// turn; each sends once and tells the member once. After a refusal the next
+// tap sends again. One table over the sending controls, each reached as a
+// member reaches it and tapped where a finger taps it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,26 +14,29 @@
 
 #include "../../Addresses/integration/addresses_support.h"
 #include "../../Shell/integration/login_flow_support.h"
-#include "../../Shell/register_support.h"
+#include "../../Shell/integration/register_flow_support.h"
+#include "Activities/CalendarApplication.h"
 #include "Activities/CommunityOrgVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
+#include "Foundation/PlaceHolderTextView.h"
 #include "Home/ActivityDetailViewController.h"
 #include "Home/DiscoveryModel.h"
-#include "Items/RequestModel.h"
-#include "Shell/UserModel.h"
-#include "Shell/RegisterViewController.h"
-#include "Support/FeedbackViewController.h"
-#include "Foundation/WebSiteAddress.h"
-#include "ui/Image.h"
+#include "ItemDetail/ApplyReasonViewController.h"
 #include "Shell/BasicUserModel.h"
+#include "Shell/RegisterViewController.h"
+#include "Shell/SettingForRegisteViewController.h"
+#include "Shell/UserModel.h"
+#include "Support/FeedbackViewController.h"
 #include "foundation/TimeZone.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
+#include "ui/TextView.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -41,31 +45,33 @@ namespace {
 using test::AnswerGate;
 using test::ScriptedAnswer;
 
-// One sending control: how a member reaches it, the request it sends, the
-// answers that make it succeed or be refused, and what a member sees of a
-// success (the alerts or tips it leaves, counted).
+// One sending control: how a member reaches it, the requests it sends, the
+// answers that make it succeed or be refused, and what a member is told of a
+// success.
 struct SendingControl {
-    const char* name;
-    // Opens the screen; returns the control a finger taps.
+    // Opens the screen as a member does; the control a finger taps.
     std::function<std::shared_ptr<View>()> reach;
     // The control's requests so far, and the answer its next request gets.
     std::function<std::size_t()> sent;
     std::function<void(const ScriptedAnswer&)> answerNext;
     ScriptedAnswer success;
     ScriptedAnswer refusal;
-    // Seconds the screen takes after a success before its outcome shows (a delayed alert).
-    double outcomeAfter;
-    std::function<std::size_t()> outcomes;
-    // Its second tap, once the first one's success is in, lands on the
-    // control itself (nothing covers it): the case that sent twice while the
+    // Seconds after a success until all it shows has shown (a delayed alert).
+    double outcomeAfter = 0;
+    // What tells the member of a success: what shows now (a tip, a title),
+    // or alerts, counted as they are pressed away.
+    std::function<std::size_t()> shown;
+    bool toldByAlert = false;
+    // Once the success is in (and its alert pressed away), the control takes a
+    // finger again while its screen stays: the case that sent twice when the
     // guard was let go at every answer.
-    bool reachedAfterSuccess = false;
-    // Its next tap after a success sends anew by design: the other way (collect,
-    // then uncollect) or a new picture code once the last one shows.
+    bool reachableAfterSuccess = false;
+    // Its next tap after a success sends anew by design (the picture code asks
+    // for a new picture once the last one shows; 收藏 then takes it back).
     bool sendsAnewAfterASuccess = false;
 };
 
-// A request of the API type answered by `server`.
+// A control whose requests are of one API type.
 void byApiType(SendingControl& row, test::ApiServer& server, int type) {
     row.sent = [&server, type] { return server.requestsOfType(type).size(); };
     row.answerNext = [&server, type](const ScriptedAnswer& answer) { server.answerOnce(type, answer); };
@@ -83,96 +89,110 @@ class NervousFinger {
     }
 
   private:
-    // Until the requests arrived and every answer was handled; delayed steps
-    // of the screens (a pop, an alert after two seconds) wait for the clock.
-    void settleAnswers(const SendingControl& row, std::size_t count) {
+    // Until every request sent was answered and its completion ran.
+    void answered(const SendingControl& row, std::size_t count) {
         EXPECT_TRUE(test::waitUntil([&] { return row.sent() >= count; }));
         EXPECT_TRUE(test::waitForAnswers());
-        RunLoop::main().runUntilIdle();
+        driver_.runUntilIdle();
     }
-    void dismissAlerts() {
+    // Presses away the alerts standing (each once it faded in); how many there were.
+    std::size_t pressAwayAlerts() {
+        std::size_t pressed = 0;
         driver_.settle();
         while (!AlertView::visibleAlerts().empty()) {
             if (!driving::pressAlertButtonAtIndex(driver_, 0).ok()) break;
+            ++pressed;
             driver_.settle();
         }
+        return pressed;
+    }
+    // Frame by frame, up to `seconds` on the clock, until a finger can tap
+    // the control or an alert stands over it; whether the finger can.
+    Status stepUntilFree(const View& control, double seconds) {
+        Status free = driver_.canTakeFinger(control);
+        for (double waited = 0; !free && waited < seconds; waited += Driver::kFrameInterval) {
+            if (!AlertView::visibleAlerts().empty()) break;
+            driver_.advance(Driver::kFrameInterval);
+            free = driver_.canTakeFinger(control);
+        }
+        return free;
     }
     void leave() {
-        driver_.advance(5);
-        dismissAlerts();
+        pressAwayAlerts();
         leave_();
         driver_.settle();
     }
-
-    void sentOnceAndToldOnce(const SendingControl& row, std::size_t before) {
+    void sentOnceAndToldOnce(const SendingControl& row, std::size_t before, std::size_t alerts) {
         driver_.advance(row.outcomeAfter);
-        RunLoop::main().runUntilIdle();
+        driver_.runUntilIdle();
         EXPECT_EQ(row.sent(), before + 1);
-        EXPECT_EQ(row.outcomes(), 1u);
+        const std::size_t shown = row.shown ? row.shown() : 0;
+        if (row.shown || row.toldByAlert) {
+            EXPECT_EQ(shown + alerts + pressAwayAlerts(), 1u);
+        }
         leave();
     }
-    // The screen opened; the control's requests so far in `before`.
-    std::shared_ptr<View> reach(const SendingControl& row, std::size_t& before) {
-        auto control = row.reach();
-        before = row.sent();
-        return control;
-    }
 
-    // Two taps 0.15 s apart with the answer between them.
+    // The first answer held at the server's gate, let go after the first tap;
+    // the second tap once the screen has shown it.
     void answerBetweenTheTaps(const SendingControl& row) {
-        SCOPED_TRACE(std::string(row.name) + ": the answer between the taps");
-        std::size_t before = 0;
-        auto control = reach(row, before);
+        SCOPED_TRACE("the answer between the taps");
+        auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        const std::size_t before = row.sent();
         auto gate = std::make_shared<AnswerGate>();
         ScriptedAnswer first = row.success;
         row.answerNext(first.heldBy(gate));
         ASSERT_TRUE(driver_.tap(*control).ok());
         ASSERT_TRUE(test::waitUntil([&] { return gate->held() == 1; }));
         gate->open();
-        settleAnswers(row, before + 1);
-        driver_.advance(0.15);
-        const Status free = driver_.canTakeFinger(*control);
-        if (row.reachedAfterSuccess) {
-            EXPECT_TRUE(free.ok()) << "the second tap must reach the control itself: " << free.error().localizedDescription;
+        answered(row, before + 1);
+        // Its overlay fades; a success alert at once is read and pressed away.
+        Status free = stepUntilFree(*control, 1);
+        std::size_t alerts = 0;
+        if (!AlertView::visibleAlerts().empty()) {
+            alerts = pressAwayAlerts();
+            free = stepUntilFree(*control, 1);
         }
+        if (row.reachableAfterSuccess) {
+            EXPECT_TRUE(free.ok()) << "the second tap must reach the control: " << free.error().localizedDescription;
+        }
+        // A second request, if one goes, gets the server's plain success.
         if (free.ok()) {
-            row.answerNext(row.success);
-            ASSERT_TRUE(driver_.tapNow(*control).ok());
+            EXPECT_TRUE(driver_.tapNow(*control).ok());
             EXPECT_TRUE(test::waitForAnswers());
-            RunLoop::main().runUntilIdle();
+            driver_.runUntilIdle();
         }
-        sentOnceAndToldOnce(row, before);
+        sentOnceAndToldOnce(row, before, alerts);
     }
 
     void twoTapsInOneTurn(const SendingControl& row) {
-        SCOPED_TRACE(std::string(row.name) + ": two taps in one turn");
-        std::size_t before = 0;
-        auto control = reach(row, before);
+        SCOPED_TRACE("two taps in one turn");
+        auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        const std::size_t before = row.sent();
+        ASSERT_TRUE(driver_.canTakeFinger(*control).ok());
         row.answerNext(row.success);
-        row.answerNext(row.success);
-        ASSERT_TRUE(driver_.tapNow(*control).ok());
-        // Whatever the first tap put over the control may take this one.
-        (void)driver_.tapNow(*control);
-        settleAnswers(row, before + 1);
-        sentOnceAndToldOnce(row, before);
+        ASSERT_TRUE(driving::tapTwiceInOneTurn(driver_, *control).ok());
+        answered(row, before + 1);
+        sentOnceAndToldOnce(row, before, 0);
     }
 
     void refusalThenRetry(const SendingControl& row) {
-        SCOPED_TRACE(std::string(row.name) + ": a refusal, then the next tap");
-        std::size_t before = 0;
-        auto control = reach(row, before);
+        SCOPED_TRACE("a refusal, then the next tap");
+        auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        const std::size_t before = row.sent();
         row.answerNext(row.refusal);
         ASSERT_TRUE(driver_.tap(*control).ok());
-        settleAnswers(row, before + 1);
-        dismissAlerts();
-        driver_.advance(2);
+        answered(row, before + 1);
+        pressAwayAlerts();
         row.answerNext(row.success);
-        ASSERT_TRUE(driver_.tap(*control).ok());
-        settleAnswers(row, before + 2);
+        const Status again = driver_.tap(*control);
+        ASSERT_TRUE(again.ok()) << again.error().localizedDescription;
+        answered(row, before + 2);
         EXPECT_EQ(row.sent(), before + 2);
+        driver_.advance(row.outcomeAfter);
         leave();
     }
 
@@ -180,14 +200,23 @@ class NervousFinger {
     std::function<void()> leave_;
 };
 
-Value store() {
-    return Value::dictionary({{"store_id", "3301001"}, {"store_name", "文三路服务点"}, {"phone", "0571-88880001"},
-                              {"service_time", "08:00-20:00"}, {"virtualAddr", "浙江杭州西湖区文三路90号"},
-                              {"detailAddress", Value::dictionary({{"address", "文三路90号"}, {"provinceid", "33"},
-                                                                   {"provincename", "浙江"}, {"cityid", "3301"},
-                                                                   {"cityname", "杭州"}, {"countyid", "330106"},
-                                                                   {"countyname", "西湖区"}})}});
+// A row of a fixture's table: its name in the test's name, and the fixture's
+// member that makes it.
+template <class Fixture>
+struct RowOf {
+    const char* name;
+    SendingControl (Fixture::*make)();
+};
+template <class Fixture>
+void PrintTo(const RowOf<Fixture>& row, std::ostream* out) {
+    *out << row.name;
 }
+struct RowName {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return info.param.name;
+    }
+};
 
 Value rewards() {
     return Value::dictionary(
@@ -196,8 +225,10 @@ Value rewards() {
 
 ScriptedAnswer refused(const char* message) { return ScriptedAnswer::envelope(Value::dictionary(), 0, message); }
 
+// --- The screens of a member logged in ----------------------------------------------------------
+
 class SendGuard : public test::ReceiverFormsTest {
-  protected:
+  public:
     void SetUp() override {
         TimeZone::setDevice(TimeZone::fixed(8 * 3600));
         ReceiverFormsTest::SetUp();
@@ -212,292 +243,338 @@ class SendGuard : public test::ReceiverFormsTest {
     }
     double clockStart() const override { return 1715306400; }  // 2024-05-10 10:00 +0800
 
-    SendingControl row(const char* name, int type, std::function<std::shared_ptr<View>()> reach,
-                       ScriptedAnswer success, ScriptedAnswer refusal, double outcomeAfter,
-                       std::function<std::size_t()> outcomes) {
-        SendingControl made{name, std::move(reach), nullptr, nullptr, std::move(success), std::move(refusal),
-                            outcomeAfter, std::move(outcomes)};
+    SendingControl receiverForm();
+    SendingControl templateForm();
+    SendingControl shippingConfirmation();
+    SendingControl organisationsFriendRequest();
+    SendingControl feedback();
+    SendingControl activityCollect();
+
+  protected:
+    SendingControl row(int type) {
+        SendingControl made;
         byApiType(made, api, type);
         return made;
     }
-    std::vector<SendingControl> rows();
+    // The reason typed on a reason screen, "下一步", then a store picked on the form it opens.
+    template <class Form, class Reason>
+    std::shared_ptr<Form> formWithStore(const std::shared_ptr<Reason>& reason) {
+        offerNearbyStore(test::store());
+        auto form = formAfterReason<Form>(reason, "孩子正好需要");
+        if (!form) return nullptr;
+        EXPECT_TRUE(driver->tap("选择收件门店").ok());
+        pickTheStore(*form);
+        EXPECT_EQ(form->destination(), "store");
+        shown = form;
+        return form;
+    }
+    std::size_t toastsOnShown() const { return shown ? Toast::toastsOn(*shown->view()).size() : 0u; }
 
     std::shared_ptr<ViewController> shown;
 };
 
-std::vector<SendingControl> SendGuard::rows() {
-    auto toastsOnShown = [this] { return shown ? Toast::toastsOn(*shown->view()).size() : 0u; };
-    auto alerts = [] { return AlertView::visibleAlerts().size(); };
-    std::vector<SendingControl> table;
-
-    // ✓ of the receiver form with a store chosen (the reward tip shows 2 s).
-    table.push_back(row("receiver form ✓", ApiType::ApplyForShare,
-                     [this] {
-                         auto request = RequestModel::init();
-                         request->title = share->title;
-                         request->applyReason = std::string("孩子正好需要");
-                         request->belongToDonation = share;
-                         auto form = ReceiverInfoViewController::initWithNibName(request);
-                         std::weak_ptr<ReceiverInfoViewController> weak = form;
-                         form->confirmBlock = [weak] {
-                             if (auto f = weak.lock()) f->applyDonation();
-                         };
-                         form->titleStr = share->title;
-                         navigation->pushViewController(form, false);
-                         driver->settle();
-                         form->storeDidPicked(store());
-                         driver->settle();
-                         shown = form;
-                         return driving::rightBarControl(*form->navigationItem());
-                     },
-                     ScriptedAnswer::envelope(rewards()), refused("您已经申请过了"), 0, toastsOnShown));
-    table.back().reachedAfterSuccess = true;
-
-    // ✓ of a template share's receiver form.
-    table.push_back(row("template form ✓", ApiType::ApplyForShare,
-                     [this] {
-                         auto request = RequestModel::init();
-                         request->title = share->title;
-                         request->applyReason = std::string("想给孩子围");
-                         request->belongToDonation = share;
-                         request->contactPhone = std::string("13800000000");
-                         auto form = DIYShareReceiverInfoVC::initWithNibName(request);
-                         std::weak_ptr<DIYShareReceiverInfoVC> weak = form;
-                         form->confirmBlock = [weak] {
-                             if (auto f = weak.lock()) f->applyDonation();
-                         };
-                         form->titleStr = share->title;
-                         form->shareId = "2001";
-                         form->templateId = "61";
-                         form->reqPutUrl = "http://www.velkor.example/template/apply";
-                         navigation->pushViewController(form, false);
-                         driver->settle();
-                         form->storeDidPicked(store());
-                         driver->settle();
-                         shown = form;
-                         return driving::rightBarControl(*form->navigationItem());
-                     },
-                     ScriptedAnswer::envelope(rewards()), refused("已申请过"), 0, toastsOnShown));
-    table.back().reachedAfterSuccess = true;
-
-    // "确认发货" of the courier form: its success alert comes 2 s later.
-    table.push_back(row("确认发货", ApiType::ApproveApplication,
-                     [this] {
-                         auto row = test::applicantRow("73", "阿芳");
-                         auto screen = MoreRecevicerInfoViewController::init();
-                         screen->donation = test::courierShare();
-                         screen->modle = row;
-                         screen->donationLocalIDStr = *row->applyLocalID;
-                         std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
-                         screen->confirmBlock = [weak, row] {
-                             if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, row);
-                         };
-                         const std::size_t asked = api.requestsOfType(ApiType::CityServiceTime).size();
-                         navigation->pushViewController(screen, false);
-                         driver->settle();
-                         waitUntil([&] { return api.requestsOfType(ApiType::CityServiceTime).size() > asked; }, false);
-                         EXPECT_TRUE(test::waitForAnswers());
-                         driver->settle();
-                         shown = screen;
-                         return driver->findByText("确认发货");
-                     },
-                     ScriptedAnswer::envelope(), refused("运单已存在"), 3.5, alerts));
-
-    // "加好友" of an organisation's page.
-    table.push_back(row("organisation 加好友", ApiType::AddFriend,
-                     [this] {
-                         auto member = std::make_shared<BasicUserModel>();
-                         member->setUserId(std::string("70001"));
-                         member->true_name = std::string("春苗助学会");
-                         auto page = CommunityOrgVC::initWithUserModel(member);
-                         page->organiAddresStr = "来自上海市";
-                         navigation->pushViewController(page, false);
-                         driver->settle();
-                         shown = page;
-                         return std::static_pointer_cast<View>(page->addFriendButton);
-                     },
-                     ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送"), refused("请求太频繁"), 0.5,
-                     alerts));
-    table.back().reachedAfterSuccess = true;
-
-    // "提交" of the feedback form.
-    table.push_back(row("feedback 提交", ApiType::Feedback,
-                     [this] {
-                         auto form = FeedbackViewController::init();
-                         navigation->pushViewController(form, false);
-                         driver->settle();
-                         EXPECT_TRUE(driving::typeInto(*driver, *form->mainTextView, "希望增加夜间模式").ok());
-                         // The first touch outside the text only ends editing.
-                         form->fullScreenButtonAction();
-                         driver->advance(1);
-                         shown = form;
-                         return std::static_pointer_cast<View>(form->submitButton);
-                     },
-                     ScriptedAnswer::envelope(), refused("提交太频繁"), 0.5, alerts));
-
-    // "收藏" of a discovery activity (its next tap takes the collection back: 55).
-    table.push_back(row("activity 收藏", ApiType::FocusItem,
-                     [this] {
-                         api.answerOnce(
-                             ApiType::DiscoveryDetail,
-                             ScriptedAnswer::envelope(Value::dictionary(
-                                 {{"detailInfo", Value::dictionary({{"id", "501"},
-                                                                    {"title", "周末市集"},
-                                                                    {"content", "带上好物来交换。"},
-                                                                    {"imgs", Value::array()},
-                                                                    {"isRedirect", "0"}})},
-                                  {"infoImgs", Value::array()},
-                                  {"relateToInfo", Value::dictionary({{"commentNum", "12"}, {"isRelation", "false"}})}})));
-                         auto entry = std::make_shared<DiscoveryModel>();
-                         entry->activityId = "501";
-                         auto screen = ActivityDetailViewController::init();
-                         screen->setDiscoveryModel(entry);
-                         const std::size_t asked = api.requestsOfType(ApiType::DiscoveryDetail).size();
-                         navigation->pushViewController(screen, false);
-                         waitUntil([&] { return api.requestsOfType(ApiType::DiscoveryDetail).size() > asked; }, false);
-                         EXPECT_TRUE(test::waitForAnswers());
-                         driver->settle();
-                         shown = screen;
-                         return std::static_pointer_cast<View>(screen->relationBtn);
-                     },
-                     ScriptedAnswer::envelope(), refused("收藏失败"), 0,
-                     [this] {
-                         auto screen = std::dynamic_pointer_cast<ActivityDetailViewController>(shown);
-                         return screen && screen->relationBtn->currentTitle() == "已收藏" ? 1u : 0u;
-                     }));
-    table.back().sendsAnewAfterASuccess = true;
-    return table;
+// ✓ of the receiver form with a store chosen: the reward tip shows, 2 s later it returns.
+SendingControl SendGuard::receiverForm() {
+    SendingControl made = row(ApiType::ApplyForShare);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = formWithStore<ReceiverInfoViewController>(ApplyReasonViewController::initWithDonationItem(share));
+        return form ? driving::rightBarControl(*form->navigationItem()) : nullptr;
+    };
+    made.success = ScriptedAnswer::envelope(rewards());
+    made.refusal = refused("您已经申请过了");
+    made.shown = [this] { return toastsOnShown(); };
+    made.reachableAfterSuccess = true;
+    return made;
 }
 
-TEST_F(SendGuard, DISABLED_EachSendingControlSendsOnceAndTellsOnceAndARefusalLetsItSendAgain) {
+// ✓ of a template share's receiver form, reached from its reason screen.
+SendingControl SendGuard::templateForm() {
+    SendingControl made = row(ApiType::ApplyForShare);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
+        reason->shareId = "2001";
+        reason->templateId = "61";
+        reason->reqPutUrl = "http://www.velkor.example/template/apply";
+        auto form = formWithStore<DIYShareReceiverInfoVC>(reason);
+        return form ? driving::rightBarControl(*form->navigationItem()) : nullptr;
+    };
+    made.success = ScriptedAnswer::envelope(rewards());
+    made.refusal = refused("已申请过");
+    made.shown = [this] { return toastsOnShown(); };
+    made.reachableAfterSuccess = true;
+    return made;
+}
+
+// "确认发货" of the courier form opened from an applicant's row: its success alert comes 2 s later.
+SendingControl SendGuard::shippingConfirmation() {
+    SendingControl made = row(ApiType::ApproveApplication);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = test::courierFormFor(test::applicantRow("73", "阿芳"));
+        const std::size_t asked = api.requestsOfType(ApiType::CityServiceTime).size();
+        navigation->pushViewController(screen, false);
+        driver->settle();
+        waitForRequests(ApiType::CityServiceTime, asked + 1, false);
+        driver->settle();
+        shown = screen;
+        return driver->findByText("确认发货");
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("运单已存在");
+    made.toldByAlert = true;
+    made.outcomeAfter = 2.5;
+    made.reachableAfterSuccess = true;
+    return made;
+}
+
+// "加好友" of an organisation's page: "好友请求已发送" in an alert.
+SendingControl SendGuard::organisationsFriendRequest() {
+    SendingControl made = row(ApiType::AddFriend);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto member = std::make_shared<BasicUserModel>();
+        member->setUserId(std::string("70001"));
+        member->true_name = std::string("春苗助学会");
+        auto page = CommunityOrgVC::initWithUserModel(member);
+        page->organiAddresStr = "来自上海市";
+        navigation->pushViewController(page, false);
+        driver->settle();
+        shown = page;
+        return driver->findByText("加好友");
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送");
+    made.refusal = refused("请求太频繁");
+    made.toldByAlert = true;
+    made.reachableAfterSuccess = true;
+    return made;
+}
+
+// "提交" of the feedback form: "提交成功" in an alert whose button closes the form.
+SendingControl SendGuard::feedback() {
+    SendingControl made = row(ApiType::Feedback);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = FeedbackViewController::init();
+        navigation->pushViewController(form, false);
+        driver->settle();
+        EXPECT_TRUE(driving::typeInto(*driver, *form->mainTextView, "希望增加夜间模式").ok());
+        // A touch beside the text while typing ends the typing.
+        EXPECT_TRUE(driver->tap(*form->fullScreenButton).ok());
+        driver->settle();
+        shown = form;
+        return form->submitButton;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("提交太频繁");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "收藏" of a discovery activity: its title turns "已收藏" (the next tap takes it back).
+SendingControl SendGuard::activityCollect() {
+    SendingControl made = row(ApiType::FocusItem);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        api.answerOnce(ApiType::DiscoveryDetail,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"detailInfo", Value::dictionary({{"id", "501"},
+                                                              {"title", "周末市集"},
+                                                              {"content", "带上好物来交换。"},
+                                                              {"imgs", Value::array()},
+                                                              {"isRedirect", "0"}})},
+                            {"infoImgs", Value::array()},
+                            {"relateToInfo", Value::dictionary({{"commentNum", "12"}, {"isRelation", "false"}})}})));
+        auto entry = std::make_shared<DiscoveryModel>();
+        entry->activityId = "501";
+        auto screen = ActivityDetailViewController::init();
+        screen->setDiscoveryModel(entry);
+        const std::size_t asked = api.requestsOfType(ApiType::DiscoveryDetail).size();
+        navigation->pushViewController(screen, false);
+        waitForRequests(ApiType::DiscoveryDetail, asked + 1);
+        shown = screen;
+        return screen->relationBtn;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("收藏失败");
+    made.shown = [this] {
+        auto screen = std::dynamic_pointer_cast<ActivityDetailViewController>(shown);
+        return screen && screen->relationBtn->currentTitle() == "已收藏" ? 1u : 0u;
+    };
+    made.sendsAnewAfterASuccess = true;
+    return made;
+}
+
+const RowOf<SendGuard> kScreenRows[] = {
+    {"ReceiverFormDone", &SendGuard::receiverForm},
+    {"TemplateFormDone", &SendGuard::templateForm},
+    {"ShippingConfirmation", &SendGuard::shippingConfirmation},
+    {"OrganisationsFriendRequest", &SendGuard::organisationsFriendRequest},
+    {"FeedbackSubmit", &SendGuard::feedback},
+    {"ActivityCollect", &SendGuard::activityCollect},
+};
+
+class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
+
+TEST_P(ScreenSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
     NervousFinger finger(*driver, [this] {
         navigation->popToViewController(detail.get(), false);
         shown.reset();
     });
-    for (const SendingControl& control : rows()) finger.checkEveryWay(control);
+    finger.checkEveryWay((this->*GetParam().make)());
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, ScreenSendGuard, ::testing::ValuesIn(kScreenRows),
+                         RowName());
 
 // --- The login gate: registration and login -----------------------------------------------------
 
-class GateSendGuard : public test::ApiClientFixture, public register_test::RegisterScreenFixture {
+class GateSendGuard : public register_test::RegisterFlowFixture {
+  public:
+    SendingControl pictureCode();
+    SendingControl registrationCode();
+    SendingControl registration();
+    SendingControl recoveryCode();
+    SendingControl recoverySubmit();
+    SendingControl passwordLogin();
+
   protected:
-    void SetUp() override {
-        ApiClientFixture::SetUp();
-        setWebSiteBaseAddress(server->baseUrl());
-        setUpWindow();
-    }
-    void TearDown() override {
-        dismissAlerts();
-        tearDownWindow();
-        setWebSiteBaseAddress("");
-        ApiClientFixture::TearDown();
-    }
-    static ScriptedAnswer picture() {
-        Result<Bytes> png = Image::withColor(Color::rgb(20, 120, 220), Size{100, 45})->pngData();
-        ScriptedAnswer answer;
-        answer.contentType = "image/png";
-        answer.body.assign(png->begin(), png->end());
-        return answer;
-    }
-    // The registration screen with a number typed and its code sent.
-    std::shared_ptr<RegisterViewController> registrationWithCode() {
-        auto screen = pushRegister();
-        typeInto(screen->phoneNumberTextField, "13800138000");
-        server->answerOnce(ApiType::RegisterCode, ScriptedAnswer::envelope(Value::dictionary(
-                                                      {{"encrypt", "E1"}, {"message", "验证码已发送"}})));
-        tap(screen->getPhoneCodelButton);
-        EXPECT_TRUE(test::waitUntil([] { return driving::topAlert() != nullptr; }));
-        pressAlert("好");
-        return screen;
-    }
-    std::size_t pictures() const {
-        std::size_t count = 0;
-        for (const auto& request : server->requests()) count += request.path == "/checkCode";
-        return count;
-    }
-    std::vector<SendingControl> rows();
+    std::size_t loggedIn() const { return static_cast<std::size_t>(std::count(events.begin(), events.end(), "YES")); }
 };
 
-std::vector<SendingControl> GateSendGuard::rows() {
-    std::vector<SendingControl> table;
-
-    // The picture code the service may ask for: a tap asks for a new picture.
-    SendingControl code{"picture code",
-                        [this] {
-                            auto screen = registrationWithCode();
-                            fill(screen->phoneCodeTextField, "123456");
-                            fill(screen->passwordTextField, "Abcdef1");
-                            server->answerPath("/checkCode", picture());
-                            server->answerOnce(ApiType::Register,
-                                               ScriptedAnswer::envelope(Value::dictionary(), -1, "需要图形验证码"));
-                            closeKeyboard();
-                            tap(screen->registAppBtn);
-                            EXPECT_TRUE(test::waitUntil([] { return driving::topAlert() != nullptr; }));
-                            pressAlert("确认");
-                            EXPECT_TRUE(test::waitUntil([&] { return screen->pictureCodeImageView->image() != nullptr; }));
-                            EXPECT_TRUE(test::waitForAnswers());
-                            driver->settle();
-                            screen->pictureCodeImageView->setImage(nullptr);
-                            return std::static_pointer_cast<View>(screen->verifyCodeImageView);
-                        },
-                        [this] { return pictures(); },
-                        [this](const ScriptedAnswer& answer) { server->answerPath("/checkCode", answer); },
-                        picture(),
-                        ScriptedAnswer::statusCode(500),
-                        0,
-                        [this] {
-                            auto screen = std::dynamic_pointer_cast<RegisterViewController>(topScreen());
-                            return screen && screen->pictureCodeImageView->image() ? 1u : 0u;
-                        }};
-    code.sendsAnewAfterASuccess = true;
-    table.push_back(code);
-
-    // "获取验证码" of the registration.
-    SendingControl sms{"registration 获取验证码",
-                       [this] {
-                           auto screen = pushRegister();
-                           typeInto(screen->phoneNumberTextField, "13800138000");
-                           return std::static_pointer_cast<View>(screen->getPhoneCodelButton);
-                       },
-                       nullptr,
-                       nullptr,
-                       ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "E1"}, {"message", "验证码已发送"}})),
-                       ScriptedAnswer::envelope(Value::dictionary(), 1005, "该手机号已注册"),
-                       0.5,
-                       [] { return AlertView::visibleAlerts().size(); }};
-    byApiType(sms, *server, ApiType::RegisterCode);
-    table.push_back(sms);
-
-    // "登录" with a name and password.
-    SendingControl login{"登录",
-                         [this] {
-                             events.clear();
-                             presentLogin();
-                             typeInto(this->login->userNameTextField, "xiaoming");
-                             typeInto(this->login->userPwdTextField, "secret1");
-                             return std::static_pointer_cast<View>(this->login->loginBtn);
-                         },
-                         nullptr,
-                         nullptr,
-                         ScriptedAnswer::envelope(login_test::loginAnswer("1001")),
-                         ScriptedAnswer::envelope(Value::dictionary(), 0, "密码错误"),
-                         1,
-                         [this] { return static_cast<std::size_t>(std::count(events.begin(), events.end(), "YES")); }};
-    byApiType(login, *server, ApiType::Login);
-    login.reachedAfterSuccess = true;
-    table.push_back(login);
-    return table;
+// The picture code the service may ask for: a tap asks for a new picture.
+SendingControl GateSendGuard::pictureCode() {
+    SendingControl made;
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushRegister();
+        fillRegistration(*screen);
+        server->answerPath("/checkCode", pngAnswer(Color::rgb(20, 120, 220)));
+        submitRegistration(*screen, ScriptedAnswer::envelope(Value::dictionary(), -1, "需要图形验证码"));
+        EXPECT_TRUE(waitForAlert());
+        pressAlert("确认");
+        EXPECT_TRUE(waitFor([&] { return screen->pictureCodeImageView->image() != nullptr; }));
+        EXPECT_TRUE(test::waitForAnswers());
+        driver->settle();
+        return screen->verifyCodeImageView;
+    };
+    made.sent = [this] { return pictureRequests(); };
+    made.answerNext = [this](const ScriptedAnswer& answer) { server->answerPath("/checkCode", answer); };
+    made.success = pngAnswer(Color::rgb(220, 120, 20));
+    made.refusal = ScriptedAnswer::statusCode(500);
+    made.sendsAnewAfterASuccess = true;
+    return made;
 }
 
-TEST_F(GateSendGuard, DISABLED_EachSendingControlOfTheGateSendsOnceAndARefusalLetsItSendAgain) {
+// "获取验证码" of the registration: "成功验证码" in an alert, then the countdown.
+SendingControl GateSendGuard::registrationCode() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::RegisterCode);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushRegister();
+        typeInto(screen->phoneNumberTextField, register_test::kPhone);
+        return screen->getPhoneCodelButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "E1"}, {"message", "验证码已发送"}}));
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1005, "该手机号已注册");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "注册" of a filled registration: the profile to fill is pushed.
+SendingControl GateSendGuard::registration() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::Register);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushRegister();
+        fillRegistration(*screen);
+        closeKeyboard();
+        return screen->registAppBtn;
+    };
+    made.success = ScriptedAnswer::envelope(register_test::registrationAnswer());
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1003, "验证码错误");
+    made.outcomeAfter = 1;
+    made.shown = [this] {
+        const auto stack = loginNavigation->viewControllers();
+        return static_cast<std::size_t>(std::count_if(stack.begin(), stack.end(), [](const auto& screen) {
+            return std::dynamic_pointer_cast<SettingForRegisteViewController>(screen) != nullptr;
+        }));
+    };
+    return made;
+}
+
+// "获取验证码" of the password recovery: "获取验证码" in an alert, then the countdown.
+SendingControl GateSendGuard::recoveryCode() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::PasswordCode);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushFindPassword();
+        typeInto(screen->phoneNumberTextField, register_test::kPhone);
+        return screen->getPhoneCodelButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "P1"}, {"message", "验证码已发送"}}));
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1006, "该手机号未注册");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "提交" of the password recovery with its code: "密码修改成功" in an alert
+// whose button returns to the login.
+SendingControl GateSendGuard::recoverySubmit() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::ChangePassword);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushFindPassword();
+        typeInto(screen->phoneNumberTextField, register_test::kPhone);
+        requestCode(screen->getPhoneCodelButton, ApiType::PasswordCode,
+                    ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "P1"}, {"message", "验证码已发送"}})));
+        pressAlert("好");
+        fill(screen->phoneCodeTextField, "654321");
+        fill(screen->passwordTextField, "newpass");
+        fill(screen->confirmPsdTextField, "newpass");
+        closeKeyboard();
+        return screen->submitButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "密码修改成功");
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 1002, "验证码错误");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "登录" with a name and password: the gate hears "YES" once.
+SendingControl GateSendGuard::passwordLogin() {
+    SendingControl made;
+    byApiType(made, *server, ApiType::Login);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        presentLogin();
+        typeInto(login->userNameTextField, "xiaoming");
+        typeInto(login->userPwdTextField, "secret1");
+        return login->loginBtn;
+    };
+    made.success = ScriptedAnswer::envelope(login_test::loginAnswer("1001"));
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 0, "密码错误");
+    made.outcomeAfter = 1;
+    made.shown = [this] { return loggedIn(); };
+    return made;
+}
+
+const RowOf<GateSendGuard> kGateRows[] = {
+    {"PictureCode", &GateSendGuard::pictureCode},
+    {"RegistrationCode", &GateSendGuard::registrationCode},
+    {"Registration", &GateSendGuard::registration},
+    {"RecoveryCode", &GateSendGuard::recoveryCode},
+    {"RecoverySubmit", &GateSendGuard::recoverySubmit},
+    {"Login", &GateSendGuard::passwordLogin},
+};
+
+class GateRowSendGuard : public GateSendGuard, public ::testing::WithParamInterface<RowOf<GateSendGuard>> {};
+
+TEST_P(GateRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
     NervousFinger finger(*driver, [this] {
-        dismissAlerts();
         if (window->rootViewController()->presentedViewController())
             window->rootViewController()->dismissViewControllerAnimated(false);
+        events.clear();
         UserModel::sharedUser()->resetUserTicket();
     });
-    for (const SendingControl& control : rows()) finger.checkEveryWay(control);
+    finger.checkEveryWay((this->*GetParam().make)());
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, GateRowSendGuard, ::testing::ValuesIn(kGateRows),
+                         RowName());
 
 }  // namespace
 }  // namespace kv

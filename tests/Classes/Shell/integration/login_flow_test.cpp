@@ -15,6 +15,7 @@
 #include "foundation/NotificationCenter.h"
 #include "login_flow_support.h"
 #include "net/HttpOperation.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/TapDriving.h"
 
@@ -68,38 +69,126 @@ TEST_F(LoginFlowTest, AWrongPasswordReportsNoAndKeepsTheScreenForTheNextTry) {
     EXPECT_EQ(server->requestsOfType(0).back().field("password"), "wrong1");
 }
 
-// A second tap while the login is out sends nothing; once it failed, the next
-// tap sends again.
+// A nervous finger on "登录": a second tap in the same turn, or once the
+// answer is in. Where the second finger can reach the button (after a
+// refusal) it sends again; where it cannot (the dimmed overlay over the button
+// while the login is out, the screen going after a success) that is measured,
+// so the test says which of them stopped it.
 TEST_F(LoginFlowTest, ADoubleTapLogsInOnceAndAFailureFreesTheButton) {
+    const ScriptedAnswer refused = ScriptedAnswer::envelope(Value::dictionary(), 0, "密码错误");
+    const ScriptedAnswer accepted = ScriptedAnswer::envelope(loginAnswer("1001"));
     const struct {
         const char* name;
-        std::function<void()> taps;
+        const ScriptedAnswer& answer;
+        // The first answer lands before the second tap.
+        bool answerBetween;
+        std::vector<std::string> events;
+        std::size_t logins;
     } roads[] = {
-        {"two taps in one turn", [&] { ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *driver->findByText("登录")).ok()); }},
-        // The second tap lands on whatever shows 0.1 s later.
-        {"two taps 0.1 s apart",
-         [&] {
-             tap("登录");
-             RunLoop::main().advance(Driver::kDoubleTapGap);
-             if (auto button = driver->findByText("登录")) (void)driver->tapNow(*button);
-         }},
+        {"two taps in one turn", refused, false, {"NO"}, 1},
+        // The second tap reaches the button and is the member's next try.
+        {"a refusal between the taps", refused, true, {"NO", "NO"}, 2},
+        {"a success between the taps", accepted, true, {"YES", "posted", "closed"}, 1},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        events.clear();
+        presentLogin();
+        typeInto(login->userNameTextField, "xiaoming");
+        typeInto(login->userPwdTextField, "secret1");
+        const std::size_t before = server->requestsOfType(0).size();
+        auto held = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(0, ScriptedAnswer(road.answer).heldBy(held));
+        auto button = login->loginBtn;
+        if (road.answerBetween) {
+            tap(button);
+            ASSERT_TRUE(waitFor([&] { return held->held() == 1; }));
+            held->open();
+            waitForEvents(1);
+            ASSERT_TRUE(waitFor([] { return HttpOperation::inFlightCount() == 0; }));
+            const Status free = driver->canTakeFinger(*button);
+            if (road.logins == 2) {
+                ASSERT_TRUE(free.ok()) << free.error().localizedDescription;
+                server->answerOnce(0, refused);
+                tap(button);
+            } else {
+                // The screen left with the success: nothing of it takes a finger.
+                EXPECT_FALSE(free.ok());
+                EXPECT_FALSE(loginShown());
+            }
+        } else {
+            ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *button).ok());
+            const Status free = driver->canTakeFinger(*button);
+            ASSERT_FALSE(free.ok());
+            EXPECT_NE(free.error().localizedDescription.find("ProgressOverlay"), std::string::npos)
+                << free.error().localizedDescription;
+            held->open();
+        }
+        waitForEvents(road.events.size());
+        ASSERT_TRUE(waitFor([] { return HttpOperation::inFlightCount() == 0; }));
+        driver->advance(1);
+        EXPECT_EQ(events, road.events);
+        EXPECT_EQ(server->requestsOfType(0).size() - before, road.logins);
+        if (loginShown()) window->rootViewController()->dismissViewControllerAnimated(false);
+        driver->settle();
+        UserModel::sharedUser()->resetUserTicket();
+    }
+}
+
+// The platform's answer coming back while a password login is out (the member
+// started QQ, came back and typed the password) logs in no second time.
+TEST_F(LoginFlowTest, APlatformAnswerWhileAPasswordLoginIsOutLogsInOnce) {
+    server->answer(106, ScriptedAnswer::envelope(loginAnswer("2002")));
+    presentLogin();
+    tapPlatform(login->qqButton);
+    typeInto(login->userNameTextField, "xiaoming");
+    typeInto(login->userPwdTextField, "secret1");
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(0, ScriptedAnswer::envelope(loginAnswer("1001")).heldBy(held));
+    tap("登录");
+    ASSERT_TRUE(waitFor([&] { return held->held() == 1; }));
+    ASSERT_TRUE(QQAuthorization::handleOpenURL(QQKit::shared()->answerAuthorize("QTOKEN", "QQOPEN")));
+    ASSERT_TRUE(QQKit::shared()->answerUserInfo(0, 0, Value::dictionary({{"nickname", "小企鹅"}})));
+    // Whatever the platform's answer sends is answered before the password's.
+    EXPECT_TRUE(test::waitForAnswers(*server));
+    held->open();
+    waitForEvents(3);
+    ASSERT_TRUE(waitFor([] { return HttpOperation::inFlightCount() == 0; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"YES", "posted", "closed"}));
+    EXPECT_EQ(server->requestsOfType(0).size(), 1u);
+    EXPECT_TRUE(server->requestsOfType(106).empty());
+    EXPECT_EQ(UserModel::sharedUser()->userId(), "1001");
+}
+
+// A nervous finger on a platform's button: two taps in one turn hand over to
+// the platform once; back from it without an answer, the next tap asks again.
+TEST_F(LoginFlowTest, APlatformButtonTappedTwiceAsksOnceAndAgainWhenTheMemberIsBack) {
+    const struct {
+        const char* name;
+        std::shared_ptr<Button> LoginViewController::*button;
+        std::function<std::size_t()> asked;
+    } platforms[] = {
+        {"QQ", &LoginViewController::qqButton, [] { return QQKit::shared()->authorizeRequests().size(); }},
+        {"WeChat", &LoginViewController::wXButton, [] { return WeChatKit::shared()->authRequests().size(); }},
+        {"Weibo", &LoginViewController::weibButton, [] { return WeiboKit::shared()->authorizeRequests().size(); }},
     };
     presentLogin();
-    typeInto(login->userNameTextField, "xiaoming");
-    typeInto(login->userPwdTextField, "wrong");
-    std::size_t sent = 0;
-    for (const auto& road : roads) {
-        events.clear();
-        // Held until both taps landed while the first login is out.
-        auto held = std::make_shared<kv::test::AnswerGate>();
-        server->answerOnce(0, ScriptedAnswer::envelope(Value::dictionary(), 0, "密码错误").heldBy(held));
-        road.taps();
-        held->open();
-        waitForEvents(1);
-        ASSERT_TRUE(waitFor([] { return HttpOperation::inFlightCount() == 0; })) << road.name;
-        EXPECT_EQ(events, std::vector<std::string>{"NO"}) << road.name;
-        EXPECT_EQ(server->requestsOfType(0).size(), ++sent) << road.name;
-        EXPECT_TRUE(loginShown()) << road.name;
+    tap("其他方式登录");
+    for (const auto& platform : platforms) {
+        SCOPED_TRACE(platform.name);
+        const std::shared_ptr<Button> button = (*login).*platform.button;
+        const std::size_t before = platform.asked();
+        const Status free = driver->canTakeFinger(*button);
+        ASSERT_TRUE(free.ok()) << free.error().localizedDescription;
+        ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *button).ok());
+        driver->settle();
+        EXPECT_EQ(platform.asked(), before + 1);
+        // The member comes back from the platform without an answer.
+        NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+        tap(button);
+        EXPECT_EQ(platform.asked(), before + 2);
+        NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+        driver->settle();
     }
 }
 

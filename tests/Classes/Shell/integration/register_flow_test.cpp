@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "../../../support/StoreServer.h"
-#include "../../Foundation/integration/api_client_support.h"
-#include "../register_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/WebSiteAddress.h"
+#include "register_flow_support.h"
 #include "Shell/RegisteUserModel.h"
 #include "foundation/FileManager.h"
 #include "foundation/Keychain.h"
@@ -26,69 +25,10 @@ namespace {
 
 using test::ScriptedAnswer;
 
-constexpr const char kPhone[] = "13800138000";
-constexpr const char kPassword[] = "Abcdef1";
+using register_test::kPassword;
+using register_test::kPhone;
 
-class RegisterFlowTest : public test::ApiClientFixture, public register_test::RegisterScreenFixture {
-  protected:
-    void SetUp() override {
-        ApiClientFixture::SetUp();
-        setWebSiteBaseAddress(server->baseUrl());
-        setUpWindow();
-    }
-    void TearDown() override {
-        dismissAlerts();
-        tearDownWindow();
-        setWebSiteBaseAddress("");
-        ApiClientFixture::TearDown();
-    }
-
-    bool waitForAlert() {
-        return waitFor([] { return driving::topAlert() != nullptr; });
-    }
-    // Taps the code button and waits for the service's answer to show.
-    void requestCode(const std::shared_ptr<Button>& button, int type, const ScriptedAnswer& answer) {
-        server->answerOnce(type, answer);
-        tap(button);
-        ASSERT_TRUE(waitForAlert());
-    }
-    // Types a valid registration form after a code was sent with the token "E1".
-    void fillRegistration(RegisterViewController& screen) {
-        typeInto(screen.phoneNumberTextField, kPhone);
-        requestCode(
-            screen.getPhoneCodelButton, ApiType::RegisterCode,
-            ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "E1"}, {"message", "验证码已发送"}})));
-        pressAlert("好");
-        fill(screen.phoneCodeTextField, "123456");
-        fill(screen.passwordTextField, kPassword);
-    }
-    // Taps register and waits for the n-th registration request to be answered.
-    void submitRegistration(RegisterViewController& screen, const ScriptedAnswer& answer) {
-        server->answerOnce(ApiType::Register, answer);
-        const std::size_t before = server->requestsOfType(ApiType::Register).size();
-        closeKeyboard();
-        tap(screen.registAppBtn);
-        ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::Register).size() > before; }));
-        ASSERT_TRUE(waitFor([&] {
-            return !ProgressOverlay::overlayFor(*screen.view()) ||
-                   !ProgressOverlay::overlayFor(*screen.view())->isShowing();
-        }));
-        driver->runUntilIdle();
-    }
-    // The text of the short tip on the window, if one shows.
-    std::string tipShown() const {
-        for (const auto& tip : ProgressOverlay::allOverlaysFor(*window))
-            if (tip->isShowing() && !tip->labelText().empty()) return tip->labelText();
-        return std::string();
-    }
-    static ScriptedAnswer pngAnswer(const Color& colour) {
-        Result<Bytes> png = Image::withColor(colour, Size{100, 45})->pngData();
-        ScriptedAnswer answer;
-        answer.contentType = "image/png";
-        answer.body.assign(png->begin(), png->end());
-        return answer;
-    }
-};
+class RegisterFlowTest : public register_test::RegisterFlowFixture {};
 
 // --- The SMS code and its countdown -------------------------------------------------------------
 
@@ -244,26 +184,12 @@ TEST_F(RegisterFlowTest, ErrorMinusOneShowsThePictureRowAndTheNextRequestCarries
     }
     // A tap on the picture loads a new one.
     tap(screen->verifyCodeImageView);
-    ASSERT_TRUE(waitFor([&] {
-        std::size_t count = 0;
-        for (const auto& request : server->requests()) count += request.path == "/checkCode";
-        return count == 2;
-    }));
+    ASSERT_TRUE(waitFor([&] { return pictureRequests() == 2; }));
 }
 
 // --- A registration that succeeds and the profile after it ------------------------------------------
 
-Value registrationAnswer() {
-    return Value::dictionary({{"ticket", "T9"},
-                              {"userid", "9"},
-                              {"true_name", "新会员"},
-                              {"email", "new@example.com"},
-                              {"phone", kPhone},
-                              {"tm", "20240101120000"},
-                              {"server", "chat.example:5222"},
-                              {"usr_img", "http://img/new.png"},
-                              {"rank", "1"}});
-}
+using register_test::registrationAnswer;
 
 TEST_F(RegisterFlowTest, ARegistrationLogsInAndTheProfileCompletesTheGate) {
     auto screen = pushRegister();
