@@ -144,7 +144,9 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
                                               .heldBy(uploadOut));
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")));
     ASSERT_TRUE(tapDone(*form));
-    tapDone(*form);
+    // At once, as a nervous finger: a tap that waited for the covered button
+    // would run the clock on while the upload is held.
+    (void)driver->tapNow(*doneButton(*form));
     ASSERT_TRUE(until([&] { return uploadOut->held() == 1; }));
     uploadOut->open();
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
