@@ -9,6 +9,7 @@
 #include "Foundation/ActionPropModel.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
+#include "Foundation/RewardMessage.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -488,13 +489,7 @@ void CampaignDonationSBaseVC::sendMessageBtnDidPressed() {
             screen->itemModel->commentCounts += 1;
             screen->rightBarButton->setTitle(format("%ld条评论", screen->itemModel->commentCounts));
             if (screen->messageTextView()->text().empty()) screen->placeHolderView->setAlpha(1);
-            std::string message = "评论成功";
-            const Value& rewards = answer.valueForKeyPath("res.actionProps");
-            if (rewards.isArray() && !rewards.asArray().empty()) {
-                message += "\n";
-                for (const Value& entry : rewards.asArray()) message += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(entry));
-            }
-            Toast::show(*screen->view(), message, 1.5, ToastPosition::Center);
+            Toast::show(*screen->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
         });
     });
 }

@@ -6,6 +6,7 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/NetController.h"
+#include "Foundation/RewardMessage.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -495,14 +496,7 @@ bool AboutUsDetailViewController::sendMessageBtnDidTapped() {
                 // The bar is empty again: the next comment can go.
                 self->postGuard_.rearm();
                 self->refreshComments();
-                std::string message = "评论成功";
-                const Value& rewards = answer.valueForKeyPath("res.actionProps");
-                if (rewards.isArray() && !rewards.empty()) {
-                    message += "\n";
-                    for (const Value& reward : rewards.asArray())
-                        message += Tool::showGetActionPropsMessage(ActionPropModel::fromEntry(reward));
-                }
-                Toast::show(*self->view(), message, 1.5, ToastPosition::Center);
+                Toast::show(*self->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
             });
         },
         view());
