@@ -95,11 +95,13 @@ function(kv_test_program name labels deps files_per_shard)
       set(test_name "${name}/${index}")
     endif()
     # Brief output: only failures (with their messages) and the summary, so a
-    # failing shard names its failing tests in CTest's output.
+    # failing shard names its failing tests in CTest's output. The time limit
+    # is for a hang, not for speed: a shard that takes 30 s alone took 270 s
+    # while two whole runs and several builds shared the machine.
     add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1 --gtest_color=no
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${test_name} PROPERTIES
-      LABELS "${labels}" TIMEOUT 300 COST ${cost}
+      LABELS "${labels}" TIMEOUT 900 COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

@@ -80,8 +80,14 @@ FriendSearchResultCell::FriendSearchResultCell(TableViewCellStyle style, std::st
     contentView()->addSubview(buddyAvatar());
     contentView()->addSubview(buddyName());
     contentView()->addSubview(buddySignature());
-    auto dots = std::make_shared<Label>(Rect{1, initial.maxY() + 17, initial.size.width, 9});
-    dots->setFont(Font::named(kFontName, 18));
+    // The dots sit on the bottom of their 9-point band, just above the row line. A label
+    // draws only inside its frame, and a line of this font is taller than the band, so the
+    // frame is one line high with its baseline a point above the band's bottom.
+    const Font dotFont = Font::named(kFontName, 18);
+    const double bandBottom = initial.maxY() + 17 + 9;
+    auto dots = std::make_shared<Label>(
+        Rect{1, bandBottom - 1 - dotFont.ascender(), initial.size.width, dotFont.lineHeight()});
+    dots->setFont(dotFont);
     dots->setBackgroundColor(Color::clear());
     dots->setAlpha(0.3);
     dots->setText(std::string(67, '.'));

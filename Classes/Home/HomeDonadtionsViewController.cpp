@@ -182,7 +182,13 @@ void HomeDonadtionsViewController::drawMainView() {
 void HomeDonadtionsViewController::settingView(const Value& tags) {
     if (!topView) {
         topView = std::make_shared<ScrollView>(Rect{0, 0, 280, 45});
-        topView->setBackgroundColor(Color::white());
+        // Only the 35-point buttons stand on white: below them the page's banner or
+        // list shows through the bar, as it does under the column-editor button.
+        auto ground = std::make_shared<View>(Rect{0, 0, 280, 35});
+        ground->setBackgroundColor(Color::white());
+        ground->setUserInteractionEnabled(false);
+        view()->addSubview(ground);
+        topView->setBackgroundColor(Color::clear());
         topView->setShowsHorizontalScrollIndicator(false);
         view()->addSubview(topView);
     }

@@ -88,7 +88,8 @@ void MyHomeViewController::viewDidLoad() {
         std::make_shared<TapGestureRecognizer>(weakCall(*this, &MyHomeViewController::messageButtonDidPressed)));
     totalUserView->addSubview(headView);
     badegView = BadgeView::make(*totalUserView, BadgeAlignment::TopLeft);
-    badegView->setBadgePositionAdjustment({60, 6});
+    // Centred near the avatar's top right corner, low enough to stay clear of the navigation bar.
+    badegView->setBadgePositionAdjustment({62, 12});
     nickNameLbl = personal::addLabel(*totalUserView, {78, 8, 100, 20}, 16, Color::black());
     creditScoreButton = std::make_shared<Button>(Rect{178, 14, 40, 16});
     creditScoreButton->setImage(Image::named("creditPoint"));

@@ -357,10 +357,15 @@ void OtherUsersHomeVC::showUserInfo() {
 }
 
 void OtherUsersHomeVC::reloadShareImage() {
-    for (std::size_t i = 0; i < shareThumbs.size() && i < shareImageArr.size(); ++i)
-        setImageWithURL(shareThumbs[i], shareImageArr[i]);
-    for (std::size_t i = 0; i < supplyThumbs.size() && i < supplyImageArr.size(); ++i)
-        setImageWithURL(supplyThumbs[i], supplyImageArr[i]);
+    // A box for each share or application there is; the rest of the row stays empty.
+    auto fill = [](const std::vector<std::shared_ptr<ImageView>>& thumbs, const std::vector<std::string>& pictures) {
+        for (std::size_t i = 0; i < thumbs.size(); ++i) {
+            thumbs[i]->setHidden(i >= pictures.size());
+            if (i < pictures.size()) setImageWithURL(thumbs[i], pictures[i]);
+        }
+    };
+    fill(shareThumbs, shareImageArr);
+    fill(supplyThumbs, supplyImageArr);
 }
 
 void OtherUsersHomeVC::drawBusinessView(const Value& res) {

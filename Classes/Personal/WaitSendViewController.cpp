@@ -61,7 +61,7 @@ WaitSendTableViewCell::WaitSendTableViewCell(TableViewCellStyle style, std::stri
     titleLabel = addLabel(content, {90, 20, 210, 18}, 14, Color::rgb(36, 36, 36));
     timeLabel = addLabel(content, {90, 42, 210, 14}, 11, grey);
     applyerLabel = addLabel(content, {90, 60, 200, 16}, 12, grey);
-    messageIcon = std::make_shared<ImageView>(Image::named("img_messageForUser"));
+    messageIcon = std::make_shared<ImageView>(Image::named("img_waitsend_message"));
     messageIcon->setUserInteractionEnabled(false);
     content.addSubview(messageIcon);
     messageBtn = std::make_shared<Button>(Rect{0, 32, 55, 55});

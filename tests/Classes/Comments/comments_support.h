@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "../../support/TestEnvironment.h"
+#include "Foundation/PullingDelegate.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "ui/Driver.h"
@@ -74,8 +75,19 @@ class ScreenFixture : public ::testing::Test {
     }
     // Drags the list up with a finger until it rests at its end (also after
     // late answers grew it); then answers how far the last row's bottom runs
-    // below the top of `bar` (none or less: the whole row is in reach).
+    // below the top of `bar`, or below the list's own bottom while the bar is
+    // hidden (none or less: the whole row is in reach). A pull past the end
+    // asks for a page and holds the list up by the footer's height until the
+    // answer comes in real time, so each drag waits for that load to end:
+    // only the list at rest says where its last row stays.
     double lastRowBelowBar(TableView& table, const View& bar) {
+        auto pageLoading = [&] {
+            for (const auto& sub : table.subviews())
+                if (auto pulling = std::dynamic_pointer_cast<PullingView>(sub);
+                    pulling && pulling->state() == PullingStateLoading)
+                    return true;
+            return false;
+        };
         Point offset{-1, -1};
         Size content;
         for (int i = 0; i < 30 && (table.contentOffset() != offset || table.contentSize() != content); ++i) {
@@ -83,12 +95,15 @@ class ScreenFixture : public ::testing::Test {
             content = table.contentSize();
             dragScrollView(table, {0, -500}, {0, 0});
             settleScrolling(table);
+            EXPECT_TRUE(driver->waitUntil([&] { return !pageLoading(); })) << "the page asked by the pull never ended";
             driver->settle();
         }
         const long section = table.numberOfSections() - 1;
         const long row = table.numberOfRows(section) - 1;
         const Rect last = table.convertRectTo(table.rectForRow(IndexPath::forRow(row, section)), nullptr);
-        return last.maxY() - bar.convertRectTo(bar.bounds(), nullptr).minY();
+        const double edge = bar.isHidden() ? table.convertRectTo(table.bounds(), nullptr).maxY()
+                                           : bar.convertRectTo(bar.bounds(), nullptr).minY();
+        return last.maxY() - edge;
     }
     void screenshot(const std::string& name) {
         std::filesystem::create_directories(test::outputDirectory() + "/comments");

@@ -35,8 +35,10 @@ struct Outcome {
 
 // Runs a program to its end, at most `limitSeconds` of real time, with extra
 // environment entries ("NAME=value"; "NAME=" with nothing after removes it).
+// The limit only ends a hang: a headless launch that takes seconds alone took
+// over 90 while builds and two whole test runs shared the machine.
 Outcome runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                   double limitSeconds = 90) {
+                   double limitSeconds = 400) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;

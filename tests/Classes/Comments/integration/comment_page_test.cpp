@@ -106,7 +106,7 @@ TEST_F(CommentPageTest, FailedPostKeepsTheTypedText) {
     EXPECT_TRUE(screen->messageTextView()->isEditable());
 }
 
-TEST_F(CommentPageTest, TheLastCommentScrollsFullyAboveTheBar) {
+TEST_F(CommentPageTest, TheLastCommentScrollsFullyIntoSight) {
     Value many = Value::array();
     for (int i = 1; i <= 15; ++i)
         many.append(Value::dictionary({{"content", "第" + std::to_string(i) + "条评论"}, {"userid", "10002"},

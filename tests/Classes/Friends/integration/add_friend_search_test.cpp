@@ -12,6 +12,9 @@
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/Renderer.h"
+#include "ui/TableView.h"
+#include "media/Bitmap.h"
 #include "ui/TextDriving.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
@@ -53,6 +56,44 @@ class AddFriendSearch : public FriendScreenFixture {
     }
     std::shared_ptr<AddNewFriendViewController> screen;
 };
+
+// Each result row ends in a faint dotted line that runs along the row just
+// above the row line, from the row's left edge to past its arrow.
+TEST_F(AddFriendSearch, EachResultRowShowsItsDottedLineAboveTheRowLine) {
+    type("小");
+    server->answer(34, members(3, "小周"));
+    ASSERT_TRUE(driver->tap(*screen->searchButton).ok());
+    waitAnswers(1);
+    driver->settle();
+    auto cell = screen->tableView()->cellForRow(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell);
+    const Rect row = cell->convertRectTo(cell->bounds(), window.get());
+    const double scale = 2;
+    const Bitmap picture = renderView(*window, scale);
+    const Rgba8 ground = picture.colorAt(static_cast<int>(200 * scale), static_cast<int>((row.minY() + 5) * scale));
+    auto darker = [&](int x, int y) {
+        const Rgba8 c = picture.colorAt(x, y);
+        return int(ground.r) + ground.g + ground.b - (int(c.r) + c.g + c.b) > 30;
+    };
+    // The band between the signature and the row line (the line itself is the row's last point).
+    const int top = static_cast<int>((row.minY() + 60) * scale);
+    const int bottom = static_cast<int>((row.maxY() - 1) * scale);
+    std::vector<double> dots;
+    int runStart = -1;
+    for (int x = 0; x <= static_cast<int>(row.maxX() * scale); ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y) ink = darker(x, y);
+        if (ink && runStart < 0) runStart = x;
+        if (!ink && runStart >= 0) {
+            dots.push_back((runStart + x - 1) / 2.0 / scale);
+            runStart = -1;
+        }
+    }
+    screenshot("add-friend-dotted-rows");
+    ASSERT_GE(dots.size(), 40u) << "dots seen above the row line of the first row";
+    EXPECT_LT(dots.front(), 10);
+    EXPECT_GT(dots.back(), 290);
+}
 
 TEST_F(AddFriendSearch, AnEmptyFieldDoesNothingAndSearchesPageOnward) {
     EXPECT_FALSE(screen->searchButton->isEnabled());

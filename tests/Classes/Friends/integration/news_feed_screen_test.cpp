@@ -8,6 +8,8 @@
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/Renderer.h"
+#include "media/Bitmap.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
 
@@ -95,6 +97,40 @@ TEST_F(NewsFeedScreen, APraiseMovesTheCountUpAndBackAndAFailureChangesNothing) {
     ASSERT_TRUE(until([&] { return topAlert() != nullptr; }));
     EXPECT_TRUE(driver->showsText("点击赞失败"));
     EXPECT_EQ(row(1)->praiseCountLabel->text(), "3");
+}
+
+// The praised heart sits inside its own row: none of its red reaches the row
+// line or the row below, whose heart is grey.
+TEST_F(NewsFeedScreen, ThePraiseHeartStaysInsideItsRow) {
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3"),
+                                                              feedEntry("f2", "SHA", "20240101000000000", "1")})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    driver->settle();
+    ASSERT_TRUE(row(1) && row(2));
+    ASSERT_TRUE(driver->tap(*row(1)->praiseButton).ok());
+    ASSERT_TRUE(until([&] { return row(1) && row(1)->praiseButton->isSelected(); }));
+    driver->settle();
+    auto cell = row(1);
+    const Rect rowRect = cell->convertRectTo(cell->bounds(), window.get());
+    const Rect heart = cell->praiseButton->convertRectTo(cell->praiseButton->bounds(), window.get());
+    const double scale = 2;
+    const Bitmap picture = renderView(*window, scale);
+    auto redAt = [&](int x, int y) {
+        const Rgba8 c = picture.colorAt(x, y);
+        return c.r > 170 && c.g < 120 && c.b < 120;
+    };
+    int inside = 0, below = 0, lowest = -1;
+    for (int y = static_cast<int>(rowRect.minY() * scale); y < static_cast<int>((rowRect.maxY() + 20) * scale); ++y)
+        for (int x = static_cast<int>(heart.minX() * scale); x < static_cast<int>(heart.maxX() * scale); ++x) {
+            if (!redAt(x, y)) continue;
+            // The row line is the row's last point: ink there crosses it.
+            if (y >= static_cast<int>((rowRect.maxY() - 1) * scale)) ++below; else ++inside;
+            lowest = std::max(lowest, y);
+        }
+    screenshot("news-feed-heart-in-row");
+    EXPECT_GT(inside, 40) << "the praised heart is drawn";
+    EXPECT_EQ(below, 0) << "the heart reaches down to y " << lowest / scale << ", the row ends at " << rowRect.maxY();
 }
 
 TEST_F(NewsFeedScreen, AFailedFetchTellsWhyAndKeepsTheRows) {

@@ -106,14 +106,19 @@ TEST_F(HomeLists, WithACityTheSharesPageByTheLastRowsUpdateTime) {
     std::size_t asked = 2;
     for (const ScriptedAnswer& answer : {ScriptedAnswer::drop(), ScriptedAnswer::envelope(Value::array({row("3", "u3")}))}) {
         server->answerOnce(ApiType::TagShareListPage, answer);
-        shares->loadMoreData();
+        settleScrolling(*shares->tableView());
+        ASSERT_FALSE(std::isnan(pullUp(*shares->tableView(), 80)));
         ASSERT_TRUE(waitForRequests(ApiType::TagShareListPage, ++asked));
         EXPECT_EQ(server->requestsOfType(ApiType::TagShareListPage).back().field("minTm"), "u2");
+        settle();
+        RunLoop::main().advance(3);  // a failure's tip goes
     }
     EXPECT_EQ(shares->dataSource.size(), 3u) << "a failed page keeps the rows";
     server->answerOnce(ApiType::TagShareListPage, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
-    shares->refreshData();
+    settleScrolling(*shares->tableView());
+    ASSERT_FALSE(std::isnan(pullDown(*shares->tableView(), 80)));
     ASSERT_TRUE(waitForRequests(ApiType::TagShareListPage, ++asked));
+    settle();
     EXPECT_EQ(shares->dataSource.size(), 3u) << "a failed refresh keeps the rows";
     EXPECT_TRUE(shares->searchEmptyDonationLabel()->isHidden());
 }
@@ -230,6 +235,48 @@ class BaskPosts : public HomeLists {
         waitForRequests(ApiType::BaskExhibition, ++asked);
         return screen;
     }
+    // A finger pulls the list down (a refresh) or up (the next page) and
+    // lets go; the screen asks for the page it asks for.
+    void pull(AllExhibitionDonationsViewController& screen, bool up) {
+        ScrollView& table = *screen.baskDisplayTableView();
+        settleScrolling(table);
+        const double pulled = up ? pullUp(table, 80) : pullDown(table, 80);
+        ASSERT_FALSE(std::isnan(pulled)) << (up ? "pull-up" : "pull-down");
+        ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+        settle();
+        settleScrolling(table);
+    }
+    // Taps the "评论" button under the post of `row`.
+    void tapCommentOf(AllExhibitionDonationsViewController& screen, long row) {
+        auto cell = scrollTableToRow(*screen.baskDisplayTableView(), IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        std::shared_ptr<View> button;
+        std::function<void(View&)> walk = [&](View& view) {
+            if (!button && view.accessibilityLabel() == "评论" && dynamic_cast<Button*>(&view))
+                button = view.shared_from_this();
+            for (const auto& child : view.subviews()) walk(*child);
+        };
+        walk(*cell);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(app->driver->tap(*button).ok());
+        app->driver->settle();
+    }
+    // The comment line that shows `piece`, if one is on screen.
+    std::shared_ptr<MarkupLabel> lineOf(const std::string& piece) const {
+        for (const auto& view : app->driver->findAll([&](const View& v) {
+                 auto label = dynamic_cast<const MarkupLabel*>(&v);
+                 return label && label->plainText().find(piece) != std::string::npos;
+             })) {
+            return std::static_pointer_cast<MarkupLabel>(view);
+        }
+        return nullptr;
+    }
+    // Types into the bar and taps "发送".
+    void typeAndSend(AllExhibitionDonationsViewController& screen, const std::string& text) {
+        ASSERT_TRUE(driving::typeInto(*app->driver, *screen.messageTextView(), text).ok());
+        app->driver->settle();
+        ASSERT_TRUE(app->driver->tap("发送").ok());
+    }
     std::size_t picturesIn(TableViewCell& cell) const {
         std::size_t found = 0;
         std::function<void(View&)> walk = [&](View& view) {
@@ -263,34 +310,35 @@ TEST_F(BaskPosts, OneAndFourPicturesAndAReusedRowShowsOnlyItsOwn) {
 }
 
 TEST_F(BaskPosts, PagesAdvanceOnlyOnSuccessAndAFailureKeepsThePosts) {
-    auto screen = open(Value::array({baskPost("1", 1)}));
+    auto screen = open(Value::array({baskPost("1", 1), baskPost("11", 1)}));
     for (const ScriptedAnswer& failure : {ScriptedAnswer::drop(), ScriptedAnswer::envelope(Value::dictionary(), 0, "忙")}) {
         server->answerOnce(ApiType::BaskExhibition, failure);
-        screen->loadMoreData();
-        ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+        pull(*screen, true);
         EXPECT_EQ(server->requestsOfType(ApiType::BaskExhibition).back().field("sPage"), "2");
         EXPECT_EQ(screen->allExhibitionDonationsPageNum, 1);
-        EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 1u);
+        EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 2u);
+        RunLoop::main().advance(3);  // the failure's tip goes
     }
     server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost("2", 1)})));
-    screen->loadMoreData();
-    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+    pull(*screen, true);
+    EXPECT_EQ(server->requestsOfType(ApiType::BaskExhibition).back().field("sPage"), "2");
     EXPECT_EQ(screen->allExhibitionDonationsPageNum, 2);
+    EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 3u);
     server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::truncatedJson());
-    screen->refreshData();
-    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
-    EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 2u) << "a failed refresh keeps the posts";
+    pull(*screen, false);
+    EXPECT_EQ(server->requestsOfType(ApiType::BaskExhibition).back().field("sPage"), "1");
+    EXPECT_EQ(screen->allBaskExhibitionDArr.size(), 3u) << "a failed refresh keeps the posts";
 }
 
 TEST_F(BaskPosts, ASentCommentShowsUnderItsPostUntilTheRefreshAndARepliedNameIsEscaped) {
     EXPECT_EQ(AllExhibitionDonationsViewController::replyContent("<b>阿梅</b>", "好&美"),
               "回复:<font size=12 color='#86a829'>&lt;b&gt;阿梅&lt;/b&gt;:</font>好&amp;美");
     auto screen = open(Value::array({baskPost("1", 0), baskPost("2", 0)}));
-    screen->commentButtonSelectedDonation(1);
-    screen->messageTextView()->setText("恭喜！");
+    tapCommentOf(*screen, 1);
     server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    typeAndSend(*screen, "恭喜！");
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
+    settle();
     const auto posted = server->requestsOfType(ApiType::PostComment).back();
     EXPECT_EQ(posted.field("key"), "2");
     EXPECT_EQ(posted.field("type"), "SHA");
@@ -304,18 +352,28 @@ TEST_F(BaskPosts, ASentCommentShowsUnderItsPostUntilTheRefreshAndARepliedNameIsE
         scrollTableToRow(*screen->baskDisplayTableView(), IndexPath::forRow(0, 0)));
     EXPECT_TRUE(other->allCommentDict["commentMutabArr"].empty()) << "and under no other";
 
-    server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost("1", 0), baskPost("2", 0)})));
-    screen->refreshData();
-    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+    // The refresh brings what the service keeps: here a comment of 小林's under the first post.
+    Value commented = baskPost("1", 0);
+    commented.set("comments",
+                  Value::dictionary({{"comments", Value::array({Value::dictionary(
+                                                      {{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}})})}}));
+    server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({commented, baskPost("2", 0)})));
+    pull(*screen, false);
     EXPECT_TRUE(screen->pendingComments.empty()) << "the refresh brings what the service keeps";
 
-    // A failed comment keeps the text for another try and adds nothing.
-    screen->didSelectMenuListItemAtIndex("小林", 0);
-    screen->messageTextView()->setText("谢谢");
+    // A failed reply to 小林 keeps the text for another try and adds nothing.
+    auto kobayashi = lineOf("小林:");
+    ASSERT_TRUE(kobayashi);
+    ASSERT_TRUE(app->driver->tap(*kobayashi).ok());
+    app->driver->settle();
     server->answerOnce(ApiType::PostComment, ScriptedAnswer::drop());
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    typeAndSend(*screen, "谢谢");
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 2));
-    EXPECT_NE(server->requestsOfType(ApiType::PostComment).back().field("content")->find("小林"), std::string::npos);
+    settle();
+    const auto reply = server->requestsOfType(ApiType::PostComment).back();
+    EXPECT_EQ(reply.field("key"), "1");
+    EXPECT_NE(reply.field("content")->find("小林"), std::string::npos);
+    EXPECT_EQ(screen->messageTextView()->text(), "谢谢") << "the text stays for another try";
     EXPECT_TRUE(screen->pendingComments.empty());
 }
 
@@ -347,15 +405,6 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     const Value earlier = Value::dictionary({{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}});
     post.set("comments", Value::dictionary({{"comments", Value::array({earlier})}}));
     auto screen = open(Value::array({post}));
-    auto lineOf = [&](const std::string& piece) -> std::shared_ptr<MarkupLabel> {
-        for (const auto& view : app->driver->findAll([&](const View& v) {
-                 auto label = dynamic_cast<const MarkupLabel*>(&v);
-                 return label && label->plainText().find(piece) != std::string::npos;
-             })) {
-            return std::static_pointer_cast<MarkupLabel>(view);
-        }
-        return nullptr;
-    };
     auto repliedTo = lineOf("小林:");
     ASSERT_TRUE(repliedTo);
     ASSERT_TRUE(app->driver->tap(*repliedTo).ok());
@@ -372,8 +421,12 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
     settle();
     app->driver->settle();
-    // The answer came between the taps: whatever 发送 shows now sends nothing more.
-    if (auto again = app->driver->findByText("发送")) (void)app->driver->tap(*again);
+    // The answer came between the taps: the bar has gone with its text, so
+    // no finger reaches 发送 to send the reply again.
+    if (auto again = app->driver->findByText("发送")) {
+        EXPECT_FALSE(app->driver->canTakeFinger(*again).ok()) << "发送 still takes a finger after the reply went";
+    }
+    EXPECT_EQ(screen->messageTextView()->text(), "");
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u) << "one comment for two taps";
     const std::string content = *server->requestsOfType(ApiType::PostComment).at(0).field("content");
@@ -384,14 +437,13 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     const std::string shownPending = pending->plainText();
     EXPECT_NE(shownPending.find("回复:小林:谢谢&好人"), std::string::npos) << shownPending;
 
-    // The refresh brings the service's copy of the same reply.
+    // A pull-down brings the service's copy of the same reply.
     const std::string name = screen->pendingComments.at(0).trueName;
     post.set("comments", Value::dictionary({{"comments", Value::array({earlier, Value::dictionary({{"userid", "10001"},
                                                                                                   {"true_name", name},
                                                                                                   {"content", content}})})}}));
     server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({post})));
-    screen->refreshData();
-    ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, ++asked));
+    pull(*screen, false);
     app->driver->settle();
     EXPECT_TRUE(screen->pendingComments.empty());
     auto served = lineOf("谢谢");

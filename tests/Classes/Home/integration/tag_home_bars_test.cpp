@@ -18,6 +18,8 @@
 #include "home_support.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
+#include "ui/Renderer.h"
+#include "media/Bitmap.h"
 
 namespace kv::test {
 namespace {
@@ -58,6 +60,30 @@ class TagBar : public HomeLoopbackTest {
     }
     std::shared_ptr<HomeDonadtionsViewController> screen;
 };
+
+// The column bar's white ends with its 35-point buttons: below them the page
+// (a banner's top, or the list) shows across the whole width, as it does
+// right of the bar under the column-editor button.
+TEST_F(TagBar, BelowTheColumnButtonsThePageShowsAcrossTheWidth) {
+    settle();
+    app->driver->settle();
+    const double scale = 2;
+    const Bitmap picture = renderView(*app->window, scale);
+    auto colourAt = [&](double x, double y) {
+        const Point p = screen->view()->convertPointTo({x, y}, nullptr);
+        return picture.colorAt(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale));
+    };
+    const Rgba8 beside = colourAt(300, 41);
+    for (double x : {20.0, 140.0, 260.0}) {
+        SCOPED_TRACE(x);
+        const Rgba8 under = colourAt(x, 41);
+        EXPECT_TRUE(under.r == beside.r && under.g == beside.g && under.b == beside.b)
+            << "under the bar (" << int(under.r) << "," << int(under.g) << "," << int(under.b) << ") beside it ("
+            << int(beside.r) << "," << int(beside.g) << "," << int(beside.b) << ")";
+    }
+    const Rgba8 bar = colourAt(140, 10);
+    EXPECT_EQ(int(bar.r) + bar.g + bar.b, 3 * 255) << "the bar itself stays white";
+}
 
 TEST_F(TagBar, SwipingThroughEightColumnsKeepsTheGreenColumnInTheBar) {
     const long last = static_cast<long>(std::size(kColumns)) - 1;

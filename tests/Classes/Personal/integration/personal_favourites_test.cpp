@@ -4,6 +4,7 @@
 // the member's stored row.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
 
 namespace kv {
 namespace {
@@ -139,20 +141,27 @@ TEST_F(Favourites, ADiscoveryRowHoldsAllItDrawsAndTheNextRowStartsBelow) {
 
 TEST_F(Favourites, PagesFollowTheLastCollectTimeAndAPullDownReplaces) {
     auto screen = open();
+    // A finger pulls the list up (the next page) or down (page 1 again) and lets go.
+    auto pull = [&](bool up) {
+        TableView& table = *screen->tableView();
+        settleScrolling(table);
+        const double pulled = up ? pullUp(table, 80) : pullDown(table, 80);
+        EXPECT_FALSE(std::isnan(pulled)) << (up ? "pull-up" : "pull-down");
+    };
     server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(Value::array()));
-    screen->loadMoreData();
+    pull(true);
     ASSERT_TRUE(waitFor([&] { return requests() == 2; }));
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"), std::string("20240303"));
     EXPECT_EQ(screen->dataSource.size(), 3U) << "an empty page adds nothing";
 
     server->answerOnce(ApiType::CollectedChannelShares, ScriptedAnswer::drop());
-    screen->loadMoreData();
+    pull(true);
     ASSERT_TRUE(waitFor([&] { return requests() == 3; }));
     settle();
     EXPECT_EQ(screen->dataSource.size(), 3U) << "a failed page keeps the rows";
 
-    screen->refreshData();
+    pull(false);
     ASSERT_TRUE(waitFor([&] { return requests() == 4; }));
     settle();
     EXPECT_FALSE(server->requestsOfType(ApiType::CollectedChannelShares).back().field("minTm"));

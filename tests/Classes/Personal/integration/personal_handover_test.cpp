@@ -28,6 +28,8 @@
 #include "ui/ListDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/Toast.h"
+#include "ui/Renderer.h"
+#include "media/Bitmap.h"
 #include "Support/AboutUsDetailViewController.h"
 
 namespace kv {
@@ -219,6 +221,26 @@ TEST_F(ToShipList, TheConfirmButtonTakesOnlyTwelveDigits) {
     screen->_waitSendTable->reloadData();
     driver->settle();
     EXPECT_EQ(row(0)->billtextField->text(), "368512794099") << "a kept number shows again";
+}
+
+// The letter icon after the applicant's name stands out of its card, so the
+// member sees where to tap to write to the applicant.
+TEST_F(ToShipList, TheLetterIconBesideTheApplicantStandsOutOfItsCard) {
+    auto cell = row(0);
+    ASSERT_TRUE(cell);
+    const Rect icon = cell->messageIcon->convertRectTo(cell->messageIcon->bounds(), window.get());
+    ASSERT_EQ(icon.size, (Size{13, 13}));
+    const double scale = 2;
+    const Bitmap picture = renderView(*window, scale);
+    // The card's own colour just right of the icon.
+    const Rgba8 card = picture.colorAt(static_cast<int>((icon.maxX() + 8) * scale), static_cast<int>(icon.midY() * scale));
+    int marked = 0, all = 0;
+    for (int y = static_cast<int>(icon.minY() * scale); y < static_cast<int>(icon.maxY() * scale); ++y)
+        for (int x = static_cast<int>(icon.minX() * scale); x < static_cast<int>(icon.maxX() * scale); ++x, ++all) {
+            const Rgba8 c = picture.colorAt(x, y);
+            if (std::abs(int(c.r) - card.r) + std::abs(int(c.g) - card.g) + std::abs(int(c.b) - card.b) > 120) ++marked;
+        }
+    EXPECT_GT(marked, all / 5) << "only " << marked << " of " << all << " pixels of the icon differ from its card";
 }
 
 TEST_F(ToShipList, AConfirmedShipmentRemovesItsOwnRowAndAFailedOneSaysShipping) {

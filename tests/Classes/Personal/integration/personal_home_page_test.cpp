@@ -78,6 +78,16 @@ TEST_F(HomePageTest, EachAnswerShowsItsMarksAndAFailureKeepsThem) {
             appearAgain();
         EXPECT_EQ(markShown(), c.mark);
         EXPECT_EQ(screen->badegView->badgeText(), c.badge);
+        if (*c.badge) {
+            // The unread badge sits on the avatar's corner, wholly below the navigation bar.
+            driver->settle();
+            const Rect badge = screen->badegView->convertRectTo(screen->badegView->bounds(), window.get());
+            const auto& bar = navigation->navigationBar();
+            const Rect barRect = bar->convertRectTo(bar->bounds(), window.get());
+            EXPECT_GE(badge.minY(), barRect.maxY()) << "the badge reaches up over the navigation bar";
+            EXPECT_TRUE(badge.intersects(screen->headView->convertRectTo(screen->headView->bounds(), window.get())))
+                << "the badge sits on the avatar";
+        }
         EXPECT_EQ(screen->creditScoreButton->currentTitle(), c.credit);
         EXPECT_EQ(screen->beansLbl->text(), c.beans);
     }

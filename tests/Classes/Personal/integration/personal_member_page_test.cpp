@@ -24,6 +24,9 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
+#include "ui/ImageView.h"
+#include "ui/Renderer.h"
+#include "media/Bitmap.h"
 
 namespace kv {
 namespace {
@@ -100,6 +103,45 @@ TEST_F(MemberPage, AFriendAStrangerAndTheMemberHimself) {
         EXPECT_TRUE(driver->showsText("申请数:3"));
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
+    }
+}
+
+// A block shows a box for each of the member's latest shares or applications
+// and nothing where there is none: no empty boxes that look like pictures
+// still to come.
+TEST_F(MemberPage, OnlyTheSharesAndApplicationsThereAreGetABox) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(true)));
+    auto page = open("10002");
+    ASSERT_EQ(page->shareThumbs.size(), 3u);
+    ASSERT_EQ(page->supplyThumbs.size(), 3u);
+    // Bring the application block onto the screen.
+    auto& scroll = *page->totalScrollView;
+    ASSERT_TRUE(dragScrollView(scroll, {0, -300}, {0, 0}));
+    ASSERT_TRUE(settleScrolling(scroll));
+    driver->settle();
+    const double scale = 2;
+    const Bitmap picture = renderView(*window, scale);
+    auto boxShown = [&](const ImageView& thumb) {
+        const Rect r = thumb.convertRectTo(thumb.bounds(), window.get());
+        const Rect block = thumb.superview()->convertRectTo(thumb.superview()->bounds(), window.get());
+        const Rgba8 inside = picture.colorAt(static_cast<int>(r.midX() * scale), static_cast<int>(r.midY() * scale));
+        const Rgba8 ground = picture.colorAt(static_cast<int>((block.minX() + 4) * scale), static_cast<int>(r.midY() * scale));
+        return inside.r != ground.r || inside.g != ground.g || inside.b != ground.b;
+    };
+    struct Slot {
+        const char* name;
+        std::shared_ptr<ImageView> thumb;
+        bool shown;
+    };
+    for (const Slot& slot : {Slot{"first share", page->shareThumbs[0], true}, Slot{"second share", page->shareThumbs[1], true},
+                             Slot{"third share", page->shareThumbs[2], false},
+                             Slot{"first application", page->supplyThumbs[0], false},
+                             Slot{"third application", page->supplyThumbs[2], false}}) {
+        SCOPED_TRACE(slot.name);
+        const Rect r = slot.thumb->convertRectTo(slot.thumb->bounds(), window.get());
+        ASSERT_GT(r.minY(), 64);
+        ASSERT_LT(r.maxY(), 568 - 50) << "the slot is on screen above the bar";
+        EXPECT_EQ(boxShown(*slot.thumb), slot.shown);
     }
 }
 

@@ -4,6 +4,7 @@
 // finger takes, with screenshots in the test output.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Label.h"
+#include "ui/ListDriving.h"
+#include "ui/TableView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
@@ -61,6 +64,14 @@ struct Failure {
     const char* name;
     ScriptedAnswer answer;
 };
+// A finger pulls the list up (the next page) or down (page 1 again) and lets go.
+void pullList(TableViewController& list, bool up) {
+    TableView& table = *list.tableView();
+    settleScrolling(table);
+    const double pulled = up ? pullUp(table, 80) : pullDown(table, 80);
+    ASSERT_FALSE(std::isnan(pulled)) << (up ? "pull-up" : "pull-down");
+}
+
 std::vector<Failure> failures() {
     return {{"refused", ScriptedAnswer::envelope(Value::dictionary(), 5, "服务繁忙")},
             {"dropped", ScriptedAnswer::drop()},
@@ -280,7 +291,7 @@ TEST_F(PersonalScreens, AStateTabTellsItsDotAndTheRequestCarriesItsType) {
 
     // A refresh that brings rows hides the picture and shows the dot again.
     server->answer(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("2011", "2")})));
-    list->refreshData();
+    pullList(*list, false);
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
     EXPECT_TRUE(list->noDataImageView->isHidden());
     EXPECT_FALSE(shares->dotOfTab(2)->isHidden());
@@ -299,7 +310,7 @@ TEST_F(PersonalScreens, PagesCountOnlyOnceTheyArriveAndAFailureKeepsTheRows) {
         SCOPED_TRACE(failure.name);
         server->answerOnce(ApiType::MyShareRows, failure.answer);
         const std::size_t before = requests(ApiType::MyShareRows);
-        list->loadMoreData();
+        pullList(*list, true);
         ASSERT_TRUE(until([&] { return requests(ApiType::MyShareRows) > before && !list->isLoading(); }));
         EXPECT_EQ(list->dataArr.size(), 2U);
         EXPECT_EQ(list->sPage, 1) << "the failed page is asked again next time";
@@ -309,12 +320,15 @@ TEST_F(PersonalScreens, PagesCountOnlyOnceTheyArriveAndAFailureKeepsTheRows) {
         RunLoop::main().advance(2);
     }
     server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("3", "1")})));
-    list->loadMoreData();
+    pullList(*list, true);
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 3; }));
     EXPECT_EQ(list->sPage, 2);
     // Coming back on screen keeps the page: the next pull-up asks for page 3.
-    list->viewWillAppear(false);
-    list->loadMoreData();
+    push(std::make_shared<ViewController>());
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    ASSERT_TRUE(until([&] { return !list->isLoading(); }));
+    pullList(*list, true);
     ASSERT_TRUE(until([&] { return !list->isLoading(); }));
     EXPECT_EQ(server->requestsOfType(ApiType::MyShareRows).back().field("sPage"), std::string("3"));
 }

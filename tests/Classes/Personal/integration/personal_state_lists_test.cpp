@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "../../Comments/integration/loopback_support.h"
 #include "Addresses/ItemAddressModel.h"
@@ -17,6 +18,8 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/ListDriving.h"
+#include "ui/TableView.h"
 
 namespace kv {
 namespace {
@@ -58,6 +61,13 @@ class StateListTest : public comments_test::LoopbackFixture {
         }
         push(screen);
         ASSERT_TRUE(until([&] { return !api.requestsOfType(type(list)).empty() && !screen->isLoading(); }));
+    }
+    // A finger pulls the list up (the next page) or down (page 1 again) and lets go.
+    void pull(bool up) {
+        TableView& table = *screen->myHomeListTableView;
+        settleScrolling(table);
+        const double pulled = up ? pullUp(table, 80) : pullDown(table, 80);
+        ASSERT_FALSE(std::isnan(pulled)) << (up ? "pull-up" : "pull-down");
     }
     // Taps the tab of that title as a finger would, scrolling the strip to it first.
     void tapTab(const std::string& title) {
@@ -125,14 +135,14 @@ TEST_F(StateListTest, EachListAndTabAsksItsOwnFields) {
 TEST_F(StateListTest, PagesAdvanceAndAPullDownReplaces) {
     api.answer(ApiType::MyApplications, ScriptedAnswer::envelope(Value::array({application("1", "1")})));
     open(MyHomeListViewController::kApplications);
-    screen->loadMoreData();
+    pull(true);
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MyApplications).size() == 2 && !screen->isLoading(); }));
-    screen->loadMoreData();
+    pull(true);
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MyApplications).size() == 3 && !screen->isLoading(); }));
     EXPECT_EQ(api.requestsOfType(ApiType::MyApplications)[1].field("sPage"), "2");
     EXPECT_EQ(api.requestsOfType(ApiType::MyApplications)[2].field("sPage"), "3");
     EXPECT_EQ(screen->applications.size(), 3u);
-    screen->refreshData();
+    pull(false);
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MyApplications).size() == 4 && !screen->isLoading(); }));
     EXPECT_EQ(api.requestsOfType(ApiType::MyApplications)[3].field("sPage"), "1");
     EXPECT_EQ(screen->applications.size(), 1u);
@@ -193,7 +203,7 @@ TEST_F(StateListTest, AFailedPageKeepsTheRowsEndsLoadingAndItsButtonLeaves) {
         api.answer(ApiType::MyApplications, ScriptedAnswer::envelope(Value::array({application("1", "1")})));
         open(MyHomeListViewController::kApplications);
         api.answerOnce(ApiType::MyApplications, f.answer);
-        screen->loadMoreData();
+        pull(true);
         ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MyApplications).size() == 2 && !screen->isLoading(); }));
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         if (*f.text) {
