@@ -177,9 +177,6 @@ const std::shared_ptr<TableView>& SearchPeopleViewController::tableView() {
         tableView_->setDelegate(this);
         tableView_->setDataSource(this);
         tableView_->setRowHeight(kRowHeight);
-        // Each row draws its own dotted line at its bottom; a separator over it would leave
-        // only the few dots left of its inset.
-        tableView_->setSeparatorStyle(TableViewSeparatorStyle::None);
     }
     return tableView_;
 }

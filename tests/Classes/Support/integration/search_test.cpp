@@ -249,8 +249,8 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
     EXPECT_TRUE(driver->showsText("小周"));
     shot("search-people");
     {
-        // The row's own dotted line runs along its bottom, dot after dot, not a
-        // separator drawn over it that leaves a few stray dots at its start.
+        // The row's own dotted line runs whole just above the row line, dot after
+        // dot, not under it with a few stray dots left of the line's inset.
         driver->settle();
         auto cell = people.tableView()->cellForRow({0, 0});
         ASSERT_TRUE(cell);
@@ -259,7 +259,7 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
         const Bitmap& bitmap = picture->uprightBitmap();
         const double scale = bitmap.width() / picture->size().width;
         const auto marked = [&](int x) {
-            for (int y = static_cast<int>((row.maxY() - 2) * scale); y < static_cast<int>((row.maxY() + 1) * scale); ++y)
+            for (int y = static_cast<int>((row.minY() + 60) * scale); y < static_cast<int>((row.maxY() - 1) * scale); ++y)
                 if ((bitmap.pixel(x, y) & 0xFF) < 245) return true;
             return false;
         };
