@@ -2,6 +2,7 @@
 
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/ReceiverRegionText.h"
 #include "Addresses/RootViewController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -165,7 +166,7 @@ std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&
     tel->setTextAlignment(TextAlignment::Right);
     const ItemAddressModel& a = *record->addressModel;
     auto where = label(*receiver, Rect{12, 62, width - 24, 36},
-                       "收件地址: " + a.provinceName + a.cityName + a.districtName + a.address, 12, 124);
+                       "收件地址: " + receiverRegionText(a) + a.address, 12, 124);
     where->setNumberOfLines(0);
     hairline(*receiver, 103.5);
     content.addSubview(receiver);

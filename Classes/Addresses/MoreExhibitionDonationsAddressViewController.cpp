@@ -8,9 +8,6 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace kv {
 
 namespace {
@@ -23,17 +20,6 @@ std::string text(const Value& v) {
 int number(const std::optional<std::string>& t) { return Value(t.value_or("")).intValue(); }
 
 }  // namespace
-
-std::string receiverRegionText(std::initializer_list<std::string> parts) {
-    std::string joined;
-    std::vector<std::string> written;
-    for (const auto& part : parts) {
-        if (part.empty() || std::find(written.begin(), written.end(), part) != written.end()) continue;
-        written.push_back(part);
-        joined += part;
-    }
-    return joined;
-}
 
 std::shared_ptr<Label> makeAddressLabel() {
     auto label = std::make_shared<Label>(Rect{26, 48, 270, 180});

@@ -5,10 +5,10 @@
 // receiver's application record with the face-to-face flag of its opener.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "Addresses/ReceiverRegionText.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -25,9 +25,6 @@ class SuccessfulSharedItemModel;
 std::shared_ptr<Label> makeAddressLabel();
 void layOutReceiverPage(ViewController& page, Label& label, const std::string& receiverText, bool faceToFace,
                         bool senderPays, std::shared_ptr<Label>& deliveryWay, std::shared_ptr<Label>& whoPay);
-// The region names run together, each name once: a municipality (province and
-// city the same name) or a located city equal to the city reads once.
-std::string receiverRegionText(std::initializer_list<std::string> parts);
 
 class MoreExhibitionDonationsAddressViewController : public ViewController {
   public:

@@ -6,6 +6,7 @@
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/OrderDateViewController.h"
+#include "Addresses/ReceiverRegionText.h"
 #include "Foundation/ActionPropModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -183,8 +184,7 @@ void MoreRecevicerInfoViewController::fillCard(MoreRecevicerInfoViewCell& card, 
         card._addressLabel->setText(storeTest.address);
     } else {
         const std::string prefix = wish ? "寄件地址：" : "收件地址：";
-        card._addressLabel->setText(prefix + address.provinceName + address.cityName + address.districtName +
-                                    address.address);
+        card._addressLabel->setText(prefix + receiverRegionText(address) + address.address);
     }
     paymentStyleLabel->setText(paymentStyleText(donation ? donation->whoPays : std::nullopt));
 }

@@ -1,3 +1,4 @@
+#include "Addresses/ReceiverRegionText.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Addresses/HandOverLook.h"
 
@@ -112,8 +113,7 @@ void RecevicerInfoViewController::reloadData() {
     phoneNumberLabel->setText(request->contactPhone.value_or(""));
     const ItemAddressModel none;
     const ItemAddressModel& a = request->addressModel ? *request->addressModel : none;
-    addressLabel->setText(!a.storeId.empty() ? a.address
-                                             : a.provinceName + a.cityName + a.districtName + a.address);
+    addressLabel->setText(!a.storeId.empty() ? a.address : receiverRegionText(a) + a.address);
 }
 
 void RecevicerInfoViewController::sendButtonDidPressed() {

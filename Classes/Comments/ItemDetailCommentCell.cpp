@@ -1,6 +1,7 @@
 #include "Comments/ItemDetailCommentCell.h"
 
 #include "Comments/CommentPosting.h"
+#include "Comments/EmotionsModule.h"
 #include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
@@ -57,15 +58,41 @@ void ItemDetailCommentCell::layoutSubviews() {
     }
 }
 
+namespace {
+
+// Member text safe for markup, each emoticon of the panel drawn as its picture
+// (the same the panel shows), anything else left as typed.
+std::string commentMarkupText(const std::string& text) {
+    const std::string escaped = MarkupLabel::escape(text);
+    const auto& faces = EmotionsModule::shareInstance().emotionLength();
+    std::string out;
+    std::size_t at = 0;
+    while (at < escaped.size()) {
+        const std::size_t open = escaped.find("[face", at);
+        if (open == std::string::npos) break;
+        const std::string token = escaped.substr(open, EmotionsModule::kTokenLength);
+        if (faces.count(token) == 0) {
+            out += escaped.substr(at, open + 1 - at);
+            at = open + 1;
+            continue;
+        }
+        out += escaped.substr(at, open - at) + "<img src='" + token.substr(1, token.size() - 2) + "'>";
+        at = open + token.size();
+    }
+    return out + escaped.substr(at);
+}
+
+}  // namespace
+
 std::string ItemDetailCommentCell::markupForComment(const std::string& content) {
     const auto parts = split(content, kReplyMarker);
     std::string prefix;
     std::string body = parts.empty() ? std::string() : parts.front();
     if (parts.size() == 2) {
-        prefix = "<font size=14 color='#AAAAAA'>" + MarkupLabel::escape(parts[0]) + "</font>";
+        prefix = "<font size=14 color='#AAAAAA'>" + commentMarkupText(parts[0]) + "</font>";
         body = parts[1];
     }
-    return prefix + "<font size=14 color='#333333'>" + MarkupLabel::escape(body) + "</font>";
+    return prefix + "<font size=14 color='#333333'>" + commentMarkupText(body) + "</font>";
 }
 
 void ItemDetailCommentCell::setCommentText(const std::string& text) {

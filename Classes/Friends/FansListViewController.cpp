@@ -1,10 +1,10 @@
 #include "Friends/FansListViewController.h"
 
-#include "Foundation/ErrorText.h"
 #include "Foundation/CFileOperate.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
-#include "Friends/LetterAlert.h"
+#include "Foundation/SimplifyAlertView.h"
+#include "Personal/InSiteLetter.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "Shell/UserModel.h"
 #include "foundation/Format.h"
@@ -279,15 +279,15 @@ void FansListViewController::sendMessageStation(long row) {
     auto record = rowAt(row);
     if (!record) return;
     fansUserId_ = record->userId;
-    const std::string to = fansUserId_;
-    showLetterAlert(
-        "无主题", record->userNameString, "",
-        [to](const std::string& text, std::function<void(bool, const std::string&)> done) {
-            FFListTypeModle().sendMessage(text, "无主题", to, [done](bool ok, const std::optional<Error>& error) {
-                done(ok, ok ? std::string() : errorText(error));
-            });
-        },
-        [] { NotificationCenter::defaultCenter().post("refreshDataMassageCount"); });
+    InSiteLetter letter;
+    letter.alertTitle = "无主题";
+    letter.nickName = record->userNameString;
+    letter.toUserId = fansUserId_;
+    letter.letterTitle = "无主题";
+    letter.onSent = [] { SimplifyAlertView::alertWithTitle(std::nullopt, std::string("发送成功"), {}, std::string("确认")); };
+    letter.retry = LetterRetry::AtOnce;
+    letter.tag = 1213;
+    showLetterPrompt(std::move(letter));
 }
 
 void FansListViewController::deleteFollowedButtonDidPressed(long row) {

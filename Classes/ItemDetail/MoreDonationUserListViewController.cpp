@@ -6,6 +6,7 @@
 #include "Addresses/FaceToFaceSuccess.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/ReceiverRegionText.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/NetController.h"
@@ -196,8 +197,7 @@ std::string MoreDonationUserListViewController::receiverInfoMarkup(const Request
     if (!text(application.contactPhone).empty()) markup += "\n" + line("联系电话：", text(application.contactPhone));
     if (const auto& address = application.addressModel) {
         if (!address->address.empty())
-            markup += "\n" + line("收件地址：", address->provinceName + address->cityName + address->districtName +
-                                                   address->address);
+            markup += "\n" + line("收件地址：", receiverRegionText(*address) + address->address);
         if (!address->virtualAddr.empty()) markup += "\n" + line("虚拟地址：", address->virtualAddr);
     }
     return markup;

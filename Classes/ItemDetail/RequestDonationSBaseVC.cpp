@@ -1,5 +1,6 @@
 #include "ItemDetail/RequestDonationSBaseVC.h"
 
+#include "Addresses/ReceiverRegionText.h"
 #include "ItemDetail/DetailViews.h"
 #include "Items/ItemModel.h"
 #include "Items/ItemReadings.h"
@@ -37,9 +38,11 @@ RequestDonationSDetailCell::RequestDonationSDetailCell(const std::string& identi
 }
 
 std::string RequestDonationSDetailCell::addressText(const Value& entry) {
-    // The parts run together as the record holds them; a missing one is left out.
-    return "收件地址:" + field(entry, "detailAddress.provinceName") + field(entry, "detailAddress.cityName") +
-           field(entry, "detailAddress.districtName") + field(entry, "detailAddress.address");
+    // The region names each once, as every receiver address reads; a missing one is left out.
+    return "收件地址:" +
+           receiverRegionText({field(entry, "detailAddress.provinceName"), field(entry, "detailAddress.cityName"),
+                               field(entry, "detailAddress.districtName")}) +
+           field(entry, "detailAddress.address");
 }
 
 void RequestDonationSDetailCell::setEntry(const Value& entry) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/InFlightGuard.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -75,6 +76,11 @@ void sendLetter(InSiteLetter letter, InFlightGuard::Ticket ticket) {
             if (auto error = operation->error()) {
                 if (letter.onFailed) return letter.onFailed();
                 // The member sees why and gets the text back to try again.
+                if (letter.retry == LetterRetry::AtOnce) {
+                    showLetterPrompt(letter);
+                    SimplifyAlertView::alertWithTitle(std::nullopt, errorText(error), {}, std::string("确认"));
+                    return;
+                }
                 SimplifyAlertView::alertWithTitle(
                     std::nullopt, error->localizedDescription,
                     [letter](long buttonIndex) {
@@ -103,6 +109,7 @@ std::shared_ptr<AlertView> showLetterPrompt(InSiteLetter letter) {
         field->setPlaceholder("请输入消息内容");
         field->setText(letter.text);
     }
+    alert->setTag(letter.tag);
     openPrompts().push_back(delegate);
     alert->show();
     return alert;

@@ -1,4 +1,5 @@
-// The in-site letter of the personal pages: a prompt with one text field
+// The in-site letter prompt of every screen that writes to a member (the
+// personal pages, the fans and follow lists, the detail pages): one text field
 // ("请输入消息内容"), "发送给：<name>", "取消" and "发送"; the letter goes out as API
 // type 22. A letter the service took shows "发送成功" (or the caller's own
 // success) and asks the message centre's letter list to reload by its own
@@ -15,6 +16,10 @@ class AlertView;
 
 // The notification the letter list of the message centre reloads on.
 inline constexpr const char kRefreshLetterCountNotification[] = "refreshDataMassageCount";
+
+// How a refused letter comes back when the caller has no answer of its own:
+// behind the error's "重新发送", or at once under the error ("确认").
+enum class LetterRetry { Ask, AtOnce };
 
 struct InSiteLetter {
     std::string alertTitle;   // the prompt's title ("站内信", ...)
@@ -33,6 +38,8 @@ struct InSiteLetter {
     std::string aboutType = {};
     // As the letter goes out (an overlay while it is on its way).
     std::function<void()> onSending = nullptr;
+    LetterRetry retry = LetterRetry::Ask;
+    long tag = 0;  // the prompt's tag
 };
 
 // Shows the prompt; returns it (for tests and the driver).

@@ -222,6 +222,15 @@ class Parser {
             appendLineBreak();
             return;
         }
+        if (name == "img") {
+            // A void element: it never opens anything, closed or not.
+            const std::string src = trimWhitespace(attribute(attrs, "src").value_or(""));
+            if (!src.empty()) {
+                doc_.images.push_back(MarkupImage{length_, src});
+                appendText(kObjectReplacementCharacter);
+            }
+            return;
+        }
         if (selfClosing) return;
         OpenTag tag;
         tag.name = name;
@@ -420,6 +429,13 @@ RichText MarkupLabel::richText() const {
     rich.text = document_.text;
     rich.paragraphs = document_.paragraphs;
     const Font& base = style_.base.font;
+    for (const MarkupImage& image : document_.images) {
+        // A picture the bundle lacks leaves its place empty rather than
+        // showing the replacement character.
+        const MarkupStyle at = document_.styleAt(image.location);
+        const double side = std::round(Font::named(base.fontName(), at.size.value_or(base.pointSize())).lineHeight());
+        rich.images.push_back(RichImage{image.location, Image::named(image.name), Size{side, side}});
+    }
     for (const MarkupRun& run : document_.runs) {
         RichRun r;
         r.range = run.range;

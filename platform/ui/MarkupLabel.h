@@ -1,6 +1,7 @@
 // A label that reads an HTML-like markup: <font size color face>, <b>,
 // <u color>, <a href> (links, reported to the delegate when tapped),
-// <p align>, <br> and the transparent wrapper <style>. Line breaks in the text
+// <p align>, <br>, <img src> (a picture of the bundle inline with the text, as
+// tall as the line's font) and the transparent wrapper <style>. Line breaks in the text
 // break lines. The text is drawn from the top of the bounds, wrapped to their
 // width; optimumSize() tells the height the text needs.
 //
@@ -44,12 +45,22 @@ struct MarkupRun {
     MarkupStyle style;
 };
 
+// An <img>: the picture's name, standing on the object replacement
+// character at `location` (UTF-16) of the plain text.
+struct MarkupImage {
+    std::size_t location = 0;
+    std::string name;
+
+    bool operator==(const MarkupImage&) const = default;
+};
+
 // The markup read: the plain text, its styled runs (covering every styled
-// character; unstyled stretches have no run) and paragraphs.
+// character; unstyled stretches have no run), paragraphs and inline pictures.
 struct MarkupDocument {
     std::string text;
     std::vector<MarkupRun> runs;
     std::vector<RichParagraph> paragraphs;
+    std::vector<MarkupImage> images;
 
     // The style at a UTF-16 index (the default style where no run is).
     MarkupStyle styleAt(std::size_t index) const;

@@ -72,6 +72,10 @@ def mend_member(obj, member, name_keys, avatar_keys):
             obj[key] = member["account"]
     if "fromCity" in obj and member["city"]:
         obj["fromCity"] = member["city"]
+    # An applicant's row carries his city in its own extra fields.
+    extra = obj.get("extAppUserInfo")
+    if isinstance(extra, dict) and "fromCity" in extra and member["city"]:
+        extra["fromCity"] = member["city"]
     if "reputation" in obj and not isinstance(obj["reputation"], (dict, list)):
         obj["reputation"] = member["credit"]
 
@@ -103,10 +107,14 @@ def mend(value, by_name, by_id):
                     more["fromCity"] = member["city"]
                 if "reputation" in more:
                     more["reputation"] = member["credit"]
-    # The receiver's phone beside him on a hand-over ("detailInfo") is his account.
+    # The receiver's phone on a hand-over ("detailInfo") is his account: the
+    # receiver is the one it names, else the member beside it.
     shown, detail = value.get("userInfo"), value.get("detailInfo")
     if isinstance(shown, dict) and isinstance(detail, dict) and is_account(detail.get("phone")):
-        member = by_id.get(str(shown.get("userid") or shown.get("userId") or ""))
+        named = detail.get("realName")
+        member = by_name.get(ALIASES.get(named, named)) if isinstance(named, str) and named else None
+        if member is None:
+            member = by_id.get(str(shown.get("userid") or shown.get("userId") or ""))
         if member and is_account(member["account"]):
             detail["phone"] = member["account"]
     # A receiver's name and phone on an address: a member's phone is his account.

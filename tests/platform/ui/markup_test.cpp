@@ -95,6 +95,18 @@ TEST(MarkupParse, ReadsWellFormedAndBrokenMarkup) {
              EXPECT_FALSE(d.styleAt(1).bold);
              EXPECT_TRUE(d.styleAt(2).bold);
          }},
+        {"an inline picture in the size of its font", "<font size=14>好<img src='face132'>看</font><img src=x/>",
+         "好\uFFFC看\uFFFC",
+         [](const MarkupDocument& d) {
+             ASSERT_EQ(d.images.size(), 2u);
+             EXPECT_EQ(d.images[0], (MarkupImage{1, "face132"}));
+             EXPECT_EQ(d.images[1], (MarkupImage{3, "x"}));
+             EXPECT_EQ(d.styleAt(1).size, 14);
+             EXPECT_EQ(d.styleAt(2).size, 14) << "an unclosed <img> opens nothing";
+             EXPECT_FALSE(d.styleAt(3).size);
+         }},
+        {"a picture without a name is dropped", "a<img>b<img src=''>c", "abc",
+         [](const MarkupDocument& d) { EXPECT_TRUE(d.images.empty()); }},
         {"empty", "", "", nullptr},
     };
     for (const ParseCase& c : cases) {

@@ -11,11 +11,13 @@
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/OrderDateViewController.h"
+#include "Addresses/RecevicerInfoViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
+#include "ItemDetail/MoreDonationUserListViewController.h"
 #include "Publishing/ShareDonationViewController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
@@ -81,6 +83,39 @@ class Shipping : public test::AddressScreensTest {
         return open(screen);
     }
 };
+
+// A municipality's province and city carry the same name: the shipping card,
+// the receiver confirmation and the receivers' list name it once, as the page
+// of where a piece went does.
+TEST_F(Shipping, AMunicipalityIsNamedOnceOnEveryReceiverScreen) {
+    const Value beijing = Value::dictionary({{"provinceId", "11"}, {"provinceName", "北京市"}, {"cityId", "1101"},
+                                             {"cityName", "北京市"}, {"districtId", "110108"},
+                                             {"districtName", "海淀区"}, {"address", "中关村大街27号"}});
+    auto card = MoreRecevicerInfoViewController::init();
+    card->donation = test::courierShare();
+    card->donation->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(beijing);
+    open(card);
+    ASSERT_EQ(card->cards.size(), 1u);
+    EXPECT_EQ(card->cards[0]->_addressLabel->text(), "收件地址：北京市海淀区中关村大街27号");
+    navigation->popToRootViewControllerAnimated(false);
+    driver->settle();
+
+    auto share = test::courierShare();
+    auto request = RequestModel::init();
+    request->contactPhone = std::string("13800000004");
+    request->itemOwner->receiverTrueName = std::string("李雷");
+    request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(beijing);
+    share->belongToRequest = request;
+    auto confirmation = RecevicerInfoViewController::init();
+    confirmation->setDonation(share);
+    navigation->pushViewController(confirmation, false);
+    driver->settle();
+    EXPECT_EQ(confirmation->addressLabel->text(), "北京市海淀区中关村大街27号");
+
+    const std::string listed = MoreDonationUserListViewController::receiverInfoMarkup(*request);
+    EXPECT_NE(listed.find("北京市海淀区中关村大街27号"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("北京市北京市"), std::string::npos) << listed;
+}
 
 TEST_F(Shipping, CardsFollowTheOpenersRecordsAndTheRowsFollowTheLastCard) {
     // Configuration 3: the share itself.

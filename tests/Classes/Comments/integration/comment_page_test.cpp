@@ -22,15 +22,15 @@ namespace {
 
 using test::ScriptedAnswer;
 
-Value campaignComments() {
+Value campaignComments(const char* first = "支持！", const char* second = "已经捐了") {
     auto entry = [](const char* id, const char* user, const char* name, const char* text) {
         return Value::dictionary({{"content", text}, {"userid", user}, {"true_name", name}, {"id", id},
                                   {"nickName", std::string(name) + "的昵称"}, {"declaration", "旧物有新家"},
                                   {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}});
     };
     return Value::dictionary({{"commentCount", 2},
-                              {"comments", Value::array({entry("m1", "10002", "阿梅", "支持！"),
-                                                         entry("m2", "10001", "小林", "已经捐了")})}});
+                              {"comments", Value::array({entry("m1", "10002", "阿梅", first),
+                                                         entry("m2", "10001", "小林", second)})}});
 }
 
 class CommentPageTest : public comments_test::LoopbackFixture {
@@ -257,6 +257,37 @@ TEST_F(CommentPageTest, TheListReachesTheBottomWhereNoBarIs) {
     typeAndSend(*comments, "一起加油");
     ASSERT_TRUE(until([&] { return comments->sendMessageView()->isHidden(); }));
     EXPECT_EQ(listBottom(), bottom) << "after the bar went";
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// An emoticon of the panel in a comment is drawn as its picture, in the
+// comment and in a reply's prefix alike; a code the panel lacks stays text.
+TEST_F(CommentPageTest, AnEmoticonShowsAsItsPictureNotItsCode) {
+    api.answer(ApiType::CommentList, ScriptedAnswer::envelope(campaignComments(
+                                         "支持这个公益活动！[face132]", "回复阿梅[face101]：[^_^]一起加油[face999]")));
+    auto comments = openFromTheCampaign();
+    ASSERT_TRUE(comments);
+    screenshot("campaign-comments-emoticons");
+    EXPECT_FALSE(driver->showsText("[face132]"));
+    struct Case {
+        long row;
+        const char* shown;
+        std::size_t pictures;
+    };
+    const Case cases[] = {{0, "支持这个公益活动！\uFFFC", 1}, {1, "回复阿梅\uFFFC：一起加油[face999]", 1}};
+    for (const Case& c : cases) {
+        auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(comments->activityTableView->cellForRow({0, c.row}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->commentLabel->plainText(), c.shown) << c.row;
+        const RichText drawn = cell->commentLabel->richText();
+        ASSERT_EQ(drawn.images.size(), c.pictures) << c.row;
+        EXPECT_TRUE(drawn.images[0].image) << "the panel's picture of the face, row " << c.row;
+    }
 }
 
 }  // namespace

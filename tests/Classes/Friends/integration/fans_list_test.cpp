@@ -3,6 +3,7 @@
 // the next pull-up asks page 2, a failed page is asked again, letters, and
 // what every failure of the shared fault table leaves.
 #include "friends_screen_support.h"
+#include "../../Personal/integration/letter_fingers.h"
 
 #include <filesystem>
 
@@ -62,6 +63,12 @@ class FansList : public FriendScreenFixture {
         screen.reloadWithPullingType(type);
         const std::size_t before = server->requestCount();
         until([&] { return server->requestCount() > before && !screen.isReloading(); });
+    }
+    // The row's letter button, as a finger finds it.
+    void tapLetterOfRow(FansListViewController& screen, long row) {
+        auto cell = std::dynamic_pointer_cast<FansListTableViewCell>(screen.fansTableView()->cellForRow({0, row}));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver->tap(*cell->messageBtn).ok());
     }
     static std::vector<std::string> names(const FansListViewController& screen) {
         std::vector<std::string> out;
@@ -211,9 +218,9 @@ TEST_F(FansList, ALetterGoesOutAndAFailedOneIsOfferedAgainWithItsText) {
     NotificationCenter::defaultCenter().addObserver(this, "refreshDataMassageCount",
                                                     [&](const Notification&) { ++counts; });
     server->answer(22, ScriptedAnswer::drop());
-    screen->sendMessageStation(0);
-    driver->settle();
-    EXPECT_TRUE(driver->showsText("发送给：小周"));
+    tapLetterOfRow(*screen, 0);
+    ASSERT_TRUE(until([&] { return driver->showsText("发送给：小周"); }));
+    ASSERT_NO_FATAL_FAILURE(screenshot("fans-letter-prompt"));
     ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
     ASSERT_TRUE(driving::typeInto(*driver, *AlertView::visibleAlerts()[0]->textFieldAtIndex(0), "你好").ok());
     ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
@@ -224,6 +231,7 @@ TEST_F(FansList, ALetterGoesOutAndAFailedOneIsOfferedAgainWithItsText) {
     EXPECT_EQ(sent.field("title"), "无主题");
     EXPECT_EQ(sent.field("toUser"), "7");
     EXPECT_EQ(sent.field("content"), "你好");
+    ASSERT_NO_FATAL_FAILURE(screenshot("fans-letter-refused"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     driver->settle();
     auto again = AlertView::visibleAlerts();
@@ -233,8 +241,19 @@ TEST_F(FansList, ALetterGoesOutAndAFailedOneIsOfferedAgainWithItsText) {
     server->answer(22, ScriptedAnswer::envelope());
     ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
     ASSERT_TRUE(driver->waitForText("发送成功"));
+    ASSERT_NO_FATAL_FAILURE(screenshot("fans-letter-sent"));
     EXPECT_EQ(counts, 1);
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// The letter of a fan's row under a nervous finger: typed, "发送" twice with
+// the answer between, twice in one turn, and again after a refusal.
+TEST_F(FansList, ALetterFromARowGoesOnceAndARefusalLetsTheNextTapSend) {
+    server->answer(168, page({fan("7", "小周", Value("false"))}));
+    auto screen = openLoaded(0);
+    test::LetterPlace place{"fans row", [&] { tapLetterOfRow(*screen, 0); }, [] {}, "小周", "7", "无主题", "发送成功",
+                            "确认"};
+    test::LetterFinger(*driver, *server).checkEveryWay(place);
 }
 
 TEST_F(FansList, TheAvatarOpensTheMembersShareCircle) {

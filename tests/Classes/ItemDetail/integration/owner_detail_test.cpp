@@ -94,7 +94,7 @@ TEST_F(OwnerDetail, CollectionRowsSitAboveTheCommentsWithoutUsersOrCounter) {
     EXPECT_EQ(first->nameLbl->text(), "王芳");
     EXPECT_EQ(first->topLbl->text(), "活动主题:旧衣新生");
     EXPECT_EQ(first->phoneLbl->text(), "联系电话:13900000007");
-    EXPECT_EQ(first->addressLbl->text(), "收件地址:上海市上海市徐汇区漕溪北路18号");
+    EXPECT_EQ(first->addressLbl->text(), "收件地址:上海市徐汇区漕溪北路18号");
     EXPECT_DOUBLE_EQ(first->headImg->layer()->cornerRadius(), first->headImg->frame().size.height / 2);
     auto second = std::dynamic_pointer_cast<RequestDonationSDetailCell>(screen->activityTableView->cellForRow(IndexPath{0, 1}));
     ASSERT_TRUE(second);

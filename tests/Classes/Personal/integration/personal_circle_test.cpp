@@ -5,6 +5,7 @@
 // share-out button shows.
 #include <gtest/gtest.h>
 
+#include "letter_fingers.h"
 #include "../../Comments/integration/loopback_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NullHandle.h"
@@ -208,6 +209,19 @@ TEST_F(CircleTest, ALetterGoesUntitledToTheMemberEvenEmpty) {
     EXPECT_EQ(sent[0].field("title"), "无主题");
     EXPECT_EQ(sent[0].field("toUser"), "10002");
     EXPECT_EQ(sent[0].field("content"), "");
+}
+
+// The circle's letter under a nervous finger.
+TEST_F(CircleTest, ALetterGoesOnceAndARefusalLetsTheNextTapSend) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
+    open();
+    test::LetterPlace place{"share circle", [&] {
+                                auto letter = driver->findByAccessibilityLabel("站内信");
+                                ASSERT_TRUE(letter);
+                                ASSERT_TRUE(driver->tap(*letter).ok());
+                            },
+                            [] {}, "阿梅", "10002", "无主题", "发送成功"};
+    test::LetterFinger(*driver, api).checkEveryWay(place);
 }
 
 TEST_F(CircleTest, PagingRefreshAndAnEmptyList) {

@@ -14,6 +14,7 @@
 #include "Foundation/CFileOperate.h"
 #include "Foundation/ApiTypes.h"
 #include "Personal/WaitSendViewController.h"
+#include "letter_fingers.h"
 #include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Personal/relativeMineModel.h"
 #include "foundation/Json.h"
@@ -602,6 +603,14 @@ class NoticeRows : public HandOverPages {
           {"content":"我自己的留言","replyType":"SHA","keyWord":"2002","createTm":"20240228093000000",
            "userInfo":{"userid":"10001","true_name":"小林"},"shareInfo":{"title":"旧款手机"}}]})");
     }
+    // The "@我" page with both notices listed; null when they never come.
+    std::shared_ptr<myShareAndRelatedControllerViewController> openAtMe() {
+        server->answer(ApiType::NoticeList, ScriptedAnswer::envelope(notices()));
+        auto screen = open(0);
+        if (!waitFor([&] { return screen->_NetMineDataArr.size() == 2; })) return nullptr;
+        driver->settle();
+        return screen;
+    }
 };
 
 TEST_F(NoticeRows, ARowShowsTheAuthorTheDateAndALetterButtonForOthersOnly) {
@@ -636,6 +645,28 @@ TEST_F(NoticeRows, ARowShowsTheAuthorTheDateAndALetterButtonForOthersOnly) {
     EXPECT_EQ(letter.field("toUser"), std::string("10004"));
     EXPECT_EQ(letter.field("title"), std::string("(无标题)"));
     EXPECT_EQ(letter.field("content"), std::string("不客气"));
+}
+
+// The letters of the hand-over pages under a nervous finger: to a row's
+// applicant on the to-ship list, to a notice's author.
+TEST_F(ToShipList, ALetterToTheApplicantGoesOnce) {
+    test::LetterPlace place{"to-ship row", [&] { ASSERT_TRUE(driver->tap(*row(0)->messageBtn).ok()); }, [] {}, "王芳",
+                            "10003", "无主题", "发送成功"};
+    test::LetterFinger(*driver, *server).checkEveryWay(place);
+}
+
+TEST_F(NoticeRows, ALetterToTheAuthorGoesOnce) {
+    auto screen = openAtMe();
+    ASSERT_TRUE(screen);
+    const auto tapLetter = [&] {
+        auto first = std::dynamic_pointer_cast<RelativeTableViewCell>(
+            scrollTableToRow(*screen->_mineTableView, IndexPath::forRow(0, 0), TableViewScrollPosition::Top));
+        ASSERT_TRUE(first);
+        const Status tapped = driver->tap(*first->PersonLetterBtn);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    };
+    test::LetterPlace place{"notice row", tapLetter, [] {}, "小周", "10004", "(无标题)", "站内信已发送"};
+    test::LetterFinger(*driver, *server).checkEveryWay(place);
 }
 
 TEST_F(NoticeRows, AFeedbackNoticeOpensTheFeedbackDetail) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "letter_fingers.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ShareDatabaseManager.h"
@@ -168,6 +169,21 @@ TEST_F(MemberPage, TheLetterNeedsTextAndGoesUntitledToTheMember) {
     EXPECT_EQ(sent.field("toUser"), std::string("10003"));
     EXPECT_EQ(sent.field("title"), std::string("无主题"));
     EXPECT_EQ(sent.field("content"), std::string("你好"));
+}
+
+// The page's letter under a nervous finger.
+TEST_F(MemberPage, TheLetterGoesOnceAndARefusalLetsTheNextTapSend) {
+    server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(memberPage(false)));
+    auto page = open("10003");
+    const auto tapLetter = [&] {
+        std::shared_ptr<View> letter;
+        for (const auto& v : driver->findAllByText("发站内信"))
+            if (v->isDescendantOf(page->buttonView.get())) letter = v;
+        ASSERT_TRUE(letter);
+        ASSERT_TRUE(driver->tap(*letter).ok());
+    };
+    test::LetterPlace place{"member page", tapLetter, [] {}, "138000010003", "10003", "无主题", "发送成功"};
+    test::LetterFinger(*driver, *server).checkEveryWay(place);
 }
 
 TEST_F(MemberPage, FriendshipIsAskedAndARefusalIsShown) {

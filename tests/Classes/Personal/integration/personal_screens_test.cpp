@@ -13,6 +13,7 @@
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "deal_reminder.h"
+#include "letter_fingers.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ShareDate.h"
@@ -36,6 +37,7 @@
 #include "ui/TableView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TextDriving.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
 
@@ -409,7 +411,7 @@ TEST_F(PersonalScreens, ALetterToTheSharerAndARefusedOneOfferedAgain) {
     server->answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope(Value::dictionary(), 9, "对方拒收站内信"));
     ASSERT_TRUE(driver->tap("联系分享人").ok());
     ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "发送给：老李"; }));
-    driving::topAlert()->textFieldAtIndex(0)->setText("什么时候寄出？");
+    ASSERT_TRUE(driving::typeInto(*driver, *driving::topAlert()->textFieldAtIndex(0), "什么时候寄出？").ok());
     ASSERT_TRUE(driving::pressAlertButton(*driver, "发送").ok());
     ASSERT_TRUE(until([] { return driving::topAlert() && driving::topAlert()->message() == "对方拒收站内信"; }));
     const auto first = server->requestsOfType(ApiType::SendLetter).front();
@@ -434,6 +436,49 @@ Value applicantDeal(const std::string& extra) {
     return parse(R"({"shareInfo":{"id":"2001","title":"九成新儿童自行车","shareType":"GOODS","donationType":"1","createTm":"20240101120000000"},
         "donator":{"nickName":"阿梅","stars":"4.5","userId":"10002"},"applicants":[],"applyNum":"4","commentNum":"2",
         "state":"1","waybills":"","applyState":"2","isOrder":"0")" + extra + "}");
+}
+
+// The letters of the deal road under a nervous finger: to the sharer from my
+// applications and from the deal detail, and to an applicant from the detail.
+TEST_F(PersonalScreens, ALetterGoesOnceFromEachPlaceOfTheDealRoad) {
+    server->answer(ApiType::MyApplicationRows, ScriptedAnswer::envelope(parse(R"({"shares":[
+        {"shareInfo":{"id":"2005","title":"便携咖啡杯"},"donator":{"nickName":"老李","userId":"10005"},"state":"1","flag":"1"}]})")));
+    const auto openApplications = [&] {
+        push(MySupplyTableViewController::initWithStyle(TableViewStyle::Plain));
+        ASSERT_TRUE(driver->tap("联系分享人").ok());
+    };
+    const auto openDeal = [&](const Value& deal, const char* contact) {
+        server->answer(ApiType::DealDetail, ScriptedAnswer::envelope(deal));
+        auto detail = MyDealDetailsViewController::init();
+        detail->shareID = "2001";
+        push(detail);
+        ASSERT_TRUE(driver->tap(contact).ok());
+    };
+    const Value sharerDeal = parse(R"({"shareInfo":{"id":"2001","title":"九成新儿童自行车","shareType":"GOODS","donationType":"1",
+        "createTm":"20240101120000000"},"donator":{"nickName":"小林","stars":"4.5","userId":"10001"},
+        "applicants":[{"nickName":"小周","userId":"10004","stars":"4","reason":"孩子上学用","expressInfo":{"name":"小周"}}],
+        "applyNum":"4","commentNum":"2","state":"2","waybills":"","isOrder":"0"})");
+    const auto back = [&] {
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    };
+    const test::LetterPlace places[] = {
+        {"my applications", openApplications, back, "老李", "10005", "无主题", "发送成功"},
+        {"the deal, to the sharer", [&] { openDeal(applicantDeal(""), "联系分享者"); }, back, "阿梅", "10002", "无主题",
+         "发送成功"},
+        {"the deal, to an applicant", [&] { openDeal(sharerDeal, "联系申请者"); }, back, "小周", "10004", "无主题",
+         "发送成功"},
+    };
+    test::LetterFinger finger(*driver, *server);
+    for (const auto& place : places) {
+        finger.checkEveryWay(place);
+        if (HasFatalFailure()) return;
+    }
+    // As a member sees the prompt on the deal road.
+    auto prompt = finger.openPrompt(places[0]);
+    ASSERT_TRUE(prompt);
+    finger.typeLetter(*prompt, "什么时候寄出？");
+    shot("letter_prompt");
 }
 
 TEST_F(PersonalScreens, TheReminderGoesOnceADay) {

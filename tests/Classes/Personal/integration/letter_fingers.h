@@ -1,0 +1,199 @@
+// The letter prompt as a member's finger meets it, wherever a screen opens
+// it: the text typed into its field, the real "发送" tapped, the answer from
+// the loopback server. A nervous finger taps "发送" twice with the answer
+// between the taps and twice in one turn: one letter goes out and it is told
+// once. After a refusal the text comes back and the next tap sends it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../../../support/ApiServer.h"
+#include "../../../support/TestEnvironment.h"
+#include "../../../support/Waiting.h"
+#include "Foundation/ApiTypes.h"
+#include "foundation/RunLoop.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Driver.h"
+#include "ui/TextDriving.h"
+#include "ui/TextField.h"
+#include "ui/TipLog.h"
+
+namespace kv::test {
+
+// One place a letter is written from.
+struct LetterPlace {
+    const char* name;
+    // Reaches the screen and taps the control that opens the prompt.
+    std::function<void()> open;
+    // Back to where `open` starts.
+    std::function<void()> leave;
+    std::string addressee;  // "发送给：<addressee>"
+    std::string toUser;
+    std::string title;      // the letter's "title"
+    std::string sent;       // what a success shows: an alert's message or a tip
+    // The error alert's button that brings a refused letter back.
+    std::string again = "重新发送";
+};
+
+class LetterFinger {
+  public:
+    LetterFinger(Driver& driver, ApiServer& server) : driver_(driver), server_(server) {}
+
+    void checkEveryWay(const LetterPlace& place) {
+        answerBetweenTheTaps(place);
+        twoTapsInOneTurn(place);
+        refusalThenRetry(place);
+    }
+
+    // Opens the prompt from the place; null when it never shows.
+    std::shared_ptr<AlertView> openPrompt(const LetterPlace& place) {
+        place.open();
+        const std::string message = "发送给：" + place.addressee;
+        waitUntil([&] {
+            driver_.settle();
+            auto top = driving::topAlert();
+            return top && top->message() == message;
+        });
+        driver_.settle();
+        auto top = driving::topAlert();
+        EXPECT_TRUE(top && top->message() == message) << place.name << ": no prompt " << message;
+        return top && top->message() == message ? top : nullptr;
+    }
+
+    // Types into the prompt's field as a finger does; returns its "发送".
+    std::shared_ptr<Button> typeLetter(AlertView& prompt, const std::string& text) {
+        if (!prompt.textFieldAtIndex(0)) {
+            ADD_FAILURE() << "the prompt has no field";
+            return nullptr;
+        }
+        EXPECT_TRUE(driving::typeInto(driver_, *prompt.textFieldAtIndex(0), text).ok());
+        driver_.settle();
+        return prompt.buttonAtIndex(prompt.firstOtherButtonIndex());
+    }
+
+  private:
+    std::size_t letters() const { return server_.requestsOfType(ApiType::SendLetter).size(); }
+
+    // The successes the member has been told of since `mark`.
+    std::size_t toldSent(const LetterPlace& place, std::uint64_t mark) const {
+        std::size_t told = 0;
+        for (const auto& alert : AlertView::visibleAlerts())
+            if (alert->message() == place.sent) ++told;
+        for (const auto& tip : tip_log::shownSince(mark))
+            if (tip.text == place.sent) ++told;
+        return told;
+    }
+
+    void settleAnswers(std::size_t count) {
+        EXPECT_TRUE(waitUntil([&] { return letters() >= count; }));
+        EXPECT_TRUE(waitForAnswers());
+        RunLoop::main().runUntilIdle();
+        driver_.settle();
+    }
+
+    void leave(const LetterPlace& place) {
+        driver_.advance(3);
+        driver_.settle();
+        while (!AlertView::visibleAlerts().empty()) {
+            if (!driving::pressAlertButtonAtIndex(driver_, 0).ok()) break;
+            driver_.settle();
+        }
+        place.leave();
+        driver_.settle();
+    }
+
+    // A letter typed into the prompt, "发送" not yet tapped.
+    struct Typed {
+        std::shared_ptr<Button> send;
+        std::size_t before = 0;  // letters sent so far
+        std::uint64_t mark = 0;  // tips from here on
+    };
+    Typed typeAt(const LetterPlace& place, const std::string& text) {
+        Typed typed;
+        if (auto prompt = openPrompt(place)) typed.send = typeLetter(*prompt, text);
+        typed.before = letters();
+        typed.mark = tip_log::mark();
+        return typed;
+    }
+    // One letter went out with the text, the member was told once, the place is left.
+    void sentOnce(const LetterPlace& place, const Typed& typed, const std::string& text) {
+        EXPECT_EQ(letters(), typed.before + 1) << "one letter";
+        if (letters() > typed.before) {
+            const auto letter = server_.requestsOfType(ApiType::SendLetter).back();
+            EXPECT_EQ(letter.field("toUser"), place.toUser);
+            EXPECT_EQ(letter.field("title"), place.title);
+            EXPECT_EQ(letter.field("content"), text);
+        }
+        EXPECT_EQ(toldSent(place, typed.mark), 1u) << "told once";
+        leave(place);
+    }
+
+    void answerBetweenTheTaps(const LetterPlace& place) {
+        SCOPED_TRACE(std::string(place.name) + ": the answer between the taps");
+        const Typed typed = typeAt(place, "你好");
+        ASSERT_TRUE(typed.send);
+        auto gate = std::make_shared<AnswerGate>();
+        server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope().heldBy(gate));
+        ASSERT_TRUE(driver_.tap(*typed.send).ok());
+        ASSERT_TRUE(waitUntil([&] { return gate->held() == 1; }));
+        gate->open();
+        settleAnswers(typed.before + 1);
+        driver_.advance(0.15);
+        // The prompt goes with the first tap; a "发送" still there takes the second.
+        if (driver_.canTakeFinger(*typed.send).ok()) (void)driver_.tapNow(*typed.send);
+        driver_.settle();
+        EXPECT_TRUE(waitForAnswers());
+        driver_.settle();
+        sentOnce(place, typed, "你好");
+    }
+
+    void twoTapsInOneTurn(const LetterPlace& place) {
+        SCOPED_TRACE(std::string(place.name) + ": two taps in one turn");
+        const Typed typed = typeAt(place, "在吗");
+        ASSERT_TRUE(typed.send);
+        server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope());
+        // Both on "发送" itself while it takes a finger (the screen under a
+        // fading prompt is another control's business).
+        ASSERT_TRUE(driver_.tapNow(*typed.send).ok());
+        if (driver_.canTakeFinger(*typed.send).ok()) (void)driver_.tapNow(*typed.send);
+        settleAnswers(typed.before + 1);
+        sentOnce(place, typed, "在吗");
+    }
+
+    void refusalThenRetry(const LetterPlace& place) {
+        SCOPED_TRACE(std::string(place.name) + ": a refusal, then the next tap");
+        Typed typed = typeAt(place, "还在吗");
+        ASSERT_TRUE(typed.send);
+        server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope(Value::dictionary(), 9, "对方拒收站内信"));
+        ASSERT_TRUE(driver_.tap(*typed.send).ok());
+        settleAnswers(typed.before + 1);
+        ASSERT_TRUE(driver_.waitForText("对方拒收站内信")) << [] {
+            std::string shown;
+            for (const auto& alert : AlertView::visibleAlerts()) shown += " [" + alert->message() + "]";
+            return shown;
+        }();
+        ASSERT_TRUE(driving::pressAlertButton(driver_, place.again).ok());
+        driver_.settle();
+        auto again = driving::topAlert();
+        ASSERT_TRUE(again && again->message() == "发送给：" + place.addressee) << "the prompt comes back";
+        EXPECT_EQ(again->textFieldAtIndex(0)->text(), "还在吗") << "with the text typed";
+        typed.before = letters();
+        typed.mark = tip_log::mark();
+        server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope());
+        ASSERT_TRUE(driving::pressAlertButton(driver_, "发送").ok());
+        settleAnswers(typed.before + 1);
+        sentOnce(place, typed, "还在吗");
+    }
+
+    Driver& driver_;
+    ApiServer& server_;
+};
+
+}  // namespace kv::test
