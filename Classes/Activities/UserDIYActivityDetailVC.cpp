@@ -40,24 +40,6 @@ std::string serviceMessage(const std::optional<Error>& error) {
     return error->localizedDescription;
 }
 
-using Shares = std::vector<std::shared_ptr<DonationModel>>;
-
-// A page of the template's shares, 10 a page: the list, or the error that kept it
-// (the page tells the member the service's own reason where it gives one).
-void fetchShares(const std::string& templateId, long page,
-                 std::function<void(const std::optional<Shares>&, const std::optional<Error>&)> finish) {
-    Value p = Value::dictionary({{"sPage", page}, {"pageSize", 10}, {"templateId", templateId}});
-    NetController::sharedNetController()->postType(
-        ApiType::DIYActivityShares, p,
-        [finish](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
-            if (auto error = operation->error()) return finish(std::nullopt, error);
-            Shares list;
-            for (const Value& entry : result.value()["res"].asArray())
-                list.push_back(ItemModel::allocWithNetDict<DonationModel>(entry));
-            finish(list, std::nullopt);
-        });
-}
-
 }  // namespace
 
 UserDIYActivityDetailVC::~UserDIYActivityDetailVC() {
@@ -147,8 +129,8 @@ void UserDIYActivityDetailVC::load(long page, bool replace) {
     commentLoadingView->setHidden(false);
     commentLoadingView->startAnimating();
     std::weak_ptr<ViewController> weak = weak_from_this();
-    fetchShares(diy->templateId, page, [weak, replace, page](const std::optional<Shares>& list,
-                                                             const std::optional<Error>& error) {
+    DonationModel::getDIYActivitysWithID(diy->templateId, page, [weak, replace, page](const auto& list,
+                                                                                      const auto& error) {
         auto self = std::static_pointer_cast<UserDIYActivityDetailVC>(weak.lock());
         if (!self) return;
         // An earlier page answering after a refresh started over is not this list's any more.

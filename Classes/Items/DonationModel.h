@@ -53,8 +53,11 @@ class DonationModel : public ItemModel {
                                                 SharesBlock finish);
     static void getAllDonationsFromCityNetWithMaxTm(const Text& maxTm, const Text& minTm, long pageSize,
                                                     const Text& lastTm, const Text& cityId, SharesBlock finish);
+    // The list, or the error that kept it (a refusal carries the service's reason).
+    using SharesErrorBlock = std::function<void(const std::optional<std::vector<std::shared_ptr<DonationModel>>>& list,
+                                                const std::optional<Error>& error)>;
     // A template's shares, 10 a page.
-    static void getDIYActivitysWithID(const Text& templateId, long page, SharesBlock finish);
+    static void getDIYActivitysWithID(const Text& templateId, long page, SharesErrorBlock finish);
     // Kind "SHA" (one of my shares) or "APP" (one of my applications).
     static void deleteMyShareWithType(const std::string& type, const Text& shareId,
                                       std::function<void(const std::optional<Error>& error, const Value& answer)> finish);

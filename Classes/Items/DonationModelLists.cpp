@@ -11,19 +11,24 @@ namespace kv {
 
 namespace {
 
-void requestShares(int apiType, const Value& parameters, DonationModel::SharesBlock finish) {
+void requestShares(int apiType, const Value& parameters, DonationModel::SharesErrorBlock finish) {
     NetController::sharedNetController()->postType(
         apiType, parameters, [finish](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (!finish) return;
-            if (operation->error()) {
-                finish(std::nullopt);
+            if (auto error = operation->error()) {
+                finish(std::nullopt, error);
                 return;
             }
             std::vector<std::shared_ptr<DonationModel>> list;
             for (const Value& entry : result.value()["res"].asArray())
                 list.push_back(ItemModel::allocWithNetDict<DonationModel>(entry));
-            finish(list);
+            finish(list, std::nullopt);
         });
+}
+
+void requestShares(int apiType, const Value& parameters, DonationModel::SharesBlock finish) {
+    if (!finish) return requestShares(apiType, parameters, DonationModel::SharesErrorBlock());
+    requestShares(apiType, parameters, [finish](const auto& list, const auto&) { finish(list); });
 }
 
 void putIfGiven(Value& parameters, const char* key, const items::Text& value) {
@@ -52,7 +57,7 @@ void DonationModel::getAllDonationsFromCityNetWithMaxTm(const Text& maxTm, const
     requestShares(ApiType::TagShareListPage, p, std::move(finish));
 }
 
-void DonationModel::getDIYActivitysWithID(const Text& templateId, long page, SharesBlock finish) {
+void DonationModel::getDIYActivitysWithID(const Text& templateId, long page, SharesErrorBlock finish) {
     Value p = Value::dictionary({{"sPage", page}, {"pageSize", 10}, {"templateId", items::textValue(templateId)}});
     requestShares(ApiType::DIYActivityShares, p, std::move(finish));
 }

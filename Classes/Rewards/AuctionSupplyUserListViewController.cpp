@@ -142,9 +142,11 @@ void AuctionSupplyUserListViewController::pageArrived(std::int64_t page, const s
     }
     if (page == 1) dataArr.clear();
     dataArr.insert(dataArr.end(), bids.begin(), bids.end());
-    if (isFinishState && !dataArr.empty() && headTitle)
+    const std::string expectedBeans = getRealString(expected).stringValue();
+    // A later page that names no value (the empty one past the last bid) leaves the band's value.
+    if (isFinishState && !dataArr.empty() && headTitle && (page == 1 || !expectedBeans.empty()))
         headTitle->setText("<font size=16 color='#F5E1DC'>分享者预期豆值 </font><font size=16 color=white>" +
-                           MarkupLabel::escape(getRealString(expected).stringValue()) + "</font>");
+                           MarkupLabel::escape(expectedBeans) + "</font>");
     std::weak_ptr<ViewController> weak = weak_from_this();
     if (!dataArr.empty()) {
         tapLaber->setHidden(true);

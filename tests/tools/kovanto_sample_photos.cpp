@@ -3,7 +3,8 @@
 // phone photo of it would show it. It writes <name>_<n>.png (240 x 180) and
 // w_<name>_<n>.png (480 x 360) into tests/support/sandbox-data/pictures/items
 // (or the folder given); run it after changing a drawing and commit the pictures.
-// With --prizes it draws the reward prizes' square pictures (120 x 120) into
+// With --prizes it draws the reward prizes' square pictures (120 x 120) and
+// their lottery icons (<name>_icon.png, 44 x 44) into
 // tests/support/sandbox-data/pictures/rewards instead; with --shares the
 // square pictures of the channel lists' shares (pictures/channel) and of the
 // member's own items (pictures/personal).
@@ -824,7 +825,11 @@ int main(int argc, char** argv) {
         const std::string folder = std::string(argc > 2 ? argv[2] : KV_PRIZE_PICTURE_DIR) + "/";
         const std::vector<Photo> prizes = {
             {"prize_bag", toteBag}, {"prize_coupon", couponTicket}, {"prize_lunchbox", lunchBox}, {"prize_lamp", deskLamp}};
-        for (const Photo& prize : prizes) write(prize, 0.5, folder + prize.name + ".png", 240);
+        for (const Photo& prize : prizes) {
+            write(prize, 0.5, folder + prize.name + ".png", 240);
+            // The lottery reels draw an icon at its own size in a 50 x 46 row.
+            write(prize, 44.0 / 240, folder + prize.name + "_icon.png", 240);
+        }
         // The coupon's text loaded the font configuration: let it go before the leak check.
         cairo_debug_reset_static_data();
         FcFini();

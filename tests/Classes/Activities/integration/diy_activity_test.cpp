@@ -67,7 +67,7 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
     shot("diy_activity");
 
     server->answerOnce(ApiType::DIYActivityShares, ScriptedAnswer::envelope(shares(10, 5)));
-    page->loadMoreData();
+    pullUp(*page->activityTableView, 80);
     ASSERT_TRUE(until([&] { return page->dataSource().size() == 15; }));
     EXPECT_EQ(page->commentCountLabel->text(), "所有分享:15");
     EXPECT_EQ(server->requestsOfType(ApiType::DIYActivityShares).back().field("sPage"), std::string("2"));
@@ -75,7 +75,9 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
     for (const auto& answer : {ScriptedAnswer::envelope(Value::array()), ScriptedAnswer::drop()}) {
         const std::size_t before = requests(ApiType::DIYActivityShares);
         server->answerOnce(ApiType::DIYActivityShares, answer);
-        page->loadMoreData();
+        RunLoop::main().advance(2);
+        driver->settle();
+        pullUp(*page->activityTableView, 80);
         ASSERT_TRUE(until([&] { return requests(ApiType::DIYActivityShares) > before && page->commentLoadingView->isHidden(); }));
         settle();
         EXPECT_EQ(page->dataSource().size(), 15u);
@@ -85,7 +87,8 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
     page->layoutView();
     EXPECT_EQ(page->headerView->frame().size.height, height);
 
-    page->reviewUserListButtonAction();
+    ASSERT_TRUE(driver->tap(*page->rightBarButton).ok());
+    ASSERT_TRUE(until([&] { return top<ComplainViewController>() != nullptr; }));
     auto form = top<ComplainViewController>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->type, "ACT_DETAIL");

@@ -18,7 +18,9 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/AlertDriving.h"
 #include "ui/GrowingTextView.h"
+#include "ui/NavigationItem.h"
 #include "ui/TableView.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 
 namespace kv::community_test {
@@ -55,6 +57,13 @@ class Letters : public CommunityScreenFixture {
         push(screen);
         until([&] { return screen->newestPagesAnswered > 0; });
         return screen;
+    }
+    // The finger on the dialogue's right bar button, which opens the black-list sheet.
+    void tapBarButton(MessageDetailViewController& screen) {
+        auto control = driving::rightBarControl(*screen.navigationItem());
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(driver->tap(*control).ok());
+        driver->settle();
     }
     void reply(MessageDetailViewController& screen, const std::string& text) {
         screen.chatInputView->textView->setText(text);
@@ -184,8 +193,7 @@ TEST_F(Letters, ARefusedLetterDeletePutsTheLetterBack) {
 
 TEST_F(Letters, TheBlackListSheet) {
     auto screen = open("9");
-    screen->rightBarButtonAction();
-    driver->settle();
+    tapBarButton(*screen);
     EXPECT_TRUE(driver->showsText("加入黑名单"));
     shot("letter-black-list-sheet");
     // A refusal lets the member try again; the success comes last, as after
@@ -194,8 +202,7 @@ TEST_F(Letters, TheBlackListSheet) {
     for (auto failure : failures()) {
         server->answerOnce(63, failure);
         if (!sheetShown) {
-            screen->rightBarButtonAction();
-            driver->settle();
+            tapBarButton(*screen);
         }
         sheetShown = false;
         ASSERT_TRUE(driver->tap("加入黑名单").ok());
@@ -204,15 +211,13 @@ TEST_F(Letters, TheBlackListSheet) {
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         driver->settle();
     }
-    screen->rightBarButtonAction();
-    driver->settle();
+    tapBarButton(*screen);
     ASSERT_TRUE(driver->tap("加入黑名单").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(63).size() == failures().size() + 1; }));
     EXPECT_EQ(server->requestsOfType(63).back().field("blackUserId"), "10002");
     ASSERT_TRUE(until([&] { return driver->showsText("添加黑名单成功"); }));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
-    screen->rightBarButtonAction();
-    driver->settle();
+    tapBarButton(*screen);
     ASSERT_TRUE(driver->tap("黑名单列表").ok());
     ASSERT_TRUE(until([&] {
         return std::dynamic_pointer_cast<BlackFriendsListViewController>(navigation->topViewController()) != nullptr;

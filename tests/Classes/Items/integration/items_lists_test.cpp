@@ -3,6 +3,7 @@
 // later pages add, an error reaches the caller), and the applicant page.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ TEST_F(ItemsLists, ListKeysAreSentOnlyWhenGiven) {
                                                        std::string("330100"), [&](const auto& list) {
                                                            calls += list && list->empty();
                                                        });
-    DonationModel::getDIYActivitysWithID(std::string("T5"), 2, [&](const auto& list) { calls += list.has_value(); });
+    DonationModel::getDIYActivitysWithID(std::string("T5"), 2,
+                                         [&](const auto& list, const auto& error) { calls += list && !error; });
     ItemModel::getMyApplyingsFromNetForUserID(
         std::nullopt, 1, 20, 2, [](const Value& e) { return ItemModel::allocWithNetDict<RequestModel>(e); },
         [&](const auto& list, const auto&) { calls += list.has_value(); });
@@ -38,6 +40,16 @@ TEST_F(ItemsLists, ListKeysAreSentOnlyWhenGiven) {
     const auto mine = api.requestsOfType(ApiType::MemberRequests).at(0);
     EXPECT_FALSE(mine.field("userId"));
     EXPECT_EQ(mine.field("state"), "2");
+}
+
+TEST_F(ItemsLists, ATemplatesRefusedPageHandsTheServicesReasonToItsCaller) {
+    api.answerOnce(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::dictionary(), 0, "活动数据维护中"));
+    std::optional<std::string> said;
+    DonationModel::getDIYActivitysWithID(std::string("7009"), 1, [&](const auto& list, const auto& error) {
+        said = list ? std::string("a list") : error ? error->localizedDescription : std::string("nothing");
+    });
+    ASSERT_TRUE(waitFor([&] { return said.has_value(); }));
+    EXPECT_EQ(*said, "活动数据维护中");
 }
 
 TEST_F(ItemsLists, TheCachedRequestListKeepsEarlierPagesAndReportsItsError) {

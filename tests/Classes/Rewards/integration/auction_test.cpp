@@ -20,6 +20,7 @@
 #include "rewards_support.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TableView.h"
 #include "ui/TextDriving.h"
@@ -328,17 +329,31 @@ TEST_F(AuctionScreens, AFailedPageKeepsTheRowsAndItsPageNumber) {
         server->answerOnce(ApiType::AuctionBids, failure.answer);
         const std::size_t before = requests(ApiType::AuctionBids);
         const std::size_t alerts = NetController::shownAlerts().size();
-        screen->loadMoreData();
+        pullUp(*screen->supplyTableView, pullingThreshold());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
         EXPECT_EQ(requests(ApiType::AuctionBids), before + 1);
         EXPECT_EQ(screen->dataArr.size(), 10u);
         EXPECT_EQ(screen->pageCount, 1);
         EXPECT_FALSE(screen->pullingDelegate()->isReloading());
         EXPECT_TRUE(screen->tapLaber->isHidden());
+        driver->settle();
     }
-    screen->loadMoreData();
+    pullUp(*screen->supplyTableView, pullingThreshold());
     ASSERT_TRUE(until([&] { return screen->dataArr.size() == 20; }));
     EXPECT_EQ(server->requestsOfType(ApiType::AuctionBids).back().field("sPage"), std::string("2"));
+}
+
+TEST_F(AuctionScreens, ANextPageWithoutTheExpectedValueKeepsTheBandsValue) {
+    auto screen = openEndedBidders({bid("7101", "58", "1", "小周"), bid("7102", "45", "0", "阿芳")});
+    ASSERT_EQ(screen->headTitle->plainText(), "分享者预期豆值 60");
+    // The member pulls the list up for more: the service has no more bids and names no value.
+    server->answer(ApiType::AuctionBids, ScriptedAnswer::envelope(bidsPage({}, "")));
+    pullUp(*screen->supplyTableView, pullingThreshold());
+    ASSERT_TRUE(until([&] { return requests(ApiType::AuctionBids) == 2; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::AuctionBids).back().field("sPage"), std::string("2"));
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(screen->supplyTableView->numberOfRows(0), 2);
+    EXPECT_EQ(screen->headTitle->plainText(), "分享者预期豆值 60");
 }
 
 TEST_F(AuctionScreens, AnEmptyListSaysSoWithoutTheBand) {

@@ -6,11 +6,15 @@
 // prize claim's way back; the donors' avatar row.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "Activities/CalendarDetailViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Rewards/RewardAddressForms.h"
 #include "Items/ItemModel.h"
 #include "Rewards/RunGameDetailModel.h"
+#include "Rewards/RunGameMachine.h"
 #include "Rewards/RunGameTableViewCell.h"
 #include "Rewards/RunGameViewController.h"
 #include "Rewards/ShareBeansMainVC.h"
@@ -19,6 +23,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
 #include "ui/ProgressOverlay.h"
@@ -93,6 +98,37 @@ TEST_F(Lottery, TheLastListedLotteryIsPlayedWithItsIconsInRecordOrder) {
         EXPECT_FALSE(game->awardListButton->frame().intersects(button->frame()));
     EXPECT_EQ(game->awardListButton->center().y, game->awardButton->center().y);
     shot("lottery");
+}
+
+TEST_F(Lottery, TheSampleLotterysIconsStandWholeInTheirReels) {
+    // The sample world's lottery as the sandbox answers it, its icons served from its pictures.
+    const std::string data = std::string(KV_SOURCE_DIR) + "/tests/support/sandbox-data/";
+    std::ifstream file(data + "api/lottery/detail.json");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    for (std::size_t at; (at = text.find("${SANDBOX}")) != std::string::npos;)
+        text.replace(at, 10, server->baseUrl());
+    const Value answer = parse(text);
+    std::vector<Value> goods;
+    for (const Value& entry : answer["res"]["lotteryDetail"]["lotteryGoods"].asArray()) {
+        const std::string path = entry["icon"].asString().substr(server->baseUrl().size());
+        server->answerPath("/" + path, ScriptedAnswer::file(data + path));
+        goods.push_back(entry);
+    }
+    answerDetail(goods);
+    auto game = open();
+    ASSERT_EQ(game->slotIcons.size(), goods.size());
+    ASSERT_FALSE(game->gameMachine->strips().empty());
+    for (const auto& strip : game->gameMachine->strips()) {
+        for (const auto& row : strip->subviews()) {
+            auto icon = std::dynamic_pointer_cast<ImageView>(row);
+            ASSERT_TRUE(icon && icon->image());
+            // Drawn at its own size and centred: a bigger picture would be cut at the reel's edges.
+            EXPECT_LE(icon->image()->size().width, icon->bounds().size.width);
+            EXPECT_LE(icon->image()->size().height, icon->bounds().size.height);
+        }
+    }
+    shot("lottery_sample_icons");
 }
 
 TEST_F(Lottery, TheDrawTable) {

@@ -16,11 +16,14 @@
 #include "Support/SearchViewController.h"
 #include "Wishes/WishTableListModel.h"
 #include "foundation/UserDefaults.h"
+#include "media/Bitmap.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
 #include "ui/ScrollView.h"
 #include "ui/TextDriving.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 
 namespace kv::support_test {
@@ -245,6 +248,30 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
     ASSERT_TRUE(until([&] { return people.dataSource.size() == 1; }));
     EXPECT_TRUE(driver->showsText("小周"));
     shot("search-people");
+    {
+        // The row's own dotted line runs whole just above the row line, dot after
+        // dot, not under it with a few stray dots left of the line's inset.
+        driver->settle();
+        auto cell = people.tableView()->cellForRow({0, 0});
+        ASSERT_TRUE(cell);
+        const Rect row = cell->convertRectTo(cell->bounds(), nullptr);
+        const ImagePtr picture = driver->snapshot();
+        const Bitmap& bitmap = picture->uprightBitmap();
+        const double scale = bitmap.width() / picture->size().width;
+        const auto marked = [&](int x) {
+            for (int y = static_cast<int>((row.minY() + 60) * scale); y < static_cast<int>((row.maxY() - 1) * scale); ++y)
+                if ((bitmap.pixel(x, y) & 0xFF) < 245) return true;
+            return false;
+        };
+        int dots = 0;
+        bool inDot = false;
+        for (int x = static_cast<int>(20 * scale); x < static_cast<int>(300 * scale); ++x) {
+            const bool now = marked(x);
+            if (now && !inDot) ++dots;
+            inDot = now;
+        }
+        EXPECT_GT(dots, 30) << "a dotted line across the row";
+    }
     // Scrolling either list, and coming back to the page, asks nothing more.
     r.tableView()->setContentOffset(Point{0, 30});
     ASSERT_TRUE(driver->tap("物品").ok());
@@ -254,11 +281,14 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::SearchMembers).size(), 1u);
 
+    // The member pulls the people list up past its end: a lost answer, then the next page.
     server->answerOnce(ApiType::SearchMembers, ScriptedAnswer::drop());
-    people.reloadWithPullingType(1);
-    ASSERT_TRUE(until([&] { return !people.isLoading(); }));
+    kv::pullUp(*people.tableView(), 90);
+    ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::SearchMembers).size() == 2 && !people.isLoading(); }));
+    settle();
+    driver->settle();
     server->answerOnce(ApiType::SearchMembers, ScriptedAnswer::envelope(members({"小吴"})));
-    people.reloadWithPullingType(1);
+    kv::pullUp(*people.tableView(), 90);
     ASSERT_TRUE(until([&] { return people.dataSource.size() == 2; }));
     EXPECT_EQ(sent(ApiType::SearchMembers, "sPage"), (std::vector<std::string>{"1", "2", "2"}));
 
@@ -271,7 +301,8 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
     EXPECT_EQ(sent(ApiType::SearchMembers, "sPage").back(), "1");
 
     // A member opens the share circle.
-    people.didSelectRow(*people.tableView(), {0, 0});
+    ASSERT_TRUE(until([&] { return driver->showsText("小周"); }));
+    ASSERT_TRUE(driver->tap("小周").ok());
     ASSERT_TRUE(until([&] { return top()->className() == "OtherCommuntiyViewController"; }));
 }
 
