@@ -190,7 +190,7 @@ TEST_F(SandboxWorld, RequestsApplicationsApplicantsAndTheRest) {
                                                                          });
     wait(done);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->applyFromCity, "上海市");
+    EXPECT_EQ(rows[0]->applyFromCity, "上海");  // the roster names cities without 市
     EXPECT_TRUE(rows[1]->isFaceToFaceShare);
     EXPECT_EQ(rows[1]->addressModel->storeName, "中关村服务点");
 
