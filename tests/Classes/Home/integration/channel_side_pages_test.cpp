@@ -71,6 +71,18 @@ class SidePages : public HomeLoopbackTest {
     static Value member(int i) {
         return Value::dictionary({{"img", ""}, {"nickName", "会员" + std::to_string(i)}, {"userId", std::to_string(500 + i)}});
     }
+    // The home grid pushed and its "图书" tapped, as a member opens a
+    // channel from it: the channel page that opened (null when none did).
+    std::shared_ptr<SharePlateViewController> openBooksFromTheGrid() {
+        server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({})));
+        push(HomePlateViewController::init());
+        if (!waitFor([&] { return app->driver->findByText("图书") != nullptr; })) return nullptr;
+        server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
+        server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("B1", "20241101000000000")})));
+        server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
+        if (!app->driver->tap("图书").ok() || !waitForRequests(ApiType::ChannelTemplates, 2)) return nullptr;
+        return std::dynamic_pointer_cast<SharePlateViewController>(top());
+    }
 };
 
 class GuestSidePages : public SidePages {
@@ -381,15 +393,7 @@ TEST_F(SidePages, TheDrawerOverAGridOpenedChannelIsAnsweredOnceByTheTabsPage) {
                    ScriptedAnswer::envelope(channelList({channelElement("GOODS", "11", "闲置"),
                                                          channelElement("BOOK", "12", "图书"),
                                                          channelElement("CLOTH", "13", "衣物")})));
-    server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({})));
-    push(HomePlateViewController::init());
-    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("图书") != nullptr; }));
-    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
-    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("B1", "20241101000000000")})));
-    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
-    ASSERT_TRUE(app->driver->tap("图书").ok());
-    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
-    auto opened = std::dynamic_pointer_cast<SharePlateViewController>(top());
+    auto opened = openBooksFromTheGrid();
     ASSERT_TRUE(opened);
     ASSERT_NE(opened, page);
 
@@ -439,15 +443,7 @@ class DrawerSidePages : public SidePages {
 };
 
 TEST_F(DrawerSidePages, ADrawerPickOverAGridOpenedChannelShowsThePickOnTheTabsPage) {
-    server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({})));
-    push(HomePlateViewController::init());
-    ASSERT_TRUE(waitFor([&] { return app->driver->findByText("图书") != nullptr; }));
-    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
-    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("B1", "20241101000000000")})));
-    server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({})));
-    ASSERT_TRUE(app->driver->tap("图书").ok());
-    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
-    auto opened = std::dynamic_pointer_cast<SharePlateViewController>(top());
+    auto opened = openBooksFromTheGrid();
     ASSERT_TRUE(opened);
     ASSERT_NE(opened, page);
 
