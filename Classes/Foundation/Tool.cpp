@@ -224,4 +224,3 @@ std::string Tool::showGetActionPropsMessage(const ActionPropModel& model) {
 }
 
 }  // namespace kv
-

@@ -219,9 +219,8 @@ Size SegmentedControl::contentOffsetForSegment(int segment) const {
                              : segment == 0          ? SegmentType::Left
                              : segment + 1 == numberOfSegments() ? SegmentType::Right
                                                                  : SegmentType::Center;
-    auto found = contentShifts_.find(type);
-    if (found == contentShifts_.end()) found = contentShifts_.find(SegmentType::Any);
-    return found == contentShifts_.end() ? Size{} : found->second;
+    // A shift set for the segment's own kind wins over one set for any.
+    return contentShifts_.count(type) ? contentShifts_.at(type) : contentPositionAdjustment(SegmentType::Any);
 }
 
 Size SegmentedControl::sizeThatFits(Size) const {
