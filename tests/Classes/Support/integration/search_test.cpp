@@ -300,8 +300,10 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
     ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::SearchMembers).size() == 4; }));
     EXPECT_EQ(sent(ApiType::SearchMembers, "sPage").back(), "1");
 
-    // A member opens the share circle.
-    ASSERT_TRUE(until([&] { return driver->showsText("小周"); }));
+    // A member opens the share circle, from the new keyword's rows: the old
+    // rows may still show while its answer is out.
+    ASSERT_TRUE(until([&] { return !people.isLoading() && driver->showsText("小周"); }));
+    settle();
     ASSERT_TRUE(driver->tap("小周").ok());
     ASSERT_TRUE(until([&] { return top()->className() == "OtherCommuntiyViewController"; }));
 }
