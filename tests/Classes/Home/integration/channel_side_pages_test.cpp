@@ -461,7 +461,8 @@ TEST_F(DrawerSidePages, ADrawerPickOverAGridOpenedChannelShowsThePickOnTheTabsPa
     ASSERT_TRUE(waitFor([&] { return page->loadedChannelId == "13"; })) << "the tab's page shows another channel";
     ASSERT_TRUE(waitFor([&] { return page->_shareListArray.size() == 1; }));
     EXPECT_EQ(page->_shareListArray.front()->shareId, "C1");
-    EXPECT_FALSE(server->requestsWhere(ApiType::ChannelHeader, {{"channelCode", "CLOTH"}}).empty());
+    // The header is asked beside the list; its request may reach the server after the list's answer.
+    EXPECT_TRUE(waitFor([&] { return !server->requestsWhere(ApiType::ChannelHeader, {{"channelCode", "CLOTH"}}).empty(); }));
     app->driver->settle();
     EXPECT_FALSE(AppDelegate::shared()->tab()->tabBarHidden()) << "the tab's page has its tab bar";
     app->driver->screenshot(outputDirectory() + "/home-drawer-pick-over-grid-page.png");
