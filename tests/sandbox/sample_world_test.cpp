@@ -58,6 +58,7 @@ struct Member {
     std::string name;
     std::string avatar;  // "${SANDBOX}pictures/..."
     std::string credit;
+    std::string city;  // "杭州"
 };
 
 struct Item {
@@ -80,7 +81,7 @@ const Roster& roster() {
         const Value file = readJson(fs::path(kData) / "roster.json");
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
-                                             m["credit"].asString()};
+                                             m["credit"].asString(), m["city"].asString()};
         for (const Value& item : file["items"].asArray()) {
             Item entry{item["title"].asString(), item["owner"].asString(), {}};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
@@ -264,6 +265,15 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
                 if (record["title"].asString() != found->second.title)
                     faults.push_back(answer.name + ": " + id + " titled \"" + record["title"].asString() +
                                      "\", not " + found->second.title);
+                // A thing is sent from where its owner lives.
+                const Value& address = record["detailAddress"];
+                const std::string city =
+                    (address.isDictionary() ? address["cityName"] : record["cityName"]).stringValue();
+                const auto giver = roster().members.find(found->second.owner);
+                if (!city.empty() && giver != roster().members.end() && !giver->second.city.empty() &&
+                    city.rfind(giver->second.city, 0) != 0)
+                    faults.push_back(answer.name + ": " + found->second.title + " sent from " + city + ", but " +
+                                     giver->second.name + " lives in " + giver->second.city);
                 if (!owner) return;
                 const ShownMember shown = shownMember(*owner);
                 if (shown.fields && shown.id != found->second.owner)
@@ -379,13 +389,15 @@ TEST(SampleWorld, EveryRecordsPicturesShowWhatItsTitleNames) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
-TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPage) {
+TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPageAndNoneAsksAgain) {
     std::vector<std::string> faults;
+    std::set<std::string> friends;
     for (const Answer& answer : answers()) {
         if (answer.name != "friend/list.json") continue;
         for (const Value& friendRow : answer.value["res"]["friends"].asArray()) {
             if (friendRow["symbol"].stringValue() == "1") continue;  // the official team
             const std::string id = friendRow["userid"].stringValue();
+            friends.insert(id);
             const std::string page = "user/page@otherUserId=" + id + ".json";
             if (friendRow["true_name"].stringValue().empty())
                 faults.push_back("friend " + id + " has no name");
@@ -398,6 +410,14 @@ TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPage) {
                 faults.push_back("friend " + id + " (" + friendRow["true_name"].stringValue() +
                                  ") is not a friend on his page");
         }
+    }
+    // Who asks to become a friend is none yet.
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("friend/requests", 0) != 0) continue;
+        for (const Value& request : answer.value["res"].isArray() ? answer.value["res"].asArray() : Array{})
+            if (friends.count(request["userid"].stringValue()))
+                faults.push_back(answer.name + ": " + request["true_name"].stringValue() +
+                                 " asks to become a friend, but is one already");
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
