@@ -58,7 +58,8 @@ struct Member {
     std::string name;
     std::string avatar;  // "${SANDBOX}pictures/..."
     std::string credit;
-    std::string city;  // "杭州"
+    std::string city;   // "杭州"
+    std::string level;  // "2", or empty where the roster leaves it open
 };
 
 struct Item {
@@ -81,7 +82,8 @@ const Roster& roster() {
         const Value file = readJson(fs::path(kData) / "roster.json");
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
-                                             m["credit"].asString(), m["city"].asString()};
+                                             m["credit"].asString(), m["city"].asString(),
+                                             m["level"].stringValue()};
         for (const Value& item : file["items"].asArray()) {
             Item entry{item["title"].asString(), item["owner"].asString(), {}};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
@@ -173,6 +175,10 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
                     faults.push_back(answer.name + ": member " + shown.id + " named \"" + name.asString() + "\" in " +
                                      key + ", not " + member.name);
             }
+            const Value& level = object["userLevelDetail"]["level"];
+            if (!member.level.empty() && level.isString() && level.asString() != member.level)
+                faults.push_back(answer.name + ": " + member.name + " at level " + level.asString() + ", not " +
+                                 member.level);
             for (const char* key : shown.fields->avatars) {
                 // A share's or wish's "img" is the thing's picture.
                 if (std::string(key) == "img" && object.contains("title")) continue;
@@ -194,6 +200,11 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
                 if (found != roster().members.end() && credit.isString() && credit.asString() != found->second.credit)
                     faults.push_back(answer.name + ": " + found->second.name + "'s credit " + credit.asString() +
                                      ", not " + found->second.credit);
+                const Value& level = row[extraKey]["userLevelDetail"]["level"];
+                if (found != roster().members.end() && !found->second.level.empty() && level.isString() &&
+                    level.asString() != found->second.level)
+                    faults.push_back(answer.name + ": " + found->second.name + "'s level " + level.asString() +
+                                     ", not " + found->second.level);
             }
         });
         // A receiver is shown by his user name: never an account number.
@@ -210,6 +221,9 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
             const Value& info = answer.value["res"]["userInfo"];
             if (found == roster().members.end()) {
                 faults.push_back(answer.name + ": the page of a member not in the roster");
+            } else if (const std::string level = answer.value["res"]["userLevelDetail"]["level"].stringValue();
+                       !found->second.level.empty() && !level.empty() && level != found->second.level) {
+                faults.push_back(answer.name + ": the page shows level " + level + ", not " + found->second.level);
             } else if (info["nickName"].stringValue() != found->second.name ||
                        (info["usr_img"].isString() ? info["usr_img"] : info["img"]).stringValue() !=
                            found->second.avatar) {

@@ -7,7 +7,7 @@ The roster (DATA/roster.json) names every member of the sample world once:
 id, name, account, avatar, city and credit. A member in an answer is known by
 the name the answer shows (an alias of the roster, such as a nickname, is
 written as the roster's name); this script gives him the roster's id, avatar,
-account, city and credit wherever the answer has those fields, and writes the
+account, city, credit and level wherever the answer has those fields, and writes the
 member page (api/user/page@otherUserId=ID.json) of each member who has none,
 and the detail (api/share/detail@id=ID.json, api/wish/detail@id=ID.json) of
 each share and wish of the roster that has none, from the first list showing it.
@@ -78,6 +78,16 @@ def mend_member(obj, member, name_keys, avatar_keys):
         extra["fromCity"] = member["city"]
     if "reputation" in obj and not isinstance(obj["reputation"], (dict, list)):
         obj["reputation"] = member["credit"]
+    mend_level(obj, member)
+
+
+def mend_level(obj, member):
+    """A member's level, where the roster names one, in the object that shows it."""
+    shown = obj.get("userLevelDetail")
+    if "level" in member and isinstance(shown, dict) and "level" in shown:
+        shown["level"] = member["level"]
+        if str(shown.get("levelName", "")).startswith("Lv"):
+            shown["levelName"] = "Lv" + member["level"]
 
 
 def mend(value, by_name, by_id):
@@ -107,6 +117,7 @@ def mend(value, by_name, by_id):
                     more["fromCity"] = member["city"]
                 if "reputation" in more:
                     more["reputation"] = member["credit"]
+                mend_level(more, member)
     # The receiver's phone on a hand-over ("detailInfo") is his account: the
     # receiver is the one it names, else the member beside it.
     shown, detail = value.get("userInfo"), value.get("detailInfo")
@@ -159,6 +170,7 @@ def mend_page(page, member, friend_ids, roster, friends):
         res["extUserInfo"]["fromCity"] = member["city"]
     if "reputation" in res:
         res["reputation"] = member["credit"]
+    mend_level(res, member)
     if "isFriend" in res:
         res["isFriend"] = "true" if member["id"] in friend_ids else "false"
 
@@ -183,7 +195,7 @@ def page_of(member, friend_ids, roster):
                          "nickName": member["name"]},
             "isFriend": "true" if member["id"] in friend_ids else "false",
             "isAvoidAudit": "false",
-            "userLevelDetail": {"level": str(min(5, 1 + shares // 3))},
+            "userLevelDetail": {"level": member.get("level", str(min(5, 1 + shares // 3)))},
             "extUserInfo": {"fromCity": member["city"]},
             "userType": "BUSINESS" if business else "PERSON",
             "simpleSHAInfo": [],
