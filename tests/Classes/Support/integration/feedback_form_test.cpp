@@ -53,6 +53,18 @@ TEST_F(FeedbackForms, TheSubmitButtonFollowsTheTextAndTheCounterTheLength) {
     shot("feedback-form");
 }
 
+// On the 568-point screen the form stays where it stands while the member
+// types: the text he writes is never pushed under the navigation bar.
+TEST_F(FeedbackForms, TheTextBeingTypedStaysInSight) {
+    auto form = FeedbackViewController::init();
+    push(form);
+    const Rect before = form->view()->frame();
+    ASSERT_TRUE(driving::typeInto(*driver, *form->mainTextView, "上传第三张图片时闪退").ok());
+    driver->advance(1);
+    EXPECT_EQ(form->view()->frame().origin.y, before.origin.y);
+    EXPECT_TRUE(driver->showsText("上传第三张图片时闪退")) << "the typed text is under the navigation bar";
+}
+
 TEST_F(FeedbackForms, AFailedSubmitKeepsTheTextAndSaysWhy) {
     auto form = FeedbackViewController::init();
     push(form);
