@@ -1,8 +1,9 @@
 // The sandbox's sample world holds together: every member is the roster's one
 // person in every answer, every picture shows what its record names, every
-// friend is a friend on his own page and every id a list links to has an
-// answer of its own. Each check walks every answer file and lists all it
-// finds wrong, so one run shows the whole damage.
+// friend is a friend on his own page, every id a list links to has an
+// answer of its own and a circle post reads alike in its list and its
+// detail. Each check walks every answer file and lists all it finds wrong, so
+// one run shows the whole damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -476,6 +477,40 @@ TEST(SampleWorld, EveryIdAListLinksToHasAnAnswerOfItsOwn) {
                     faults.push_back(answer.name + ": " + id + " has no answer of its own (" + detail + ")");
             });
         }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// What a friend-circle post shows wherever it is shown: its text, its pictures,
+// its praises and its comments (commenter and words).
+std::string circlePostShown(const Value& post) {
+    const Value& info = post["snapshotInfo"];
+    const Value& relate = post["relateToSnapshotInfo"];
+    std::string shown = "text \"" + info["content"].stringValue() + "\"; pictures";
+    const Value& imgs = info["imgs"];
+    for (const Value& picture : imgs.isArray() ? imgs.asArray() : Array{}) shown += " " + picture.stringValue();
+    shown += "; praised by " + relate["praises"]["praiseCount"].stringValue() + "; comments";
+    const Value& comments = relate["comments"]["comments"];
+    for (const Value& comment : comments.isArray() ? comments.asArray() : Array{})
+        shown += " " + comment["true_name"].stringValue() + ": " + comment["content"].stringValue();
+    return shown;
+}
+
+// A friend-circle post reads the same in the circle's list and in its detail.
+TEST(SampleWorld, EveryCirclePostReadsTheSameInTheListAndItsDetail) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::pair<std::string, std::string>> firstSeen;  // id -> (answer, shown)
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& post) {
+            if (!post["snapshotInfo"].isDictionary() || !post["relateToSnapshotInfo"].isDictionary()) return;
+            const std::string id = post["snapshotInfo"]["id"].stringValue();
+            if (id.empty()) return;
+            const std::string shown = circlePostShown(post);
+            const auto [seen, first] = firstSeen.try_emplace(id, answer.name, shown);
+            if (!first && seen->second.second != shown)
+                faults.push_back(answer.name + ": the post " + id + " shows " + shown + "\n    but " +
+                                 seen->second.first + " shows " + seen->second.second);
+        });
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
