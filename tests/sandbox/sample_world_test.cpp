@@ -310,15 +310,30 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
                     faults.push_back(answer.name + ": " + found->second.title + " shown by " + picture);
             }
         }
-        // An auction's count of bidders is the length of its bidders' list.
+        // An auction's count of bidders ("出豆竞拍 N人") is the length of its bidders' list.
         const std::string detailPrefix = "share/detail@id=";
-        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("participateNum")) {
+        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("applyNum")) {
             const std::string id = answer.name.substr(detailPrefix.size(), answer.name.size() - detailPrefix.size() - 5);
             const fs::path bids = fs::path(kData) / "api" / ("auction/bids@id=" + id + "@sPage=1.json");
-            const std::string count = answer.value["res"]["participateNum"].stringValue();
+            const std::string count = answer.value["res"]["applyNum"].stringValue();
             if (fs::exists(bids) && std::to_string(readJson(bids)["res"]["applies"].size()) != count)
                 faults.push_back(answer.name + ": " + count + " bidders, but its list holds " +
                                  std::to_string(readJson(bids)["res"]["applies"].size()));
+        }
+        // A detail counts its giver's sharing ("参与分享 N次") as his own page does.
+        if ((answer.name == "share/detail.json" || answer.name.rfind(detailPrefix, 0) == 0) &&
+            answer.value["res"].contains("participateNum")) {
+            const std::string owner = answer.value["res"]["donatorInfo"]["userId"].stringValue();
+            const fs::path page = fs::path(kData) / "api" / ("user/page@otherUserId=" + owner + ".json");
+            if (fs::exists(page)) {
+                const Value res = readJson(page)["res"];
+                std::string count = res["participateNum"].stringValue();
+                if (count.empty()) count = res["donationNum"].stringValue();
+                if (answer.value["res"]["participateNum"].stringValue() != count)
+                    faults.push_back(answer.name + ": its giver took part " +
+                                     answer.value["res"]["participateNum"].stringValue() + " times, his page says " +
+                                     count);
+            }
         }
     }
     EXPECT_TRUE(faults.empty()) << report(faults);

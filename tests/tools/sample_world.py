@@ -433,6 +433,36 @@ def write_details(roster, api, by_id):
     return written
 
 
+def shares_shown(page):
+    """How many times a member took part in sharing, as his page says it."""
+    res = page["res"]
+    return str(res.get("participateNum") or res.get("donationNum") or "0")
+
+
+def mend_share_counts(api):
+    """A share's detail counts its giver's sharing as his own page does."""
+    changed = 0
+    folder = os.path.join(api, "share")
+    for name in sorted(os.listdir(folder)):
+        if not (name == "detail.json" or name.startswith("detail@id=")):
+            continue
+        path = os.path.join(folder, name)
+        detail = load(path)
+        res = detail.get("res")
+        owner = res.get("donatorInfo") if isinstance(res, dict) else None
+        if not isinstance(owner, dict) or "participateNum" not in res:
+            continue
+        page = os.path.join(api, "user", "page@otherUserId=%s.json" % owner.get("userId"))
+        if not os.path.exists(page):
+            continue
+        count = shares_shown(load(page))
+        if res["participateNum"] != count:
+            res["participateNum"] = count
+            save(path, detail)
+            changed += 1
+    return changed
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../support/sandbox-data")
     roster = load(os.path.join(data, "roster.json"))
@@ -472,6 +502,7 @@ def main():
         save(path, page)
         changed += 1
     changed += write_details(roster, api, by_id)
+    changed += mend_share_counts(api)
     print("%d answers written" % changed)
 
 
