@@ -59,8 +59,9 @@ struct Member {
     std::string name;
     std::string avatar;  // "${SANDBOX}pictures/..."
     std::string credit;
-    std::string city;   // "杭州"
-    std::string level;  // "2", or empty where the roster leaves it open
+    std::string city;      // "杭州"
+    std::string level;     // "2", or empty where the roster leaves it open
+    std::string realName;  // the name he receives under, if the roster knows his home
 };
 
 struct Item {
@@ -84,7 +85,7 @@ const Roster& roster() {
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
                                              m["credit"].asString(), m["city"].asString(),
-                                             m["level"].stringValue()};
+                                             m["level"].stringValue(), m["realName"].stringValue()};
         for (const Value& item : file["items"].asArray()) {
             Item entry{item["title"].asString(), item["owner"].asString(), {}};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
@@ -332,15 +333,30 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
                     faults.push_back(answer.name + ": " + found->second.title + " shown by " + picture);
             }
         }
-        // An auction's count of bidders is the length of its bidders' list.
+        // An auction's count of bidders ("出豆竞拍 N人") is the length of its bidders' list.
         const std::string detailPrefix = "share/detail@id=";
-        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("participateNum")) {
+        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("applyNum")) {
             const std::string id = answer.name.substr(detailPrefix.size(), answer.name.size() - detailPrefix.size() - 5);
             const fs::path bids = fs::path(kData) / "api" / ("auction/bids@id=" + id + "@sPage=1.json");
-            const std::string count = answer.value["res"]["participateNum"].stringValue();
+            const std::string count = answer.value["res"]["applyNum"].stringValue();
             if (fs::exists(bids) && std::to_string(readJson(bids)["res"]["applies"].size()) != count)
                 faults.push_back(answer.name + ": " + count + " bidders, but its list holds " +
                                  std::to_string(readJson(bids)["res"]["applies"].size()));
+        }
+        // A detail counts its giver's sharing ("参与分享 N次") as his own page does.
+        if ((answer.name == "share/detail.json" || answer.name.rfind(detailPrefix, 0) == 0) &&
+            answer.value["res"].contains("participateNum")) {
+            const std::string owner = answer.value["res"]["donatorInfo"]["userId"].stringValue();
+            const fs::path page = fs::path(kData) / "api" / ("user/page@otherUserId=" + owner + ".json");
+            if (fs::exists(page)) {
+                const Value res = readJson(page)["res"];
+                std::string count = res["participateNum"].stringValue();
+                if (count.empty()) count = res["donationNum"].stringValue();
+                if (answer.value["res"]["participateNum"].stringValue() != count)
+                    faults.push_back(answer.name + ": its giver took part " +
+                                     answer.value["res"]["participateNum"].stringValue() + " times, his page says " +
+                                     count);
+            }
         }
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
@@ -433,6 +449,90 @@ TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPageAndNoneAsksAgain) {
             if (friends.count(request["userid"].stringValue()))
                 faults.push_back(answer.name + ": " + request["true_name"].stringValue() +
                                  " asks to become a friend, but is one already");
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// "杭州市" and "浙江省" name the same places as "杭州" and "浙江".
+std::string placeName(std::string name) {
+    for (const std::string suffix : {"市", "省"})
+        if (name.size() > suffix.size() * 2 && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            name.erase(name.size() - suffix.size());
+    return name;
+}
+
+std::string cityOf(const Value& address) {
+    return placeName(address.isDictionary() ? address["cityName"].stringValue() : address.stringValue());
+}
+
+// Each member lives in his roster's city: what he receives goes there, what
+// he gives is sent from there.
+TEST(SampleWorld, EveryMemberReceivesAndSendsInHisOwnCity) {
+    std::vector<std::string> faults;
+    auto check = [&](const std::string& answer, const std::string& id, const std::string& city, const char* what) {
+        const auto found = roster().members.find(id);
+        if (found == roster().members.end() || city.empty() || city == found->second.city) return;
+        faults.push_back(answer + ": " + found->second.name + " " + what + " " + city + ", not " + found->second.city);
+    };
+    auto named = [](const std::string& name) -> std::string {
+        for (const auto& [id, member] : roster().members)
+            if (!name.empty() && (member.name == name || member.realName == name)) return id;
+        return {};
+    };
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& row) {
+            // A hand-over goes to the receiver it names, else to the member beside it.
+            const ShownMember beside = shownMember(row["userInfo"]);
+            if (row["detailInfo"].isDictionary() && beside.fields) {
+                const std::string receiver = named(row["detailInfo"]["realName"].stringValue());
+                check(answer.name, receiver.empty() ? beside.id : receiver,
+                      cityOf(row["detailInfo"]["detailAddress"]), "receives in");
+            }
+            // An applicant's delivery on the deal page.
+            const ShownMember self = shownMember(row);
+            if (row["expressInfo"].isDictionary() && self.fields)
+                check(answer.name, self.id, cityOf(row["expressInfo"]), "receives in");
+            // An application or a campaign's collection, unless it goes to a store.
+            for (const char* key : {"applicationUserInfo", "requestUserInfo"}) {
+                const ShownMember applicant = shownMember(row[key]);
+                if (applicant.fields && row["detailAddress"].isDictionary() && row["storeName"].stringValue().empty())
+                    check(answer.name, applicant.id, cityOf(row["detailAddress"]), "receives in");
+            }
+            // A bid's delivery.
+            if (row["applyInfo"].isDictionary() && beside.fields && row["applyInfo"]["storeName"].stringValue().empty())
+                check(answer.name, beside.id, cityOf(row["applyInfo"]["detailAddress"]), "receives in");
+            // A share is sent from its giver's city.
+            for (const auto& [thingKey, ownerKey] : {std::pair{"shareInfo", "donatorInfo"},
+                                                    std::pair{"donationInfo", "donatorInfo"},
+                                                    std::pair{"donationInfo", "userInfo"}}) {
+                const Value& thing = row[thingKey];
+                const ShownMember owner = shownMember(row[ownerKey]);
+                if (!thing.isDictionary() || !thing.contains("title") || !owner.fields) continue;
+                check(answer.name, owner.id, placeName(thing["cityName"].stringValue()), "gives from");
+                check(answer.name, owner.id, cityOf(thing["detailAddress"]), "gives from");
+            }
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// Wherever a member is marked a friend or not, the mark is the friend list's.
+TEST(SampleWorld, EveryFriendMarkIsTheFriendLists) {
+    std::set<std::string> friends;
+    for (const Answer& answer : answers())
+        if (answer.name == "friend/list.json")
+            for (const Value& friendRow : answer.value["res"]["friends"].asArray())
+                if (friendRow["symbol"].stringValue() != "1") friends.insert(friendRow["userid"].stringValue());
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& object) {
+            const ShownMember shown = shownMember(object);
+            const std::string mark = object["isFriend"].stringValue();
+            if (!shown.fields || mark.empty()) return;
+            const bool marked = mark == "1" || mark == "true";
+            if (marked != (friends.count(shown.id) > 0))
+                faults.push_back(answer.name + ": member " + shown.id + (marked ? " marked a friend" : " marked no friend"));
+        });
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
