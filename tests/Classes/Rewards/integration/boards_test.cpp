@@ -65,10 +65,10 @@ TEST_F(Boards, EachPeriodAsksItsFirstPageOnceThenPagesOnWithTheLastRow) {
 
     // Pull-ups: seven keys, the page number rising, the last row's place and amount.
     server->answer(ApiType::PointsBoard, ScriptedAnswer::envelope(boardPage(Value::dictionary(), {row("4", "3", "700")})));
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return board->lists[0]->size() == 4; }));
     server->answer(ApiType::PointsBoard, ScriptedAnswer::envelope(boardPage(Value::dictionary(), {})));
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 3; }));
     settle();
     const auto pages = sent(ApiType::PointsBoard);
@@ -82,10 +82,10 @@ TEST_F(Boards, EachPeriodAsksItsFirstPageOnceThenPagesOnWithTheLastRow) {
 
     // A failed later page keeps its number for the next pull-up.
     server->answerOnce(ApiType::PointsBoard, ScriptedAnswer::drop());
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 4; }));
     ASSERT_TRUE(answered());
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 5; }));
     EXPECT_EQ(sent(ApiType::PointsBoard)[4].field("sPage"), std::string("4"));
 }
@@ -157,7 +157,9 @@ TEST_F(Boards, RowsShowBadgesAmountsAndCitiesAsTheBoardSays) {
     shot("carbon_board");
 
     // The own row opens the carbon-saving page of the day's own row.
-    table->didSelectRow(*table, {0, 0});
+    auto ownRow = table->cellForRow({0, 0});
+    ASSERT_TRUE(ownRow);
+    ASSERT_TRUE(driver->tap(*ownRow).ok());
     driver->settle();
     auto page = top<CarbonDischargeVC>();
     ASSERT_TRUE(page);

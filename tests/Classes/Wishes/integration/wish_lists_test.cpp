@@ -155,13 +155,13 @@ TEST_F(WishLists, TheWishListShowsItsCacheAndRowsOpenTheDetailOrTheCampaign) {
     push(screen);
     ASSERT_TRUE(until([&] { return screen->rows(0).size() == 2; }));
     EXPECT_EQ(sent(ApiType::WishList), 0U) << "the cached first page shows without asking";
-    screen->didSelectRow(*screen->table(0), IndexPath{0, 0});
+    ASSERT_TRUE(driver->tap(*screen->table(0)->cellForRow(IndexPath{0, 0})).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "CampaignDonationsMainVC"; }));
     auto campaign = std::dynamic_pointer_cast<CampaignDonationsMainVC>(navigation->topViewController());
     ASSERT_TRUE(campaign && campaign->itemModel);
     EXPECT_EQ(campaign->itemModel->redirect_param, std::optional<std::string>("7001"));
     navigation->popViewControllerAnimated(false);
-    screen->didSelectRow(*screen->table(0), IndexPath{0, 1});
+    ASSERT_TRUE(driver->tap(*screen->table(0)->cellForRow(IndexPath{0, 1})).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "detailWishViewController"; }));
 }
 
@@ -171,8 +171,8 @@ TEST_F(WishLists, TheFulfilledListAsksOnEveryAppearanceAndPullsNothing) {
     push(screen);
     ASSERT_TRUE(until([&] { return screen->dataScourse.size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::MemberWishes)[0].field("state"), "2");
-    screen->refreshData();
-    screen->loadMoreData();
+    ASSERT_TRUE(pullDownList(*screen->tableView()));
+    ASSERT_TRUE(pullUpList(*screen->tableView()));
     settle();
     EXPECT_EQ(sent(ApiType::MemberWishes), 1U);
     EXPECT_FALSE(screen->pullingDelegate()->isReloading());
