@@ -79,7 +79,7 @@ TEST_F(AwardList, TheFlowerListPagesOneAtATimeAndTiesSharePlacesAcrossPages) {
     auto gate = holdNextAnswer(ApiType::FlowerBoard, ScriptedAnswer::envelope(page({{"5", "7"}, {"6", "5"}})));
     ASSERT_TRUE(pullUpList(*list->redListTableView));
     ASSERT_TRUE(until([&] { return gate->held() == 1; }));
-    pullUpList(*list->redListTableView);
+    pullUpList(*list->redListTableView);  // the loading overlay takes this finger
     gate->open();
     ASSERT_TRUE(until([&] { return list->dataOwnerArray.size() == 6 && !list->pagePending(); }));
     settle();

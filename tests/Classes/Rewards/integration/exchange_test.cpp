@@ -306,7 +306,8 @@ TEST_F(ExchangeScreens, APullWaitsForThePageOnItsWay) {
     const std::size_t before = requests(ApiType::GoodsList);
     ASSERT_TRUE(pullUpList(*shop->exchangeTableView));
     ASSERT_TRUE(until([&] { return gate->held() == 1; }));
-    // Pulls again while page 2 is out, up and down: they ask for nothing.
+    // Pulls again while page 2 is out, up and down (the loading overlay takes
+    // the finger): they ask for nothing.
     pullUpList(*shop->exchangeTableView);
     pullDownList(*shop->exchangeTableView);
     gate->open();

@@ -86,7 +86,7 @@ TEST_F(FlowerBoard, TheSummaryComesFirstThenPagesCarryTheLastRowsPlaceAndFlowers
     auto gate = holdNextAnswer(ApiType::FlowerBoard, ScriptedAnswer::envelope(flowerPage({})));
     ASSERT_TRUE(pullUpList(*board->redListTableView));
     ASSERT_TRUE(until([&] { return gate->held() == 1; }));
-    pullUpList(*board->redListTableView);
+    pullUpList(*board->redListTableView);  // the loading overlay takes this finger
     gate->open();
     ASSERT_TRUE(until([&] { return board->sPage == 3 && !board->pagePending(); }));
     settle();
