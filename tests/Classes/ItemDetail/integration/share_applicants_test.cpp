@@ -416,7 +416,10 @@ TEST_F(ShareApplicants, TheEmbeddingHooksFollowThePicksTheReasonAndTheKeyboard) 
     pick(0);
     EXPECT_EQ(doneStates, (std::vector<bool>{true, false}));
 
-    list->shareToSelectedUser();
+    pick(0);
+    const auto done = list->navigationItem()->rightBarButtonItems();
+    ASSERT_FALSE(done.empty());
+    ASSERT_TRUE(driver->tap(*done.front()->customView()).ok());
     driver->settle();
     EXPECT_EQ(barAside, (std::vector<bool>{true})) << "the reason puts the bar aside";
     NotificationCenter::defaultCenter().post(kKeyboardWillHideNotification);
