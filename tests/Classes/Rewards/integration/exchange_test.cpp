@@ -376,11 +376,7 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
         retype(*form->nameField, c.name);
         retype(*form->phoneField, c.phone);
         retype(*form->placeHolderTextView, c.detail);
-        ASSERT_TRUE(driver->tap(*done).ok());
-        EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
-        EXPECT_EQ(requests(ApiType::Exchange), 0u);
-        driver->advance(2);
-        driver->settle();
+        expectRefusedWith(*form, c.tip, ApiType::Exchange);
     };
     check(withoutRegion);
     ASSERT_TRUE(tapMiddleOf(*form->regionField).ok());

@@ -339,17 +339,11 @@ TEST_F(Lottery, ThePrizeFormChecksAndCutsWholeCharacters) {
                             {"一二三四五六七八九十壹", "13800000000", "收件人姓名长度不能超过10"},
                             {"一二三四五六七八九十", "", "请输入正确的手机号"},
                             {"一二三四五六七八九十", "13800000000", "请选择收件人地址"}};
-    auto done = rightBarButton(*form);
-    ASSERT_TRUE(done);
     for (const Check& c : checks) {
         SCOPED_TRACE(c.tip);
         retype(*form->nameField, c.name);
         retype(*form->phoneField, c.phone);
-        ASSERT_TRUE(driver->tap(*done).ok());
-        EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
-        EXPECT_EQ(requests(ApiType::PrizeAddress), 0u);
-        driver->advance(2);
-        driver->settle();
+        expectRefusedWith(*form, c.tip, ApiType::PrizeAddress);
     }
     // 39 characters and an emoji of two units: the cut keeps the emoji whole or drops it.
     std::string text;

@@ -102,6 +102,17 @@ class RewardsFixture : public ApiClientFixture {
             if (auto button = std::dynamic_pointer_cast<Button>(item->customView())) return button;
         return nullptr;
     }
+    // A tap on the form's ✓ that its checks refuse: the tip says why, the
+    // request of `type` is not sent, and the tip runs out.
+    void expectRefusedWith(ViewController& form, const std::string& tip, int type) {
+        auto done = rightBarButton(form);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
+        EXPECT_TRUE(until([&] { return driver->showsText(tip); })) << tip;
+        EXPECT_EQ(requests(type), 0u);
+        driver->advance(2);
+        driver->settle();
+    }
     // A finger on the middle of `view`, typing into an input, the region
     // picker and a whole receiver form, as receiver_form_filling.h does them.
     Status tapMiddleOf(const View& view) { return receiver_form::tapMiddleOf(*driver, view); }
