@@ -64,6 +64,7 @@ struct Item {
     std::string title;
     std::string owner;  // a member's id
     std::set<std::string> pictures;
+    std::string kind;  // "share", "request", "wish"
 };
 
 struct Roster {
@@ -82,7 +83,7 @@ const Roster& roster() {
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
                                              m["credit"].asString()};
         for (const Value& item : file["items"].asArray()) {
-            Item entry{item["title"].asString(), item["owner"].asString(), {}};
+            Item entry{item["title"].asString(), item["owner"].asString(), {}, item["kind"].asString()};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
             if (!r.items.emplace(item["id"].asString(), std::move(entry)).second)
                 r.repeatedIds.push_back(item["id"].asString());
@@ -245,6 +246,15 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
     for (const auto& [id, item] : roster().items)
         if (!roster().members.count(item.owner))
             faults.push_back("roster: " + item.title + "'s owner " + item.owner + " is no member");
+    // One title, one giver: two members' shares of one title read as one share with two owners.
+    std::map<std::string, std::pair<std::string, std::string>> giverOfTitle;  // title -> (id, owner)
+    for (const auto& [id, item] : roster().items) {
+        if (item.kind != "share") continue;
+        const auto [first, isNew] = giverOfTitle.emplace(item.title, std::make_pair(id, item.owner));
+        if (!isNew && first->second.second != item.owner)
+            faults.push_back("roster: \"" + item.title + "\" is " + first->second.first + " of " + first->second.second +
+                             " and " + id + " of " + item.owner);
+    }
     for (const Answer& answer : answers()) {
         const bool listsItems = std::any_of(kItemAnswers.begin(), kItemAnswers.end(), [&](const std::string& prefix) {
             return answer.name.rfind(prefix, 0) == 0;
