@@ -58,6 +58,7 @@ struct Member {
     std::string name;
     std::string avatar;  // "${SANDBOX}pictures/..."
     std::string credit;
+    std::string account;  // his phone number
 };
 
 struct Item {
@@ -81,7 +82,7 @@ const Roster& roster() {
         const Value file = readJson(fs::path(kData) / "roster.json");
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
-                                             m["credit"].asString()};
+                                             m["credit"].asString(), m["account"].asString()};
         for (const Value& item : file["items"].asArray()) {
             Item entry{item["title"].asString(), item["owner"].asString(), {}, item["kind"].asString()};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
@@ -201,6 +202,22 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
             const std::string shown = row["applicationUserInfo"]["username"].stringValue();
             if (!shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 faults.push_back(answer.name + ": a receiver named " + shown);
+        });
+        // A receiver, sender or address-book entry with a member's phone is that member, by his name.
+        walk(answer.value, [&](const Value& row) {
+            for (const char* phoneKey : {"phone", "tel", "telephone"}) {
+                const std::string phone = row[phoneKey].stringValue();
+                if (phone.empty()) continue;
+                for (const auto& [id, member] : roster().members) {
+                    if (member.account != phone) continue;
+                    for (const char* nameKey : {"realName", "name", "receiverName", "senderName"}) {
+                        const Value& name = row[nameKey];
+                        if (name.isString() && !name.asString().empty() && name.asString() != member.name)
+                            faults.push_back(answer.name + ": \"" + name.asString() + "\" with " + member.name +
+                                             "'s phone " + phone);
+                    }
+                }
+            }
         });
         // A member page is the page of the member its file name asks for.
         const std::string pagePrefix = "user/page@otherUserId=";
