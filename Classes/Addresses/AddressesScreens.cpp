@@ -137,6 +137,11 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                              if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, row);
                          };
                      } else if (config == "wish") {
+                         // 小周's wish the member helps.
+                         screen->donation->itemLocalID = std::string("4001");
+                         screen->donation->title = "一本吉他入门书";
+                         screen->donation->firstImageUrl =
+                             NetController::apiBaseAddress() + "pictures/personal/item_guitar.png";
                          screen->helpType = "WISH";
                          screen->donationLocalIDStr = "4001";
                          screen->requestModelArr.push_back(screen->donation);
