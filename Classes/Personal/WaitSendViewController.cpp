@@ -121,8 +121,12 @@ void WaitSendTableViewCell::setItem(const std::shared_ptr<relativeMineModel>& re
     messageBtn->setFrame({nameEnd - 15, 32, 55, 55});
     receiverLabel->setText("收货人: " + record->detailInfo_realName);
     const auto& address = *record->addressModel;
-    addressLabel->setText(record->detailInfo_realName + "，" + address.provinceName + "省" + address.cityName + "市" +
-                          address.address + "，电话：" + record->detailInfo_phone);
+    // A municipality is its own province: "北京市", not "北京省北京市".
+    const std::string region = address.provinceName == address.cityName
+                                   ? address.cityName + "市"
+                                   : address.provinceName + "省" + address.cityName + "市";
+    addressLabel->setText(record->detailInfo_realName + "，" + region + address.address + "，电话：" +
+                          record->detailInfo_phone);
     phoneLabel->setText(record->detailInfo_phone);
     personal::loadSquarePicture(headImage, record->firstImg, "img_sharing_loading");
 }

@@ -47,6 +47,13 @@ class ChatScreen : public CommunityScreenFixture {
         EXPECT_TRUE(f->insertOrUpdateInDatabase());
         return f;
     }
+    // The chat list shown with its one conversation, and that row once it names the partner.
+    std::shared_ptr<ChatListTableCell> onlyChatRow(const std::string& name) {
+        auto list = ChatListViewController::init();
+        push(list);
+        if (!until([&] { return list->userList.size() == 1 && driver->showsText(name); })) return nullptr;
+        return std::dynamic_pointer_cast<ChatListTableCell>(list->tableView()->cellForRow({0, 0}));
+    }
     // n stored messages with the partner, alternating sides, a minute apart.
     static void store(int n, const std::string& jid = kPartner) {
         for (int i = 0; i < n; ++i) {
@@ -232,10 +239,7 @@ TEST_F(ChatScreen, TheTeamsRowShowsTheTeamsNewestMessageAndItsTime) {
                            {"msgType", Value("MSG_TEXT")},
                            {"isSendSucceed", Value(1L)},
                            {"masterUserId", Value(kMe)}})));
-    auto list = ChatListViewController::init();
-    push(list);
-    ASSERT_TRUE(until([&] { return list->userList.size() == 1 && driver->showsText("Kovanto团队"); }));
-    auto cell = std::dynamic_pointer_cast<ChatListTableCell>(list->tableView()->cellForRow({0, 0}));
+    auto cell = onlyChatRow("Kovanto团队");
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->buddySignature->text(), "本周末社区活动报名开始，欢...");
     EXPECT_EQ(cell->lastestMessageTimeStamp->text(),
@@ -255,10 +259,7 @@ TEST_F(ChatScreen, TheChatListsCutPreviewKeepsEmoticonCodesWhole) {
     m.isSendSucceed = true;
     m.timeStamp = ShareDate::detailTimeStringFromDate(now().addingSeconds(-60));
     ASSERT_TRUE(m.insertIntoDatabase());
-    auto list = ChatListViewController::init();
-    push(list);
-    ASSERT_TRUE(until([&] { return list->userList.size() == 1 && driver->showsText("小周"); }));
-    auto cell = std::dynamic_pointer_cast<ChatListTableCell>(list->tableView()->cellForRow({0, 0}));
+    auto cell = onlyChatRow("小周");
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->buddySignature->text(), "谢谢你的毛线，已经收到啦...");
 }
