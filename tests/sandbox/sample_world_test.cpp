@@ -62,12 +62,14 @@ struct Member {
     std::string city;      // "杭州"
     std::string level;     // "2", or empty where the roster leaves it open
     std::string realName;  // the name he receives under, if the roster knows his home
+    std::string account;   // his phone number
 };
 
 struct Item {
     std::string title;
     std::string owner;  // a member's id
     std::set<std::string> pictures;
+    std::string kind;  // "share", "request", "wish"
 };
 
 struct Roster {
@@ -85,9 +87,10 @@ const Roster& roster() {
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
                                              m["credit"].asString(), m["city"].asString(),
-                                             m["level"].stringValue(), m["realName"].stringValue()};
+                                             m["level"].stringValue(), m["realName"].stringValue(),
+                                             m["account"].asString()};
         for (const Value& item : file["items"].asArray()) {
-            Item entry{item["title"].asString(), item["owner"].asString(), {}};
+            Item entry{item["title"].asString(), item["owner"].asString(), {}, item["kind"].asString()};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
             if (!r.items.emplace(item["id"].asString(), std::move(entry)).second)
                 r.repeatedIds.push_back(item["id"].asString());
@@ -215,6 +218,22 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
             if (!shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 faults.push_back(answer.name + ": a receiver named " + shown);
         });
+        // A receiver, sender or address-book entry with a member's phone is that member, by his name.
+        walk(answer.value, [&](const Value& row) {
+            for (const char* phoneKey : {"phone", "tel", "telephone"}) {
+                const std::string phone = row[phoneKey].stringValue();
+                if (phone.empty()) continue;
+                for (const auto& [id, member] : roster().members) {
+                    if (member.account != phone) continue;
+                    for (const char* nameKey : {"realName", "name", "receiverName", "senderName"}) {
+                        const Value& name = row[nameKey];
+                        if (name.isString() && !name.asString().empty() && name.asString() != member.name)
+                            faults.push_back(answer.name + ": \"" + name.asString() + "\" with " + member.name +
+                                             "'s phone " + phone);
+                    }
+                }
+            }
+        });
         // A member page is the page of the member its file name asks for.
         const std::string pagePrefix = "user/page@otherUserId=";
         if (answer.name.rfind(pagePrefix, 0) == 0) {
@@ -262,6 +281,15 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
     for (const auto& [id, item] : roster().items)
         if (!roster().members.count(item.owner))
             faults.push_back("roster: " + item.title + "'s owner " + item.owner + " is no member");
+    // One title, one giver: two members' shares of one title read as one share with two owners.
+    std::map<std::string, std::pair<std::string, std::string>> giverOfTitle;  // title -> (id, owner)
+    for (const auto& [id, item] : roster().items) {
+        if (item.kind != "share") continue;
+        const auto [first, isNew] = giverOfTitle.emplace(item.title, std::make_pair(id, item.owner));
+        if (!isNew && first->second.second != item.owner)
+            faults.push_back("roster: \"" + item.title + "\" is " + first->second.first + " of " + first->second.second +
+                             " and " + id + " of " + item.owner);
+    }
     for (const Answer& answer : answers()) {
         const bool listsItems = std::any_of(kItemAnswers.begin(), kItemAnswers.end(), [&](const std::string& prefix) {
             return answer.name.rfind(prefix, 0) == 0;

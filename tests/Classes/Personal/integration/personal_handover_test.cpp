@@ -46,7 +46,8 @@ Value handOverRows() {
        "userInfo":{"userid":"10003","true_name":"王芳"},
        "detailInfo":{"id":"9011","realName":"王芳","phone":"13800000003","detailAddress":{"provinceName":"浙江","cityName":"杭州","address":"文三路90号"}}},
       {"id":"2019","waybill":"368512794023","title":"绘本","updateTm":"20240303100000000",
-       "userInfo":{"userid":"10004","true_name":"小周"},"detailInfo":{"id":"9019","realName":"周小宇"}}])");
+       "userInfo":{"userid":"10004","true_name":"小周"},
+       "detailInfo":{"id":"9019","realName":"小周","phone":"13800000002","detailAddress":{"provinceName":"北京","cityName":"北京","address":"东长安街1号"}}}])");
 }
 
 class HandOver : public test::ApiClientFixture {
@@ -224,26 +225,17 @@ TEST_F(ToShipList, TheConfirmButtonTakesOnlyTwelveDigits) {
     EXPECT_EQ(row(0)->billtextField->text(), "368512794099") << "a kept number shows again";
 }
 
-// A receiver in a city that is its own province reads "北京市…", as the
-// hand-over list's row writes it, never "北京省北京市…".
-TEST_F(ToShipList, AReceiverInAMunicipalityIsAddressedByHisCityOnce) {
-    server->answer(ApiType::HandOverList, ScriptedAnswer::envelope(parse(R"([
-      {"id":"2011","waybill":"","title":"电饭煲","updateTm":"20240302100000000",
-       "userInfo":{"userid":"10003","true_name":"王芳"},
-       "detailInfo":{"id":"9011","realName":"王芳","phone":"13800000013",
-                     "detailAddress":{"provinceName":"北京","cityName":"北京","address":"望京西路50号"}}}])")));
-    auto again = WaitSendViewController::init();
-    navigation->pushViewController(again, false);
-    ASSERT_TRUE(waitFor([&] {
-        driver->settle();
-        return again->_listArray.size() == 1 && !ProgressOverlay::overlayFor(*again->view());
-    }));
-    driver->settle();
-    auto cell = std::dynamic_pointer_cast<WaitSendTableViewCell>(
-        again->_waitSendTable->cellForRow(IndexPath::forRow(0, 0)));
-    ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->addressLabel->text(), "王芳，北京市望京西路50号，电话：13800000013");
-    EXPECT_EQ(row(0)->addressLabel->text(), "王芳，浙江省杭州市文三路90号，电话：13800000003") << "a province keeps its 省";
+// The receiver's line names the region as it is written: a municipality once.
+TEST_F(ToShipList, TheReceiversLineWritesAMunicipalityOnce) {
+    const std::vector<std::pair<long, std::string>> lines{
+        {0, "王芳，浙江省杭州市文三路90号，电话：13800000003"},
+        {1, "小周，北京市东长安街1号，电话：13800000002"},
+    };
+    for (const auto& [index, line] : lines) {
+        auto cell = row(index);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->addressLabel->text(), line);
+    }
 }
 
 // The letter icon after the applicant's name stands out of its card, so the
