@@ -6,6 +6,7 @@
 
 #include "loopback_support.h"
 #include "Comments/BaseCommentViewController.h"
+#include "Comments/ShareDonationCommentTableViewCell.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
@@ -25,6 +26,8 @@
 #include "ui/AlertController.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
+#include "ui/ImagePicker.h"
+#include "ui/Label.h"
 #include "ui/PopupContainer.h"
 #include "ui/MarkupLabel.h"
 #include "ui/Toast.h"
@@ -80,11 +83,22 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
     }
     long rows() const { return screen->baseComentModel->comments ? static_cast<long>(screen->baseComentModel->comments->size()) : -1; }
     // Types into the bar and taps send, as a finger would.
-    void send(const std::string& text) {
-        screen->presentCommentView();
-        driver->settle();
-        screen->chatInputView->textView->setText(text);
-        ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
+    void send(const std::string& text) { comments_test::typeInBarAndSend(*driver, *screen->chatInputView, text); }
+    // A finger taps "回复" on the row of the comment written by `writer`.
+    void tapAnswer(const std::string& writer) {
+        auto& table = *screen->commentTableView();
+        for (long section = 0; section < table.numberOfSections(); ++section)
+            for (long row = 0; row < table.numberOfRows(section); ++row) {
+                auto cell = std::dynamic_pointer_cast<ShareDonationCommentTableViewCell>(
+                    scrollTableToRow(table, {section, row}));
+                if (!cell || !cell->userNameLaber || cell->userNameLaber->text() != writer) continue;
+                driver->settle();
+                const auto tapped = driver->tap(*cell->replyCommentBtn);
+                ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+                driver->settle();
+                return;
+            }
+        FAIL() << "no row of " << writer;
     }
 
     std::shared_ptr<moreShareDetailViewController> screen;
@@ -120,10 +134,9 @@ TEST_F(ShareCommentsTest, AnswerMarksTheLocalRowAndSendsTheAnsweredComment) {
                ScriptedAnswer::envelope(Value::dictionary(
                    {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})));
     auto answered = (*screen->baseComentModel->comments)[0].recordAs<CompleteCommentModel>();
-    screen->saveReplyMessage(answered, {0, 0});
+    tapAnswer("阿梅");
     EXPECT_EQ(screen->chatInputView->textView->placeholder(), "回复:阿梅");
-    screen->chatInputView->textView->setText("周末来拿");
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    send("周末来拿");
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     const auto posted = api.requestsOfType(ApiType::PostComment)[0];
     EXPECT_EQ(posted.field("isApplied"), "1");
@@ -169,11 +182,19 @@ TEST_F(ShareCommentsTest, FailedPostKeepsTheTextAndDropsTheLocalRow) {
 TEST_F(ShareCommentsTest, PhotoThatWasNotStoredSendsNothing) {
     open();
     api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary(), 0, "上传太多"));
-    screen->presentCommentView();
+    preparePhotos();
+    ASSERT_TRUE(driving::typeInto(*driver, *screen->chatInputView->textView->internalTextView(), "看图").ok());
     driver->settle();
-    screen->imageArr->push_back(Image::withColor(Color::rgb(10, 120, 200), {300, 200}));
-    screen->chatInputView->textView->setText("看图");
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->showUtilitysbutton).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("照片").ok());
+    driver->settle();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->pickImageAtIndex(0));
+    ASSERT_TRUE(waitFor([&] { return screen->imageArr->size() == 1; }));
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
     ASSERT_TRUE(until([&] { return screen->chatInputView->sendButton->isEnabled(); }));
     EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty());
     EXPECT_EQ(rows(), 2);
