@@ -10,7 +10,9 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
+#include "Foundation/ShareDate.h"
 #include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/ShareDetailRules.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Rewards/AttendAuctionViewController.h"
@@ -20,12 +22,15 @@
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
 #include "device/DeviceInfo.h"
+#include "foundation/Clock.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "net/UploadClient.h"
 #include "ui/AlertController.h"
 #include "ui/AlertDriving.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/ImagePicker.h"
 #include "ui/Label.h"
 #include "ui/PopupContainer.h"
@@ -68,9 +73,20 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
         screen.reset();
         LoopbackFixture::TearDown();
     }
+    // A share of goods with room for one more applicant, its auction (when it
+    // is one) running for an hour yet: its menu offers the main entry.
     static Value detail(const std::string& state, const std::string& owner = "10002") {
         return Value::dictionary(
-            {{"shareInfo", Value::dictionary({{"id", "2001"}, {"title", "童车<b>&好</b>"}, {"state", state}})},
+            {{"applyState", "0"},
+             {"applyNum", "2"},
+             {"appSuccessNum", "0"},
+             {"auctionEndTime", ShareDate::detailTimeStringFromDate(kv::now().addingSeconds(3600))},
+             {"shareInfo", Value::dictionary({{"id", "2001"},
+                                              {"title", "童车<b>&好</b>"},
+                                              {"state", state},
+                                              {"shareType", "GOODS"},
+                                              {"donationCount", "1"},
+                                              {"maxAppCount", "3"}})},
              {"donatorInfo", Value::dictionary({{"userId", owner}, {"nickName", "阿梅"}})}});
     }
     void open(long detailType = 0) {
@@ -84,6 +100,28 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
     long rows() const { return screen->baseComentModel->comments ? static_cast<long>(screen->baseComentModel->comments->size()) : -1; }
     // Types into the bar and taps send, as a finger would.
     void send(const std::string& text) { comments_test::typeInBarAndSend(*driver, *screen->chatInputView, text); }
+    // A finger opens the share's menu (the bar's right button) and taps the
+    // entry of `action`; false when the menu does not offer it.
+    bool choose(share_detail::Action action) {
+        auto item = screen->navigationItem()->rightBarButtonItem();
+        EXPECT_TRUE(item);
+        if (!item) return false;
+        const auto opened = driver->tap(*item->view());
+        EXPECT_TRUE(opened.ok()) << opened.error().localizedDescription;
+        driver->settle();
+        for (const auto& entry : screen->popoverEntries()) {
+            if (entry.action != action) continue;
+            const auto tapped = driver->tap(entry.title);
+            EXPECT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+            driver->settle();
+            return tapped.ok();
+        }
+        // Not offered: a tap beside the menu closes it.
+        EXPECT_TRUE(driver->tapAt(Point{20, 540}).ok());
+        driver->settle();
+        EXPECT_FALSE(screen->popover()->isVisible());
+        return false;
+    }
     // A finger taps "回复" on the row of the comment written by `writer`.
     void tapAnswer(const std::string& writer) {
         auto& table = *screen->commentTableView();
@@ -207,9 +245,9 @@ TEST_F(ShareCommentsTest, CollectingTwiceSendsFocusThenUnfocus) {
     api.answer(ApiType::UnfocusItem, ScriptedAnswer::envelope());
     int notices = 0;
     observers.observe("kRemoveFocuseOnItemNotification", [&](const Notification&) { ++notices; });
-    screen->selectedItemAtIndex(0);
+    ASSERT_TRUE(choose(share_detail::Action::Favourite));
     ASSERT_TRUE(until([&] { return notices == 1; }));
-    screen->selectedItemAtIndex(0);
+    ASSERT_TRUE(choose(share_detail::Action::Favourite));
     ASSERT_TRUE(until([&] { return notices == 2; }));
     EXPECT_EQ(api.requestsOfType(ApiType::FocusItem).size(), 1u);
     EXPECT_EQ(api.requestsOfType(ApiType::UnfocusItem).size(), 1u);
@@ -234,8 +272,8 @@ TEST_F(ShareCommentsTest, MainButtonByOwnerStateAndAuction) {
         CUserInfoDTO::instance()->deleteCacheArray(Value("2001"));
         api.answer(ApiType::ShareDetail, ScriptedAnswer::envelope(detail(c.state, c.owner)));
         open(c.detailType);
-        screen->selectedItemAtIndex(3);
-        driver->settle();
+        // A closed share's menu offers no main entry: nothing to open.
+        EXPECT_EQ(choose(share_detail::Action::Apply), *c.opened != 0);
         auto top = navigation->topViewController();
         if (*c.opened)
             EXPECT_EQ(top->className(), c.opened);
@@ -248,8 +286,7 @@ TEST_F(ShareCommentsTest, MainButtonByOwnerStateAndAuction) {
 
 TEST_F(ShareCommentsTest, VisitorSeesTheConfirmationCardWithTheTitleAsText) {
     open();
-    screen->selectedItemAtIndex(3);
-    driver->settle();
+    ASSERT_TRUE(choose(share_detail::Action::Apply));
     ASSERT_TRUE(PopupContainer::shared()->isShowing());
     screenshot("share-detail-confirm-card");
     auto label = driver->findByClass("MarkupLabel");
@@ -265,8 +302,7 @@ TEST_F(ShareCommentsTest, ShareSheetOffersOnlyInstalledAppsAndSharesToTheTappedO
     WeiboKit::shared()->setWeiboAppInstalled(true);
     DeviceInfo::current().systemVersion = "8.1";
     open();
-    screen->selectedItemAtIndex(1);
-    driver->settle();
+    ASSERT_TRUE(choose(share_detail::Action::Forward));
     EXPECT_TRUE(driver->showsText("QQ好友"));
     EXPECT_TRUE(driver->showsText("QQ空间"));
     EXPECT_TRUE(driver->showsText("微博"));
