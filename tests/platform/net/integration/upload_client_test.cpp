@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "../../../support/ApiServer.h"
 #include "../../../support/StoreServer.h"
 #include "foundation/Crypto.h"
 #include "foundation/RunLoop.h"
@@ -103,9 +104,7 @@ TEST_F(UploadClientTest, FailuresGiveNoAnswer) {
     EXPECT_TRUE(store.storedObjects().empty());
 
     // A store that is not there.
-    const std::string address = store.uploadUrl();
-    store.stop();
-    UploadClient gone(address);
+    UploadClient gone(kv::test::refusingBaseUrl() + "upload");
     const Reply unreachable = put(gone, {1, 2}, "k", "t");
     EXPECT_EQ(unreachable.error->domain, kv::kURLErrorDomain);
 }
