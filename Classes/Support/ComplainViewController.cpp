@@ -111,6 +111,16 @@ void ComplainViewController::viewDidLoad() {
     view()->addSubview(scrollview);
     complainView = std::make_shared<View>(Rect{7, 60, bounds.size.width, bounds.size.height});
     scrollview->addSubview(complainView);
+    resignerButton = std::make_shared<Button>(complainView->bounds());
+    resignerButton->setAutoresizingMask(Autoresizing::FlexibleSize);
+    std::weak_ptr<ViewController> weakForm = weak_from_this();
+    resignerButton->addTarget(
+        [weakForm](Control&) {
+            if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock()))
+                self->textFieldResignerButtonClicked();
+        },
+        ControlEvents::TouchUpInside);
+    complainView->addSubview(resignerButton);
     complianImageView = std::make_shared<ImageView>(Rect{10, 10, bounds.size.width - 20, 200});
     complianImageView->setHidden(true);
     scrollview->addSubview(complianImageView);
@@ -218,6 +228,7 @@ void ComplainViewController::loadButtonToView(const Value& reasons) {
     Rect container = complainView->frame();
     container.size.height = std::max(container.size.height, submitY + 60);
     complainView->setFrame(container);
+    resignerButton->setFrame(complainView->bounds());
     scrollview->setContentSize(Size{320, container.origin.y + submitY + 330});
 }
 

@@ -64,6 +64,9 @@ class ComplainViewController : public ViewController, public AlertViewDelegate {
     std::shared_ptr<ImageView> complianImageView;
     std::shared_ptr<MarkupLabel> promptLabel;
     std::shared_ptr<Button> submitButton;
+    // A clear button behind the form's controls: a tap on the form's empty
+    // space ends typing, so the keyboard no longer hides "提交".
+    std::shared_ptr<Button> resignerButton;
     const std::shared_ptr<PlaceHolderTextView>& supplementTextView();
     const std::shared_ptr<PlaceHolderTextView>& photoTextView();
     // The reason buttons, in layout order.

@@ -36,10 +36,20 @@ class ReportForm : public SupportScreenFixture {
         EXPECT_TRUE(until([&] { return !overlayOn(*form->view()); }));
         return form;
     }
-    void submit(ComplainViewController& form) {
-        // The layout's button behind the fields ends editing first.
-        form.textFieldResignerButtonClicked();
+    // A finger on the form's empty space (here the "补充说明" label, which
+    // takes no touches) ends typing: the keyboard goes and "提交" shows.
+    void endTypingOnTheForm(ComplainViewController& form) {
+        auto label = driver->findByText("补充说明");
+        ASSERT_TRUE(label);
+        const Rect at = label->convertRectTo(label->bounds(), nullptr);
+        ASSERT_TRUE(driver->tapAt(Point{at.origin.x + at.size.width / 2, at.origin.y + at.size.height / 2}).ok());
         driver->advance(1);
+        ASSERT_TRUE(until([&] {
+            return !form.supplementTextView()->isFirstResponder() && !form.photoTextView()->isFirstResponder();
+        })) << "typing ends";
+    }
+    void submit(ComplainViewController& form) {
+        endTypingOnTheForm(form);
         ASSERT_TRUE(driver->tap("提交").ok());
         driver->settle();
     }
@@ -85,8 +95,7 @@ TEST_F(ReportForm, SendsWhatWasChosenAndContactOnlyWhenGiven) {
         ASSERT_TRUE(driver->tap("色情").ok());
         ASSERT_TRUE(driving::typeInto(*driver, *form->supplementTextView(), "图片不当").ok());
         if (*c.phone) {
-            form->textFieldResignerButtonClicked();
-            driver->advance(1);
+            endTypingOnTheForm(*form);
             ASSERT_TRUE(driving::typeInto(*driver, *form->photoTextView(), c.phone).ok());
         }
         const std::size_t before = server->requestsOfType(ApiType::ReportUpload).size();
