@@ -7,7 +7,6 @@
 
 #include "Community/FriendMessageViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
-#include "ui/Label.h"
 #include "Community/MyFriendsViewController.h"
 #include "Community/UserMessageViewController.h"
 #include "Friends/FriendListUserModel.h"
@@ -17,6 +16,8 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
@@ -47,6 +48,22 @@ class MessageCentre : public CommunityScreenFixture {
         UserModel::sharedUser()->setUserId(owner);
         ASSERT_TRUE(f.insertOrUpdateInDatabase());
         UserModel::sharedUser()->setUserId(me);
+    }
+    // The finger pulls a list down past its threshold and lets go.
+    static void pullToRefresh(TableView& table) {
+        ASSERT_TRUE(settleScrolling(table));
+        ASSERT_FALSE(std::isnan(pullDown(table, 80))) << "the list pulls down";
+    }
+    // The finger presses the row that shows the thread for a second.
+    void pressThread(UserMessageViewController& list, const MessageListItemModel::Ptr& thread) {
+        std::shared_ptr<UserMessageTableViewCell> row;
+        for (const auto& cell : list.tableView()->visibleCells())
+            if (auto c = std::dynamic_pointer_cast<UserMessageTableViewCell>(cell);
+                c && c->messageModel() == thread)
+                row = c;
+        ASSERT_TRUE(row) << "the thread's row is not in sight";
+        ASSERT_TRUE(driver->longPress(*row, 1.2).ok());
+        driver->settle();
     }
     static std::string badge(MyFriendsViewController& centre) {
         centre.chatBadgeView();
@@ -141,17 +158,25 @@ TEST_F(MessageCentre, LeavingConsumesTheLetterCounters) {
 }
 
 TEST_F(MessageCentre, ThreadPagesOfTwentyGoOnAndShorterOnesEnd) {
-    server->answerOnce(140, ScriptedAnswer::envelope(Value(threads(20))));
-    server->answerOnce(140, ScriptedAnswer::envelope(Value(threads(19, 21))));
+    server->answerWhere(140, {{"sPage", "1"}}, ScriptedAnswer::envelope(Value(threads(20))));
+    server->answerWhere(140, {{"sPage", "2"}}, ScriptedAnswer::envelope(Value(threads(19, 21))));
     auto centre = open();
     auto list = centre->userMessageListVC();
     EXPECT_EQ(list->numberOfRows(*list->tableView(), 0), 22);
-    list->loadMoreData();
-    until([&] { return list->pagesAnswered == 2; });
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    // The finger pulls the threads up past the footer's threshold.
+    const auto pullUpThreads = [&] {
+        ASSERT_TRUE(settleScrolling(*list->tableView()));
+        ASSERT_FALSE(std::isnan(pullUp(*list->tableView(), 80))) << "the threads pull up";
+    };
+    pullUpThreads();
+    ASSERT_TRUE(until([&] { return list->pagesAnswered == 2; }));
     EXPECT_EQ(list->messageList.size(), 39u);
     EXPECT_TRUE(list->isFinishedLoadNetData);
     // After the end a pull-up asks nothing.
-    list->loadMoreData();
+    settle();
+    pullUpThreads();
     settle();
     std::vector<std::string> pages;
     for (const auto& r : server->requestsOfType(140)) pages.push_back(r.field("sPage").value_or(""));
@@ -226,20 +251,22 @@ TEST_F(MessageCentre, AFailedPageShowsOnlyThisMembersCachedThreads) {
     auto list = centre->userMessageListVC();
     ASSERT_EQ(list->messageList.size(), 3u);
     // Another member on this phone whose first page fails sees nothing of ours.
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
     logInStored("20002", "t2");
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(140, failure);
         const int before = list->pagesAnswered;
-        list->refreshData();
-        until([&] { return list->pagesAnswered > before; });
+        pullToRefresh(*list->tableView());
+        ASSERT_TRUE(until([&] { return list->pagesAnswered > before; }));
         EXPECT_TRUE(list->messageList.empty());
     }
     // Back to the first member: the failure falls back to that member's page.
     logInStored(kMe, "t1");
     server->answerOnce(140, ScriptedAnswer::drop());
     const int before = list->pagesAnswered;
-    list->refreshData();
-    until([&] { return list->pagesAnswered > before; });
+    pullToRefresh(*list->tableView());
+    ASSERT_TRUE(until([&] { return list->pagesAnswered > before; }));
     EXPECT_EQ(list->messageList.size(), 3u);
 }
 
@@ -252,8 +279,7 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
     auto refusal = std::make_shared<kv::test::AnswerGate>();
     server->answerOnce(50, ScriptedAnswer::envelope(Value(), 0, "不能删除").heldBy(refusal));
     const auto second = list->messageList[1];
-    list->removeThesmassage(second);
-    driver->settle();
+    pressThread(*list, second);
     EXPECT_TRUE(driver->showsText("亲，要删除:会员2 该主题包含未读消息吗？"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     driver->settle();
@@ -268,8 +294,7 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
 
     // Accepted: the thread stays away.
     server->answerOnce(50, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"));
-    list->removeThesmassage(second);
-    driver->settle();
+    pressThread(*list, second);
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(50).size() == 2; }));
     settle();
@@ -305,7 +330,7 @@ TEST_F(MessageCentre, NoticesPageTheirReadMarkPerMemberAndKeepRowsOnFailure) {
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(173, failure);
         const int loads = notices->loadsFinished;
-        notices->uploadDataWithCreatTime(std::nullopt);
+        pullToRefresh(*notices->sysMessageTableView());
         ASSERT_TRUE(until([&] { return notices->loadsFinished > loads; }));
         EXPECT_EQ(notices->messageListArray.size(), 2u);
     }
@@ -319,7 +344,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(160, failure);
         const auto sent = server->requestsOfType(160).size();
-        centre->clearAllData();
+        ASSERT_TRUE(driver->tap("一键清除").ok());
         driver->settle();
         EXPECT_TRUE(driver->showsText("你确定要清空所有通知吗?"));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
@@ -330,7 +355,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
     }
     // Cancelling sends nothing.
     const auto sent = server->requestsOfType(160).size();
-    centre->clearAllData();
+    ASSERT_TRUE(driver->tap("一键清除").ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
     settle();
