@@ -12,6 +12,7 @@
 #include "Community/ChatListViewController.h"
 #include "Community/ChatViewController.h"
 #include "Community/FriendSettingViewController.h"
+#include "Community/MessageDetailPublicViewController.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ShareDate.h"
 #include "Friends/FriendListUserModel.h"
@@ -84,10 +85,10 @@ class ChatScreen : public CommunityScreenFixture {
         ASSERT_TRUE(settleScrolling(*chat.tableView()));
         driver->settle();
     }
-    // The finger on the chat's right bar button, which opens the partner settings.
-    std::shared_ptr<FriendSettingViewController> openSettings(ChatViewController& chat) {
-        auto control = driving::rightBarControl(*chat.navigationItem());
-        EXPECT_TRUE(control) << "the chat has no settings button";
+    // The finger on a conversation's right bar button, which opens its settings.
+    std::shared_ptr<FriendSettingViewController> openSettings(ViewController& conversation) {
+        auto control = driving::rightBarControl(*conversation.navigationItem());
+        EXPECT_TRUE(control) << "the conversation has no settings button";
         if (!control) return nullptr;
         EXPECT_TRUE(driver->tap(*control).ok());
         std::shared_ptr<FriendSettingViewController> settings;
@@ -283,9 +284,14 @@ TEST_F(ChatScreen, DeletingTheFriendWaitsForTheService) {
 TEST_F(ChatScreen, TheTeamsSettingsHaveNoDeleteAndClearTheTeamsMessages) {
     ASSERT_TRUE(MessagePublicModel::insertIntoKvTeamMassageDatabase(
         Value::dictionary({{"messageContent", Value("团队消息")}, {"masterUserId", Value(MessagePublicModel::deviceKey())}})));
-    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
-    settings->messageDetailPublicID = FriendSettingViewController::kTeamMode;
-    push(settings);
+    // The member opens the team's conversation and its settings from the bar.
+    auto team = MessageDetailPublicViewController::init();
+    team->setMessagePublicVCTitle("Kovanto团队");
+    team->setMessagePublicID(MessagePublicModel::kTeamAccountId);
+    push(team);
+    ASSERT_TRUE(until([&] { return team->pendingFetchAnswered; }));
+    auto settings = openSettings(*team);
+    ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->deleteFriendBut->isHidden());
     ASSERT_TRUE(driver->tap("清空聊天记录").ok());
     driver->settle();

@@ -143,17 +143,27 @@ TEST_F(MessageCentre, TheNoticesTabClearsTheSnapshotTotal) {
 TEST_F(MessageCentre, LeavingConsumesTheLetterCounters) {
     auto centre = open();
     auto defaults = UserDefaults::standard();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
     for (int n : {3, 0}) {
         SCOPED_TRACE(n);
         for (int i = 0; i < n; ++i) (void)defaults->setObject(Value("1"), kv::format("MessageDetailNew%d", i));
         (void)defaults->setInteger(n, "allNewMessageDetailCountKey");
         (void)defaults->setInteger(n, "MessageDetailAPSNTOTAL");
         (void)defaults->setInteger(0, "MessageDetailAPSNTOTALTag");
-        centre->viewDidDisappear(false);
+        // The member leaves the centre for the chat list.
+        ASSERT_TRUE(driver->tap("即时消息").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController() != centre; }));
+        driver->settle();
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(defaults->stringForKey(kv::format("MessageDetailNew%d", i)).empty());
         EXPECT_EQ(defaults->integerForKey("allNewMessageDetailCountKey"), 0);
         EXPECT_EQ(defaults->integerForKey("MessageDetailAPSNTOTALTag"), 1);
         EXPECT_EQ(centre->chatBadgeView_->badgeText(), "");
+        // And comes back through the bar's back button, titled after the centre.
+        const auto back = driver->tap("消息");
+        ASSERT_TRUE(back.ok()) << back.error().localizedDescription;
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == centre; }));
+        driver->settle();
     }
 }
 
