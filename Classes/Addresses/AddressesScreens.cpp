@@ -34,20 +34,36 @@ namespace kv {
 
 namespace {
 
-// The sample share of the sandbox's hand-over answers, as a detail screen holds it.
+// The member's own bicycle, the sample share of the sandbox's hand-over
+// answers, as a detail screen holds it.
 std::shared_ptr<DonationModel> sampleShare(const std::string& whoPays) {
     auto share = DonationModel::init();
-    share->itemLocalID = std::string("2001");
-    share->title = "九成新儿童自行车";
+    share->itemLocalID = std::string("30418");
+    share->title = "红色儿童自行车";
     share->whoPays = whoPays;
     share->contactPhone = std::string("13800000000");
     // Pictures as the service names them: full addresses on its own host.
-    share->firstImageUrl = NetController::apiBaseAddress() + "pictures/items/2001_1.png";
+    share->firstImageUrl = NetController::apiBaseAddress() + "pictures/items/30418_1.png";
     share->itemOwner->setUserName(std::string("小林"));
     share->itemOwner->setUserId(UserModel::sharedUser()->userId());
     share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
         Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
                            {"districtId", "330106"}, {"districtName", "西湖区"}, {"address", "文三路90号"}}));
+    return share;
+}
+
+// 阿梅's bicycle, the sample share the member applies for.
+std::shared_ptr<DonationModel> appliedShare(const std::string& whoPays) {
+    auto share = sampleShare(whoPays);
+    share->itemLocalID = std::string("2001");
+    share->title = "九成新儿童自行车";
+    share->contactPhone = std::string("13800000012");
+    share->firstImageUrl = NetController::apiBaseAddress() + "pictures/items/2001_1.png";
+    share->itemOwner->setUserName(std::string("阿梅"));
+    share->itemOwner->setUserId(std::string("10002"));
+    share->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(
+        Value::dictionary({{"provinceId", "31"}, {"provinceName", "上海"}, {"cityId", "3101"}, {"cityName", "上海"},
+                           {"districtId", "310104"}, {"districtName", "徐汇区"}, {"address", "漕溪北路18号"}}));
     return share;
 }
 
@@ -121,6 +137,11 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                              if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, row);
                          };
                      } else if (config == "wish") {
+                         // 小周's wish the member helps.
+                         screen->donation->itemLocalID = std::string("4001");
+                         screen->donation->title = "一本吉他入门书";
+                         screen->donation->firstImageUrl =
+                             NetController::apiBaseAddress() + "pictures/personal/item_guitar.png";
                          screen->helpType = "WISH";
                          screen->donationLocalIDStr = "4001";
                          screen->requestModelArr.push_back(screen->donation);
@@ -128,7 +149,7 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                              if (auto s = weak.lock()) s->moreWishHelpWithBookTime(std::nullopt);
                          };
                      } else {
-                         screen->donationLocalIDStr = "2001";
+                         screen->donationLocalIDStr = "30418";
                          screen->confirmBlock = [weak] {
                              if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt);
                          };
@@ -143,7 +164,7 @@ void registerAddressesScreens(ScreenRegistry& registry) {
                      if (!auction) return auction.error();
                      // Kept alive by the form's record for as long as the form lives.
                      static std::shared_ptr<DonationModel> share;
-                     share = sampleShare("2");
+                     share = appliedShare("2");
                      auto request = RequestModel::init();
                      request->applyReason = std::string("孩子正好需要一辆自行车上学");
                      request->title = share->title;
@@ -162,7 +183,7 @@ void registerAddressesScreens(ScreenRegistry& registry) {
     // applies for the offered sample share with the chosen store.
     registry.add("AddressForApplyingViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         static std::shared_ptr<DonationModel> share;
-        share = sampleShare("1");
+        share = appliedShare("1");
         auto request = RequestModel::init();
         request->title = share->title;
         request->whoPays = std::string("1");
@@ -222,7 +243,7 @@ void registerAddressesScreens(ScreenRegistry& registry) {
     // As a template activity's apply step opens it: the sample share's application.
     registry.add("DIYShareReceiverInfoVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         static std::shared_ptr<DonationModel> share;
-        share = sampleShare("2");
+        share = appliedShare("2");
         auto request = RequestModel::init();
         request->applyReason = std::string("孩子正好需要一辆自行车上学");
         request->title = share->title;

@@ -294,8 +294,12 @@ void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPa
     RecentAddresses::setPickedRow(pickedRowList, indexPath.row);
     if (rowsNameTheReceiver()) {
         auto cache = USerDefalut::shareInstance();
+        const std::string name = entry["UserName"].stringValue();
         cache->setPhone(Value(entry["UserPhoneNum"].stringValue()));
-        cache->setNickName(Value(entry["UserName"].stringValue()));
+        cache->setNickName(Value(name));
+        // The row's receiver goes with its address: the receiver forms show
+        // this name beside the row's phone.
+        if (!name.empty()) cache->setReceiveName(Value(name));
     }
     reloadData();
     table.reloadData();

@@ -503,6 +503,9 @@ bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
         if (!self) return;
         if (error) {
             self->sendTextFail();
+            // The bar went down with the keyboard: its cover must not swallow
+            // the next tap on the feed. The text stays for the next try.
+            self->fullScreenBtnDidTapped();
             Toast::show(*self->view(), "评论失败,请重新评论!", 1.5, ToastPosition::Center);
             return;
         }

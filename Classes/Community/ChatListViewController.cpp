@@ -58,7 +58,17 @@ void ChatListTableCell::setChatMessageBuddy(const std::shared_ptr<FriendListUser
     const auto newest = ChatMessageModel::newestMessageWith(buddy->jidStr.value_or(""), buddy->masterUserId.value_or(""));
     setImageWithURL(buddyAvatar, buddy->userImage.value_or(""), Image::named("default_avatar"),
                     ImageLoadOptions::RefreshCached);
-    buddySignature->setText(newest ? community::shortPreview(newest->messageBody.value_or("")) : "");
+    std::string line = newest ? newest->messageBody.value_or("") : "";
+    std::string time = newest ? newest->timeStamp.value_or("") : "";
+    // The team writes through pushes, not chat: its row shows the team's
+    // newest message.
+    if (!newest && buddy->symbol == "1") {
+        if (const auto team = MessagePublicModel::newestMessage()) {
+            line = team->messageContent;
+            time = team->timeStamp;
+        }
+    }
+    buddySignature->setText(community::shortPreview(line));
     if (buddy->symbol == "1") {
         callBack();
     } else if (newMessageBadge->superview()) {
@@ -67,8 +77,7 @@ void ChatListTableCell::setChatMessageBuddy(const std::shared_ptr<FriendListUser
     buddyName->setText(buddy->true_name.value_or(""));
     buddyName->sizeToFit();
     lastestMessageTimeStamp->setText(
-        newest ? ShareDate::getSmartDateFormatterTextByTimeString(Value(newest->timeStamp.value_or(""))).value_or("")
-               : "");
+        time.empty() ? "" : ShareDate::getSmartDateFormatterTextByTimeString(Value(time)).value_or(""));
     const long unread = Value(buddy->unreadMessageCount.value_or("0")).integerValue();
     kvteamBadges->setBadgeText(unread != 0 ? cellNewCounts(unread) : "");
     if (!kvteamBadges->superview()) kvteamBadgesView->addSubview(kvteamBadges);

@@ -1,6 +1,10 @@
 #include "Community/CommunityViews.h"
 
+#include <regex>
+
+#include "Addresses/HandOverLook.h"
 #include "Foundation/PullingDelegate.h"
+#include "Foundation/UIViewDrawMessage.h"
 #include "foundation/Text.h"
 #include "ui/Font.h"
 #include "ui/ImageLoading.h"
@@ -20,7 +24,27 @@ std::string newCounts(long count) {
 
 std::string shortPreview(const std::string& text) {
     if (utf16Length(text) < 16) return text;
-    return cutToUtf16Length(text, 13) + "...";
+    return keepEmoticonWhole(cutToUtf16Length(text, 13), text) + "...";
+}
+
+std::string previewOnOneLine(const std::string& text, const Font& font, double width) {
+    static const std::string kEllipsis = "…";
+    const std::string line = handover::fitOnOneLine(text, font, width);
+    if (line == text || line.size() < kEllipsis.size()) return line;
+    return keepEmoticonWhole(line.substr(0, line.size() - kEllipsis.size()), text) + kEllipsis;
+}
+
+std::string keepEmoticonWhole(const std::string& cut, const std::string& text) {
+    if (cut.size() >= text.size() || text.compare(0, cut.size(), cut) != 0) return cut;
+    const auto open = cut.rfind('[');
+    if (open == std::string::npos || cut.find(']', open) != std::string::npos) return cut;
+    static const std::regex kFace(UIViewDraw::kFacePattern);
+    std::smatch code;
+    const std::string rest = text.substr(open);
+    if (std::regex_search(rest, code, kFace, std::regex_constants::match_continuous) &&
+        static_cast<std::size_t>(code.length(0)) > cut.size() - open)
+        return cut.substr(0, open);
+    return cut;
 }
 
 std::shared_ptr<Label> label(const Rect& frame, double fontSize, const Color& color) {

@@ -12,6 +12,7 @@
 
 namespace kv {
 
+class Font;
 class ImageView;
 class Label;
 class PullingDelegate;
@@ -34,6 +35,11 @@ std::string newCounts(long count);
 // A preview of 16 characters or more becomes its first 13 and "..." (whole
 // characters only).
 std::string shortPreview(const std::string& text);
+// The text on one line of the width in the font, ending in "…" when cut.
+std::string previewOnOneLine(const std::string& text, const Font& font, double width);
+// A cut (a beginning of text) that would end inside an emoticon code ends
+// before the code instead: the member reads no "[fa".
+std::string keepEmoticonWhole(const std::string& cut, const std::string& text);
 
 std::shared_ptr<Label> label(const Rect& frame, double fontSize, const Color& color);
 // Loads the picture and shows the centred square of it; the placeholder

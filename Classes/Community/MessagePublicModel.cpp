@@ -190,6 +190,27 @@ std::vector<MessagePublicModel::Ptr> MessagePublicModel::conversation() {
     return list;
 }
 
+MessagePublicModel::Ptr MessagePublicModel::newestMessage() {
+    if (currentUserId().empty()) return nullptr;
+    Ptr newest;
+    const auto consider = [&](const Value& row) {
+        auto r = recordOfRow(row);
+        // A notice without a text of its own says what its title or alert says.
+        if (r->messageContent.empty()) r->messageContent = !r->title.empty() ? r->title : textOf(row["alert"]);
+        if (r->messageContent.empty()) return;
+        if (!newest || r->timeStamp >= newest->timeStamp) newest = r;
+    };
+    auto store = db();
+    for (const Value& row : store->queryEntity(
+             tableName(), Value(kv::format("where masterUserId in (%@,%@) order by rowid", sqlQuote(Value(deviceKey())),
+                                           sqlQuote(Value(memberKey()))))))
+        consider(row);
+    for (const Value& row : store->queryEntity(
+             tablePushName(), Value("where masterUserId=" + sqlQuote(Value(currentUserId())) + " order by rowid")))
+        consider(row);
+    return newest;
+}
+
 void MessagePublicModel::selectKvTeamMassageDTB(const ListBlock& finished) {
     if (finished) finished(true, conversation());
 }

@@ -86,6 +86,9 @@ class MessagePublicModel : public MessageBaseModel {
     // The member's whole conversation in storage order.
     static void selectKvTeamMassageDTB(const ListBlock& finished);
     static std::vector<Ptr> conversation();
+    // The newest message of the member's conversation with the team, stored
+    // or still pending, for the chat list's line; nil when there is none.
+    static Ptr newestMessage();
     // Newest conversation row whose kvteamId is the member id, or nil.
     static Value publicMessageForUser(const std::string& memberId);
     static Value publicMessageForUsera(const std::string& id) { return publicMessageForUser(id); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Addresses/HandOverLook.h"
 #include "Community/ChatListViewController.h"
 #include "Community/CommunityViews.h"
 #include "Community/MessageDetailPublicViewController.h"
@@ -19,6 +18,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
 #include "ui/Font.h"
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
@@ -43,6 +43,19 @@ std::shared_ptr<Label> countLabel(const Rect& frame) {
     l->setClipsToBounds(true);
     l->setBackgroundColor(community::selectedColor());
     return l;
+}
+
+// The conversation draws the team's avatar from the defaults, which the
+// chat list and the friend book fill before they open it; this row opens it
+// too, so it stores the avatar of the member's team row as they do.
+void rememberTeamAvatar() {
+    FriendListUserModel owner;
+    owner.masterUserId = MyFriendsRecord::currentOwner();
+    for (const auto& f : owner.fetchFriendsWhenViewAppears()) {
+        if (f->symbol != "1" || !f->userImage || f->userImage->empty()) continue;
+        (void)UserDefaults::standard()->setObject(Value(*f->userImage), "friendModeluserImage");
+        return;
+    }
 }
 
 }  // namespace
@@ -102,8 +115,8 @@ void UserMessageTableViewCell::setMessageModel(MessageListItemModel::Ptr model) 
     const std::string prefix = t.msgType == "SHA" ? "关于分享" : t.msgType == "REQ" ? "关于求助" : "";
     // One line in the row: a longer letter ends in "…", so the member sees
     // there is more. The member's text goes into the markup escaped.
-    const std::string line = handover::fitOnOneLine(prefix + replaceAll(t.lastMsg, "\n", " "), messageLabel->font(),
-                                                    messageLabel->bounds().size.width);
+    const std::string line = community::previewOnOneLine(prefix + replaceAll(t.lastMsg, "\n", " "),
+                                                         messageLabel->font(), messageLabel->bounds().size.width);
     const bool prefixWhole = line.compare(0, prefix.size(), prefix) == 0;
     messageLabel->setText(kv::format("<font size=13 color='#989898'>%@</font><font size=13 color='#666666'>%@</font>",
                                      MarkupLabel::escape(prefixWhole ? prefix : line),
@@ -273,6 +286,7 @@ void UserMessageViewController::didSelectRow(TableView& table, const IndexPath& 
         return;
     }
     if (indexPath.row == 1) {
+        rememberTeamAvatar();
         auto team = MessageDetailPublicViewController::init();
         team->setMessagePublicVCTitle(kTeamTitle);
         team->setMessagePublicID(MessagePublicModel::kTeamAccountId);

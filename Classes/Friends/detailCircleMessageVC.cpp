@@ -42,6 +42,11 @@ std::shared_ptr<Label> headLabel(const Rect& frame, double size, const Color& co
     return label;
 }
 
+// The words a bask post or wish shows under its author: the post's own text, as
+// the circle's row shows it; the author's profile motto would make the detail
+// read as another post.
+std::string postText(const FriendFeedinfoModel& record) { return record.snapshotInfo["content"].stringValue(); }
+
 Size imageSize(const char* name) {
     ImagePtr image = Image::named(name);
     return image ? image->size() : Size{0, 0};
@@ -150,7 +155,7 @@ void detailCircleHeadView::setReceiModel(std::shared_ptr<FriendFeedinfoModel> re
         supplayShareLaber->setText(info["content"].stringValue());
     } else {
         declareLaber->setHidden(false);
-        declareLaber->setText(user["declaration"].stringValue());
+        declareLaber->setText(postText(*receiModel_));
         layoutFrameWithType(true);
     }
     deleLaber->setFrame({conmentView->frame().maxX() + 10, conmentView->frame().origin.y - 3, 50, 30});
@@ -263,8 +268,8 @@ void detailCircleMessageVC::requestData() {
             double height = 130;
             if (type != "SHA" && type != "WISH") {
                 height = 158;
-                const std::string declaration = m.user["declaration"].stringValue();
-                if (!declaration.empty()) height += measureText(declaration, headFont(14), Size{width - 80, 1000}).height;
+                const std::string text = postText(m);
+                if (!text.empty()) height += measureText(text, headFont(14), Size{width - 80, 1000}).height;
             }
             const Rect frame = s->headView->frame();
             s->headView->setFrame({frame.origin.x, frame.origin.y, frame.size.width, height});

@@ -142,7 +142,7 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
                      finished->donatedItem->whoPays = arguments.valueOr("whoPays", "2");
                      auto receiver = std::make_shared<SuccessfulGetShareItemUser>();
                      if (!*bare) {
-                         receiver->receiverTrueName = std::string("王芳");
+                         receiver->receiverTrueName = std::string("阿芳");
                          receiver->phone = std::string("13800000003");
                          receiver->applyAddressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
                              {{"provinceName", "四川"}, {"cityName", "成都"}, {"districtName", "锦江区"},

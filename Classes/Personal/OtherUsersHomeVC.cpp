@@ -48,6 +48,15 @@ std::string read(const Value& res, std::string_view path) {
     return getRealString(stringValueForKeyPath(res, path)).stringValue();
 }
 
+// The member as the page names him: his nickname, else his true name. His
+// account name (often his phone number) only when he has neither.
+std::string shownName(const BasicUserModel& member) {
+    const std::string nick = member.nickName.value_or("");
+    if (!nick.empty()) return nick;
+    const std::string trueName = member.true_name.value_or("");
+    return trueName.empty() ? member.userName().value_or("") : trueName;
+}
+
 std::shared_ptr<Button> textButton(View& parent, const Rect& frame, const std::string& title) {
     auto button = std::make_shared<Button>(frame);
     button->setTitle(title);
@@ -79,7 +88,7 @@ void deleteFriendButtonDidPressed(OtherUsersHomeVC& page) {
     if (!page.userModel) return;
     auto weak = std::weak_ptr<OtherUsersHomeVC>(std::static_pointer_cast<OtherUsersHomeVC>(page.shared_from_this()));
     SimplifyAlertView::alertWithTitle(
-        std::string("删除好友"), "您确认要删除好友：" + page.userModel->userName().value_or(""),
+        std::string("删除好友"), "您确认要删除好友：" + shownName(*page.userModel),
         [weak](long buttonIndex) {
             auto self = weak.lock();
             if (self && buttonIndex == 1) self->deleteFriend();
@@ -481,8 +490,7 @@ void OtherUsersHomeVC::hisShareButtonClick() {
 
 void OtherUsersHomeVC::sendMessageButtonClicked() {
     if (!userModel) return;
-    const std::string name = userModel->userName().value_or("");
-    InSiteLetter letter{"无主题", name.empty() ? userModel->nickName.value_or("") : name,
+    InSiteLetter letter{"无主题", shownName(*userModel),
                         userModel->userId().value_or(""), "无主题", "", [] {
                             SimplifyAlertView::alertWithTitle(std::nullopt, std::string("发送成功"), {},
                                                               std::string("确认"));

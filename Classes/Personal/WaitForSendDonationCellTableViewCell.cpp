@@ -132,13 +132,16 @@ void WaitForSendDonationCellTableViewCell::setType(const std::string& value) {
     if (look->buttonAlwaysOn) enableConfirm(true);
 }
 
+std::string WaitForSendDonationCellTableViewCell::regionOf(const ItemAddressModel& a) {
+    // A city that is its own province (北京, 上海) is named once.
+    return real(a.provinceName) == real(a.cityName) ? real(a.cityName) + "市"
+                                                    : real(a.provinceName) + "省" + real(a.cityName) + "市";
+}
+
 std::string WaitForSendDonationCellTableViewCell::addreeMessageStr(const relativeMineModel& record) {
     static const ItemAddressModel kNone;
     const ItemAddressModel& a = record.addressModel ? *record.addressModel : kNone;
-    const std::string where =
-        real(a.provinceName) == real(a.cityName)
-            ? real(a.cityName) + "市" + real(a.districtName) + real(a.address)
-            : real(a.provinceName) + "省" + real(a.cityName) + "市" + real(a.districtName) + real(a.address);
+    const std::string where = regionOf(a) + real(a.districtName) + real(a.address);
     return "地址信息:" + real(record.detailInfo_realName) + "," + real(record.detailInfo_phone) + "," + where + "。";
 }
 

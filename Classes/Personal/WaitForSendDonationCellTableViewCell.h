@@ -43,6 +43,8 @@ class WaitForSendDonationCellTableViewCell : public TableViewCell, public TextFi
 
     // "地址信息:name,phone,address。" of a row; empty parts read as empty text.
     static std::string addreeMessageStr(const relativeMineModel& record);
+    // "浙江省杭州市", or "北京市" for a city that is its own province.
+    static std::string regionOf(const ItemAddressModel& address);
     // The row's height for that address text.
     static double cellHeightForSendDonationAddress(const std::string& address);
 

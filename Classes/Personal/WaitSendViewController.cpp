@@ -10,6 +10,7 @@
 #include "Foundation/WeakCall.h"
 #include "Personal/InSiteLetter.h"
 #include "Personal/PersonalLook.h"
+#include "Personal/WaitForSendDonationCellTableViewCell.h"
 #include "Shell/UserModel.h"
 #include "device/Analytics.h"
 #include "ui/Application.h"
@@ -121,7 +122,7 @@ void WaitSendTableViewCell::setItem(const std::shared_ptr<relativeMineModel>& re
     messageBtn->setFrame({nameEnd - 15, 32, 55, 55});
     receiverLabel->setText("收货人: " + record->detailInfo_realName);
     const auto& address = *record->addressModel;
-    addressLabel->setText(record->detailInfo_realName + "，" + address.provinceName + "省" + address.cityName + "市" +
+    addressLabel->setText(record->detailInfo_realName + "，" + WaitForSendDonationCellTableViewCell::regionOf(address) +
                           address.address + "，电话：" + record->detailInfo_phone);
     phoneLabel->setText(record->detailInfo_phone);
     personal::loadSquarePicture(headImage, record->firstImg, "img_sharing_loading");

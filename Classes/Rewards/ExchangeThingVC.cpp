@@ -136,6 +136,8 @@ void ExchangeThingVC::viewDidLoad() {
 
     declareTextView = std::make_shared<View>(Rect{0, 0, bounds.size.width, 84});
     declareTextView->setBackgroundColor(Color::clear());
+    // Only text: pinned over a short list, a finger on it drags the list below.
+    declareTextView->setUserInteractionEnabled(false);
     auto rulesTitle = rewards::label({12, 4, 200, 18}, 13, Color::white(0.4));
     rulesTitle->setText("兑换说明");
     declareTextView->addSubview(rulesTitle);

@@ -120,8 +120,11 @@ void FeedbackViewController::showToast() {
 
 void FeedbackViewController::textViewDidBeginEditing(TextView&) {
     fullScreenButton->setHidden(false);
+    // The 568-point screen leaves the form where it stands: its frame recorded
+    // on load lies under the navigation bar, which would hide the text typed.
+    if (Screen::size().height == 568) return;
     Rect frame = viewOrignalFrame;
-    if (Screen::size().height != 568) frame.origin.y += Tool::DeviceSystemMajorVersion() >= 7 ? 20 : -35;
+    frame.origin.y += Tool::DeviceSystemMajorVersion() >= 7 ? 20 : -35;
     View::animate(0.3, [self = view(), frame] { self->setFrame(frame); });
 }
 

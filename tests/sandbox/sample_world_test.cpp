@@ -1,8 +1,9 @@
 // The sandbox's sample world holds together: every member is the roster's one
 // person in every answer, every picture shows what its record names, every
-// friend is a friend on his own page and every id a list links to has an
-// answer of its own. Each check walks every answer file and lists all it
-// finds wrong, so one run shows the whole damage.
+// friend is a friend on his own page, every id a list links to has an
+// answer of its own and a circle post reads alike in its list and its
+// detail. Each check walks every answer file and lists all it finds wrong, so
+// one run shows the whole damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,12 +59,17 @@ struct Member {
     std::string name;
     std::string avatar;  // "${SANDBOX}pictures/..."
     std::string credit;
+    std::string city;      // "杭州"
+    std::string level;     // "2", or empty where the roster leaves it open
+    std::string realName;  // the name he receives under, if the roster knows his home
+    std::string account;   // his phone number
 };
 
 struct Item {
     std::string title;
     std::string owner;  // a member's id
     std::set<std::string> pictures;
+    std::string kind;  // "share", "request", "wish"
 };
 
 struct Roster {
@@ -80,9 +86,11 @@ const Roster& roster() {
         const Value file = readJson(fs::path(kData) / "roster.json");
         for (const Value& m : file["members"].asArray())
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
-                                             m["credit"].asString()};
+                                             m["credit"].asString(), m["city"].asString(),
+                                             m["level"].stringValue(), m["realName"].stringValue(),
+                                             m["account"].asString()};
         for (const Value& item : file["items"].asArray()) {
-            Item entry{item["title"].asString(), item["owner"].asString(), {}};
+            Item entry{item["title"].asString(), item["owner"].asString(), {}, item["kind"].asString()};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
             if (!r.items.emplace(item["id"].asString(), std::move(entry)).second)
                 r.repeatedIds.push_back(item["id"].asString());
@@ -172,6 +180,10 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
                     faults.push_back(answer.name + ": member " + shown.id + " named \"" + name.asString() + "\" in " +
                                      key + ", not " + member.name);
             }
+            const Value& level = object["userLevelDetail"]["level"];
+            if (!member.level.empty() && level.isString() && level.asString() != member.level)
+                faults.push_back(answer.name + ": " + member.name + " at level " + level.asString() + ", not " +
+                                 member.level);
             for (const char* key : shown.fields->avatars) {
                 // A share's or wish's "img" is the thing's picture.
                 if (std::string(key) == "img" && object.contains("title")) continue;
@@ -193,6 +205,11 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
                 if (found != roster().members.end() && credit.isString() && credit.asString() != found->second.credit)
                     faults.push_back(answer.name + ": " + found->second.name + "'s credit " + credit.asString() +
                                      ", not " + found->second.credit);
+                const Value& level = row[extraKey]["userLevelDetail"]["level"];
+                if (found != roster().members.end() && !found->second.level.empty() && level.isString() &&
+                    level.asString() != found->second.level)
+                    faults.push_back(answer.name + ": " + found->second.name + "'s level " + level.asString() +
+                                     ", not " + found->second.level);
             }
         });
         // A receiver is shown by his user name: never an account number.
@@ -200,6 +217,22 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
             const std::string shown = row["applicationUserInfo"]["username"].stringValue();
             if (!shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 faults.push_back(answer.name + ": a receiver named " + shown);
+        });
+        // A receiver, sender or address-book entry with a member's phone is that member, by his name.
+        walk(answer.value, [&](const Value& row) {
+            for (const char* phoneKey : {"phone", "tel", "telephone"}) {
+                const std::string phone = row[phoneKey].stringValue();
+                if (phone.empty()) continue;
+                for (const auto& [id, member] : roster().members) {
+                    if (member.account != phone) continue;
+                    for (const char* nameKey : {"realName", "name", "receiverName", "senderName"}) {
+                        const Value& name = row[nameKey];
+                        if (name.isString() && !name.asString().empty() && name.asString() != member.name)
+                            faults.push_back(answer.name + ": \"" + name.asString() + "\" with " + member.name +
+                                             "'s phone " + phone);
+                    }
+                }
+            }
         });
         // A member page is the page of the member its file name asks for.
         const std::string pagePrefix = "user/page@otherUserId=";
@@ -209,6 +242,9 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
             const Value& info = answer.value["res"]["userInfo"];
             if (found == roster().members.end()) {
                 faults.push_back(answer.name + ": the page of a member not in the roster");
+            } else if (const std::string level = answer.value["res"]["userLevelDetail"]["level"].stringValue();
+                       !found->second.level.empty() && !level.empty() && level != found->second.level) {
+                faults.push_back(answer.name + ": the page shows level " + level + ", not " + found->second.level);
             } else if (info["nickName"].stringValue() != found->second.name ||
                        (info["usr_img"].isString() ? info["usr_img"] : info["img"]).stringValue() !=
                            found->second.avatar) {
@@ -245,6 +281,15 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
     for (const auto& [id, item] : roster().items)
         if (!roster().members.count(item.owner))
             faults.push_back("roster: " + item.title + "'s owner " + item.owner + " is no member");
+    // One title, one giver: two members' shares of one title read as one share with two owners.
+    std::map<std::string, std::pair<std::string, std::string>> giverOfTitle;  // title -> (id, owner)
+    for (const auto& [id, item] : roster().items) {
+        if (item.kind != "share") continue;
+        const auto [first, isNew] = giverOfTitle.emplace(item.title, std::make_pair(id, item.owner));
+        if (!isNew && first->second.second != item.owner)
+            faults.push_back("roster: \"" + item.title + "\" is " + first->second.first + " of " + first->second.second +
+                             " and " + id + " of " + item.owner);
+    }
     for (const Answer& answer : answers()) {
         const bool listsItems = std::any_of(kItemAnswers.begin(), kItemAnswers.end(), [&](const std::string& prefix) {
             return answer.name.rfind(prefix, 0) == 0;
@@ -264,6 +309,15 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
                 if (record["title"].asString() != found->second.title)
                     faults.push_back(answer.name + ": " + id + " titled \"" + record["title"].asString() +
                                      "\", not " + found->second.title);
+                // A thing is sent from where its owner lives.
+                const Value& address = record["detailAddress"];
+                const std::string city =
+                    (address.isDictionary() ? address["cityName"] : record["cityName"]).stringValue();
+                const auto giver = roster().members.find(found->second.owner);
+                if (!city.empty() && giver != roster().members.end() && !giver->second.city.empty() &&
+                    city.rfind(giver->second.city, 0) != 0)
+                    faults.push_back(answer.name + ": " + found->second.title + " sent from " + city + ", but " +
+                                     giver->second.name + " lives in " + giver->second.city);
                 if (!owner) return;
                 const ShownMember shown = shownMember(*owner);
                 if (shown.fields && shown.id != found->second.owner)
@@ -307,15 +361,30 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
                     faults.push_back(answer.name + ": " + found->second.title + " shown by " + picture);
             }
         }
-        // An auction's count of bidders is the length of its bidders' list.
+        // An auction's count of bidders ("出豆竞拍 N人") is the length of its bidders' list.
         const std::string detailPrefix = "share/detail@id=";
-        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("participateNum")) {
+        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"].contains("applyNum")) {
             const std::string id = answer.name.substr(detailPrefix.size(), answer.name.size() - detailPrefix.size() - 5);
             const fs::path bids = fs::path(kData) / "api" / ("auction/bids@id=" + id + "@sPage=1.json");
-            const std::string count = answer.value["res"]["participateNum"].stringValue();
+            const std::string count = answer.value["res"]["applyNum"].stringValue();
             if (fs::exists(bids) && std::to_string(readJson(bids)["res"]["applies"].size()) != count)
                 faults.push_back(answer.name + ": " + count + " bidders, but its list holds " +
                                  std::to_string(readJson(bids)["res"]["applies"].size()));
+        }
+        // A detail counts its giver's sharing ("参与分享 N次") as his own page does.
+        if ((answer.name == "share/detail.json" || answer.name.rfind(detailPrefix, 0) == 0) &&
+            answer.value["res"].contains("participateNum")) {
+            const std::string owner = answer.value["res"]["donatorInfo"]["userId"].stringValue();
+            const fs::path page = fs::path(kData) / "api" / ("user/page@otherUserId=" + owner + ".json");
+            if (fs::exists(page)) {
+                const Value res = readJson(page)["res"];
+                std::string count = res["participateNum"].stringValue();
+                if (count.empty()) count = res["donationNum"].stringValue();
+                if (answer.value["res"]["participateNum"].stringValue() != count)
+                    faults.push_back(answer.name + ": its giver took part " +
+                                     answer.value["res"]["participateNum"].stringValue() + " times, his page says " +
+                                     count);
+            }
         }
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
@@ -379,13 +448,15 @@ TEST(SampleWorld, EveryRecordsPicturesShowWhatItsTitleNames) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
-TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPage) {
+TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPageAndNoneAsksAgain) {
     std::vector<std::string> faults;
+    std::set<std::string> friends;
     for (const Answer& answer : answers()) {
         if (answer.name != "friend/list.json") continue;
         for (const Value& friendRow : answer.value["res"]["friends"].asArray()) {
             if (friendRow["symbol"].stringValue() == "1") continue;  // the official team
             const std::string id = friendRow["userid"].stringValue();
+            friends.insert(id);
             const std::string page = "user/page@otherUserId=" + id + ".json";
             if (friendRow["true_name"].stringValue().empty())
                 faults.push_back("friend " + id + " has no name");
@@ -398,6 +469,98 @@ TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPage) {
                 faults.push_back("friend " + id + " (" + friendRow["true_name"].stringValue() +
                                  ") is not a friend on his page");
         }
+    }
+    // Who asks to become a friend is none yet.
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("friend/requests", 0) != 0) continue;
+        for (const Value& request : answer.value["res"].isArray() ? answer.value["res"].asArray() : Array{})
+            if (friends.count(request["userid"].stringValue()))
+                faults.push_back(answer.name + ": " + request["true_name"].stringValue() +
+                                 " asks to become a friend, but is one already");
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// "杭州市" and "浙江省" name the same places as "杭州" and "浙江".
+std::string placeName(std::string name) {
+    for (const std::string suffix : {"市", "省"})
+        if (name.size() > suffix.size() * 2 && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            name.erase(name.size() - suffix.size());
+    return name;
+}
+
+std::string cityOf(const Value& address) {
+    return placeName(address.isDictionary() ? address["cityName"].stringValue() : address.stringValue());
+}
+
+// Each member lives in his roster's city: what he receives goes there, what
+// he gives is sent from there.
+TEST(SampleWorld, EveryMemberReceivesAndSendsInHisOwnCity) {
+    std::vector<std::string> faults;
+    auto check = [&](const std::string& answer, const std::string& id, const std::string& city, const char* what) {
+        const auto found = roster().members.find(id);
+        if (found == roster().members.end() || city.empty() || city == found->second.city) return;
+        faults.push_back(answer + ": " + found->second.name + " " + what + " " + city + ", not " + found->second.city);
+    };
+    auto named = [](const std::string& name) -> std::string {
+        for (const auto& [id, member] : roster().members)
+            if (!name.empty() && (member.name == name || member.realName == name)) return id;
+        return {};
+    };
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& row) {
+            // A hand-over goes to the receiver it names, else to the member beside it.
+            const ShownMember beside = shownMember(row["userInfo"]);
+            if (row["detailInfo"].isDictionary() && beside.fields) {
+                const std::string receiver = named(row["detailInfo"]["realName"].stringValue());
+                check(answer.name, receiver.empty() ? beside.id : receiver,
+                      cityOf(row["detailInfo"]["detailAddress"]), "receives in");
+            }
+            // An applicant's delivery on the deal page.
+            const ShownMember self = shownMember(row);
+            if (row["expressInfo"].isDictionary() && self.fields)
+                check(answer.name, self.id, cityOf(row["expressInfo"]), "receives in");
+            // An application or a campaign's collection, unless it goes to a store.
+            for (const char* key : {"applicationUserInfo", "requestUserInfo"}) {
+                const ShownMember applicant = shownMember(row[key]);
+                if (applicant.fields && row["detailAddress"].isDictionary() && row["storeName"].stringValue().empty())
+                    check(answer.name, applicant.id, cityOf(row["detailAddress"]), "receives in");
+            }
+            // A bid's delivery.
+            if (row["applyInfo"].isDictionary() && beside.fields && row["applyInfo"]["storeName"].stringValue().empty())
+                check(answer.name, beside.id, cityOf(row["applyInfo"]["detailAddress"]), "receives in");
+            // A share is sent from its giver's city.
+            for (const auto& [thingKey, ownerKey] : {std::pair{"shareInfo", "donatorInfo"},
+                                                    std::pair{"donationInfo", "donatorInfo"},
+                                                    std::pair{"donationInfo", "userInfo"}}) {
+                const Value& thing = row[thingKey];
+                const ShownMember owner = shownMember(row[ownerKey]);
+                if (!thing.isDictionary() || !thing.contains("title") || !owner.fields) continue;
+                check(answer.name, owner.id, placeName(thing["cityName"].stringValue()), "gives from");
+                check(answer.name, owner.id, cityOf(thing["detailAddress"]), "gives from");
+            }
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// Wherever a member is marked a friend or not, the mark is the friend list's.
+TEST(SampleWorld, EveryFriendMarkIsTheFriendLists) {
+    std::set<std::string> friends;
+    for (const Answer& answer : answers())
+        if (answer.name == "friend/list.json")
+            for (const Value& friendRow : answer.value["res"]["friends"].asArray())
+                if (friendRow["symbol"].stringValue() != "1") friends.insert(friendRow["userid"].stringValue());
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& object) {
+            const ShownMember shown = shownMember(object);
+            const std::string mark = object["isFriend"].stringValue();
+            if (!shown.fields || mark.empty()) return;
+            const bool marked = mark == "1" || mark == "true";
+            if (marked != (friends.count(shown.id) > 0))
+                faults.push_back(answer.name + ": member " + shown.id + (marked ? " marked a friend" : " marked no friend"));
+        });
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
@@ -442,6 +605,40 @@ TEST(SampleWorld, EveryIdAListLinksToHasAnAnswerOfItsOwn) {
                     faults.push_back(answer.name + ": " + id + " has no answer of its own (" + detail + ")");
             });
         }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// What a friend-circle post shows wherever it is shown: its text, its pictures,
+// its praises and its comments (commenter and words).
+std::string circlePostShown(const Value& post) {
+    const Value& info = post["snapshotInfo"];
+    const Value& relate = post["relateToSnapshotInfo"];
+    std::string shown = "text \"" + info["content"].stringValue() + "\"; pictures";
+    const Value& imgs = info["imgs"];
+    for (const Value& picture : imgs.isArray() ? imgs.asArray() : Array{}) shown += " " + picture.stringValue();
+    shown += "; praised by " + relate["praises"]["praiseCount"].stringValue() + "; comments";
+    const Value& comments = relate["comments"]["comments"];
+    for (const Value& comment : comments.isArray() ? comments.asArray() : Array{})
+        shown += " " + comment["true_name"].stringValue() + ": " + comment["content"].stringValue();
+    return shown;
+}
+
+// A friend-circle post reads the same in the circle's list and in its detail.
+TEST(SampleWorld, EveryCirclePostReadsTheSameInTheListAndItsDetail) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::pair<std::string, std::string>> firstSeen;  // id -> (answer, shown)
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& post) {
+            if (!post["snapshotInfo"].isDictionary() || !post["relateToSnapshotInfo"].isDictionary()) return;
+            const std::string id = post["snapshotInfo"]["id"].stringValue();
+            if (id.empty()) return;
+            const std::string shown = circlePostShown(post);
+            const auto [seen, first] = firstSeen.try_emplace(id, answer.name, shown);
+            if (!first && seen->second.second != shown)
+                faults.push_back(answer.name + ": the post " + id + " shows " + shown + "\n    but " +
+                                 seen->second.first + " shows " + seen->second.second);
+        });
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }

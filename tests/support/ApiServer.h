@@ -144,6 +144,12 @@ inline constexpr std::size_t kHostileBodyLength = 20 * 1024 * 1024;
 // arrays, a 20 MB body, and a 1 MB message text.
 std::vector<HostileAnswer> hostileAnswers();
 
+// "http://127.0.0.1:PORT/" of a port that refuses every connection for the
+// rest of the program: it stays bound and never listens. A stopped server's
+// port does not do: once freed, a server of this program or of another test
+// program running beside it may take it and answer in its place.
+const std::string& refusingBaseUrl();
+
 class ApiServer {
   public:
     struct Options {

@@ -1,6 +1,12 @@
+#include "ApiServer.h"
 #include "LoopbackListener.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdlib>
 
 namespace kv::test {
 
@@ -26,6 +32,23 @@ int startLoopbackListener(httplib::Server& server, int port, std::thread& thread
 void stopLoopbackListener(httplib::Server& server, std::thread& thread) {
     server.stop();
     if (thread.joinable()) thread.join();
+}
+
+const std::string& refusingBaseUrl() {
+    static const std::string address = [] {
+        // Kept open to the end of the program, so the port stays ours.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+            std::abort();  // no loopback: no network test can run
+        }
+        return "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/";
+    }();
+    return address;
 }
 
 }  // namespace kv::test

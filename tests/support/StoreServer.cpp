@@ -86,6 +86,15 @@ struct StoreServer::Impl {
             return jsonAnswer(404, Value::dictionary({{"error", "Document not found"}}));
         }
         if (auto it = pictures.find(record.path); it != pictures.end()) return it->second;
+        // An uploaded object is served under its key, the latest upload of a key winning, as the
+        // picture store shows a member's own photo once it is stored.
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            if ("/" + it->key != record.path || it->content.empty()) continue;
+            const bool png = it->key.size() > 4 && it->key.compare(it->key.size() - 4, 4, ".png") == 0;
+            ScriptedAnswer answer = ScriptedAnswer::statusCode(200, it->content);
+            answer.contentType = png ? "image/png" : "image/jpeg";
+            return answer;
+        }
         return ScriptedAnswer::statusCode(404, "Not Found");
     }
 

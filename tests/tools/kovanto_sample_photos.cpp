@@ -879,6 +879,9 @@ int main(int argc, char** argv) {
     const std::vector<Photo> photos = {
         {"2001_1", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.0); }},
         {"2001_2", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.25); }},
+        // 小林's own child's bike: red, so it is not taken for 阿梅's.
+        {"30418_1", [](cairo_t* c) { bike(c, hex(0xc0392b), 1.0); }},
+        {"30418_2", [](cairo_t* c) { bike(c, hex(0xc0392b), 1.25); }},
         {"2002_1", studyBooks},
         {"2002_2", [](cairo_t* c) { shelf(c); }},
         // Dark grey, as its story says.

@@ -7,7 +7,9 @@ The roster (DATA/roster.json) names every member of the sample world once:
 id, name, account, avatar, city and credit. A member in an answer is known by
 the name the answer shows (an alias of the roster, such as a nickname, is
 written as the roster's name); this script gives him the roster's id, avatar,
-account, city and credit wherever the answer has those fields, and writes the
+account, city, credit and level wherever the answer has those fields (a member
+with a home in the roster receives there, under his real name, and his shares
+are sent from it; a friend mark follows the friend list), and writes the
 member page (api/user/page@otherUserId=ID.json) of each member who has none,
 and the detail (api/share/detail@id=ID.json, api/wish/detail@id=ID.json) of
 each share and wish of the roster that has none, from the first list showing it.
@@ -78,15 +80,149 @@ def mend_member(obj, member, name_keys, avatar_keys):
         extra["fromCity"] = member["city"]
     if "reputation" in obj and not isinstance(obj["reputation"], (dict, list)):
         obj["reputation"] = member["credit"]
+    mend_level(obj, member)
 
 
-def mend(value, by_name, by_id):
+def mend_level(obj, member):
+    """A member's level, where the roster names one, in the object that shows it."""
+    shown = obj.get("userLevelDetail")
+    if "level" in member and isinstance(shown, dict) and "level" in shown:
+        shown["level"] = member["level"]
+        if str(shown.get("levelName", "")).startswith("Lv"):
+            shown["levelName"] = "Lv" + member["level"]
+
+
+def short_region(name):
+    """"浙江省" as an answer that writes "浙江" does: without its 省 or 市."""
+    return name[:-1] if name[-1:] in ("省", "市") and len(name) > 2 else name
+
+
+def home_address(member, like):
+    """The member's home in the style of the address it replaces: the same fields,
+    short or full region names and ids of the same length."""
+    home = member["home"]
+    short = isinstance(like.get("provinceName"), str) and like["provinceName"] == short_region(like["provinceName"]) \
+        and like["provinceName"] != home["provinceName"]
+    address = dict(like)
+    for key in ("provinceName", "cityName", "districtName", "positionCityName"):
+        source = home["cityName"] if key == "positionCityName" else home[key]
+        if key in like or key != "positionCityName":
+            address[key] = short_region(source) if short and key != "positionCityName" else source
+    for key in ("provinceId", "cityId", "districtId", "positionCityCode"):
+        source = home["cityId"] if key == "positionCityCode" else home[key]
+        if key in like and isinstance(like[key], str) and like[key]:
+            address[key] = source[:len(like[key])] if key != "districtId" else source
+    address["address"] = home["address"]
+    return address
+
+
+def receiver_named(name, by_name, by_real_name):
+    if not isinstance(name, str) or not name:
+        return None
+    return by_name.get(ALIASES.get(name, name)) or by_real_name.get(name)
+
+
+def mend_receiver(value, by_name, by_id, by_real_name):
+    """A hand-over goes to the receiver's home: his real name, his account as
+    the phone and his own address, wherever an answer shows where it goes."""
+    def shown(key):
+        holder = value.get(key)
+        if not isinstance(holder, dict):
+            return None
+        ident = holder.get("userid") or holder.get("userId")
+        if ident is None:
+            return receiver_named(holder.get("true_name"), by_name, by_real_name)
+        return by_id.get(str(ident))
+
+    def at_home(member):
+        return member if member and "home" in member else None
+
+    # A hand-over record: the receiver it names, else the member beside it.
+    detail = value.get("detailInfo")
+    if isinstance(detail, dict) and shown("userInfo"):
+        member = at_home(receiver_named(detail.get("realName"), by_name, by_real_name) or shown("userInfo"))
+        if member and isinstance(detail.get("detailAddress"), dict):
+            detail["realName"] = member["realName"]
+            detail["phone"] = member["account"]
+            detail["detailAddress"] = home_address(member, detail["detailAddress"])
+    # An applicant's delivery as the deal page shows it.
+    express = value.get("expressInfo")
+    member = at_home(by_id.get(str(value.get("userId") or value.get("userid") or "")))
+    if isinstance(express, dict) and member:
+        express["name"] = member["realName"]
+        express["tel"] = member["account"]
+        fields = ("provinceId", "provinceName", "cityId", "cityName", "districtId", "districtName",
+                  "positionCityCode", "positionCityName", "address")
+        flat = home_address(member, {k: express[k] for k in fields if k in express})
+        for key in fields:
+            if key in express:
+                express[key] = flat[key]
+    # An application of a finished share, or a collection of a campaign.
+    member = at_home(shown("applicationUserInfo") or shown("requestUserInfo"))
+    if member and isinstance(value.get("detailAddress"), dict) and not value.get("storeName"):
+        if "name" in value:
+            value["name"] = member["realName"]
+        if "tel" in value:
+            value["tel"] = member["account"]
+        value["detailAddress"] = home_address(member, value["detailAddress"])
+    # A bid: the bidder's delivery.
+    apply = value.get("applyInfo")
+    member = at_home(shown("userInfo"))
+    if isinstance(apply, dict) and member and not apply.get("storeName"):
+        if "realName" in apply:
+            apply["realName"] = member["realName"]
+        if "phone" in apply:
+            apply["phone"] = member["account"]
+        if isinstance(apply.get("detailAddress"), dict):
+            apply["detailAddress"] = home_address(member, apply["detailAddress"])
+        elif isinstance(apply.get("detailAddress"), str):
+            apply["detailAddress"] = member["home"]["cityName"]
+
+
+# A share beside its giver: the record of the thing and that of its owner.
+SHARE_OWNERS = [("shareInfo", "donatorInfo"), ("donationInfo", "donatorInfo"), ("donationInfo", "userInfo")]
+
+
+def mend_origin(value, by_id):
+    """A share is sent from its giver's city."""
+    for thing_key, owner_key in SHARE_OWNERS:
+        thing, owner = value.get(thing_key), value.get(owner_key)
+        if not isinstance(thing, dict) or not isinstance(owner, dict) or "title" not in thing:
+            continue
+        member = by_id.get(str(owner.get("userid") or owner.get("userId") or ""))
+        if not member or not member["city"]:
+            continue
+        city = thing.get("cityName")
+        if isinstance(city, str) and city and short_region(city) != member["city"]:
+            thing["cityName"] = member["city"] + ("市" if city.endswith("市") else "")
+        sent_from = thing.get("detailAddress")
+        if isinstance(sent_from, dict) and "home" in member and \
+                short_region(sent_from.get("cityName") or "") != member["city"]:
+            thing["detailAddress"] = home_address(member, sent_from)
+
+
+def mend_friend_mark(value, friend_ids):
+    """A member marked a friend (or not) is marked as the friend list has him."""
+    mark = value.get("isFriend")
+    ident = next((value[key] for key, _, _ in MEMBER_FIELDS if key in value), None)
+    if mark not in ("0", "1", "true", "false") or ident is None:
+        return
+    friend = str(ident) in friend_ids
+    value["isFriend"] = ("1" if friend else "0") if mark in ("0", "1") else ("true" if friend else "false")
+
+
+def mend(value, by_name, by_id, by_real_name=None, friend_ids=frozenset()):
+    if by_real_name is None:
+        by_real_name = {m["realName"]: m for m in by_id.values() if m.get("realName")}
     if isinstance(value, list):
         for item in value:
-            mend(item, by_name, by_id)
+            mend(item, by_name, by_id, by_real_name, friend_ids)
         return
     if not isinstance(value, dict):
         return
+    mend_receiver(value, by_name, by_id, by_real_name)
+    mend_origin(value, by_id)
+    mend_friend_mark(value, friend_ids)
     for id_key, name_keys, avatar_keys in MEMBER_FIELDS:
         if id_key not in value or isinstance(value[id_key], (dict, list)):
             continue
@@ -107,6 +243,7 @@ def mend(value, by_name, by_id):
                     more["fromCity"] = member["city"]
                 if "reputation" in more:
                     more["reputation"] = member["credit"]
+                mend_level(more, member)
     # The receiver's phone on a hand-over ("detailInfo") is his account: the
     # receiver is the one it names, else the member beside it.
     shown, detail = value.get("userInfo"), value.get("detailInfo")
@@ -129,7 +266,7 @@ def mend(value, by_name, by_id):
         if member:
             mend_member(value, member, ["true_name", "nickName"], ["usr_img", "img"])
     for key, item in value.items():
-        mend(item, by_name, by_id)
+        mend(item, by_name, by_id, by_real_name, friend_ids)
 
 
 def own_shares(roster, member):
@@ -159,6 +296,7 @@ def mend_page(page, member, friend_ids, roster, friends):
         res["extUserInfo"]["fromCity"] = member["city"]
     if "reputation" in res:
         res["reputation"] = member["credit"]
+    mend_level(res, member)
     if "isFriend" in res:
         res["isFriend"] = "true" if member["id"] in friend_ids else "false"
 
@@ -183,7 +321,7 @@ def page_of(member, friend_ids, roster):
                          "nickName": member["name"]},
             "isFriend": "true" if member["id"] in friend_ids else "false",
             "isAvoidAudit": "false",
-            "userLevelDetail": {"level": str(min(5, 1 + shares // 3))},
+            "userLevelDetail": {"level": member.get("level", str(min(5, 1 + shares // 3)))},
             "extUserInfo": {"fromCity": member["city"]},
             "userType": "BUSINESS" if business else "PERSON",
             "simpleSHAInfo": [],
@@ -307,12 +445,44 @@ def write_details(roster, api, by_id):
     return written
 
 
+def shares_shown(page):
+    """How many times a member took part in sharing, as his page says it."""
+    res = page["res"]
+    return str(res.get("participateNum") or res.get("donationNum") or "0")
+
+
+def mend_share_counts(api):
+    """A share's detail counts its giver's sharing as his own page does."""
+    changed = 0
+    folder = os.path.join(api, "share")
+    for name in sorted(os.listdir(folder)):
+        if not (name == "detail.json" or name.startswith("detail@id=")):
+            continue
+        path = os.path.join(folder, name)
+        detail = load(path)
+        res = detail.get("res")
+        owner = res.get("donatorInfo") if isinstance(res, dict) else None
+        if not isinstance(owner, dict) or "participateNum" not in res:
+            continue
+        page = os.path.join(api, "user", "page@otherUserId=%s.json" % owner.get("userId"))
+        if not os.path.exists(page):
+            continue
+        count = shares_shown(load(page))
+        if res["participateNum"] != count:
+            res["participateNum"] = count
+            save(path, detail)
+            changed += 1
+    return changed
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../support/sandbox-data")
     roster = load(os.path.join(data, "roster.json"))
     by_id = {m["id"]: m for m in roster["members"]}
     by_name = {m["name"]: m for m in roster["members"]}
     api = os.path.join(data, "api")
+    friends = load(os.path.join(api, "friend/list.json"))["res"]["friends"]
+    friend_ids = {str(f["userid"]) for f in friends if f.get("symbol") != "1"}
     changed = 0
     for folder, _, files in os.walk(api):
         for name in sorted(files):
@@ -323,12 +493,10 @@ def main():
                 text = f.read()
             value = json.loads(text)
             before = copy.deepcopy(value)
-            mend(value, by_name, by_id)
+            mend(value, by_name, by_id, friend_ids=friend_ids)
             if value != before:
                 save(path, value)
                 changed += 1
-    friends = load(os.path.join(api, "friend/list.json"))["res"]["friends"]
-    friend_ids = {str(f["userid"]) for f in friends if f.get("symbol") != "1"}
     friends_by_id = {str(f["userid"]): f for f in friends}
     for member in roster["members"]:
         if member["id"] in ("0",):
@@ -346,6 +514,7 @@ def main():
         save(path, page)
         changed += 1
     changed += write_details(roster, api, by_id)
+    changed += mend_share_counts(api)
     print("%d answers written" % changed)
 
 

@@ -13,18 +13,38 @@
 #include <thread>
 
 #include "../../support/TestEnvironment.h"
+#include "Comments/QSMessageInputView.h"
 #include "Foundation/PullingDelegate.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/GrowingTextView.h"
 #include "ui/Image.h"
 #include "ui/ImagePicker.h"
 #include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/TextDriving.h"
 #include "ui/Window.h"
 
 namespace kv::comments_test {
+
+// A finger puts the comment bar's field in focus (unless it has the keyboard),
+// replaces what it holds with `text` on the keyboard and taps the bar's send
+// button.
+inline void typeInBarAndSend(Driver& driver, QSMessageInputView& bar, const std::string& text) {
+    if (!bar.textView->internalTextView()->isFirstResponder()) {
+        const auto tapped = driver.tap(*bar.textView->internalTextView());
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
+    ASSERT_TRUE(bar.textView->internalTextView()->isFirstResponder()) << "the field has the keyboard";
+    ASSERT_TRUE(driving::clearText().ok());
+    ASSERT_TRUE(driving::typeText(text).ok());
+    driver.settle();
+    const auto sent = driver.tap(*bar.sendButton);
+    ASSERT_TRUE(sent.ok()) << sent.error().localizedDescription;
+}
 
 class ScreenFixture : public ::testing::Test {
   protected:

@@ -240,13 +240,8 @@ TEST(AppProgram, WindowHostTurnsAMouseClickIntoATouch) {
                                    {kNoLeakCheck});
         ASSERT_EQ(first.exitCode, 0) << first.output;
     }
-    std::string awayService;
-    {
-        // A port that was just free: nothing answers there.
-        test::ApiServer gone;
-        ASSERT_TRUE(gone.start());
-        awayService = gone.baseUrl();
-    }
+    // Nothing answers there.
+    const std::string awayService = test::refusingBaseUrl();
 
     // Clicks where the first tab sits once the tabs have drawn, then ends
     // the app (SDL turns the signal into a quit) once the touch is reported.

@@ -429,6 +429,46 @@ TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) 
     for (const auto& [name, value] : fields) EXPECT_EQ(sent.field(name), value) << name;
 }
 
+// A recent address picked from the book brings its receiver: the next form
+// names the one whose phone and address it shows, even when the pick was
+// left without confirming.
+TEST_F(ReceiverForm, APickedRecentAddressBringsItsReceiver) {
+    const auto entry = [](const char* id, const char* name, const char* phone, bool isDefault, const char* detail) {
+        return Value::dictionary(
+            {{"id", id}, {"realName", name}, {"phone", phone}, {"flag", isDefault ? "1" : "0"},
+             {"detailAddress",
+              Value::dictionary({{"provinceId", "44"}, {"provinceName", "广东"}, {"cityId", "4401"},
+                                 {"cityName", "广州"}, {"districtId", "440104"}, {"districtName", "越秀区"},
+                                 {"address", detail}})}});
+    };
+    api.answer(ApiType::AddressList,
+               ScriptedAnswer::envelope(Value::dictionary(
+                   {{"count", "2"},
+                    {"uaInfos", Value::array({entry("1", "小林", "13800000000", true, "环市东路1号"),
+                                              entry("2", "林妈妈", "13800000005", false, "解放北路988号")})}})));
+    // As the login leaves them: the default entry's receiver.
+    USerDefalut::shareInstance()->setReceiveName(Value("小林"));
+    USerDefalut::shareInstance()->setPhone(Value("13800000000"));
+    auto form = open();
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
+    waitForRequests(ApiType::AddressList, 1);
+    ASSERT_NE(driver->waitForTouchable("解放北路988号"), nullptr);
+    ASSERT_TRUE(driver->tap("解放北路988号").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*navigation->navigationBar()->backButton()).ok());
+    driver->advance(0.5);
+    driver->settle();
+    ASSERT_EQ(navigation->topViewController(), form);
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+
+    auto again = open();
+    screenshot("receiver-form-after-recent-pick");
+    EXPECT_EQ(again->phoneTextField->text(), "13800000005");
+    EXPECT_EQ(again->receiverNameTextField->text(), "林妈妈");
+    EXPECT_NE(again->otherAddressLbl->text().find("解放北路988号"), std::string::npos);
+}
+
 // Long store texts and a long detail stay inside their boxes, each line cut
 // with "…", none lost: the receiver form's store box and store field, the
 // apply form's store box, and the receiver form's two-line address.

@@ -3,6 +3,7 @@
 // alert once per version, and a failed post that keeps the text.
 #include <gtest/gtest.h>
 
+
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Comments/CommentBaseVC.h"
 #include "Comments/CommentPosting.h"
@@ -13,6 +14,9 @@
 #include "foundation/UserDefaults.h"
 #include "loopback_support.h"
 #include "ui/AlertDriving.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
 #include "ui/AlertView.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TextDriving.h"
@@ -73,6 +77,24 @@ class CommentPageTest : public comments_test::LoopbackFixture {
         });
         return comments;
     }
+    // The member has seen this version's rules alert before.
+    static void rulesSeen() { (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey()); }
+    // A finger taps the comment's row and chooses "回复<name>" in its menu.
+    void replyTo(long row, const std::string& name) {
+        auto cell = scrollTableToRow(*screen->activityTableView, {0, row});
+        ASSERT_TRUE(cell);
+        driver->settle();
+        ASSERT_TRUE(driver->tap(*cell).ok());
+        driver->settle();
+        const auto chosen = driving::pressSheetButton(*driver, "回复" + name);
+        ASSERT_TRUE(chosen.ok()) << chosen.error().localizedDescription;
+        driver->settle();
+    }
+    // A finger replaces the bar's text with `text` and taps "发送".
+    void retypeAndSend(const std::string& text) {
+        ASSERT_TRUE(driving::clearText().ok());
+        typeAndSend(*screen, text);
+    }
     std::shared_ptr<CommentsVC> screen;
 };
 
@@ -80,16 +102,18 @@ TEST_F(CommentPageTest, ReplyIsSentWithPrefixAndMarkerWithinTheLimit) {
     EXPECT_EQ(api.requestsOfType(ApiType::CommentList)[0].field("type"), "COLL");
     screenshot("campaign-comments");
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
-    screen->startReply(screen->comments()[0]);
-    driver->settle();
+    rulesSeen();
+    replyTo(0, "阿梅");
     EXPECT_EQ(screen->messageTextView()->placeholder(), "回复阿梅：");
     // 500 less "回复阿梅：" (5) and the marker (5).
     EXPECT_EQ(screen->lengthLimit(), 490u);
-    ASSERT_TRUE(driving::typeText(std::string(495, 'a')).ok());
+    // One past the limit: the alert that tells of the cut then covers the keyboard.
+    ASSERT_TRUE(driving::typeText(std::string(491, 'a')).ok());
     EXPECT_EQ(utf16Length(screen->messageTextView()->text()), 490u);
     driver->settle();
-    screen->messageTextView()->setText("谢谢支持");
-    screen->sendMessageBtnDidPressed();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok()) << "the cut is told";
+    driver->settle();
+    retypeAndSend("谢谢支持");
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复阿梅：[^_^]谢谢支持");
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("type"), "COLL");
@@ -97,10 +121,10 @@ TEST_F(CommentPageTest, ReplyIsSentWithPrefixAndMarkerWithinTheLimit) {
 
 TEST_F(CommentPageTest, FailedPostKeepsTheTypedText) {
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary(), 0, "太快了"));
-    screen->writeComment();
+    rulesSeen();
+    ASSERT_TRUE(driver->tap("写评论").ok());
     driver->settle();
-    screen->messageTextView()->setText("一起加油");
-    screen->sendMessageBtnDidPressed();
+    typeAndSend(*screen, "一起加油");
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1 && screen->sendMessageBtn()->isEnabled(); }));
     EXPECT_EQ(screen->messageTextView()->text(), "一起加油");
     EXPECT_TRUE(screen->messageTextView()->isEditable());
@@ -114,7 +138,19 @@ TEST_F(CommentPageTest, TheLastCommentScrollsFullyIntoSight) {
                                        {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}}));
     api.answer(ApiType::CommentList,
                ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 15}, {"comments", many}})));
-    screen->refreshComments();
+    // The list has no pull-down: the comments are asked again when the page
+    // shows again, here back from a commenter's home.
+    auto row = std::dynamic_pointer_cast<ItemDetailCommentCell>(screen->activityTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->avatarView).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController() != screen; }));
+    driver->settle();
+    std::shared_ptr<View> back;
+    if (auto item = navigation->topViewController()->navigationItem()->leftBarButtonItem()) back = item->view();
+    if (!back) back = navigation->navigationBar()->backButton();
+    ASSERT_TRUE(back) << "the commenter's home has its back button";
+    ASSERT_TRUE(driver->tap(*back).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == screen; }));
     ASSERT_TRUE(until([&] { return screen->comments().size() == 15; }));
     // A pull past the end finds no more.
     api.answer(ApiType::CommentList,
@@ -169,13 +205,24 @@ TEST_F(CommentPageTest, TheOwnersRowOpensTheOwnersHome) {
 TEST_F(CommentPageTest, RulesAlertOncePerVersion) {
     (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
     const auto before = AlertView::visibleAlerts().size();
-    screen->textViewDidBeginEditing();
+    ASSERT_TRUE(driver->tap("写评论").ok());
     driver->settle();
     EXPECT_EQ(AlertView::visibleAlerts().size(), before + 1);
     EXPECT_TRUE(UserDefaults::standard()->boolForKey(CommentBaseVC::rulesShownKey()));
-    screen->textViewDidBeginEditing();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     driver->settle();
-    EXPECT_EQ(AlertView::visibleAlerts().size(), before + 1);
+    // Typing ends with a tap beside the bar; the next comment shows no alert.
+    auto beside = driver->findByAccessibilityLabel("fullScreenBtn");
+    ASSERT_TRUE(beside);
+    const Rect besideFrame = beside->convertRectTo(beside->bounds(), nullptr);
+    ASSERT_TRUE(besideFrame.contains(Point{160, 150}));
+    ASSERT_TRUE(driver->tapAt(Point{160, 150}).ok());
+    driver->settle();
+    EXPECT_FALSE(screen->messageTextView()->internalTextView()->isFirstResponder());
+    ASSERT_TRUE(driver->tap("写评论").ok());
+    driver->settle();
+    EXPECT_TRUE(screen->messageTextView()->internalTextView()->isFirstResponder());
+    EXPECT_EQ(AlertView::visibleAlerts().size(), before);
 }
 
 TEST(CommentCellMarkup, PrefixGreyTextDarkAndEscaped) {

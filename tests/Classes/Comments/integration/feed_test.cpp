@@ -19,6 +19,9 @@
 #include "Foundation/PullingDelegate.h"
 #include "ui/ListDriving.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace kv {
 namespace {
 
@@ -83,6 +86,14 @@ class FeedTest : public comments_test::LoopbackFixture {
             return v.accessibilityLabel() == name && v.isDescendantOf(cell.get());
         });
         return found.empty() ? nullptr : found.front();
+    }
+    // A finger taps that control of the row.
+    void tapRowControl(long row, const std::string& name) {
+        auto control = rowControl(row, name);
+        ASSERT_TRUE(control) << name;
+        const auto tapped = driver->tap(*control);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        driver->settle();
     }
 
     std::shared_ptr<SharingCommunityViewController> screen;
@@ -191,10 +202,8 @@ TEST_F(FeedTest, AnswerIsSentWithItsPrefixAndShownFirst) {
     open();
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
     auto target = post(0);
-    screen->commentBtnAction(target, 0);
-    driver->settle();
-    screen->chatInputView->textView->setText("在的");
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    tapRowControl(0, "还在吗[face101]");
+    comments_test::typeInBarAndSend(*driver, *screen->chatInputView, "在的");
     ASSERT_TRUE(until([&] { return target->postComments.size() == 2; }));
     const auto sent = api.requestsOfType(ApiType::PostComment)[0];
     EXPECT_EQ(sent.field("content"), "回复阿梅:在的");
@@ -211,21 +220,25 @@ TEST_F(FeedTest, FailedCommentKeepsTheText) {
                         ScriptedAnswer::truncatedJson()}) {
         api.clearRecords();
         api.answer(ApiType::PostComment, answer);
-        screen->commentBtnPressed(post(1));
-        driver->settle();
-        screen->chatInputView->textView->setText("想要");
-        ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+        tapRowControl(1, "评论");
+        comments_test::typeInBarAndSend(*driver, *screen->chatInputView, "想要");
         ASSERT_TRUE(until([&] { return screen->chatInputView->sendButton->isEnabled(); }));
         EXPECT_EQ(api.requestsOfType(ApiType::PostComment).size(), 1u);
         EXPECT_EQ(screen->chatInputView->textView->text(), "想要");
         EXPECT_TRUE(post(1)->postComments.empty());
+        // Nothing left over the feed takes the member's next tap.
+        auto again = rowControl(1, "评论");
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(driver->canTakeFinger(*again).ok());
     }
 }
 
 TEST_F(FeedTest, FailedRefreshKeepsThePosts) {
     open();
     api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
-    screen->refreshView();
+    driver->advance(2);
+    ASSERT_FALSE(std::isnan(pullDown(*screen->tableView(), pullingThreshold() + 10)));
+    driver->advance(2.5);
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::CommunityPosts).size() == 2; }));
     driver->settle();
     EXPECT_EQ(screen->sharingList().size(), 3u);
@@ -235,8 +248,7 @@ TEST_F(FeedTest, DeleteRemovesThePostItselfAfterConfirmation) {
     open();
     api.answer(ApiType::DeletePost, ScriptedAnswer::envelope());
     auto own = post(0);
-    screen->deleteBtnAction(own);
-    driver->settle();
+    tapRowControl(0, "删除");
     ASSERT_TRUE(driving::pressSheetButton(*driver, "确定").ok());
     ASSERT_TRUE(until([&] { return screen->sharingList().size() == 2; }));
     EXPECT_EQ(api.requestsOfType(ApiType::DeletePost)[0].field("id"), "1");
@@ -244,19 +256,25 @@ TEST_F(FeedTest, DeleteRemovesThePostItselfAfterConfirmation) {
 }
 
 TEST_F(FeedTest, BoxOpensTheItemByKind) {
-    open();
     struct Case {
         const char* type;
         const char* opened;
     };
-    for (const Case& c : {Case{"WISH", "detailWishViewController"}, Case{"TRIAL", "SellShareVC"},
+    const Case cases[] = {Case{"WISH", "detailWishViewController"}, Case{"TRIAL", "SellShareVC"},
                           Case{"AUCTION", "moreShareDetailViewController"}, Case{"SHA", "moreShareDetailViewController"},
-                          Case{"SAI", ""}}) {
+                          Case{"SAI", ""}};
+    // One post of each kind, post i + 1 about item "s<i + 1>".
+    Array posts;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        posts.push_back(snapshot(std::to_string(i + 1), cases[i].type, "10002", 0, {}));
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(posts)));
+    screen = SharingCommunityViewController::init();
+    push(screen);
+    ASSERT_TRUE(until([&] { return screen->sharingList().size() == std::size(cases); }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.type);
-        auto p = post(0);
-        p->_type = c.type;
-        screen->pushBtnAction(p);
-        driver->settle();
+        tapRowControl(static_cast<long>(i), "九成新儿童自行车");
         auto top = navigation->topViewController();
         if (!*c.opened) {
             EXPECT_EQ(top, screen);
@@ -266,7 +284,7 @@ TEST_F(FeedTest, BoxOpensTheItemByKind) {
         if (auto detail = std::dynamic_pointer_cast<moreShareDetailViewController>(top)) {
             EXPECT_EQ(detail->shareDetailType(), std::string(c.type) == "AUCTION" ? 2 : 0);
             EXPECT_EQ(detail->isDonationShare, std::string(c.type) == "SHA");
-            EXPECT_EQ(detail->baseComentModel->itemLocalID, "s1");
+            EXPECT_EQ(detail->baseComentModel->itemLocalID, "s" + std::to_string(i + 1));
         }
         navigation->popToViewController(screen.get(), false);
         driver->settle();

@@ -69,7 +69,8 @@ class LoopbackFixture : public ScreenFixture {
         ASSERT_TRUE(screen.messageTextView()->internalTextView()->isFirstResponder());
         ASSERT_TRUE(driving::typeText(text).ok());
         driver->settle();
-        ASSERT_TRUE(driver->tap(*screen.sendMessageBtn()).ok());
+        const auto sent = driver->tap(*screen.sendMessageBtn());
+        ASSERT_TRUE(sent.ok()) << sent.error().localizedDescription;
     }
 
     test::ApiServer api;

@@ -6,10 +6,13 @@
 
 #include "loopback_support.h"
 #include "Comments/BaseCommentViewController.h"
+#include "Comments/ShareDonationCommentTableViewCell.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
+#include "Foundation/ShareDate.h"
 #include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/ShareDetailRules.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Rewards/AttendAuctionViewController.h"
@@ -19,12 +22,17 @@
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
 #include "device/DeviceInfo.h"
+#include "foundation/Clock.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "net/UploadClient.h"
 #include "ui/AlertController.h"
 #include "ui/AlertDriving.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
+#include "ui/ImagePicker.h"
+#include "ui/Label.h"
 #include "ui/PopupContainer.h"
 #include "ui/MarkupLabel.h"
 #include "ui/Toast.h"
@@ -65,9 +73,20 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
         screen.reset();
         LoopbackFixture::TearDown();
     }
+    // A share of goods with room for one more applicant, its auction (when it
+    // is one) running for an hour yet: its menu offers the main entry.
     static Value detail(const std::string& state, const std::string& owner = "10002") {
         return Value::dictionary(
-            {{"shareInfo", Value::dictionary({{"id", "2001"}, {"title", "童车<b>&好</b>"}, {"state", state}})},
+            {{"applyState", "0"},
+             {"applyNum", "2"},
+             {"appSuccessNum", "0"},
+             {"auctionEndTime", ShareDate::detailTimeStringFromDate(kv::now().addingSeconds(3600))},
+             {"shareInfo", Value::dictionary({{"id", "2001"},
+                                              {"title", "童车<b>&好</b>"},
+                                              {"state", state},
+                                              {"shareType", "GOODS"},
+                                              {"donationCount", "1"},
+                                              {"maxAppCount", "3"}})},
              {"donatorInfo", Value::dictionary({{"userId", owner}, {"nickName", "阿梅"}})}});
     }
     void open(long detailType = 0) {
@@ -80,11 +99,44 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
     }
     long rows() const { return screen->baseComentModel->comments ? static_cast<long>(screen->baseComentModel->comments->size()) : -1; }
     // Types into the bar and taps send, as a finger would.
-    void send(const std::string& text) {
-        screen->presentCommentView();
+    void send(const std::string& text) { comments_test::typeInBarAndSend(*driver, *screen->chatInputView, text); }
+    // A finger opens the share's menu (the bar's right button) and taps the
+    // entry of `action`; false when the menu does not offer it.
+    bool choose(share_detail::Action action) {
+        auto item = screen->navigationItem()->rightBarButtonItem();
+        EXPECT_TRUE(item);
+        if (!item) return false;
+        const auto opened = driver->tap(*item->view());
+        EXPECT_TRUE(opened.ok()) << opened.error().localizedDescription;
         driver->settle();
-        screen->chatInputView->textView->setText(text);
-        ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
+        for (const auto& entry : screen->popoverEntries()) {
+            if (entry.action != action) continue;
+            const auto tapped = driver->tap(entry.title);
+            EXPECT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+            driver->settle();
+            return tapped.ok();
+        }
+        // Not offered: a tap beside the menu closes it.
+        EXPECT_TRUE(driver->tapAt(Point{20, 540}).ok());
+        driver->settle();
+        EXPECT_FALSE(screen->popover()->isVisible());
+        return false;
+    }
+    // A finger taps "回复" on the row of the comment written by `writer`.
+    void tapAnswer(const std::string& writer) {
+        auto& table = *screen->commentTableView();
+        for (long section = 0; section < table.numberOfSections(); ++section)
+            for (long row = 0; row < table.numberOfRows(section); ++row) {
+                auto cell = std::dynamic_pointer_cast<ShareDonationCommentTableViewCell>(
+                    scrollTableToRow(table, {section, row}));
+                if (!cell || !cell->userNameLaber || cell->userNameLaber->text() != writer) continue;
+                driver->settle();
+                const auto tapped = driver->tap(*cell->replyCommentBtn);
+                ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+                driver->settle();
+                return;
+            }
+        FAIL() << "no row of " << writer;
     }
 
     std::shared_ptr<moreShareDetailViewController> screen;
@@ -120,10 +172,9 @@ TEST_F(ShareCommentsTest, AnswerMarksTheLocalRowAndSendsTheAnsweredComment) {
                ScriptedAnswer::envelope(Value::dictionary(
                    {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})));
     auto answered = (*screen->baseComentModel->comments)[0].recordAs<CompleteCommentModel>();
-    screen->saveReplyMessage(answered, {0, 0});
+    tapAnswer("阿梅");
     EXPECT_EQ(screen->chatInputView->textView->placeholder(), "回复:阿梅");
-    screen->chatInputView->textView->setText("周末来拿");
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    send("周末来拿");
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     const auto posted = api.requestsOfType(ApiType::PostComment)[0];
     EXPECT_EQ(posted.field("isApplied"), "1");
@@ -169,11 +220,19 @@ TEST_F(ShareCommentsTest, FailedPostKeepsTheTextAndDropsTheLocalRow) {
 TEST_F(ShareCommentsTest, PhotoThatWasNotStoredSendsNothing) {
     open();
     api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary(), 0, "上传太多"));
-    screen->presentCommentView();
+    preparePhotos();
+    ASSERT_TRUE(driving::typeInto(*driver, *screen->chatInputView->textView->internalTextView(), "看图").ok());
     driver->settle();
-    screen->imageArr->push_back(Image::withColor(Color::rgb(10, 120, 200), {300, 200}));
-    screen->chatInputView->textView->setText("看图");
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->showUtilitysbutton).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("照片").ok());
+    driver->settle();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->pickImageAtIndex(0));
+    ASSERT_TRUE(waitFor([&] { return screen->imageArr->size() == 1; }));
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
     ASSERT_TRUE(until([&] { return screen->chatInputView->sendButton->isEnabled(); }));
     EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty());
     EXPECT_EQ(rows(), 2);
@@ -186,9 +245,9 @@ TEST_F(ShareCommentsTest, CollectingTwiceSendsFocusThenUnfocus) {
     api.answer(ApiType::UnfocusItem, ScriptedAnswer::envelope());
     int notices = 0;
     observers.observe("kRemoveFocuseOnItemNotification", [&](const Notification&) { ++notices; });
-    screen->selectedItemAtIndex(0);
+    ASSERT_TRUE(choose(share_detail::Action::Favourite));
     ASSERT_TRUE(until([&] { return notices == 1; }));
-    screen->selectedItemAtIndex(0);
+    ASSERT_TRUE(choose(share_detail::Action::Favourite));
     ASSERT_TRUE(until([&] { return notices == 2; }));
     EXPECT_EQ(api.requestsOfType(ApiType::FocusItem).size(), 1u);
     EXPECT_EQ(api.requestsOfType(ApiType::UnfocusItem).size(), 1u);
@@ -213,8 +272,8 @@ TEST_F(ShareCommentsTest, MainButtonByOwnerStateAndAuction) {
         CUserInfoDTO::instance()->deleteCacheArray(Value("2001"));
         api.answer(ApiType::ShareDetail, ScriptedAnswer::envelope(detail(c.state, c.owner)));
         open(c.detailType);
-        screen->selectedItemAtIndex(3);
-        driver->settle();
+        // A closed share's menu offers no main entry: nothing to open.
+        EXPECT_EQ(choose(share_detail::Action::Apply), *c.opened != 0);
         auto top = navigation->topViewController();
         if (*c.opened)
             EXPECT_EQ(top->className(), c.opened);
@@ -227,8 +286,7 @@ TEST_F(ShareCommentsTest, MainButtonByOwnerStateAndAuction) {
 
 TEST_F(ShareCommentsTest, VisitorSeesTheConfirmationCardWithTheTitleAsText) {
     open();
-    screen->selectedItemAtIndex(3);
-    driver->settle();
+    ASSERT_TRUE(choose(share_detail::Action::Apply));
     ASSERT_TRUE(PopupContainer::shared()->isShowing());
     screenshot("share-detail-confirm-card");
     auto label = driver->findByClass("MarkupLabel");
@@ -244,8 +302,7 @@ TEST_F(ShareCommentsTest, ShareSheetOffersOnlyInstalledAppsAndSharesToTheTappedO
     WeiboKit::shared()->setWeiboAppInstalled(true);
     DeviceInfo::current().systemVersion = "8.1";
     open();
-    screen->selectedItemAtIndex(1);
-    driver->settle();
+    ASSERT_TRUE(choose(share_detail::Action::Forward));
     EXPECT_TRUE(driver->showsText("QQ好友"));
     EXPECT_TRUE(driver->showsText("QQ空间"));
     EXPECT_TRUE(driver->showsText("微博"));

@@ -13,6 +13,7 @@
 #include "Community/ChatViewController.h"
 #include "Community/FriendSettingViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
+#include "Community/MessagePublicModel.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ShareDate.h"
 #include "Friends/FriendListUserModel.h"
@@ -49,6 +50,13 @@ class ChatScreen : public CommunityScreenFixture {
         f->masterUserId = kMe;
         EXPECT_TRUE(f->insertOrUpdateInDatabase());
         return f;
+    }
+    // The chat list shown with its one conversation, and that row once it names the partner.
+    std::shared_ptr<ChatListTableCell> onlyChatRow(const std::string& name) {
+        auto list = ChatListViewController::init();
+        push(list);
+        if (!until([&] { return list->userList.size() == 1 && driver->showsText(name); })) return nullptr;
+        return std::dynamic_pointer_cast<ChatListTableCell>(list->tableView()->cellForRow({0, 0}));
     }
     // n stored messages with the partner, alternating sides, a minute apart.
     static void store(int n, const std::string& jid = kPartner) {
@@ -227,6 +235,58 @@ TEST_F(ChatScreen, TheTeamsRowShowsOneCountCentred) {
     EXPECT_EQ(shown->badgeText(), "1");
     EXPECT_EQ(shown->badgePositionAdjustment(), (Point{0, 0})) << "in the holder's middle";
     shot("chat-list-team-row");
+}
+
+// The team writes through pushes, not chat: its row shows the newest of the
+// team's messages, fetched or still waiting, with its time.
+TEST_F(ChatScreen, TheTeamsRowShowsTheTeamsNewestMessageAndItsTime) {
+    FriendListUserModel team;  // as the friend list stores it: no chat address
+    team.true_name = "Kovanto团队";
+    team.setUserId(std::string("10000"));
+    team.symbol = "1";
+    team.masterUserId = kMe;
+    team.lastestMessageTimeStamp = ShareDate::detailTimeStringFromDate(now().addingSeconds(-3600));
+    ASSERT_TRUE(team.insertOrUpdateInDatabase());
+    const std::string fetchedAt = ShareDate::detailTimeStringFromDate(now().addingSeconds(-7200));
+    const std::string pushedAt = ShareDate::detailTimeStringFromDate(now().addingSeconds(-1800));
+    ASSERT_TRUE(MessagePublicModel::insertIntoKvTeamMassageDatabase(
+        Value::dictionary({{"timeStamp", Value(fetchedAt)},
+                           {"messageContent", Value("欢迎来到Kovanto")},
+                           {"kvteamId", Value("9000")},
+                           {"msgType", Value("MSG_TEXT")},
+                           {"masterUserId", Value(MessagePublicModel::deviceKey())},
+                           {"isSendSucceed", Value(1L)}})));
+    ASSERT_TRUE(ShareDatabaseManager::sharedDBManager()->insert(
+        MessagePublicModel::tablePushName(),
+        Value::dictionary({{"kvteamId", Value("9001")},
+                           {"timeStamp", Value(pushedAt)},
+                           {"messageContent", Value("本周末社区活动报名开始，欢...")},
+                           {"msgType", Value("MSG_TEXT")},
+                           {"isSendSucceed", Value(1L)},
+                           {"masterUserId", Value(kMe)}})));
+    auto cell = onlyChatRow("Kovanto团队");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->buddySignature->text(), "本周末社区活动报名开始，欢...");
+    EXPECT_EQ(cell->lastestMessageTimeStamp->text(),
+              ShareDate::getSmartDateFormatterTextByTimeString(Value(pushedAt)).value_or("?"));
+    EXPECT_FALSE(cell->lastestMessageTimeStamp->text().empty());
+    shot("chat-list-team-newest");
+}
+
+// A cut preview ends before an emoticon code it would split.
+TEST_F(ChatScreen, TheChatListsCutPreviewKeepsEmoticonCodesWhole) {
+    partner();
+    ChatMessageModel m;
+    m.isOutGoing = false;
+    m.messageBody = "谢谢你的毛线，已经收到啦[face101]";
+    m.masterUserId = kMe;
+    m.chatWithUserJidStr = kPartner;
+    m.isSendSucceed = true;
+    m.timeStamp = ShareDate::detailTimeStringFromDate(now().addingSeconds(-60));
+    ASSERT_TRUE(m.insertIntoDatabase());
+    auto cell = onlyChatRow("小周");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->buddySignature->text(), "谢谢你的毛线，已经收到啦...");
 }
 
 TEST_F(ChatScreen, SettingsShowThePinAndClearTheWholeConversation) {

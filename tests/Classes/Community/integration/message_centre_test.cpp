@@ -7,6 +7,8 @@
 
 #include "Community/FriendMessageViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
 #include "Community/MyFriendsViewController.h"
 #include "Community/UserMessageViewController.h"
 #include "Friends/FriendListUserModel.h"
@@ -207,6 +209,95 @@ TEST_F(MessageCentre, TheEntryRowsOpenTheChatListAndTheTeam) {
     ASSERT_TRUE(until([&] {
         return std::dynamic_pointer_cast<MessageDetailPublicViewController>(navigation->topViewController()) != nullptr;
     }));
+}
+
+// The team's conversation reached from its "站内信" row draws the team's
+// avatar from the member's team row, as when the chat list opens it.
+TEST_F(MessageCentre, TheTeamOpenedFromItsEntryRowShowsTheTeamsAvatar) {
+    const std::string avatar = server->baseUrl() + "pictures/team.png";
+    server->answerPath("/pictures/team.png",
+                       ScriptedAnswer::file(std::string(KV_SOURCE_DIR) +
+                                            "/tests/support/sandbox-data/pictures/channel/avatar_team@2x.png"));
+    // As the friend list stores the team: no chat address.
+    FriendListUserModel team;
+    team.true_name = "Kovanto团队";
+    team.setUserId(std::string("10000"));
+    team.symbol = "1";
+    team.userImage = avatar;
+    team.masterUserId = kMe;
+    ASSERT_TRUE(team.insertOrUpdateInDatabase());
+    pendingPush(kMe, "9001");
+    server->answer(87, ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                           {{"systemMsgId", Value("9001")},
+                            {"msgType", Value("MSG_TEXT")},
+                            {"content", Value("本周末社区活动报名开始")},
+                            {"createTm", Value("20240101120000000")}})})));
+    open();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("Kovanto团队").ok());
+    std::shared_ptr<MessagePublicTableViewCell> row;
+    const auto placeholder = Image::named("default_avatar");
+    const bool drawn = until([&] {
+        for (const auto& v : driver->findAll([](const View& v) {
+                 return dynamic_cast<const MessagePublicTableViewCell*>(&v) != nullptr;
+             })) {
+            row = std::static_pointer_cast<MessagePublicTableViewCell>(v);
+            if (!row->buddyAvatar->isHidden() && row->buddyAvatar->image() &&
+                row->buddyAvatar->image() != placeholder)
+                return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(UserDefaults::standard()->stringForKey("friendModeluserImage"), avatar);
+    EXPECT_TRUE(drawn) << "the team's rows keep the placeholder avatar";
+    shot("team-from-letters");
+}
+
+// A cut preview never ends inside an emoticon code: it ends before the code;
+// a code that fits stays whole, and a bracket that starts no code is text.
+TEST_F(MessageCentre, ACutLetterPreviewKeepsEmoticonCodesWhole) {
+    struct Case {
+        const char* letter;
+        const char* shown;  // the line as drawn, or how it begins
+        bool whole;         // the line is exactly that
+    };
+    const std::vector<Case> cases{
+        {"谢谢你的毛线，已经收到啦[face101]", "关于求助谢谢你的毛线，已经收到啦…", true},
+        {"收到啦[face101]", "关于求助收到啦[face101]", true},
+        {"谢谢你的毛线，已经收到啦[备注：蓝色那团的线]", "关于求助谢谢你的毛线，已经收到啦[", false},
+    };
+    Array list;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Value row = thread(std::to_string(i + 1), "会员" + std::to_string(i + 1));
+        row.set("msgType", Value("REQ"));
+        row.set("lastMsg", Value(cases[i].letter));
+        list.push_back(row);
+    }
+    server->answer(140, ScriptedAnswer::envelope(Value(list)));
+    open();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    const auto previews = [&] {
+        std::vector<std::string> texts;
+        for (const auto& v : driver->findAll([](const View& v) { return dynamic_cast<const MarkupLabel*>(&v); })) {
+            const std::string text = std::static_pointer_cast<MarkupLabel>(v)->plainText();
+            if (text.rfind("关于求助", 0) == 0) texts.push_back(text);
+        }
+        return texts;
+    };
+    ASSERT_TRUE(until([&] { return previews().size() == cases.size(); }));
+    const auto shown = previews();
+    for (const Case& c : cases) {
+        const std::string want = c.shown;
+        const bool found = std::any_of(shown.begin(), shown.end(), [&](const std::string& line) {
+            return c.whole ? line == want
+                           : line.rfind(want, 0) == 0 && line.size() >= want.size() + std::string("…").size() &&
+                                 line.compare(line.size() - std::string("…").size(), std::string::npos, "…") == 0;
+        });
+        EXPECT_TRUE(found) << c.letter << " is not shown as " << want << (c.whole ? "" : "…");
+    }
+    shot("letters-emoticon-preview");
 }
 
 // A letter longer than its row's line shows on one line ending in "…", its

@@ -178,13 +178,7 @@ TEST_F(ApiClient, TransportFailuresAreCode1001) {
     ASSERT_TRUE(failed->error());
     EXPECT_EQ(failed->error()->domain, kv::kHTTPErrorDomain);
 
-    std::string refused;
-    {
-        ApiServer gone;
-        ASSERT_TRUE(gone.start());
-        refused = gone.baseUrl();
-    }
-    NetController::setApiBaseAddress(refused);
+    NetController::setApiBaseAddress(kv::test::refusingBaseUrl());
     auto unreachable = call(ApiType::SystemArguments, Value::dictionary());
     ASSERT_TRUE(unreachable->error());
     EXPECT_EQ(unreachable->error()->code, kv::kKovantoErrorTransport);

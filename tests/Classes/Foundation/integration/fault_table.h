@@ -60,9 +60,7 @@ inline std::vector<Fault> faultTable() {
 // The fault from now on for requests of `type` (every request, for no connection).
 inline void applyFault(const Fault& fault, ApiServer& server, int type) {
     if (fault.kind == Fault::Kind::NoConnection) {
-        ApiServer gone;
-        EXPECT_TRUE(gone.start());
-        NetController::setApiBaseAddress(gone.baseUrl());
+        NetController::setApiBaseAddress(refusingBaseUrl());
         return;
     }
     server.answer(type, fault.answer);

@@ -48,9 +48,7 @@ TEST_F(HostileAnswers, EachFinishesOnceWithItsOutcomeAndTheNextRequestWorks) {
         SCOPED_TRACE(c.name);
         const Expected expected = expectedFor(c.name);
         if (c.kind == HostileAnswer::Kind::Refused) {
-            ApiServer gone;
-            ASSERT_TRUE(gone.start());
-            NetController::setApiBaseAddress(gone.baseUrl());
+            NetController::setApiBaseAddress(kv::test::refusingBaseUrl());
         } else {
             if (c.kind == HostileAnswer::Kind::TimedOut) net->client().setTimeoutInterval(0.3);
             // Standing, so that a retry of the request meets the same answer.

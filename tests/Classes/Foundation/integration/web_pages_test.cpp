@@ -107,7 +107,7 @@ TEST_F(WebPagesTest, HelpPageShowsItsTitleAndPage) {
 }
 
 TEST_F(WebPagesTest, OfflineShowsTheTip) {
-    server.stop();
+    setWebSiteBaseAddress(test::refusingBaseUrl());
     auto screen = std::make_shared<Recording<creditReportViewController>>();
     show(screen);
     ASSERT_TRUE(waitForEnd(*screen));
@@ -119,8 +119,7 @@ TEST_F(WebPagesTest, OfflineShowsTheTip) {
 }
 
 TEST_F(WebPagesTest, TeamMessageFailureShowsTheErrorItself) {
-    auto address = server.baseUrl() + "team/1.html";
-    server.stop();
+    auto address = test::refusingBaseUrl() + "team/1.html";
     auto screen = std::make_shared<Recording<KvTeamToHtmlVC>>();
     screen->kvTeamToHtmlTitle = "小组消息";
     screen->urlstr = address;

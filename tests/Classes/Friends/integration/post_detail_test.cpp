@@ -12,6 +12,8 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextDriving.h"
+#include "ui/TextLayout.h"
+#include "ui/Font.h"
 #include "ui/Toast.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
@@ -24,7 +26,8 @@ using test::ScriptedAnswer;
 using namespace driving;
 
 ScriptedAnswer detail(long praises, const std::vector<std::pair<std::string, std::string>>& comments,
-                      const std::string& type = "SAI", const std::string& author = "10002", long pictures = 0) {
+                      const std::string& type = "SAI", const std::string& author = "10002", long pictures = 0,
+                      const std::string& content = "内容") {
     Value users = Value::array();
     for (long i = 0; i < praises; ++i) users.append(Value::dictionary({{"usr_img", ""}}));
     Value list = Value::array();
@@ -32,7 +35,7 @@ ScriptedAnswer detail(long praises, const std::vector<std::pair<std::string, std
     Value imgs = Value::array();
     for (long i = 0; i < pictures; ++i) imgs.append(kv::format("http://127.0.0.1:1/%ld.png", i));
     return ScriptedAnswer::envelope(Value::dictionary(
-        {{"snapshotInfo", Value::dictionary({{"id", "s7"}, {"_type", type}, {"content", "内容"}, {"imgs", imgs}})},
+        {{"snapshotInfo", Value::dictionary({{"id", "s7"}, {"_type", type}, {"content", content}, {"imgs", imgs}})},
          {"relateToSnapshotInfo",
           Value::dictionary({{"praises", Value::dictionary({{"isPraise", "false"},
                                                             {"praiseCount", std::to_string(praises)},
@@ -143,6 +146,32 @@ TEST_F(PostDetail, TheHeaderPlacesASharesAndABaskPostsButtons) {
     ASSERT_TRUE(until([&] { return screen->loadAnswers == 3; }));
     EXPECT_TRUE(head.shaiShareImageView1->isHidden()) << "the earlier pictures go";
     EXPECT_EQ(head.pariseView->frame().origin.y, head.declareLaber->frame().maxY());
+}
+
+// The detail reads as the circle's row of the same post: its own words under the
+// author, never the author's profile motto, and a header tall enough for them.
+TEST_F(PostDetail, TheHeaderReadsThePostsOwnText) {
+    const std::string longText = "整理了一下家里，分出五件闲置：电饭煲、音箱、卡片、吉他和旧电脑，有需要的朋友留言哦";
+    struct Case {
+        std::string type;
+        std::string content;
+        bool sizedByText;
+    };
+    for (const Case& c : {Case{"SAI", longText, true}, Case{"WISH", "想要一本字典", false}}) {
+        SCOPED_TRACE(c.type);
+        auto screen = open(detail(0, {}, c.type, "10002", 3, c.content));
+        auto& head = *screen->headView;
+        EXPECT_TRUE(driver->showsText(c.content));
+        EXPECT_FALSE(driver->showsText("爱分享")) << "the author's motto is not the post";
+        EXPECT_EQ(head.declareLaber->text(), c.content);
+        const double textHeight =
+            measureText(c.content, Font::named("FZLTXHJW--GB1-0", 14), Size{screen->view()->bounds().size.width - 80, 1000})
+                .height;
+        EXPECT_EQ(head.frame().size.height, c.sizedByText ? 158 + textHeight : 130);
+        EXPECT_EQ(head.shaiShareImageView1->frame().origin.y, head.declareLaber->frame().maxY() + 5);
+        navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
+#include "../../../support/FingerPulls.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
@@ -68,6 +69,9 @@ class ShareApplicants : public itemdetail_test::DetailFixture {
         settlePages();
     }
     void settlePages() { afterClock([] { return false; }, 0.3); }
+    // A finger pulls the applicants up past the last row (the next page) or down past the first (afresh).
+    bool pullUpList() { return test::pullList(*driver, *list->tableView(), true); }
+    bool pullDownList() { return test::pullList(*driver, *list->tableView(), false); }
     std::vector<std::string> rowIds() const {
         std::vector<std::string> ids;
         for (const auto& row : list->rows) ids.push_back(row->itemLocalID.value_or(""));
@@ -254,19 +258,19 @@ TEST_F(ShareApplicants, AFailedPageKeepsRowsAndCounterAndEndsThePull) {
     open(share("1", "0"));
     for (const auto& failure : failures) {
         api.answerOnce(ApiType::Applicants, failure);
-        list->loadMoreData();
+        ASSERT_TRUE(pullUpList());
         settlePages();
         EXPECT_EQ(list->currentPage, 1);
         EXPECT_EQ(rowIds().size(), 3u);
         api.answerOnce(ApiType::Applicants, failure);
-        list->fetchNewestItemsFromNet();  // a pull down
+        ASSERT_TRUE(pullDownList());
         settlePages();
         auto& pulling = *list->pullingDelegate();
         EXPECT_FALSE(pulling.pullingViewDataSourceIsLoading(*pulling.headerView())) << "the pull ends";
         EXPECT_EQ(rowIds().size(), 3u);
     }
     api.answerOnce(ApiType::Applicants, page({4011, 4012}));
-    list->loadMoreData();
+    ASSERT_TRUE(pullUpList());
     settlePages();
     EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "2") << "the page after the last arrived";
     EXPECT_EQ(list->currentPage, 2);
@@ -327,7 +331,7 @@ TEST_F(ShareApplicants, TheReceiverBoxShowsToOwnerAndReceiverOnceEnded) {
     driver->settle();
     EXPECT_TRUE(list->receiverInfoView()->isHidden()) << "folded";
     api.answerOnce(ApiType::Applicants, applicantPage(Value::array()));
-    list->loadMoreData();
+    ASSERT_TRUE(pullUpList());
     settlePages();
     EXPECT_TRUE(list->receiverInfoView()->isHidden()) << "a next page leaves it folded";
     ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("收件信息")).ok());
@@ -412,7 +416,10 @@ TEST_F(ShareApplicants, TheEmbeddingHooksFollowThePicksTheReasonAndTheKeyboard) 
     pick(0);
     EXPECT_EQ(doneStates, (std::vector<bool>{true, false}));
 
-    list->shareToSelectedUser();
+    pick(0);
+    const auto done = list->navigationItem()->rightBarButtonItems();
+    ASSERT_FALSE(done.empty());
+    ASSERT_TRUE(driver->tap(*done.front()->customView()).ok());
     driver->settle();
     EXPECT_EQ(barAside, (std::vector<bool>{true})) << "the reason puts the bar aside";
     NotificationCenter::defaultCenter().post(kKeyboardWillHideNotification);

@@ -46,7 +46,8 @@ Value handOverRows() {
        "userInfo":{"userid":"10003","true_name":"王芳"},
        "detailInfo":{"id":"9011","realName":"王芳","phone":"13800000003","detailAddress":{"provinceName":"浙江","cityName":"杭州","address":"文三路90号"}}},
       {"id":"2019","waybill":"368512794023","title":"绘本","updateTm":"20240303100000000",
-       "userInfo":{"userid":"10004","true_name":"小周"},"detailInfo":{"id":"9019","realName":"周小宇"}}])");
+       "userInfo":{"userid":"10004","true_name":"小周"},
+       "detailInfo":{"id":"9019","realName":"小周","phone":"13800000002","detailAddress":{"provinceName":"北京","cityName":"北京","address":"东长安街1号"}}}])");
 }
 
 class HandOver : public test::ApiClientFixture {
@@ -222,6 +223,19 @@ TEST_F(ToShipList, TheConfirmButtonTakesOnlyTwelveDigits) {
     screen->_waitSendTable->reloadData();
     driver->settle();
     EXPECT_EQ(row(0)->billtextField->text(), "368512794099") << "a kept number shows again";
+}
+
+// The receiver's line names the region as it is written: a municipality once.
+TEST_F(ToShipList, TheReceiversLineWritesAMunicipalityOnce) {
+    const std::vector<std::pair<long, std::string>> lines{
+        {0, "王芳，浙江省杭州市文三路90号，电话：13800000003"},
+        {1, "小周，北京市东长安街1号，电话：13800000002"},
+    };
+    for (const auto& [index, line] : lines) {
+        auto cell = row(index);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->addressLabel->text(), line);
+    }
 }
 
 // The letter icon after the applicant's name stands out of its card, so the

@@ -158,7 +158,8 @@ TEST_F(MemberPage, TheLetterNeedsTextAndGoesUntitledToTheMember) {
     ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
     driver->settle();
     auto alert = driving::topAlert();
-    EXPECT_EQ(alert->message(), "发送给：138000010003");
+    // Named as the page names him, not by his account number.
+    EXPECT_EQ(alert->message(), "发送给：阿梅");
     EXPECT_FALSE(alert->buttonAtIndex(1)->isEnabled()) << "no text, no letter";
     ASSERT_TRUE(driving::typeInto(*driver, *alert->textFieldAtIndex(0), "你好").ok());
     driver->settle();
@@ -182,7 +183,7 @@ TEST_F(MemberPage, TheLetterGoesOnceAndARefusalLetsTheNextTapSend) {
         ASSERT_TRUE(letter);
         ASSERT_TRUE(driver->tap(*letter).ok());
     };
-    test::LetterPlace place{"member page", tapLetter, [] {}, "138000010003", "10003", "无主题", "发送成功"};
+    test::LetterPlace place{"member page", tapLetter, [] {}, "阿梅", "10003", "无主题", "发送成功"};
     test::LetterFinger(*driver, *server).checkEveryWay(place);
 }
 
@@ -232,7 +233,7 @@ TEST_F(MemberPage, AFriendshipEndsOnlyAfterTheMemberConfirmsAndTheServiceTookIt)
     ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
     driver->settle();
     EXPECT_EQ(driving::topAlert()->title(), "删除好友");
-    EXPECT_EQ(driving::topAlert()->message(), "您确认要删除好友：138000010002");
+    EXPECT_EQ(driving::topAlert()->message(), "您确认要删除好友：阿梅");
     EXPECT_EQ(driving::alertButtonTitles(*driving::topAlert()), (std::vector<std::string>{"取消", "删除"}));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
     ASSERT_TRUE(waitFor([&] {

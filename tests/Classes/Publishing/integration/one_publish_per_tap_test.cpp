@@ -93,10 +93,6 @@ class OnePublishPerTap : public test::PublishingScreens {
         // The tag as its picker leaves it (the picker has tests of its own).
         form.tagTokenField()->setText("家居日用");
     }
-    std::shared_ptr<View> doneButton(ViewController& form) {
-        const auto items = form.navigationItem()->rightBarButtonItems();
-        return items.empty() ? nullptr : items.front()->customView();
-    }
     long successPages() const {
         const auto stack = navigation->viewControllers();
         return std::count_if(stack.begin(), stack.end(), [](const std::shared_ptr<ViewController>& screen) {

@@ -9,6 +9,7 @@
 #include "Publishing/ReReleaseShareVC.h"
 #include "Activities/ActivitysSharePhotoCell.h"
 #include "Publishing/ItemPhotoStrip.h"
+#include "../../../support/FingerPulls.h"
 #include "../../../support/TestEnvironment.h"
 #include "publishing_fixture.h"
 #include "ui/ImageView.h"
@@ -19,6 +20,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
+#include "ui/TextDriving.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 
@@ -48,6 +50,30 @@ class PastSharesAndReRelease : public test::PublishingScreens {
         auto screen = HistoricalShareViewController::init();
         push(screen);
         return screen;
+    }
+    // A finger pulls the list up past the last row (the next page) or down past the first (afresh).
+    bool pullUpList(HistoricalShareViewController& screen) { return test::pullList(*driver, *screen.tableView(), true); }
+    bool pullDownList(HistoricalShareViewController& screen) {
+        return test::pullList(*driver, *screen.tableView(), false);
+    }
+    // A finger empties the input and types `text` into it.
+    void retype(const View& input, const std::string& text) {
+        ASSERT_TRUE(driver->tap(input).ok());
+        driver->settle();
+        ASSERT_TRUE(driving::clearText().ok());
+        if (!text.empty()) {
+            ASSERT_TRUE(driving::typeText(text).ok());
+        }
+        driver->settle();
+    }
+    // The delete button on the strip's first photo, tapped.
+    void deletePhoto(ReReleaseShareVC& form) {
+        auto photo = std::dynamic_pointer_cast<ActivitysSharePhotoCell>(
+            form.photoStrip->itemPhotoTableView->cellForRow(IndexPath{0, 0}));
+        ASSERT_TRUE(photo);
+        ASSERT_TRUE(driver->tap(*photo->deleteButton).ok());
+        driver->settle();
+        ASSERT_EQ(form.photoStrip->photoCount(), 0u);
     }
     static std::vector<std::string> titles(const HistoricalShareViewController& screen) {
         std::vector<std::string> result;
@@ -82,13 +108,13 @@ TEST_F(PastSharesAndReRelease, PagesAppendInOrderAndAPullDownStartsAgain) {
     auto screen = picker();
     int loads = 0;
     screen->finishLoadingBlock = [&] { ++loads; };
-    screen->refreshData();
+    screen->refreshData();  // as the screen hosting the picker starts it
     waitUntil([&] { return loads == 1; });
     api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(6, 5)));
-    screen->loadMoreData();
+    ASSERT_TRUE(pullUpList(*screen));
     waitUntil([&] { return loads == 2; });
     api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(11, 2)));
-    screen->loadMoreData();
+    ASSERT_TRUE(pullUpList(*screen));
     waitUntil([&] { return loads == 3; });
     EXPECT_EQ(titles(*screen).size(), 12u);
     EXPECT_EQ(titles(*screen).front(), "分享1");
@@ -102,7 +128,7 @@ TEST_F(PastSharesAndReRelease, PagesAppendInOrderAndAPullDownStartsAgain) {
         EXPECT_EQ(requests[page].field("userId"), "10001");
     }
     api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(1, 5)));
-    screen->reloadWithPullingType(0);
+    ASSERT_TRUE(pullDownList(*screen));
     waitUntil([&] { return loads == 4; });
     EXPECT_EQ(titles(*screen).size(), 5u);
     EXPECT_EQ(screen->historyDonationPageCount, 2);
@@ -113,24 +139,25 @@ TEST_F(PastSharesAndReRelease, AFailedPageKeepsTheListAndIsAskedAgain) {
     auto screen = picker();
     int loads = 0;
     screen->finishLoadingBlock = [&] { ++loads; };
-    screen->refreshData();
+    screen->refreshData();  // as the screen hosting the picker starts it
     waitUntil([&] { return loads == 1; });
     for (const Failure& failure : failures()) {
         SCOPED_TRACE(failure.what);
         api.answer(ApiType::MyShares, failure.answer());
-        screen->loadMoreData();
+        ASSERT_TRUE(pullUpList(*screen));
         waitUntil([] { return topAlert() != nullptr; });
         ASSERT_TRUE(topAlert());
         EXPECT_EQ(topAlert()->title(), "获取历史分享失败");
         EXPECT_EQ(alertButtonTitles(*topAlert()), std::vector<std::string>{"好"});
-        topAlert()->dismissWithClickedButtonIndex(0, false);
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
+        driver->settle();
         EXPECT_EQ(titles(*screen).size(), 5u);
         EXPECT_EQ(screen->historyDonationPageCount, 2);
         EXPECT_EQ(overlaysOn(*screen), 0u);
     }
     api.answer(ApiType::MyShares, ScriptedAnswer::envelope(sharesPage(6, 2)));
     api.clearRecords();
-    screen->loadMoreData();
+    ASSERT_TRUE(pullUpList(*screen));
     waitUntil([&] { return loads == 2; });
     ASSERT_EQ(api.requestsOfType(ApiType::MyShares).size(), 1u);
     EXPECT_EQ(api.requestsOfType(ApiType::MyShares)[0].field("sPage"), "2");
@@ -142,7 +169,7 @@ TEST_F(PastSharesAndReRelease, NoSharesShowTheEmptyStateAndATapMarksOneRow) {
     auto screen = picker();
     int loads = 0;
     screen->finishLoadingBlock = [&] { ++loads; };
-    screen->refreshData();
+    screen->refreshData();  // as the screen hosting the picker starts it
     waitUntil([&] { return loads == 1; });
     EXPECT_FALSE(screen->noItemLabel->isHidden());
     EXPECT_TRUE(screen->tableView()->isHidden());
@@ -238,21 +265,21 @@ TEST_F(PastSharesAndReRelease, TheChecksRunInOrderAtTheirBoundaries) {
         const char* tip;
     };
     const std::vector<Case> cases{
-        {"no title", "10", "1", [](auto& f) { f.itemTitleTextField()->setText(""); }, "请输入分享标题"},
+        {"no title", "10", "1", [this](auto& f) { retype(*f.itemTitleTextField(), ""); }, "请输入分享标题"},
         {"no tag", "10", "1", [](auto& f) { f.tagTokenField()->setText(""); }, "请选择添加标签"},
         {"no count", "10", "", [](auto&) {}, "您还没有设置物品数量呢"},
         {"a limit of 15 selects no button", "15", "1", [](auto&) {}, "您还没有设置申请人数上限呢"},
         {"12 items for 10 applicants", "10", "12", [](auto&) {}, "物品数已超过申请上限人数，请重置"},
-        {"no photo", "10", "10", [](auto& f) { f.creatingModel->itemImagesModelArray.clear(); },
-         "您还没有设置物品图片呢"},
-        {"a story of 9", "10", "10", [](auto& f) { f.itemStoryTextView()->setText("一二三四五六七八九"); },
+        {"no photo", "10", "10", [this](auto& f) { deletePhoto(f); }, "您还没有设置物品图片呢"},
+        {"a story of 9", "10", "10", [this](auto& f) { retype(*f.itemStoryTextView(), "一二三四五六七八九"); },
          "分享故事长度在10到500字之间哦！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto form = reRelease(c.limit, c.count);
         c.change(*form);
-        form->rightBarButtonItemAction();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(driver->tap(*doneButton(*form)).ok());
         driver->settle();
         EXPECT_TRUE(driver->showsText(c.tip));
         EXPECT_TRUE(api.requestsOfType(ApiType::ReReleaseShare).empty());
@@ -278,7 +305,7 @@ TEST_F(PastSharesAndReRelease, AReReleaseSendsTheShareAndReturnsToTheList) {
     form->superVC = list;
     form->photoStrip->addPickedImage(Image::withColor(Color::rgb(30, 90, 200), {60, 40}));
     waitUntil([&] { return form->photoStrip->photoCount() == 2; });
-    form->rightBarButtonItemAction();
+    ASSERT_TRUE(driver->tap(*doneButton(*form)).ok());
     waitUntil([&] { return topAlert() != nullptr; });
     ASSERT_TRUE(topAlert());
     EXPECT_EQ(topAlert()->title(), "温馨提示");
@@ -306,12 +333,12 @@ TEST_F(PastSharesAndReRelease, AFailedReReleaseShowsOneAlertAndARetrySendsTheSam
         SCOPED_TRACE(failure.what);
         api.answer(ApiType::ReReleaseShare, failure.answer());
         auto form = reRelease("10", "3");
-        form->rightBarButtonItemAction();
+        ASSERT_TRUE(driver->tap(*doneButton(*form)).ok());
         waitUntil([] { return topAlert() != nullptr; });
         ASSERT_TRUE(topAlert());
         EXPECT_EQ(topAlert()->title(), "发布失败");
         EXPECT_EQ(alertButtonTitles(*topAlert()), std::vector<std::string>{"确定"});
-        topAlert()->dismissWithClickedButtonIndex(0, false);
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         driver->settle();
         EXPECT_EQ(topAlert(), nullptr) << "the record tells nothing of its own";
         EXPECT_EQ(overlaysOn(*form), 0u);
@@ -320,7 +347,7 @@ TEST_F(PastSharesAndReRelease, AFailedReReleaseShowsOneAlertAndARetrySendsTheSam
         EXPECT_EQ(navigation->topViewController(), form);
         api.answer(ApiType::ReReleaseShare, ScriptedAnswer::envelope(Value::dictionary({{"id", "2003"}})));
         api.clearRecords();
-        form->rightBarButtonItemAction();
+        ASSERT_TRUE(driver->tap(*doneButton(*form)).ok());
         waitUntil([&] { return !api.requestsOfType(ApiType::ReReleaseShare).empty() && topAlert() != nullptr; });
         ASSERT_EQ(api.requestsOfType(ApiType::ReReleaseShare).size(), 1u);
         EXPECT_EQ(api.requestsOfType(ApiType::ReReleaseShare)[0].field("fileNames"), "2024/11/a.jpg");

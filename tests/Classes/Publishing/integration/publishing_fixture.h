@@ -23,7 +23,9 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Driver.h"
+#include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Window.h"
 
@@ -83,6 +85,11 @@ class PublishingScreens : public ::testing::Test {
         navigation->popToRootViewControllerAnimated(false);
         RunLoop::main().advance(3);
         driver->settle();
+    }
+    // The form's ✓ in the navigation bar, the button a finger taps to send it.
+    static std::shared_ptr<View> doneButton(ViewController& form) {
+        const auto items = form.navigationItem()->rightBarButtonItems();
+        return items.empty() ? nullptr : items.front()->customView();
     }
     static std::size_t overlaysOn(ViewController& screen) {
         return ProgressOverlay::allOverlaysFor(*screen.view()).size();

@@ -76,11 +76,11 @@ TEST_F(AwardList, TheFlowerListPagesOneAtATimeAndTiesSharePlacesAcrossPages) {
 
     // A quick second load-more while the page is out asks once; the next page
     // ties with the last row of the first, and shares its place.
-    ScriptedAnswer slow = ScriptedAnswer::envelope(page({{"5", "7"}, {"6", "5"}}));
-    slow.delaySeconds = 0.4;
-    server->answerOnce(ApiType::FlowerBoard, slow);
-    list->loadMoreData();
-    list->loadMoreData();
+    auto gate = holdNextAnswer(ApiType::FlowerBoard, ScriptedAnswer::envelope(page({{"5", "7"}, {"6", "5"}})));
+    ASSERT_TRUE(pullUpList(*list->redListTableView));
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    pullUpList(*list->redListTableView);  // the loading overlay takes this finger
+    gate->open();
     ASSERT_TRUE(until([&] { return list->dataOwnerArray.size() == 6 && !list->pagePending(); }));
     settle();
     ASSERT_EQ(sent(ApiType::FlowerBoard).size(), 2u);
@@ -104,7 +104,7 @@ TEST_F(AwardList, TheFlowerListPagesOneAtATimeAndTiesSharePlacesAcrossPages) {
         SCOPED_TRACE(failure.name);
         const std::size_t before = sent(ApiType::FlowerBoard).size();
         server->answerOnce(ApiType::FlowerBoard, failure.answer);
-        list->loadMoreData();
+        ASSERT_TRUE(pullUpList(*list->redListTableView));
         ASSERT_TRUE(until([&] { return sent(ApiType::FlowerBoard).size() == before + 1 && !list->pagePending(); }));
         EXPECT_EQ(list->sPage, 4);
         EXPECT_EQ(list->dataOwnerArray.size(), 6u);
@@ -122,8 +122,9 @@ TEST_F(AwardList, ThePointsViewShowsTheOwnRowAloneAndItsLoadMoreAsksNothing) {
     EXPECT_EQ(row(0)->sendNumLbl->text(), "积分:286");
     EXPECT_EQ(row(0)->flowerImgView->image(), nullptr);
     shot("award_points_view");
-    list->loadMoreData();
-    list->reloadWithPullingType(1);
+    ASSERT_TRUE(pullUpList(*list->redListTableView));
+    ASSERT_FALSE(row(1)->loadMoreButton->isHidden());
+    ASSERT_TRUE(driver->tap(*row(1)->loadMoreButton).ok());
     settle();
     EXPECT_TRUE(sent(ApiType::FlowerBoard).empty());
 
@@ -147,7 +148,7 @@ TEST_F(AwardList, AFailedSummaryLeavesTheHiddenPlaceholderAndALoadMoreAsksForItA
 
         server->answer(ApiType::MyBoardPlace, ScriptedAnswer::envelope(summary("12", "42")));
         server->answer(ApiType::FlowerBoard, ScriptedAnswer::envelope(page({{"2", "9"}})));
-        list->reloadWithPullingType(1);
+        ASSERT_TRUE(pullUpList(*list->redListTableView)) << "the empty list takes no finger";
         ASSERT_TRUE(until([&] { return list->dataOwnerArray.size() == 2; }));
         EXPECT_EQ(sent(ApiType::MyBoardPlace).size(), 2u);
         root->dismissViewControllerAnimated(false);
@@ -171,7 +172,10 @@ TEST_F(AwardList, AMemberRowOpensThatMembersHomeAndTheOwnRowsDoNothing) {
     // The own row, the member himself listed, the load-more row outside its button, another member.
     for (const Case& c : {Case{0, false}, Case{1, false}, Case{3, false}, Case{2, true}}) {
         SCOPED_TRACE(c.row);
-        list->didSelectRow(*list->redListTableView, {0, c.row});
+        // A finger on the row's left end, beside any button it has.
+        auto cell = list->redListTableView->cellForRow({0, c.row});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver->tapAt(cell->convertPointTo({12, cell->bounds().midY()}, nullptr)).ok());
         driver->settle();
         settle();
         auto home = std::dynamic_pointer_cast<OtherUsersHomeVC>(navigationOf()->topViewController());

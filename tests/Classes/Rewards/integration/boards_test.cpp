@@ -65,10 +65,10 @@ TEST_F(Boards, EachPeriodAsksItsFirstPageOnceThenPagesOnWithTheLastRow) {
 
     // Pull-ups: seven keys, the page number rising, the last row's place and amount.
     server->answer(ApiType::PointsBoard, ScriptedAnswer::envelope(boardPage(Value::dictionary(), {row("4", "3", "700")})));
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return board->lists[0]->size() == 4; }));
     server->answer(ApiType::PointsBoard, ScriptedAnswer::envelope(boardPage(Value::dictionary(), {})));
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 3; }));
     settle();
     const auto pages = sent(ApiType::PointsBoard);
@@ -82,10 +82,10 @@ TEST_F(Boards, EachPeriodAsksItsFirstPageOnceThenPagesOnWithTheLastRow) {
 
     // A failed later page keeps its number for the next pull-up.
     server->answerOnce(ApiType::PointsBoard, ScriptedAnswer::drop());
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 4; }));
     ASSERT_TRUE(answered());
-    board->tables[0]->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->tables[0]));
     ASSERT_TRUE(until([&] { return sent(ApiType::PointsBoard).size() == 5; }));
     EXPECT_EQ(sent(ApiType::PointsBoard)[4].field("sPage"), std::string("4"));
 }
@@ -95,12 +95,12 @@ TEST_F(Boards, ASwipeOrAButtonAsksAPeriodsFirstPageOnceAndOnlyOneAtATime) {
     auto board = open<CarbonDischargeRankVC>();
     ASSERT_TRUE(until([&] { return board->lists[0]->size() == 2; }));
     // Quick taps on the week while its first page is on its way ask once.
-    ScriptedAnswer slow = ScriptedAnswer::envelope(boardPage(row("10001", "6", "2"), {}));
-    slow.delaySeconds = 0.4;
-    server->answerOnce(ApiType::CarbonBoard, slow);
-    board->weekRankButtonClick();
-    board->weekRankButtonClick();
-    board->weekRankButtonClick();
+    auto gate = holdNextAnswer(ApiType::CarbonBoard, ScriptedAnswer::envelope(boardPage(row("10001", "6", "2"), {})));
+    ASSERT_TRUE(driver->tap(*board->periodButtons[1]).ok());
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    for (int again = 0; again < 2; ++again) (void)driver->tapNow(*board->periodButtons[1]);
+    driver->settle();
+    gate->open();
     ASSERT_TRUE(until([&] { return board->lists[1]->size() == 1; }));
     settle();
     auto asked = [&](const char* type) {
@@ -114,14 +114,12 @@ TEST_F(Boards, ASwipeOrAButtonAsksAPeriodsFirstPageOnceAndOnlyOneAtATime) {
     EXPECT_EQ(board->periodButtons[0]->currentTitleColor(), Color::black());
 
     // A swipe ending on the third page chooses the month and asks for it once.
-    board->rankScrollView->setContentOffset({640, 0});
-    board->scrollViewDidEndDecelerating(*board->rankScrollView);
+    ASSERT_EQ(swipePage(*board->rankScrollView, +1), 2);
     ASSERT_TRUE(until([&] { return asked("MONTH") == 1; }));
     EXPECT_EQ(board->currentPage, 2);
-    board->rankScrollView->setContentOffset({320, 0});
-    board->scrollViewDidEndDecelerating(*board->rankScrollView);
-    board->rankScrollView->setContentOffset({640, 0});
-    board->scrollViewDidEndDecelerating(*board->rankScrollView);
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(swipePage(*board->rankScrollView, -1), 1);
+    ASSERT_EQ(swipePage(*board->rankScrollView, +1), 2);
     settle();
     EXPECT_EQ(asked("MONTH"), 1);
     EXPECT_EQ(asked("WEEK"), 1);
@@ -157,7 +155,9 @@ TEST_F(Boards, RowsShowBadgesAmountsAndCitiesAsTheBoardSays) {
     shot("carbon_board");
 
     // The own row opens the carbon-saving page of the day's own row.
-    table->didSelectRow(*table, {0, 0});
+    auto ownRow = table->cellForRow({0, 0});
+    ASSERT_TRUE(ownRow);
+    ASSERT_TRUE(driver->tap(*ownRow).ok());
     driver->settle();
     auto page = top<CarbonDischargeVC>();
     ASSERT_TRUE(page);

@@ -63,7 +63,7 @@ TEST_F(Carbon, RecordsPageByTheLastTimeAndTryAFailedPageOnceMore) {
     shot("carbon_records");
 
     server->answer(ApiType::CarbonRecords, ScriptedAnswer::envelope(records({})));
-    list->reloadWithPullingType(1);
+    ASSERT_TRUE(pullUpList(*list->myDetailTableView));
     ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::CarbonRecords).size() == 3; }));
     sent = server->requestsOfType(ApiType::CarbonRecords);
     EXPECT_EQ(sent[2].field("pageSize"), std::string("2"));
@@ -79,7 +79,7 @@ TEST_F(Carbon, TwoFailuresLeaveTheListEmptyAndAPullUpAsksTheFirstStepAgain) {
     ASSERT_TRUE(answered());
     EXPECT_TRUE(list->datascorceArr.empty());
     server->answer(ApiType::CarbonRecords, ScriptedAnswer::envelope(records({{"台灯", "20150301080000000"}})));
-    list->reloadWithPullingType(1);
+    ASSERT_TRUE(pullUpList(*list->myDetailTableView));
     ASSERT_TRUE(until([&] { return list->datascorceArr.size() == 1; }));
     const auto sent = server->requestsOfType(ApiType::CarbonRecords).back();
     EXPECT_EQ(sent.field("pageSize"), std::string("3"));

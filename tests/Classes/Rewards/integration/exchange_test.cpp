@@ -79,6 +79,14 @@ class ExchangeScreens : public test::RewardsFixture {
         ASSERT_TRUE(driver->tap(*c->exchangeButton).ok());
         driver->settle();
     }
+    // A tap on the dimmed screen beside the quantity dialog closes it.
+    void closeDialog(const std::shared_ptr<ExchangeThingVC>& shop) {
+        auto dimming = shop->view()->viewWithTag(ExchangeThingVC::kDimmingTag);
+        ASSERT_TRUE(dimming);
+        ASSERT_TRUE(driver->tapAt(dimming->convertPointTo({20, 20}, nullptr)).ok());
+        driver->settle();
+        EXPECT_FALSE(shop->isDialogShown());
+    }
 };
 
 TEST_F(ExchangeScreens, TheListAnnouncesTheBalanceAndShowsTheRules) {
@@ -155,7 +163,7 @@ TEST_F(ExchangeScreens, TheGatesStopAnExchangeBeforeTheDialog) {
             ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         }
         EXPECT_EQ(shop->isDialogShown(), !c.tip && !c.alert);
-        if (shop->isDialogShown()) shop->hideBVView();
+        if (shop->isDialogShown()) closeDialog(shop);
         navigation->popToRootViewControllerAnimated(false);
         driver->advance(2);
     }
@@ -189,7 +197,7 @@ TEST_F(ExchangeScreens, TheQuantityIsCheckedAgainstStockAndBalance) {
         SCOPED_TRACE(std::to_string(s.row) + " " + s.action);
         const std::string action = s.action;
         if (action == "open") {
-            if (shop->isDialogShown()) shop->hideBVView();
+            if (shop->isDialogShown()) closeDialog(shop);
             driver->advance(1);
             tapExchange(shop, s.row);
             driver->advance(1);
@@ -200,8 +208,7 @@ TEST_F(ExchangeScreens, TheQuantityIsCheckedAgainstStockAndBalance) {
         } else if (action == "-") {
             ASSERT_TRUE(driver->tap(*shop->subButton).ok());
         } else {
-            shop->beansTextField->setText("");
-            ASSERT_TRUE(driving::typeInto(*driver, *shop->beansTextField, action).ok());
+            retype(*shop->beansTextField, action);
         }
         driver->settle();
         EXPECT_EQ(shop->coatThingLbl->text(), s.line);
@@ -212,7 +219,7 @@ TEST_F(ExchangeScreens, TheQuantityIsCheckedAgainstStockAndBalance) {
     shot("exchange_dialog");
 
     // A cost beyond 32 bits must not wrap into an affordable one.
-    shop->hideBVView();
+    closeDialog(shop);
     navigation->popToRootViewControllerAnimated(false);
     server->answer(ApiType::GoodsList,
                    ScriptedAnswer::envelope(goodsPage({goods("4", "2000000000", "9", "0")}, "3000000000")));
@@ -220,8 +227,7 @@ TEST_F(ExchangeScreens, TheQuantityIsCheckedAgainstStockAndBalance) {
     tapExchange(dear, 0);
     ASSERT_TRUE(dear->isDialogShown());
     EXPECT_EQ(dear->coatThingLbl->text(), "共消耗分享豆2000000000颗");
-    dear->beansTextField->setText("");
-    ASSERT_TRUE(driving::typeInto(*driver, *dear->beansTextField, "3").ok());
+    retype(*dear->beansTextField, "3");
     EXPECT_EQ(dear->coatThingLbl->text(), "分享豆为6000000000颗,你的分享豆不足");
     EXPECT_FALSE(dear->exchgenSubmitButton->isEnabled());
 }
@@ -272,12 +278,21 @@ TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
 TEST_F(ExchangeScreens, AFailedListKeepsRowsPageAndBalance) {
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
     auto shop = openShop(1);
+    // The one row leaves the rules box pinned low over the list: a finger on
+    // the box drags the list (the pulls below start there).
+    ASSERT_EQ(shop->declareTextView->superview(), shop->view().get());
+    const Rect box = shop->declareTextView->convertRectTo(shop->declareTextView->bounds(), nullptr);
+    EXPECT_EQ(window->hitTest({box.midX(), box.midY()}, nullptr), shop->exchangeTableView);
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         server->answerOnce(ApiType::GoodsList, failure.answer);
         const std::size_t alerts = NetController::shownAlerts().size();
-        shop->loadMoreData();
+        const std::size_t lists = requests(ApiType::GoodsList);
+        ASSERT_TRUE(pullUpList(*shop->exchangeTableView)) << "the short list takes no finger";
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
+        EXPECT_EQ(server->requestsOfType(ApiType::GoodsList).at(lists).field("sPage"), std::string("2"));
+        ASSERT_TRUE(answered());
+        ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*shop->view()); }));
         EXPECT_EQ(shop->cheapDataArray.size(), 1u);
         EXPECT_EQ(shop->sPage, 2);
         EXPECT_EQ(shop->beans(), 60);
@@ -287,17 +302,21 @@ TEST_F(ExchangeScreens, AFailedListKeepsRowsPageAndBalance) {
 TEST_F(ExchangeScreens, APullWaitsForThePageOnItsWay) {
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
     auto shop = openShop(1);
-    ScriptedAnswer slow = ScriptedAnswer::envelope(goodsPage({goods("2", "10", "5", "0")}, "60"));
-    slow.delaySeconds = 0.5;
-    server->answerOnce(ApiType::GoodsList, slow);
+    auto gate = holdNextAnswer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("2", "10", "5", "0")}, "60")));
     const std::size_t before = requests(ApiType::GoodsList);
-    EXPECT_TRUE(shop->reloadWithPullingType(1));
-    EXPECT_TRUE(shop->reloadWithPullingType(1));
-    EXPECT_TRUE(shop->reloadWithPullingType(0));
+    ASSERT_TRUE(pullUpList(*shop->exchangeTableView));
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    // Pulls again while page 2 is out, up and down (the loading overlay takes
+    // the finger): they ask for nothing.
+    pullUpList(*shop->exchangeTableView);
+    pullDownList(*shop->exchangeTableView);
+    gate->open();
     ASSERT_TRUE(until([&] { return shop->cheapDataArray.size() == 2; }));
+    ASSERT_TRUE(answered());
     settle();
     driver->settle();
     EXPECT_EQ(requests(ApiType::GoodsList), before + 1);
+    EXPECT_EQ(server->requestsOfType(ApiType::GoodsList).back().field("sPage"), std::string("2"));
     EXPECT_EQ(shop->cheapDataArray.size(), 2u);
     EXPECT_EQ(shop->sPage, 3);
 }
@@ -357,11 +376,7 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
         retype(*form->nameField, c.name);
         retype(*form->phoneField, c.phone);
         retype(*form->placeHolderTextView, c.detail);
-        ASSERT_TRUE(driver->tap(*done).ok());
-        EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
-        EXPECT_EQ(requests(ApiType::Exchange), 0u);
-        driver->advance(2);
-        driver->settle();
+        expectRefusedWith(*form, c.tip, ApiType::Exchange);
     };
     check(withoutRegion);
     ASSERT_TRUE(tapMiddleOf(*form->regionField).ok());
@@ -548,19 +563,29 @@ TEST_F(MyGoodsScreens, ACouponPageAsksItsGroupsOwnAddressesOnlyForItsRequests) {
 
 TEST_F(MyGoodsScreens, AFailedCouponListKeepsTheStrip) {
     server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(coupons()));
+    server->answerPath("/coupons/kv/delete", ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"));
     auto page = MyCouponVC::init();
     page->name = "满减券";
     page->url = server->baseUrl() + "coupons/kv/list";
+    page->delUrl = server->baseUrl() + "coupons/kv/delete";
     push(page);
     ASSERT_TRUE(until([&] { return page->couponArray.size() == 2; }));
+    // A deletion asks for the list anew; that list fails.
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         server->answerPath("/coupons/kv/list", failure.answer);
         const std::size_t alerts = NetController::shownAlerts().size();
-        page->fetchServerData();
+        auto first = page->myCouponScrollView->viewWithTag(100);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(driver->longPress(*first, 1.2).ok());
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > alerts; }));
+        ASSERT_TRUE(answered());
         EXPECT_EQ(page->couponArray.size(), 2u);
         EXPECT_TRUE(page->myCouponScrollView->viewWithTag(101));
+        driver->advance(2);
+        driver->settle();
     }
 }
 

@@ -83,11 +83,11 @@ TEST_F(FlowerBoard, TheSummaryComesFirstThenPagesCarryTheLastRowsPlaceAndFlowers
     shot("flower_board");
 
     // Pull-ups: quick ones while a page is out ask once; an empty page still raises the number.
-    ScriptedAnswer slow = ScriptedAnswer::envelope(flowerPage({}));
-    slow.delaySeconds = 0.4;
-    server->answerOnce(ApiType::FlowerBoard, slow);
-    board->redListTableView->loadMoreData();
-    board->redListTableView->loadMoreData();
+    auto gate = holdNextAnswer(ApiType::FlowerBoard, ScriptedAnswer::envelope(flowerPage({})));
+    ASSERT_TRUE(pullUpList(*board->redListTableView));
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    pullUpList(*board->redListTableView);  // the loading overlay takes this finger
+    gate->open();
     ASSERT_TRUE(until([&] { return board->sPage == 3 && !board->pagePending(); }));
     settle();
     ASSERT_EQ(sent(ApiType::FlowerBoard).size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(FlowerBoard, TheSummaryComesFirstThenPagesCarryTheLastRowsPlaceAndFlowers
     EXPECT_EQ(second.field("sPage"), std::string("2"));
     EXPECT_EQ(second.field("rank"), std::string("4"));
     EXPECT_EQ(second.field("flowers"), std::string("80"));
-    board->redListTableView->loadMoreData();
+    ASSERT_TRUE(pullUpList(*board->redListTableView));
     ASSERT_TRUE(until([&] { return sent(ApiType::FlowerBoard).size() == 3; }));
     EXPECT_EQ(sent(ApiType::FlowerBoard)[2].field("sPage"), std::string("3"));
 }
@@ -116,7 +116,7 @@ TEST_F(FlowerBoard, AFailedSummaryLeavesItEmptyAndAPullUpAsksForTheSummaryAgain)
 
         server->answer(ApiType::MyBoardPlace, ScriptedAnswer::envelope(summary("12", "5")));
         server->answer(ApiType::FlowerBoard, ScriptedAnswer::envelope(flowerPage({flowerRow("2", "1", "90", "上海")})));
-        board->redListTableView->loadMoreData();
+        ASSERT_TRUE(pullUpList(*board->redListTableView)) << "the empty board takes no finger";
         ASSERT_TRUE(until([&] { return board->dataOwnerArray->size() == 2; }));
         EXPECT_EQ(sent(ApiType::MyBoardPlace).size(), 2u);
         EXPECT_EQ(cellAt(0, 0)->sortNumLbl->text(), "12");

@@ -306,18 +306,11 @@ TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
 }
 
 TEST_F(Lottery, AFailedClaimSaysSoAndKeepsTheFormFilled) {
-    auto region = std::make_shared<ItemAddressModel>();
-    region->provinceId = "31";
-    region->provinceName = "上海市";
-    region->cityId = "3101";
-    region->cityName = "上海市";
     auto form = RunGameAddressVC::init();
     form->runGameLotteryDetailIdStr = "d77";
     push(form);
-    form->nameField->setText("小林");
-    form->phoneField->setText("13800000000");
-    form->showRegion(region);
-    form->placeHolderTextView->setText("漕溪北路88号");
+    fillReceiverForm(*form, "漕溪北路88号");
+    if (HasFatalFailure()) return;
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         const std::size_t before = requests(ApiType::PrizeAddress);
@@ -348,16 +341,17 @@ TEST_F(Lottery, ThePrizeFormChecksAndCutsWholeCharacters) {
                             {"一二三四五六七八九十", "13800000000", "请选择收件人地址"}};
     for (const Check& c : checks) {
         SCOPED_TRACE(c.tip);
-        form->nameField->setText(c.name);
-        form->phoneField->setText(c.phone);
-        EXPECT_EQ(form->verfiyFailure().value_or(""), c.tip);
+        retype(*form->nameField, c.name);
+        retype(*form->phoneField, c.phone);
+        expectRefusedWith(*form, c.tip, ApiType::PrizeAddress);
     }
     // 39 characters and an emoji of two units: the cut keeps the emoji whole or drops it.
     std::string text;
     for (int i = 0; i < 39; ++i) text += "字";
-    text += "😀abcdef";
-    form->placeHolderTextView->setText(text);
-    form->textFiledEditChanged();
+    text += "😀";
+    retype(*form->placeHolderTextView, text);
+    EXPECT_FALSE(driving::typeText("abcdef").ok()) << "the keyboard goes down at the limit";
+    driver->settle();
     const std::string kept = form->placeHolderTextView->text();
     EXPECT_TRUE(isValidUtf8(kept));
     EXPECT_EQ(kept.substr(0, 39 * 3), text.substr(0, 39 * 3));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/FingerPulls.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -86,11 +87,31 @@ class RewardsFixture : public ApiClientFixture {
         return until([] { return HttpOperation::inFlightCount() == 0; });
     }
     std::size_t requests(int type) const { return server->requestsOfType(type).size(); }
+    // A finger pulls the list up past its bottom (the next page) or down past its top (afresh).
+    bool pullUpList(ScrollView& list) { return test::pullList(*driver, list, true); }
+    bool pullDownList(ScrollView& list) { return test::pullList(*driver, list, false); }
+    // The next answer of the type, kept at the server's gate until the test opens it.
+    std::shared_ptr<AnswerGate> holdNextAnswer(int type, ScriptedAnswer answer) {
+        auto gate = std::make_shared<AnswerGate>();
+        server->answerOnce(type, std::move(answer.heldBy(gate)));
+        return gate;
+    }
     // The button a finger taps for the screen's right bar item (the forms' ✓).
     static std::shared_ptr<Button> rightBarButton(ViewController& screen) {
         for (const auto& item : screen.navigationItem()->rightBarButtonItems())
             if (auto button = std::dynamic_pointer_cast<Button>(item->customView())) return button;
         return nullptr;
+    }
+    // A tap on the form's ✓ that its checks refuse: the tip says why, the
+    // request of `type` is not sent, and the tip runs out.
+    void expectRefusedWith(ViewController& form, const std::string& tip, int type) {
+        auto done = rightBarButton(form);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
+        EXPECT_TRUE(until([&] { return driver->showsText(tip); })) << tip;
+        EXPECT_EQ(requests(type), 0u);
+        driver->advance(2);
+        driver->settle();
     }
     // A finger on the middle of `view`, typing into an input, the region
     // picker and a whole receiver form, as receiver_form_filling.h does them.

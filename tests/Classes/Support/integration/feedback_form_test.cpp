@@ -53,6 +53,18 @@ TEST_F(FeedbackForms, TheSubmitButtonFollowsTheTextAndTheCounterTheLength) {
     shot("feedback-form");
 }
 
+// On the 568-point screen the form stays where it stands while the member
+// types: the text he writes is never pushed under the navigation bar.
+TEST_F(FeedbackForms, TheTextBeingTypedStaysInSight) {
+    auto form = FeedbackViewController::init();
+    push(form);
+    const Rect before = form->view()->frame();
+    ASSERT_TRUE(driving::typeInto(*driver, *form->mainTextView, "上传第三张图片时闪退").ok());
+    driver->advance(1);
+    EXPECT_EQ(form->view()->frame().origin.y, before.origin.y);
+    EXPECT_TRUE(driver->showsText("上传第三张图片时闪退")) << "the typed text is under the navigation bar";
+}
+
 TEST_F(FeedbackForms, AFailedSubmitKeepsTheTextAndSaysWhy) {
     auto form = FeedbackViewController::init();
     push(form);
@@ -65,8 +77,10 @@ TEST_F(FeedbackForms, AFailedSubmitKeepsTheTextAndSaysWhy) {
     for (const auto& c : cases) {
         server->answerOnce(ApiType::Feedback, c.answer);
         // The first touch outside the text only ends editing.
-        form->fullScreenButtonAction();
+        ASSERT_FALSE(form->fullScreenButton->isHidden());
+        ASSERT_TRUE(driver->tap(*form->fullScreenButton).ok());
         driver->advance(1);
+        EXPECT_FALSE(form->mainTextView->isFirstResponder());
         ASSERT_TRUE(driver->tap(*form->submitButton).ok());
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         EXPECT_EQ(driving::topAlert()->message(), c.message);
@@ -102,9 +116,14 @@ TEST_F(FeedbackForms, TheReasonTextFormCutsAtAThousandAndSendsItsNamedReason) {
     EXPECT_TRUE(driver->showsText("请限制输入字符在1000以内"));
     shot("reason-text-report");
 
-    form->placeHolderTextView()->setText("");
+    ASSERT_TRUE(driver->tap(*form->placeHolderTextView()).ok());
+    ASSERT_TRUE(driving::clearText().ok());
+    driver->settle();
+    EXPECT_EQ(form->indicatorLabel()->text(), "剩余输入字数：1000");
     server->answerOnce(ApiType::ReportUpload, ScriptedAnswer::envelope(Value::dictionary(), 0, "举报失败"));
-    form->rightBarButtonDidTapped();
+    const auto done = form->navigationItem()->rightBarButtonItems();
+    ASSERT_FALSE(done.empty());
+    ASSERT_TRUE(driver->tap(*done.front()->customView()).ok());
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     const auto sent = server->requestsOfType(ApiType::ReportUpload).back();
     EXPECT_EQ(sent.field("informType"), "虚假信息");

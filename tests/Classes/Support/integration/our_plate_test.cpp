@@ -5,6 +5,8 @@
 // input back, and the report of a comment.
 #include "support_screen_support.h"
 
+#include "../../Comments/comments_support.h"
+
 #include <cmath>
 
 #include "ui/ListDriving.h"
@@ -156,7 +158,7 @@ TEST_F(OurPlate, FailuresEndLoadingAndKeepWhatWasShown) {
         EXPECT_TRUE(plate->_feedListArray.empty());
         EXPECT_TRUE(driver->showsText("用户反馈")) << "the tabs show";
         server->answerOnce(ApiType::GuidePages, failure);
-        plate->selectTab(OurInfoPlateViewController::kNewcomerTab);
+        ASSERT_TRUE(driver->tap("新手上路").ok());
         ASSERT_TRUE(until([&] { return !plate->isLoading(); }));
         EXPECT_EQ(plate->_newPage, 2);
         navigation->popToRootViewControllerAnimated(false);
@@ -169,7 +171,7 @@ TEST_F(OurPlate, TabsAskOnceAndPageOnTheirOwn) {
     auto plate = openPlate();
     const Value guide = Value::array({Value::dictionary({{"title", "如何分享"}, {"redirectUrl", server->baseUrl() + "/pages/guide.html"}})});
     server->answer(ApiType::GuidePages, ScriptedAnswer::envelope(guide));
-    plate->selectTab(OurInfoPlateViewController::kNewcomerTab);
+    ASSERT_TRUE(driver->tap("新手上路").ok());
     ASSERT_TRUE(until([&] { return plate->_newListArray.size() == 1; }));
     EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).back().field("type"), "FRESHMAN");
     driver->settle();
@@ -184,12 +186,12 @@ TEST_F(OurPlate, TabsAskOnceAndPageOnTheirOwn) {
     EXPECT_EQ(plate->_newPage, 2);
     EXPECT_EQ(plate->_newListArray.size(), 1u);
 
-    plate->selectTab(OurInfoPlateViewController::kFeedbackTab);
-    plate->selectTab(OurInfoPlateViewController::kNewcomerTab);
+    ASSERT_TRUE(driver->tap("用户反馈").ok());
+    ASSERT_TRUE(driver->tap("新手上路").ok());
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).size(), 4u) << "a filled tab asks nothing";
     EXPECT_EQ(server->requestsOfType(ApiType::FeedbackList).size(), 1u);
-    plate->selectTab(OurInfoPlateViewController::kAboutTab);
+    ASSERT_TRUE(driver->tap("关于我们").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::GuidePages).size() == 5; }));
     EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).back().field("type"), "ABOUTUS");
 }
@@ -203,7 +205,10 @@ TEST_F(OurPlate, FeedbackRowsShowTypeLevelAndTheMarqueeDetail) {
                                                              Value::array({marquee("OTHER", "笔", "VK9")}))));
     auto plate = openPlate();
     EXPECT_TRUE(driver->showsText("无类型"));
-    plate->paomaBtnAction();
+    // The marquee's text lets the touch through to the row's button.
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->isVisible(*plate->_paomaLabel); }));
+    const Rect marqueeFrame = plate->_paomaLabel->convertRectTo(plate->_paomaLabel->bounds(), nullptr);
+    ASSERT_TRUE(driver->tapAt(Point{marqueeFrame.midX(), marqueeFrame.midY()}).ok());
     ASSERT_TRUE(until([&] { return top()->className() == "PaomaViewController"; }));
     EXPECT_TRUE(driver->showsText("单号 : VK9")) << "an unknown prize still has its row";
     EXPECT_FALSE(driver->showsText("奖品 : 笔  类型 : "));
@@ -246,8 +251,16 @@ class FeedbackPost : public SupportScreenFixture {
         return screen;
     }
     void send(AboutUsDetailViewController& screen, const std::string& typed) {
-        screen.chatInputView->textView->setText(typed);
-        screen.sendMessageBtnDidTapped();
+        comments_test::typeInBarAndSend(*driver, *screen.chatInputView, typed);
+        driver->settle();
+    }
+    // A finger taps the row's "回复".
+    void tapReply(AboutUsDetailViewController& screen, long row) {
+        auto cell = std::dynamic_pointer_cast<aboutUsDetailCell>(scrollTableToRow(*screen.resolveBugTableView, {0, row}));
+        ASSERT_TRUE(cell);
+        driver->settle();
+        const auto tapped = driver->tap(*cell->replyButton);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
         driver->settle();
     }
 };
@@ -295,7 +308,7 @@ TEST_F(FeedbackPost, ACommentAndAReplyCarryTheirPrefixAndTarget) {
         return !screen->isLoading() && screen->numberOfRows(*screen->resolveBugTableView, 0) == 2;
     }));
 
-    screen->replyOtherUser({0, 0});
+    tapReply(*screen, 0);
     EXPECT_EQ(screen->chatInputView->textView->placeholder(), "回复小王：");
     send(*screen, "谢谢");
     ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::PostComment).size() == 2; }));
@@ -306,8 +319,17 @@ TEST_F(FeedbackPost, ACommentAndAReplyCarryTheirPrefixAndTarget) {
     ASSERT_TRUE(until([&] { return !screen->isReplyCommentByComment; }));
     EXPECT_EQ(screen->chatInputView->textView->placeholder(), "回复:");
 
-    // The member's own comment cannot be answered.
-    screen->replyOtherUser({0, 1});
+    // The member's own comment cannot be answered, once the comments are back.
+    ASSERT_TRUE(until([&] {
+        return !screen->isLoading() && screen->numberOfRows(*screen->resolveBugTableView, 0) == 2;
+    }));
+    auto own = std::dynamic_pointer_cast<aboutUsDetailCell>(scrollTableToRow(*screen->resolveBugTableView, {0, 1}));
+    ASSERT_TRUE(own);
+    driver->settle();
+    EXPECT_FALSE(driver->isVisible(*own->replyButton)) << "no 回复 on the member's own row";
+    tapRow(*screen->resolveBugTableView, {0, 1});
+    driver->settle();
+    EXPECT_FALSE(driving::topSheet()) << "nor a sheet offering it";
     EXPECT_FALSE(screen->isReplyCommentByComment);
 }
 
@@ -323,7 +345,7 @@ TEST_F(FeedbackPost, LongCommentsAreCutToWholeCharacters) {
 
 TEST_F(FeedbackPost, ARefusedLoginGivesTheInputBackAndAFailedSendKeepsReplyMode) {
     auto screen = openPost(0);
-    screen->replyOtherUser({0, 0});
+    tapReply(*screen, 0);
     server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太快"));
     send(*screen, "谢谢");
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
@@ -346,7 +368,7 @@ TEST_F(FeedbackPost, ARefusedLoginGivesTheInputBackAndAFailedSendKeepsReplyMode)
 
 TEST_F(FeedbackPost, ACommentRowOffersReportAndReply) {
     auto screen = openPost(0);
-    screen->didSelectRow(*screen->resolveBugTableView, {0, 0});
+    tapRow(*screen->resolveBugTableView, {0, 0});
     driver->settle();
     EXPECT_EQ(driving::sheetButtonTitles(*driving::topSheet()), (std::vector<std::string>{"举报", "回复小王", "取消"}));
     ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());

@@ -3,9 +3,13 @@
 // the service describes the cases, and a row opens its detail.
 #include "support_screen_support.h"
 
+#include <cmath>
+
+#include "Foundation/PullingDelegate.h"
 #include "Support/AppealViewController.h"
 #include "Support/ReportContents.h"
 #include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/MarkupLabel.h"
 
 namespace kv::support_test {
@@ -43,10 +47,19 @@ class ReportLists : public SupportScreenFixture {
         for (const auto& r : server->requestsOfType(type)) out.push_back(r.field("sPage").value_or(""));
         return out;
     }
+    // A finger pulls the list down (0) or up past its end (1) and lets go.
+    void drag(PagedRecordList& list, int pullType) {
+        auto& table = *list.tableView();
+        const double released = pullType == 0 ? pullDown(table, pullingThreshold() + 10)
+                                              : pullUp(table, pullingThreshold() + 10);
+        ASSERT_FALSE(std::isnan(released)) << "the list could be pulled";
+    }
+    // The pull reaches the service and the list ends loading.
     void pull(PagedRecordList& list, int pullType, int apiType) {
         const std::size_t before = server->requestsOfType(apiType).size();
-        list.reloadWithPullingType(pullType);
-        until([&] { return server->requestsOfType(apiType).size() > before && !list.isLoading(); });
+        drag(list, pullType);
+        ASSERT_TRUE(until([&] { return server->requestsOfType(apiType).size() > before && !list.isLoading(); }));
+        settleScrolling(*list.tableView());
         settle();
         driver->settle();
     }
@@ -106,13 +119,15 @@ TEST_F(ReportLists, ReportsAgainstTheMemberAreNumberedAcrossPagesAndPullDownAsks
     table.reloadData();
     EXPECT_TRUE(holdsText(*list->cellForRow(table, {0, 20}), "举报: 21"));
     EXPECT_TRUE(holdsText(*list->cellForRow(table, {0, 0}), "举报: 1"));
-    list->reloadWithPullingType(0);
+    drag(*list, 0);
+    settleScrolling(*list->complainMessageTableView());
     settle();
+    driver->settle();
     EXPECT_EQ(server->requestsOfType(ApiType::ReportList).size(), 3u);
     EXPECT_EQ(list->complainMessageArr.size(), 21u);
 
     // A report on a member opens its detail; one of an unknown kind nothing.
-    list->didSelectRow(table, {0, 0});
+    tapRow(table, {0, 0});
     ASSERT_TRUE(until([&] { return top()->className() == "ReportParticulars"; }));
     EXPECT_TRUE(driver->showsText("  待处理"));
     shot("report-detail");
@@ -166,7 +181,7 @@ TEST_F(ReportLists, AppealsPageOnSuccessAndOpenTheirDetail) {
     EXPECT_EQ(pages(ApiType::AppealList), (std::vector<std::string>{"1", "2", "2"}));
 
     server->answer(ApiType::AppealDetail, ScriptedAnswer::envelope(appeal));
-    list->didSelectRow(*list->appealContentTableView(), {0, 0});
+    tapRow(*list->appealContentTableView(), {0, 0});
     ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::AppealDetail).size() == 1; }));
     EXPECT_EQ(server->requestsOfType(ApiType::AppealDetail).front().field("id"), "a1");
     auto detail = std::dynamic_pointer_cast<AppealParticulars>(navigation->topViewController());

@@ -90,12 +90,24 @@ class Search : public SupportScreenFixture {
         EXPECT_FALSE(screen._searchTextField->isFirstResponder()) << "the search key puts the keyboard away";
         driver->settle();
     }
-    // A finger pulls the items list up past its end; the service must be asked.
-    void pullUp(SearchResultViewController& r) {
+    // A finger empties the search field with the keyboard: the history shows.
+    void emptyField(SearchViewController& screen) {
+        ASSERT_TRUE(driver->tap(*screen._searchTextField).ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        driver->advance(1);
+        ASSERT_TRUE(until([&] { return screen._currentDisplayViewController == screen._searchHistoryViewController; }));
+    }
+    // A finger pulls the items list up past its end (down past its top with
+    // `down`); the service must be asked.
+    void pullUp(SearchResultViewController& r, bool down = false) {
         const std::size_t before = server->requestsOfType(ApiType::SearchChannelShares).size();
-        kv::pullUp(*r.tableView(), 90);
+        if (down)
+            kv::pullDown(*r.tableView(), 90);
+        else
+            kv::pullUp(*r.tableView(), 90);
         ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::SearchChannelShares).size() > before; }));
         waitIdle(r);
+        settleScrolling(*r.tableView());
     }
     SearchResultViewController& results(SearchViewController& screen) { return *screen._searchResultViewController; }
     void waitIdle(SearchResultViewController& r) {
@@ -135,9 +147,7 @@ TEST_F(Search, TheHistoryKeepsTrimmedKeywordsOnceEachInTheListOfThePageShowing) 
 
     // Emptying the field shows the history; its people page makes the next
     // keyword a people search.
-    screen->_searchTextField->setText("");
-    screen->searchTextViewValueChanged();
-    driver->advance(1);
+    emptyField(*screen);
     ASSERT_TRUE(driver->tap("人物").ok());
     driver->advance(1);
     shot("search-history");
@@ -157,12 +167,16 @@ TEST_F(Search, AFailedSearchIsStillInTheHistoryAndClearingRemovesTheKey) {
     waitIdle(results(*screen));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     auto& history = *screen->_searchHistoryViewController;
-    history.clearHistory();
-    history.reloadData();
+    emptyField(*screen);
+    ASSERT_TRUE(driver->tap("清除搜索记录").ok());
     EXPECT_TRUE(UserDefaults::standard()->objectForKey(kHistoryRecordsKey).isNil());
     EXPECT_TRUE(history._historyTableView->isHidden());
-    history.addHistoryRecord("台灯", kSearchDonation);
+    type(*screen, "台灯");
+    waitIdle(results(*screen));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    emptyField(*screen);
     EXPECT_FALSE(history._historyTableView->isHidden());
+    EXPECT_TRUE(driver->showsText("台灯"));
     EXPECT_EQ(history.numberOfRows(*history._historyTableView, 0), 2) << "the keyword and its clear row";
 }
 
@@ -170,7 +184,7 @@ TEST_F(Search, WishModeSearchesWishesAndRecordsInTheShareList) {
     server->answer(ApiType::SearchWishes, ScriptedAnswer::envelope(Value::dictionary(
                                               {{"wishes", Value::array({wish("w1", "想要一本字典"), wish("w2", "想要台灯")})}})));
     auto screen = openSearch("WISH");
-    screen->setSearchType(kSearchPeople);
+    ASSERT_TRUE(driver->tap("人物").ok());
     type(*screen, "全部");
     waitIdle(results(*screen));
     EXPECT_EQ(sent(ApiType::SearchWishes, "query"), (std::vector<std::string>{""})) << "全部 asks for everything";
@@ -205,8 +219,7 @@ TEST_F(Search, ResultPagesCountLoadedRowsAndMoveOnlyOnSuccess) {
     server->answerOnce(ApiType::SearchChannelShares, ScriptedAnswer::envelope(sharePage(10, "b")));
     pullUp(r);
     server->answerOnce(ApiType::SearchChannelShares, ScriptedAnswer::envelope(sharePage(10, "c")));
-    r.reloadWithPullingType(1);
-    waitIdle(r);
+    pullUp(r);
     EXPECT_EQ(r.searchTableHeaderView()->text(), "   共有30条搜索结果");
     EXPECT_EQ(sent(ApiType::SearchChannelShares, "sPage"),
               (std::vector<std::string>{"1", "2", "2", "2", "2", "3"}));
@@ -214,21 +227,19 @@ TEST_F(Search, ResultPagesCountLoadedRowsAndMoveOnlyOnSuccess) {
 
     // Back from a detail the next pull-up asks the page after the last.
     server->answer(ApiType::DonationDetail, ScriptedAnswer::envelope());
-    r.didSelectRow(*r.tableView(), {0, 0});
+    tapRow(*r.tableView(), {0, 0});
     ASSERT_TRUE(until([&] { return top() != screen.get(); }));
     EXPECT_EQ(top()->className(), "moreShareDetailViewController");
     navigation->popViewControllerAnimated(false);
     driver->advance(1);
     server->answerOnce(ApiType::SearchChannelShares, ScriptedAnswer::envelope(sharePage(0, "d")));
-    r.reloadWithPullingType(1);
-    waitIdle(r);
+    pullUp(r);
     EXPECT_EQ(sent(ApiType::SearchChannelShares, "sPage").back(), "4");
     EXPECT_EQ(r.shares.size(), 30u);
 
     // A pull-down asks page 1 and replaces the list.
     server->answerOnce(ApiType::SearchChannelShares, ScriptedAnswer::envelope(sharePage(0, "e")));
-    r.reloadWithPullingType(0);
-    waitIdle(r);
+    pullUp(r, true);
     EXPECT_EQ(sent(ApiType::SearchChannelShares, "sPage").back(), "1");
     EXPECT_TRUE(r.shares.empty());
     EXPECT_TRUE(driver->showsText("暂无数据"));
@@ -273,9 +284,12 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
         EXPECT_GT(dots, 30) << "a dotted line across the row";
     }
     // Scrolling either list, and coming back to the page, asks nothing more.
-    r.tableView()->setContentOffset(Point{0, 30});
+    ASSERT_TRUE(dragScrollView(*people.tableView(), Point{0, -30}, Point{0, 0}));
+    settleScrolling(*people.tableView());
     ASSERT_TRUE(driver->tap("物品").ok());
     driver->advance(1);
+    ASSERT_TRUE(dragScrollView(*r.tableView(), Point{0, -30}, Point{0, 0}));
+    settleScrolling(*r.tableView());
     ASSERT_TRUE(driver->tap("人物").ok());
     driver->advance(1);
     settle();
@@ -311,7 +325,7 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
 TEST_F(Search, WithoutAMemberThePeoplePageShowsNoOverlay) {
     UserModel::sharedUser()->resetUserTicket();
     auto screen = openSearch();
-    screen->setSearchType(kSearchPeople);
+    ASSERT_TRUE(driver->tap("人物").ok());
     type(*screen, "小周");
     auto& people = *results(*screen).searchPeopleViewCtr;
     ASSERT_TRUE(until([&] { return !people.isLoading(); }));

@@ -9,7 +9,10 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/USerDefalut.h"
 #include "ui/AlertDriving.h"
+#include "ui/ListDriving.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 namespace kv::support_test {
 
@@ -30,6 +33,14 @@ class SupportScreenFixture : public friends_test::FriendScreenFixture {
     }
     bool overlayOn(View& view) { return ProgressOverlay::overlayFor(view) != nullptr; }
     ViewController* top() { return navigation->topViewController().get(); }
+    // A finger taps the row, scrolled into sight first.
+    void tapRow(TableView& table, const IndexPath& row) {
+        auto cell = scrollTableToRow(table, row);
+        ASSERT_TRUE(cell) << "row " << row.row;
+        driver->settle();
+        const auto tapped = driver->tap(*cell);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
 };
 
 }  // namespace kv::support_test

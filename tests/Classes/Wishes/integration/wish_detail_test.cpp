@@ -228,11 +228,16 @@ TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
     push(screen);
     ASSERT_TRUE(until([&] { return screen->commentList().size() == 3 && !screen->itemModel->true_name.empty(); }));
     auto& table = *screen->detailWishTableView;
-    screen->didSelectRow(table, IndexPath{0, 1});  // the member's own comment
-    driver->settle();
+    // A finger on a comment row, brought onto the screen first.
+    const auto tapRow = [&](long row) {
+        auto cell = scrollTableToRow(table, IndexPath{0, row});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver->tap(*cell).ok());
+        driver->settle();
+    };
+    tapRow(1);  // the member's own comment
     EXPECT_FALSE(driving::topSheet());
-    screen->didSelectRow(table, IndexPath{0, 2});
-    driver->settle();
+    tapRow(2);
     auto sheet = driving::topSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(driving::sheetButtonTitles(*sheet), (std::vector<std::string>{"举报", "回复小周", "取消"}));
@@ -241,8 +246,7 @@ TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
     EXPECT_EQ(screen->messageTextView()->placeholder(), "回复小周：");
     screen->view()->endEditing(true);
     driver->settle();
-    screen->didSelectRow(table, IndexPath{0, 2});
-    driver->settle();
+    tapRow(2);
     ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ComplainViewController"; }));
     auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
@@ -319,20 +323,20 @@ TEST_F(WishDetail, TheHeaderShowsThreeOfFourPicturesAndTheCoverOnlyToTheWisher) 
 TEST_F(WishDetail, CommentPagesAdvanceOnlyPastNonEmptyPagesAndAFailureEndsLoading) {
     auto screen = open();
     api.answerOnce(ApiType::CommentList, ScriptedAnswer::envelope(commentPage({}, 2)));
-    screen->reloadWithPullingType(1);
+    ASSERT_TRUE(pullUpList(*screen->detailWishTableView));
     ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 2; }));
     // Received is not answered: a pull while the page is out asks nothing.
     settle();
     EXPECT_FALSE(screen->pullingDelegate->isReloading());
     EXPECT_EQ(screen->currentPage, 1) << "an empty page is asked for again";
     api.answerOnce(ApiType::CommentList, ScriptedAnswer::drop());
-    screen->reloadWithPullingType(1);
+    ASSERT_TRUE(pullUpList(*screen->detailWishTableView));
     ASSERT_TRUE(until([&] { return sent(ApiType::CommentList) == 3; }));
     settle();
     EXPECT_FALSE(screen->pullingDelegate->isReloading());
     EXPECT_EQ(api.requestsOfType(ApiType::CommentList)[2].field("sPage"), "2");
     api.answerOnce(ApiType::CommentList, ScriptedAnswer::envelope(commentPage({comment("c3", "10010", "小周", "顶")}, 3)));
-    screen->reloadWithPullingType(1);
+    ASSERT_TRUE(pullUpList(*screen->detailWishTableView));
     ASSERT_TRUE(until([&] { return screen->commentList().size() == 3; }));
     EXPECT_EQ(screen->currentPage, 2);
     EXPECT_EQ(screen->itemModel->commentNum, "3");

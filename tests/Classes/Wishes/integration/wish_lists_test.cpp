@@ -92,8 +92,13 @@ TEST_F(WishLists, ATabAsksOnceWhileItsFirstPageIsUnderWayAndTheFooterFollowsTheR
     auto screen = open(myWishLishVC::init());
     auto firstPage = std::make_shared<kv::test::AnswerGate>();
     api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "5", .state = "10"}, {.id = "6", .state = "10"}})).heldBy(firstPage));
-    screen->selectTab(1, true);
-    for (double x : {330.0, 340.0, 350.0}) swipeTo(*screen, x);
+    ASSERT_TRUE(driver->tap(*screen->tabButtons()[1]).ok());
+    ASSERT_TRUE(until([&] { return firstPage->held() == 1; }));
+    // The tab again, by its button and by small drags of the pages, while its page is out.
+    (void)driver->tapNow(*screen->tabButtons()[1]);
+    for (double x : {10.0, -10.0, 10.0}) dragScrollView(*screen->pagingView(), {x, 0}, {0, 0});
+    settleScrolling(*screen->pagingView());
+    driver->settle();
     firstPage->open();
     ASSERT_TRUE(until([&] { return screen->rows(1).size() == 2; }));
     EXPECT_EQ(sent(ApiType::MemberWishes), 2U);
@@ -103,17 +108,21 @@ TEST_F(WishLists, ATabAsksOnceWhileItsFirstPageIsUnderWayAndTheFooterFollowsTheR
     EXPECT_DOUBLE_EQ(screen->footer(0)->frame().origin.y, 4 * WishTableListTableViewCell::kCellHeight);
     EXPECT_DOUBLE_EQ(screen->footer(1)->frame().origin.y, height) << "fewer rows than fill the table";
     // Entering it again asks nothing while it has rows.
-    screen->selectTab(1, true);
+    ASSERT_TRUE(driver->tap(*screen->tabButtons()[1]).ok());
     settle();
     EXPECT_EQ(sent(ApiType::MemberWishes), 2U);
     // A further page follows the last row; an empty tab pages nothing.
-    screen->loadMoreWishList(1);
+    ASSERT_TRUE(pullUpList(*screen->table(1)));
     ASSERT_TRUE(until([&] { return sent(ApiType::MemberWishes) == 3; }));
     EXPECT_EQ(api.requestsOfType(ApiType::MemberWishes)[2].field("minTm"), "20241201120000000");
     ASSERT_TRUE(until([&] { return screen->rows(1).size() == 4; }));
-    screen->loadMoreWishList(2);
+    api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({})));
+    ASSERT_TRUE(driver->tap(*screen->tabButtons()[2]).ok());
+    ASSERT_TRUE(until([&] { return sent(ApiType::MemberWishes) == 4; }));
     settle();
-    EXPECT_EQ(sent(ApiType::MemberWishes), 3U);
+    ASSERT_TRUE(pullUpList(*screen->table(2)));
+    settle();
+    EXPECT_EQ(sent(ApiType::MemberWishes), 4U) << "the empty tab's first page, and no further page";
 }
 
 TEST_F(WishLists, FailedRefreshesAndPagesKeepTheRowsAndEndLoading) {
@@ -123,15 +132,21 @@ TEST_F(WishLists, FailedRefreshesAndPagesKeepTheRowsAndEndLoading) {
     auto helped = open(MyHelpWishViewController::init());
     for (const auto& [name, failure] : failures()) {
         SCOPED_TRACE(name);
-        api.answerOnce(ApiType::HelpedWishes, failure);
-        helped->refrashWishList(0);
-        api.answerOnce(ApiType::HelpedWishes, failure);
-        helped->loadMoreWishList(0);
-        ASSERT_TRUE(until([&] { return !helped->header(0)->isLoading() && !helped->footer(0)->isLoading(); }));
-        settle();
-        EXPECT_EQ(helped->rows(0).size(), 1U);
+        for (bool up : {false, true}) {
+            api.answerOnce(ApiType::HelpedWishes, failure);
+            ASSERT_TRUE(up ? pullUpList(*helped->table(0)) : pullDownList(*helped->table(0)));
+            ASSERT_TRUE(until([&] { return !helped->header(0)->isLoading() && !helped->footer(0)->isLoading(); }));
+            settle();
+            EXPECT_EQ(helped->rows(0).size(), 1U);
+        }
+        letTipsGo();
+    }
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    for (const auto& [name, failure] : failures()) {
+        SCOPED_TRACE(name);
         api.answerOnce(ApiType::WishList, failure);
-        all->refrashWishList(0);
+        ASSERT_TRUE(pullDownList(*all->table(0)));
         ASSERT_TRUE(driver->waitForText("请求数据失败"));
         EXPECT_EQ(all->rows(0).size(), 2U);
         letTipsGo();
@@ -144,7 +159,7 @@ TEST_F(WishLists, AFailedFirstPageStillBuildsTheTablesToPullAgain) {
     EXPECT_TRUE(screen->tablesBuilt());
     EXPECT_TRUE(screen->rows(0).empty());
     api.answer(ApiType::MemberWishes, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
-    screen->refrashWishList(0);
+    ASSERT_TRUE(pullDownList(*screen->table(0)));
     ASSERT_TRUE(until([&] { return screen->rows(0).size() == 1; }));
 }
 
@@ -155,13 +170,13 @@ TEST_F(WishLists, TheWishListShowsItsCacheAndRowsOpenTheDetailOrTheCampaign) {
     push(screen);
     ASSERT_TRUE(until([&] { return screen->rows(0).size() == 2; }));
     EXPECT_EQ(sent(ApiType::WishList), 0U) << "the cached first page shows without asking";
-    screen->didSelectRow(*screen->table(0), IndexPath{0, 0});
+    ASSERT_TRUE(driver->tap(*screen->table(0)->cellForRow(IndexPath{0, 0})).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "CampaignDonationsMainVC"; }));
     auto campaign = std::dynamic_pointer_cast<CampaignDonationsMainVC>(navigation->topViewController());
     ASSERT_TRUE(campaign && campaign->itemModel);
     EXPECT_EQ(campaign->itemModel->redirect_param, std::optional<std::string>("7001"));
     navigation->popViewControllerAnimated(false);
-    screen->didSelectRow(*screen->table(0), IndexPath{0, 1});
+    ASSERT_TRUE(driver->tap(*screen->table(0)->cellForRow(IndexPath{0, 1})).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "detailWishViewController"; }));
 }
 
@@ -171,8 +186,8 @@ TEST_F(WishLists, TheFulfilledListAsksOnEveryAppearanceAndPullsNothing) {
     push(screen);
     ASSERT_TRUE(until([&] { return screen->dataScourse.size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::MemberWishes)[0].field("state"), "2");
-    screen->refreshData();
-    screen->loadMoreData();
+    ASSERT_TRUE(pullDownList(*screen->tableView()));
+    ASSERT_TRUE(pullUpList(*screen->tableView()));
     settle();
     EXPECT_EQ(sent(ApiType::MemberWishes), 1U);
     EXPECT_FALSE(screen->pullingDelegate()->isReloading());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/FingerPulls.h"
 #include "../../Comments/integration/loopback_support.h"
 #include "Foundation/ApiTypes.h"
 #include "foundation/Json.h"
@@ -81,6 +82,9 @@ class WishesFixture : public comments_test::LoopbackFixture {
         RunLoop::main().advance(1.6);
         driver->settle();
     }
+    // A finger pulls the list up past its bottom (the next page) or down past its top (afresh).
+    bool pullUpList(ScrollView& list) { return test::pullList(*driver, list, true); }
+    bool pullDownList(ScrollView& list) { return test::pullList(*driver, list, false); }
     // The three failures a member can meet.
     static std::vector<std::pair<std::string, ScriptedAnswer>> failures() {
         return {{"flg", ScriptedAnswer::envelope(Value::dictionary(), 7, "服务繁忙")},

@@ -234,14 +234,15 @@ TEST_F(HttpClientLoopback, FailuresBecomeErrorsOfTheHttpLayer) {
     EXPECT_EQ(failed->statusCode(), 500);
     EXPECT_EQ(completions, 3);
 
-    // Nothing listens on a stopped server's port: the connection is refused.
-    std::string refusedBase;
-    {
-        ApiServer gone;
-        ASSERT_TRUE(gone.start());
-        refusedBase = gone.baseUrl();
-    }
-    auto refused = run(*client->requestWithMethod("GET", refusedBase + "x", Value()));
+    // Nothing listens on the port: the connection is refused. No server can
+    // take the port meanwhile, so a test meaning "no connection" never meets
+    // another test's server answering there.
+    const std::string& refusing = kv::test::refusingBaseUrl();
+    ApiServer::Options taking;
+    taking.port = std::stoi(refusing.substr(refusing.rfind(':') + 1));
+    ApiServer squatter(taking);
+    EXPECT_FALSE(squatter.start()) << refusing;
+    auto refused = run(*client->requestWithMethod("GET", refusing + "x", Value()));
     ASSERT_TRUE(refused->httpError());
     EXPECT_EQ(refused->httpError()->code, kv::kURLErrorCannotConnectToHost);
 }

@@ -1,10 +1,12 @@
 // The object-store upload client against the loopback store.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "../../../support/ApiServer.h"
 #include "../../../support/StoreServer.h"
 #include "foundation/Crypto.h"
 #include "foundation/RunLoop.h"
@@ -57,6 +59,24 @@ TEST_F(UploadClientTest, StoresTheDataUnderTheKey) {
     EXPECT_EQ(store.storedObjects()[0].content, std::string(data.begin(), data.end()));
 }
 
+// The store shows a stored photo under its key, as the service's picture
+// store does once a member's photo is uploaded; a key uploaded again shows
+// its latest bytes.
+TEST_F(UploadClientTest, AStoredObjectIsServedUnderItsKey) {
+    UploadClient client(store.uploadUrl());
+    httplib::Client reader("127.0.0.1", store.port());
+    EXPECT_EQ(reader.Get("/imgserver/2015/w_abc.jpg")->status, 404) << "nothing stored yet";
+    for (const kv::Bytes& data : {kv::Bytes{0xFF, 0xD8, 1, 2}, kv::Bytes{0xFF, 0xD8, 9, 9, 9}}) {
+        ASSERT_FALSE(put(client, data, "imgserver/2015/w_abc.jpg", "token-1").error);
+        const auto got = reader.Get("/imgserver/2015/w_abc.jpg");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->status, 200);
+        EXPECT_EQ(got->body, std::string(data.begin(), data.end()));
+        EXPECT_EQ(got->get_header_value("Content-Type"), "image/jpeg");
+    }
+    EXPECT_EQ(reader.Get("/imgserver/2015/w_other.jpg")->status, 404);
+}
+
 TEST_F(UploadClientTest, FailuresGiveNoAnswer) {
     UploadClient client(store.uploadUrl());
     store.rejectToken("stale");
@@ -84,9 +104,7 @@ TEST_F(UploadClientTest, FailuresGiveNoAnswer) {
     EXPECT_TRUE(store.storedObjects().empty());
 
     // A store that is not there.
-    const std::string address = store.uploadUrl();
-    store.stop();
-    UploadClient gone(address);
+    UploadClient gone(kv::test::refusingBaseUrl() + "upload");
     const Reply unreachable = put(gone, {1, 2}, "k", "t");
     EXPECT_EQ(unreachable.error->domain, kv::kURLErrorDomain);
 }

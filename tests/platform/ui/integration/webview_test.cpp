@@ -120,8 +120,7 @@ TEST_F(WebViewTest, APageThatFailsStartsThenFailsOnce) {
     EXPECT_EQ(recorder.log[2].rfind("didFail -", 0), 0u) << recorder.log[2];
 
     // Nobody listening at all: refused.
-    const std::string gone = url("wap/aboutShareSystem.html");
-    server.stop();
+    const std::string gone = kv::test::refusingBaseUrl() + "wap/aboutShareSystem.html";
     recorder.log.clear();
     web->loadURL(gone);
     waitForEnds(2);
