@@ -8,7 +8,6 @@
 #include "Community/FriendMessageViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
 #include "ui/Image.h"
-#include "ui/Label.h"
 #include "Community/MyFriendsViewController.h"
 #include "Community/UserMessageViewController.h"
 #include "Friends/FriendListUserModel.h"
