@@ -227,7 +227,14 @@ void PullingDelegate::initPullingView() {
     const double width = table->bounds().size.width;
     if (direction_ == 0 || direction_ == 1) {
         headerView_ = PullingView::initWithFrame(Rect(0, -t, width, t), 0);
-        headerView_->setAutoresizingMask(table->autoresizingMask());
+        // Only the horizontal part of the table's resizing: a header that grew with the table's
+        // height (a keyboard shrinks it, then gives the height back) would lie over the first rows
+        // and take their taps.
+        const auto horizontal =
+            static_cast<unsigned>(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleWidth |
+                                  Autoresizing::FlexibleRightMargin);
+        headerView_->setAutoresizingMask(
+            static_cast<Autoresizing>(static_cast<unsigned>(table->autoresizingMask()) & horizontal));
         headerView_->setDelegate(this);
         table->addSubview(headerView_);
         headerView_->pullingViewLastUpdatedDate();

@@ -86,6 +86,27 @@ class PullEngineTest : public ::testing::Test {
     std::shared_ptr<TableView> table;
 };
 
+// A screen shrinks its table for the keyboard and gives the height back: the
+// pull-down view keeps its own height above the rows, so a finger on the
+// first rows still reaches them.
+TEST_F(PullEngineTest, TheHeaderKeepsItsHeightWhenTheTableChangesItsOwn) {
+    table->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    table->setFrame(Rect(0, 0, 320, 458));
+    attach(1);
+    table->setFrame(Rect(0, 0, 320, 242));
+    table->setFrame(Rect(0, 0, 320, 568));
+    PullingView& header = *owner.pulling->headerView();
+    EXPECT_EQ(header.frame(), Rect(0, -kT, 320, kT));
+    table->setFrame(Rect(0, 0, 300, 568));
+    EXPECT_EQ(header.frame().size.width, 300) << "the width still follows the table";
+    auto first = table->cellForRow({0, 0});
+    ASSERT_TRUE(first);
+    const Rect row = first->convertRectTo(first->bounds(), nullptr);
+    auto hit = window->hitTest({row.midX(), row.midY()}, nullptr);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit.get() == first.get() || hit->isDescendantOf(first.get())) << hit->className();
+}
+
 TEST_F(PullEngineTest, APullPastTheThresholdRefreshesAndStaysInSightUntilTheScreenIsDone) {
     attach(0);
     PullingView& header = *owner.pulling->headerView();

@@ -6,22 +6,23 @@
 // (reloaded), and a failure told.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerSending.h"
 #include "Activities/ActivitysReleaseVC.h"
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ComonWebViewController.h"
-#include "Home/TemplateModel.h"
-#include "Items/ItemImageModel.h"
-#include "ui/Image.h"
-#include "Items/DonationModel.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Home/TemplateModel.h"
+#include "Items/DonationModel.h"
+#include "Items/ItemImageModel.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "activities_support.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImagePicker.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
@@ -46,9 +47,24 @@ class ActivityRelease : public test::ActivitiesFixture {
         push(f);
         f->photoStrip->addPickedImage(Image::withColor(Color::rgb(180, 60, 60), {60, 60}));
         EXPECT_TRUE(until([&] { return f->photoStrip->photoCount() == 1; }));
-        f->itemTitleTextField()->setText("手工围巾");
-        f->itemStoryTextView()->setText("亲手织的围巾，送给需要的人。");
-        f->tagTokenField()->setText("手工");
+        // The finger writes the title and the story, ending each with a tap beside it, and picks a tag.
+        const auto write = [&](const View& field, const std::string& text) {
+            EXPECT_TRUE(test::retype(*driver, field, text));
+            if (!f->fullScreenButton()->isHidden()) {
+                EXPECT_TRUE(test::tapBeside(*driver, *f->fullScreenButton()));
+            }
+        };
+        write(*f->itemTitleTextField(), "手工围巾");
+        write(*f->itemStoryTextView(), "亲手织的围巾，送给需要的人。");
+        // The tag row takes the tap above its field: the tag comes from the picker.
+        const Rect tagRow = f->tagTokenField()->convertRectTo(f->tagTokenField()->bounds(), nullptr);
+        EXPECT_TRUE(until([&] { return driver->tapAt({tagRow.midX(), tagRow.midY()}).ok(); }));
+        EXPECT_TRUE(until([&] { return driver->showsText("选择标签"); }));
+        {
+            const auto picked = driver->tap("衣物配饰");
+            EXPECT_TRUE(picked.ok()) << picked.error().localizedDescription;
+        }
+        EXPECT_TRUE(until([&] { return !driver->showsText("选择标签"); }));
         auto where = std::make_shared<ItemAddressModel>();
         test::inShanghai(*where);
         f->takeDeliverAddress(where);
@@ -168,7 +184,9 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     diy->state = "ON";
     server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
     server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})")));
-    server->answer(ApiType::ChannelCategories, ScriptedAnswer::envelope(Value::array()));
+    server->answer(ApiType::ChannelCategories,
+                   ScriptedAnswer::envelope(Value::array(
+                       {Value::dictionary({{"stuffName", "衣物配饰"}, {"code", "03"}, {"type", "SHA"}})})));
     auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
     push(activity);
     logIn("10001", "T 10/01&x");

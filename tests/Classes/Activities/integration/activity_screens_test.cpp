@@ -5,18 +5,17 @@
 // application, the way back to the detail on the stack, and the failures.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerSending.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
 #include "Activities/ThemeActivitiesViewController.h"
-#include "Home/HomeViewController.h"
-#include "ui/ListDriving.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/ItemAddressModel.h"
-#include "Items/DonationModel.h"
-#include "ui/NavigationItem.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Home/HomeViewController.h"
+#include "Items/DonationModel.h"
 #include "activities_support.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
@@ -25,8 +24,11 @@
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/ListDriving.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
 
@@ -169,8 +171,7 @@ TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {
     const Case cases[] = {{490, "10", false}, {491, "9", true}, {500, "请限制长度在500字以内哦", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
-        reason->placeHolderTextView()->setText(std::string(c.length, 'x'));
-        reason->textViewDidChange(*reason->placeHolderTextView());
+        ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), std::string(c.length, 'x')));
         EXPECT_EQ(reason->reminingCountLabel()->text(), c.counter);
         EXPECT_EQ(reason->reminingCountLabel()->textColor() == Color::red(), c.red);
     }
@@ -178,8 +179,7 @@ TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {
     for (const char* language : {"zh-Hans", "en-US"}) {
         SCOPED_TRACE(language);
         Keyboard::shared()->setInputLanguage(language);
-        reason->placeHolderTextView()->setText(std::string(499, 'y'));
-        ASSERT_TRUE(driver->tap(*reason->placeHolderTextView()).ok());
+        ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), std::string(499, 'y')));
         ASSERT_TRUE(driving::typeText("好😀").ok());
         driver->settle();
         EXPECT_EQ(reason->placeHolderTextView()->text(), std::string(499, 'y') + "好");
@@ -187,14 +187,14 @@ TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {
         driver->advance(1);
     }
     shot("apply_reason");
-    // Over the limit (set from outside) the next step refuses; an empty reason goes on.
+    // Over the limit (set from outside: typing cannot get there) "下一步" refuses; an empty reason goes on.
     reason->placeHolderTextView()->setText(std::string(501, 'z'));
-    reason->nextButtonDidTapped();
+    ASSERT_TRUE(driver->tap("下一步").ok());
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->message(), "已超过500个字！");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
-    reason->placeHolderTextView()->setText("");
-    reason->nextButtonDidTapped();
+    ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), ""));
+    ASSERT_TRUE(driver->tap("下一步").ok());
     auto address = std::shared_ptr<CalendarReciveAddressVC>();
     ASSERT_TRUE(until([&] { return (address = top<CalendarReciveAddressVC>()) != nullptr; }));
     EXPECT_EQ(address->seasonStr, "");
@@ -223,11 +223,10 @@ TEST_F(ActivityScreens, TheActivityShareReasonShowsNextOnlyWithAReasonAndHandsOv
     ASSERT_TRUE(driving::pressBackspace().ok());
     driver->settle();
     EXPECT_FALSE(reason->navigationItem()->rightBarButtonItem());
-    reason->placeHolderTextView()->setText(std::string(500, 'w'));
-    reason->textViewDidChange(*reason->placeHolderTextView());
+    ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), std::string(500, 'w')));
     EXPECT_EQ(reason->reminingCountLabel()->text(), "已超过500字");
-    reason->placeHolderTextView()->setText("想给孩子围");
-    reason->nextButtonDidTapped();
+    ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), "想给孩子围"));
+    ASSERT_TRUE(driver->tap("下一步").ok());
     std::shared_ptr<DIYShareReceiverInfoVC> form;
     ASSERT_TRUE(until([&] { return (form = top<DIYShareReceiverInfoVC>()) != nullptr; }));
     EXPECT_EQ(form->title(), "收件信息") << "the bar keeps the form's own title";
@@ -258,11 +257,18 @@ class ActivityApplication : public ActivityScreens {
         push(f);
         return f;
     }
+    // The finger fills the form; the region comes from the region chooser, tested with the addresses.
     void fill(const std::shared_ptr<CalendarReciveAddressVC>& f) {
-        f->nameField->setText("小林");
-        f->phoneField->setText("13800000000");
+        ASSERT_TRUE(test::retype(*driver, *f->nameField, "小林"));
+        ASSERT_TRUE(test::retype(*driver, *f->phoneField, "13800000000"));
         f->showRegion(region());
-        f->placeHolderTextView->setText("漕溪北路88号");
+        ASSERT_TRUE(test::retype(*driver, *f->placeHolderTextView, "漕溪北路88号"));
+    }
+    // The finger on the form's done button.
+    void tapDone(CalendarReciveAddressVC& f) {
+        auto done = driving::rightBarControl(*f.navigationItem());
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
     }
 };
 
@@ -274,25 +280,33 @@ TEST_F(ActivityApplication, TheChecksInOrder) {
         const char* tip;
     };
     const Case cases[] = {
-        {"no name", [&] { f->nameField->setText(""); }, "请输入收件人姓名"},
-        {"eleven characters", [&] { f->nameField->setText("一二三四五六七八九十一"); }, "收件人姓名长度不能超过10"},
-        {"a bad phone", [&] { f->phoneField->setText("12345"); }, "请输入正确的手机号"},
+        {"no name", [&] { ASSERT_TRUE(test::retype(*driver, *f->nameField, "")); }, "请输入收件人姓名"},
+        {"eleven characters",
+         [&] { ASSERT_TRUE(test::retype(*driver, *f->nameField, "一二三四五六七八九十一")); },
+         "收件人姓名长度不能超过10"},
+        {"a bad phone", [&] { ASSERT_TRUE(test::retype(*driver, *f->phoneField, "12345")); },
+         "请输入正确的手机号"},
         {"no region", [&] { f->showRegion(nullptr); }, "请选择收件人地址"},
-        {"no detail", [&] { f->placeHolderTextView->setText(""); }, "请输入详细地址"},
+        {"no detail", [&] { ASSERT_TRUE(test::retype(*driver, *f->placeHolderTextView, "")); },
+         "请输入详细地址"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fill(f);
         c.change();
-        f->rightBarButtonDidTapped();
+        tapDone(*f);
         driver->settle();
         EXPECT_TRUE(driver->showsText(c.tip));
         driver->advance(2);
     }
-    fill(f);
-    f->nameField->setText("一二三四五六七八九十");
-    EXPECT_TRUE(f->verfiy());
     EXPECT_EQ(requests(ApiType::ApplyCalendarActivity), 0u);
+    // Ten characters are a name: the application goes.
+    fill(f);
+    ASSERT_TRUE(test::retype(*driver, *f->nameField, "一二三四五六七八九十"));
+    tapDone(*f);
+    ASSERT_TRUE(until([&] { return requests(ApiType::ApplyCalendarActivity) == 1u; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("name"),
+              std::string("一二三四五六七八九十"));
 }
 
 TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {
@@ -316,8 +330,9 @@ TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {
         manual->districtName = "";
         f->showRegion(manual);
         EXPECT_EQ(f->regionField->text(), " 上海市上海市");
-        f->rightBarButtonDidTapped();
-        f->rightBarButtonDidTapped();  // a second tap while it is out: nothing
+        // A second tap while it is out: nothing.
+        ASSERT_TRUE(
+            driving::tapTwiceInOneTurn(*driver, *driving::rightBarControl(*f->navigationItem())).ok());
         ASSERT_TRUE(until([&] { return navigation->topViewController() == detail; }));
         EXPECT_EQ(requests(ApiType::ApplyCalendarActivity), c.detailOnTop ? 1u : 2u);
         const auto sent = server->requestsOfType(ApiType::ApplyCalendarActivity).back();
@@ -340,7 +355,7 @@ TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {
     navigation->pushViewController(std::make_shared<ViewController>(), false);
     auto f = form();
     fill(f);
-    f->rightBarButtonDidTapped();
+    tapDone(*f);
     ASSERT_TRUE(until([&] { return navigation->topViewController() == other; }));
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
@@ -353,7 +368,7 @@ TEST_F(ActivityApplication, AFailedApplicationSaysSoAndKeepsTheForm) {
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         server->answerOnce(ApiType::ApplyCalendarActivity, failure.answer);
-        f->rightBarButtonDidTapped();
+        tapDone(*f);
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         EXPECT_EQ(driving::topAlert()->message(), "申请失败");
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());

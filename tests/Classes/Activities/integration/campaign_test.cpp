@@ -7,10 +7,11 @@
 // sheet's caption.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerSending.h"
 #include "Activities/CampaignDonation.h"
 #include "Activities/CampaignDonationsMainVC.h"
-#include "Addresses/ItemAddressModel.h"
 #include "Addresses/DonSenderInfoVC.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Comments/CommentBaseVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -21,25 +22,26 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/LoginViewController.h"
 #include "activities_support.h"
-#include "net/HttpOperation.h"
-#include "foundation/Text.h"
-#include "foundation/UserDefaults.h"
-#include "ui/AlertDriving.h"
-#include "ui/AlertView.h"
-#include "ui/BarButtonItem.h"
-#include "ui/Button.h"
-#include "ui/NavigationItem.h"
-#include "ui/GrowingTextView.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/ProgressOverlay.h"
-#include "ui/ScrollView.h"
-#include "ui/TapDriving.h"
-#include "ui/TextDriving.h"
 #include "device/DeviceInfo.h"
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "net/HttpOperation.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ListDriving.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
+#include "ui/TapDriving.h"
+#include "ui/TextDriving.h"
 
 namespace kv {
 namespace {
@@ -124,15 +126,25 @@ TEST_F(Campaign, TheHeaderTheDonateButtonByStateAndTheNextDonors) {
     EXPECT_EQ(page->headerView->frame().size.height, height);
 
     // Pull-up: the tenth donor's time is the key; the next ones follow the tenth.
-    server->answerOnce(ApiType::CampaignDonors, ScriptedAnswer::envelope(donors(10, 3)));
-    page->loadMoreComment();
+    // The finger pulls the page up past the footer's threshold; the service answers the page by its key.
+    const auto pullForMore = [&] {
+        ASSERT_TRUE(settleScrolling(*page->activityTableView));
+        ASSERT_FALSE(std::isnan(pullUp(*page->activityTableView, 80))) << "the campaign pulls up";
+    };
+    const std::string tenth = page->donDataSourceArray[9]->createTime.value_or("");
+    server->answerWhere(ApiType::CampaignDonors, {{"minTm", tenth}}, ScriptedAnswer::envelope(donors(10, 3)));
+    const std::size_t asked = requests(ApiType::CampaignDonors);
+    pullForMore();
     ASSERT_TRUE(until([&] { return page->donDataSourceArray.size() == 13; }));
-    EXPECT_EQ(server->requestsOfType(ApiType::CampaignDonors).back().field("minTm"),
-              page->donDataSourceArray[9]->createTime);
+    EXPECT_EQ(requests(ApiType::CampaignDonors), asked + 1);
+    EXPECT_EQ(server->requestsOfType(ApiType::CampaignDonors).back().field("minTm"), tenth);
     EXPECT_EQ(page->donDataSourceArray[10]->owner()->userId(), std::optional<std::string>("30010"));
     // A failed next page keeps the list.
-    server->answerOnce(ApiType::CampaignDonors, ScriptedAnswer::drop());
-    page->loadMoreComment();
+    server->answer(ApiType::CampaignDonors, ScriptedAnswer::drop());
+    pullForMore();
+    ASSERT_TRUE(until([&] {
+        return requests(ApiType::CampaignDonors) == asked + 2 && HttpOperation::inFlightCount() == 0;
+    }));
     settle();
     EXPECT_EQ(page->donDataSourceArray.size(), 13u);
 
@@ -155,7 +167,8 @@ TEST_F(Campaign, OnesOwnCampaignCannotBePraised) {
     push(page);
     ASSERT_TRUE(until([&] { return page->nickNameLabel->text() == "爱心社"; }));
     EXPECT_FALSE(page->praiseButton->isEnabled());
-    page->gotoPersonalCenterButtonAction();
+    // The finger on the organiser's avatar opens nothing for one's own campaign.
+    ASSERT_TRUE(driver->tap(*page->avatarImageView).ok());
     driver->settle();
     EXPECT_EQ(navigation->topViewController(), page);
 }
@@ -226,10 +239,10 @@ TEST_F(Campaign, TheCommentBar) {
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         server->answerOnce(ApiType::PostComment, failure.answer);
-        page->messageTextView()->setText("一起加油");
         const std::size_t posts = requests(ApiType::PostComment);
         const std::size_t told = NetController::shownAlerts().size();
-        page->sendMessageBtnDidPressed();
+        ASSERT_TRUE(
+            test::writeAndSend(*driver, *page->messageTextView(), *page->sendMessageBtn(), "一起加油"));
         ASSERT_TRUE(until([&] { return requests(ApiType::PostComment) > posts; }));
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
         EXPECT_EQ(page->messageTextView()->text(), "一起加油");
@@ -237,12 +250,12 @@ TEST_F(Campaign, TheCommentBar) {
         EXPECT_FALSE(page->messageTextView()->isHidden());
         EXPECT_FALSE(ProgressOverlay::overlayFor(*page->view()));
         EXPECT_EQ(page->rightBarButton->currentTitle(), "2条评论");
+        ASSERT_TRUE(test::closeAlerts(*driver));
     }
     // A sent comment counts and shows the rewards.
     server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(parse(
         R"({"actionProps":[{"prop":"ACTIVE","code":"1","num":"2"},{"prop":"POPULARITY","code":"1","num":"1"}]})")));
-    page->messageTextView()->setText("一起加油");
-    page->sendMessageBtnDidPressed();
+    ASSERT_TRUE(test::writeAndSend(*driver, *page->messageTextView(), *page->sendMessageBtn(), "一起加油"));
     ASSERT_TRUE(until([&] { return page->rightBarButton->currentTitle() == "3条评论"; }));
     const auto sent = server->requestsOfType(ApiType::PostComment).back();
     EXPECT_EQ(sent.field("content"), std::string("一起加油"));
@@ -260,8 +273,13 @@ TEST_F(Campaign, ARefusedLoginLeavesTheTextInTheUnlockedBar) {
         ~Restore() { AppDelegate::shared()->window.reset(); }
     } restore;
     UserModel::sharedUser()->resetUserTicket();
-    page->messageTextView()->setText("一起加油");
-    page->sendMessageBtnDidPressed();
+    // The member reads the rules the first tap in the bar shows, then writes.
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
+    driver->settle();
+    if (driving::topAlert()) {
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    }
+    ASSERT_TRUE(test::writeAndSend(*driver, *page->messageTextView(), *page->sendMessageBtn(), "一起加油"));
     ASSERT_TRUE(until([&] { return UserModel::sharedUser()->presentedLoginViewController() != nullptr; }));
     EXPECT_FALSE(page->messageTextView()->isEditable()) << "locked while the gate decides";
     // The member leaves the login screen through its cancel button.
@@ -320,7 +338,8 @@ TEST_F(Campaign, ACommentWrittenBeforeALoginIsSentAfterIt) {
 class CampaignGift : public Campaign {
   protected:
     std::shared_ptr<CompaignDSReceiveVC> giftForm(const std::shared_ptr<CampaignDonationsMainVC>& page) {
-        page->applyButtonAction();
+        const auto tapped = driver->tap(*page->actionButton);
+        EXPECT_TRUE(tapped.ok()) << (tapped.ok() ? "" : tapped.error().localizedDescription);
         std::shared_ptr<CompaignDSReceiveVC> form;
         EXPECT_TRUE(until([&] { return (form = top<CompaignDSReceiveVC>()) != nullptr; }));
         return form;
@@ -364,7 +383,9 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
     driver->settle();
     EXPECT_EQ(form->itemStoryTextView->text(), std::string(199, 's') + "好");
     EXPECT_TRUE(driver->showsText("请限制字符在200字以内"));
-    form->rightBarButtonItemAction();
+    auto done = driving::rightBarControl(*form->navigationItem());
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(driver->tap(*done).ok());
     std::shared_ptr<DonExpressInfoVC> sender;
     ASSERT_TRUE(until([&] { return (sender = top<DonExpressInfoVC>()) != nullptr; }));
     EXPECT_EQ(sender->donationCount, "99999");
@@ -441,7 +462,7 @@ TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
     }
     server->answerOnce(ApiType::DonateToCampaign, ScriptedAnswer::envelope(Value::dictionary()));
     const std::size_t loads = requests(ApiType::CampaignDetail);
-    sender->confirmButtonDidPressed();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*sender->navigationItem())).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController() == page; }));
     const auto gift = server->requestsOfType(ApiType::DonateToCampaign).back();
     const std::vector<std::pair<const char*, const char*>> keys = {

@@ -6,21 +6,24 @@
 // organisation's page with its letter and friend request.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerSending.h"
 #include "Activities/CommunityOrgVC.h"
 #include "Activities/OrganizeModel.h"
 #include "Activities/PublicWelfareListVC.h"
+#include "Addresses/FaceToFaceShareViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/OrderDateViewController.h"
 #include "Addresses/OrganizationExpressInfoVC.h"
+#include "Addresses/SenderInfoViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Items/DonationModel.h"
 #include "Shell/BasicUserModel.h"
 #include "activities_support.h"
-#include "net/HttpOperation.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
+#include "net/HttpOperation.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -28,8 +31,9 @@
 #include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
-#include "ui/TextField.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
+#include "ui/TextField.h"
 
 namespace kv {
 namespace {
@@ -129,16 +133,32 @@ TEST_F(Organisations, NoMoreReminderIsKeptAndTheReasonGoesOn) {
     EXPECT_TRUE(list->confirmShareButton->isEnabled());
     EXPECT_EQ(gift->shareReason, std::optional<std::string>(std::string(250, 'r')));
     shot("organisation_reason");
-    list->dismissShareReasonView();
+    ASSERT_TRUE(driver->tap(*list->confirmShareButton).ok());
     std::shared_ptr<OrganizationExpressInfoVC> form;
     ASSERT_TRUE(until([&] { return (form = top<OrganizationExpressInfoVC>()) != nullptr; }));
     EXPECT_EQ(form->organizeModel->userId, std::optional<std::string>("70001"));
     EXPECT_EQ(UserDefaults::standard()->objectForKey(PublicWelfareListVC::kShareIdsKey).stringValue(), "8801");
-    // By courier: the last step holds the reason cut to 200; the organisation pays on delivery.
-    gift->isFaceToFaceShare = false;
-    form->confirmBlock();
+    // By courier (each showing of the form says so): the last step holds the reason cut to 200; the
+    // organisation pays on delivery.
+    EXPECT_FALSE(gift->isFaceToFaceShare);
+    // The member writes the sender's phone, region and street in the embedded form.
+    auto senderForm = form->addressViewController;
+    ASSERT_TRUE(senderForm);
+    ASSERT_TRUE(test::retype(*driver, *senderForm->contactPhoneTextField, "13800000000"));
+    ASSERT_TRUE(driver->tap(*senderForm->selectAddressButton).ok());
+    driver->settle();
+    for (const char* text : {"浙江", "杭州", "西湖区"}) {
+        const auto chosen = driver->tap(text);
+        ASSERT_TRUE(chosen.ok()) << text << ": " << chosen.error().localizedDescription;
+        driver->settle();
+    }
+    ASSERT_TRUE(test::retype(*driver, *senderForm->detailAddressTextView, "文三路90号"));
+    auto done = driving::rightBarControl(*form->navigationItem());
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(driver->tap(*done).ok());
     std::shared_ptr<DonOrganizationSenderInfoVC> sender;
-    ASSERT_TRUE(until([&] { return (sender = top<DonOrganizationSenderInfoVC>()) != nullptr; }));
+    ASSERT_TRUE(until([&] { return (sender = top<DonOrganizationSenderInfoVC>()) != nullptr; }))
+        << (driving::topAlert() ? driving::topAlert()->title() : std::string("no alert"));
     EXPECT_EQ(utf16Length(sender->shareReason), 200u);
     EXPECT_EQ(sender->paymentStyleLabel->text(), "到付");
     EXPECT_EQ(sender->addressLabel->text(), "地址：上海市上海市徐汇区漕溪北路1号");
@@ -150,23 +170,37 @@ TEST_F(Organisations, FaceToFaceNamesTheOrganisationAndClosesTwoSecondsLater) {
     auto detail = std::make_shared<ViewController>();
     navigation->pushViewController(detail, false);
     auto gift = share();
-    gift->isFaceToFaceShare = true;
     auto list = openList(gift);
-    list->chosenRow = 0;
-    auto form = OrganizationExpressInfoVC::init();
-    push(form);
+    // The finger: the organisation's share button, a reason, "确定", then "当面送出" on the courier form.
+    ASSERT_TRUE(driver->tap(*row(list, 0)->shareToSBtn).ok());
+    ASSERT_TRUE(until([&] { return list->shareReasonTextView && list->shareReasonTextView->window(); }));
+    ASSERT_TRUE(driving::typeText("送给孩子们").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*list->confirmShareButton).ok());
+    std::shared_ptr<OrganizationExpressInfoVC> courier;
+    ASSERT_TRUE(until([&] { return (courier = top<OrganizationExpressInfoVC>()) != nullptr; }));
+    ASSERT_TRUE(driver->tap(*courier->faceShareButton).ok());
+    std::shared_ptr<FaceToFaceShareViewController> form;
+    ASSERT_TRUE(until([&] { return (form = top<FaceToFaceShareViewController>()) != nullptr; }));
+    EXPECT_TRUE(gift->isFaceToFaceShare);
+    const auto tapDone = [&] {
+        auto done = driving::rightBarControl(*form->navigationItem());
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
+    };
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         server->answerOnce(ApiType::ApproveApplication, failure.answer);
         const std::size_t told = NetController::shownAlerts().size();
-        list->senderConfirmed();
+        tapDone();
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
         EXPECT_FALSE(ProgressOverlay::overlayFor(*form->view()));
         EXPECT_EQ(navigation->topViewController(), form);
+        ASSERT_TRUE(test::closeAlerts(*driver));
     }
     server->answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(parse(
         R"({"actionProps":[{"prop":"CONTRIBUTION","code":"1","num":"5"}]})")));
-    list->senderConfirmed();
+    tapDone();
     ASSERT_TRUE(until([&] { return driver->showsText("分享成功贡献度:+5"); }));
     const auto sent = server->requestsOfType(ApiType::ApproveApplication).back();
     EXPECT_EQ(sent.field("ngoUserId"), std::string("70001"));
@@ -248,7 +282,7 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
     EXPECT_TRUE(driver->showsText("帮助山区孩子读书"));
     shot("organisation_page");
     server->answer(ApiType::SendLetter, ScriptedAnswer::envelope(Value::dictionary()));
-    page->sendMessageButtonClicked();
+    ASSERT_TRUE(driver->tap(*page->sendMessageButton).ok());
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->message(), "发送给：春苗助学会");
     auto field = driving::topAlert()->textFieldAtIndex(0);
@@ -265,7 +299,7 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
         server->answerOnce(ApiType::SendLetter, failure.answer);
-        page->sendMessageButtonClicked();
+        ASSERT_TRUE(driver->tap(*page->sendMessageButton).ok());
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         ASSERT_TRUE(driving::typeInto(*driver, *driving::topAlert()->textFieldAtIndex(0), "想捐一箱童书").ok());
         const std::size_t sent = requests(ApiType::SendLetter);
@@ -280,11 +314,13 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
         SCOPED_TRACE(failure.name);
         server->answerOnce(ApiType::AddFriend, failure.answer);
         const std::size_t told = NetController::shownAlerts().size();
-        page->addFriendsButtonPressed();
+        ASSERT_TRUE(driver->tap(*page->addFriendButton).ok());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+        // The member reads the refusal and closes it before trying again.
+        ASSERT_TRUE(test::closeAlerts(*driver));
     }
     server->answer(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "已发送好友请求"));
-    page->addFriendsButtonPressed();
+    ASSERT_TRUE(driver->tap(*page->addFriendButton).ok());
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr && driving::topAlert()->message() == "已发送好友请求"; }));
     EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).back().field("friendUserId"), std::string("70001"));
 }

@@ -4,6 +4,7 @@
 #include "community_screen_support.h"
 
 #include "Community/NewsBaskMassageVC.h"
+#include "ui/ListDriving.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TableView.h"
 
@@ -26,6 +27,15 @@ class BaskNotices : public CommunityScreenFixture {
         push(screen);
         until([&] { return screen->requestsAnswered > 0; });
         return screen;
+    }
+    // The finger taps "查看更早的消息" on the list's last row.
+    void tapOlder(NewsBaskMassageVC& screen) {
+        auto& table = *screen.newsBaskListTableView();
+        scrollTableToRow(table, {0, table.numberOfRows(0) - 1}, TableViewScrollPosition::Bottom);
+        driver->settle();
+        const auto tapped = driver->tap("查看更早的消息");
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        driver->settle();
     }
     static Value payload(const std::string& type, const std::string& id) {
         return Value::dictionary({{"msgType", Value(type)}, {"id", Value(id)}});
@@ -59,7 +69,7 @@ TEST_F(BaskNotices, PendingPushesAreFetchedByIdAndMarksArePerMember) {
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(130, failure);
         const int answered = screen->requestsAnswered;
-        screen->loadMoreData();
+        tapOlder(*screen);
         ASSERT_TRUE(until([&] { return screen->requestsAnswered > answered; }));
         EXPECT_EQ(screen->dataOwnerArray.size(), 3u);
     }
@@ -70,7 +80,7 @@ TEST_F(BaskNotices, PendingPushesAreFetchedByIdAndMarksArePerMember) {
     // Another member has no marks: nothing is asked.
     logInStored("20002", "t2");
     const auto sent = server->requestsOfType(130).size();
-    screen->getMyselfDataSource();
+    tapOlder(*screen);
     settle();
     EXPECT_EQ(server->requestsOfType(130).size(), sent);
 }

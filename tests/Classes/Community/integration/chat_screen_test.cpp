@@ -7,10 +7,12 @@
 
 #include "../../../support/ChatRelay.h"
 #include "../../../support/ChatTestClient.h"
+#include "../../../support/FingerSending.h"
 #include "../../../support/ProsodyServer.h"
 #include "Community/ChatListViewController.h"
 #include "Community/ChatViewController.h"
 #include "Community/FriendSettingViewController.h"
+#include "Community/MessageDetailPublicViewController.h"
 #include "Community/MessagePublicModel.h"
 #include "Community/XMPPDelegate.h"
 #include "Foundation/ShareDate.h"
@@ -18,13 +20,15 @@
 #include "foundation/Clock.h"
 #include "foundation/Keychain.h"
 #include "foundation/Text.h"
+#include "ui/AlertDriving.h"
 #include "ui/BadgeView.h"
 #include "ui/Button.h"
-#include "ui/AlertDriving.h"
-#include "ui/Label.h"
-#include "ui/Switch.h"
 #include "ui/GrowingTextView.h"
+#include "ui/Label.h"
+#include "ui/ListDriving.h"
+#include "ui/Switch.h"
 #include "ui/TableView.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 
 namespace kv::community_test {
@@ -77,10 +81,32 @@ class ChatScreen : public CommunityScreenFixture {
         for (const auto& m : chat.messageModels) out.push_back(m->messageBody.value_or(""));
         return out;
     }
+    // The finger writes in the bar and taps its "发送".
     void send(ChatViewController& chat, const std::string& text) {
-        chat.chatInputView->textView->setText(text);
-        chat.sendMessageBtnDidTapped();
+        ASSERT_TRUE(test::writeAndSend(*driver, *chat.chatInputView->textView,
+                                       *chat.chatInputView->sendButton, text));
+    }
+    // The finger pulls the conversation down past its threshold for older messages.
+    void pullForOlder(ChatViewController& chat) {
+        ASSERT_TRUE(settleScrolling(*chat.tableView()));
+        ASSERT_FALSE(std::isnan(pullDown(*chat.tableView(), 80))) << "the chat pulls";
+        ASSERT_TRUE(settleScrolling(*chat.tableView()));
         driver->settle();
+    }
+    // The finger on a conversation's right bar button, which opens its settings.
+    std::shared_ptr<FriendSettingViewController> openSettings(ViewController& conversation) {
+        auto control = driving::rightBarControl(*conversation.navigationItem());
+        EXPECT_TRUE(control) << "the conversation has no settings button";
+        if (!control) return nullptr;
+        EXPECT_TRUE(driver->tap(*control).ok());
+        std::shared_ptr<FriendSettingViewController> settings;
+        until([&] {
+            settings =
+                std::dynamic_pointer_cast<FriendSettingViewController>(navigation->topViewController());
+            return settings != nullptr;
+        });
+        driver->settle();
+        return settings;
     }
     static long stored() { return ShareDatabaseManager::sharedDBManager()->getRecordCount("MessageHistory"); }
 };
@@ -93,8 +119,7 @@ TEST_F(ChatScreen, PagesOfTwentyFromTheNewest) {
     EXPECT_EQ(bodies(*chat).front(), "第26条");
     EXPECT_EQ(bodies(*chat).back(), "第45条");
     for (std::size_t expected : {40u, 45u, 45u}) {
-        chat->loadMoreMessageRecords();
-        driver->settle();
+        pullForOlder(*chat);
         EXPECT_EQ(chat->messageModels.size(), expected);
     }
     EXPECT_EQ(bodies(*chat).front(), "第1条");
@@ -271,15 +296,13 @@ TEST_F(ChatScreen, SettingsShowThePinAndClearTheWholeConversation) {
     store(4, "alice@localhost");
     store(2);  // another conversation stays
     auto chat = open(f);
-    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
-    f->masterUserId = kMe;
-    settings->parentVC = chat;
-    push(settings);
+    auto settings = openSettings(*chat);
+    ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->topSessionSwitch->isOn());
     EXPECT_TRUE(settings->messageRemindSwitch->isOn());
     EXPECT_FALSE(settings->deleteFriendBut->isHidden());
     shot("partner-settings");
-    settings->clearMessageHistoryButtonAction();
+    ASSERT_TRUE(driver->tap("清空聊天记录").ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     ASSERT_TRUE(until([&] { return stored() == 2; }));
@@ -290,14 +313,13 @@ TEST_F(ChatScreen, DeletingTheFriendWaitsForTheService) {
     auto f = partner();
     store(2);
     auto chat = open(f);
-    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
-    settings->parentVC = chat;
-    push(settings);
+    auto settings = openSettings(*chat);
+    ASSERT_TRUE(settings);
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0, "不能删除"), ScriptedAnswer::drop(),
                          ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(83, failure);
         const auto sent = server->requestsOfType(83).size();
-        settings->deleteFriendButtonAction();
+        ASSERT_TRUE(driver->tap(*settings->deleteFriendBut).ok());
         driver->settle();
         EXPECT_TRUE(driver->showsText("是否删除好友小周?"));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
@@ -309,7 +331,7 @@ TEST_F(ChatScreen, DeletingTheFriendWaitsForTheService) {
         EXPECT_EQ(stored(), 2);
     }
     server->answerOnce(83, ScriptedAnswer::envelope(Value::dictionary()));
-    settings->deleteFriendButtonAction();
+    ASSERT_TRUE(driver->tap(*settings->deleteFriendBut).ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     ASSERT_TRUE(until([&] { return driver->showsText("已经删除好友:小周"); }));
@@ -322,11 +344,16 @@ TEST_F(ChatScreen, DeletingTheFriendWaitsForTheService) {
 TEST_F(ChatScreen, TheTeamsSettingsHaveNoDeleteAndClearTheTeamsMessages) {
     ASSERT_TRUE(MessagePublicModel::insertIntoKvTeamMassageDatabase(
         Value::dictionary({{"messageContent", Value("团队消息")}, {"masterUserId", Value(MessagePublicModel::deviceKey())}})));
-    auto settings = FriendSettingViewController::FriendSettingViewControllerStoryboard();
-    settings->messageDetailPublicID = FriendSettingViewController::kTeamMode;
-    push(settings);
+    // The member opens the team's conversation and its settings from the bar.
+    auto team = MessageDetailPublicViewController::init();
+    team->setMessagePublicVCTitle("Kovanto团队");
+    team->setMessagePublicID(MessagePublicModel::kTeamAccountId);
+    push(team);
+    ASSERT_TRUE(until([&] { return team->pendingFetchAnswered; }));
+    auto settings = openSettings(*team);
+    ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->deleteFriendBut->isHidden());
-    settings->clearMessageHistoryButtonAction();
+    ASSERT_TRUE(driver->tap("清空聊天记录").ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     ASSERT_TRUE(until([&] { return MessagePublicModel::conversation().empty(); }));
@@ -429,7 +456,18 @@ TEST_F(ChatScreenOnline, ACutRelayMarksTheSendAndAResendClearsIt) {
         },
         15));
     // The resend from the first failed bubble clears only that one.
-    chat->sendMessageBody("断了吗", chat->partnerJid(), kMe, false, chat->messageModels[1]);
+    {
+        // The keyboard goes first: while it is up a tap beside it only ends the typing.
+        if (chat->fullScreenBtn && !chat->fullScreenBtn->isHidden()) {
+            ASSERT_TRUE(test::tapBeside(*driver, *chat->fullScreenBtn));
+        }
+        auto cell = std::dynamic_pointer_cast<ChatTableViewCell>(
+            scrollTableToRow(*chat->tableView(), {0, 1}, TableViewScrollPosition::Bottom));
+        ASSERT_TRUE(cell && cell->reSendMessageButton);
+        ASSERT_FALSE(cell->reSendMessageButton->isHidden()) << "the failed bubble shows its resend mark";
+        const auto tapped = driver->tap(*cell->reSendMessageButton);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
     ASSERT_TRUE(until([&] { return chat->messageModels[1]->isSendSucceed && chat->pendingSends() == 0; }));
     EXPECT_FALSE(chat->messageModels[2]->isSendSucceed);
     ASSERT_TRUE(until([&] { return peerBodies().size() >= 2; }));

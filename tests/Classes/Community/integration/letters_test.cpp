@@ -6,6 +6,8 @@
 // delete, and the system messages' targets and cached page.
 #include "community_screen_support.h"
 
+#include "../../../support/FingerSending.h"
+
 #include "Comments/BaseCommentViewController.h"
 #include "Community/MessageDetailViewController.h"
 #include "Community/SystemMessageTableView.h"
@@ -18,6 +20,7 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/AlertDriving.h"
 #include "ui/GrowingTextView.h"
+#include "ui/ListDriving.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
 #include "ui/TapDriving.h"
@@ -65,9 +68,23 @@ class Letters : public CommunityScreenFixture {
         ASSERT_TRUE(driver->tap(*control).ok());
         driver->settle();
     }
+    // The finger writes a reply in the bar and taps its "发送".
     void reply(MessageDetailViewController& screen, const std::string& text) {
-        screen.chatInputView->textView->setText(text);
-        screen.sendMessageBtnDidTapped();
+        ASSERT_TRUE(test::writeAndSend(*driver, *screen.chatInputView->textView,
+                                       *screen.chatInputView->sendButton, text));
+    }
+    // The finger taps the resend mark beside an unconfirmed reply's bubble.
+    void resendFromBubble(MessageDetailViewController& screen, long row) {
+        // The keyboard goes first: while it is up a tap beside it only ends the typing.
+        if (screen.fullScreenBtn && !screen.fullScreenBtn->isHidden()) {
+            ASSERT_TRUE(test::tapBeside(*driver, *screen.fullScreenBtn));
+        }
+        auto cell = std::dynamic_pointer_cast<MessageDetailTableViewwexoCell>(
+            scrollTableToRow(*screen.messageTableView(), {0, row}, TableViewScrollPosition::Bottom));
+        ASSERT_TRUE(cell && cell->reSendMessageButton);
+        ASSERT_FALSE(cell->reSendMessageButton->isHidden()) << "row " << row << " shows no resend mark";
+        const auto tapped = driver->tap(*cell->reSendMessageButton);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
         driver->settle();
     }
     static std::vector<std::string> contents(const MessageDetailViewController& screen) {
@@ -144,7 +161,7 @@ TEST_F(Letters, ARepliesIsConfirmedOnItsOwnRowAndAPushKeepsTheUnconfirmed) {
     EXPECT_EQ(contents(*screen), (std::vector<std::string>{"你好", "在的", "第一条*"}));
 
     // Sent again from its bubble: confirmed.
-    screen->resendMessageContent("第一条", 2);
+    resendFromBubble(*screen, 2);
     ASSERT_TRUE(until([&] { return contents(*screen).back() == "第一条"; }));
     // Blank text sends nothing.
     const auto sent = server->requestsOfType(14).size();
@@ -158,7 +175,8 @@ TEST_F(Letters, AFailedNewestPageShowsTheThreadsCachedPage) {
     for (auto failure : failures()) {
         server->answerOnce(13, failure);
         const int pages = screen->newestPagesAnswered;
-        screen->refreshMessage();
+        // A letter push asks for the newest page again.
+        NotificationCenter::defaultCenter().post("refreshDataMassages");
         ASSERT_TRUE(until([&] { return screen->newestPagesAnswered > pages; }));
         EXPECT_EQ(contents(*screen), (std::vector<std::string>{"你好", "在的"}));
     }
@@ -166,7 +184,7 @@ TEST_F(Letters, AFailedNewestPageShowsTheThreadsCachedPage) {
     logInStored("20002", "t2");
     server->answerOnce(13, ScriptedAnswer::drop());
     const int pages = screen->newestPagesAnswered;
-    screen->refreshMessage();
+    NotificationCenter::defaultCenter().post("refreshDataMassages");
     ASSERT_TRUE(until([&] { return screen->newestPagesAnswered > pages; }));
     EXPECT_TRUE(screen->dataArray.empty());
 }
@@ -297,7 +315,9 @@ TEST_F(Letters, SystemMessagesTakeTheCachedPageOnlyForAnEmptyList) {
     for (auto failure : failures()) {
         server->answerOnce(13, failure);
         const int answered = screen->pagesAnswered;
-        screen->loadMoreData();
+        // The finger pulls the list down past its threshold for the earlier notices.
+        ASSERT_TRUE(settleScrolling(*screen->tableView()));
+        ASSERT_FALSE(std::isnan(pullDown(*screen->tableView(), 80))) << "the notices pull";
         ASSERT_TRUE(until([&] { return screen->pagesAnswered > answered; }));
         EXPECT_EQ(screen->dataArr.size(), 3u);
     }

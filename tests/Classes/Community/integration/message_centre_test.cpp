@@ -8,7 +8,6 @@
 #include "Community/FriendMessageViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
 #include "ui/Image.h"
-#include "ui/Label.h"
 #include "Community/MyFriendsViewController.h"
 #include "Community/UserMessageViewController.h"
 #include "Friends/FriendListUserModel.h"
@@ -18,6 +17,8 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
@@ -48,6 +49,22 @@ class MessageCentre : public CommunityScreenFixture {
         UserModel::sharedUser()->setUserId(owner);
         ASSERT_TRUE(f.insertOrUpdateInDatabase());
         UserModel::sharedUser()->setUserId(me);
+    }
+    // The finger pulls a list down past its threshold and lets go.
+    static void pullToRefresh(TableView& table) {
+        ASSERT_TRUE(settleScrolling(table));
+        ASSERT_FALSE(std::isnan(pullDown(table, 80))) << "the list pulls down";
+    }
+    // The finger presses the row that shows the thread for a second.
+    void pressThread(UserMessageViewController& list, const MessageListItemModel::Ptr& thread) {
+        std::shared_ptr<UserMessageTableViewCell> row;
+        for (const auto& cell : list.tableView()->visibleCells())
+            if (auto c = std::dynamic_pointer_cast<UserMessageTableViewCell>(cell);
+                c && c->messageModel() == thread)
+                row = c;
+        ASSERT_TRUE(row) << "the thread's row is not in sight";
+        ASSERT_TRUE(driver->longPress(*row, 1.2).ok());
+        driver->settle();
     }
     static std::string badge(MyFriendsViewController& centre) {
         centre.chatBadgeView();
@@ -127,32 +144,50 @@ TEST_F(MessageCentre, TheNoticesTabClearsTheSnapshotTotal) {
 TEST_F(MessageCentre, LeavingConsumesTheLetterCounters) {
     auto centre = open();
     auto defaults = UserDefaults::standard();
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
     for (int n : {3, 0}) {
         SCOPED_TRACE(n);
         for (int i = 0; i < n; ++i) (void)defaults->setObject(Value("1"), kv::format("MessageDetailNew%d", i));
         (void)defaults->setInteger(n, "allNewMessageDetailCountKey");
         (void)defaults->setInteger(n, "MessageDetailAPSNTOTAL");
         (void)defaults->setInteger(0, "MessageDetailAPSNTOTALTag");
-        centre->viewDidDisappear(false);
+        // The member leaves the centre for the chat list.
+        ASSERT_TRUE(driver->tap("即时消息").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController() != centre; }));
+        driver->settle();
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(defaults->stringForKey(kv::format("MessageDetailNew%d", i)).empty());
         EXPECT_EQ(defaults->integerForKey("allNewMessageDetailCountKey"), 0);
         EXPECT_EQ(defaults->integerForKey("MessageDetailAPSNTOTALTag"), 1);
         EXPECT_EQ(centre->chatBadgeView_->badgeText(), "");
+        // And comes back through the bar's back button, titled after the centre.
+        const auto back = driver->tap("消息");
+        ASSERT_TRUE(back.ok()) << back.error().localizedDescription;
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == centre; }));
+        driver->settle();
     }
 }
 
 TEST_F(MessageCentre, ThreadPagesOfTwentyGoOnAndShorterOnesEnd) {
-    server->answerOnce(140, ScriptedAnswer::envelope(Value(threads(20))));
-    server->answerOnce(140, ScriptedAnswer::envelope(Value(threads(19, 21))));
+    server->answerWhere(140, {{"sPage", "1"}}, ScriptedAnswer::envelope(Value(threads(20))));
+    server->answerWhere(140, {{"sPage", "2"}}, ScriptedAnswer::envelope(Value(threads(19, 21))));
     auto centre = open();
     auto list = centre->userMessageListVC();
     EXPECT_EQ(list->numberOfRows(*list->tableView(), 0), 22);
-    list->loadMoreData();
-    until([&] { return list->pagesAnswered == 2; });
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
+    // The finger pulls the threads up past the footer's threshold.
+    const auto pullUpThreads = [&] {
+        ASSERT_TRUE(settleScrolling(*list->tableView()));
+        ASSERT_FALSE(std::isnan(pullUp(*list->tableView(), 80))) << "the threads pull up";
+    };
+    pullUpThreads();
+    ASSERT_TRUE(until([&] { return list->pagesAnswered == 2; }));
     EXPECT_EQ(list->messageList.size(), 39u);
     EXPECT_TRUE(list->isFinishedLoadNetData);
     // After the end a pull-up asks nothing.
-    list->loadMoreData();
+    settle();
+    pullUpThreads();
     settle();
     std::vector<std::string> pages;
     for (const auto& r : server->requestsOfType(140)) pages.push_back(r.field("sPage").value_or(""));
@@ -316,20 +351,22 @@ TEST_F(MessageCentre, AFailedPageShowsOnlyThisMembersCachedThreads) {
     auto list = centre->userMessageListVC();
     ASSERT_EQ(list->messageList.size(), 3u);
     // Another member on this phone whose first page fails sees nothing of ours.
+    ASSERT_TRUE(driver->tap("站内信").ok());
+    driver->settle();
     logInStored("20002", "t2");
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(140, failure);
         const int before = list->pagesAnswered;
-        list->refreshData();
-        until([&] { return list->pagesAnswered > before; });
+        pullToRefresh(*list->tableView());
+        ASSERT_TRUE(until([&] { return list->pagesAnswered > before; }));
         EXPECT_TRUE(list->messageList.empty());
     }
     // Back to the first member: the failure falls back to that member's page.
     logInStored(kMe, "t1");
     server->answerOnce(140, ScriptedAnswer::drop());
     const int before = list->pagesAnswered;
-    list->refreshData();
-    until([&] { return list->pagesAnswered > before; });
+    pullToRefresh(*list->tableView());
+    ASSERT_TRUE(until([&] { return list->pagesAnswered > before; }));
     EXPECT_EQ(list->messageList.size(), 3u);
 }
 
@@ -342,8 +379,7 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
     auto refusal = std::make_shared<kv::test::AnswerGate>();
     server->answerOnce(50, ScriptedAnswer::envelope(Value(), 0, "不能删除").heldBy(refusal));
     const auto second = list->messageList[1];
-    list->removeThesmassage(second);
-    driver->settle();
+    pressThread(*list, second);
     EXPECT_TRUE(driver->showsText("亲，要删除:会员2 该主题包含未读消息吗？"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     driver->settle();
@@ -358,8 +394,7 @@ TEST_F(MessageCentre, ARefusedThreadDeletePutsTheThreadBack) {
 
     // Accepted: the thread stays away.
     server->answerOnce(50, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功"));
-    list->removeThesmassage(second);
-    driver->settle();
+    pressThread(*list, second);
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(50).size() == 2; }));
     settle();
@@ -395,7 +430,7 @@ TEST_F(MessageCentre, NoticesPageTheirReadMarkPerMemberAndKeepRowsOnFailure) {
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(173, failure);
         const int loads = notices->loadsFinished;
-        notices->uploadDataWithCreatTime(std::nullopt);
+        pullToRefresh(*notices->sysMessageTableView());
         ASSERT_TRUE(until([&] { return notices->loadsFinished > loads; }));
         EXPECT_EQ(notices->messageListArray.size(), 2u);
     }
@@ -409,7 +444,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
     for (auto failure : {ScriptedAnswer::envelope(Value(), 0), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()}) {
         server->answerOnce(160, failure);
         const auto sent = server->requestsOfType(160).size();
-        centre->clearAllData();
+        ASSERT_TRUE(driver->tap("一键清除").ok());
         driver->settle();
         EXPECT_TRUE(driver->showsText("你确定要清空所有通知吗?"));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
@@ -420,7 +455,7 @@ TEST_F(MessageCentre, AFailedClearAllSaysSo) {
     }
     // Cancelling sends nothing.
     const auto sent = server->requestsOfType(160).size();
-    centre->clearAllData();
+    ASSERT_TRUE(driver->tap("一键清除").ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
     settle();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "../../../support/FingerSending.h"
+
 #include "Community/MessageDetailPublicViewController.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Shell/UserModel.h"
@@ -111,8 +113,8 @@ TEST_F(Team, AReplyGivesTheReplyAndTheTeamsAnswer) {
     server->answer(39, ScriptedAnswer::envelope(Value::dictionary(), 1, "收到，谢谢你"));
     auto team = open();
     const auto before = team->dataArray.size();
-    team->messageTextView()->setText("  你好团队 ");
-    team->sendMessageBtnDidTapped();
+    ASSERT_TRUE(
+        test::writeAndSend(*driver, *team->messageTextView(), *team->sendMessageBtn(), "  你好团队 "));
     ASSERT_TRUE(until([&] { return team->dataArray.size() == before + 2; }));
     const auto& mine = team->dataArray[before];
     EXPECT_EQ(mine->messageContent, "你好团队");
@@ -125,8 +127,8 @@ TEST_F(Team, AReplyGivesTheReplyAndTheTeamsAnswer) {
     for (auto failure : failures()) {
         server->answerOnce(39, failure);
         const auto rows = team->dataArray.size();
-        team->messageTextView()->setText("再问一句");
-        team->sendMessageBtnDidTapped();
+        ASSERT_TRUE(
+            test::writeAndSend(*driver, *team->messageTextView(), *team->sendMessageBtn(), "再问一句"));
         ASSERT_TRUE(until([&] { return driver->showsText("确定"); }));
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         ASSERT_TRUE(until([&] { return team->dataArray.size() == rows + 1; }));

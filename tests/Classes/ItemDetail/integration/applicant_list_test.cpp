@@ -282,7 +282,15 @@ TEST_F(ApplicantLetters, ALetterReloadsTheMessageCentreAndAFailedOneIsTold) {
                           {ScriptedAnswer::envelope(Value::dictionary(), 0, "对方拒收站内信"), "对方拒收站内信", 1}};
     for (const Case& c : cases) {
         api.answer(ApiType::SendLetter, c.answer);
-        list->sendMessageStation(0);
+        // The finger turns the row to its actions and taps "发站内信".
+        auto row = list->cellAt(0);
+        ASSERT_TRUE(row);
+        if (row->pager()->contentOffset().x != 320) {
+            ASSERT_TRUE(driver->tap(*row->rightArrow()).ok());
+            ASSERT_TRUE(afterClock([&] { return row->pager()->contentOffset().x == 320; }, 2));
+        }
+        const auto opened = driver->tap("发站内信");
+        ASSERT_TRUE(opened.ok()) << opened.error().localizedDescription;
         ASSERT_TRUE(afterClock([&] { return driver->showsText("发送给：阿梅"); }, 2));
         afterClock([] { return false; }, 0.5);
         const auto pressed = driving::pressAlertButton(*driver, "发送");
