@@ -218,7 +218,8 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
             if (!shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 faults.push_back(answer.name + ": a receiver named " + shown);
         });
-        // A receiver, sender or address-book entry with a member's phone is that member, by his name.
+        // A receiver, sender or address-book entry with a member's phone is that member, by his name
+        // (or the real name his deliveries go under).
         walk(answer.value, [&](const Value& row) {
             for (const char* phoneKey : {"phone", "tel", "telephone"}) {
                 const std::string phone = row[phoneKey].stringValue();
@@ -227,7 +228,8 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
                     if (member.account != phone) continue;
                     for (const char* nameKey : {"realName", "name", "receiverName", "senderName"}) {
                         const Value& name = row[nameKey];
-                        if (name.isString() && !name.asString().empty() && name.asString() != member.name)
+                        if (name.isString() && !name.asString().empty() && name.asString() != member.name &&
+                            name.asString() != member.realName)
                             faults.push_back(answer.name + ": \"" + name.asString() + "\" with " + member.name +
                                              "'s phone " + phone);
                     }
@@ -309,10 +311,13 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
                 if (record["title"].asString() != found->second.title)
                     faults.push_back(answer.name + ": " + id + " titled \"" + record["title"].asString() +
                                      "\", not " + found->second.title);
-                // A thing is sent from where its owner lives.
+                // A thing is sent from where its owner lives. A member's application
+                // carries his own delivery address flat beside the thing's title.
                 const Value& address = record["detailAddress"];
+                const bool application = record["applicantId"].isString();
                 const std::string city =
-                    (address.isDictionary() ? address["cityName"] : record["cityName"]).stringValue();
+                    (address.isDictionary() ? address["cityName"] : application ? Value() : record["cityName"])
+                        .stringValue();
                 const auto giver = roster().members.find(found->second.owner);
                 if (!city.empty() && giver != roster().members.end() && !giver->second.city.empty() &&
                     city.rfind(giver->second.city, 0) != 0)

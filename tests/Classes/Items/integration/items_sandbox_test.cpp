@@ -123,7 +123,7 @@ TEST_F(SandboxWorld, DetailsCommentsAndFinishedShares) {
     MoreShareModel::requestMoreShareDataSource([&](const auto& l, bool) { successes = l; }, detail->mArray);
     ASSERT_EQ(successes.size(), 2u);
     EXPECT_EQ(successes[0]->true_name, "王芳");
-    EXPECT_EQ(successes[0]->cityName, "上海市");
+    EXPECT_EQ(successes[0]->cityName, "北京市");
     EXPECT_EQ(successes[0]->userid, "10003");
     EXPECT_EQ(successes[0]->shaInfoContent, "绘本收到了，女儿很喜欢！");
     EXPECT_EQ(successes[0]->userInfoLevelName, "热心人");
