@@ -10,12 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../support/ApiServer.h"
+#include "../support/SandboxAnswers.h"
+#include "../support/SandboxChat.h"
 #include "foundation/Json.h"
 #include "foundation/Value.h"
 
@@ -197,6 +202,7 @@ TEST(SampleWorld, EveryMemberIsTheRostersOnePersonEverywhere) {
         walk(answer.value, [&](const Value& row) {
             for (const auto& [shownKey, extraKey] : {std::pair{"donatorInfo", "extDonatorInfo"},
                                                     std::pair{"userInfo", "extWisherInfo"},
+                                                    std::pair{"userInfo", "extDonatorInfo"},
                                                     std::pair{"applicationUserInfo", "extAppUserInfo"},
                                                     std::pair{"displayShaUser", "extDisUserInfo"}}) {
                 const ShownMember shown = shownMember(row[shownKey]);
@@ -483,6 +489,16 @@ TEST(SampleWorld, EveryFriendIsAFriendOnHisOwnPageAndNoneAsksAgain) {
                 faults.push_back(answer.name + ": " + request["true_name"].stringValue() +
                                  " asks to become a friend, but is one already");
     }
+    // The chat set-up's friend request comes from one the request list shows.
+    bool askerListed = false;
+    for (const Answer& answer : answers())
+        if (answer.name == "friend/requests.json")
+            for (const Value& request : answer.value["res"].isArray() ? answer.value["res"].asArray() : Array{})
+                askerListed = askerListed || (request["username"].stringValue() == kSandboxChatAsker.user &&
+                                              request["true_name"].stringValue() == kSandboxChatAsker.name);
+    if (!askerListed)
+        faults.push_back(std::string("the chat set-up's request from ") + kSandboxChatAsker.name +
+                         " is not in friend/requests.json");
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
@@ -675,6 +691,420 @@ TEST(SampleWorld, NoLaterPageRepeatsTheFirst) {
                     faults.push_back(answer.name + " repeats " + candidate);
             }
         }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+
+// ---- What the sandbox answers to a request ----------------------------------------------------
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The answer file (its name under api/) that answers `base` ("share/detail") with these fields, or
+// nothing, chosen as the sandbox chooses it.
+std::optional<std::string> answerNameFor(const std::string& base, const Fields& fields) {
+    RecordedRequest request;
+    request.fields = fields;
+    const auto chosen = chooseFixture(kData, "api/" + base, request);
+    if (!chosen) return std::nullopt;
+    return fs::relative(*chosen, fs::path(kData) / "api").string();
+}
+
+const Answer* answerNamed(const std::string& name) {
+    for (const Answer& answer : answers())
+        if (answer.name == name) return &answer;
+    return nullptr;
+}
+
+const Answer* answerFor(const std::string& base, const Fields& fields) {
+    const auto name = answerNameFor(base, fields);
+    return name ? answerNamed(*name) : nullptr;
+}
+
+// "share/detail@id=3101.json" -> "share/detail", and its conditions.
+std::string baseOf(const std::string& name) {
+    const std::string stem = name.substr(0, name.size() - 5);
+    const auto folder = stem.rfind('/');
+    const auto at = stem.find('@', folder == std::string::npos ? 0 : folder);
+    return at == std::string::npos ? stem : stem.substr(0, at);
+}
+
+Fields conditionsOf(const std::string& name) {
+    const std::string base = baseOf(name);
+    const auto folder = base.rfind('/');
+    const std::string file = name.substr(folder == std::string::npos ? 0 : folder + 1);
+    const auto conditions = fixtureConditions(file, base.substr(folder == std::string::npos ? 0 : folder + 1));
+    return conditions ? *conditions : Fields{};
+}
+
+// A time as the answer gives it ("${DATE:NOW-600}" or "20241203103000000"), as
+// "yyyyMMddHHmmss" at the time the test runs; empty if it is none.
+std::string momentOf(const Value& value) {
+    static const long long now = static_cast<long long>(std::time(nullptr));
+    const std::string text = fillFixture(value.stringValue(), {}, now);
+    if (text.size() < 14 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
+    return text.substr(0, 14);
+}
+
+// ---- Pushes -----------------------------------------------------------------------------------
+
+// The pushes whose "去看看" opens a thing by the payload's "id", and the answer that shows it.
+struct PushOpening {
+    const char* type;
+    const char* answer;
+    const char* field;
+};
+const std::vector<PushOpening> kPushOpenings = {
+    {"APP", "share/detail", "id"},        {"TA", "share/detail", "id"},      {"REQ_CFM", "share/detail", "id"},
+    {"APPROVA_SHA", "share/detail", "id"}, {"APPROVA_REQ", "share/detail", "id"},
+    {"AUCTION", "share/detail", "id"},    {"REQ", "request/detail", "requestId"},
+};
+
+bool showsTitle(const Value& value, const std::string& title) {
+    bool found = false;
+    walk(value, [&](const Value& object) { found = found || object["title"].stringValue() == title; });
+    return found;
+}
+
+// A push names (in 《》) the thing its "去看看" opens.
+TEST(SampleWorld, EveryPushNamesWhatItOpens) {
+    std::vector<std::string> faults;
+    for (const auto& entry : fs::directory_iterator(fs::path(kData) / "pushes")) {
+        const Value push = readJson(entry.path());
+        const std::string type = push["msgType"].stringValue();
+        const auto opening = std::find_if(kPushOpenings.begin(), kPushOpenings.end(),
+                                          [&](const PushOpening& o) { return type == o.type; });
+        if (opening == kPushOpenings.end()) continue;
+        const std::string text = push["title"].stringValue();
+        const auto open = text.find("《");
+        const auto close = text.find("》", open);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string named = text.substr(open + 3, close - open - 3);
+        const std::string id = push["id"].stringValue();
+        const auto answer = answerNameFor(opening->answer, {{opening->field, id}});
+        const Answer* shown = answer ? answerNamed(*answer) : nullptr;
+        if (!shown || !showsTitle(shown->value, named))
+            faults.push_back(entry.path().filename().string() + ": names 《" + named + "》 but opens " + id +
+                             (answer ? " (" + *answer + ")" : std::string(" (no answer)")));
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- A member's figures -----------------------------------------------------------------------
+
+// A member's registration date and how often he took part read as on his own page, wherever an
+// answer shows them beside him.
+TEST(SampleWorld, EveryMembersFiguresAreTheSameInEveryAnswer) {
+    std::vector<std::string> faults;
+    const std::string pagePrefix = "user/page@otherUserId=";
+    auto memberBeside = [](const Value& object) -> std::string {
+        for (const char* key : {"myInfo", "donatorInfo", "userInfo"}) {
+            const ShownMember shown = shownMember(object[key]);
+            if (shown.fields) return shown.id;
+        }
+        return {};
+    };
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind(pagePrefix, 0) == 0) continue;
+        walk(answer.value, [&](const Value& object) {
+            if (!object.contains("registerTm") && !object.contains("participateNum")) return;
+            const std::string id = memberBeside(object);
+            const Answer* page = id.empty() ? nullptr : answerNamed(pagePrefix + id + ".json");
+            if (!page) return;
+            const Value& res = page->value["res"];
+            const std::string registered = res["relateToUser"]["registerTm"].isString()
+                                               ? res["relateToUser"]["registerTm"].stringValue()
+                                               : res["userInfo"]["registerTm"].stringValue();
+            std::string count = res["participateNum"].stringValue();
+            if (count.empty()) count = res["donationNum"].stringValue();
+            const std::string name = roster().members.count(id) ? roster().members.at(id).name : id;
+            if (object["registerTm"].isString() && momentOf(object["registerTm"]) != momentOf(Value(registered)))
+                faults.push_back(answer.name + ": " + name + " registered " + object["registerTm"].stringValue() +
+                                 ", his page says " + registered);
+            if (object["participateNum"].isString() && object["participateNum"].stringValue() != count)
+                faults.push_back(answer.name + ": " + name + " took part " + object["participateNum"].stringValue() +
+                                 " times, his page says " + count);
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- One thing, one story ---------------------------------------------------------------------
+
+// The answers that list shares beside their own detail.
+const std::vector<std::string> kShareLists = {"share/tagList",       "share/tagPage", "channel/shares",
+                                              "search/shares",       "activity/diyShares", "share/member",
+                                              "channel/collectedShares", "channel/memberShares"};
+
+// A thing reads alike wherever it is shown: its giver, title, story, date and
+// counts; a post opens a thing of its own author, with an answer of its own;
+// a member's avatar opens his own circle.
+TEST(SampleWorld, EveryThingHasOneOwnerOneStoryOneDate) {
+    std::vector<std::string> faults;
+    // The thing as its own detail tells it.
+    std::map<std::string, const Value*> detailOf;
+    const std::string detailPrefix = "share/detail@id=";
+    for (const Answer& answer : answers())
+        if (answer.name.rfind(detailPrefix, 0) == 0 && answer.value["res"]["shareInfo"].isDictionary())
+            detailOf[answer.name.substr(detailPrefix.size(), answer.name.size() - detailPrefix.size() - 5)] =
+                &answer.value["res"]["shareInfo"];
+    auto compare = [&](const std::string& where, const std::string& id, const Value& shown, const Value& told,
+                       const char* key) {
+        if (shown[key].isString() && told[key].isString() && shown[key].stringValue() != told[key].stringValue())
+            faults.push_back(where + ": " + id + "'s " + key + " \"" + shown[key].stringValue() + "\", its detail says \"" +
+                             told[key].stringValue() + "\"");
+    };
+    for (const Answer& answer : answers()) {
+        // The classic detail of a share tells its detail's story.
+        const std::string classic = "share/donationDetail@id=";
+        if (answer.name.rfind(classic, 0) == 0) {
+            const std::string id = answer.name.substr(classic.size(), answer.name.size() - classic.size() - 5);
+            const auto told = detailOf.find(id);
+            if (told != detailOf.end()) {
+                const Value& res = answer.value["res"];
+                for (const char* key : {"title", "story", "maxAppCount", "donationCount"})
+                    compare(answer.name, id, res["donationInfo"], *told->second, key);
+                compare(answer.name, id, res["donationAction"], *told->second, "donationCount");
+            }
+        }
+        // A list's row tells its detail's story, date and counts.
+        const bool list = std::any_of(kShareLists.begin(), kShareLists.end(),
+                                      [&](const std::string& base) { return answer.name.rfind(base, 0) == 0; });
+        if (list) walk(answer.value, [&](const Value& record) {
+            const auto told = detailOf.find(record["id"].stringValue());
+            if (told == detailOf.end() || record["title"].stringValue() != (*told->second)["title"].stringValue()) return;
+            for (const char* key : {"story", "maxAppCount", "donationCount"})
+                compare(answer.name, told->first, record, *told->second, key);
+            if (record["createTm"].isString() && (*told->second)["createTm"].isString() &&
+                momentOf(record["createTm"]) != momentOf((*told->second)["createTm"]))
+                faults.push_back(answer.name + ": " + told->first + " posted " + record["createTm"].stringValue() +
+                                 ", its detail says " + (*told->second)["createTm"].stringValue());
+        });
+        // A post about a share, an auction or a wish opens its author's own thing.
+        if (answer.name.rfind("community/posts", 0) != 0) continue;
+        const ShownMember circleOwner = shownMember(answer.value["res"]["userInfo"]);
+        for (const Value& post : answer.value["res"]["snapshots"].isArray() ? answer.value["res"]["snapshots"].asArray()
+                                                                            : Array{}) {
+            const Value& info = post["snapshotInfo"];
+            const std::string type = info["_type"].stringValue();
+            if (type != "SHA" && type != "AUCTION" && type != "WISH") continue;
+            const std::string key = info["_key"].stringValue();
+            const ShownMember author = post["user"].isDictionary() ? shownMember(post["user"]) : circleOwner;
+            const auto thing = roster().items.find(key);
+            const std::string where = answer.name + ": the post " + info["id"].stringValue();
+            if (thing == roster().items.end()) {
+                faults.push_back(where + " opens " + key + ", no thing of the roster");
+                continue;
+            }
+            if (author.fields && author.id != thing->second.owner)
+                faults.push_back(where + " of " + author.id + " opens " + thing->second.title + " of " +
+                                 thing->second.owner);
+            if (post["title"].isString() && post["title"].stringValue() != thing->second.title)
+                faults.push_back(where + " titled \"" + post["title"].stringValue() + "\" opens " + thing->second.title);
+            const std::string detail = (type == "WISH" ? "wish/detail@id=" : "share/detail@id=") + key + ".json";
+            if (!hasAnswer(detail)) faults.push_back(where + " opens " + key + ", which has no answer of its own");
+        }
+    }
+    // Every member a feed shows opens his own circle, never the sample member's feed.
+    std::set<std::string> shownInFeeds;
+    for (const Answer& answer : answers())
+        if (answer.name.rfind("community/posts", 0) == 0) walk(answer.value, [&](const Value& object) {
+            const ShownMember shown = shownMember(object);
+            if (shown.fields && shown.id != "10001" && shown.id != "0") shownInFeeds.insert(shown.id);
+        });
+    for (const std::string& id : shownInFeeds) {
+        for (const Fields& asked : {Fields{{"isFilter", "false"}, {"minTm", ""}, {"otherUserId", id}, {"pageSize", "5"}},
+                                    Fields{{"minTm", ""}, {"otherUserId", id}}}) {
+            const Answer* circle = answerFor("community/posts", asked);
+            const std::string owner = circle ? circle->value["res"]["userInfo"]["userId"].stringValue() : "";
+            if (owner != id)
+                faults.push_back("community/posts: the circle of " + id + " is answered by " +
+                                 (circle ? circle->name + " (of " + owner + ")" : std::string("nothing")));
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Time -------------------------------------------------------------------------------------
+
+// A comment comes after the thing it is about: a share's comments after the
+// share, a post's after the post.
+TEST(SampleWorld, NoCommentIsOlderThanItsThing) {
+    std::vector<std::string> faults;
+    auto checkComments = [&](const std::string& where, const Value& comments, const Value& posted) {
+        const std::string thing = momentOf(posted);
+        if (thing.empty()) return;
+        walk(comments, [&](const Value& comment) {
+            const std::string said = momentOf(comment["createTm"]);
+            if (!said.empty() && said < thing)
+                faults.push_back(where + ": \"" + comment["content"].stringValue() + "\" written " +
+                                 comment["createTm"].stringValue() + ", before its thing (" + posted.stringValue() + ")");
+        });
+    };
+    const std::string commentsPrefix = "share/comments@key=";
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind(commentsPrefix, 0) == 0) {
+            std::string id = answer.name.substr(commentsPrefix.size());
+            id = id.substr(0, id.find_first_of("@."));
+            if (const Answer* detail = answerNamed("share/detail@id=" + id + ".json"))
+                checkComments(answer.name, answer.value["res"], detail->value["res"]["shareInfo"]["createTm"]);
+        }
+        walk(answer.value, [&](const Value& post) {
+            if (post["snapshotInfo"].isDictionary())
+                checkComments(answer.name, post["relateToSnapshotInfo"]["comments"], post["snapshotInfo"]["createTm"]);
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Pages ------------------------------------------------------------------------------------
+
+// The next page after an answer, as the sandbox chooses it, never answers the
+// same rows again: a list pulled to its end shows each row once.
+TEST(SampleWorld, NoNextPageAnswersThePageBeforeAgain) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        if (!hasRows(answer.value["res"])) continue;
+        const std::string base = baseOf(answer.name);
+        Fields fields = conditionsOf(answer.name);
+        for (auto& [field, value] : fields)
+            if (value == "*") value = "1";
+        // Lists paged by number ask for the next one (a list is paged where a
+        // page of it is chosen by no other field than this answer's); lists
+        // paged by time ask from an earlier time.
+        std::set<std::string> mine;
+        for (const auto& [field, value] : fields) mine.insert(field);
+        bool paged = false;
+        for (const Answer& other : answers()) {
+            if (baseOf(other.name) != base) continue;
+            const Fields theirs = conditionsOf(other.name);
+            const bool byPage = std::any_of(theirs.begin(), theirs.end(), [](const auto& f) { return f.first == "sPage"; });
+            const bool sameList = std::all_of(theirs.begin(), theirs.end(),
+                                              [&](const auto& f) { return f.first == "sPage" || mine.count(f.first); });
+            paged = paged || (byPage && sameList);
+        }
+        Fields next = fields;
+        const auto page = std::find_if(next.begin(), next.end(), [](const auto& f) { return f.first == "sPage"; });
+        if (page != next.end()) {
+            page->second = std::to_string(std::stoi(page->second) + 1);
+        } else if (paged) {
+            next.emplace_back("sPage", "2");
+        } else {
+            const auto time = std::find_if(next.begin(), next.end(), [](const auto& f) { return f.first == "minTm"; });
+            if (time == next.end() || !time->second.empty()) continue;
+            time->second = "20000101000000000";
+        }
+        std::sort(next.begin(), next.end());
+        const auto chosen = answerNameFor(base, next);
+        const Answer* nextPage = chosen ? answerNamed(*chosen) : nullptr;
+        if (nextPage && nextPage->value["res"] == answer.value["res"])
+            faults.push_back(answer.name + ": its next page is answered by " + *chosen + ", the same rows again");
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Pictures and avatars ---------------------------------------------------------------------
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A thing of the roster is pictured only by pictures of what its title names
+// (the roster's manifest of pictures), and no two of its pictures are one
+// picture twice.
+TEST(SampleWorld, EveryThingsPicturesAreItsOwnAndEachDifferent) {
+    std::vector<std::string> faults;
+    auto named = [](const std::string& title) {
+        std::set<std::string> subjects;
+        for (const auto& [subject, words] : roster().wordsOfSubject)
+            for (const std::string& word : words)
+                if (title.find(word) != std::string::npos) subjects.insert(subject);
+        return subjects;
+    };
+    for (const auto& [id, item] : roster().items) {
+        if (item.kind != "share" && item.kind != "request" && item.kind != "wish") continue;  // an activity's poster
+        const std::set<std::string> subjects = named(item.title);
+        for (const std::string& picture : item.pictures) {
+            const auto subject = roster().subjectOfPicture.find(picture);
+            if (subject != roster().subjectOfPicture.end() && !subjects.count(subject->second))
+                faults.push_back("roster: \"" + item.title + "\" (" + id + ") pictured by " + picture + " (" +
+                                 subject->second + "), which its title does not name");
+        }
+    }
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& record) {
+            if (!record["title"].isString() || !roster().items.count(recordId(record))) return;
+            const Value& imgs = record["imgs"];
+            std::map<std::string, std::string> byBytes;
+            for (const Value& picture : imgs.isArray() ? imgs.asArray() : Array{}) {
+                const std::string url = picture.stringValue();
+                const std::string prefix = kSandbox + "pictures/";
+                if (url.rfind(prefix, 0) != 0) continue;
+                const std::string file = url.substr(prefix.size());
+                const auto [first, isNew] = byBytes.emplace(fileBytes(fs::path(kData) / "pictures" / file), file);
+                if (!isNew)
+                    faults.push_back(answer.name + ": \"" + record["title"].stringValue() + "\" shows " + file +
+                                     (file == first->second ? " twice" : " and " + first->second + ", one picture"));
+            }
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// An avatar is one member's: no two names wear it, in the roster or in any answer.
+TEST(SampleWorld, EveryAvatarBelongsToOneName) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::set<std::string>> namesOf;  // avatar -> names
+    for (const auto& [id, member] : roster().members) namesOf[member.avatar].insert(member.name);
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& object) {
+            const ShownMember shown = shownMember(object);
+            if (!shown.fields) return;
+            std::string name;
+            for (const char* key : shown.fields->names)
+                if (object[key].isString() && !object[key].asString().empty()) name = object[key].asString();
+            for (const char* key : shown.fields->avatars) {
+                if (std::string(key) == "img" && object.contains("title")) continue;
+                if (object[key].isString() && !name.empty()) namesOf[object[key].asString()].insert(name);
+            }
+        });
+    }
+    for (const auto& [avatar, names] : namesOf) {
+        if (names.size() < 2) continue;
+        std::string list;
+        for (const std::string& name : names) list += " " + name;
+        faults.push_back(avatar + " is worn by" + list);
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Alerts -----------------------------------------------------------------------------------
+
+// The answers whose text the app shows in an alert, and where it reads that text.
+struct AlertText {
+    const char* answer;
+    const char* key;  // under "res"
+};
+const std::vector<AlertText> kAlertTexts = {
+    {"user/registerCode", "message"},  // "成功验证码"
+    {"user/passwordCode", "message"},  // "获取验证码"
+};
+
+TEST(SampleWorld, EveryAlertAnswerCarriesItsTextWhereTheAppReadsIt) {
+    std::vector<std::string> faults;
+    for (const AlertText& alert : kAlertTexts) {
+        bool found = false;
+        for (const Answer& answer : answers()) {
+            if (baseOf(answer.name) != alert.answer) continue;
+            found = true;
+            if (answer.value["flg"].stringValue() == "1" && answer.value["res"][alert.key].stringValue().empty())
+                faults.push_back(answer.name + ": no text in res." + alert.key + ", the alert shows a bare title");
+        }
+        if (!found) faults.push_back(std::string(alert.answer) + ": no answer");
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }

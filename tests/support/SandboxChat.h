@@ -1,5 +1,6 @@
 // The sandbox's chat accounts on the tests' Prosody: the sample member and
-// the friends of the friend-list answer (api/friend/list.json), all with one
+// the friends of the friend-list answer (api/friend/list.json) and one who
+// asks to become a friend, all with one
 // password. The member's is the password to log in with for chat to work:
 // the sandbox takes any password, the chat server only this one.
 #pragma once
@@ -19,5 +20,8 @@ inline constexpr SandboxChatAccount kSandboxChatFriends[] = {
     {"13800000003", "阿芳"},
     {"kvteam", "Kovanto团队"},
 };
+// One who asks to become the member's friend: the first of the friend-request
+// answer (api/friend/requests.json), no friend yet.
+inline constexpr SandboxChatAccount kSandboxChatAsker{"13800000035", "晓晨"};
 
 }  // namespace kv::test

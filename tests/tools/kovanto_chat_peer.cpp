@@ -1,5 +1,6 @@
 // kovanto-chat-peer: the sample member's friends write before the app logs
-// in. 小周 leaves three messages and 阿芳 a friend request for the member,
+// in. 小周 leaves three messages and 晓晨, who is no friend yet, a friend
+// request for the member,
 // who is offline, so the chat server keeps them until the member's next
 // login: the app then finds them as a member would after a while away.
 //
@@ -60,9 +61,9 @@ int main(int argc, char** argv) {
         if (!writer->sendAndConfirm(member, body)) return fail("the server did not take the message " + body);
     writer->stream->disconnect();
 
-    const auto& fang = kv::test::kSandboxChatFriends[1];
-    auto asker = logIn(fang, host, port, ca);
-    if (!asker) return fail(std::string("could not log in as ") + fang.user + " at " + server);
+    const auto& stranger = kv::test::kSandboxChatAsker;
+    auto asker = logIn(stranger, host, port, ca);
+    if (!asker) return fail(std::string("could not log in as ") + stranger.user + " at " + server);
     asker->stream->sendElement(kv::presenceOfType("subscribe", member));
     const auto requestTaken = [&] {
         for (const auto& sent : asker->recorder->sent)
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         return fail("the server did not take the friend request");
     asker->stream->disconnect();
 
-    std::printf("%s left %zu messages and %s a friend request for %s\n", zhou.name, messages.size(), fang.name,
+    std::printf("%s left %zu messages and %s a friend request for %s\n", zhou.name, messages.size(), stranger.name,
                 member.c_str());
     return 0;
 }

@@ -796,6 +796,73 @@ void deskLamp(cairo_t* c) {
     cairo_fill(c);
 }
 
+// A handheld game console lying on a table, its screen lit.
+void gameConsole(cairo_t* c) {
+    room(c, hex(0xe6e9ee), hex(0xb59d7e));
+    shadow(c, 160, 200, 96, 9);
+    roundRect(c, 74, 112, 172, 86, 30);
+    fillGradient(c, 112, 198, hex(0x5b6270), hex(0x343a44));
+    // The screen in its dark bezel.
+    roundRect(c, 124, 122, 72, 52, 5);
+    set(c, hex(0x1c1f24));
+    cairo_fill(c);
+    cairo_rectangle(c, 130, 128, 60, 40);
+    fillGradient(c, 128, 168, hex(0x7fc3e8), hex(0x3f8fc2));
+    set(c, hex(0xf2c12e));
+    cairo_rectangle(c, 142, 150, 10, 10);
+    cairo_fill(c);
+    set(c, hex(0x3fa34d));
+    cairo_rectangle(c, 130, 162, 60, 6);
+    cairo_fill(c);
+    // The cross pad on the left, four buttons on the right.
+    set(c, hex(0x22262c));
+    cairo_rectangle(c, 88, 146, 26, 8);
+    cairo_fill(c);
+    cairo_rectangle(c, 97, 137, 8, 26);
+    cairo_fill(c);
+    const unsigned buttons[] = {0xd63a2f, 0x2f6fd6, 0x3fa34d, 0xf2c12e};
+    const double at[][2] = {{220, 140}, {230, 150}, {210, 150}, {220, 160}};
+    for (int i = 0; i < 4; ++i) {
+        set(c, hex(buttons[i]));
+        cairo_arc(c, at[i][0], at[i][1], 5, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
+}
+
+// A gift box of scented candles: three glass jars with their flames in an
+// open box, a ribbon on its lid beside it.
+void candleBox(cairo_t* c) {
+    room(c, hex(0xf1e9e4), hex(0xb89c84));
+    shadow(c, 150, 204, 104, 10);
+    // The lid leaning behind the box.
+    roundRect(c, 172, 92, 84, 100, 4);
+    fillGradient(c, 92, 192, hex(0xc75267), hex(0x95384a));
+    set(c, hex(0xf2d28a));
+    cairo_rectangle(c, 208, 92, 12, 100);
+    cairo_fill(c);
+    // The jars, then the box's front over their feet.
+    for (int i = 0; i < 3; ++i) {
+        const double x = 82 + i * 38;
+        roundRect(c, x, 118, 30, 50, 5);
+        fillGradient(c, 118, 168, hex(0xf7efe2), hex(0xdccbb0));
+        set(c, hex(0x3a2a20));
+        cairo_rectangle(c, x + 14, 108, 2, 10);
+        cairo_fill(c);
+        cairo_save(c);
+        cairo_translate(c, x + 15, 100);
+        cairo_scale(c, 4, 8);
+        cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(c);
+        set(c, hex(0xffb43a));
+        cairo_fill(c);
+    }
+    roundRect(c, 72, 150, 124, 54, 3);
+    fillGradient(c, 150, 204, hex(0xc75267), hex(0x95384a));
+    set(c, hex(0xf2d28a));
+    cairo_rectangle(c, 72, 172, 124, 8);
+    cairo_fill(c);
+}
+
 struct Photo {
     std::string name;
     std::function<void(cairo_t*)> draw;
@@ -804,6 +871,16 @@ struct Photo {
     double left = 0;
 };
 constexpr double kMiddle = 40;
+
+// The same thing photographed from its other side: a thing's second photo
+// is never the first again.
+std::function<void(cairo_t*)> otherSide(void (*draw)(cairo_t*)) {
+    return [draw](cairo_t* c) {
+        cairo_translate(c, 320, 0);
+        cairo_scale(c, -1, 1);
+        draw(c);
+    };
+}
 
 void write(const Photo& photo, double scale, const std::string& file, double width = 320) {
     cairo_surface_t* s =
@@ -855,6 +932,8 @@ int main(int argc, char** argv) {
             {"share_stroller", stroller, kMiddle},
             {"share_teapot", teaSet, kMiddle},
             {"share_mug", [](cairo_t* c) { mug(c, hex(0x2e8b7a)); }, kMiddle},
+            {"share_console", gameConsole, kMiddle},
+            {"share_candles", candleBox, kMiddle},
         };
         for (const Photo& share : shares) {
             square(share, 200, folder + "channel/" + share.name + "@2x.png");
@@ -890,13 +969,13 @@ int main(int argc, char** argv) {
         {"2004_1", shelf},
         {"2004_2", studyBooks},
         {"2005_1", riceCooker},
-        {"2005_2", riceCooker},
+        {"2005_2", otherSide(riceCooker)},
         {"2006_1", speaker},
-        {"2006_2", speaker},
+        {"2006_2", otherSide(speaker)},
         {"2007_1", [](cairo_t* c) { pictureBooks(c, false); }},
         {"2007_2", [](cairo_t* c) { pictureBooks(c, true); }},
         {"2008_1", guitar},
-        {"2008_2", guitar},
+        {"2008_2", otherSide(guitar)},
         {"3101_1", [](cairo_t* c) { filmCamera(c, 0); }},
         {"3101_2", [](cairo_t* c) { filmCamera(c, 1); }},
         {"3101_3", [](cairo_t* c) { filmCamera(c, 2); }},

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
         bool made = chat->addAccount(kv::test::kSandboxMember.user, kv::test::kSandboxChatPassword);
         for (const auto& account : kv::test::kSandboxChatFriends)
             made = made && chat->addAccount(account.user, kv::test::kSandboxChatPassword);
+        made = made && chat->addAccount(kv::test::kSandboxChatAsker.user, kv::test::kSandboxChatPassword);
         if (!made) {
             std::fprintf(stderr, "kovanto-sandbox: prosodyctl could not make the chat accounts\n");
             return 1;

@@ -35,8 +35,8 @@ MEMBER_FIELDS = [
 ]
 
 # A member's city and credit beside him, in the object of his extra fields.
-EXTRA_FIELDS = {"donatorInfo": "extDonatorInfo", "userInfo": "extWisherInfo",
-                "applicationUserInfo": "extAppUserInfo", "displayShaUser": "extDisUserInfo"}
+EXTRA_FIELDS = [("donatorInfo", "extDonatorInfo"), ("userInfo", "extWisherInfo"), ("userInfo", "extDonatorInfo"),
+                ("applicationUserInfo", "extAppUserInfo"), ("displayShaUser", "extDisUserInfo")]
 
 # The former names of some members, written as the roster's.
 ALIASES = {"大伟": "张伟", "Alice": "陈静", "Tom": "唐明", "Luna": "林露"}
@@ -234,7 +234,7 @@ def mend(value, by_name, by_id, by_real_name=None, friend_ids=frozenset()):
         if member:
             value[id_key] = member["id"] if isinstance(value[id_key], str) else int(member["id"])
             mend_member(value, member, name_keys, avatar_keys)
-    for key, extra in EXTRA_FIELDS.items():
+    for key, extra in EXTRA_FIELDS:
         shown, more = value.get(key), value.get(extra)
         if isinstance(shown, dict) and isinstance(more, dict):
             member = by_id.get(str(shown.get("userid") or shown.get("userId") or ""))
@@ -427,10 +427,33 @@ def listed_shares(api):
     return ids
 
 
+def posted_things(api):
+    """The shares and wishes the feed's posts open (by their "_key"), as records
+    with the post's title, its text as the story and its time."""
+    found = {}
+    folder = os.path.join(api, "community")
+    for name in sorted(os.listdir(folder)):
+        if not (name.startswith("posts") and name.endswith(".json")):
+            continue
+        for post in load(os.path.join(folder, name))["res"].get("snapshots", []):
+            info = post.get("snapshotInfo", {})
+            if info.get("_type") in OPENING_POSTS and info.get("_key") and post.get("title"):
+                found.setdefault((info["_key"], post["title"]),
+                                 {"story": info.get("content", ""), "createTm": info.get("createTm", "")})
+    return found
+
+
+# The kinds of post whose box opens the thing it names.
+OPENING_POSTS = ("SHA", "AUCTION", "WISH")
+
+
 def write_details(roster, api, by_id):
-    """The detail of every wish, and of every share a list opens, that has none, from its first record."""
+    """The detail of every wish, and of every share a list or a post opens, that has none, from its first record."""
     records = first_records(api)
-    shares = listed_shares(api)
+    posted = posted_things(api)
+    for key, record in posted.items():
+        records.setdefault(key, record)
+    shares = listed_shares(api) | {ident for ident, _ in posted}
     written = 0
     for item in roster["items"]:
         kind = {"share": ("share", share_detail), "wish": ("wish", wish_detail)}.get(item["kind"])
@@ -475,6 +498,53 @@ def mend_share_counts(api):
     return changed
 
 
+# The two requests that open a member's circle: from a post's or a praiser's
+# avatar, and from his page.
+CIRCLE_FILES = ["posts@isFilter=false@minTm=@otherUserId=%s@pageSize=5.json", "posts@minTm=@otherUserId=%s.json"]
+
+
+def circle_members(api):
+    """Every member a feed or circle answer shows, whose avatar opens his circle."""
+    ids = set()
+
+    def walk(value):
+        if isinstance(value, list):
+            for item in value:
+                walk(item)
+        elif isinstance(value, dict):
+            for key in ("userid", "userId"):
+                if isinstance(value.get(key), (str, int)) and str(value[key]):
+                    ids.add(str(value[key]))
+            for item in value.values():
+                walk(item)
+
+    folder = os.path.join(api, "community")
+    for name in sorted(os.listdir(folder)):
+        if name.startswith("posts") and name.endswith(".json"):
+            walk(load(os.path.join(folder, name)))
+    return ids
+
+
+def write_circles(roster, api, by_id):
+    """The circle of every member a feed shows who has none: his name and avatar,
+    no posts, so his avatar never opens the sample member's own feed."""
+    written = 0
+    for ident in sorted(circle_members(api)):
+        member = by_id.get(ident)
+        if member is None or ident in ("0", "10001"):
+            continue
+        for pattern in CIRCLE_FILES:
+            path = os.path.join(api, "community", pattern % ident)
+            if os.path.exists(path):
+                continue
+            save(path, {"flg": 1, "msg": "", "res": {
+                "userInfo": {"img": avatar_url(member), "nickName": member["name"], "userId": ident,
+                             "stars": "%.1f" % (int(member["credit"]) / 20), "userType": "PERSON"},
+                "hasSnapshot": "false", "isFollowed": "false", "shopUrl": "", "snapshots": []}})
+            written += 1
+    return written
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../support/sandbox-data")
     roster = load(os.path.join(data, "roster.json"))
@@ -514,6 +584,7 @@ def main():
         save(path, page)
         changed += 1
     changed += write_details(roster, api, by_id)
+    changed += write_circles(roster, api, by_id)
     changed += mend_share_counts(api)
     print("%d answers written" % changed)
 

@@ -71,5 +71,21 @@ KOVANTO_UPLOAD=$upload "$kovanto" --headless --home "$work/home" --api "http://1
 if [ "$status" -ne 0 ]; then
     echo "run-tour: $name failed (exit code $status); the sandbox's requests are in $shots/sandbox.log" >&2
     tail -n 20 "$shots/sandbox.log" >&2
+    exit "$status"
 fi
+
+# Two shots of one picture show one screen twice, as if a step had done
+# nothing: each needs the script's word why, a comment "# same picture as
+# EARLIER-SHOT" (the earlier shot's name without ".png").
+# In the order they were taken.
+repeats=$(cd "$shots" && find . -maxdepth 1 -name '*.png' -printf '%T@ %f\n' | sort -n | cut -d' ' -f2- |
+    while read -r shot; do printf '%s %s\n' "$(sha256sum <"$shot" | cut -d' ' -f1)" "$shot"; done |
+    awk '{ if ($1 in first) print first[$1], $2; else first[$1] = $2 }')
+while read -r earlier later; do
+    [ -n "$earlier" ] || continue
+    if ! grep -q "^# same picture as ${earlier%.png}\b" "$script"; then
+        echo "run-tour: $name: $later is the same picture as $earlier (say why with \"# same picture as ${earlier%.png}\")" >&2
+        status=1
+    fi
+done <<<"$repeats"
 exit "$status"

@@ -23,6 +23,7 @@ TEST(SandboxChat, WhatThePeerLeavesWaitsForTheMembersLogin) {
     if (!prosody) GTEST_SKIP() << "Prosody is not installed";
     ASSERT_TRUE(prosody->addAccount(kSandboxMember.user, kSandboxChatPassword));
     for (const auto& account : kSandboxChatFriends) ASSERT_TRUE(prosody->addAccount(account.user, kSandboxChatPassword));
+    ASSERT_TRUE(prosody->addAccount(kSandboxChatAsker.user, kSandboxChatPassword));
 
     const std::string log = testHome() + "/peer.log";
     const std::string command = std::string(KOVANTO_CHAT_PEER) + " --chat " + prosody->host() + ":" +
@@ -50,7 +51,8 @@ TEST(SandboxChat, WhatThePeerLeavesWaitsForTheMembersLogin) {
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_NE(bodies[1].find("[face101]"), std::string::npos);
     for (const auto& body : bodies) EXPECT_FALSE(body.empty());
-    EXPECT_EQ(requests(), std::vector<std::string>{"13800000003@localhost"});
+    // The request comes from one the request list shows, not from a friend.
+    EXPECT_EQ(requests(), std::vector<std::string>{"13800000035@localhost"});
     member.stream->disconnect();
 }
 
