@@ -202,7 +202,7 @@ TEST_F(PushDispatch, OpenedScreensGetTheIdAndModeOfThePush) {
     // The request detail loads its request as the service describes it.
     server->answer(ApiType::RequestDetail,
                    test::ScriptedAnswer::envelope(Value::dictionary(
-                       {{"requestInfo", Value::dictionary({{"id", "7731"}, {"title", "求一台旧电扇"}})}})));
+                       {{"requestInfo", Value::dictionary({{"id", "3001"}, {"title", "求一台旧笔记本电脑"}})}})));
     deliver(samplePush("REQ"));
     driver->advance(1);
     ASSERT_TRUE(driving::pressAlertButton(*driver, "去看看").ok());
@@ -210,7 +210,7 @@ TEST_F(PushDispatch, OpenedScreensGetTheIdAndModeOfThePush) {
     auto request = std::dynamic_pointer_cast<ApplyingDetailViewController>(topOfTab(0));
     ASSERT_TRUE(request);
     ASSERT_TRUE(std::dynamic_pointer_cast<RequestModel>(request->itemModel()));
-    EXPECT_EQ(request->itemModel()->itemLocalID, "7731");
+    EXPECT_EQ(request->itemModel()->itemLocalID, samplePush("REQ")["id"].asString());
 
     deliver(samplePush("OFFLINE"));
     driver->advance(1);
