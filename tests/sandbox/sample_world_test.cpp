@@ -951,8 +951,19 @@ TEST(SampleWorld, NoCommentIsOlderThanItsThing) {
                 checkComments(answer.name, answer.value["res"], detail->value["res"]["shareInfo"]["createTm"]);
         }
         walk(answer.value, [&](const Value& post) {
-            if (post["snapshotInfo"].isDictionary())
-                checkComments(answer.name, post["relateToSnapshotInfo"]["comments"], post["snapshotInfo"]["createTm"]);
+            if (!post["snapshotInfo"].isDictionary()) return;
+            checkComments(answer.name, post["relateToSnapshotInfo"]["comments"], post["snapshotInfo"]["createTm"]);
+            // A post about a share comes after the share.
+            const std::string type = post["snapshotInfo"]["_type"].stringValue();
+            const Answer* detail = type == "SHA" || type == "AUCTION"
+                                       ? answerNamed("share/detail@id=" + post["snapshotInfo"]["_key"].stringValue() + ".json")
+                                       : nullptr;
+            const std::string posted = momentOf(post["snapshotInfo"]["createTm"]);
+            const Value& shared = detail ? detail->value["res"]["shareInfo"]["createTm"] : Value();
+            if (detail && !posted.empty() && !momentOf(shared).empty() && posted < momentOf(shared))
+                faults.push_back(answer.name + ": the post " + post["snapshotInfo"]["id"].stringValue() + " written " +
+                                 post["snapshotInfo"]["createTm"].stringValue() + ", before its share (" +
+                                 shared.stringValue() + ")");
         });
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
