@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "home_support.h"
+#include "../../../support/FingerPulls.h"
 #include "foundation/NotificationCenter.h"
 #include "Foundation/CFileOperate.h"
 #include "foundation/FileManager.h"
@@ -361,6 +362,59 @@ INSTANTIATE_TEST_SUITE_P(Lists, EmptyChannelPullUp,
                          ::testing::Values(EmptyListCase{"EmptyChannel", true, nullptr},
                                            EmptyListCase{"EmptyTypeTab", false, "故事"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A short channel (three rows under its banners and panel) pulled by a
+// finger, down and then up, each answer landing while the release still moves
+// the list: at rest the page reads as before the pull, from the banners and
+// the panel's 签到 down, with no band of "下拉刷新" or "上拉加载更多" in sight.
+TEST_F(ChannelPage, AShortChannelPulledEitherWayComesBackToItsTop) {
+    storeChoice("BOOK", "12", "图书");
+    server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({channelElement("BOOK", "12", "图书")})));
+    server->answer(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
+    server->answer(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})));
+    const auto rows = [] {
+        return shareList({shareRow("1", "20241101000000000"), shareRow("2", "20241031000000000"),
+                          shareRow("3", "20241030000000000")});
+    };
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(rows()));
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    waitForRequests(ApiType::ChannelShares, 1);
+    app->driver->settle();
+    ASSERT_EQ(shownIds().size(), 3u);
+    const auto drawn = [&] {
+        std::vector<std::string> texts;
+        for (const ScreenText& t : app->driver->visibleTexts())
+            texts.push_back(t.text + " @" + std::to_string(static_cast<int>(std::lround(t.frame.origin.y))));
+        return texts;
+    };
+    const std::vector<std::string> atTop = drawn();
+    ASSERT_TRUE(app->driver->isVisible(*page->_signBtn));
+
+    for (const bool up : {false, true}) {
+        SCOPED_TRACE(up ? "pull-up" : "pull-down");
+        // A pull-down reads the same rows again; a pull-up finds no more.
+        server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(up ? shareList({}) : rows()));
+        const std::size_t asked = server->requestsOfType(ApiType::ChannelShares).size();
+        app->driver->settle();
+        ASSERT_FALSE(std::isnan(up ? pullUp(*page->_tableView, kPullPast) : pullDown(*page->_tableView, kPullPast)));
+        // The answer lands with the clock standing at the release.
+        ASSERT_TRUE(waitFor([&] {
+            return server->requestsOfType(ApiType::ChannelShares).size() > asked && !page->isLoadingList();
+        }));
+        settleScrolling(*page->_tableView);
+        RunLoop::main().advance(8);
+        app->driver->settle();
+        app->driver->screenshot(outputDirectory() + "/home-channel-short-at-rest-after-" + (up ? "pull-up" : "pull-down") +
+                                ".png");
+        EXPECT_EQ(drawn(), atTop) << "the page reads as it did at its top";
+        EXPECT_TRUE(app->driver->isVisible(*page->_signBtn));
+        for (const ScreenText& t : app->driver->visibleTexts()) {
+            EXPECT_EQ(t.text.find("下拉刷新"), std::string::npos) << t.text;
+            EXPECT_EQ(t.text.find("上拉加载更多"), std::string::npos) << t.text;
+        }
+    }
+}
 
 TEST_F(ChannelPage, ALateAnswerOfTheChannelLeftIsDropped) {
     storeChoice("GOODS", "11", "闲置");

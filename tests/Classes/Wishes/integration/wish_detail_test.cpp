@@ -18,7 +18,12 @@
 #include "Items/RequestModel.h"
 #include "foundation/UserDefaults.h"
 #include "Support/ComplainViewController.h"
+#include "Comments/ItemDetailCommentCell.h"
 #include "Wishes/WishMoreSheet.h"
+#include "Wishes/WishTableListViewController.h"
+#include "ui/MarkupLabel.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
 #include "Wishes/detailWishTableViewCell.h"
 #include "Wishes/detailWishViewController.h"
 #include "device/QQKit.h"
@@ -217,6 +222,53 @@ TEST_F(WishDetail, EveryCommentRowHasItsSeparatorAtItsOwnBottom) {
         EXPECT_NEAR(lines[0].maxY(), rowFrame.maxY(), 0.5) << "the line lies on the row's bottom edge";
     }
     shot("detail-comment-separators");
+}
+
+// A reply of four lines and more in a row after the first (the shared comment
+// row), reached from the wish wall: its text as the row draws it ends inside
+// the row and above 回复 / 举报, so its last line reads whole.
+TEST_F(WishDetail, AFourLineReplyInALaterRowShowsItsLastLineWhole) {
+    const std::string reply =
+        "回复阿芳：[^_^]谢谢你愿意送给我，我下周六上午有空可以到你家楼下来取，如果不方便的话我们也可以约在地铁站附近，你愿意送"
+        "的话留言告诉我就好，拿吧，我在家";
+    // Another member's reply, so the row shows its reply and report buttons.
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
+                                                     comment("c2", "10010", "小周", reply),
+                                                     comment("c3", "10011", "阿芳", "加油")},
+                                                    3)));
+    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "5001"}})));
+    auto wall = WishTableListViewController::init();
+    push(wall);
+    ASSERT_TRUE(until([&] { return wall->tablesBuilt() && wall->table(0)->numberOfRows(0) == 1; }));
+    driver->settle();
+    auto wishRowCell = wall->table(0)->cellForRow(IndexPath{0, 0});
+    ASSERT_TRUE(wishRowCell);
+    ASSERT_TRUE(driver->tap(*wishRowCell).ok());
+    ASSERT_TRUE(until([&] { return top() && top()->commentList().size() == 3 && !top()->itemModel->true_name.empty(); }));
+    auto screen = top();
+    driver->settle();
+    auto& table = *screen->detailWishTableView;
+    auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.cellForRow(IndexPath{0, 1}));
+    for (int stroke = 0; stroke < 5 && (!cell || !wholeOnScreen(*cell, *screen)); ++stroke) {
+        ASSERT_TRUE(dragScrollView(table, Point{0, -80}, Point{0, 0}));
+        driver->settle();
+        cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.cellForRow(IndexPath{0, 1}));
+    }
+    ASSERT_TRUE(cell && wholeOnScreen(*cell, *screen));
+    shot("detail-four-line-reply");
+    const MarkupLabel& text = *cell->commentLabel;
+    ASSERT_GE(text.optimumSize().height, 4 * 16) << "the reply runs to four lines or more";
+    ASSERT_TRUE(driver->isVisible(text));
+    const Rect row = cell->convertRectTo(cell->bounds(), nullptr);
+    const Rect drawn = text.convertRectTo(Rect{0, 0, text.bounds().size.width, text.optimumSize().height}, nullptr);
+    EXPECT_LE(drawn.maxY(), text.convertRectTo(text.bounds(), nullptr).maxY() + 0.5) << "the label holds its text";
+    EXPECT_LE(drawn.maxY(), row.maxY() + 0.5) << "the last line lies inside the row";
+    for (const auto& button : {cell->replyCommentButton, cell->complaintButton}) {
+        ASSERT_TRUE(driver->isVisible(*button));
+        const Rect b = button->convertRectTo(button->bounds(), nullptr);
+        EXPECT_LE(drawn.maxY(), b.minY() + 0.5) << button->titleLabel()->text() << " lies over the last line";
+    }
 }
 
 TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
