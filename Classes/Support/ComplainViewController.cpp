@@ -23,6 +23,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -111,15 +112,11 @@ void ComplainViewController::viewDidLoad() {
     view()->addSubview(scrollview);
     complainView = std::make_shared<View>(Rect{7, 60, bounds.size.width, bounds.size.height});
     scrollview->addSubview(complainView);
-    resignerButton = std::make_shared<Button>(complainView->bounds());
-    resignerButton->setAutoresizingMask(Autoresizing::FlexibleSize);
     std::weak_ptr<ViewController> weakForm = weak_from_this();
-    resignerButton->addTarget(
-        [weakForm](Control&) {
-            if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock()))
-                self->textFieldResignerButtonClicked();
-        },
-        ControlEvents::TouchUpInside);
+    resignerButton = makeTypingEndButton(complainView->bounds(), [weakForm] {
+        if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock()))
+            self->textFieldResignerButtonClicked();
+    });
     complainView->addSubview(resignerButton);
     complianImageView = std::make_shared<ImageView>(Rect{10, 10, bounds.size.width - 20, 200});
     complianImageView->setHidden(true);
@@ -310,7 +307,7 @@ bool ComplainViewController::uploadReport(const std::shared_ptr<ViewController>&
     return true;
 }
 
-void ComplainViewController::textFieldResignerButtonClicked() { view()->endEditing(true); }
+void ComplainViewController::textFieldResignerButtonClicked() { endTyping(*view()); }
 
 void ComplainViewController::alertViewClickedButtonAtIndex(AlertView&, long buttonIndex) {
     if (buttonIndex != 0) return;
