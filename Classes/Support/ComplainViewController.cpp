@@ -113,11 +113,10 @@ void ComplainViewController::viewDidLoad() {
     complainView = std::make_shared<View>(Rect{7, 60, bounds.size.width, bounds.size.height});
     scrollview->addSubview(complainView);
     std::weak_ptr<ViewController> weakForm = weak_from_this();
-    resignerButton = makeTypingEndButton(complainView->bounds(), [weakForm] {
+    endTypingOnTouch(*scrollview, [weakForm] {
         if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock()))
             self->textFieldResignerButtonClicked();
     });
-    complainView->addSubview(resignerButton);
     complianImageView = std::make_shared<ImageView>(Rect{10, 10, bounds.size.width - 20, 200});
     complianImageView->setHidden(true);
     scrollview->addSubview(complianImageView);
@@ -225,7 +224,6 @@ void ComplainViewController::loadButtonToView(const Value& reasons) {
     Rect container = complainView->frame();
     container.size.height = std::max(container.size.height, submitY + 60);
     complainView->setFrame(container);
-    resignerButton->setFrame(complainView->bounds());
     scrollview->setContentSize(Size{320, container.origin.y + submitY + 330});
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TestEnvironment.h"
 #include "ui/Button.h"
@@ -21,6 +22,7 @@
 #include "ui/KeyboardView.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 namespace kv::test {
 
@@ -135,6 +137,20 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     if (Status s = driver.canTakeFinger(*under); !s)
         return ::testing::AssertionFailure() << "the control under the keyboard: " << s.error().localizedDescription;
     return ::testing::AssertionSuccess();
+}
+
+// Every row of a folder's table, each from the page where the member starts:
+// `backToStart` (run after each row, whatever its outcome) leaves that page
+// with no keyboard up.
+inline void expectEachRowEndsTyping(Driver& driver, const std::vector<TypingEndRow>& rows,
+                                    const std::function<void()>& backToStart) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(endsTyping(driver, row));
+        for (const auto& window : driver.windows()) window->endEditing(true);
+        backToStart();
+        driver.settle();
+    }
 }
 
 }  // namespace kv::test
