@@ -8,12 +8,19 @@
 #include "../../../support/TypingEnds.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/ActivitysReleaseVC.h"
+#include "Activities/CampaignDonation.h"
+#include "Activities/CampaignDonationsMainVC.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Addresses/DonSenderInfoVC.h"
 #include "Home/TemplateModel.h"
+#include "Items/HomePageTemplateModel.h"
+#include "Publishing/ItemPhotoStrip.h"
+#include "ui/ImagePicker.h"
+#include "ui/TextField.h"
 #include "activities_support.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -67,8 +74,53 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
         driver->advance(1);
         driver->settle();
     }
+    // The gift form of a campaign, by the campaign page's donate button.
+    void reachGiftForm() {
+        server->answer(ApiType::CampaignDetail,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"requestInfo", Value::dictionary({{"id", "5001"}, {"title", "给山区孩子送冬衣"}, {"state", "1"},
+                                                               {"story", "山里的冬天来得早。"},
+                                                               {"createTm", "20261201093000000"}, {"imgs", Value::array()}})},
+                            {"userInfo", Value::dictionary({{"userid", "20001"}, {"true_name", "爱心社"}, {"usr_img", ""}})},
+                            {"reqAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", 3}, {"commentNum", 0},
+                                                             {"donation_num", 0}})}})));
+        server->answer(ApiType::CampaignDonors, ScriptedAnswer::envelope(Value::dictionary({{"donationList", Value::array()}})));
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "5001";
+        auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
+        push(page);
+        ASSERT_TRUE(until([&] { return page->titleLabel->text() == "给山区孩子送冬衣"; }));
+        answered();
+        ASSERT_TRUE(driver->tap(*page->actionButton).ok());
+        ASSERT_TRUE(until([&] { return top<CompaignDSReceiveVC>() != nullptr; }));
+        driver->advance(1);
+        driver->settle();
+    }
+    // The sender step: a photo from the album, a story, and the gift form's ✓.
+    void reachSenderStep() {
+        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+        reachGiftForm();
+        auto gift = top<CompaignDSReceiveVC>();
+        ASSERT_TRUE(driver->tap(*gift->photoStrip->takePhotoView).ok());
+        ASSERT_TRUE(driver->tap("相册").ok());
+        std::shared_ptr<ImagePickerController> picker;
+        ASSERT_TRUE(until([&] {
+            return (picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController())) !=
+                   nullptr;
+        }));
+        ASSERT_TRUE(picker->pickImageAtIndex(0));
+        ASSERT_TRUE(until([&] { return gift->photoStrip->photoCount() == 1; }));
+        driver->advance(1);
+        ASSERT_TRUE(driver->tap(*gift->itemStoryTextView).ok());
+        ASSERT_TRUE(test::tapKeys(*driver, "coat"));
+        ASSERT_TRUE(driver->tap(*rightBarButton(*gift)).ok());
+        ASSERT_TRUE(until([&] { return top<DonExpressInfoVC>() != nullptr; }));
+        driver->advance(1);
+        driver->settle();
+    }
     std::vector<TypingEndRow> rows() {
         auto release = [this] { return top<ActivitysReleaseVC>(); };
+        auto gift = [this] { return top<CompaignDSReceiveVC>(); };
         return {
             {"activities-calendar-reason-beside", [this](Driver&) { reachCalendarReason(); },
              [this](Driver&) -> std::shared_ptr<View> { return top<CalendarApplyReasonVC>()->placeHolderTextView(); },
@@ -82,6 +134,20 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
                  auto cell = release()->tableView()->cellForRow(IndexPath{0, 2});
                  return cell ? cell->contentView()->subviews().back() : nullptr;
              }},
+            {"activities-gift-story-done", [this](Driver&) { reachGiftForm(); },
+             [gift](Driver&) -> std::shared_ptr<View> { return gift()->itemStoryTextView; }, "abc",
+             TypingEndWay::Return, Point{}, "",
+             [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; }},
+            {"activities-gift-count-beside", [this](Driver&) { reachGiftForm(); },
+             [gift](Driver&) -> std::shared_ptr<View> { return gift()->goodsTextField; }, "2",
+             TypingEndWay::TouchAt, Point{160, 330}, "",
+             [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; }},
+            {"activities-gift-sender-beside", [this](Driver&) { reachSenderStep(); },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 return top<DonExpressInfoVC>()->addressViewController->contactPhoneTextField;
+             },
+             "139", TypingEndWay::TouchAt, Point{160, 335}, "",
+             [this](Driver&) -> std::shared_ptr<View> { return rightBarButton(*top<DonExpressInfoVC>()); }},
         };
     }
 };
@@ -89,6 +155,7 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
 TEST_F(ActivityTypingEnds, EachFormPutsTheKeyboardAwayItsOwnWay) {
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
         if (auto form = top<ActivitysReleaseVC>()) form->shouldCacheItemIntoDatabase = false;
+        if (auto picker = navigation->presentedViewController()) picker->dismissViewControllerAnimated(false);
         navigation->popToRootViewControllerAnimated(false);
         driver->advance(2);
         answered();
