@@ -60,7 +60,9 @@ class FriendTypingEnds : public FriendScreenFixture {
         ASSERT_TRUE(driver->tapAt({160, 520}).ok());
         driver->advance(1);
         ASSERT_TRUE(driver->tap("通讯录").ok());
-        ASSERT_TRUE(until([&] {
+        // The sheet goes before the address book comes in.
+        driver->advance(1);
+        ASSERT_TRUE(driver->waitUntil([&] {
             auto book = topAs<InviteFriendsViewController>();
             return book && book->isAlreadyLoadedContactList;
         }));
