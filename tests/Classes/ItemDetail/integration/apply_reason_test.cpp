@@ -3,13 +3,14 @@
 // what the receiver form is handed (once, however often "下一步" is tapped).
 #include <gtest/gtest.h>
 
-#include "itemdetail_support.h"
+#include "../../../support/TypingEnds.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "foundation/Text.h"
+#include "itemdetail_support.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -57,7 +58,8 @@ TEST_F(ApplyReason, TheCounterTurnsRedOverTheLastTenAndNamesTheLimit) {
         std::string text;
         bool red;
     };
-    const Step steps[] = {{490, "10", false}, {1, "9", true}, {8, "1", true}, {1, "请限制长度在500字以内哦", true}};
+    const Step steps[] = {
+        {490, "10", false}, {1, "9", true}, {8, "1", true}, {1, "请限制长度在500字以内哦", true}};
     for (const Step& step : steps) {
         paste(repeat("好", step.add));
         EXPECT_EQ(counter(), step.text);
@@ -102,6 +104,35 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
     screen->nextButtonDidTapped();
     driver->settle();
     EXPECT_EQ(navigation->viewControllers().size(), 3u) << "back on the screen, next works again";
+}
+
+// A touch outside the field ends typing: on the page under the field and on
+// the line above it. The reason stays as typed and 下一步 takes a finger.
+TEST_F(ApplyReason, ATouchOutsideTheFieldEndsTyping) {
+    auto field = [this](Driver&) -> std::shared_ptr<View> { return screen->placeHolderTextView(); };
+    auto next = [](Driver& d) { return d.findByText("下一步"); };
+    const test::TypingEndRow rows[] = {
+        {"apply_reason_touch_under_field",
+         [](Driver&) {},
+         field,
+         "xuexi",
+         test::TypingEndWay::TouchAt,
+         {160, 335},
+         {},
+         "",
+         next},
+        {"apply_reason_touch_on_the_line",
+         [](Driver&) {},
+         field,
+         "yong",
+         test::TypingEndWay::TouchAt,
+         {160, 64 + 22},
+         {},
+         "",
+         next},
+    };
+    for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
+    EXPECT_EQ(screen->placeHolderTextView()->text(), "xuexiyong");
 }
 
 }  // namespace

@@ -6,16 +6,17 @@
 // prize-won page's share sheet.
 #include <gtest/gtest.h>
 
+#include "../../../support/TypingEnds.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/USerDefalut.h"
-#include "Rewards/RunGameViewController.h"
-#include "device/DeviceInfo.h"
 #include "Rewards/RewardAddressForms.h"
 #include "Rewards/RunGameAwardVC.h"
+#include "Rewards/RunGameViewController.h"
+#include "device/DeviceInfo.h"
 #include "rewards_support.h"
-#include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
+#include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -121,7 +122,8 @@ TEST_F(Prizes, AFailedListLeavesTheStripEmptyWithoutAMessage) {
         settle();
         driver->settle();
         EXPECT_TRUE(page->awareModelArr.empty());
-        EXPECT_TRUE(page->stateScrollView->subviews().empty() || page->stateScrollView->viewWithTag(0) == nullptr);
+        EXPECT_TRUE(page->stateScrollView->subviews().empty() ||
+                    page->stateScrollView->viewWithTag(0) == nullptr);
         EXPECT_EQ(NetController::shownAlerts().size(), alerts);
         navigation->popToRootViewControllerAnimated(false);
     }
@@ -234,7 +236,8 @@ TEST_F(PrizeShare, EachSystemsSheetOffersTheFiveTargetsAndATargetRecordsTheBeanR
         EXPECT_TRUE(driver->showsText("<b>结实</b>")) << "the description is text, not markup";
         ASSERT_TRUE(driver->tap("分享给好友").ok());
         driver->settle();
-        for (const char* target : {"朋友圈", "微博", "微信好友", "QQ好友", "QQ空间"}) EXPECT_TRUE(driver->showsText(target)) << target;
+        for (const char* target : {"朋友圈", "微博", "微信好友", "QQ好友", "QQ空间"})
+            EXPECT_TRUE(driver->showsText(target)) << target;
         shot(std::string("prize_share_") + system);
         const auto before = page->shareV;
         ASSERT_TRUE(driver->tap("QQ好友").ok());
@@ -253,6 +256,28 @@ TEST_F(PrizeShare, EachSystemsSheetOffersTheFiveTargetsAndATargetRecordsTheBeanR
         driver->settle();
     }
     DeviceInfo::current().systemVersion = version;
+}
+
+// The prize form's name field ends typing on its return; ✓ then takes a finger.
+TEST_F(Prizes, TheReceiverFormsNameEndsTypingOnReturn) {
+    server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(prizes()));
+    const test::TypingEndRow row{
+        "prize_form_name_return",
+        [this](Driver&) {
+            auto page = open();
+            ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
+            driver->advance(0.5);
+            ASSERT_TRUE(driver->tap(*page->exchangeBut).ok());
+            ASSERT_TRUE(until([&] { return top<RunGameAddressVC>() != nullptr; }));
+        },
+        [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->nameField; },
+        "lin",
+        test::TypingEndWay::Return,
+        {},
+        {},
+        "",
+        [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->regionButton; }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
 }  // namespace
