@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"
+#include "itemdetail_support.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "foundation/Text.h"
-#include "itemdetail_support.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -58,8 +58,7 @@ TEST_F(ApplyReason, TheCounterTurnsRedOverTheLastTenAndNamesTheLimit) {
         std::string text;
         bool red;
     };
-    const Step steps[] = {
-        {490, "10", false}, {1, "9", true}, {8, "1", true}, {1, "请限制长度在500字以内哦", true}};
+    const Step steps[] = {{490, "10", false}, {1, "9", true}, {8, "1", true}, {1, "请限制长度在500字以内哦", true}};
     for (const Step& step : steps) {
         paste(repeat("好", step.add));
         EXPECT_EQ(counter(), step.text);

@@ -38,8 +38,7 @@ namespace {
 using test::parse;
 using test::ScriptedAnswer;
 
-Value goods(const std::string& id, const std::string& beanCount, const std::string& remain,
-            const std::string& isOrder) {
+Value goods(const std::string& id, const std::string& beanCount, const std::string& remain, const std::string& isOrder) {
     return parse(R"({"id":")" + id + R"(","name":"保温杯)" + id + R"(","beanCount":")" + beanCount +
                  R"(","remainCount":")" + remain + R"(","isOrder":")" + isOrder + R"(","img":""})");
 }
@@ -48,8 +47,7 @@ Value goodsPage(const std::vector<Value>& rows, const std::string& bean, const s
                 const std::string& remark = "") {
     Value list = Value::array();
     for (const auto& row : rows) list.append(row);
-    return Value::dictionary(
-        {{"goods", list}, {"bean", bean}, {"reputation", reputation}, {"remark", remark}});
+    return Value::dictionary({{"goods", list}, {"bean", bean}, {"reputation", reputation}, {"remark", remark}});
 }
 
 Value rpArguments(const std::string& lowRPCannotLE) {
@@ -93,13 +91,13 @@ class ExchangeScreens : public test::RewardsFixture {
 };
 
 TEST_F(ExchangeScreens, TheListAnnouncesTheBalanceAndShowsTheRules) {
-    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(
-                                           goodsPage({goods("1", "10", "5", "0"), goods("2", "30", "2", "1")},
-                                                     "96", "80", "兑换规则一\\n兑换规则二")));
+    server->answer(ApiType::GoodsList,
+                   ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0"), goods("2", "30", "2", "1")}, "96",
+                                                      "80", "兑换规则一\\n兑换规则二")));
     long announced = -1;
-    auto token = NotificationCenter::defaultCenter().addObserver(
-        this, kUpdateBeansNotification,
-        [&](const Notification& n) { announced = n.userInfo[kUpdateBeansBalanceKey].integerValue(); });
+    auto token = NotificationCenter::defaultCenter().addObserver(this, kUpdateBeansNotification, [&](const Notification& n) {
+        announced = n.userInfo[kUpdateBeansBalanceKey].integerValue();
+    });
     auto shop = openShop(2);
     NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(announced, 96);
@@ -127,8 +125,7 @@ TEST_F(ExchangeScreens, TheRulesBoxSitsAtTheBottomLineUnlessTheRowsReachIt) {
         auto shop = openShop(count);
         auto& table = *shop->exchangeTableView;
         const Rect lastRow = shop->view()->convertRectFrom(table.rectForRow({0, count - 1}), &table);
-        const Rect box =
-            shop->view()->convertRectFrom(shop->declareTextView->bounds(), shop->declareTextView.get());
+        const Rect box = shop->view()->convertRectFrom(shop->declareTextView->bounds(), shop->declareTextView.get());
         EXPECT_EQ(table.tableFooterView() == shop->declareTextView, count == 4);
         EXPECT_GE(box.origin.y, lastRow.maxY()) << "the box covers the last row";
         if (count == 4) shot("exchange_four_goods");
@@ -148,14 +145,13 @@ TEST_F(ExchangeScreens, TheGatesStopAnExchangeBeforeTheDialog) {
     const Case cases[] = {
         {"3", "100", "10", "亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！", nullptr},
         {"80", "9", "10", nullptr, "你的分享豆数量不足以兑换该物品，赚到分享豆再来吧."},
-        {"", "100", "10", "亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！",
-         nullptr},                            // no reputation counts as 0
-        {"5", "10", "10", nullptr, nullptr},  // both just pass
+        {"", "100", "10", "亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！", nullptr},  // no reputation counts as 0
+        {"5", "10", "10", nullptr, nullptr},                                       // both just pass
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("reputation ") + c.reputation + " balance " + c.balance);
-        server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", c.cost, "5", "0")},
-                                                                              c.balance, c.reputation)));
+        server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", c.cost, "5", "0")}, c.balance,
+                                                                             c.reputation)));
         auto shop = openShop(1);
         tapExchange(shop, 0);
         if (c.tip) {
@@ -175,10 +171,9 @@ TEST_F(ExchangeScreens, TheGatesStopAnExchangeBeforeTheDialog) {
 }
 
 TEST_F(ExchangeScreens, TheQuantityIsCheckedAgainstStockAndBalance) {
-    server->answer(
-        ApiType::GoodsList,
-        ScriptedAnswer::envelope(goodsPage(
-            {goods("1", "10", "2", "0"), goods("2", "10", "5", "0"), goods("3", "10", "0", "0")}, "25")));
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage(
+                                           {goods("1", "10", "2", "0"), goods("2", "10", "5", "0"), goods("3", "10", "0", "0")},
+                                           "25")));
     auto shop = openShop(3);
     struct Step {
         long row;
@@ -239,17 +234,15 @@ TEST_F(ExchangeScreens, TheQuantityIsCheckedAgainstStockAndBalance) {
 }
 
 TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
-    server->answer(ApiType::GoodsList,
-                   ScriptedAnswer::envelope(goodsPage({goods("7", "10", "5", "0")}, "100")));
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("7", "10", "5", "0")}, "100")));
     auto shop = openShop(1);
     tapExchange(shop, 0);
     ASSERT_TRUE(driver->tap(*shop->addButton).ok());
-    server->answer(ApiType::GoodsList,
-                   ScriptedAnswer::envelope(goodsPage({goods("7", "10", "3", "0")}, "80")));
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("7", "10", "3", "0")}, "80")));
     long announced = -1;
-    auto token = NotificationCenter::defaultCenter().addObserver(
-        this, kUpdateBeansNotification,
-        [&](const Notification& n) { announced = n.userInfo[kUpdateBeansBalanceKey].integerValue(); });
+    auto token = NotificationCenter::defaultCenter().addObserver(this, kUpdateBeansNotification, [&](const Notification& n) {
+        announced = n.userInfo[kUpdateBeansBalanceKey].integerValue();
+    });
     ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
     ASSERT_TRUE(until([&] { return announced == 80; }));
     NotificationCenter::defaultCenter().removeObserver(token);
@@ -259,8 +252,7 @@ TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
     EXPECT_EQ(sent.field("userId"), std::string("10001"));
     EXPECT_EQ(server->requestsOfType(ApiType::GoodsList).back().field("sPage"), std::string("1"));
     EXPECT_FALSE(shop->view()->viewWithTag(ExchangeThingVC::kDimmingTag));
-    ASSERT_TRUE(until(
-        [&] { return shop->cheapDataArray.size() == 1 && shop->cheapDataArray[0]->remainCount == "3"; }));
+    ASSERT_TRUE(until([&] { return shop->cheapDataArray.size() == 1 && shop->cheapDataArray[0]->remainCount == "3"; }));
 
     // A refused exchange says why, in a tip; the list is not asked again.
     const std::map<std::string, std::string> why = {
@@ -285,8 +277,7 @@ TEST_F(ExchangeScreens, GoodsNotSentAreExchangedAtOnceAndTheListStartsAgain) {
 }
 
 TEST_F(ExchangeScreens, AFailedListKeepsRowsPageAndBalance) {
-    server->answer(ApiType::GoodsList,
-                   ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
     auto shop = openShop(1);
     // The one row leaves the rules box pinned low over the list: a finger on
     // the box drags the list (the pulls below start there).
@@ -310,11 +301,9 @@ TEST_F(ExchangeScreens, AFailedListKeepsRowsPageAndBalance) {
 }
 
 TEST_F(ExchangeScreens, APullWaitsForThePageOnItsWay) {
-    server->answer(ApiType::GoodsList,
-                   ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60")));
     auto shop = openShop(1);
-    auto gate = holdNextAnswer(ApiType::GoodsList,
-                               ScriptedAnswer::envelope(goodsPage({goods("2", "10", "5", "0")}, "60")));
+    auto gate = holdNextAnswer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("2", "10", "5", "0")}, "60")));
     const std::size_t before = requests(ApiType::GoodsList);
     ASSERT_TRUE(pullUpList(*shop->exchangeTableView));
     ASSERT_TRUE(until([&] { return gate->held() == 1; }));
@@ -334,8 +323,7 @@ TEST_F(ExchangeScreens, APullWaitsForThePageOnItsWay) {
 }
 
 TEST_F(ExchangeScreens, ATapWaitsForThisAppearancesArgumentsWithoutBlocking) {
-    server->answer(ApiType::GoodsList,
-                   ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60", "3")));
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("1", "10", "5", "0")}, "60", "3")));
     auto shop = openShop(1);
     // The next appearance's arguments come late and lower the threshold.
     ScriptedAnswer late = ScriptedAnswer::envelope(rpArguments("2"));
@@ -352,11 +340,9 @@ TEST_F(ExchangeScreens, ATapWaitsForThisAppearancesArgumentsWithoutBlocking) {
 }
 
 TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKeys) {
-    server->answer(ApiType::GoodsList,
-                   ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
-    for (const char* key :
-         {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
-          "kCachedDistrictIdKey", "kCachedDistrictNameKey", "kCachesDetailAddress"})
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
+    for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
+                            "kCachedDistrictIdKey", "kCachedDistrictNameKey", "kCachesDetailAddress"})
         UserDefaults::standard()->removeObjectForKey(key);
     auto shop = openShop(1);
     tapExchange(shop, 0);
@@ -367,8 +353,7 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     EXPECT_EQ(form->exchangeId, "9");
     EXPECT_EQ(form->count, 2);
     EXPECT_EQ(form->title(), "收件地址");
-    ASSERT_TRUE(until(
-        [&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
+    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
 
     // The checks in their order, each met by typing and a tap on ✓: the
     // region is left unchosen first, then picked for the rest.
@@ -422,8 +407,7 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     shot("exchange_form");
 
     // Two quick taps on ✓ while the exchange is on its way: one exchange, one list.
-    server->answer(ApiType::GoodsList,
-                   ScriptedAnswer::envelope(goodsPage({goods("9", "10", "3", "1")}, "80")));
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "3", "1")}, "80")));
     auto gate = std::make_shared<test::AnswerGate>();
     server->answerOnce(ApiType::Exchange, ScriptedAnswer::envelope().heldBy(gate));
     ASSERT_TRUE(driver->tap(*done).ok());
@@ -438,22 +422,13 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     EXPECT_EQ(shop->cheapDataArray.size(), 1u);
     EXPECT_EQ(shop->exchangeTableView->numberOfRows(0), 1);
     const auto sent = server->requestsOfType(ApiType::Exchange).back();
-    EXPECT_EQ(sent.fields.size(), 13u)
-        << "the client adds nothing of its own to the form's keys but the ticket";
-    for (auto [key, value] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"goodsId", "9"},
-                                                                    {"userId", "10001"},
-                                                                    {"ticket", "T-10001"},
-                                                                    {"count", "2"},
-                                                                    {"provinceName", "浙江"},
-                                                                    {"cityName", "杭州"},
-                                                                    {"districtName", "西湖区"},
-                                                                    {"address", "文三路90号"},
-                                                                    {"tel", "13800000000"},
-                                                                    {"name", "小林"}})
+    EXPECT_EQ(sent.fields.size(), 13u) << "the client adds nothing of its own to the form's keys but the ticket";
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"goodsId", "9"}, {"userId", "10001"}, {"ticket", "T-10001"}, {"count", "2"},
+             {"provinceName", "浙江"}, {"cityName", "杭州"}, {"districtName", "西湖区"},
+             {"address", "文三路90号"}, {"tel", "13800000000"}, {"name", "小林"}})
         EXPECT_EQ(sent.field(key), std::string(value)) << key;
-    for (const char* key : {"provinceId", "cityId", "districtId"})
-        EXPECT_NE(sent.field(key).value_or(""), "") << key;
+    for (const char* key : {"provinceId", "cityId", "districtId"}) EXPECT_NE(sent.field(key).value_or(""), "") << key;
     ASSERT_TRUE(until([&] { return shop->beans() == 80; }));
 }
 
@@ -462,11 +437,9 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
 class MyGoodsScreens : public test::RewardsFixture {};
 
 Value myGoods(const std::string& couponUrl) {
-    return parse(
-        R"({"mark":"客服电话 400-820-1234","mireloCouponCount":"1","kvCouponCount":"2",
-      "extGoodsList":[{"name":"满减券","img":"","count":"2","isCall":"1","url":")" +
-        couponUrl + R"(list","delUrl":")" + couponUrl +
-        R"(delete"},{"name":"空券","count":"0","isCall":"1"},{"name":"看看券","count":"3","isCall":"0"}],
+    return parse(R"({"mark":"客服电话 400-820-1234","mireloCouponCount":"1","kvCouponCount":"2",
+      "extGoodsList":[{"name":"满减券","img":"","count":"2","isCall":"1","url":")" + couponUrl + R"(list","delUrl":")" +
+                 couponUrl + R"(delete"},{"name":"空券","count":"0","isCall":"1"},{"name":"看看券","count":"3","isCall":"0"}],
       "userGoodsDetail":[
         {"id":"g1","name":"保温杯","goods":{"id":"1","name":"保温杯","img":"","isOrder":"1"},
          "restAddress":{"provinceName":"上海市","cityName":"上海市","districtName":"徐汇区","address":"漕溪北路88号"}},
@@ -475,8 +448,7 @@ Value myGoods(const std::string& couponUrl) {
 }
 
 TEST_F(MyGoodsScreens, TheStripListsGroupsThenGoodsAndTiltsOnePictureAtATime) {
-    server->answer(ApiType::ExchangedGoods,
-                   ScriptedAnswer::envelope(myGoods(server->baseUrl() + "coupons/")));
+    server->answer(ApiType::ExchangedGoods, ScriptedAnswer::envelope(myGoods(server->baseUrl() + "coupons/")));
     auto mine = MyExchangeGoodsVC::init();
     push(mine);
     ASSERT_TRUE(until([&] { return mine->exchangeArray.size() == 4; }));
@@ -543,8 +515,7 @@ TEST_F(MyGoodsScreens, AnEmptyAnswerSaysSoAndAFailureLeavesTheStripEmpty) {
 }
 
 Value coupons() {
-    return parse(
-        R"([{"id":"c1","img":"","isCanDelete":"1","map":{"券号":"KV001","面值":"20元","有效期":"2025-01-01"}},
+    return parse(R"([{"id":"c1","img":"","isCanDelete":"1","map":{"券号":"KV001","面值":"20元","有效期":"2025-01-01"}},
                      {"id":"c2","img":"","isCanDelete":"0","map":{"券号":"KV002"}}])");
 }
 

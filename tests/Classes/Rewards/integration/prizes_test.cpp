@@ -10,13 +10,13 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/USerDefalut.h"
-#include "Rewards/RewardAddressForms.h"
-#include "Rewards/RunGameAwardVC.h"
 #include "Rewards/RunGameViewController.h"
 #include "device/DeviceInfo.h"
+#include "Rewards/RewardAddressForms.h"
+#include "Rewards/RunGameAwardVC.h"
 #include "rewards_support.h"
-#include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -122,8 +122,7 @@ TEST_F(Prizes, AFailedListLeavesTheStripEmptyWithoutAMessage) {
         settle();
         driver->settle();
         EXPECT_TRUE(page->awareModelArr.empty());
-        EXPECT_TRUE(page->stateScrollView->subviews().empty() ||
-                    page->stateScrollView->viewWithTag(0) == nullptr);
+        EXPECT_TRUE(page->stateScrollView->subviews().empty() || page->stateScrollView->viewWithTag(0) == nullptr);
         EXPECT_EQ(NetController::shownAlerts().size(), alerts);
         navigation->popToRootViewControllerAnimated(false);
     }
@@ -236,8 +235,7 @@ TEST_F(PrizeShare, EachSystemsSheetOffersTheFiveTargetsAndATargetRecordsTheBeanR
         EXPECT_TRUE(driver->showsText("<b>结实</b>")) << "the description is text, not markup";
         ASSERT_TRUE(driver->tap("分享给好友").ok());
         driver->settle();
-        for (const char* target : {"朋友圈", "微博", "微信好友", "QQ好友", "QQ空间"})
-            EXPECT_TRUE(driver->showsText(target)) << target;
+        for (const char* target : {"朋友圈", "微博", "微信好友", "QQ好友", "QQ空间"}) EXPECT_TRUE(driver->showsText(target)) << target;
         shot(std::string("prize_share_") + system);
         const auto before = page->shareV;
         ASSERT_TRUE(driver->tap("QQ好友").ok());
