@@ -43,12 +43,17 @@ struct TypingEndRow {
     std::string keys;
     TypingEndWay how = TypingEndWay::TouchAt;
     Point touch;
+    // Where to touch, found once the typing is done (the page may have moved
+    // up over the keyboard); `touch` when empty.
+    std::function<Point(Driver&)> touchFound;
     std::string title;
     // The control the keyboard lay over, which must take a finger afterwards.
     std::function<std::shared_ptr<View>(Driver&)> under;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) { return out << row.name; }
+inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) {
+    return out << row.name;
+}
 
 // The key cap titled `title` on the keyboard that is up.
 inline std::shared_ptr<View> drawnKey(std::string_view title) {
@@ -76,7 +81,8 @@ inline ::testing::AssertionResult tapKeys(Driver& driver, std::string_view text)
         }
         if (!key) return ::testing::AssertionFailure() << "no drawn key " << title;
         if (Status s = driver.tap(*key); !s)
-            return ::testing::AssertionFailure() << "the key " << title << ": " << s.error().localizedDescription;
+            return ::testing::AssertionFailure()
+                   << "the key " << title << ": " << s.error().localizedDescription;
     }
     driver.settle();
     return ::testing::AssertionSuccess();
@@ -90,8 +96,8 @@ inline std::map<const View*, std::string> inputTexts(Driver& driver) {
     return texts;
 }
 
-// The row's finger steps and what the member must find afterwards; a
-// screenshot of the form with its typing ended is written as NAME.png.
+// The row's finger steps and what the member must find afterwards; the form
+// is pictured while typed into (NAME-typing.png) and after (NAME.png).
 inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow& row) {
     row.reach(driver);
     driver.settle();
@@ -100,42 +106,51 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     if (Status s = driver.tap(*field); !s)
         return ::testing::AssertionFailure() << "the field: " << s.error().localizedDescription;
     driver.settle();
-    if (!Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "no keyboard after a tap on the field";
+    if (!Keyboard::shared()->isVisible())
+        return ::testing::AssertionFailure() << "no keyboard after a tap on the field";
     auto* input = dynamic_cast<TextInput*>(field.get());
     const std::string before = input ? input->text() : std::string();
     if (auto typed = tapKeys(driver, row.keys); !typed) return typed;
     const auto typedTexts = inputTexts(driver);
+    (void)driver.screenshot(outputDirectory() + "/" + row.name + "-typing.png");
     if (input && input->text() != before + row.keys)
-        return ::testing::AssertionFailure() << "the keys typed \"" << input->text() << "\", not \"" << before
-                                             << row.keys << "\"";
+        return ::testing::AssertionFailure()
+               << "the keys typed \"" << input->text() << "\", not \"" << before << row.keys << "\"";
     Status ended;
     switch (row.how) {
-        case TypingEndWay::TouchAt: ended = driver.tapAt(row.touch); break;
+        case TypingEndWay::TouchAt:
+            ended = driver.tapAt(row.touchFound ? row.touchFound(driver) : row.touch);
+            break;
         case TypingEndWay::Return: {
             const bool chinese = Keyboard::shared()->inputLanguage() == "zh-Hans";
-            auto key = drawnKey(returnKeyTitle(input ? input->returnKeyType() : ReturnKeyType::Default, chinese));
+            auto key =
+                drawnKey(returnKeyTitle(input ? input->returnKeyType() : ReturnKeyType::Default, chinese));
             if (!key) return ::testing::AssertionFailure() << "no drawn return key";
             ended = driver.tap(*key);
             break;
         }
-        case TypingEndWay::Titled: ended = driver.tap(row.title); break;
+        case TypingEndWay::Titled:
+            ended = driver.tap(row.title);
+            break;
     }
-    if (!ended) return ::testing::AssertionFailure() << "ending the typing: " << ended.error().localizedDescription;
+    if (!ended)
+        return ::testing::AssertionFailure() << "ending the typing: " << ended.error().localizedDescription;
     driver.settle();
     (void)driver.screenshot(outputDirectory() + "/" + row.name + ".png");
     if (Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "the keyboard is still up";
     for (const auto& [view, text] : inputTexts(driver)) {
         auto was = typedTexts.find(view);
         if (was != typedTexts.end() && was->second != text)
-            return ::testing::AssertionFailure()
-                   << "a field went from \"" << was->second << "\" to \"" << text << "\" after the typing ended";
+            return ::testing::AssertionFailure() << "a field went from \"" << was->second << "\" to \""
+                                                 << text << "\" after the typing ended";
     }
     if (input && input->text() != before + row.keys)
         return ::testing::AssertionFailure() << "the typed text became \"" << input->text() << "\"";
     auto under = row.under(driver);
     if (!under) return ::testing::AssertionFailure() << "the control that lay under the keyboard is gone";
     if (Status s = driver.canTakeFinger(*under); !s)
-        return ::testing::AssertionFailure() << "the control under the keyboard: " << s.error().localizedDescription;
+        return ::testing::AssertionFailure()
+               << "the control under the keyboard: " << s.error().localizedDescription;
     return ::testing::AssertionSuccess();
 }
 

@@ -31,7 +31,8 @@ class TypingEndTest : public testing::WindowTest {
         send = std::make_shared<Button>(Rect(20, 400, 280, 44));
         send->setTitle("送出", ControlState::Normal);
         send->addTarget([this](Control&) { ++sent; }, ControlEvents::TouchUpInside);
-        for (const auto& v : std::initializer_list<std::shared_ptr<View>>{name, phone, story, send}) page->addSubview(v);
+        for (const auto& v : std::initializer_list<std::shared_ptr<View>>{name, phone, story, send})
+            page->addSubview(v);
         driver = std::make_unique<Driver>(window);
     }
     void TearDown() override {
