@@ -124,11 +124,11 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
         return {
             {"activities-calendar-reason-beside", [this](Driver&) { reachCalendarReason(); },
              [this](Driver&) -> std::shared_ptr<View> { return top<CalendarApplyReasonVC>()->placeHolderTextView(); },
-             "abc", TypingEndWay::TouchAt, Point{160, 330}, "",
+             "abc", TypingEndWay::TouchAt, Point{160, 330}, {}, "",
              [this](Driver&) -> std::shared_ptr<View> { return rightBarButton(*top<CalendarApplyReasonVC>()); }},
             {"activities-release-story-done", [this](Driver&) { reachReleaseForm(); },
              [release](Driver&) -> std::shared_ptr<View> { return release()->itemStoryTextView(); }, "abc",
-             TypingEndWay::Return, Point{}, "",
+             TypingEndWay::Return, Point{}, {}, "",
              // The clear view over the tag field, which opens the tag picker.
              [release](Driver&) -> std::shared_ptr<View> {
                  auto cell = release()->tableView()->cellForRow(IndexPath{0, 2});
@@ -136,17 +136,17 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
              }},
             {"activities-gift-story-done", [this](Driver&) { reachGiftForm(); },
              [gift](Driver&) -> std::shared_ptr<View> { return gift()->itemStoryTextView; }, "abc",
-             TypingEndWay::Return, Point{}, "",
+             TypingEndWay::Return, Point{}, {}, "",
              [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; }},
             {"activities-gift-count-beside", [this](Driver&) { reachGiftForm(); },
              [gift](Driver&) -> std::shared_ptr<View> { return gift()->goodsTextField; }, "2",
-             TypingEndWay::TouchAt, Point{160, 330}, "",
+             TypingEndWay::TouchAt, Point{160, 330}, {}, "",
              [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; }},
             {"activities-gift-sender-beside", [this](Driver&) { reachSenderStep(); },
              [this](Driver&) -> std::shared_ptr<View> {
                  return top<DonExpressInfoVC>()->addressViewController->contactPhoneTextField;
              },
-             "139", TypingEndWay::TouchAt, Point{160, 335}, "",
+             "139", TypingEndWay::TouchAt, Point{160, 335}, {}, "",
              [this](Driver&) -> std::shared_ptr<View> { return rightBarButton(*top<DonExpressInfoVC>()); }},
         };
     }

@@ -74,7 +74,7 @@ class FriendTypingEnds : public FriendScreenFixture {
             {"friends-contacts-search",
              [this](Driver&) { reachContacts(); },
              [contacts](Driver&) -> std::shared_ptr<View> { return contacts()->contactSearchBar()->textField(); },
-             "m", TypingEndWay::Return, Point{}, "",
+             "m", TypingEndWay::Return, Point{}, {}, "",
              // The sixth result's "邀请" lies where the keyboard stood.
              [contacts](Driver&) -> std::shared_ptr<View> {
                  auto results = contacts()->searchResultDisplayVC()->searchResultsTableView();

@@ -51,13 +51,13 @@ class PublishTypingEnds : public test::PublishingScreens {
         auto tag = [this](Driver&) -> std::shared_ptr<View> { return tagRow(); };
         return {
             {"publishing-share-story-done", [this](Driver&) { reachPublishPage(0); }, story, "abc",
-             TypingEndWay::Return, Point{}, "", tag},
+             TypingEndWay::Return, Point{}, {}, "", tag},
             {"publishing-request-story-done", [this](Driver&) { reachPublishPage(1); }, story, "abc",
-             TypingEndWay::Return, Point{}, "", tag},
+             TypingEndWay::Return, Point{}, {}, "", tag},
             {"publishing-share-title-done", [this](Driver&) { reachPublishPage(0); }, title, "abc",
-             TypingEndWay::Return, Point{}, "", tag},
+             TypingEndWay::Return, Point{}, {}, "", tag},
             {"publishing-request-title-beside", [this](Driver&) { reachPublishPage(1); }, title, "abc",
-             TypingEndWay::TouchAt, Point{160, 335}, "", tag},
+             TypingEndWay::TouchAt, Point{160, 335}, {}, "", tag},
         };
     }
 };

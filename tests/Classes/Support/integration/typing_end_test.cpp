@@ -110,12 +110,12 @@ class SupportTypingEnds : public SupportScreenFixture {
                      << "提交 lies where the keyboard comes";
              },
              [report](Driver&) -> std::shared_ptr<View> { return report()->supplementTextView(); }, "abc",
-             TypingEndWay::TouchAt, onPrompt, "",
+             TypingEndWay::TouchAt, onPrompt, {}, "",
              [report](Driver&) -> std::shared_ptr<View> { return report()->submitButton; }},
             {"support-report-phone-beside",
              [this](Driver&) { reachReportForm(); },
              [report](Driver&) -> std::shared_ptr<View> { return report()->photoTextView(); }, "139",
-             TypingEndWay::TouchAt, Point{300, 140}, "",
+             TypingEndWay::TouchAt, Point{300, 140}, {}, "",
              [report](Driver&) -> std::shared_ptr<View> { return report()->submitButton; }},
             {"support-appeal-caption",
              [this, appeal, onContactCaption](Driver&) {
@@ -125,19 +125,19 @@ class SupportTypingEnds : public SupportScreenFixture {
                  EXPECT_TRUE(onScreen(*caption).contains(onContactCaption)) << "the touch lands on the caption";
              },
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->placeHolderBrenlowTextView; }, "abc",
-             TypingEndWay::TouchAt, onContactCaption, "",
+             TypingEndWay::TouchAt, onContactCaption, {}, "",
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->appealSubmitBtn; }},
             {"support-appeal-contact-return",
              [this](Driver&) { reachAppealForm(); },
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->appealBrenlowText; }, "qq123",
-             TypingEndWay::Return, Point{}, "",
+             TypingEndWay::Return, Point{}, {}, "",
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->appealSubmitBtn; }},
             {"support-reason-report-page",
              [this](Driver&) { reachReasonReport(); },
              [this](Driver&) -> std::shared_ptr<View> {
                  return topAs<ComplainDetailViewController>()->placeHolderTextView();
              },
-             "abc", TypingEndWay::TouchAt, Point{160, 330}, "",
+             "abc", TypingEndWay::TouchAt, Point{160, 330}, {}, "",
              [this](Driver&) -> std::shared_ptr<View> {
                  return topAs<ComplainDetailViewController>()->navigationItem()->rightBarButtonItems().front()->view();
              }},
