@@ -2,10 +2,13 @@
 // with the drawn keys: the title's "Done", the story's "Done" (no line break)
 // and a touch beside the fields. Whatever ends it takes the clear cover away
 // with the keyboard, so the next tap reaches the tag row and the photo strip.
+// The bask post's text ends with a touch beside it.
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"
 #include "publishing_fixture.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Publishing/CreateBaskViewController.h"
 #include "Publishing/CreateItemBaseViewController.h"
 #include "Publishing/CreateRequestViewController.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
@@ -32,12 +35,16 @@ class PublishTypingEnds : public test::PublishingScreens {
         page->typeCtr = kind;
         push(page);
         RunLoop::main().advance(1);
-        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*form()->view()).empty(); });
+        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*page->shownForm()->view()).empty(); });
     }
     std::shared_ptr<CreateItemBaseViewController> form() {
         auto page = std::dynamic_pointer_cast<CreateShareOrRequestViewController>(navigation->topViewController());
         if (!page) return nullptr;
         return std::dynamic_pointer_cast<CreateItemBaseViewController>(page->shownForm());
+    }
+    std::shared_ptr<CreateBaskViewController> bask() {
+        auto page = std::dynamic_pointer_cast<CreateShareOrRequestViewController>(navigation->topViewController());
+        return page ? std::dynamic_pointer_cast<CreateBaskViewController>(page->shownForm()) : nullptr;
     }
     // The clear view over the tag field that opens the tag picker.
     std::shared_ptr<View> tagRow() {
@@ -56,6 +63,10 @@ class PublishTypingEnds : public test::PublishingScreens {
              TypingEndWay::Return, Point{}, {}, "", tag},
             {"publishing-share-title-done", [this](Driver&) { reachPublishPage(0); }, title, "abc",
              TypingEndWay::Return, Point{}, {}, "", tag},
+            {"publishing-bask-text-beside", [this](Driver&) { reachPublishPage(2); },
+             [this](Driver&) -> std::shared_ptr<View> { return bask()->baskShareTextView; }, "abc",
+             TypingEndWay::TouchAt, Point{160, 330}, {}, "",
+             [this](Driver&) -> std::shared_ptr<View> { return bask()->addBaskImgButton; }},
             {"publishing-request-title-beside", [this](Driver&) { reachPublishPage(1); }, title, "abc",
              TypingEndWay::TouchAt, Point{160, 335}, {}, "", tag},
         };
@@ -65,8 +76,13 @@ class PublishTypingEnds : public test::PublishingScreens {
 TEST_F(PublishTypingEnds, EachFormPutsTheKeyboardAndItsCoverAway) {
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
         // Nothing is left over the form: the cover went with the keyboard.
-        EXPECT_TRUE(form()->fullScreenButton()->isHidden());
-        form()->shouldCacheItemIntoDatabase = false;
+        if (auto item = form()) {
+            EXPECT_TRUE(item->fullScreenButton()->isHidden());
+            item->shouldCacheItemIntoDatabase = false;
+        }
+        if (auto post = bask()) {
+            EXPECT_TRUE(post->closeKeyBoard->isHidden());
+        }
         popAll();
     });
 }
