@@ -84,6 +84,19 @@ class FriendTypingEnds : public FriendScreenFixture {
                  EXPECT_GT(at.maxY(), Screen::size().height - Keyboard::kHeight);
                  return cell->inviteButton();
              }},
+            // The friend search, as the friend book's "+" opens it: "Go" searches and ends typing.
+            {"friends-add-friend-go",
+             [this](Driver&) {
+                 server->answer(34, ScriptedAnswer::envelope(Value::array(
+                                        {Value::dictionary({{"true_name", "小周"}, {"userid", "201"}, {"declaration", "你好"}})})));
+                 push(AddNewFriendViewController::init());
+             },
+             [this](Driver&) -> std::shared_ptr<View> { return topAs<AddNewFriendViewController>()->searchTextField; },
+             "xiao", TypingEndWay::Return, Point{}, {}, "",
+             [this](Driver&) -> std::shared_ptr<View> {
+                 EXPECT_TRUE(until([&] { return server->requestsOfType(34).size() == 1; }));
+                 return driver->waitForTouchable("小周");
+             }},
         };
     }
 };
