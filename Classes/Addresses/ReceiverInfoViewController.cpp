@@ -31,6 +31,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -130,6 +131,7 @@ void ReceiverInfoViewController::viewDidLoad() {
          std::initializer_list<std::shared_ptr<View>>{storeButton, addressButton, doorNoTextFeild, help, validView})
         storeAddressView->addSubview(v);
     scrollview->addSubview(storeAddressView);
+    endTypingOnTouch(*view(), weakCall(*this, &ReceiverInfoViewController::textFieldFirstResigner));
 
     auto cache = USerDefalut::shareInstance();
     if (present(cache->receiveName())) receiverNameTextField->setText(cache->receiveName().asString());
@@ -258,6 +260,8 @@ void ReceiverInfoViewController::hideAlertAction() {
     };
     STAlertView->layer()->addAnimation(shrink, "hide");
 }
+
+void ReceiverInfoViewController::textFieldFirstResigner() { endTyping(*view()); }
 
 void ReceiverInfoViewController::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
     hideAlertAction();

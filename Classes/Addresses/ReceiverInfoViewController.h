@@ -76,6 +76,8 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     static bool opensAppeal(const Error& error);
     void gotoSelectStoreModalViewController();
     virtual void receiveAddressBtClicked();
+    // Ends editing: a tap on the page, or a one-line field's return.
+    void textFieldFirstResigner();
     void rightBarButtonDidTapped();
     // The explanatory pop-up: shown over a grey page, hidden by a touch on the page.
     void showAlertAction();

@@ -3,6 +3,7 @@
 // what the receiver form is handed (once, however often "下一步" is tapped).
 #include <gtest/gtest.h>
 
+#include "../../../support/TypingEnds.h"
 #include "itemdetail_support.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
@@ -102,6 +103,35 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
     screen->nextButtonDidTapped();
     driver->settle();
     EXPECT_EQ(navigation->viewControllers().size(), 3u) << "back on the screen, next works again";
+}
+
+// A touch outside the field ends typing: on the page under the field and on
+// the line above it. The reason stays as typed and 下一步 takes a finger.
+TEST_F(ApplyReason, ATouchOutsideTheFieldEndsTyping) {
+    auto field = [this](Driver&) -> std::shared_ptr<View> { return screen->placeHolderTextView(); };
+    auto next = [](Driver& d) { return d.findByText("下一步"); };
+    const test::TypingEndRow rows[] = {
+        {"apply_reason_touch_under_field",
+         [](Driver&) {},
+         field,
+         "xuexi",
+         test::TypingEndWay::TouchAt,
+         {160, 335},
+         {},
+         "",
+         next},
+        {"apply_reason_touch_on_the_line",
+         [](Driver&) {},
+         field,
+         "yong",
+         test::TypingEndWay::TouchAt,
+         {160, 64 + 22},
+         {},
+         "",
+         next},
+    };
+    for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
+    EXPECT_EQ(screen->placeHolderTextView()->text(), "xuexiyong");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "../../../support/TypingEnds.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -587,6 +588,40 @@ TEST_F(MyGoodsScreens, AFailedCouponListKeepsTheStrip) {
         driver->advance(2);
         driver->settle();
     }
+}
+
+// The exchange receiver form ends typing on the name's return and on any touch
+// on the view; afterwards ✓ and the region field take a finger and the typed
+// name is kept as typed.
+TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
+    server->answer(ApiType::GoodsList,
+                   ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
+    auto reach = [this](Driver&) {
+        navigation->popToRootViewControllerAnimated(false);
+        auto shop = openShop(1);
+        tapExchange(shop, 0);
+        ASSERT_TRUE(driver->tap(*shop->addButton).ok());
+        ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+        ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
+        ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*top<ExchangeAddressVC>()->view()); }));
+    };
+    auto name = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->nameField; };
+    auto phone = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->phoneField; };
+    auto region = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->regionButton; };
+    const test::TypingEndRow rows[] = {
+        {"exchange_form_name_return", reach, name, "lin", test::TypingEndWay::Return, {}, {}, "", region},
+        // Between the region row and the detail box.
+        {"exchange_form_touch_beside",
+         reach,
+         phone,
+         "139",
+         test::TypingEndWay::TouchAt,
+         {40, 64 + 150},
+         {},
+         "",
+         region},
+    };
+    for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // prize-won page's share sheet.
 #include <gtest/gtest.h>
 
+#include "../../../support/TypingEnds.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/USerDefalut.h"
@@ -253,6 +254,28 @@ TEST_F(PrizeShare, EachSystemsSheetOffersTheFiveTargetsAndATargetRecordsTheBeanR
         driver->settle();
     }
     DeviceInfo::current().systemVersion = version;
+}
+
+// The prize form's name field ends typing on its return; ✓ then takes a finger.
+TEST_F(Prizes, TheReceiverFormsNameEndsTypingOnReturn) {
+    server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(prizes()));
+    const test::TypingEndRow row{
+        "prize_form_name_return",
+        [this](Driver&) {
+            auto page = open();
+            ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
+            driver->advance(0.5);
+            ASSERT_TRUE(driver->tap(*page->exchangeBut).ok());
+            ASSERT_TRUE(until([&] { return top<RunGameAddressVC>() != nullptr; }));
+        },
+        [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->nameField; },
+        "lin",
+        test::TypingEndWay::Return,
+        {},
+        {},
+        "",
+        [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->regionButton; }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
 }  // namespace
