@@ -13,6 +13,7 @@
 #include "Activities/OrganizeModel.h"
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/DeliverGoodsViewController.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/OrganizationExpressInfoVC.h"
@@ -113,14 +114,18 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
                                                            : nullptr;
         };
     }
-    // The courier booking of a share, as the applicant list opens it.
+    // The courier booking, by "一键快递下单" on the ship screen of a share not yet ordered.
     void openCourierBooking() {
-        auto form = ExpressInfoViewController::init();
-        auto s = DonationModel::init();
-        s->itemLocalID = std::string("2001");
-        s->title = "九成新儿童自行车";
-        form->setDonationModel(s);
-        navigation->pushViewController(form, false);
+        api.answerOnce(ApiType::DeliveryData, ScriptedAnswer::envelope(test::deliveryRecord("0")));
+        auto ship = DeliverGoodsViewController::init();
+        ship->setShareId("2011");
+        ship->setApplyId("9011");
+        navigation->pushViewController(ship, false);
+        driver->settle();
+        waitForRequests(ApiType::DeliveryData, 1, false);
+        ASSERT_TRUE(driver->tap("一键快递下单").ok());
+        driver->settle();
+        ASSERT_NE(top<ExpressInfoViewController>(), nullptr);
     }
     void openOrganisationCourier() {
         auto form = OrganizationExpressInfoVC::init();
