@@ -19,6 +19,7 @@
 #include "Items/ApplicantRecords.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
+#include "Shell/AppDelegate.h"
 #include "Support/ComplainViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
@@ -173,6 +174,7 @@ TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGe
 // The white ✓ on the red bar reads as out of use until an application is
 // picked: disabled it is drawn fainter than enabled.
 TEST_F(ShareApplicants, TheDoneTickIsDrawnFaintUntilAPick) {
+    AppDelegate::shared()->configGlobalUIAppearance();  // the app's red bar
     api.answer(ApiType::Applicants, page({4001, 4002}));
     open(share("2", "0"));
     auto done = std::dynamic_pointer_cast<Button>(driving::rightBarControl(*list->navigationItem()));

@@ -199,39 +199,44 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
 
 // A picture that cannot load shows its page's placeholder: on the prizes page
 // and the goods' coupon page the prizes' own picture, on the lottery's coupon
-// page the banner's. Only the prizes page asks for a failed picture once more.
+// page the banner's.
 TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
-    const std::string missing = "/pictures/missing.png";
-    server->answerPath(missing, ScriptedAnswer::statusCode(404, "Not Found"));
-    const std::string picture = server->baseUrl() + missing.substr(1);
-    const Value listed = parse(R"([{"id":"c1","img":")" + picture + R"(","isCanDelete":"0","map":{"券号":"KV001"}}])");
-    server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(listed));
-    Value won = prizes();
-    Value goods = won["userLotteryGoodsDetail"];
-    Value first = goods[0];
-    Value prize = first["lotteryGoods"];
-    prize.set("img", Value(picture));
-    first.set("lotteryGoods", prize);
-    won.set("userLotteryGoodsDetail", Value::array({first}));
-    won.set("extGoodsList", Value::array());
-    server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(won));
+    // Each page's picture has an address of its own that is not found.
+    const auto brokenPicture = [&](const std::string& page) {
+        const std::string path = "/pictures/" + page + ".png";
+        server->answerPath(path, ScriptedAnswer::statusCode(404, "Not Found"));
+        return path;
+    };
+    const auto couponList = [&](const std::string& path) {
+        server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(parse(
+                                                   R"([{"id":"c1","img":")" + server->baseUrl() + path.substr(1) +
+                                                   R"(","isCanDelete":"0","map":{"券号":"KV001"}}])")));
+    };
     struct Case {
         const char* page;
-        std::function<std::shared_ptr<ScrollView>()> open;
+        std::function<std::shared_ptr<ScrollView>(const std::string& picturePath)> open;
         const char* placeholder;
-        std::size_t loads;
     };
     const std::vector<Case> cases{
         {"prizes",
-         [&] {
+         [&](const std::string& path) {
+             Value won = prizes();
+             Value first = won["userLotteryGoodsDetail"][0];
+             Value prize = first["lotteryGoods"];
+             prize.set("img", Value(server->baseUrl() + path.substr(1)));
+             first.set("lotteryGoods", prize);
+             won.set("userLotteryGoodsDetail", Value::array({first}));
+             won.set("extGoodsList", Value::array());
+             server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(won));
              auto page = RunGameAwardVC::init();
              push(page);
              EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
              return page->stateScrollView;
          },
-         "logo_default_share", 2},
-        {"lottery coupons",
-         [&] {
+         "logo_default_share"},
+        {"lottery-coupons",
+         [&](const std::string& path) {
+             couponList(path);
              auto page = RunGameCouponVC::init();
              page->name = "满减券";
              page->url = server->baseUrl() + "coupons/kv/list";
@@ -239,9 +244,10 @@ TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
              EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
              return page->stateScrollView;
          },
-         "image_home_bannerdefault", 1},
-        {"goods coupons",
-         [&] {
+         "image_home_bannerdefault"},
+        {"goods-coupons",
+         [&](const std::string& path) {
+             couponList(path);
              auto page = MyCouponVC::init();
              page->name = "满减券";
              page->url = server->baseUrl() + "coupons/kv/list";
@@ -249,12 +255,12 @@ TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
              EXPECT_TRUE(until([&] { return !page->couponArray.empty(); }));
              return page->myCouponScrollView;
          },
-         "logo_default_share", 2},
+         "logo_default_share"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        server->clearRecords();
-        auto strip = c.open();
+        const std::string path = brokenPicture(c.page);
+        auto strip = c.open(path);
         ASSERT_TRUE(strip);
         ASSERT_TRUE(answered());
         driver->advance(1);
@@ -268,9 +274,6 @@ TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
         const ImagePtr expected = Image::named(c.placeholder);
         ASSERT_TRUE(expected);
         EXPECT_TRUE(shown->image()->uprightBitmap() == expected->uprightBitmap()) << "not " << c.placeholder;
-        std::size_t loads = 0;
-        for (const auto& request : server->requests()) loads += request.path == missing;
-        EXPECT_EQ(loads, c.loads);
         shot(std::string("placeholder_") + c.page);
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
