@@ -13,12 +13,14 @@
 #include "Rewards/RunGameViewController.h"
 #include "device/DeviceInfo.h"
 #include "Rewards/RewardAddressForms.h"
+#include "Rewards/MyCouponVC.h"
 #include "Rewards/RunGameAwardVC.h"
 #include "rewards_support.h"
 #include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -194,6 +196,89 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->title(), "温馨提示");
     EXPECT_EQ(page->awareModelArr.size(), 2u);
+}
+
+// A picture that cannot load shows its page's placeholder: on the prizes page
+// and the goods' coupon page the prizes' own picture, on the lottery's coupon
+// page the banner's.
+TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
+    // Each page's picture has an address of its own that is not found.
+    const auto brokenPicture = [&](const std::string& page) {
+        const std::string path = "/pictures/" + page + ".png";
+        server->answerPath(path, ScriptedAnswer::statusCode(404, "Not Found"));
+        return path;
+    };
+    const auto couponList = [&](const std::string& path) {
+        server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(parse(
+                                                   R"([{"id":"c1","img":")" + server->baseUrl() + path.substr(1) +
+                                                   R"(","isCanDelete":"0","map":{"券号":"KV001"}}])")));
+    };
+    struct Case {
+        const char* page;
+        std::function<std::shared_ptr<ScrollView>(const std::string& picturePath)> open;
+        const char* placeholder;
+    };
+    const std::vector<Case> cases{
+        {"prizes",
+         [&](const std::string& path) {
+             Value won = prizes();
+             Value first = won["userLotteryGoodsDetail"][0];
+             Value prize = first["lotteryGoods"];
+             prize.set("img", Value(server->baseUrl() + path.substr(1)));
+             first.set("lotteryGoods", prize);
+             won.set("userLotteryGoodsDetail", Value::array({first}));
+             won.set("extGoodsList", Value::array());
+             server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(won));
+             auto page = RunGameAwardVC::init();
+             push(page);
+             EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
+             return page->stateScrollView;
+         },
+         "logo_default_share"},
+        {"lottery-coupons",
+         [&](const std::string& path) {
+             couponList(path);
+             auto page = RunGameCouponVC::init();
+             page->name = "满减券";
+             page->url = server->baseUrl() + "coupons/kv/list";
+             push(page);
+             EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
+             return page->stateScrollView;
+         },
+         "image_home_bannerdefault"},
+        {"goods-coupons",
+         [&](const std::string& path) {
+             couponList(path);
+             auto page = MyCouponVC::init();
+             page->name = "满减券";
+             page->url = server->baseUrl() + "coupons/kv/list";
+             push(page);
+             EXPECT_TRUE(until([&] { return !page->couponArray.empty(); }));
+             return page->myCouponScrollView;
+         },
+         "logo_default_share"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::string path = brokenPicture(c.page);
+        auto strip = c.open(path);
+        ASSERT_TRUE(strip);
+        ASSERT_TRUE(answered());
+        driver->advance(1);
+        ASSERT_TRUE(answered());
+        std::shared_ptr<ImageView> shown;
+        for (const auto& view : strip->subviews()) {
+            auto image = std::dynamic_pointer_cast<ImageView>(view);
+            if (image && image->frame().size.width == 45) shown = image;
+        }
+        ASSERT_TRUE(shown && shown->image());
+        const ImagePtr expected = Image::named(c.placeholder);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(shown->image()->uprightBitmap() == expected->uprightBitmap()) << "not " << c.placeholder;
+        shot(std::string("placeholder_") + c.page);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(LotteryCoupons, NoCouponOrAFailedListShowsTheEmptyNote) {
