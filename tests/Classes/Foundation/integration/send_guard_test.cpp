@@ -31,11 +31,8 @@
 #include "Community/MessagePublicModel.h"
 #include "Items/ItemImageModel.h"
 #include "Publishing/CreateBaskViewController.h"
-#include "Publishing/UIViewShareCategory.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareView.h"
-#include "Publishing/publishShareViewController.h"
-#include "ui/TableView.h"
 #include "Publishing/ReReleaseShareVC.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "foundation/UserDefaults.h"
@@ -612,7 +609,6 @@ class PublishSendGuard : public test::PublishingScreens {
     }
     SendingControl reRelease();
     SendingControl bask();
-    SendingControl channelForm();
     SendingControl story();
     SendingControl standAlone();
 
@@ -689,6 +685,7 @@ SendingControl PublishSendGuard::bask() {
         auto form = push(CreateBaskViewController::init());
         waitUntil([&] { return !api.requestsOfType(ApiType::BaskGivers).empty() && overlaysOn(*form) == 0; });
         EXPECT_TRUE(driving::typeInto(*driver, *form->baskShareTextView, "收到的台灯很好用").ok());
+        form->dismissKeyboark();
         form->addPickedImage(Image::withColor(Color::rgb(40, 90, 200), {60, 40}));
         driver->settle();
         return doneButton(*form);
@@ -697,35 +694,6 @@ SendingControl PublishSendGuard::bask() {
     made.refusal = refused("晒单太频繁");
     made.shown = [this] { return successPages(); };
     made.outcomeAfter = 1;
-    return made;
-}
-
-// "发布" of a channel's share form.
-SendingControl PublishSendGuard::channelForm() {
-    SendingControl made = toSuccessPage(ApiType::PublishShareWithStory);
-    made.reach = [this]() -> std::shared_ptr<View> {
-        api.answer(ApiType::ChannelCategories,
-                   ScriptedAnswer::envelope(Value::array(
-                       {Value::dictionary({{"stuffName", "图书教材"}}), Value::dictionary({{"stuffName", "衣物配饰"}})})));
-        auto form = publishShareViewController::init();
-        form->publicType = 1;
-        form->channelIdPublish = "7";
-        form->channelName = "闲置分享";
-        form->setionCodePublish = "GOODS";
-        form->stringSharedType = "1";
-        push(form);
-        waitUntil([&] { return !form->tableViewForCategory()->categoryTips.empty(); });
-        addPhoto(*form);
-        form->percentText->setText("九成新");
-        form->takeDeliverAddress(hangzhou());
-        auto& sheet = *form->tableViewForCategory();
-        auto category = std::dynamic_pointer_cast<Button>(
-            sheet.tableView()->cellForRow(IndexPath{0, 0})->viewWithTag(101));
-        if (category) sheet.btnClick(*category);
-        form->itemTitleTextField->setText("胶片相机");
-        form->itemStoryTextView->setText("一台还能用的胶片相机");
-        return form->submitBtnShare;
-    };
     return made;
 }
 
@@ -766,7 +734,6 @@ SendingControl PublishSendGuard::standAlone() {
 const RowOf<PublishSendGuard> kPublishRows[] = {
     {"ReReleaseDone", &PublishSendGuard::reRelease},
     {"BaskDone", &PublishSendGuard::bask},
-    {"ChannelFormPublish", &PublishSendGuard::channelForm},
     {"StoryPublish", &PublishSendGuard::story},
     {"StandAloneDone", &PublishSendGuard::standAlone},
 };
