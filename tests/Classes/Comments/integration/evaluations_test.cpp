@@ -132,7 +132,9 @@ TEST_F(EvaluationsTest, TheEvaluatedCardStaysGuardedUntilTheReloadAnswers) {
     driver->advance(1);
     ASSERT_EQ(list->dataArr().size(), 2u) << "the failed reload keeps the cards";
     screenshot("evaluations-reload-failed");
-    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    const Status again = driver->tap(*card(list, 0)->submitBtn);
+    ASSERT_TRUE(again.ok()) << again.error().localizedDescription;
+    EXPECT_TRUE(test::waitForAnswers());
     driver->advance(1);
     EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u) << "the evaluated card sends once";
 
@@ -145,9 +147,10 @@ TEST_F(EvaluationsTest, TheEvaluatedCardStaysGuardedUntilTheReloadAnswers) {
     ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "不错").ok());
     ASSERT_TRUE(tapOnCard(*card(list, 0)).ok());
     ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());
+    const std::size_t before = api.requestsOfType(ApiType::SubmitEvaluation).size();
     ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 2; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[1].field("key"), "2");
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == before + 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).back().field("key"), "2");
 }
 
 TEST_F(EvaluationsTest, TheSubmitTitleIsBlackOnlyOnCardsHoldingText) {
