@@ -190,7 +190,8 @@ void ExchangeAddressVC::fillFromCache() {
     if (const std::string name = defaults->receiveName().stringValue(); !name.empty()) nameField->setText(name);
     if (const std::string phone = defaults->phone().stringValue(); !phone.empty()) phoneField->setText(phone);
     auto model = std::make_shared<ItemAddressModel>();
-    if (!defaults->districtName().stringValue().empty()) {
+    // The default's joined region: whole even when the entry has no district.
+    if (!DirectionModel::cachedDefaultRegion().empty()) {
         model->provinceId = cached("kCachedProvinceIdKey");
         model->provinceName = cached("kCachedProvinceNameKey");
         model->cityId = cached("kCachedCityIdKey");
@@ -198,7 +199,7 @@ void ExchangeAddressVC::fillFromCache() {
         model->districtId = cached("kCachedDistrictIdKey");
         model->districtName = cached("kCachedDistrictNameKey");
     }
-    if (!defaults->detailAddress().stringValue().empty()) {
+    if (!DirectionModel::cachedDefaultAddress().empty()) {
         model->address = cached("kCachesDetailAddress");
         placeHolderTextView->setText(model->address);
     }

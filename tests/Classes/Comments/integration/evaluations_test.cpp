@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "loopback_support.h"
+#include "../../../support/FingerPulls.h"
 #include "Comments/EvaluateViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
@@ -116,6 +117,42 @@ TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
 
 // "提交评价" is black on a card whose deal holds a text and grey on the others,
 // whichever card the table reuses for a row after a reload.
+// The evaluated card stays guarded until the list's reload answered: a
+// failed reload leaves the card with its text and stars, and its "提交评价"
+// must not send the same evaluation again. A reload that answers frees the
+// next card.
+TEST_F(EvaluationsTest, TheEvaluatedCardStaysGuardedUntilTheReloadAnswers) {
+    auto list = openList();
+    api.answerOnce(ApiType::AwaitingEvaluation, ScriptedAnswer::drop());
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "很好").ok());
+    ASSERT_TRUE(tapOnCard(*card(list, 0)).ok());
+    ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    driver->advance(1);
+    ASSERT_EQ(list->dataArr().size(), 2u) << "the failed reload keeps the cards";
+    screenshot("evaluations-reload-failed");
+    const Status again = driver->tap(*card(list, 0)->submitBtn);
+    ASSERT_TRUE(again.ok()) << again.error().localizedDescription;
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->advance(1);
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u) << "the evaluated card sends once";
+
+    // A pull-down that answers without the evaluated card: the next card sends.
+    api.answer(ApiType::AwaitingEvaluation,
+               ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array({deal("2", "APP")})}})));
+    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), false));
+    ASSERT_TRUE(until([&] { return list->dataArr().size() == 1; }));
+    driver->advance(1);
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "不错").ok());
+    ASSERT_TRUE(tapOnCard(*card(list, 0)).ok());
+    ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());
+    const std::size_t before = api.requestsOfType(ApiType::SubmitEvaluation).size();
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == before + 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).back().field("key"), "2");
+}
+
 TEST_F(EvaluationsTest, TheSubmitTitleIsBlackOnlyOnCardsHoldingText) {
     auto list = openList();
     const auto titleColours = [&] {

@@ -293,9 +293,13 @@ TEST_F(SignIn, ADoubleTapSignsInOnceAndShowsTheRewards) {
                             {"bean", "5"}})).heldBy(held));
     ASSERT_TRUE(page->_signBtn->isEnabled());
     ASSERT_TRUE(app->driver->tap(*page->_signBtn));
-    page->signInPressed();  // the second tap, while the first is out
+    // A second finger while the first is out, and a third once it answered:
+    // wherever they land, nothing more is sent.
+    (void)app->driver->tapNow(*page->_signBtn);
     held->open();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelSignIn, 1));
+    settle();
+    (void)app->driver->tapNow(*page->_signBtn);
     settle();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelSignIn).size(), 1u);

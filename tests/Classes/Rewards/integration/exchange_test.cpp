@@ -339,6 +339,36 @@ TEST_F(ExchangeScreens, ATapWaitsForThisAppearancesArgumentsWithoutBlocking) {
     EXPECT_FALSE(driver->showsText("亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！"));
 }
 
+// A default entry without a district (the picker's hand-typed row leaves it
+// so) still fills the region from the book: its joined region stays whole.
+TEST_F(ExchangeScreens, ADefaultWithoutDistrictFillsTheRegionFromTheBook) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
+    for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
+                            "kCachedDistrictIdKey", "kCachedDistrictNameKey", "kCachesDetailAddress"})
+        UserDefaults::standard()->removeObjectForKey(key);
+    server->answer(ApiType::AddressList,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"count", "1"},
+                        {"uaInfos", Value::array({Value::dictionary(
+                                        {{"id", "804"}, {"realName", "阿芳"}, {"phone", "13800000003"}, {"flag", "1"},
+                                         {"detailAddress",
+                                          Value::dictionary({{"provinceId", "51"}, {"provinceName", "四川"},
+                                                             {"cityId", "5101"}, {"cityName", "成都"},
+                                                             {"districtId", Value()}, {"districtName", Value()},
+                                                             {"address", "人民南路一段86号"}})}})})}})));
+    auto shop = openShop(1);
+    tapExchange(shop, 0);
+    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+    ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
+    auto form = top<ExchangeAddressVC>();
+    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
+    driver->settle();
+    shot("exchange_form_default_without_district");
+    EXPECT_TRUE(driver->showsText("阿芳"));
+    EXPECT_TRUE(driver->showsText("人民南路一段86号"));
+    EXPECT_EQ(form->regionField->text(), " 四川成都");
+}
+
 TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKeys) {
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
     for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
