@@ -23,6 +23,8 @@
 #include "ui/TextDriving.h"
 #include "ui/Toast.h"
 #include "ui/ListDriving.h"
+#include "../../../support/FingerPulls.h"
+#include "../../../support/Waiting.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/NavigationController.h"
@@ -257,20 +259,30 @@ TEST_F(EvaluationsTest, FiveStarsCloseThePanelAndClearTheCategory) {
 
 TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     api.answerOnce(ApiType::EvaluationFacts, ScriptedAnswer::drop());
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
+    auto list = openList();
+    // Two stars on the first card open the form, whose type request fails.
+    ASSERT_TRUE(tapStar(*card(list, 0), 101).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
+    auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(until([&] { return typeAsked(*form) == 1 && !form->isTypeRequestPending(); }));
     EXPECT_FALSE(form->isRequestTypeOver);
-    form->textView->setText("好");
-    form->selectStar(104);
-    form->submitCommentDetail(form->submitButton);
-    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    auto five = form->starView->viewWithTag(104);
+    ASSERT_TRUE(five);
+    ASSERT_TRUE(driver->tap(*five).ok());
+    driver->settle();
+    ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "好").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*form->submitButton).ok());
+    driver->settle();
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "no type, nothing sent";
     ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
-    EXPECT_EQ(form->typeRequests, 2);
-    form->submitCommentDetail(form->submitButton);
+    EXPECT_EQ(form->typeRequests, 2) << "the submit asked for the type again";
+    ASSERT_TRUE(driver->tap(*form->submitButton).ok());
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+    const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
+    EXPECT_EQ(sent.field("star"), "5");
+    EXPECT_EQ(sent.field("content"), "好");
+    EXPECT_EQ(sent.field("key"), "1");
 }
 
 TEST_F(EvaluationsTest, PhotoThatWasNotStoredStopsTheSubmit) {
@@ -340,12 +352,14 @@ TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {
 TEST_F(EvaluationsTest, FailedPageIsAskedAgainAndEmptyAnswerIsNoError) {
     auto list = openList();
     api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::drop());
-    list->loadMoreComment();
+    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), true));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::AwaitingEvaluation)[1].field("sPage"), "2");
     EXPECT_EQ(list->dataPage(), 1);
     EXPECT_EQ(list->dataArr().size(), 2u);
     api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array()}})));
-    list->loadMoreComment();
+    settleScrolling(*list->tableView());
+    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), true));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 3; }));
     EXPECT_EQ(api.requestsOfType(ApiType::AwaitingEvaluation)[2].field("sPage"), "2");
 }
@@ -380,15 +394,24 @@ TEST_F(EvaluationsTest, MemberEvaluationsPagesCountOnlyWhenTheyArrive) {
     screenshot("evaluations-member");
     EXPECT_DOUBLE_EQ(EvaluateViewController::rowHeight(screen->rows()[2]), 91);
     EXPECT_GT(EvaluateViewController::rowHeight(screen->rows()[1]), 91);
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::drop());
-    screen->getNextPageView();
+    auto& table = *screen->evaluateTableView();
+    // A refusal: a dropped connection is tried again by the client and would not fail.
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    ASSERT_TRUE(test::pullList(*driver, table, true));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberEvaluations).size() == 2; }));
-    EXPECT_EQ(screen->page(), 2);
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->settle();
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[1].field("sPage"), "2");
+    EXPECT_EQ(screen->page(), 2) << "the failed page is not counted";
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(1)));
-    screen->getNextPageView();
+    settleScrolling(table);
+    ASSERT_TRUE(test::pullList(*driver, table, true));
     ASSERT_TRUE(until([&] { return screen->rows().size() == 4; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[2].field("sPage"), "2");
-    screen->refreshView();
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[2].field("sPage"), "2") << "the failed page asked again";
+    settleScrolling(table);
+    ASSERT_TRUE(scrollTableToRow(table, IndexPath::forRow(0, 0))) << "the finger goes back to the top";
+    settleScrolling(table);
+    ASSERT_TRUE(test::pullList(*driver, table, false));
     ASSERT_TRUE(until([&] { return screen->rows().size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[3].field("isFilter"), "false");
 }

@@ -199,7 +199,7 @@ TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
     ASSERT_TRUE(screen->selectPath.has_value());
     ASSERT_TRUE(typeText("ok").ok());
     server->answer(41, ScriptedAnswer::envelope(Value::dictionary()));
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(driver->tap(*screen->sendMessageBtn()).ok());
     ASSERT_TRUE(until([&] { return !server->requestsOfType(41).empty(); }));
     EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "回复Li:ok");
     ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; }));
@@ -218,9 +218,10 @@ TEST_F(PostDetail, ARefusedLoadSendsNothingAndAFailedPraiseTellsWhy) {
 
     auto screen = open(detail(1, {}));
     server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "已经赞过了"));
-    screen->pariseClick();
-    ASSERT_TRUE(until([&] { return !Toast::toastsOn(*screen->view()).empty(); }));
-    EXPECT_EQ(Toast::toastsOn(*screen->view()).front()->text(), "已经赞过了");
+    driver->markTips();
+    ASSERT_TRUE(driver->tap(*screen->headView->pariseView).ok());
+    ASSERT_TRUE(until([&] { return driver->seenText("已经赞过了") != nullptr; })) << "the member reads why";
+    EXPECT_EQ(server->requestsOfType(36).size(), 1u);
     EXPECT_EQ(screen->loadAnswers, 1) << "no reload after a failure";
 }
 

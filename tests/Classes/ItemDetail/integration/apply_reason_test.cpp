@@ -11,6 +11,7 @@
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "foundation/Text.h"
+#include "ui/TapDriving.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -88,8 +89,10 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
     driver->settle();
     EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "an emptied field takes the button away";
     paste("  孩子上学要用 ");
-    screen->nextButtonDidTapped();
-    screen->nextButtonDidTapped();
+    // A nervous double tap on "下一步": both land before the form has come in.
+    auto next = driving::rightBarControl(*screen->navigationItem());
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *next).ok());
     driver->settle();
     ASSERT_EQ(navigation->viewControllers().size(), 3u) << "one receiver form";
     auto form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
@@ -100,7 +103,7 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
     navigation->popViewControllerAnimated(false);
     driver->settle();
     EXPECT_EQ(screen->placeHolderTextView()->text(), "  孩子上学要用 ") << "back: the text is unchanged";
-    screen->nextButtonDidTapped();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*screen->navigationItem())).ok());
     driver->settle();
     EXPECT_EQ(navigation->viewControllers().size(), 3u) << "back on the screen, next works again";
 }

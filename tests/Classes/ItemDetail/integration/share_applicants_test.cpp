@@ -196,12 +196,23 @@ TEST_F(ShareApplicants, NoPieceLeftTakesNoPickAndAReasonIsCutToWholeCharacters) 
     open(shown);
     pick(0);
     EXPECT_TRUE(list->picks.empty());
-    list->shareToSelectedUser();
+    EXPECT_FALSE(driver->canTakeFinger(*driving::rightBarControl(*list->navigationItem())).ok())
+        << "nothing picked, nothing to hand out";
+
+    // Two pieces left: the second pick opens the reason, typed past 500.
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    api.answer(ApiType::Applicants, page({4001, 4003, 4004}));
+    auto two = share("2", "0");
+    open(two);
+    pick(0);
+    pick(1);
+    ASSERT_TRUE(list->shareReasonView()->window()) << "the second pick opens the reason";
     driver->settle();
     const std::string reason = std::string(499, 'a') + "谢谢";
     ASSERT_TRUE(driving::typeText(reason).ok());
     driver->settle();
-    EXPECT_EQ(shown->shareReason, std::string(499, 'a') + "谢");
+    EXPECT_EQ(two->shareReason, std::string(499, 'a') + "谢");
 }
 
 TEST_F(ShareApplicants, ARefreshThatReordersKeepsThePicksOnTheirApplications) {

@@ -84,14 +84,17 @@ TEST_F(Prizes, GoodsComeFirstAndOnlyClaimedPrizesCarryABadge) {
 TEST_F(Prizes, ADeletionRemovesItsOwnRecordAndASecondBadgeWaits) {
     server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(prizes()));
     auto page = open();
-    ScriptedAnswer slow = ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功");
-    slow.delaySeconds = 0.3;
-    server->answer(ApiType::DeletePrize, slow);
-    auto third = std::get<std::shared_ptr<RunGameAwareSModel>>(page->awareModelArr[4]);
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answer(ApiType::DeletePrize, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(held));
+    ASSERT_GE(page->badges.size(), 2u);
+    auto other = page->badges[1];
     ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
     EXPECT_TRUE(page->isDeleting());
+    ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the first deletion is on its way";
     // The other badge's tap while the first deletion is on its way asks nothing.
-    page->deleteLotteryDetailMath(third);
+    (void)driver->tapNow(*other);
+    driver->settle();
+    held->open();
     ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 4; }));
     settle();
     ASSERT_EQ(requests(ApiType::DeletePrize), 1u);
@@ -151,9 +154,8 @@ class LotteryCoupons : public test::RewardsFixture {
 
 TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwnCoupon) {
     server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(lotteryCoupons()));
-    ScriptedAnswer slow = ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功");
-    slow.delaySeconds = 0.3;
-    server->answerPath("/coupons/kv/delete", slow);
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answerPath("/coupons/kv/delete", ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(held));
     auto page = open();
     EXPECT_EQ(page->title(), "满减券");
     EXPECT_EQ(server->requests()[0].path, "/coupons/kv/list");
@@ -175,9 +177,13 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
     shot("lottery_coupons");
 
     // The first badge deletes c1; the second, tapped meanwhile, waits; c3 stays, one step left.
+    auto second = page->badges[1];
     ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
     EXPECT_TRUE(page->isDeleting());
-    page->deleteLotteryDetailMath(page->awareModelArr[2]);
+    ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the first deletion is on its way";
+    (void)driver->tapNow(*second);
+    driver->settle();
+    held->open();
     ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 2; }));
     settle();
     const auto all = server->requests();

@@ -106,6 +106,16 @@ class WishDetail : public WishesFixture {
         const Rect list = table.convertRectTo(table.bounds(), nullptr);
         return cell.window() && frame.minY() >= list.minY() && frame.maxY() <= list.maxY();
     }
+    // The sender data the member used last time, as the sender form keeps it.
+    static void keepSenderFromLastTime() {
+        auto defaults = UserDefaults::standard();
+        defaults->setObject(Value("13800000000"), "kCachedContactPhone");
+        defaults->setObject(Value("330000"), "kCachedProvinceIdKey");
+        defaults->setObject(Value("浙江"), "kCachedProvinceNameKey");
+        defaults->setObject(Value("330100"), "kCachedCityIdKey");
+        defaults->setObject(Value("杭州"), "kCachedCityNameKey");
+        defaults->setObject(Value("文三路90号"), "kCachesDetailAddress");
+    }
     std::vector<std::shared_ptr<detailWishViewController>> screens;
 };
 
@@ -440,10 +450,18 @@ TEST_F(WishDetail, FaceToFaceHelpSendsFromTheDetailAndTheCourierGoesOnToTheRecei
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("order"), "1");
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("wishId"), "5001");
 
-    screen->wishModel->isFaceToFaceShare = false;
-    navigation->pushViewController(form, false);
-    screen->helpConfirmed();
+    // By courier, from the wish opened again, with the sender data the form
+    // kept from last time: "下单收件" goes on to the receiver screen of this wish.
+    keepSenderFromLastTime();
+    screen = open();
+    ASSERT_TRUE(driver->tap("帮助ta").ok());
     driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(driver->tap(*form->confirmButton).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }));
     auto receiver = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
     ASSERT_TRUE(receiver);
     EXPECT_EQ(receiver->helpType, "WISH");
@@ -499,14 +517,7 @@ TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
 // which alone turns "帮助中" with the frozen beans; the first stays open and
 // stays on the stack.
 TEST_F(WishDetail, ACourierHelpComesBackToTheHelpedWishAndMarksOnlyIt) {
-    // The sender data the member used last time, as the sender form keeps it.
-    auto defaults = UserDefaults::standard();
-    defaults->setObject(Value("13800000000"), "kCachedContactPhone");
-    defaults->setObject(Value("330000"), "kCachedProvinceIdKey");
-    defaults->setObject(Value("浙江"), "kCachedProvinceNameKey");
-    defaults->setObject(Value("330100"), "kCachedCityIdKey");
-    defaults->setObject(Value("杭州"), "kCachedCityNameKey");
-    defaults->setObject(Value("文三路90号"), "kCachesDetailAddress");
+    keepSenderFromLastTime();
     api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", "20"}})));
 
     auto first = open("5001");
@@ -681,18 +692,27 @@ TEST_F(WishDetail, FollowingTwiceFollowsThenUnfollowsAndReportingOpensTheForm) {
     int posted = 0;
     ObserverSet watch;
     watch.observe("kRemoveFocuseOnItemNotification", [&posted](const Notification&) { ++posted; });
-    screen->shareThirdPlatform(7);
-    screen->focuseButtonDidPressed();
+    // "更多" and the item the member picks in its menu.
+    auto fromMore = [&](const char* item) {
+        auto more = driver->findByAccessibilityLabel("更多");
+        ASSERT_TRUE(more);
+        ASSERT_TRUE(driver->tap(*more).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->waitForTouchable(item)) << item;
+        ASSERT_TRUE(driver->tap(item).ok()) << item;
+        driver->settle();
+    };
+    fromMore("关注");
     ASSERT_TRUE(until([&] { return posted == 1; }));
     EXPECT_TRUE(toastOn(screen, "已经关注该物品"));
-    screen->focuseButtonDidPressed();
+    fromMore("关注");
     ASSERT_TRUE(until([&] { return posted == 2; }));
     EXPECT_TRUE(toastOn(screen, "已经取消关注"));
     EXPECT_EQ(sent(ApiType::FocusItem), 1U);
     EXPECT_EQ(sent(ApiType::UnfocusItem), 1U);
     EXPECT_FALSE(screen->shareItem->isFocused);
-    screen->reportWish();
-    driver->settle();
+    fromMore("举报");
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ComplainViewController"; }));
     auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->index, ComplainViewController::kWishIndex);
