@@ -13,6 +13,7 @@
 #include "device/AddressBook.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
+#include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
@@ -56,12 +57,15 @@ class FriendTypingEnds : public FriendScreenFixture {
         push(MoreViewController::instantiateInitialViewController());
         ASSERT_TRUE(driver->tap("短信邀请好友").ok());
         ASSERT_TRUE(until([&] { return topAs<invitationFriendsVC>() != nullptr; }));
-        driver->advance(1);
-        ASSERT_TRUE(driver->tapAt({160, 520}).ok());
-        driver->advance(1);
+        auto invite = topAs<invitationFriendsVC>();
+        // The channels work once the explanation is in, which its spinner
+        // shows; the button above it takes a finger sooner, so wait as a
+        // member does for the spinner to go.
+        ASSERT_TRUE(driver->waitUntil([&] { return !ProgressOverlay::overlayFor(*invite->view()); }));
+        ASSERT_TRUE(driver->tap(*invite->inviteButton).ok());
         ASSERT_TRUE(driver->tap("通讯录").ok());
-        // The sheet goes before the address book comes in.
-        driver->advance(1);
+        // The sheet goes, and the address book comes in once the short link
+        // has ended.
         ASSERT_TRUE(driver->waitUntil([&] {
             auto book = topAs<InviteFriendsViewController>();
             return book && book->isAlreadyLoadedContactList;
