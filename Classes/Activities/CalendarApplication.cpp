@@ -6,6 +6,7 @@
 #include "Activities/CalendarDetailViewController.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/Tool.h"
@@ -227,7 +228,8 @@ void CalendarReciveAddressVC::send() {
             Tool::alertWithTitle("", "申请失败", "确定", std::nullopt);
             return;
         }
-        Tool::alertWithTitle("", cutForDisplay(getRealString(answer["msg"]).stringValue()), "确定", std::nullopt);
+        Tool::alertWithTitle("", cutForDisplay(successText(getRealString(answer["msg"]), "申请成功")), "确定",
+                             std::nullopt);
         self->popToTheRightViewController();
     });
 }

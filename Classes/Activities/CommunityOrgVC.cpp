@@ -2,6 +2,7 @@
 
 #include "Community/ChatViewController.h"
 #include "Community/XMPPDelegate.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/Tool.h"
 #include "Personal/InSiteLetter.h"
@@ -110,7 +111,7 @@ void CommunityOrgVC::addFriendsButtonPressed() {
             NetController::showAlertForError(*error);
             return;
         }
-        Tool::alertWithTitle("", answer["msg"].stringValue(), "确认", std::nullopt);
+        Tool::alertWithTitle("", successText(answer["msg"], XMPPDelegate::kFriendRequestSentText), "确认", std::nullopt);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "Community/ChatLayout.h"
 #include "Community/CommunityViews.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -451,7 +452,7 @@ void MessageDetailViewController::deleteLetterAt(std::size_t index) {
     letter->deleteMessageAtRemoteServerWithFinishedBlock(
         [weak, letter, index](const std::optional<Error>& error, const Value& answer) {
             if (!error) {
-                Tool::showTipsOnViewWithText(answer["msg"].stringValue());
+                Tool::showTipsOnViewWithText(successText(answer["msg"], "删除成功"));
                 return;
             }
             Tool::alertWithTitle("", error->localizedDescription, "确认", std::nullopt);

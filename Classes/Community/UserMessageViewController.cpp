@@ -8,6 +8,7 @@
 #include "Community/MessageDetailViewController.h"
 #include "Community/MessagePublicModel.h"
 #include "Community/SystemMessageTableView.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -347,7 +348,7 @@ void UserMessageViewController::deleteMessageItemModel(const MessageListItemMode
                 }
                 return;
             }
-            Tool::showTipsOnViewWithText(answer["msg"].stringValue());
+            Tool::showTipsOnViewWithText(successText(answer["msg"], "删除成功"));
         });
 }
 

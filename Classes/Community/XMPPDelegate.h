@@ -100,6 +100,8 @@ class XMPPDelegate {
     void postRefreshFriendListViewNotificationIfNecessary();
 
     // API 82 / 83 for the user; the completion gets (error, nil) or (nil, answer).
+    // What a sent friend request says when the service's answer says nothing.
+    static constexpr const char* kFriendRequestSentText = "好友请求已发送";
     using FriendFinish = std::function<void(std::optional<Error>, Value)>;
     void addFriendWithUser(const BasicUserModel& user, FriendFinish finished);
     void deleteFriendWithUser(const BasicUserModel& user, FriendFinish finished);

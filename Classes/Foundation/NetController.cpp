@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Community/XMPPDelegate.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/URLConfig.h"
@@ -18,6 +19,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "net/CookieStore.h"
+#include "ui/AlertView.h"
 
 namespace kv {
 
@@ -95,7 +97,7 @@ std::string NetController::apiBaseAddress() {
 }
 
 void NetController::showAlertForError(const Error& error) {
-    Alert alert{"", error.localizedDescription, "确定"};
+    Alert alert{"", errorText(error), "确定"};
     dispatch::main([alert = std::move(alert)] {
         auto log = alertLog();
         std::function<void(const Alert&)> presenter;
@@ -112,6 +114,13 @@ void NetController::setAlertPresenter(std::function<void(const Alert&)> presente
     auto log = alertLog();
     std::lock_guard lock(log->mutex);
     log->presenter = std::move(presenter);
+}
+
+void NetController::presentAlertsOnScreen() {
+    setAlertPresenter([](const Alert& alert) {
+        std::make_shared<AlertView>(alert.title, alert.message, std::weak_ptr<AlertViewDelegate>(), alert.button)
+            ->show();
+    });
 }
 
 std::vector<NetController::Alert> NetController::shownAlerts() {

@@ -58,6 +58,8 @@ class NetController : public std::enable_shared_from_this<NetController> {
     };
     // The UI installs the presenter; until then alerts are only recorded.
     static void setAlertPresenter(std::function<void(const Alert&)> presenter);
+    // The launch's presenter: each alert as an alert view over the key window.
+    static void presentAlertsOnScreen();
     // Every alert shown since the process (or the test) started.
     static std::vector<Alert> shownAlerts();
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Foundation/ErrorText.h"
+
 namespace kv {
 
 namespace {
@@ -47,7 +49,8 @@ void SimplifyAlertView::alertWithTitle(const std::optional<std::string>& title,
                                        const std::optional<std::string>& cancelButtonTitle,
                                        const std::vector<Value>& otherButtonTitles) {
     const std::vector<std::string> titles = gatherButtonTitles(otherButtonTitles);
-    auto alert = std::make_shared<ExtraVariableAlertView>(title.value_or(""), message.value_or(""), shared(),
+    auto alert = std::make_shared<ExtraVariableAlertView>(
+        title.value_or(""), alertMessage(title.value_or(""), message.value_or("")), shared(),
                                                           cancelButtonTitle);
     for (const std::string& t : titles) alert->addButtonWithTitle(t);
     alert->resultBlock = std::move(operationResult);

@@ -96,15 +96,16 @@ void Tool::alertWithTitle(const std::string& title, const std::string& message, 
     dispatch::main([=] {
         std::vector<std::string> others;
         if (confirmText) others.push_back(*confirmText);
-        auto alert = std::make_shared<AlertView>(title, message, delegete, cancelText, std::move(others));
+        auto alert = std::make_shared<AlertView>(title, alertMessage(title, message), delegete, cancelText,
+                                                 std::move(others));
         alert->setTag(tagNum);
         alert->show();
     });
 }
 
 void Tool::showTipsOnViewWithText(const std::string& text, double seconds) {
-    // An empty tip would flash a bare box: an error that said nothing still says something.
-    if (text.empty()) return showTipsOnViewWithText(kGeneralErrorText, seconds);
+    // An empty tip would flash a bare box: an answer that said nothing still says something.
+    if (trimWhitespaceAndNewlines(text).empty()) return showTipsOnViewWithText(kGeneralErrorText, seconds);
     const std::shared_ptr<Window> window = Application::shared()->keyWindow();
     if (!window) return;
     auto tip = ProgressOverlay::make(*window);

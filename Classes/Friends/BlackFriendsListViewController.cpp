@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
 #include "Items/ShareModel.h"
@@ -118,7 +119,7 @@ void BlackFriendsListViewController::alertViewClickedButtonAtIndex(AlertView&, l
         const long row = static_cast<long>(it - rows.begin());
         rows.erase(it);
         self->tableView()->deleteRows({IndexPath{0, row}}, TableViewRowAnimation::Fade);
-        Tool::showTipsOnViewWithText(answer["msg"].stringValue());
+        Tool::showTipsOnViewWithText(successText(answer["msg"], "已移出黑名单"));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Personal/AllMyShareViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -171,7 +172,7 @@ void MyShareTableViewController::deleteCellData(const IndexPath& indexPath) {
                     self->tableView()->reloadData();
                     // The row is gone: another can be deleted.
                     self->deleteGuard_.rearm();
-                    Tool::showTipsOnViewWithText(answer["msg"].stringValue());
+                    Tool::showTipsOnViewWithText(successText(answer["msg"], "删除成功"));
                 });
         },
         std::string("取消"), {Value("确定")});

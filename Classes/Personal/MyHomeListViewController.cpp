@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
@@ -439,7 +440,7 @@ void MyHomeListViewController::deleteRecord(const std::string& type, const std::
         self->reloadData();
         // The row is gone: another can be deleted.
         self->deleteGuard_.rearm();
-        Tool::showTipsOnViewWithText(answer["msg"].isString() ? answer["msg"].asString() : std::string());
+        Tool::showTipsOnViewWithText(successText(answer["msg"].isString() ? answer["msg"] : Value(), "删除成功"));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Community/XMPPDelegate.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ImageBackButton.h"
 #include "Foundation/InFlightGuard.h"
 #include "Foundation/NetController.h"
@@ -520,7 +521,8 @@ void OtherUsersHomeVC::addFriendsButtonPressed() {
             NetController::showAlertForError(*error);
             return;
         }
-        Tool::alertWithTitle("", getRealString(answer["msg"]).stringValue(), "确认", std::nullopt);
+        Tool::alertWithTitle("", successText(getRealString(answer["msg"]), XMPPDelegate::kFriendRequestSentText), "确认",
+                             std::nullopt);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Rewards/MyCouponVC.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -157,7 +158,7 @@ void MyCouponVC::alertViewClickedButtonAtIndex(long index) {
                                        // The list is loaded anew: another coupon can be deleted.
                                        page->deleteGuard_.rearm();
                                        Tool::showTipsOnViewWithText(
-                                           cutForDisplay(getRealString(answer["msg"]).stringValue()));
+                                           cutForDisplay(successText(getRealString(answer["msg"]), "删除成功")));
                                    });
 }
 

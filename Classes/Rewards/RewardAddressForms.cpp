@@ -4,6 +4,7 @@
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DirectionModel.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/Tool.h"
 #include "Foundation/WeakCall.h"
@@ -346,7 +347,8 @@ void RunGameAddressVC::send() {
             Tool::alertWithTitle("", "申请失败", "确定", std::nullopt);
             return;
         }
-        Tool::alertWithTitle("", cutForDisplay(getRealString(answer["msg"]).stringValue()), "确定", std::nullopt);
+        Tool::alertWithTitle("", cutForDisplay(successText(getRealString(answer["msg"]), "申请成功")), "确定",
+                             std::nullopt);
         form->popToTheRightViewController();
     });
 }

@@ -135,11 +135,7 @@ bool AppDelegate::didFinishLaunching(Application& application, const Value& opti
     // Every wait shows the client's loading page, and API errors reach the
     // screen as an alert without title and with the one button "确定".
     installLoadingOverlay();
-    NetController::setAlertPresenter([](const NetController::Alert& alert) {
-        std::make_shared<AlertView>(alert.title, alert.message, std::weak_ptr<AlertViewDelegate>(),
-                                    alert.button)
-            ->show();
-    });
+    NetController::presentAlertsOnScreen();
 
     WeChatKit::shared()->registerApp(kWeChatAppId);
     auto weibo = WeiboKit::shared();

@@ -1,5 +1,6 @@
 #include "Shell/FindPasswordViewController.h"
 
+#include "Foundation/ErrorText.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
@@ -238,7 +239,7 @@ void FindPasswordViewController::submitButtonAction() {
                 return;
             }
             SimplifyAlertView::alertWithTitle(
-                "", reply["msg"].stringValue(),
+                "", successText(reply["msg"], "密码修改成功"),
                 [weak](long) {
                     // Back to the login screen under this one, on its own navigation
                     // controller (the login flow is presented over the tabs).

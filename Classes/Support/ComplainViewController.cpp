@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -157,7 +158,7 @@ void ComplainViewController::fetchDataWithcomplainType() {
             ProgressOverlay::hideAllFor(*self->view(), true);
             if (operation->error()) {
                 // Nothing can be reported without reasons: the alert's button closes the form.
-                std::make_shared<AlertView>("", operation->error()->localizedDescription,
+                std::make_shared<AlertView>("", errorText(operation->error()),
                                             std::static_pointer_cast<AlertViewDelegate>(self),
                                             std::string("确定"))
                     ->show();

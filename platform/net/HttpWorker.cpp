@@ -207,6 +207,10 @@ struct HttpWorker::Transfer {
     std::string body;
     std::size_t maxBody = 0;
     bool tooLong = false;
+    // Only a reading request may go out again on its own (see onRequestGoing).
+    bool mayGoAgain = false;
+    bool awaitingAnswer = false;
+    bool refusedToGoAgain = false;
     HeaderFields responseHeaders;
     std::vector<std::string> setCookies;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -233,6 +237,7 @@ struct HttpWorker::Transfer {
         auto* transfer = static_cast<Transfer*>(self);
         const std::string line = trimWhitespaceAndNewlines(std::string_view(data, size * count));
         if (hasPrefix(line, "HTTP/")) {
+            transfer->awaitingAnswer = false;
             // A new response (after a redirect or an interim answer) starts over.
             transfer->responseHeaders.clear();
             transfer->setCookies.clear();
@@ -244,6 +249,21 @@ struct HttpWorker::Transfer {
             transfer->responseHeaders.emplace_back(std::move(name), std::move(value));
         }
         return size * count;
+    }
+
+    // libcurl sends a request again, on a fresh connection, when a reused
+    // connection closes before any answer came: the service may well have
+    // acted on the first one. A request that changes something goes out once;
+    // its member sees the lost connection and decides whether to try again. A
+    // redirect or an answer in between makes the next request a new one.
+    static int onRequestGoing(void* self, char*, char*, int, int) {
+        auto* transfer = static_cast<Transfer*>(self);
+        if (transfer->awaitingAnswer && !transfer->mayGoAgain) {
+            transfer->refusedToGoAgain = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        transfer->awaitingAnswer = true;
+        return CURL_PREREQFUNC_OK;
     }
 
     // False when the request cannot be handed to libcurl.
@@ -274,6 +294,9 @@ struct HttpWorker::Transfer {
         if (isLoopbackHost(request.url.host())) curl().easy_setopt(easy, CURLOPT_NOPROXY, "*");
 
         const std::string method = toUpper(request.method);
+        mayGoAgain = method == "GET" || method == "HEAD";
+        curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onRequestGoing);
+        curl().easy_setopt(easy, CURLOPT_PREREQDATA, this);
         const std::string* boundary = nullptr;
         if (request.multipart && !request.multipart->empty() && !request.header("Content-Type") &&
             std::none_of(request.multipart->begin(), request.multipart->end(),
@@ -554,6 +577,9 @@ void HttpWorker::complete(void* easy, int code) {
         transfer->body.shrink_to_fit();
         error = urlError(kURLErrorDataLengthExceedsMaximum, "The answer is too large.",
                          kv::format("more than %zu bytes", transfer->maxBody));
+    } else if (transfer->refusedToGoAgain) {
+        error = urlError(kURLErrorNetworkConnectionLost, "The network connection was lost.",
+                         "the connection closed before an answer; the request is not sent again");
     } else if (result != CURLE_OK) {
         error = errorForCurlCode(result, transfer->errorBuffer);
     } else if (status < 200 || status > 299) {

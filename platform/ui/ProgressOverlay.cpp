@@ -9,6 +9,7 @@
 #include "foundation/Singleton.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Animation.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/TipLog.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Room between the indicator and the labels.
 constexpr double kPadding = 4;
+// Room kept between the box and the edge of what a person can see.
+constexpr double kEdgeRoom = 10;
 
 struct HookSlot {
     ProgressOverlay::InitHook hook;
@@ -38,10 +41,16 @@ ProgressOverlay::ProgressOverlay(Private, const Rect& frame) : View(frame) {
 
 ProgressOverlay::~ProgressOverlay() {
     RunLoop::main().cancelPerforms(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 std::shared_ptr<ProgressOverlay> ProgressOverlay::make(View& view) {
     auto overlay = std::make_shared<ProgressOverlay>(Private{}, view.bounds());
+    // The box keeps out from under the keyboard as it comes and goes.
+    for (const char* name : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
+        NotificationCenter::defaultCenter().addObserver(
+            overlay, name, [](ProgressOverlay& self, const Notification&) { self.setNeedsLayout(); });
+    }
     // The app's own look first, under what the overlay adds.
     InitHook hook = SharedInstance<HookSlot>::get()->hook;
     if (hook) hook(*overlay);
@@ -201,9 +210,22 @@ void ProgressOverlay::setMinSize(Size size) {
 
 // --- Layout and drawing ---------------------------------------------------------------------------
 
+// What a person can see of the overlay: its bounds above a keyboard that is
+// up in its window (the keyboard lies over every view of the window).
+Rect ProgressOverlay::visibleArea() const {
+    Rect area = bounds();
+    const std::shared_ptr<Keyboard> keyboard = Keyboard::shared();
+    const std::shared_ptr<View> keys = keyboard->view();
+    if (!keys || !window() || keys->window() != window()) return area;
+    const double top = convertRectFrom(keyboard->frame(), nullptr).minY();
+    if (top < area.maxY()) area.size.height = std::max(0.0, top - area.minY());
+    return area;
+}
+
 void ProgressOverlay::layoutSubviews() {
     if (!label_) return;
     const Rect b = bounds();
+    const Rect seen = visibleArea();
     const double maxWidth = std::max(0.0, b.width() - 4 * margin_);
 
     View* top = indicator_
@@ -224,6 +246,19 @@ void ProgressOverlay::layoutSubviews() {
         detailsText_.empty() ? Size{} : detailsLabel_->sizeThatFits({maxWidth, kTextUnbounded});
     detailsSize.width = std::min(detailsSize.width, maxWidth);
 
+    // The box never runs past what can be seen: a text too long for it keeps
+    // the lines that fit.
+    const double room = std::max(0.0, seen.height() - 2 * kEdgeRoom - 2 * margin_);
+    auto spacing = [](double above) { return above > 0 ? kPadding : 0; };
+    const double aboveLabel = topSize.height + spacing(topSize.height);
+    const double belowLabel =
+        detailsSize.height > 0 ? detailsSize.height + spacing(topSize.height + labelSize.height) : 0;
+    if (labelSize.height > 0 && aboveLabel + labelSize.height + belowLabel > room) {
+        const double lineHeight = std::max(1.0, labelFont_.lineHeight());
+        const double fits = std::max(lineHeight, room - aboveLabel - belowLabel);
+        labelSize.height = std::floor(fits / lineHeight) * lineHeight;
+    }
+
     double width = std::max({topSize.width, labelSize.width, detailsSize.width});
     double height = topSize.height;
     if (labelSize.height > 0) height += labelSize.height + (height > 0 ? kPadding : 0);
@@ -231,7 +266,11 @@ void ProgressOverlay::layoutSubviews() {
 
     Size boxSize{std::max(width + 2 * margin_, minSize_.width),
                  std::max(height + 2 * margin_, minSize_.height)};
-    const Point c{b.midX() + xOffset_, b.midY() + yOffset_};
+    // Its own place when that can be seen whole; moved just enough otherwise.
+    Point c{b.midX() + xOffset_, b.midY() + yOffset_};
+    const double highest = seen.minY() + kEdgeRoom + boxSize.height / 2;
+    const double lowest = seen.maxY() - kEdgeRoom - boxSize.height / 2;
+    c.y = highest > lowest ? seen.midY() : std::clamp(c.y, highest, lowest);
     box_ = Rect(std::round(c.x - boxSize.width / 2), std::round(c.y - boxSize.height / 2), boxSize.width,
                 boxSize.height);
 

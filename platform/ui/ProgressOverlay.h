@@ -4,7 +4,10 @@
 // It fades in and out on the run loop's clock, can hide itself after a delay,
 // and is taken out of its view when hidden if asked (always for those made by
 // showAddedTo). While shown it takes the touches over its view's area unless
-// user interaction is switched off.
+// user interaction is switched off. The box stands at its offset from the
+// centre unless that is out of sight: then it moves just inside the overlay,
+// and above the keyboard while one is up; a text too long for the room keeps
+// the lines that fit.
 //
 // The app changes every overlay as it is made through the init hook, which
 // runs before the overlay adds its own indicator and labels (so views the
@@ -105,6 +108,7 @@ class ProgressOverlay : public View {
     void draw(cairo_t* cr, const Rect& dirty) override;
 
   private:
+    Rect visibleArea() const;
     void setupContent();
     void updateIndicator();
     void done();

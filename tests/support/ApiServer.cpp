@@ -141,6 +141,12 @@ ScriptedAnswer ScriptedAnswer::drop() {
     return answer;
 }
 
+ScriptedAnswer ScriptedAnswer::closeUnanswered() {
+    ScriptedAnswer answer;
+    answer.closeWithoutAnswer = true;
+    return answer;
+}
+
 ScriptedAnswer ScriptedAnswer::reset() {
     ScriptedAnswer answer;
     answer.resetConnection = true;
@@ -355,9 +361,8 @@ struct ApiServer::Impl {
     }
 
     // The server library does not hand out its sockets: the one of this
-    // request is found by its two ports and disconnected, which resets it
-    // (an RST) while the library still owns the descriptor.
-    void resetConnectionOf(const httplib::Request& request) const {
+    // request is found by its two ports; -1 when it is gone.
+    static int socketOf(const httplib::Request& request) {
         for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
             const int fd = std::atoi(entry.path().filename().c_str());
             sockaddr_in local{}, peer{};
@@ -368,11 +373,25 @@ struct ApiServer::Impl {
                 ntohs(peer.sin_port) != request.remote_port) {
                 continue;
             }
-            sockaddr unspecified{};
-            unspecified.sa_family = AF_UNSPEC;
-            (void)connect(fd, &unspecified, sizeof unspecified);
-            return;
+            return fd;
         }
+        return -1;
+    }
+
+    // Disconnecting resets the connection (an RST) while the library still
+    // owns the descriptor.
+    static void resetConnectionOf(const httplib::Request& request) {
+        const int fd = socketOf(request);
+        if (fd < 0) return;
+        sockaddr unspecified{};
+        unspecified.sa_family = AF_UNSPEC;
+        (void)connect(fd, &unspecified, sizeof unspecified);
+    }
+
+    // An orderly close (a FIN both ways): the request was read, no answer goes out.
+    static void closeConnectionOf(const httplib::Request& request) {
+        const int fd = socketOf(request);
+        if (fd >= 0) (void)shutdown(fd, SHUT_RDWR);
     }
 
     void handle(const httplib::Request& request, httplib::Response& response) {
@@ -399,6 +418,10 @@ struct ApiServer::Impl {
         }
         if (answer.resetConnection) {
             resetConnectionOf(request);
+            return;
+        }
+        if (answer.closeWithoutAnswer) {
+            closeConnectionOf(request);
             return;
         }
         response.status = answer.status;

@@ -89,6 +89,8 @@ struct ScriptedAnswer {
     // The connection is reset before anything is sent. A client retries a
     // reused connection that dies so, once: give it as a standing answer.
     bool resetConnection = false;
+    // The request is read, then the connection closes in order with nothing sent.
+    bool closeWithoutAnswer = false;
     bool chunked = false;          // the body goes in chunks, with no length told ahead
 
     // {"flg": flg, "msg": msg, "res": res}.
@@ -101,6 +103,7 @@ struct ScriptedAnswer {
     static ScriptedAnswer statusCode(int status, std::string body = "Internal Server Error");
     static ScriptedAnswer drop();
     static ScriptedAnswer reset();
+    static ScriptedAnswer closeUnanswered();
     // The content of a file; the type from its extension. A missing file gives status 404.
     static ScriptedAnswer file(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../support/FingerSending.h"
+#include "../../../support/WordlessAnswers.h"
 #include "Activities/CommunityOrgVC.h"
 #include "Activities/OrganizeModel.h"
 #include "Activities/PublicWelfareListVC.h"
@@ -15,6 +16,7 @@
 #include "Addresses/OrderDateViewController.h"
 #include "Addresses/OrganizationExpressInfoVC.h"
 #include "Addresses/SenderInfoViewController.h"
+#include "Community/XMPPDelegate.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
 #include "Foundation/PlaceHolderTextView.h"
@@ -29,6 +31,7 @@
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
 #include "ui/TapDriving.h"
@@ -323,6 +326,37 @@ TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
     ASSERT_TRUE(driver->tap(*page->addFriendButton).ok());
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr && driving::topAlert()->message() == "已发送好友请求"; }));
     EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).back().field("friendUserId"), std::string("70001"));
+}
+
+// 加好友 on an organisation's page, reached from the list by its picture: an
+// answer without words still says something.
+TEST_F(Organisations, AFriendRequestAnsweredWithoutWordsStillSaysSomething) {
+    NetController::presentAlertsOnScreen();  // as the launch does
+    auto list = openList(share());
+    for (const test::WordlessAnswer& answer : test::kWordlessAnswers) {
+        SCOPED_TRACE(answer.name);
+        // The page anew each time: after a success its button stays spent.
+        auto first = row(list, 0);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(driver->tap(*first->publicHeadImgView).ok());
+        std::shared_ptr<CommunityOrgVC> page;
+        ASSERT_TRUE(until([&] {
+            page = std::dynamic_pointer_cast<CommunityOrgVC>(navigation->topViewController());
+            return page != nullptr;
+        }));
+        server->answerOnce(ApiType::AddFriend, ScriptedAnswer::json(answer.body));
+        ASSERT_TRUE(driver->tap(*page->addFriendButton).ok());
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_TRUE(test::alertHasWords(*driver, answer.meaning, XMPPDelegate::kFriendRequestSentText));
+        if (answer.meaning == test::AnswerMeaning::Success) shot("organisation_friend_request_without_words");
+        ASSERT_TRUE(test::closeAlerts(*driver));
+        auto back = navigation->navigationBar()->backButton();
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(driver->tap(*back).ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == list; }));
+    }
+    EXPECT_EQ(server->requestsOfType(ApiType::AddFriend).size(), std::size(test::kWordlessAnswers));
+    NetController::setAlertPresenter(nullptr);
 }
 
 }  // namespace

@@ -270,6 +270,28 @@ TEST_F(ApiClient, ARequestThatCannotBeBuiltStillFinishesOnce) {
     EXPECT_EQ(server->requestCount(), 0u);
 }
 
+// One tap, one request: a kept-alive connection that closes after the
+// request went out is the member's network failure, not a reason to send the
+// friend request again.
+TEST_F(ApiClient, ARequestLostOnAKeptConnectionReachesTheServiceOnceAndTellsTheNetworkText) {
+    ApiServer::Options options;
+    options.keepConnections = true;
+    ApiServer kept(options);
+    ASSERT_TRUE(kept.start());
+    NetController::setApiBaseAddress(kept.baseUrl());
+    kept.answer(ApiType::AddFriend, ScriptedAnswer::envelope(Value::dictionary(), 1, "好友请求已发送"));
+    auto answered = call(ApiType::AddFriend, Value::dictionary({{"friendUserId", "1"}}));
+    EXPECT_FALSE(answered->error());
+
+    kept.answerOnce(ApiType::AddFriend, ScriptedAnswer::closeUnanswered());
+    auto lost = call(ApiType::AddFriend, Value::dictionary({{"friendUserId", "2"}}));
+    ASSERT_TRUE(lost->error());
+    EXPECT_EQ(lost->error()->code, kv::kKovantoErrorTransport);
+    EXPECT_EQ(lost->error()->localizedDescription, "亲，网络不给力哦~");
+    EXPECT_EQ(kept.requestsWhere(ApiType::AddFriend, {{"friendUserId", "2"}}).size(), 1u);
+    NetController::setApiBaseAddress(server->baseUrl());
+}
+
 TEST_F(ApiClient, ErrorsAreShownInAnAlertWithOneButton) {
     std::vector<std::string> presented;
     NetController::setAlertPresenter(

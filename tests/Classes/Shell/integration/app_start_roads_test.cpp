@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/FingerSending.h"
 #include "../../../support/TestEnvironment.h"
+#include "../../../support/WordlessAnswers.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Foundation/ApiTypes.h"
@@ -35,6 +37,7 @@
 #include "Shell/thirdLoginMessageVC.h"
 #include "device/QQKit.h"
 #include "foundation/Bundle.h"
+#include "media/Bitmap.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertDriving.h"
@@ -156,6 +159,42 @@ class AppStartRoads : public test::ApiClientFixture {
         tap(centre->headButton);
     }
 
+    // A guest registers as a member does: through the gate's login screen and
+    // 注册新账号, the number, the SMS code the service sends, the code and a
+    // password typed with the drawn keys, then 注册. The first profile follows.
+    std::shared_ptr<SettingForRegisteViewController> registerThroughTheGate() {
+        openLoginThroughTheGate();
+        tap("注册新账号");
+        std::shared_ptr<RegisterViewController> form;
+        EXPECT_TRUE(until([&] {
+            form = std::dynamic_pointer_cast<RegisterViewController>(loginFlow()->topViewController());
+            return form != nullptr;
+        }));
+        if (!form) return nullptr;
+        fill(form->phoneNumberTextField, "13800138000");
+        server->answerOnce(ApiType::RegisterCode, ScriptedAnswer::envelope(Value::dictionary(
+                                                      {{"encrypt", "E1"}, {"message", "验证码已发送"}})));
+        tap(form->getPhoneCodelButton);
+        EXPECT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+        EXPECT_TRUE(test::closeAlerts(*driver));
+        fill(form->phoneCodeTextField, "123456");
+        fill(form->passwordTextField, "Abcdef1");
+        server->answerOnce(ApiType::Register,
+                           ScriptedAnswer::envelope(Value::dictionary({{"ticket", "T9"},
+                                                                       {"userid", "9"},
+                                                                       {"true_name", "新会员"},
+                                                                       {"phone", "13800138000"},
+                                                                       {"tm", "20240101120000"}})));
+        form->view()->endEditing(true);
+        tap(form->registAppBtn);
+        std::shared_ptr<SettingForRegisteViewController> profile;
+        EXPECT_TRUE(until([&] {
+            profile = std::dynamic_pointer_cast<SettingForRegisteViewController>(loginFlow()->topViewController());
+            return profile != nullptr;
+        })) << "no first profile after the registration";
+        return profile;
+    }
+
     std::shared_ptr<AppDelegate> app;
     std::unique_ptr<Driver> driver;
 };
@@ -200,6 +239,12 @@ TEST_F(AppStartRoads, AnOverlayShowsTheLoadingPage) {
     overlay->hide(false);
 }
 
+// A service text past the length a member is shown (it ends in "…").
+const std::string kCappedRefusal = [] {
+    std::string text;
+    while (text.size() < 3 * 400) text += "账号暂时无法登录，请稍后再试或联系客服处理。";
+    return text;
+}();
 constexpr char kLongRefusal[] = "您的账号因多次输入错误的密码已被暂时锁定，请在三十分钟后再试，或者通过找回密码重新设置";
 
 // A refused login says why in a short tip, not on the loading page: the tip's
@@ -210,12 +255,14 @@ TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
     const struct {
         const char* name;
         ScriptedAnswer answer;
-        const char* tip;
+        std::string tip;
     } refusals[] = {
         {"with a text", ScriptedAnswer::envelope(Value::dictionary(), 0, "用户名或密码错误"), "用户名或密码错误"},
         {"without one", ScriptedAnswer::json(R"({"flg":0})"), "好像有点小问题，要不再试试？"},
         {"with an empty one", ScriptedAnswer::json(R"({"flg":0,"msg":""})"), "好像有点小问题，要不再试试？"},
         {"with a long one", ScriptedAnswer::envelope(Value::dictionary(), 0, kLongRefusal), kLongRefusal},
+        {"at the length cap", ScriptedAnswer::envelope(Value::dictionary(), 0, kCappedRefusal),
+         cutForDisplay(kCappedRefusal)},
     };
     openLoginThroughTheGate();
     fill(loginScreen()->userNameTextField, "13800000000");
@@ -225,6 +272,7 @@ TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
         loginScreen()->view()->endEditing(true);
         tap("登录");
         ASSERT_TRUE(until([&] { return driver->showsText(refusal.tip); })) << refusal.name;
+        driver->settle();
         auto tip = ProgressOverlay::overlayFor(*app->window);
         ASSERT_TRUE(tip) << refusal.name;
         EXPECT_EQ(tip->mode(), ProgressOverlayMode::Text) << refusal.name;
@@ -244,10 +292,17 @@ TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
         const double needed = whole->sizeThatFits({shown->frame().width(), 1e6}).height;
         EXPECT_GE(shown->frame().height() + 0.5, needed) << refusal.name << ": the text is cut";
         EXPECT_LE(shown->frame().maxX(), tip->bounds().maxX()) << refusal.name;
+        // The whole box is on the screen, its text with it.
+        const Rect box = tip->convertRectTo(tip->boxRect(), nullptr);
+        EXPECT_GE(box.minY(), 0) << refusal.name;
+        EXPECT_LE(box.maxY(), app->window->bounds().maxY()) << refusal.name;
+        EXPECT_LE(shown->convertRectTo(shown->bounds(), nullptr).maxY(), app->window->bounds().maxY())
+            << refusal.name;
         if (std::string(refusal.name) == "with a long one") {
             EXPECT_GT(shown->frame().height(), 2 * shown->font().lineHeight());
             screenshot("start_refused_login_long_tip");
         }
+        if (std::string(refusal.name) == "at the length cap") screenshot("start_refused_login_capped_tip");
         // The screen under the tip takes a finger meanwhile.
         tap(loginScreen()->userPwdTextField);
         EXPECT_TRUE(loginScreen()->userPwdTextField->isFirstResponder()) << refusal.name;
@@ -645,6 +700,106 @@ TEST_F(AppStartRoads, APasswordLoginUpdatesTheRegionsWhenAskedAndFetchesTheDefau
             EXPECT_FALSE(region("r2").empty());
         }
         USerDefalut::shareInstance()->setReceiveName(Value());
+    }
+}
+
+// --- What the member reads ------------------------------------------------------------------------
+
+// ✓ of 填写资料 checks the number while its number pad is still up: the tip
+// stands above the keys, where it can be read; with the keys down it stands
+// at its own place low on the screen.
+TEST_F(AppStartRoads, ATipWhileTheNumberPadIsUpStandsAboveItsKeys) {
+    auto profile = registerThroughTheGate();
+    ASSERT_TRUE(profile);
+    fill(profile->nickTextField, "小新");
+    fill(profile->telephoneTextField, "12345");
+    ASSERT_TRUE(Keyboard::shared()->isVisible());
+    tap(profile->doneButton);
+    driver->settle();
+    ASSERT_TRUE(Keyboard::shared()->isVisible()) << "the number pad went down";
+    auto tip = ProgressOverlay::overlayFor(*app->window);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->labelText(), "请输入正确的手机号");
+    EXPECT_TRUE(driver->showsText("请输入正确的手机号")) << "the tip lies under the keys";
+    const Rect box = tip->convertRectTo(tip->boxRect(), nullptr);
+    EXPECT_LE(box.maxY(), Keyboard::shared()->frame().minY());
+    EXPECT_GE(box.minY(), loginFlow()->navigationBar()->frame().maxY());
+    // Drawn: the box's dark middle, where the keys' light grey would be otherwise.
+    auto picture = driver->snapshot();
+    ASSERT_TRUE(picture);
+    const double scale = picture->scale();
+    const Rgba8 inside = picture->uprightBitmap().colorAt(static_cast<int>(box.midX() * scale),
+                                                          static_cast<int>((box.minY() + 4) * scale));
+    EXPECT_LT(inside.r + inside.g + inside.b, 200) << "no dark tip box drawn there";
+    screenshot("start_first_profile_tip_above_keys");
+    RunLoop::main().advance(2.0);
+    driver->settle();
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*app->window));
+
+    // Keys down, the same tip at its own place.
+    ASSERT_TRUE(driver->tapAt(Point{160, 69}).ok());
+    driver->settle();
+    ASSERT_FALSE(Keyboard::shared()->isVisible());
+    tap(profile->doneButton);
+    driver->settle();
+    tip = ProgressOverlay::overlayFor(*app->window);
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(driver->showsText("请输入正确的手机号"));
+    EXPECT_NEAR(tip->convertRectTo(tip->boxRect(), nullptr).midY(), app->window->bounds().midY() + 150, 1);
+    RunLoop::main().advance(2.0);
+    driver->settle();
+}
+
+// A refusal without words reads the general text, a success the screen's own.
+TEST_F(AppStartRoads, TheFirstProfileAnsweredWithoutWordsNeverShowsAWordlessAlert) {
+    // After a registration; its success closes the login flow, so it comes last.
+    {
+        SCOPED_TRACE("填写资料");
+        auto profile = registerThroughTheGate();
+        ASSERT_TRUE(profile);
+        fill(profile->telephoneTextField, "13900139000");
+        ASSERT_TRUE(driver->tapAt(Point{160, 69}).ok());
+        for (const test::WordlessAnswer& answer : test::kWordlessAnswers) {
+            SCOPED_TRACE(answer.name);
+            server->answerOnce(ApiType::UpdateProfile, ScriptedAnswer::json(answer.body));
+            tap(profile->doneButton);
+            ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+            EXPECT_TRUE(test::alertHasWords(*driver, answer.meaning));
+            if (std::string(answer.body) == "[]") screenshot("start_first_profile_bare_list");
+            ASSERT_TRUE(test::closeAlerts(*driver));
+        }
+        ASSERT_TRUE(until([&] { return loginFlow() == nullptr; }));
+    }
+}
+
+TEST_F(AppStartRoads, AProfileSaveAnsweredWithoutWordsNeverShowsAWordlessAlert) {
+    logInMember();
+    tap("个人中心");
+    ASSERT_TRUE(until([&] { return app->tab()->selectedIndex() == 3; }));
+    ASSERT_TRUE(until([&] { return driver->showsText("小林"); }));  // past the loading page
+    {
+        SCOPED_TRACE("编辑个人资料");
+        for (const test::WordlessAnswer& answer : test::kWordlessAnswers) {
+            SCOPED_TRACE(answer.name);
+            if (tabStack(3)->viewControllers().size() == 1) tapHead();
+            std::shared_ptr<UserSettingsViewController> settings;
+            ASSERT_TRUE(until([&] {
+                settings = std::dynamic_pointer_cast<UserSettingsViewController>(tabStack(3)->topViewController());
+                return settings != nullptr;
+            }));
+            fill(settings->nickNameTextField, "新名字");
+            settings->view()->endEditing(true);
+            server->answerOnce(ApiType::UpdateProfile, ScriptedAnswer::json(answer.body));
+            tap(settings->doneButton);
+            ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+            EXPECT_TRUE(test::alertHasWords(*driver, answer.meaning));
+            if (std::string(answer.body) == "[]") screenshot("start_profile_settings_bare_list");
+            if (answer.meaning != test::AnswerMeaning::Success) {
+                ASSERT_TRUE(test::closeAlerts(*driver));
+            }
+            RunLoop::main().advance(UserSettingsViewController::kSuccessAlertSeconds);
+            driver->settle();
+        }
     }
 }
 

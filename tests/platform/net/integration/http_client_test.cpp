@@ -421,6 +421,64 @@ TEST_F(HttpClientLoopback, EachRequestGoesOutAsItsOwnWhateverWentBefore) {
     EXPECT_EQ(completions, static_cast<int>(std::size(steps)));
 }
 
+// A kept-alive connection that dies after the request went out: libcurl would
+// send it again on a fresh connection. Only a reading request may go again; one
+// that changes something reaches the service once and fails as a lost connection.
+TEST(HttpClientKeptConnection, ARequestThatChangesSomethingReachesTheServiceOnce) {
+    const struct {
+        const char* method;
+        bool form;
+        ScriptedAnswer (*dying)();
+        std::size_t deliveries;  // of the second request
+        bool answered;
+    } rows[] = {
+        {"POST", true, &ScriptedAnswer::closeUnanswered, 1, false},
+        {"POST", true, &ScriptedAnswer::reset, 1, false},
+        {"DELETE", false, &ScriptedAnswer::closeUnanswered, 1, false},
+        {"GET", false, &ScriptedAnswer::closeUnanswered, 2, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + (row.form ? " form" : ""));
+        ApiServer::Options options = tableOptions();
+        options.keepConnections = true;
+        ApiServer server(options);
+        ASSERT_TRUE(server.start());
+        HttpClient client(*Url::parse(server.baseUrl()));
+        client.setMaxConcurrentOperationCount(1);
+        server.answer(kEcho, ScriptedAnswer::envelope());
+
+        auto send = [&](const char* tag) {
+            const bool query = std::string(row.method) == "GET";
+            auto request = client.requestWithMethod(query ? "GET" : "POST", "api/echo",
+                                                    Value::dictionary({{"tag", tag}}));
+            request->method = row.method;
+            if (!row.form && !query) request->multipart.reset();
+            auto operation = std::make_shared<ProbeOperation>(std::move(*request));
+            int done = 0;
+            operation->setCompletionBlock([&done] { ++done; });
+            client.enqueue(operation);
+            EXPECT_TRUE(RunLoop::main().runUntil([&] { return done > 0; }, 5));
+            return operation;
+        };
+        auto first = send("first");
+        EXPECT_FALSE(first->httpError());
+        server.answerOnce(kEcho, row.dying());
+        auto second = send("second");
+
+        EXPECT_EQ(server.requestCount(), 1 + row.deliveries);
+        if (row.answered) {
+            EXPECT_FALSE(second->httpError());
+        } else {
+            const auto error = second->httpError();
+            EXPECT_TRUE(error) << "the request was answered after all";
+            if (error) {
+                EXPECT_EQ(error->domain, kv::kURLErrorDomain);
+                EXPECT_EQ(error->code, kv::kURLErrorNetworkConnectionLost);
+            }
+        }
+    }
+}
+
 // Held from a global, as the app's shared client is, so the leak checker sees it as kept.
 HttpClient* processClient = nullptr;
 
