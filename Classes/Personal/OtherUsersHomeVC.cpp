@@ -1,6 +1,7 @@
 #include "Personal/OtherUsersHomeVC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Community/XMPPDelegate.h"
@@ -258,7 +259,12 @@ void OtherUsersHomeVC::buildPage(const Value& res) {
     fromWhereLaber->setFont(Font::system(14));
     personal::addBox(*message, {16, 33, width - 32, 0.5}, Color::rgb(227, 225, 223));
     personal::addLabel(*message, {16, 40, 60, 18}, 14, Color::rgb(155, 155, 155), "个人宣言");
-    declarationLbl = personal::addLabel(*message, {80, 40, 230, declareHeight}, 14, Color::rgb(36, 36, 36), declaration);
+    // The box keeps the height measured at 16 points; the text, drawn at 14,
+    // gets a label of its own height, so it starts on the caption's line
+    // rather than centred lower down in the taller block.
+    const double textHeight =
+        std::max(18.0, std::ceil(measureText(declaration, Font::system(14), {230, 1000}).height));
+    declarationLbl = personal::addLabel(*message, {80, 40, 230, textHeight}, 14, Color::rgb(36, 36, 36), declaration);
     declarationLbl->setFont(Font::system(14));
     declarationLbl->setNumberOfLines(0);
     double y = message->frame().maxY() + 4;

@@ -82,8 +82,7 @@ std::vector<std::shared_ptr<ItemModel>> DraftItemModel::getAllDraftItemModels() 
 
 DraftBoxTableViewCell::DraftBoxTableViewCell() : TableViewCell(TableViewCellStyle::Default, "DraftCell") {
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    auto card = std::make_shared<View>(Rect{0, 4, 306, kHeight - 8});
-    card->setAutoresizingMask(Autoresizing::FlexibleHeight);
+    card = std::make_shared<View>(Rect{0, 4, 306, kHeight - 8});
     card->setBackgroundColor(Color::white());
     UIViewDraw::drawCommonBorderStyle(*card);
     contentView()->addSubview(card);
@@ -108,6 +107,14 @@ DraftBoxTableViewCell::DraftBoxTableViewCell() : TableViewCell(TableViewCellStyl
     titleLabel = label(*card, Rect{120, 30, 180, 22}, 16, Color::black());
     storyTextView = label(*card, Rect{120, 54, 180, kStoryHeight}, 13, Color::rgb(100, 100, 100));
     storyTextView->setNumberOfLines(0);
+}
+
+void DraftBoxTableViewCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    // The card keeps 4 points inside its row above and below, whatever height
+    // the row was made with: grown from the cell's first size, it reached over
+    // the next row.
+    card->setFrame(Rect{0, 4, 306, std::max(0.0, contentView()->bounds().height() - 8)});
 }
 
 namespace {

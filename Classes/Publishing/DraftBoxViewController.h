@@ -42,12 +42,15 @@ class DraftBoxTableViewCell : public TableViewCell {
     DraftBoxTableViewCell();
     void setItemModel(const ListedDraft& draft);
     static double cellHeightForDraft(const ItemModel& draft);
+    void layoutSubviews() override;
 
     std::shared_ptr<ItemModel> itemModel;
     DraftBoxViewController* previousViewController = nullptr;
     std::shared_ptr<Button> selectBtn;
     std::shared_ptr<Label> itemTypeLabel, titleLabel, payerLabel, storyTextView;
     std::shared_ptr<ImageView> itemImageView;
+    // The white card that holds the row's views, inset in the row.
+    std::shared_ptr<View> card;
 };
 
 class DraftBoxViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {

@@ -15,18 +15,23 @@ namespace kv {
 void publishHistoryView::viewDidLoad() {
     publishShareModle::viewDidLoad();
     observePublishImageFail();
-    scrollViewPublish->setContentSize(view()->bounds().size);
     setTitle(channelName);
     itemTitleTextField->addTarget(weakCall(*this, &publishHistoryView::titleTextFieldValueChange),
                                   ControlEvents::EditingChanged);
-    const Rect bounds = publishFirstView->bounds();
-    submitBtn = std::make_shared<Button>(Rect{10, bounds.height() - 95, bounds.width() - 20, 30});
+    // Placed by layoutPages.
+    submitBtn = std::make_shared<Button>(Rect{10, 0, view()->bounds().width() - 20, 30});
     submitBtn->setBackgroundImage(Image::named("Img_publishShare"));
     submitBtn->setBackgroundColor(Color::rgb(232, 58, 22));
     submitBtn->setTitle("     发     布      ");
     submitBtn->setTitleColor(Color::white());
     submitBtn->addTarget(weakCall(*this, &publishHistoryView::bottomButtonItemAction), ControlEvents::TouchUpInside);
     publishFirstView->addSubview(submitBtn);
+}
+
+void publishHistoryView::layoutPages(Size size) {
+    publishShareModle::layoutPages(size);
+    scrollViewPublish->setContentSize(size);
+    if (submitBtn) submitBtn->setFrame(Rect{10, size.height - 95, size.width - 20, 30});
 }
 
 void publishHistoryView::bottomButtonItemAction() {

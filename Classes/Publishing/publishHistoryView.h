@@ -32,6 +32,7 @@ class publishHistoryView : public publishShareModle {
 
   protected:
     std::string storyPlaceholderText() const override { return "描述:写下你的" + channelName + "吧"; }
+    void layoutPages(Size size) override;
 };
 
 }  // namespace kv

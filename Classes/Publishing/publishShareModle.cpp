@@ -34,6 +34,19 @@ constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 const Color kPageColour = Color::rgb(245, 240, 235);
 const Color kCaptionColour = Color::rgb(250, 215, 208);
 
+// The form's view: each layout pass tells the form, which lays its pages out
+// again when the size changed.
+class FormView : public View {
+  public:
+    using View::View;
+    std::function<void()> laidOut;
+
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        if (laidOut) laidOut();
+    }
+};
+
 }  // namespace
 
 publishShareModle::publishShareModle() : publishShareModle(false) {}
@@ -55,12 +68,19 @@ void publishShareModle::initData() {
     shouldCacheItemIntoDatabase = true;
 }
 
+void publishShareModle::loadView() {
+    auto root = std::make_shared<FormView>(Screen::bounds());
+    root->setAutoresizingMask(Autoresizing::FlexibleSize);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    root->laidOut = [weak] {
+        if (auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock())) self->layoutPagesForViewSize();
+    };
+    setView(root);
+}
+
 void publishShareModle::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("发布分享");
-    // The pages are laid out once, for the height the view has on screen:
-    // pushed, that is what the navigation bar leaves below it.
-    if (auto* navigation = navigationController()) view()->setFrame(navigation->contentFrame());
     fullScreenButton = std::make_shared<Button>(view()->bounds());
     fullScreenButton->setBackgroundColor(Color::clear());
     fullScreenButton->setHidden(true);
@@ -73,6 +93,27 @@ void publishShareModle::viewDidLoad() {
         itemStoryTextView->setText(creatingModel->story.value_or(""));
         itemStoryTextPlaceholder->setHidden(!itemStoryTextView->text().empty());
     }
+    // The first layout pass places the pages, whatever the size then.
+    view()->setNeedsLayout();
+}
+
+void publishShareModle::layoutPagesForViewSize() {
+    if (!scrollViewPublish) return;
+    const Size size = view()->bounds().size;
+    if (size == pagesSize_) return;
+    const double oldHeight = pagesSize_.height;
+    const double offset = scrollViewPublish->contentOffset().y;
+    pagesSize_ = size;
+    layoutPages(size);
+    if (oldHeight > 0 && offset >= oldHeight - 0.5)
+        scrollViewPublish->setContentOffset({0, offset - oldHeight + size.height}, false);
+}
+
+void publishShareModle::layoutPages(Size size) {
+    const Rect whole{0, 0, size.width, size.height};
+    scrollViewPublish->setFrame(whole);
+    publishFirstView->setFrame(whole);
+    fullScreenButton->setFrame(whole);
 }
 
 void publishShareModle::viewWillAppear(bool animated) {

@@ -36,6 +36,8 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
     explicit publishShareModle(bool forSpecial);
     ~publishShareModle() override;
 
+    // The form's view lays the pages out again whenever its size changes.
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -117,6 +119,12 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
     void scrollViewDidScroll(ScrollView&) override {}
 
   protected:
+    // Places every view whose place follows the form's size: the scroll view,
+    // the pages, the covering buttons and what stands at a page's bottom. A
+    // form loads before its navigation controller hides the tab bar and is
+    // then shown taller, so the view calls this at each layout at a new size.
+    // Overrides call the base first.
+    virtual void layoutPages(Size size);
     std::shared_ptr<ItemTagSelectViewController> tagSelectViewController_;
     using PublishCall = void (DonationModel::*)(std::function<void()>, std::function<void(const std::optional<Error>&)>);
     // Hides the overlays whenever the item's publish says its upload failed.
@@ -141,6 +149,12 @@ class publishShareModle : public ViewController, public TextFieldDelegate, publi
     // How the photo area looks before the first photo.
     virtual PhotoAreaLook photoAreaLook() const { return PhotoAreaLook::channel(); }
     void initData();
+
+  private:
+    // Lays the pages out for the view's size when they are not laid out for it
+    // yet; a second page being looked at stays in sight.
+    void layoutPagesForViewSize();
+    Size pagesSize_{};
 };
 
 }  // namespace kv

@@ -76,14 +76,13 @@ void publishShareView::viewDidLoad() {
 }
 
 void publishShareView::buildSecondPage() {
-    const Rect bounds = view()->bounds();
-    const double w = bounds.width(), h = bounds.height();
-    scrollViewPublish->setContentSize({w, h * 2});
+    // Built here, placed by layoutPages for the size the form is shown at.
+    const double w = view()->bounds().width();
     scrollViewPublish->setShowsVerticalScrollIndicator(false);
-    pageText(*publishFirstView, Rect{w / 2 - 40, h - 120, w - 20, 25}, "填完请上拉", 14);
+    fillInTip_ = pageText(*publishFirstView, Rect{w / 2 - 40, 0, w - 20, 25}, "填完请上拉", 14);
     publishFirstView->bringSubviewToFront(fullScreenButton.get());
 
-    applyLimitView = std::make_shared<View>(Rect{0, h, w, h});
+    applyLimitView = std::make_shared<View>(Rect{0, 0, w, 0});
     applyLimitView->setBackgroundColor(kPageGrey);
     View& page = *applyLimitView;
     pageText(page, Rect{w / 2 - 70, 10, w - 20, 25}, "往下滑动查看必填信息", 14);
@@ -117,23 +116,36 @@ void publishShareView::buildSecondPage() {
     devicePercentView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
         weakCall(*this, &publishShareView::popupTagSelectViewPercent)));
 
-    const double lineWidth = (w - 20) / 3;
-    for (double x : {10.0, (w - 20) / 1.4 - 5}) {
-        auto line = std::make_shared<View>(Rect{x, h / 2.4, lineWidth, 1});
+    for (auto& line : kindLines_) {
+        line = std::make_shared<View>(Rect{0, 0, (w - 20) / 3, 1});
         line->setBackgroundColor(Color::darkGray().withAlpha(0.5));
         page.addSubview(line);
     }
-    pageText(page, Rect{w / 2 - 30, h / 2.4 - 12, w - 20, 25}, "选择种类", 16);
-    tableViewForCategory->view()->setFrame(Rect{10, h / 2.2, w - 20, h / 3});
+    kindHeader_ = pageText(page, Rect{w / 2 - 30, 0, w - 20, 25}, "选择种类", 16);
     page.addSubview(tableViewForCategory->view());
 
-    fullScreenButtonNext = std::make_shared<Button>(Rect{0, 0, w, h});
+    fullScreenButtonNext = std::make_shared<Button>(Rect{0, 0, w, 0});
     fullScreenButtonNext->setBackgroundColor(Color::clear());
     fullScreenButtonNext->setHidden(true);
     fullScreenButtonNext->addTarget(weakCall(*this, &publishShareView::fullScreenButtonActionNext),
                                     ControlEvents::TouchUpInside);
     page.addSubview(fullScreenButtonNext);
     scrollViewPublish->addSubview(applyLimitView);
+}
+
+void publishShareView::layoutPages(Size size) {
+    publishShareModle::layoutPages(size);
+    if (!applyLimitView) return;
+    const double w = size.width, h = size.height;
+    scrollViewPublish->setContentSize({w, h * 2});
+    fillInTip_->setFrame(Rect{w / 2 - 40, h - 120, w - 20, 25});
+    applyLimitView->setFrame(Rect{0, h, w, h});
+    const double lineWidth = (w - 20) / 3;
+    kindLines_[0]->setFrame(Rect{10, h / 2.4, lineWidth, 1});
+    kindLines_[1]->setFrame(Rect{(w - 20) / 1.4 - 5, h / 2.4, lineWidth, 1});
+    kindHeader_->setFrame(Rect{w / 2 - 30, h / 2.4 - 12, w - 20, 25});
+    tableViewForCategory->view()->setFrame(Rect{10, h / 2.2, w - 20, h / 3});
+    fullScreenButtonNext->setFrame(Rect{0, 0, w, h});
 }
 
 // --- Covering buttons ---------------------------------------------------------------------------

@@ -46,10 +46,13 @@ class publishShareView : public publishShareModle {
   protected:
     std::string storyPlaceholderText() const override { return "输入物品描述,限300字"; }
     PhotoAreaLook photoAreaLook() const override { return PhotoAreaLook::standalone(); }
+    void layoutPages(Size size) override;
 
   private:
     void buildSecondPage();
     void fullScreenButtonActionNext();
+    std::shared_ptr<Label> fillInTip_, kindHeader_;
+    std::shared_ptr<View> kindLines_[2];
 };
 
 }  // namespace kv

@@ -104,24 +104,22 @@ void publishShareViewController::viewDidLoad() {
 }
 
 void publishShareViewController::loadViewdata() {
-    const Rect bounds = view()->bounds();
-    const double width = bounds.width(), height = bounds.height();
-    pageTipLabel = std::make_shared<Label>(Rect{0, height - 100, width, 25});
+    // Built here, placed by layoutPages for the size the form is shown at.
+    const double width = view()->bounds().width();
+    pageTipLabel = std::make_shared<Label>(Rect{0, 0, width, 25});
     pageTipLabel->setText("上拉填写更多内容");
     pageTipLabel->setFont(Font::named(kFontName, 14));
     pageTipLabel->setTextColor(Color::darkGray().withAlpha(0.9));
     pageTipLabel->setTextAlignment(TextAlignment::Center);
     scrollViewPublish->addSubview(pageTipLabel);
-    scrollViewPublish->setContentSize({width, height * 2});
     scrollViewPublish->setShowsVerticalScrollIndicator(false);
 
     auto& sheet = tableViewForCategory();
     sheet->tableView()->setSeparatorStyle(TableViewSeparatorStyle::None);
-    applyLimitView = std::make_shared<View>(Rect{0, height, width, height});
+    applyLimitView = std::make_shared<View>(Rect{0, 0, width, 0});
     applyLimitView->setBackgroundColor(Color::rgb(245, 240, 235));
     View& page = *applyLimitView;
 
-    double headerTop = 50;
     if (!feedback()) {
         const double shift = tallScreen() ? 5 : 0;
         goodsNumView = formRow(page, 50 + shift - auctionWide, "数量");
@@ -165,34 +163,32 @@ void publishShareViewController::loadViewdata() {
             auctionView->addSubview(auctionTextField);
             note(page, Rect{10, auctionView->frame().maxY() + 8, width - 20, 30},
                  "请填写一个预期豆值,竞拍过程中愿意付出最接近预期豆值的用户将赢得此次竞拍,获得你的物品。");
-            note(page, Rect{10, height - 125, width - 20, 30},
-                 "发布前请先阅读《竞拍分享规则》,发布成功则默认为同意遵守规则。");
         }
-        headerTop = tallScreen() ? height / 2.8 : height / 2.6 - 5;
-        if (auction()) headerTop += 60;
     }
-    auto header = std::make_shared<Label>(Rect{0, headerTop, width, 20});
-    header->setText("选择类目");
-    header->setFont(Font::named(kFontName, 14));
-    header->setTextColor(Color::black().withAlpha(0.9));
-    header->setTextAlignment(TextAlignment::Center);
-    header->setBackgroundColor(Color::clear());
-    for (double y : {headerTop, headerTop + 20}) {
-        auto line = std::make_shared<View>(Rect{10, y, width - 20, 0.5});
+    categoryHeader_ = std::make_shared<Label>(Rect{0, 0, width, 20});
+    categoryHeader_->setText("选择类目");
+    categoryHeader_->setFont(Font::named(kFontName, 14));
+    categoryHeader_->setTextColor(Color::black().withAlpha(0.9));
+    categoryHeader_->setTextAlignment(TextAlignment::Center);
+    categoryHeader_->setBackgroundColor(Color::clear());
+    for (auto& line : categoryLines_) {
+        line = std::make_shared<View>(Rect{10, 0, width - 20, 0.5});
         line->setBackgroundColor(Color::lightGray());
         page.addSubview(line);
     }
-    page.addSubview(header);
+    page.addSubview(categoryHeader_);
     page.addSubview(sheet->view());
+    // Added after the sheet, whose page-coloured view reaches down behind it.
+    if (auction()) rulesNote_ = note(page, Rect{10, 0, width - 20, 30}, "发布前请先阅读《竞拍分享规则》,发布成功则默认为同意遵守规则。");
 
-    submitBtnShare = std::make_shared<Button>(Rect{10, height - 95, width - 20, 30});
+    submitBtnShare = std::make_shared<Button>(Rect{10, 0, width - 20, 30});
     submitBtnShare->setBackgroundImage(Image::named("Img_publishShare"));
     submitBtnShare->setBackgroundColor(Color::rgb(232, 58, 22));
     submitBtnShare->setTitle("     发     布      ");
     submitBtnShare->setTitleColor(Color::white());
     submitBtnShare->addTarget(weakCall(*this, &publishShareViewController::rightBarButtonItemAction),
                               ControlEvents::TouchUpInside);
-    fullScreenButtonNext = std::make_shared<Button>(Rect{0, 0, width, height});
+    fullScreenButtonNext = std::make_shared<Button>(Rect{0, 0, width, 0});
     fullScreenButtonNext->setBackgroundColor(Color::clear());
     fullScreenButtonNext->setHidden(true);
     fullScreenButtonNext->addTarget(weakCall(*this, &publishShareViewController::fullScreenButtonNextAction),
@@ -200,6 +196,26 @@ void publishShareViewController::loadViewdata() {
     page.addSubview(submitBtnShare);
     page.addSubview(fullScreenButtonNext);
     scrollViewPublish->addSubview(applyLimitView);
+}
+
+void publishShareViewController::layoutPages(Size size) {
+    publishShareModle::layoutPages(size);
+    if (!applyLimitView) return;
+    const double width = size.width, height = size.height;
+    scrollViewPublish->setContentSize({width, height * 2});
+    placePageTip();
+    applyLimitView->setFrame(Rect{0, height, width, height});
+    double headerTop = 50;
+    if (!feedback()) {
+        headerTop = tallScreen() ? height / 2.8 : height / 2.6 - 5;
+        if (auction()) headerTop += 60;
+    }
+    categoryHeader_->setFrame(Rect{0, headerTop, width, 20});
+    categoryLines_[0]->setFrame(Rect{10, headerTop, width - 20, 0.5});
+    categoryLines_[1]->setFrame(Rect{10, headerTop + 20, width - 20, 0.5});
+    if (rulesNote_) rulesNote_->setFrame(Rect{10, height - 125, width - 20, 30});
+    submitBtnShare->setFrame(Rect{10, height - 95, width - 20, 30});
+    fullScreenButtonNext->setFrame(Rect{0, 0, width, height});
 }
 
 void publishShareViewController::addAuctionDayStrip() {
@@ -260,14 +276,19 @@ void publishShareViewController::textFieldDidBeginEditing(TextField& field) {
 }
 
 void publishShareViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (&scrollView != scrollViewPublish.get() || !pageTipLabel) return;
-    const double offset = scrollView.contentOffset().y;
-    const double height = view()->bounds().height();
-    if (offset > 180 && offset < scrollView.contentSize().height / 2) {
-        pageTipLabel->setFrame(Rect{0, height + 10, view()->bounds().width(), 25});
+    if (&scrollView != scrollViewPublish.get()) return;
+    placePageTip();
+}
+
+void publishShareViewController::placePageTip() {
+    if (!pageTipLabel) return;
+    const double offset = scrollViewPublish->contentOffset().y;
+    const double height = view()->bounds().height(), width = view()->bounds().width();
+    if (offset > 180 && offset < scrollViewPublish->contentSize().height / 2) {
+        pageTipLabel->setFrame(Rect{0, height + 10, width, 25});
         pageTipLabel->setText("往下滑动查看必填信息");
     } else {
-        pageTipLabel->setFrame(Rect{0, height - 100, view()->bounds().width(), 25});
+        pageTipLabel->setFrame(Rect{0, height - 100, width, 25});
         pageTipLabel->setText("上拉填写更多内容");
     }
 }

@@ -61,17 +61,24 @@ class publishShareViewController : public publishShareModle {
 
   protected:
     std::string storyPlaceholderText() const override;
+    void layoutPages(Size size) override;
 
   private:
     void loadViewdata();
     void addAuctionDayStrip();
     void fullScreenButtonNextAction();
+    // The page tip at the first page's bottom, or at the second page's top
+    // once the member has scrolled there.
+    void placePageTip();
     void postFeedback(InFlightGuard::Ticket ticket, const std::optional<std::string>& imageUrls);
     bool auction() const { return publicType == 3; }
     bool feedback() const { return publicType == 2; }
 
     std::shared_ptr<UIViewShareCategory> tableViewForCategory_;
     std::shared_ptr<Button> dayButtons_[3];
+    std::shared_ptr<Label> categoryHeader_;
+    std::shared_ptr<View> categoryLines_[2];
+    std::shared_ptr<Label> rulesNote_;
 };
 
 }  // namespace kv

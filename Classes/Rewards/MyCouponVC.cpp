@@ -74,7 +74,6 @@ void MyCouponVC::loadImageViewToScrollView() {
     hideExchangeImage(true);
     std::vector<std::string> pictures;
     for (const auto& coupon : couponArray) pictures.push_back(coupon->img);
-    strip.placeholder = "image_home_bannerdefault";
     const auto views = strip.lay(*myCouponScrollView, pictures, 45);
     std::weak_ptr<ViewController> weak = weak_from_this();
     for (std::size_t i = 0; i < views.size(); ++i) {

@@ -137,12 +137,14 @@ void RankPeriodTableView::loadAvatar(RankListCell& cell, const FlowersModel& row
             view->layer()->setBorderWidth(0);
         }
     };
-    setImageWithURL(cell.userImgView, url, Image::named("portrait"), ImageLoadOptions::None, {},
-                    [weak, url, finished](ImagePtr image, const std::optional<Error>& error, ImageCacheType type,
-                                          bool done) {
+    // The flower board shows its own picture of a member without an avatar.
+    const char* placeholder = isFlowers() ? "portrait" : "default_avatar";
+    setImageWithURL(cell.userImgView, url, Image::named(placeholder), ImageLoadOptions::None, {},
+                    [weak, url, placeholder, finished](ImagePtr image, const std::optional<Error>& error,
+                                                       ImageCacheType type, bool done) {
                         auto view = weak.lock();
                         if (view && error)
-                            setImageWithURL(view, url, Image::named("portrait"), ImageLoadOptions::None, {});
+                            setImageWithURL(view, url, Image::named(placeholder), ImageLoadOptions::None, {});
                         finished(image, error, type, done);
                     });
 }

@@ -57,7 +57,7 @@ std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& stri
         view->setTag(firstTag + static_cast<long>(i));
         view->setUserInteractionEnabled(true);
         strip.addSubview(view);
-        loadPicture(view, pictures[i], placeholder, true);
+        loadPicture(view, pictures[i], placeholder, retriesFailedPicture);
         views.push_back(view);
     }
     return views;

@@ -24,12 +24,15 @@ class RewardPictureStrip {
     static constexpr double kSide = 45;
     static constexpr long kFirstTag = 100;
 
-    // The picture shown while one loads: the prizes' own; the coupons page shows the banner's.
+    // The picture shown while one loads: the prizes' own; the lottery's
+    // coupons page shows the banner's.
     std::string placeholder = "logo_default_share";
+    // Whether a failed picture is asked for once more (not on the lottery's coupons page).
+    bool retriesFailedPicture = true;
 
     // Empties the strip and lays one picture per address (the placeholder
-    // meanwhile, one more try when a load fails). A strip laid anew has
-    // nothing tilted.
+    // meanwhile, one more try when a load fails and retriesFailedPicture).
+    // A strip laid anew has nothing tilted.
     std::vector<std::shared_ptr<ImageView>> lay(ScrollView& strip, const std::vector<std::string>& pictures,
                                                 double contentHeight, double firstX = kFirstX, long firstTag = kFirstTag);
 

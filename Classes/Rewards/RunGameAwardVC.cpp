@@ -270,6 +270,8 @@ void RunGameCouponVC::runGameCouponV() { lowerOnTallScreens(*runGameCouponView);
 void RunGameCouponVC::loadButtonToScrollView() {
     std::vector<std::string> pictures;
     for (const auto& coupon : awareModelArr) pictures.push_back(coupon->couponImg);
+    strip.placeholder = "image_home_bannerdefault";
+    strip.retriesFailedPicture = false;
     const auto views = strip.lay(*stateScrollView, pictures, 44, kFirstX, 0);
     noAwardView->setHidden(!awareModelArr.empty());
     imgCount = views.size();

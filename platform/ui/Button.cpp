@@ -182,6 +182,10 @@ ImagePtr Button::adjusted(const ImagePtr& image, Adjustment how) const {
         cairo_push_group(cr);
         image->drawInRect(cr, all);
         cairo_pattern_t* picture = cairo_pop_group(cr);
+        // A disabled picture is lighter and also half see-through: lightening
+        // alone leaves a white picture exactly as it looks enabled.
+        const bool disabled = how == Adjustment::Lighter;
+        if (disabled) cairo_push_group(cr);
         cairo_set_source(cr, picture);
         cairo_paint(cr);
         // Tint only where the picture is: its own alpha is the mask.
@@ -192,6 +196,10 @@ ImagePtr Button::adjusted(const ImagePtr& image, Adjustment how) const {
         }
         cairo_mask(cr, picture);
         cairo_pattern_destroy(picture);
+        if (disabled) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.5);
+        }
     });
     if (adjustedCache_.size() >= 8) adjustedCache_.clear();
     adjustedCache_[cacheKey] = {image, out};

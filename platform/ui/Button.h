@@ -69,7 +69,8 @@ class Button : public Control {
     void setImageEdgeInsets(const EdgeInsets& insets);
 
     // Without a highlighted (disabled) image of their own, the image and the
-    // background image are drawn darker while pressed (lighter while disabled).
+    // background image are drawn darker while pressed (lighter and half
+    // see-through while disabled, so a white picture shows it too).
     bool adjustsImageWhenHighlighted() const { return adjustsWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool on);
     bool adjustsImageWhenDisabled() const { return adjustsWhenDisabled_; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
+#include "../../../support/DrawnContrast.h"
 #include "../../../support/FingerPulls.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/ItemAddressModel.h"
@@ -167,6 +168,24 @@ TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGe
     ASSERT_EQ(receivers->requestModelArr.size(), 2u);
     EXPECT_EQ(receivers->requestModelArr[0]->itemLocalID, "4004");
     EXPECT_TRUE(receivers->confirmBlock);
+}
+
+// The white ✓ on the red bar reads as out of use until an application is
+// picked: disabled it is drawn fainter than enabled.
+TEST_F(ShareApplicants, TheDoneTickIsDrawnFaintUntilAPick) {
+    api.answer(ApiType::Applicants, page({4001, 4002}));
+    open(share("2", "0"));
+    auto done = std::dynamic_pointer_cast<Button>(driving::rightBarControl(*list->navigationItem()));
+    ASSERT_TRUE(done);
+    ASSERT_FALSE(done->isEnabled());
+    const Rect tick = done->imageView()->convertRectTo(done->imageView()->bounds(), nullptr);
+    const double disabled = test::drawnContrast(*driver, tick);
+    shot("share-applicants-tick-disabled");
+    pick(0);
+    ASSERT_TRUE(done->isEnabled());
+    const double enabled = test::drawnContrast(*driver, tick);
+    shot("share-applicants-tick-enabled");
+    EXPECT_GT(enabled, disabled * 1.3) << "enabled " << enabled << ", disabled " << disabled;
 }
 
 TEST_F(ShareApplicants, NoPieceLeftTakesNoPickAndAReasonIsCutToWholeCharacters) {

@@ -4,11 +4,13 @@
 // blank-free link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "letter_fingers.h"
 #include "../../Foundation/integration/api_client_support.h"
+#include "../../../support/TestEnvironment.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Friends/FriendListUserModel.h"
@@ -143,6 +145,49 @@ TEST_F(MemberPage, OnlyTheSharesAndApplicationsThereAreGetABox) {
         ASSERT_GT(r.minY(), 64);
         ASSERT_LT(r.maxY(), 568 - 50) << "the slot is on screen above the bar";
         EXPECT_EQ(boxShown(*slot.thumb), slot.shown);
+    }
+}
+
+// The declaration's first line stands on the line of its caption "个人宣言",
+// a short one and one of many lines alike: as drawn, the first row of ink of
+// each lies within a few points of the other's.
+TEST_F(MemberPage, ADeclarationStartsOnTheLineOfItsCaption) {
+    for (int sentences : {1, 20}) {
+        SCOPED_TRACE(sentences);
+        std::string declaration;
+        for (int i = 0; i < sentences; ++i) declaration += "旧物有新家，";
+        Value answer = memberPage(false);
+        Value info = answer["userInfo"];
+        info.set("declaration", Value(declaration));
+        answer.set("userInfo", info);
+        server->answer(ApiType::MemberPage, ScriptedAnswer::envelope(answer));
+        auto page = open("10003");
+        auto caption = driver->findByText("个人宣言");
+        ASSERT_TRUE(caption && page->declarationLbl);
+        ASSERT_TRUE(driver->showsText(declaration));
+        const double scale = 2;
+        const Bitmap picture = renderView(*window, scale);
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/personal_declaration_" +
+                                       std::to_string(sentences) + ".png")
+                        .ok());
+        // The first row (in points) from `top` down with a pixel of text on the white box.
+        auto firstInk = [&](const Rect& column, double top, double bottom) {
+            for (int y = static_cast<int>(top * scale); y < static_cast<int>(bottom * scale); ++y)
+                for (int x = static_cast<int>(column.minX() * scale); x < static_cast<int>(column.maxX() * scale); ++x) {
+                    const Rgba8 c = picture.colorAt(x, y);
+                    if (c.r + c.g + c.b < 600) return y / scale;
+                }
+            return bottom;
+        };
+        const Rect captionAt = caption->convertRectTo(caption->bounds(), window.get());
+        const Rect textAt = page->declarationLbl->convertRectTo(page->declarationLbl->bounds(), window.get());
+        const double top = captionAt.minY() - 4;
+        const double captionInk = firstInk(captionAt, top, captionAt.maxY() + 4);
+        const double textInk = firstInk(textAt, top, std::min(textAt.maxY(), 568.0 - 50));
+        EXPECT_NEAR(textInk, captionInk, 3) << "the declaration's first line starts at " << textInk
+                                            << ", its caption's at " << captionInk;
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
     }
 }
 

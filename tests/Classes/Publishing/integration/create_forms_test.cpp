@@ -344,5 +344,57 @@ TEST(TagPicker, ASingleTapReturnsOneTextWhateverWasChecked) {
     EXPECT_TRUE(picker->selectedTags.empty());
 }
 
+// Two drafts as two forms left them: each row is drawn whole inside its own
+// place (its card does not reach over the next row), so both titles and
+// stories can be read, and a finger on either row opens that draft.
+TEST_F(CreateForms, TwoDraftsAreBothDrawnWholeAndEachTakesAFinger) {
+    const std::vector<std::pair<std::string, std::string>> drafts{
+        {"短故事", "想要一本字典"},
+        {"长故事",
+         "一把旧雨伞，伞骨完好，伞面有一点褪色。下雨天总是多带一把，放在门口也占地方，希望送给需要的人，"
+         "附送一个伞套，可以自取也可以寄出。"}};
+    for (const auto& [title, story] : drafts) {
+        auto draft = RequestModel::init();
+        draft->whoPays = "1";
+        draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
+        draft->title = title;
+        draft->story = story;
+        draft->isDraftItem = true;
+        draft->cacheIntoDatabase();
+    }
+    auto box = push(DraftBoxViewController::init());
+    ASSERT_EQ(box->dataSourceArray.size(), 2u);
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_two_drafts.png").ok());
+    for (const auto& [title, story] : drafts) {
+        SCOPED_TRACE(title);
+        EXPECT_TRUE(driver->showsText(title)) << "the title is not covered";
+        EXPECT_TRUE(driver->showsText(story)) << "the story is not covered";
+    }
+    // Each card lies inside its own row.
+    for (const auto& view : box->mainTableView->subviews()) {
+        auto cell = std::dynamic_pointer_cast<DraftBoxTableViewCell>(view);
+        if (!cell) continue;
+        const Rect row = cell->convertRectTo(cell->bounds(), nullptr);
+        const Rect title = cell->titleLabel->convertRectTo(cell->titleLabel->bounds(), nullptr);
+        auto card = cell->titleLabel->superview();
+        ASSERT_TRUE(card);
+        const Rect drawn = card->convertRectTo(card->bounds(), nullptr);
+        EXPECT_GE(drawn.minY(), row.minY() - 0.5) << cell->titleLabel->text();
+        EXPECT_LE(drawn.maxY(), row.maxY() + 0.5) << cell->titleLabel->text();
+        EXPECT_TRUE(row.contains(title)) << cell->titleLabel->text();
+    }
+    for (const auto& [title, story] : drafts) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(driver->tap(title).ok());
+        driver->settle();
+        auto form = std::dynamic_pointer_cast<CreateItemBaseViewController>(navigation->topViewController());
+        ASSERT_TRUE(form) << "the row opens its draft's form";
+        EXPECT_EQ(form->creatingModel->title, title);
+        navigation->popViewControllerAnimated(false);
+        RunLoop::main().advance(2);
+        driver->settle();
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -4,6 +4,10 @@
 // avatars' roads, and the switcher among the boards.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Foundation/ApiTypes.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Rewards/CarbonDischargeVC.h"
@@ -13,6 +17,7 @@
 #include "Rewards/RankPeriodTables.h"
 #include "rewards_support.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -163,6 +168,49 @@ TEST_F(Boards, RowsShowBadgesAmountsAndCitiesAsTheBoardSays) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->userRankModel, board->lists[0]->front());
     EXPECT_EQ(SaveDayCarbonDischarge::shared().dayCarbonData, board->lists[0]->front());
+}
+
+// A member row whose avatar cannot load shows the period tables' own
+// placeholder, the picture of a member without one, on both boards.
+TEST_F(Boards, AnAvatarThatCannotLoadShowsThePeriodTablesPlaceholder) {
+    const Value page = boardPage(row("10001", "5", "3"), {row("2", "1", "9"), row("3", "2", "8")});
+    server->answer(ApiType::PointsBoard, ScriptedAnswer::envelope(page));
+    server->answer(ApiType::CarbonBoard, ScriptedAnswer::envelope(page));
+    struct Case {
+        const char* board;
+        std::function<std::shared_ptr<RankPeriodTableView>()> open;
+    };
+    const std::vector<Case> cases{
+        {"points",
+         [&] {
+             auto board = open<RankListVC>();
+             EXPECT_TRUE(until([&] { return board->lists[0]->size() == 3; }));
+             return board->tables[0];
+         }},
+        {"carbon",
+         [&] {
+             auto board = open<CarbonDischargeRankVC>();
+             EXPECT_TRUE(until([&] { return board->lists[0]->size() == 3; }));
+             return board->tables[0];
+         }},
+    };
+    const ImagePtr placeholder = Image::named("default_avatar");
+    ASSERT_TRUE(placeholder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        auto table = c.open();
+        ASSERT_TRUE(table);
+        table->reloadData();
+        ASSERT_TRUE(answered());
+        driver->settle();
+        auto member = cellAt(table, 1, 0);
+        ASSERT_TRUE(member && member->userImgView->image());
+        EXPECT_TRUE(member->userImgView->image()->uprightBitmap() == placeholder->uprightBitmap())
+            << "the avatar shows the picture of a member without one";
+        shot(std::string("board_placeholder_") + c.board);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(Boards, AnAvatarOpensItsOwnRowsMemberAfterTheListGrew) {

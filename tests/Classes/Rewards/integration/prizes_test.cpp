@@ -12,12 +12,14 @@
 #include "Rewards/RunGameViewController.h"
 #include "device/DeviceInfo.h"
 #include "Rewards/RewardAddressForms.h"
+#include "Rewards/MyCouponVC.h"
 #include "Rewards/RunGameAwardVC.h"
 #include "rewards_support.h"
 #include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -193,6 +195,86 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->title(), "温馨提示");
     EXPECT_EQ(page->awareModelArr.size(), 2u);
+}
+
+// A picture that cannot load shows its page's placeholder: on the prizes page
+// and the goods' coupon page the prizes' own picture, on the lottery's coupon
+// page the banner's. Only the prizes page asks for a failed picture once more.
+TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
+    const std::string missing = "/pictures/missing.png";
+    server->answerPath(missing, ScriptedAnswer::statusCode(404, "Not Found"));
+    const std::string picture = server->baseUrl() + missing.substr(1);
+    const Value listed = parse(R"([{"id":"c1","img":")" + picture + R"(","isCanDelete":"0","map":{"券号":"KV001"}}])");
+    server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(listed));
+    Value won = prizes();
+    Value goods = won["userLotteryGoodsDetail"];
+    Value first = goods[0];
+    Value prize = first["lotteryGoods"];
+    prize.set("img", Value(picture));
+    first.set("lotteryGoods", prize);
+    won.set("userLotteryGoodsDetail", Value::array({first}));
+    won.set("extGoodsList", Value::array());
+    server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(won));
+    struct Case {
+        const char* page;
+        std::function<std::shared_ptr<ScrollView>()> open;
+        const char* placeholder;
+        std::size_t loads;
+    };
+    const std::vector<Case> cases{
+        {"prizes",
+         [&] {
+             auto page = RunGameAwardVC::init();
+             push(page);
+             EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
+             return page->stateScrollView;
+         },
+         "logo_default_share", 2},
+        {"lottery coupons",
+         [&] {
+             auto page = RunGameCouponVC::init();
+             page->name = "满减券";
+             page->url = server->baseUrl() + "coupons/kv/list";
+             push(page);
+             EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
+             return page->stateScrollView;
+         },
+         "image_home_bannerdefault", 1},
+        {"goods coupons",
+         [&] {
+             auto page = MyCouponVC::init();
+             page->name = "满减券";
+             page->url = server->baseUrl() + "coupons/kv/list";
+             push(page);
+             EXPECT_TRUE(until([&] { return !page->couponArray.empty(); }));
+             return page->myCouponScrollView;
+         },
+         "logo_default_share", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        server->clearRecords();
+        auto strip = c.open();
+        ASSERT_TRUE(strip);
+        ASSERT_TRUE(answered());
+        driver->advance(1);
+        ASSERT_TRUE(answered());
+        std::shared_ptr<ImageView> shown;
+        for (const auto& view : strip->subviews()) {
+            auto image = std::dynamic_pointer_cast<ImageView>(view);
+            if (image && image->frame().size.width == 45) shown = image;
+        }
+        ASSERT_TRUE(shown && shown->image());
+        const ImagePtr expected = Image::named(c.placeholder);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(shown->image()->uprightBitmap() == expected->uprightBitmap()) << "not " << c.placeholder;
+        std::size_t loads = 0;
+        for (const auto& request : server->requests()) loads += request.path == missing;
+        EXPECT_EQ(loads, c.loads);
+        shot(std::string("placeholder_") + c.page);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(LotteryCoupons, NoCouponOrAFailedListShowsTheEmptyNote) {

@@ -1,0 +1,140 @@
+// The channel forms as a member opens them: in the app's window, from the
+// channel page of the first tab, through its publish button and the sheet of
+// publish kinds. What is drawn there: both pages fill the screen down to its
+// bottom edge, the second page's category header stands below its rows, the
+// auction's rules note can be read, and a finger on any part of a category
+// button picks that category instead of publishing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../Home/integration/home_support.h"
+#include "../../../support/TestEnvironment.h"
+#include "Publishing/UIViewShareCategory.h"
+#include "Publishing/publishShareViewController.h"
+#include "media/Bitmap.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/ListDriving.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace kv::test {
+namespace {
+
+constexpr const char* kCategories[] = {"图书教材", "母婴用品", "数码电器", "衣物配饰"};
+constexpr const char* kRulesNote = "发布前请先阅读《竞拍分享规则》,发布成功则默认为同意遵守规则。";
+
+class ChannelFormsFromTheTab : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        storeChoice("GOODS", "11", "闲置");
+        logInStored("10001", "T-10001");
+        server->answer(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
+        Value categories = Value::array();
+        for (const char* name : kCategories) categories.append(Value::dictionary({{"stuffName", name}}));
+        server->answer(ApiType::ChannelCategories, ScriptedAnswer::envelope(categories));
+        showApp();
+        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+        ASSERT_TRUE(page->header());
+    }
+    Driver& finger() { return *app->driver; }
+    // The publish button of the channel page's bar, then the kind on the sheet.
+    std::shared_ptr<publishShareViewController> openFromThePublishButton(const char* kind) {
+        auto publish = finger().findByAccessibilityLabel("发布");
+        EXPECT_TRUE(publish);
+        if (!publish) return nullptr;
+        EXPECT_TRUE(finger().tap(*publish).ok());
+        EXPECT_TRUE(finger().waitForTouchable("选择发布类型"));
+        EXPECT_TRUE(finger().tap(kind).ok());
+        std::shared_ptr<publishShareViewController> form;
+        EXPECT_TRUE(finger().waitUntil([&] {
+            form = std::dynamic_pointer_cast<publishShareViewController>(
+                AppDelegate::shared()->navigationController()->viewControllers().back());
+            return form && form->tableViewForCategory()->categoryTips.size() == std::size(kCategories);
+        }));
+        finger().settle();
+        return form;
+    }
+    // A stroke up the first page; the paging scroll view settles on the second.
+    void toTheSecondPage(publishShareViewController& form) {
+        ASSERT_TRUE(finger().drag(Point{160, 420}, Point{0, -300}, 1500).ok());
+        ASSERT_TRUE(settleScrolling(*form.scrollViewPublish));
+        finger().settle();
+        const double pageHeight = form.scrollViewPublish->bounds().height();
+        ASSERT_NEAR(form.scrollViewPublish->contentOffset().y, pageHeight, 0.5) << "on the second page";
+    }
+    static Rect onScreen(const View& view) { return view.convertRectTo(view.bounds(), nullptr); }
+    // The band along the bottom edge of the screen as drawn: every sampled
+    // point shows the form's page colour, not the window's grey beneath.
+    void expectNoBlankStripAtTheBottom(const std::string& shot) {
+        ASSERT_TRUE(finger().screenshot(outputDirectory() + "/" + shot + ".png").ok());
+        const auto picture = finger().snapshot();
+        ASSERT_TRUE(picture);
+        const Bitmap& bitmap = picture->uprightBitmap();
+        const double scale = picture->scale();
+        const double bottom = app->window->bounds().maxY();
+        std::string off;
+        for (double y : {bottom - 45, bottom - 25, bottom - 3}) {
+            for (double x : {4.0, 160.0, 316.0}) {
+                const Rgba8 c = bitmap.colorAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+                if (std::abs(c.r - 245) > 2 || std::abs(c.g - 240) > 2 || std::abs(c.b - 235) > 2)
+                    off += " (" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + "): " +
+                           std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+            }
+        }
+        EXPECT_EQ(off, "") << shot << ": a strip of another colour at the bottom";
+    }
+};
+
+TEST_F(ChannelFormsFromTheTab, TheShareFormFillsThePageAndItsCategoryHeaderStandsBelowTheRows) {
+    auto form = openFromThePublishButton("闲置");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(finger().showsText("上拉填写更多内容"));
+    expectNoBlankStripAtTheBottom("publishing_tab_share_first_page");
+    toTheSecondPage(*form);
+    expectNoBlankStripAtTheBottom("publishing_tab_share_second_page");
+    auto header = finger().findByText("选择类目");
+    auto place = finger().findByText("发货地");
+    ASSERT_TRUE(header && place);
+    EXPECT_TRUE(finger().showsText("选择类目"));
+    EXPECT_GE(onScreen(*header).minY(), onScreen(*place->superview()).maxY())
+        << "the header is drawn below the deliver place's row, not across it";
+}
+
+TEST_F(ChannelFormsFromTheTab, TheAuctionShowsItsDaysTipRulesAndTakesEveryCategoryByFinger) {
+    auto form = openFromThePublishButton("竞拍");
+    ASSERT_TRUE(form);
+    expectNoBlankStripAtTheBottom("publishing_tab_auction_first_page");
+    auto fiveDays = finger().findByText("5天");
+    auto tip = finger().findByText("上拉填写更多内容");
+    ASSERT_TRUE(fiveDays && tip);
+    EXPECT_FALSE(onScreen(*tip).intersects(onScreen(*fiveDays))) << "the page tip is not drawn over 5天";
+
+    toTheSecondPage(*form);
+    expectNoBlankStripAtTheBottom("publishing_tab_auction_second_page");
+    EXPECT_TRUE(finger().showsText(kRulesNote)) << "the rules note is drawn, not hidden under the categories";
+    // A finger low on a button (three quarters down) picks it; nothing is published.
+    finger().markTips();
+    auto& sheet = *form->tableViewForCategory();
+    for (const char* name : kCategories) {
+        SCOPED_TRACE(name);
+        auto button = finger().findByText(name);
+        ASSERT_TRUE(button);
+        const Rect at = onScreen(*button);
+        ASSERT_TRUE(finger().tapAt(Point{at.midX(), at.minY() + at.height() * 0.75}).ok());
+        finger().settle();
+        EXPECT_EQ(sheet.selectedTitle(), name);
+    }
+    EXPECT_FALSE(finger().sawTip("您还没有上传图片呢")) << "no tap reached the publish band";
+    EXPECT_TRUE(server->requestsOfType(ApiType::UploadToken).empty());
+    ASSERT_TRUE(finger().screenshot(outputDirectory() + "/publishing_tab_auction_picked.png").ok());
+}
+
+}  // namespace
+}  // namespace kv::test
