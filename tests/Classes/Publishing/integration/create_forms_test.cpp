@@ -3,6 +3,7 @@
 // without any address and refused with one alert, drafts saved on leaving
 // and listed for their own member only, and deleting several at once.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
+#include "Foundation/ShareDatabaseManager.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Items/RequestModel.h"
@@ -327,6 +329,56 @@ TEST_F(CreateForms, ADraftRowFollowsItsStoryAndASingleDeleteFadesIt) {
     EXPECT_EQ(box->dataSourceArray[0].record->title, "短故事");
     EXPECT_TRUE(driver->showsText("短故事"));
     EXPECT_FALSE(driver->showsText("长故事"));
+}
+
+// A single delete the database refuses (a second connection's trigger turns
+// every delete of an item down) leaves the row where it was and tells the
+// member to try again; once the file takes deletes again, the same road works.
+TEST_F(CreateForms, ARefusedSingleDeleteKeepsTheRowAndSaysSo) {
+    for (const char* title : {"雨伞", "字典"}) {
+        auto draft = RequestModel::init();
+        draft->whoPays = "1";
+        draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
+        draft->title = title;
+        draft->story = "想要一个旧的，能用就行";
+        draft->isDraftItem = true;
+        ASSERT_TRUE(draft->cacheIntoDatabase());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(ShareDatabaseManager::sharedDBManager()->dbPath().c_str(), &other), SQLITE_OK);
+    const auto exec = [&](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    ASSERT_TRUE(exec("create trigger refuse_item_delete before delete on Item begin select raise(abort, 'refused'); end"));
+
+    auto box = push(DraftBoxViewController::init());
+    ASSERT_EQ(box->dataSourceArray.size(), 2u);
+    const auto deleteByFinger = [&](const char* title) {
+        auto row = driver->findByText(title);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(driver->swipe(*row, SwipeDirection::Left).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap(kTableViewDeleteButtonTitle).ok());
+        driver->settle();
+        ASSERT_TRUE(topAlert());
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        RunLoop::main().advance(1);
+        driver->settle();
+    };
+    driver->markTips();
+    deleteByFinger("雨伞");
+    EXPECT_TRUE(driver->sawTip("草稿删除失败,请重试"));
+    EXPECT_TRUE(driver->showsText("雨伞")) << "the refused draft stays in the list";
+    EXPECT_TRUE(driver->showsText("字典"));
+    EXPECT_EQ(box->mainTableView->numberOfRows(0), 2);
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 2);
+
+    ASSERT_TRUE(exec("drop trigger refuse_item_delete"));
+    sqlite3_close(other);
+    RunLoop::main().advance(3);
+    driver->settle();
+    deleteByFinger("雨伞");
+    EXPECT_FALSE(driver->showsText("雨伞"));
+    EXPECT_TRUE(driver->showsText("字典"));
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 1);
 }
 
 TEST(TagPicker, ASingleTapReturnsOneTextWhateverWasChecked) {
