@@ -60,8 +60,20 @@ class BaskForm : public test::PublishingScreens {
     static std::string draft() {
         return UserDefaults::standard()->objectForKey(CreateBaskViewController::kDraftKey).stringValue();
     }
+    // Each from the library, through the add-photo button and the source sheet.
     void addPhotos(CreateBaskViewController& form, int count) {
-        for (int i = 0; i < count; ++i) form.addPickedImage(Image::withColor(Color::rgb(40 * i, 90, 200), {60, 40}));
+        for (int i = 0; i < count; ++i) pickPhoto(*form.addBaskImgButton);
+        driver->settle();
+    }
+    // The bar's button that closes the keyboard.
+    void closeKeyboard(CreateBaskViewController& form) {
+        ASSERT_TRUE(driver->tap(*form.closeKeyBoard).ok());
+        driver->settle();
+    }
+    void tapDone(CreateBaskViewController& form) {
+        auto done = doneButton(form);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
         driver->settle();
     }
     void type(CreateBaskViewController& form, const std::string& text) {
@@ -76,7 +88,7 @@ TEST_F(BaskForm, TheDraftComesBackAndTheDoneButtonWaitsForText) {
         auto form = open();
         EXPECT_FALSE(doneEnabled(*form)) << "no draft: nothing to post yet";
         type(*form, "收到的台灯很好用");
-        form->dismissKeyboark();
+        closeKeyboard(*form);
         driver->settle();
         EXPECT_TRUE(doneEnabled(*form));
         EXPECT_EQ(draft(), "收到的台灯很好用");
@@ -164,8 +176,10 @@ TEST_F(BaskForm, TheAddButtonFollowsThePhotoCount) {
         EXPECT_DOUBLE_EQ(form->addBaskImgButton->frame().minX(), x);
         EXPECT_FALSE(form->addBaskImgButton->isHidden());
     }
-    addPhotos(*form, 2);  // the fourth is refused
+    addPhotos(*form, 1);
     EXPECT_EQ(form->imgCount, 3);
+    // No fourth: the add button is gone from a finger's reach.
+    EXPECT_FALSE(driver->canTakeFinger(*form->addBaskImgButton).ok());
     EXPECT_EQ(form->creatingBaskModel()->itemImagesModelArray.size(), 3u);
     EXPECT_TRUE(form->addBaskImgButton->isHidden());
     // Deleting the first closes the tiles up with new tags.
@@ -186,27 +200,44 @@ TEST_F(BaskForm, ThePostIsCheckedInOrder) {
     struct Case {
         const char* what;
         std::string text;
+        const char* mention;  // a giver tapped after typing, when set
         int photos;
         const char* tip;
     };
     const std::vector<Case> cases{
-        {"nothing written", "", 1, "您还没有设置晒的内容呢"},
-        // Mentions are added without the live cut, so the post checks the length again.
-        {"over 900", std::string(901, 'a'), 1, "您晒的内容已超过900个字"},
-        {"no photo", "收到了", 0, "您还没有设置物品晒图呢"},
+        // A mention is added without the live cut, so the post checks the length again.
+        {"898 typed and a mention", std::string(898, 'a'), "小周", 1, "您晒的内容已超过900个字"},
+        {"no photo", "收到了", nullptr, 0, "您还没有设置物品晒图呢"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
         auto form = open();
-        form->baskShareTextView->setText(c.text);
+        type(*form, c.text);
+        closeKeyboard(*form);
+        if (c.mention) {
+            ASSERT_TRUE(driver->tap(c.mention).ok());
+            driver->settle();
+        }
         addPhotos(*form, c.photos);
-        form->rightBarButtonItemAction();
-        driver->settle();
+        tapDone(*form);
         EXPECT_TRUE(driver->showsText(c.tip));
         EXPECT_TRUE(api.requestsOfType(ApiType::UploadImages).empty());
         EXPECT_TRUE(api.requestsOfType(ApiType::PublishBask).empty());
         popAll();
     }
+    UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+    // Nothing written: the done button takes no finger, and nothing is sent.
+    auto form = open();
+    addPhotos(*form, 1);
+    auto done = doneButton(*form);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(doneEnabled(*form));
+    driver->tapNow(*done);
+    run(1);
+    EXPECT_FALSE(driver->sawTip("您还没有设置晒的内容呢")) << "the greyed button takes no tap";
+    EXPECT_TRUE(api.requestsOfType(ApiType::UploadImages).empty());
+    EXPECT_TRUE(api.requestsOfType(ApiType::PublishBask).empty());
 }
 
 TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
@@ -224,9 +255,9 @@ TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
         api.answer(ApiType::PublishBask, ScriptedAnswer::envelope(res));
         auto form = open();
         type(*form, "收到的台灯很好用");
-        form->dismissKeyboark();
+        closeKeyboard(*form);
         addPhotos(*form, 1);
-        form->rightBarButtonItemAction();
+        tapDone(*form);
         waitUntil([&] { return navigation->topViewController() != form; });
         const auto sent = api.requestsOfType(ApiType::PublishBask);
         ASSERT_FALSE(sent.empty());
@@ -267,9 +298,9 @@ TEST_F(BaskForm, AFailedPostOrUploadKeepsTheFormAndTheDraft) {
         UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
         auto form = open();
         type(*form, "收到的台灯很好用");
-        form->dismissKeyboark();
+        closeKeyboard(*form);
         addPhotos(*form, 1);
-        form->rightBarButtonItemAction();
+        tapDone(*form);
         if (c.alertTitle) {
             waitUntil([] { return topAlert() != nullptr; });
             ASSERT_TRUE(topAlert());
