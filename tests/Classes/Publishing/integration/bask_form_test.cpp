@@ -13,6 +13,7 @@
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "publishing_fixture.h"
+#include "../../../support/TestEnvironment.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -273,6 +274,63 @@ TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
         EXPECT_EQ(page->dic, res.contains("forwardInfo") ? res["forwardInfo"] : Value()) << "never an earlier box";
         EXPECT_EQ(form->creatingBaskModel()->state, "0");
         EXPECT_TRUE(draft().empty());
+        popAll();
+    }
+}
+
+// The forward box the post's answer brings, on the success page the post
+// opens: a box under 40 points (no title, one line) is drawn 42 tall, one over
+// 100 is drawn 120 tall, one between as its texts need; the texts inside it.
+TEST_F(BaskForm, TheAnswersForwardBoxFitsItsOfferBetweenItsLimits) {
+    std::string longOffer;
+    for (int i = 0; i < 12; ++i) longOffer += "转发这条分享给朋友，每有一位朋友打开就得5颗分享豆。";
+    struct Case {
+        const char* what;
+        std::string title, content;
+        double minHeight, maxHeight;
+    };
+    const std::vector<Case> cases{{"no title, one line", "", "转发得5豆", 42, 42},
+                                  {"a title and two lines", "转发赚豆",
+                                   "转发这条分享给朋友，每有一位朋友打开就得5颗分享豆，多转多得。", 50, 100},
+                                  {"far too long", "转发赚豆", longOffer, 120, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        api.answer(ApiType::PublishBask,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"state", "0"}, {"id", "5100"},
+                        {"forwardInfo", Value::dictionary({{"title", c.title}, {"content", c.content},
+                                                           {"img", "http://127.0.0.1:9/f.png"}})}})));
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        auto form = open();
+        type(*form, "收到的台灯很好用");
+        closeKeyboard(*form);
+        addPhotos(*form, 1);
+        tapDone(*form);
+        waitUntil([&] { return navigation->topViewController() != form; });
+        auto screen = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
+        ASSERT_TRUE(screen);
+        const auto& box = *screen->successShareView;
+        ASSERT_TRUE(driver->isVisible(box));
+        EXPECT_GE(box.frame().height(), c.minHeight);
+        EXPECT_LE(box.frame().height(), c.maxHeight);
+        const Rect boxOnScreen = box.convertRectTo(box.bounds(), nullptr);
+        if (c.content.size() < 40) {
+            EXPECT_TRUE(driver->showsText(c.content));
+        }
+        std::vector<View*> texts{screen->returnMessageLaber.get()};
+        if (!c.title.empty()) texts.push_back(screen->returnTitle.get());
+        for (View* text : texts) {
+            ASSERT_TRUE(driver->isVisible(*text));
+            const Rect at = text->convertRectTo(text->bounds(), nullptr);
+            EXPECT_GE(at.minY(), boxOnScreen.minY() - 0.5);
+            EXPECT_LE(at.maxY(), boxOnScreen.maxY() + 0.5) << "the offer's text stays inside its box";
+        }
+        if (!c.title.empty()) {
+            EXPECT_TRUE(driver->showsText(c.title));
+        }
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_forward_box_" +
+                                       std::to_string(static_cast<int>(c.minHeight)) + ".png")
+                        .ok());
         popAll();
     }
 }
