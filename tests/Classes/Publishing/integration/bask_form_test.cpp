@@ -71,6 +71,16 @@ class BaskForm : public test::PublishingScreens {
         ASSERT_TRUE(driver->tap(*form.closeKeyBoard).ok());
         driver->settle();
     }
+    // A fresh form written, given a photo and sent, as a finger does it.
+    std::shared_ptr<CreateBaskViewController> postByFinger() {
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        auto form = open();
+        type(*form, "收到的台灯很好用");
+        closeKeyboard(*form);
+        addPhotos(*form, 1);
+        tapDone(*form);
+        return form;
+    }
     void tapDone(CreateBaskViewController& form) {
         auto done = doneButton(form);
         ASSERT_TRUE(done);
@@ -254,11 +264,7 @@ TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
     for (const auto& [what, res] : answers) {
         SCOPED_TRACE(what);
         api.answer(ApiType::PublishBask, ScriptedAnswer::envelope(res));
-        auto form = open();
-        type(*form, "收到的台灯很好用");
-        closeKeyboard(*form);
-        addPhotos(*form, 1);
-        tapDone(*form);
+        auto form = postByFinger();
         waitUntil([&] { return navigation->topViewController() != form; });
         const auto sent = api.requestsOfType(ApiType::PublishBask);
         ASSERT_FALSE(sent.empty());
@@ -300,12 +306,7 @@ TEST_F(BaskForm, TheAnswersForwardBoxFitsItsOfferBetweenItsLimits) {
                        {{"state", "0"}, {"id", "5100"},
                         {"forwardInfo", Value::dictionary({{"title", c.title}, {"content", c.content},
                                                            {"img", "http://127.0.0.1:9/f.png"}})}})));
-        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
-        auto form = open();
-        type(*form, "收到的台灯很好用");
-        closeKeyboard(*form);
-        addPhotos(*form, 1);
-        tapDone(*form);
+        auto form = postByFinger();
         waitUntil([&] { return navigation->topViewController() != form; });
         auto screen = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
         ASSERT_TRUE(screen);
@@ -353,12 +354,7 @@ TEST_F(BaskForm, AFailedPostOrUploadKeepsTheFormAndTheDraft) {
         SCOPED_TRACE(c.what);
         c.arrange();
         api.clearRecords();
-        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
-        auto form = open();
-        type(*form, "收到的台灯很好用");
-        closeKeyboard(*form);
-        addPhotos(*form, 1);
-        tapDone(*form);
+        auto form = postByFinger();
         if (c.alertTitle) {
             waitUntil([] { return topAlert() != nullptr; });
             ASSERT_TRUE(topAlert());
