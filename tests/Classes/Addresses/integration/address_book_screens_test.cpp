@@ -227,13 +227,15 @@ TEST_F(AddressBookScreens, AFailedLoadIsNoEmptyBook) {
     api.answer(ApiType::AddressList, ScriptedAnswer::envelope(page({})));
     ASSERT_TRUE(driver->tap("添加").ok());
     driver->settle();
-    navigation->popViewControllerAnimated(true);
+    ASSERT_NE(navigation->topViewController(), list) << "the add form is up";
+    tapBack();
     waitForRequests(ApiType::AddressList, 2);
     waitUntil([&] { return driver->showsText("还没有收货地址哦，赶紧去添加吧～"); });
     api.answer(ApiType::AddressList, ScriptedAnswer::envelope(Value::dictionary(), 0, "系统繁忙"));
     ASSERT_TRUE(driver->tap("添加").ok());
     driver->settle();
-    navigation->popViewControllerAnimated(true);
+    ASSERT_NE(navigation->topViewController(), list) << "the add form is up";
+    tapBack();
     waitForRequests(ApiType::AddressList, 3);
     waitUntil([&] { return driver->showsText("系统繁忙"); });
     EXPECT_TRUE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));

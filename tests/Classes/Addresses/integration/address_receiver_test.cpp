@@ -381,18 +381,6 @@ TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) 
                                          "文三路90号东部软件园1号楼"),
                                    entry("2", "林妈妈", false, "44", "广东", "4401", "广州", "440104", "越秀区",
                                          "解放北路988号越秀公园东门")})}})));
-    const auto back = [&](ViewController& screen) {
-        // The screen's own back item, else the bar's back button.
-        auto item = screen.navigationItem()->leftBarButtonItem();
-        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
-            item = screen.navigationItem()->leftBarButtonItems().front();
-        std::shared_ptr<View> button = item ? item->customView() : nullptr;
-        if (!button) button = navigation->navigationBar()->backButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(driver->tap(*button).ok());
-        driver->advance(0.5);
-        driver->settle();
-    };
 
     auto form = open();
     ASSERT_TRUE(driver->tap("填写收件地址").ok());
@@ -411,9 +399,11 @@ TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) 
     navigation->pushViewController(book, false);
     driver->settle();
     waitForRequests(ApiType::AddressList, 2);
-    back(*book);
+    ASSERT_EQ(navigation->topViewController(), book);
+    tapBack();
     ASSERT_EQ(navigation->topViewController(), form);
-    back(*form);
+    ASSERT_EQ(navigation->topViewController(), form);
+    tapBack();
 
     auto again = open();
     screenshot("receiver-form-after-book");
