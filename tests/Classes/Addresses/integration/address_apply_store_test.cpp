@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "addresses_support.h"
+#include "../../../support/FingerSending.h"
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
@@ -178,16 +179,28 @@ TEST_F(ApplyForm, TheHistoryIsTheMembersOwn) {
 
 TEST_F(ApplyForm, ARewardedApplicationReturnsToTheShareTwoSecondsLater) {
     auto form = open("13800000000");
-    form->storeDidPicked(store());
-    fill(*form, "小林", "13800000000");
-    api.answerOnce(ApiType::ApplyForShare,
+    // The store picked by a finger from the list the form presents.
+    offerNearbyStore(store());
+    ASSERT_TRUE(driver->tap("选择收件的门店").ok());
+    pickTheStore(*form);
+    ASSERT_TRUE(test::retype(*driver, *form->receiverNameTextField, "小林"));
+    ASSERT_TRUE(test::retype(*driver, *form->phoneTextField, "13800000000"));
+    auto gate = holdNextAnswer(ApiType::ApplyForShare,
                    ScriptedAnswer::envelope(Value::dictionary(
                        {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}}),
                                                       Value::dictionary({{"code", "1"}, {"num", "1"}, {"prop", "POPULARITY"}})})}})));
-    form->doneButtonDidTapped();
-    driver->settle();
-    form->confirmButtonDidTapped();
-    form->applyDonation();  // a second tap meanwhile sends nothing more
+    // ✓, then the card's confirm; while the application is out, ✓ and confirm once more.
+    for (int round = 0; round < 2; ++round) {
+        tapDone(*form);
+        std::shared_ptr<View> confirm;
+        waitUntil([&] { return (confirm = driver->findByAccessibilityLabel("确认提交")) != nullptr; });
+        ASSERT_TRUE(confirm) << "round " << round;
+        EXPECT_TRUE(driver->showsText("文三路服务点")) << "the card names the picked store";
+        ASSERT_TRUE(driver->tap(*confirm).ok());
+        driver->settle();
+        if (round == 0) waitUntil([&] { return gate->held() == 1; }, false);
+    }
+    gate->open();
     waitForRequests(ApiType::ApplyForShare, 1, false);
     const auto sent = api.requestsOfType(ApiType::ApplyForShare);
     ASSERT_EQ(sent.size(), 1u);

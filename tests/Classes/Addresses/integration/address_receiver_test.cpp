@@ -402,7 +402,6 @@ TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) 
     ASSERT_EQ(navigation->topViewController(), book);
     tapBack();
     ASSERT_EQ(navigation->topViewController(), form);
-    ASSERT_EQ(navigation->topViewController(), form);
     tapBack();
 
     auto again = open();
