@@ -26,6 +26,7 @@
 #include "ui/Screen.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -57,6 +58,8 @@ void ActivityApplyReasonForm::viewDidLoad() {
         },
         ControlEvents::TouchUpInside);
     installNextButton(next_);
+    // A touch on the page outside the reason puts the keyboard away.
+    endTypingOnTouch(*view());
 }
 
 const std::shared_ptr<PlaceHolderTextView>& ActivityApplyReasonForm::placeHolderTextView() {

@@ -16,6 +16,7 @@
 #include "Shell/UserModel.h"
 #include "foundation/Format.h"
 #include "foundation/Text.h"
+#include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -26,6 +27,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/TextView.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -68,6 +70,7 @@ CompaignDSReceiveVC::~CompaignDSReceiveVC() {
         tableView->setDelegate(nullptr);
     }
     if (goodsTextField) goodsTextField->setDelegate(nullptr);
+    if (itemStoryTextView) itemStoryTextView->setDelegate(nullptr);
 }
 
 void CompaignDSReceiveVC::viewDidLoad() {
@@ -93,6 +96,8 @@ void CompaignDSReceiveVC::viewDidLoad() {
     UIViewDraw::drawCommonBorderStyle(*itemStoryTextView);
     itemStoryTextView->setFont(Font::system(15));
     itemStoryTextView->setPlaceholder("写下你的捐赠故事吧");
+    itemStoryTextView->setReturnKeyType(ReturnKeyType::Done);
+    itemStoryTextView->setDelegate(this);
     goodsTextField = std::make_shared<TextField>(Rect{95, 5, 210, 38});
     goodsTextField->setText("1");
     goodsTextField->setPlaceholder("请输入物品数量");
@@ -106,6 +111,18 @@ void CompaignDSReceiveVC::viewDidLoad() {
     navigationItem()->setRightBarButtonItems(UIViewDraw::lineBarButtonsWithTarget(
         [self](Control&) { if (auto s = self()) s->rightBarButtonItemAction(); }, "nav_bar_btn_done", "nav_fliter_line",
         true));
+    fullScreenButton = makeTypingEndButton(view()->bounds(), [self] {
+        if (auto s = self()) s->fullScreenButtonAction();
+    });
+    fullScreenButton->setHidden(true);
+    hideWhenTypingEnds(fullScreenButton);
+    view()->addSubview(fullScreenButton);
+}
+
+void CompaignDSReceiveVC::fullScreenButtonAction() {
+    endTyping(*view());
+    fullScreenButton->setHidden(true);
+    tableView->setContentOffset({0, 0}, true);
 }
 
 void CompaignDSReceiveVC::viewWillAppear(bool animated) {
@@ -175,7 +192,20 @@ double CompaignDSReceiveVC::heightForRow(TableView&, const IndexPath& indexPath)
     }
 }
 
+bool CompaignDSReceiveVC::textViewShouldBeginEditing(TextView&) {
+    fullScreenButton->setHidden(false);
+    return true;
+}
+
+// The story's return key reads "Done": it ends typing and adds no line break.
+bool CompaignDSReceiveVC::textViewShouldChangeTextInRange(TextView&, Range, const std::string& text) {
+    if (text != "\n") return true;
+    endTyping(*view());
+    return false;
+}
+
 bool CompaignDSReceiveVC::textFieldShouldBeginEditing(TextField&) {
+    fullScreenButton->setHidden(false);
     const double offset = Screen::bounds().size.height - 20 > 500 ? 95 : 180;
     tableView->setContentOffset({0, offset}, true);
     return true;
@@ -247,6 +277,8 @@ void DonExpressInfoVC::viewDidLoad() {
         addressView->addSubview(addressViewController->view());
         addressViewController->didMoveToParentViewController(this);
     }
+    // A touch on the page beside the sender's fields puts the keyboard away.
+    endTypingOnTouch(*view());
     // The keyboard lifts the page until the sender form clears it.
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     keyboardObservers_.observe(kKeyboardWillShowNotification, [weakSelf](const Notification& n) {

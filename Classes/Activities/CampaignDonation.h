@@ -13,6 +13,7 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -29,7 +30,8 @@ class ScrollView;
 class CompaignDSReceiveVC : public ViewController,
                             protected TableViewDataSource,
                             protected TableViewDelegate,
-                            protected TextFieldDelegate {
+                            protected TextFieldDelegate,
+                            protected TextViewDelegate {
   public:
     static constexpr std::size_t kStoryLimit = 200;
     static constexpr std::size_t kCountFieldLimit = 20;
@@ -56,6 +58,10 @@ class CompaignDSReceiveVC : public ViewController,
     std::shared_ptr<PlaceHolderTextView> itemStoryTextView;
     std::shared_ptr<TextField> goodsTextField;
     std::shared_ptr<View> applyLimitView;
+    // The clear cover over the form while the story or the count is typed.
+    std::shared_ptr<Button> fullScreenButton;
+    // The cover's tap: typing ends, the cover goes and the form is back at its top.
+    void fullScreenButtonAction();
 
   protected:
     long numberOfRows(TableView&, long) override { return 3; }
@@ -63,6 +69,8 @@ class CompaignDSReceiveVC : public ViewController,
     double heightForRow(TableView&, const IndexPath& indexPath) override;
     bool textFieldShouldBeginEditing(TextField& field) override;
     bool textFieldShouldChangeCharactersInRange(TextField& field, Range range, const std::string& replacement) override;
+    bool textViewShouldBeginEditing(TextView& textView) override;
+    bool textViewShouldChangeTextInRange(TextView& textView, Range range, const std::string& text) override;
 
   private:
     ObserverSet textObserver_;

@@ -29,6 +29,7 @@
 #include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -50,6 +51,8 @@ std::shared_ptr<TextField> boxedField(const std::string& placeholder) {
     field->setBackgroundColor(Color::white());
     field->layer()->setBorderWidth(0.5);
     field->layer()->setBorderColor(Color::rgb(208, 208, 208));
+    // A one-line field's return ends the typing.
+    endTypingOnReturn(*field);
     return field;
 }
 
@@ -133,6 +136,8 @@ void AddressForApplyingViewController::viewDidLoad() {
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     view()->addSubview(tableView);
+    // A tap outside the fields ends editing (a row tap does too, and keeps its own work).
+    endTypingOnTouch(*view());
     historyPickedStoreList = StoreInfoModel::getHistoryStoreList();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/Screen.h"
 #include "ui/TableViewCell.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -103,10 +104,8 @@ void DeliverGoodsViewController::loaded(const std::vector<std::shared_ptr<Delive
     deliverGoodsTableView->setDelegate(this);
     view()->addSubview(deliverGoodsTableView);
     view()->bringSubviewToFront(topView.get());
-    fullScreenBtn = std::make_shared<Button>(bounds);
+    fullScreenBtn = makeTypingEndButton(bounds, weakCall(*this, &DeliverGoodsViewController::keyBoardShouldMiss));
     fullScreenBtn->setHidden(true);
-    fullScreenBtn->addTarget(weakCall(*this, &DeliverGoodsViewController::keyBoardShouldMiss),
-                             ControlEvents::TouchUpInside);
     view()->addSubview(fullScreenBtn);
     deliverGoodsTableView->reloadData();
 }
@@ -262,7 +261,7 @@ bool DeliverGoodsViewController::textFieldShouldReturn(TextField& textField) {
     return true;
 }
 
-void DeliverGoodsViewController::keyBoardShouldMiss() { view()->endEditing(true); }
+void DeliverGoodsViewController::keyBoardShouldMiss() { endTyping(*view()); }
 
 void DeliverGoodsViewController::phontBtnAction() {
     auto scanner = RootViewController::init();

@@ -12,8 +12,8 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
-#include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -38,6 +38,8 @@ std::shared_ptr<TextField> field(View& row, const std::string& placeholder) {
     auto field = std::make_shared<TextField>(Rect{92, 7, 216, 30});
     field->setPlaceholder(placeholder);
     field->setFont(Font::named(kFontName, 15));
+    // A one-line field's return ends the typing.
+    endTypingOnReturn(*field);
     row.addSubview(field);
     return field;
 }
@@ -59,9 +61,7 @@ void DirectionFormViewController::viewDidLoad() {
     directionScrollView->setContentSize({320, 650});
     view()->addSubview(directionScrollView);
     // A touch beside the fields puts the keyboard away.
-    auto tap = std::make_shared<TapGestureRecognizer>(weakCall(*this, &DirectionFormViewController::closeKeyBoard));
-    tap->setCancelsTouchesInView(false);
-    directionScrollView->addGestureRecognizer(tap);
+    endTypingOnTouch(*directionScrollView, weakCall(*this, &DirectionFormViewController::closeKeyBoard));
     View& content = *directionScrollView;
 
     userNameField = field(*row(content, 10, 44, "收件人"), "请输入收件人姓名");
@@ -147,9 +147,7 @@ void DirectionFormViewController::textViewDidChange(TextView& textView) {
 }
 
 void DirectionFormViewController::closeKeyBoard() {
-    for (const auto& input : std::initializer_list<std::shared_ptr<View>>{userNameField, userPhoneNumberField,
-                                                                           detailTextView})
-        input->endEditing(true);
+    endTyping(*view());
     const double target = view()->bounds().height() / 2 - restingLift();
     directionScrollView->setContentOffset({0, std::max(0.0, detailView->center().y - target - 100)}, true);
 }

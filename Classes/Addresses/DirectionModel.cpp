@@ -15,6 +15,10 @@ namespace {
 constexpr const char kAddressBuffer[] = "addressBuffer";
 // Whose list the buffer holds: another member's book is never offered.
 constexpr const char kBufferOwnerKey[] = "kvBufferUserId";
+// The default entry's names run together, for screens that show the default
+// address as one line; never the receiver values an application sends.
+constexpr const char kDefaultRegionKey[] = "kCachedDefaultRegionKey";
+constexpr const char kDefaultAddressKey[] = "kCachedDefaultAddressKey";
 
 std::string currentMember() { return UserModel::sharedUser()->userId().value_or(""); }
 
@@ -76,11 +80,37 @@ void DirectionModel::cacheAsDefault() const {
     cache->setPhone(Value(directionPhone));
     UserDefaults::standard()->setObject(Value(directionPhone), "kCachedContactPhone");
     const ItemAddressModel& a = *addressModel;
-    // Every name in its own field: the receiver form joins them for its
-    // label and sends them one by one, so a run-together region here would
-    // send one province inside another's district.
-    rememberReceiverAddress(a, a.address);
+    // The receiver values are left alone: they hold what the member picked
+    // on a receiver-address screen, and a book load must not change the
+    // address an open form applies with.
+    const std::string region = a.provinceName + a.cityName + a.districtName;
+    auto defaults = UserDefaults::standard();
+    defaults->setObject(Value(region), kDefaultRegionKey);
+    defaults->setObject(Value(region + a.address), kDefaultAddressKey);
     cacheAddressIntoUserDefaults(a);
+}
+
+std::string DirectionModel::cachedDefaultRegion() {
+    return UserDefaults::standard()->objectForKey(kDefaultRegionKey).stringValue();
+}
+
+std::string DirectionModel::cachedDefaultAddress() {
+    return UserDefaults::standard()->objectForKey(kDefaultAddressKey).stringValue();
+}
+
+void DirectionModel::forgetDefaultAddress() {
+    auto defaults = UserDefaults::standard();
+    defaults->removeObjectForKey(kDefaultRegionKey);
+    defaults->removeObjectForKey(kDefaultAddressKey);
+}
+
+void DirectionModel::forgetReceiverAddress() {
+    auto cache = USerDefalut::shareInstance();
+    for (auto setter : {&USerDefalut::setProvinceName, &USerDefalut::setCityName, &USerDefalut::setDistrictName,
+                        &USerDefalut::setDetailAddress, &USerDefalut::setProvinceId, &USerDefalut::setCityId,
+                        &USerDefalut::setDistrictId, &USerDefalut::setStoreName, &USerDefalut::setStoreId,
+                        &USerDefalut::setVirtualAddress})
+        ((*cache).*setter)(Value());
 }
 
 void DirectionModel::rememberReceiverAddress(const ItemAddressModel& a, const std::string& detail) {
@@ -95,6 +125,23 @@ void DirectionModel::rememberReceiverAddress(const ItemAddressModel& a, const st
     cache->setStoreName(Value(a.storeName));
     cache->setStoreId(Value(a.storeId));
     cache->setVirtualAddress(Value(a.virtualAddr));
+}
+
+std::shared_ptr<ItemAddressModel> DirectionModel::rememberedReceiverAddress() {
+    auto cache = USerDefalut::shareInstance();
+    auto a = std::make_shared<ItemAddressModel>();
+    const auto read = [](const Value& value) { return value.isString() ? value.asString() : std::string(); };
+    a->address = read(cache->detailAddress());
+    a->provinceName = read(cache->provinceName());
+    a->cityName = read(cache->cityName());
+    a->districtName = read(cache->districtName());
+    a->provinceId = read(cache->provinceId());
+    a->cityId = read(cache->cityId());
+    a->districtId = read(cache->districtId());
+    a->storeName = read(cache->storeName());
+    a->storeId = read(cache->storeId());
+    a->virtualAddr = read(cache->virtualAddress());
+    return a;
 }
 
 void DirectionModel::getUserAddressListDict(const Value& parameters, Finish finish) {

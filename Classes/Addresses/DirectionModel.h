@@ -25,7 +25,9 @@ class DirectionModel {
     using Finish = std::function<void(const std::optional<List>& list, const std::optional<Error>& error)>;
 
     // Parameters: "userId", "ticket", "sPage" (from 1), "pageSize". Writes
-    // "addressBuffer" and, for a default entry, the default-address cache.
+    // "addressBuffer" and, for a default entry, the default-address cache:
+    // receiver name and phone, the seven cached-address keys and the joined
+    // texts below; never the receiver address an application sends.
     static void getUserAddressListDict(const Value& parameters, Finish finish);
     // "provinceId", "provinceName", "cityId", "cityName", "districtId",
     // "districtName", "address", "name", "tel" (and "id" to edit).
@@ -44,6 +46,17 @@ class DirectionModel {
     // region codes and names, detail and store, all of one address, each in
     // its own field.
     static void rememberReceiverAddress(const ItemAddressModel& address, const std::string& detail);
+    // Those values as stored, the detail in `address`.
+    static std::shared_ptr<ItemAddressModel> rememberedReceiverAddress();
+    // Clears those values (after a successful apply on the address path).
+    static void forgetReceiverAddress();
+    // The default entry's province, city and district names run together,
+    // and the same followed by its detail line; empty before a default was
+    // cached. For display: a region without a district stays whole.
+    static std::string cachedDefaultRegion();
+    static std::string cachedDefaultAddress();
+    // Another member logged in: his default is not this one.
+    static void forgetDefaultAddress();
     static Value getTrueString(const Value& value);
     // "userId" and "ticket" of the current member and "id" = the entry's id:
     // what delete and set default send.

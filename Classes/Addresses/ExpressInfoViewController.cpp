@@ -24,6 +24,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -95,6 +96,9 @@ void ExpressInfoViewController::viewDidLoad() {
     view()->addSubview(confirmButton);
     observers_.observe(kKeyboardWillShowNotification, [this](const Notification& n) { keyboardShown(n); });
     observers_.observe(kKeyboardWillHideNotification, [this](const Notification& n) { keyboardDismiss(n); });
+    // A tap on the background ends editing, so the choices and 下单收件 under
+    // the keyboard come back within reach.
+    endTypingOnTouch(*view());
     reloadData();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/TextField.h"
 #include "ui/TextLayout.h"
+#include "ui/TypingEnd.h"
 
 namespace kv::handover {
 
@@ -88,6 +89,8 @@ std::shared_ptr<TextField> field(View& row, double top, const std::string& capti
     auto input = std::make_shared<TextField>(Rect{92, top + 7, 216, 30});
     input->setPlaceholder(placeholder);
     input->setFont(Font::named(kFontName, 15));
+    // A one-line field's return ends the typing.
+    endTypingOnReturn(*input);
     row.addSubview(input);
     return input;
 }

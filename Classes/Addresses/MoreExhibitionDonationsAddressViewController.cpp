@@ -71,7 +71,7 @@ void MoreExhibitionDonationsAddressViewController::viewDidLoad() {
     const Value& d = m.detailAddress;
     // Both city entries, as the service fills either.
     const std::string address =
-        receiverRegionText({text(d["provinceName"]), text(d["positionCityName"]), text(d["cityName"]), text(d["districtName"])}) +
+        receiverRegionText(text(d["provinceName"]), text(d["positionCityName"]), text(d["cityName"]), text(d["districtName"])) +
         text(d["address"]);
     layOutReceiverPage(*this, *label, m.name.value_or("") + "   " + m.tel.value_or("") + "\n" + address,
                        number(m.isOrder) == 1, number(m.whoPays) == 2, deliveryWayLabel, whoPayLabel);
@@ -100,7 +100,7 @@ void MoreExhibitionSuccessViewController::viewDidLoad() {
         phone = itemModel->contactPhone.value_or("");
         if (const auto& a = itemModel->addressModel)
             // The located city as well, unless it repeats the city.
-            address = receiverRegionText({a->provinceName, a->positionCityName, a->cityName, a->districtName}) + a->address;
+            address = receiverRegionText(a->provinceName, a->positionCityName, a->cityName, a->districtName) + a->address;
         senderPays = number(itemModel->whoPays) == 2;
     }
     layOutReceiverPage(*this, *label, name + "   " + phone + "\n" + address, isOrder, senderPays, deliveryWayLabel,

@@ -17,6 +17,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -83,6 +84,8 @@ void OrganizationExpressInfoVC::viewDidLoad() {
     reloadData();
     observers_.observe(kKeyboardWillShowNotification, [this](const Notification& n) { keyboardShown(n); });
     observers_.observe(kKeyboardWillHideNotification, [this](const Notification& n) { keyboardDismiss(n); });
+    // A touch outside any field ends editing.
+    endTypingOnTouch(*view());
 }
 
 void OrganizationExpressInfoVC::setSegmentView(View& segment) {

@@ -28,6 +28,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -136,6 +137,7 @@ void ReceiverAddressViewController::viewDidLoad() {
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     view()->addSubview(tableView);
+    endTypingOnTouch(*view(), weakCall(*this, &ReceiverAddressViewController::textViewFirstResign));
 
     historyLbl->setHidden(true);
     loadRecentAddresses();
@@ -275,6 +277,8 @@ std::shared_ptr<TableViewCell> ReceiverAddressViewController::cellForRow(TableVi
     }
     return cell;
 }
+
+void ReceiverAddressViewController::textViewFirstResign() { endTyping(*view()); }
 
 void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
     table.deselectRow(indexPath, true);

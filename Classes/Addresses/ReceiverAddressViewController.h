@@ -82,6 +82,9 @@ class ReceiverAddressViewController : public ViewController,
     std::shared_ptr<TableView> tableView;
 
     void addressBtClicked();
+    // Ends editing: a tap on the page beside the detail, so the recent
+    // addresses under the keyboard come back.
+    void textViewFirstResign();
     void rightBarButtonDidTapped();
     // What the region field shows: the picked region's names, or the chosen
     // recent address's own line.

@@ -1,4 +1,5 @@
 #include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/DirectionModel.h"
 #include "Addresses/HandOverLook.h"
 
 #include "Addresses/ReceiverAddressViewController.h"
@@ -31,6 +32,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -130,6 +132,7 @@ void ReceiverInfoViewController::viewDidLoad() {
          std::initializer_list<std::shared_ptr<View>>{storeButton, addressButton, doorNoTextFeild, help, validView})
         storeAddressView->addSubview(v);
     scrollview->addSubview(storeAddressView);
+    endTypingOnTouch(*view(), weakCall(*this, &ReceiverInfoViewController::textFieldFirstResigner));
 
     auto cache = USerDefalut::shareInstance();
     if (present(cache->receiveName())) receiverNameTextField->setText(cache->receiveName().asString());
@@ -183,6 +186,7 @@ void ReceiverInfoViewController::textFieldDidBeginEditing(TextField&) {
 }
 
 void ReceiverInfoViewController::showAddress(const std::string& shortLine, const std::string& detail) {
+    shownAddress_ = DirectionModel::rememberedReceiverAddress();
     otherView->setHidden(false);
     doorNoTextFeild->setText("");
     if (selectedStoreDetailInfoView) selectedStoreDetailInfoView->removeFromSuperview();
@@ -258,6 +262,8 @@ void ReceiverInfoViewController::hideAlertAction() {
     };
     STAlertView->layer()->addAnimation(shrink, "hide");
 }
+
+void ReceiverInfoViewController::textFieldFirstResigner() { endTyping(*view()); }
 
 void ReceiverInfoViewController::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
     hideAlertAction();
@@ -348,12 +354,19 @@ void ReceiverInfoViewController::apply(bool auction) {
     parameters.set("tel", phoneTextField->text());
     if (auction) parameters.set("auctionBean", requestModel->auctionBean.value_or(""));
     if (!receiverAccepted()) return;
+    const bool storePath = !doorNoTextFeild->text().empty();
+    // Without a store, the address path sends the address the form shows,
+    // and a form that shows none sends nothing.
+    if (!storePath && (destination() != "address" || !shownAddress_)) {
+        Tool::showTipsOnViewWithText(RequestModel::kApplyAddressTip, auction ? 1.0 : 1.5);
+        return;
+    }
     auto ticket = applyGuard_.begin();
     if (!ticket) return;
+    if (!storePath) DirectionModel::rememberReceiverAddress(*shownAddress_, shownAddress_->address);
     // Kept until the answer on both paths.
     auto overlay = ProgressOverlay::showAddedTo(*view(), true);
     overlay->setDimBackground(true);
-    const bool storePath = !doorNoTextFeild->text().empty();
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto finish = [weak, auction, storePath, ticket = *ticket](const std::optional<Error>& error, const Value& answer) {
         ticket.finish(!error);
@@ -392,13 +405,7 @@ void ReceiverInfoViewController::applied(bool auction, bool storePath, const std
     auto cache = USerDefalut::shareInstance();
     cache->setReceiveName(Value(receiverNameTextField->text()));
     cache->setPhone(Value(phoneTextField->text()));
-    if (!storePath) {
-        for (auto setter : {&USerDefalut::setProvinceName, &USerDefalut::setCityName, &USerDefalut::setDistrictName,
-                            &USerDefalut::setDetailAddress, &USerDefalut::setProvinceId, &USerDefalut::setCityId,
-                            &USerDefalut::setDistrictId, &USerDefalut::setStoreName, &USerDefalut::setStoreId,
-                            &USerDefalut::setVirtualAddress})
-            ((*cache).*setter)(Value());
-    }
+    if (!storePath) DirectionModel::forgetReceiverAddress();
     if (auction && !storePath) {
         if (auto* navigation = navigationController())
             navigation->pushViewController(AuctionDonationViewController::initWithItemModel(requestModel->belongToDonation.lock()), true);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "Addresses/ItemAddressModel.h"
 #include "Addresses/StoreListViewController.h"
 #include "Foundation/InFlightGuard.h"
 #include "foundation/Error.h"
@@ -76,6 +77,8 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
     static bool opensAppeal(const Error& error);
     void gotoSelectStoreModalViewController();
     virtual void receiveAddressBtClicked();
+    // Ends editing: a tap on the page, or a one-line field's return.
+    void textFieldFirstResigner();
     void rightBarButtonDidTapped();
     // The explanatory pop-up: shown over a grey page, hidden by a touch on the page.
     void showAlertAction();
@@ -105,6 +108,10 @@ class ReceiverInfoViewController : public ViewController, public TextFieldDelega
 
     // One application or bid at a time, however often confirmed.
     InFlightGuard applyGuard_;
+    // The receiver address the form shows, as the receiver-address screen
+    // left it when the form took it: what the address path sends, whatever
+    // a later pick without confirming wrote.
+    std::shared_ptr<ItemAddressModel> shownAddress_;
 };
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -63,6 +64,8 @@ void StoreAddressEditViewController::viewDidLoad() {
     detailTextView->setDelegate(this);
     panel->addSubview(detailTextView);
     view()->addSubview(panel);
+    // A touch beside the detail ends the typing, as on every form.
+    endTypingOnTouch(*view());
     reloadData();
 }
 

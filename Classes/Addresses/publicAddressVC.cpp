@@ -12,8 +12,8 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
-#include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
+#include "ui/TypingEnd.h"
 #include "Foundation/PlaceHolderTextView.h"
 
 namespace kv {
@@ -52,11 +52,7 @@ void publicAddressVC::viewDidLoad() {
     for (const auto& v : std::initializer_list<std::shared_ptr<View>>{locateButton, getLocationLabel, locationIndicator})
         v->setHidden(true);
     // A tap on the background ends editing.
-    auto tap = std::make_shared<TapGestureRecognizer>([weak = weak_from_this()](GestureRecognizer&) {
-        if (auto self = weak.lock()) self->view()->endEditing(true);
-    });
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
+    endTypingOnTouch(*view());
 }
 
 void publicAddressVC::getCachedAddressFromUserDefaults() {

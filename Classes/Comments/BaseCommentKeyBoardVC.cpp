@@ -93,7 +93,10 @@ void BaseCommentKeyBoardVC::viewDidLoad() {
         auto self = weak.lock();
         if (!self) return;
         if (self->isDisPlayEmotionOnly) {
-            self->fullScreenBtn->setHidden(false);
+            // Kept while a panel stands under the bar; once typing ended with
+            // nothing below, the cover goes, so a bubble takes the next tap.
+            const bool panelUp = self->bottomShowComponent_ & (kEmotionPanel | kPhotoPanel);
+            self->fullScreenBtn->setHidden(ended && !panelUp);
         } else if (!self->emotionViewHaveDisplay) {
             self->fullScreenBtn->setHidden(ended);
         }

@@ -122,9 +122,6 @@ void DiscoveryCommViewController::setHeaderViewLoading() {
 void DiscoveryCommViewController::doneLoadingTableViewData() {
     if (!footView || !tableView) return;
     footView->quvoRefreshScrollViewDataSourceDidFinishedLoading(*tableView);
-    // Without the footer's room a short list would stay pushed up under the bar.
-    const double most = std::max(0.0, tableView->maximumContentOffset().y);
-    if (!tableView->isDragging() && tableView->contentOffset().y > most) tableView->setContentOffset({0, most}, true);
 }
 
 void DiscoveryCommViewController::scrollViewDidScroll(ScrollView& scrollView) {

@@ -1,5 +1,7 @@
 #include "Comments/ItemDetailCommentCell.h"
 
+#include <algorithm>
+
 #include "Comments/CommentPosting.h"
 #include "Comments/EmotionsModule.h"
 #include "foundation/Text.h"
@@ -31,7 +33,7 @@ ItemDetailCommentCell::ItemDetailCommentCell() : TableViewCell(TableViewCellStyl
     postTimeLabel->setTextColor(Color::white(0.6));
     postTimeLabel->setTextAlignment(TextAlignment::Right);
     content.addSubview(postTimeLabel);
-    commentLabel = std::make_shared<MarkupLabel>(Rect{56, 30, kLabelWidth, kLabelHeight});
+    commentLabel = std::make_shared<MarkupLabel>(Rect{56, kLabelTop, kLabelWidth, kLabelHeight});
     content.addSubview(commentLabel);
     replyCommentButton = std::make_shared<Button>(Rect{230, 44, 40, 22});
     replyCommentButton->setTitle("回复");
@@ -53,7 +55,7 @@ void ItemDetailCommentCell::layoutSubviews() {
     const double bottom = contentView()->bounds().size.height;
     for (auto* button : {replyCommentButton.get(), complaintButton.get()}) {
         Rect f = button->frame();
-        f.origin.y = bottom - f.size.height - 4;
+        f.origin.y = bottom - f.size.height - kButtonsMargin;
         button->setFrame(f);
     }
 }
@@ -98,23 +100,27 @@ std::string ItemDetailCommentCell::markupForComment(const std::string& content) 
 void ItemDetailCommentCell::setCommentText(const std::string& text) {
     commentText = text;
     commentLabel->setText(markupForComment(text));
-    const double height = cellHeightForComment(text);
     Rect f = frame();
-    f.size.height = height;
+    f.size.height = cellHeightForComment(text);
     setFrame(f);
     Rect l = commentLabel->frame();
-    l.size.height = height - kCellHeight + kLabelHeight;
+    l.size.height = std::max(kLabelHeight, drawnTextHeight(text));
     commentLabel->setFrame(l);
+}
+
+double ItemDetailCommentCell::drawnTextHeight(const std::string& content) {
+    if (content.empty()) return 0;
+    auto measure = std::make_shared<MarkupLabel>(Rect{0, 0, kLabelWidth, kLabelHeight});
+    measure->setText(markupForComment(content));
+    return measure->optimumSize().height;
 }
 
 double ItemDetailCommentCell::cellHeightForComment(const std::string& content) const {
     if (content.empty()) return kCellHeight;
-    auto measure = std::make_shared<Label>(Rect{0, 0, kLabelWidth, kLabelHeight});
-    measure->setNumberOfLines(0);
-    measure->setFont(Font::system(15));
-    measure->setText(content);
-    const double fitting = measure->sizeThatFits({kLabelWidth, 10000}).height;
-    return kCellHeight + fitting - kLabelHeight;
+    // Measured as the label draws it (the grey reply prefix, the 14-point
+    // markup, faces as pictures), with the reply and report buttons' band
+    // below its last line, so a long text is neither cut nor under them.
+    return std::max(kCellHeight, kLabelTop + drawnTextHeight(content) + kButtonsBand);
 }
 
 void ItemDetailCommentCell::replyCommentButtonAction() {

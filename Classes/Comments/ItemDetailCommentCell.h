@@ -28,6 +28,11 @@ class ItemDetailCommentCell : public TableViewCell {
     static constexpr double kCellHeight = 70;
     static constexpr double kLabelHeight = 20;
     static constexpr double kLabelWidth = 250;
+    static constexpr double kLabelTop = 30;
+    // The reply and report buttons sit this far above the row's bottom, in a
+    // band of the row below the text.
+    static constexpr double kButtonsMargin = 4;
+    static constexpr double kButtonsBand = 22 + kButtonsMargin;
 
     // A fresh cell, as the layout file "ItemDetailCommentCell" lays it out.
     static std::shared_ptr<ItemDetailCommentCell> fromNib();
@@ -37,7 +42,10 @@ class ItemDetailCommentCell : public TableViewCell {
     // The markup of a content: the reply prefix before "[^_^]" in grey, the rest
     // dark; the member's text is escaped.
     static std::string markupForComment(const std::string& content);
+    // The row's height for a content: at least the layout's, else the text as drawn and the buttons' band.
     double cellHeightForComment(const std::string& content) const;
+    // The height the comment label needs to draw a content whole.
+    static double drawnTextHeight(const std::string& content);
     void replyCommentButtonAction();
     void layoutSubviews() override;
 

@@ -290,6 +290,11 @@ void WaitforCommentTableViewController::uploadData() {
                 self->dataPage_ = page;
             }
             self->requestedPage_ = self->dataPage_;
+            // The evaluated card left with this list: the next card may be sent.
+            if (page == 1 && (records || !error) && self->submittedAwaitingReload_) {
+                self->submittedAwaitingReload_ = false;
+                self->submitGuard_.rearm();
+            }
             RunLoop::main().post([weak] {
                 auto screen = std::dynamic_pointer_cast<WaitforCommentTableViewController>(weak.lock());
                 if (!screen) return;
@@ -351,9 +356,10 @@ void WaitforCommentTableViewController::submitComment(const std::shared_ptr<Wait
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (success) {
             Toast::show(*self->view(), "评论成功", 0.8, ToastPosition::Center);
+            // Guarded until the reload answered without the evaluated card:
+            // while it still shows, its 提交评价 would send it again.
+            self->submittedAwaitingReload_ = true;
             self->refreshData();
-            // The evaluated row leaves with the reload: the next can be sent.
-            self->submitGuard_.rearm();
         } else {
             Toast::show(*self->view(), error ? error->localizedDescription : std::string("评论失败"), 0.8,
                         ToastPosition::Center);

@@ -116,6 +116,8 @@ class WaitforCommentTableViewController : public TableViewController,
     std::shared_ptr<PullingDelegate> pullingDelegate_;
     EvaluationPhotoPicker photoPicker_;
     InFlightGuard submitGuard_;
+    // An evaluation was sent and the list has not reloaded since.
+    bool submittedAwaitingReload_ = false;
     ObserverSet observers_;
 };
 

@@ -1,5 +1,7 @@
 #include "Community/MyFriendsViewController.h"
 
+#include <functional>
+
 #include "Community/CommunityViews.h"
 #include "Community/FriendMessageViewController.h"
 #include "Community/MessagePublicModel.h"
@@ -20,6 +22,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
+#include "ui/Screen.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -36,6 +39,21 @@ std::shared_ptr<Button> segment(const std::string& title, const Rect& frame, con
     b->setBackgroundColor(Color::clear());
     return b;
 }
+
+// The centre's view tells its controller each time it is laid out: the tab
+// bar takes or gives back its share of the view (a pushed screen hides it,
+// coming back shows it again), after the centre has appeared.
+class CentreView : public View {
+  public:
+    CentreView(const Rect& frame, std::function<void()> laidOut) : View(frame), laidOut_(std::move(laidOut)) {}
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        if (laidOut_) laidOut_();
+    }
+
+  private:
+    std::function<void()> laidOut_;
+};
 
 }  // namespace
 
@@ -111,6 +129,15 @@ const std::shared_ptr<BarButtonItem>& MyFriendsViewController::creatRightBarButt
         clearBarButtonItem_ = BarButtonItem::initWithCustomView(button);
     }
     return clearBarButtonItem_;
+}
+
+void MyFriendsViewController::loadView() {
+    std::weak_ptr<MyFriendsViewController> weak = std::static_pointer_cast<MyFriendsViewController>(shared_from_this());
+    auto centre = std::make_shared<CentreView>(Screen::bounds(), [weak] {
+        if (auto self = weak.lock()) self->fitFriendBook();
+    });
+    centre->setAutoresizingMask(Autoresizing::FlexibleSize);
+    setView(centre);
 }
 
 void MyFriendsViewController::viewDidLoad() {
@@ -209,8 +236,6 @@ void MyFriendsViewController::viewDidLoad() {
 
 void MyFriendsViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    // The bars took their share of the view since it was built.
-    fitFriendBook();
     friendBadgeView();
 }
 

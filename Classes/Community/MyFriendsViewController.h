@@ -44,6 +44,7 @@ class MyFriendsViewController : public ViewController, public ScrollViewDelegate
     const std::shared_ptr<View>& addBadgesView();
     const std::shared_ptr<BarButtonItem>& creatRightBarButton();
 
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;

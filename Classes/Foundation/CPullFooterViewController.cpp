@@ -120,6 +120,7 @@ void CPullFooterViewController::quvoRefreshScrollViewDataSourceDidFinishedLoadin
         insets.bottom = 0;
         scrollView.setContentInset(insets);
     });
+    comeToRest(scrollView);
     setState(PullingStateNormal);
 }
 

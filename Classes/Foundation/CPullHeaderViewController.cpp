@@ -122,6 +122,7 @@ void CPullHeaderViewController::quvoRefreshScrollViewDataSourceDidFinishedLoadin
         insets.top = 0;
         scrollView.setContentInset(insets);
     });
+    comeToRest(scrollView);
     setState(PullingStateNormal);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
+#include "ui/ScrollView.h"
 
 namespace kv {
 
@@ -92,6 +93,16 @@ bool CPullStatusView::triggerAndStillLoading(const std::function<void()>& trigge
 void CPullStatusView::endLoading() {
     ++loadsEnded_;
     isLoading_ = false;
+}
+
+// A release's animation to the loading place that still runs would end there,
+// outside the content now that the inset is gone, and the scroll view leaves a
+// place an animation chose. It goes to the nearest resting place instead. At
+// rest the scroll view takes the offset back in itself, and a bounce or a
+// finger's drag ends inside on its own.
+void CPullStatusView::comeToRest(ScrollView& scrollView) {
+    if (scrollView.isDragging() || !scrollView.isScrollAnimating()) return;
+    scrollView.setContentOffset(scrollView.clampedContentOffset(scrollView.contentOffset()), true);
 }
 
 }  // namespace kv

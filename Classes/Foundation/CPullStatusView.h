@@ -57,8 +57,10 @@ class CPullStatusView : public View {
     // the load inside the trigger (nothing to load, a refusal at once), so the
     // spinner never starts after its page has ended.
     bool triggerAndStillLoading(const std::function<void()>& trigger);
-    // The finish of a load, whenever the owner reports it.
+    // The finish of a load, whenever the owner reports it: the loading inset
+    // is gone, and the list comes back to rest within its content.
     void endLoading();
+    void comeToRest(ScrollView& scrollView);
 
     int state_ = 0;
     bool isLoading_ = false;

@@ -42,10 +42,9 @@ std::shared_ptr<Label> headLabel(const Rect& frame, double size, const Color& co
     return label;
 }
 
-// The words a bask post or wish shows under its author: the post's own text, as
-// the circle's row shows it; the author's profile motto would make the detail
-// read as another post.
-std::string postText(const FriendFeedinfoModel& record) { return record.snapshotInfo["content"].stringValue(); }
+// The words a bask post or wish shows under its author: the author's own
+// declaration (the post's text is the circle row's).
+std::string authorDeclaration(const FriendFeedinfoModel& record) { return record.user["declaration"].stringValue(); }
 
 Size imageSize(const char* name) {
     ImagePtr image = Image::named(name);
@@ -155,7 +154,8 @@ void detailCircleHeadView::setReceiModel(std::shared_ptr<FriendFeedinfoModel> re
         supplayShareLaber->setText(info["content"].stringValue());
     } else {
         declareLaber->setHidden(false);
-        declareLaber->setText(postText(*receiModel_));
+        // Cleared when there is none: a reload must not keep an earlier text.
+        declareLaber->setText(authorDeclaration(*receiModel_));
         layoutFrameWithType(true);
     }
     deleLaber->setFrame({conmentView->frame().maxX() + 10, conmentView->frame().origin.y - 3, 50, 30});
@@ -268,7 +268,7 @@ void detailCircleMessageVC::requestData() {
             double height = 130;
             if (type != "SHA" && type != "WISH") {
                 height = 158;
-                const std::string text = postText(m);
+                const std::string text = authorDeclaration(m);
                 if (!text.empty()) height += measureText(text, headFont(14), Size{width - 80, 1000}).height;
             }
             const Rect frame = s->headView->frame();

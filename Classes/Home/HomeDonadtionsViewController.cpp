@@ -48,6 +48,18 @@ constexpr const char kTagCacheFolder[] = "HomeTagCache";
 const Color kSelectedTag = Color::rgb(137, 169, 53);
 const Color kOtherTag = Color::rgb(33, 33, 33);
 
+constexpr double kTagButtonHeight = 35;
+
+// The tag bar: its buttons take the fingers, the clear band below them, where
+// the banner shows through, leaves them to the banner.
+class TagBarView : public ScrollView {
+  public:
+    using ScrollView::ScrollView;
+    bool pointInside(Point p, const Event* event) const override {
+        return p.y - bounds().origin.y < kTagButtonHeight && ScrollView::pointInside(p, event);
+    }
+};
+
 Rect tileFrame(std::size_t slot, double top) {
     return Rect{static_cast<double>(slot % 4) * 73 + 15.5, top + static_cast<double>(slot / 4) * 41, 68, 37};
 }
@@ -181,10 +193,10 @@ void HomeDonadtionsViewController::drawMainView() {
 
 void HomeDonadtionsViewController::settingView(const Value& tags) {
     if (!topView) {
-        topView = std::make_shared<ScrollView>(Rect{0, 0, 280, 45});
+        topView = std::make_shared<TagBarView>(Rect{0, 0, 280, 45});
         // Only the 35-point buttons stand on white: below them the page's banner or
         // list shows through the bar, as it does under the column-editor button.
-        auto ground = std::make_shared<View>(Rect{0, 0, 280, 35});
+        auto ground = std::make_shared<View>(Rect{0, 0, 280, kTagButtonHeight});
         ground->setBackgroundColor(Color::white());
         ground->setUserInteractionEnabled(false);
         view()->addSubview(ground);
@@ -199,7 +211,7 @@ void HomeDonadtionsViewController::settingView(const Value& tags) {
     topView->setContentOffset(Point{0, 0});
     std::weak_ptr<HomeDonadtionsViewController> weak = self();
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        auto button = std::make_shared<Button>(Rect{static_cast<double>(i) * kTagWidth, 0, kTagWidth, 35});
+        auto button = std::make_shared<Button>(Rect{static_cast<double>(i) * kTagWidth, 0, kTagWidth, kTagButtonHeight});
         button->setTitle(tags[i]["tagName"].stringValue());
         button->setTitleColor(i == 0 ? kSelectedTag : Color::black());
         button->titleLabel()->setFont(Font::system(15));
@@ -430,7 +442,6 @@ void HomeDonadtionsViewController::doneLoadingTableViewData() {
     TableView& table = *tableViewArray[static_cast<std::size_t>(slot)];
     if (refreshViews[slot]) refreshViews[slot]->quvoRefreshScrollViewDataSourceDidFinishedLoading(table);
     if (loadViews[slot]) loadViews[slot]->quvoRefreshScrollViewDataSourceDidFinishedLoading(table);
-    if (!table.isDragging() && table.contentOffset().y < 0) table.setContentOffset(Point{0, 0}, true);
 }
 
 void HomeDonadtionsViewController::quvoRefreshTableHeaderDidTriggerRefresh(CPullHeaderViewController&) {

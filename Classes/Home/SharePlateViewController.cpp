@@ -412,8 +412,6 @@ void SharePlateViewController::setFooterViewLoadingMore() {
 void SharePlateViewController::doneLoadingTableViewData() {
     if (_headerView) _headerView->quvoRefreshScrollViewDataSourceDidFinishedLoading(*_tableView);
     if (_footView) _footView->quvoRefreshScrollViewDataSourceDidFinishedLoading(*_tableView);
-    // A reload in the middle of the pull's bounce leaves the list pulled down; it goes back to the top.
-    if (!_tableView->isDragging() && _tableView->contentOffset().y < 0) _tableView->setContentOffset(Point{0, 0}, true);
 }
 
 void SharePlateViewController::scrollViewDidScroll(ScrollView& scrollView) {

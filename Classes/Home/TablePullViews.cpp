@@ -25,7 +25,6 @@ void TablePullViews::placeFooter(TableView& table, double width, double y) {
 void TablePullViews::finishLoading(TableView& table) {
     if (header) header->quvoRefreshScrollViewDataSourceDidFinishedLoading(table);
     if (footer) footer->quvoRefreshScrollViewDataSourceDidFinishedLoading(table);
-    if (!table.isDragging() && table.contentOffset().y < 0) table.setContentOffset(Point{0, 0}, true);
 }
 
 void TablePullViews::didScroll(ScrollView& scrollView) {

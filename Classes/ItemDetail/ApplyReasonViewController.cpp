@@ -19,6 +19,7 @@
 #include "ui/PopupContainer.h"
 #include "ui/Screen.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -123,6 +124,8 @@ void ApplyReasonViewController::viewDidLoad() {
     view()->addSubview(reminingCountLabel());
     changeReminingInputTextAs(std::to_string(kLimit));
     if (!placeHolderTextView()->text().empty()) navigationItem()->setRightBarButtonItem(nextBarButton());
+    // A touch outside the field ends editing.
+    endTypingOnTouch(*view());
 }
 
 void ApplyReasonViewController::viewWillAppear(bool animated) {

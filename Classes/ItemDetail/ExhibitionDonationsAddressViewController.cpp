@@ -34,7 +34,7 @@ void ExhibitionDonationsAddressViewController::viewDidLoad() {
                 name = receiver->receiverTrueName.value_or("");
                 phone = receiver->phone.value_or("");
                 if (const auto& a = receiver->applyAddressModel)
-                    address = receiverRegionText({a->provinceName, a->cityName, a->districtName}) + a->address;
+                    address = receiverRegionText(a->provinceName, a->cityName, a->districtName) + a->address;
             }
         }
         if (const auto& share = itemModel->donatedItem) {

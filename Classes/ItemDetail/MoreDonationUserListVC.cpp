@@ -31,6 +31,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -494,6 +495,9 @@ void MoreDonationUserListVC::buildReasonView() {
         },
         ControlEvents::TouchUpInside);
     reasonView_->addSubview(reasonConfirm_);
+    // The keyboard covers the dialog's buttons: a touch on the dialog beside
+    // the text ends the typing and brings them back.
+    endTypingOnTouch(*reasonView_);
     updateReasonButton();
 }
 

@@ -38,10 +38,10 @@ RequestDonationSDetailCell::RequestDonationSDetailCell(const std::string& identi
 }
 
 std::string RequestDonationSDetailCell::addressText(const Value& entry) {
-    // The region names each once, as every receiver address reads; a missing one is left out.
+    // As every receiver address reads; a missing name is left out.
     return "收件地址:" +
-           receiverRegionText({field(entry, "detailAddress.provinceName"), field(entry, "detailAddress.cityName"),
-                               field(entry, "detailAddress.districtName")}) +
+           receiverRegionText(field(entry, "detailAddress.provinceName"), field(entry, "detailAddress.cityName"),
+                              field(entry, "detailAddress.districtName")) +
            field(entry, "detailAddress.address");
 }
 

@@ -326,7 +326,7 @@ void DonationModel::shareDIYFinish(ResultBlock finish, Block fail) {
     DIYShareWithType(0, std::move(finish), std::move(fail));
 }
 
-void DonationModel::reReleaseMyshareFinish(ResultBlock finish, Block fail) {
+void DonationModel::reReleaseMyshareFinish(ResultBlock finish, ErrorBlock fail) {
     reReleaseShareWithType(0, std::move(finish), std::move(fail));
 }
 

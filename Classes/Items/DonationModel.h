@@ -74,7 +74,7 @@ class DonationModel : public ItemModel {
     void publishFinish(Block finish, ErrorBlock fail) override;
     void publishDonation_Finish(Block finish, ErrorBlock fail) override;
     void shareDIYFinish(ResultBlock finish, Block fail) override;
-    void reReleaseMyshareFinish(ResultBlock finish, Block fail) override;
+    void reReleaseMyshareFinish(ResultBlock finish, ErrorBlock fail) override;
 
     // Detail (API types 8 and 148), comments (164 pages, 41 posts), praise, follow.
     void getItemDetailFromNetFinish(DetailBlock finish) override;

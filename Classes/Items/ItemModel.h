@@ -159,7 +159,7 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     void publishWithType(int kind, Block finish, ErrorBlock fail);
     void publishWithType_donationAndStory(int kind, Block finish, ErrorBlock fail);
     void DIYShareWithType(int kind, ResultBlock finish, Block fail);
-    void reReleaseShareWithType(int kind, ResultBlock finish, Block fail);
+    void reReleaseShareWithType(int kind, ResultBlock finish, ErrorBlock fail);
     // A server photo address relative to the image server: the text after
     // the web base address and "/imgserver", when it starts with them.
     static std::string stringPostion(const std::string& text);
@@ -171,7 +171,7 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     virtual void publishFinish(Block finish, ErrorBlock fail);
     virtual void publishDonation_Finish(Block finish, ErrorBlock fail);
     virtual void shareDIYFinish(ResultBlock finish, Block fail);
-    virtual void reReleaseMyshareFinish(ResultBlock finish, Block fail);
+    virtual void reReleaseMyshareFinish(ResultBlock finish, ErrorBlock fail);
 
     // --- Actions ---------------------------------------------------------------
     void praiseAction(int apiType, const std::string& type, FlagErrorBlock finish);

@@ -65,13 +65,13 @@ void storeFirstImageDefault(const Value& upload) {
 // Sends and hands the answer to finish; an error is shown, then fail.
 // A caller that tells the failure itself passes `tell` false.
 void postTelling(int apiType, const Value& parameters, const ItemModel::ResultBlock& finish,
-                 const ItemModel::Block& fail, bool tell = true) {
+                 const ItemModel::ErrorBlock& fail, bool tell = true) {
     NetController::sharedNetController()->postType(
         apiType, parameters,
         [finish, fail, tell](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
             if (auto error = operation->error()) {
                 if (tell) showSubmitFailure(*error);
-                if (fail) fail();
+                if (fail) fail(error);
                 return;
             }
             if (finish) finish(result.value());
@@ -298,7 +298,11 @@ void ItemModel::DIYShareWithType(int kind, ResultBlock finish, Block fail) {
     if (reqPutUrl) p.set("reqPutUrl", *reqPutUrl);
     if (templateId) p.set("templateId", *templateId);
 
-    auto send = [apiType, finish, fail](const Value& parameters) { postTelling(apiType, parameters, finish, fail); };
+    auto send = [apiType, finish, fail](const Value& parameters) {
+        postTelling(apiType, parameters, finish, [fail](const std::optional<Error>&) {
+            if (fail) fail();
+        });
+    };
     auto photos = photosOf<ImageModel>(itemImagesModelArray);
     if (photos.empty()) {
         send(p);
@@ -319,11 +323,11 @@ void ItemModel::DIYShareWithType(int kind, ResultBlock finish, Block fail) {
     });
 }
 
-void ItemModel::reReleaseShareWithType(int kind, ResultBlock finish, Block fail) {
+void ItemModel::reReleaseShareWithType(int kind, ResultBlock finish, ErrorBlock fail) {
     (void)kind;
     const auto userId = currentUserId();
     if (!userId) {
-        if (fail) fail();
+        if (fail) fail(std::nullopt);
         return;
     }
     // The add-photo tile ends the photos. The list itself stays as it is
@@ -367,7 +371,7 @@ void ItemModel::reReleaseShareWithType(int kind, ResultBlock finish, Block fail)
                              [send, fail, reused, parameters = std::move(p)](const Value& upload) mutable {
                                  if (!upload.contains("imageURLs")) {
                                      Tool::showTipsOnViewWithText(kUploadFailedTip);
-                                     if (fail) fail();
+                                     if (fail) fail(std::nullopt);
                                      return;
                                  }
                                  std::vector<std::string> names;
@@ -398,9 +402,9 @@ void ItemModel::shareDIYFinish(ResultBlock finish, Block fail) {
     if (fail) fail();
 }
 
-void ItemModel::reReleaseMyshareFinish(ResultBlock finish, Block fail) {
+void ItemModel::reReleaseMyshareFinish(ResultBlock finish, ErrorBlock fail) {
     (void)finish;
-    if (fail) fail();
+    if (fail) fail(std::nullopt);
 }
 
 }  // namespace kv

@@ -34,7 +34,6 @@ const RecordRegistration<RequestModel> kRequestRecord("RequestModel", "ItemModel
                                                                        &RequestModel::applyUserLevelDetail);
                                                       });
 
-constexpr const char* kApplyAddressTip = "您填写的地址不完整请重新填写后再试！";
 constexpr const char* kIncompleteAddressTip = "地址填写不完整";
 constexpr const char* kPlaceholderPhone = "00797361896";
 

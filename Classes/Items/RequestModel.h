@@ -18,6 +18,8 @@ class RequestModel : public ItemModel {
   public:
     using ItemModel::ItemModel;
     static std::shared_ptr<RequestModel> init() { return std::make_shared<RequestModel>(); }
+    // The tip of an application whose receiver address is missing or incomplete.
+    static constexpr const char* kApplyAddressTip = "您填写的地址不完整请重新填写后再试！";
 
     bool isDonationsItem() const override { return false; }
     std::string stateText() const override;

@@ -24,6 +24,7 @@
 #include "ui/SemiModal.h"
 #include "ui/TableViewCell.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -100,6 +101,8 @@ const std::shared_ptr<Button>& CreateItemBaseViewController::fullScreenButton() 
         fullScreenButton_->setHidden(true);
         fullScreenButton_->addTarget(weakCall(*this, &CreateItemBaseViewController::fullScreenButtonAction),
                                      ControlEvents::TouchUpInside);
+        // However typing ends (the story's "Done" too), the cover goes with the keyboard.
+        hideWhenTypingEnds(fullScreenButton_);
     }
     return fullScreenButton_;
 }
@@ -225,7 +228,7 @@ void CreateItemBaseViewController::setFullScreenButtonShowUp() {
 void CreateItemBaseViewController::setFullScreenButtonHidden() { fullScreenButton()->setHidden(true); }
 
 void CreateItemBaseViewController::fullScreenButtonAction() {
-    view()->endEditing(true);
+    endTyping(*view());
     setFullScreenButtonHidden();
     tableView()->setContentOffset({0, 0}, true);
 }

@@ -120,13 +120,16 @@ void ReReleaseShareVC::submitShare(InFlightGuard::Ticket ticket) {
                 if (auto* navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
             }
         },
-        [weak, setDoneEnabled, ticket] {
+        [weak, setDoneEnabled, ticket](const std::optional<Error>& error) {
             ticket.failed();
             auto self = std::dynamic_pointer_cast<ReReleaseShareVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
             if (self->photoStrip) self->photoStrip->restorePhotoStrip();
-            SimplifyAlertView::alertWithTitle("发布失败", std::nullopt, nullptr, "确定");
+            // The service's reason when it gave one ("该分享已被下架…").
+            std::optional<std::string> reason;
+            if (error && !error->localizedDescription.empty()) reason = error->localizedDescription;
+            SimplifyAlertView::alertWithTitle("发布失败", reason, nullptr, "确定");
             setDoneEnabled(*self, true);
         });
 }

@@ -23,6 +23,7 @@
 #include "ui/Screen.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -117,11 +118,9 @@ void AttendAuctionViewController::creatAuctionView() {
     view()->addSubview(explainLaber);
 
     // Lies over everything while the keyboard shows: a tap outside the field closes it.
-    fullButton = std::make_shared<Button>(view()->frame());
-    fullButton->setBackgroundColor(Color::clear());
+    fullButton = makeTypingEndButton(view()->frame(), [self] { if (auto screen = self()) screen->clickFullBtn(); });
     fullButton->setHidden(true);
-    fullButton->addTarget([self](Control&) { if (auto screen = self()) screen->clickFullBtn(); },
-                          ControlEvents::TouchUpInside);
+    hideWhenTypingEnds(fullButton);
     view()->addSubview(fullButton);
     loadData();
 }

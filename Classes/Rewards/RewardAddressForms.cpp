@@ -6,6 +6,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/Tool.h"
+#include "Foundation/WeakCall.h"
 #include "Foundation/UIViewDraw.h"
 #include "Foundation/USerDefalut.h"
 #include "Rewards/ExchangeModel.h"
@@ -28,6 +29,7 @@
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -77,6 +79,9 @@ void RewardAddressForm::viewDidLoad() {
     phoneField = field(*scrollView, 60, "手机号码", "请输入手机号码");
     phoneField->setKeyboardType(KeyboardType::NumberPad);
     regionField = field(*scrollView, 105, "所在地区", "请选择省、市、区");
+    // The fields' return (their end-of-editing action) ends editing.
+    for (const auto& f : {nameField, phoneField})
+        endTypingOnReturn(*f, [self] { if (auto s = self()) s->textFieldFirstResigner(); });
     regionField->setUserInteractionEnabled(false);
     regionButton = std::make_shared<Button>(regionField->frame());
     regionButton->addTarget([self](Control&) { if (auto s = self()) s->chooseRegion(); }, ControlEvents::TouchUpInside);
@@ -91,9 +96,7 @@ void RewardAddressForm::viewDidLoad() {
     formDidLoad();
 }
 
-void RewardAddressForm::textFieldFirstResigner() {
-    view()->endEditing(true);
-}
+void RewardAddressForm::textFieldFirstResigner() { endTyping(*view()); }
 
 std::string RewardAddressForm::regionText(const ItemAddressModel& region) {
     const std::string names = region.provinceName + region.cityName + region.districtName;
@@ -156,6 +159,8 @@ void RewardAddressForm::addRegion(Value& parameters) const {
 void ExchangeAddressVC::formDidLoad() {
     sevicePhone = rewards::label({15, 320, 290, 20}, 12, Color::white(0.5));
     scrollView->addSubview(sevicePhone);
+    // Any touch on the view ends editing, too.
+    endTypingOnTouch(*view(), weakCall(*this, &ExchangeAddressVC::textFieldFirstResigner));
     loadDefaltUserMessage();
 }
 
@@ -185,7 +190,8 @@ void ExchangeAddressVC::fillFromCache() {
     if (const std::string name = defaults->receiveName().stringValue(); !name.empty()) nameField->setText(name);
     if (const std::string phone = defaults->phone().stringValue(); !phone.empty()) phoneField->setText(phone);
     auto model = std::make_shared<ItemAddressModel>();
-    if (!defaults->districtName().stringValue().empty()) {
+    // The default's joined region: whole even when the entry has no district.
+    if (!DirectionModel::cachedDefaultRegion().empty()) {
         model->provinceId = cached("kCachedProvinceIdKey");
         model->provinceName = cached("kCachedProvinceNameKey");
         model->cityId = cached("kCachedCityIdKey");
@@ -193,7 +199,7 @@ void ExchangeAddressVC::fillFromCache() {
         model->districtId = cached("kCachedDistrictIdKey");
         model->districtName = cached("kCachedDistrictNameKey");
     }
-    if (!defaults->detailAddress().stringValue().empty()) {
+    if (!DirectionModel::cachedDefaultAddress().empty()) {
         model->address = cached("kCachesDetailAddress");
         placeHolderTextView->setText(model->address);
     }

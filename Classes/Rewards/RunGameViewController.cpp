@@ -375,8 +375,8 @@ void RunGameViewController::slotMachineWillStartSliding(RunGameMachine&) {
 
 void RunGameViewController::slotMachineDidEndSliding(RunGameMachine&) {
     startButton->setEnabled(true);
-    // The draw's result shows: the next draw may go.
-    drawGuard_.rearm();
+    // The guard stays held while the result stands: a shake behind its alert
+    // would spend beans on a draw the member never sees.
     displayView();
 }
 
@@ -384,6 +384,8 @@ void RunGameViewController::displayView() {
     const bool toOrder = successBool && mDict.isDictionary() && mDict.valueForKeyPath("lotteryGoods.isOrder").boolValue();
     if (toOrder) {
         reloadGameMachine();
+        // The prize page takes the result over: back here, the next draw may go.
+        drawGuard_.rearm();
         auto page = RunGamePushHaveAwardVC::init();
         page->awardDictionary = mDict;
         page->setTitle("小小分享豆抽大奖");
@@ -394,7 +396,11 @@ void RunGameViewController::displayView() {
     SimplifyAlertView::alertWithTitle(
         std::string("温馨提示"), cutForDisplay(getRealString(mDict["message"]).stringValue()),
         [weak](long) {
-            if (auto screen = std::static_pointer_cast<RunGameViewController>(weak.lock())) screen->reloadGameMachine();
+            auto screen = std::static_pointer_cast<RunGameViewController>(weak.lock());
+            if (!screen) return;
+            screen->reloadGameMachine();
+            // The result was read: the next draw may go.
+            screen->drawGuard_.rearm();
         },
         std::string("确定"));
 }

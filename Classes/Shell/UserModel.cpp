@@ -403,6 +403,9 @@ void UserModel::clearUserCachedData() {
         defaults->setObject(Value(sharedUser()->userId().value_or("")), kLastLoginUserIdPlistCacheKey);
         defaults->removeObjectForKey("phone");
         defaults->removeObjectForKey("receiveName");
+        // The last member's addresses are not the new one's to send to.
+        DirectionModel::forgetDefaultAddress();
+        DirectionModel::forgetReceiverAddress();
     } else {
         defaults->setObject(Value(id), kLastLoginUserIdPlistCacheKey);
     }

@@ -20,6 +20,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -153,7 +154,18 @@ void AppealViewController::viewDidLoad() {
         },
         ControlEvents::TouchUpInside);
     appealBrenlowScrollerView->addSubview(appealSubmitBtn);
+
+    endTypingOnTouch(*view(), [weak] {
+        if (auto self = std::static_pointer_cast<AppealViewController>(weak.lock())) self->touchCloseKeyB();
+    });
+    endTypingOnReturn(*appealBrenlowText, [weak] {
+        if (auto self = std::static_pointer_cast<AppealViewController>(weak.lock())) self->textFiledEditResign();
+    });
 }
+
+void AppealViewController::touchCloseKeyB() { endTyping(*view()); }
+
+void AppealViewController::textFiledEditResign() { endTyping(*view()); }
 
 void AppealViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);

@@ -66,7 +66,10 @@ class AppealViewController : public ViewController, public TextViewDelegate {
     void textFiledEditChanged();
     bool isValidToSubmit();
     void appealSubmitBtn_();
-    void touchCloseKeyB() { view()->endEditing(true); }
+    // Typing ends with a touch on the page outside its fields and controls
+    // (touchCloseKeyB) or with the contact field's return key (textFiledEditResign).
+    void touchCloseKeyB();
+    void textFiledEditResign();
 
   private:
     std::string nibName_;

@@ -14,6 +14,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -57,6 +58,8 @@ void ComplainDetailViewController::viewDidLoad() {
         "nav_bar_btn_done", "nav_fliter_line", true));
     view()->addSubview(indicatorLabel());
     view()->addSubview(placeHolderTextView());
+    // A touch on the page beside the reason puts the keyboard away.
+    endTypingOnTouch(*view());
 }
 
 void ComplainDetailViewController::viewDidAppear(bool animated) {

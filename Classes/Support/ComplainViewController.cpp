@@ -23,6 +23,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -111,16 +112,11 @@ void ComplainViewController::viewDidLoad() {
     view()->addSubview(scrollview);
     complainView = std::make_shared<View>(Rect{7, 60, bounds.size.width, bounds.size.height});
     scrollview->addSubview(complainView);
-    resignerButton = std::make_shared<Button>(complainView->bounds());
-    resignerButton->setAutoresizingMask(Autoresizing::FlexibleSize);
     std::weak_ptr<ViewController> weakForm = weak_from_this();
-    resignerButton->addTarget(
-        [weakForm](Control&) {
-            if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock()))
-                self->textFieldResignerButtonClicked();
-        },
-        ControlEvents::TouchUpInside);
-    complainView->addSubview(resignerButton);
+    endTypingOnTouch(*scrollview, [weakForm] {
+        if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock()))
+            self->textFieldResignerButtonClicked();
+    });
     complianImageView = std::make_shared<ImageView>(Rect{10, 10, bounds.size.width - 20, 200});
     complianImageView->setHidden(true);
     scrollview->addSubview(complianImageView);
@@ -228,7 +224,6 @@ void ComplainViewController::loadButtonToView(const Value& reasons) {
     Rect container = complainView->frame();
     container.size.height = std::max(container.size.height, submitY + 60);
     complainView->setFrame(container);
-    resignerButton->setFrame(complainView->bounds());
     scrollview->setContentSize(Size{320, container.origin.y + submitY + 330});
 }
 
@@ -310,7 +305,7 @@ bool ComplainViewController::uploadReport(const std::shared_ptr<ViewController>&
     return true;
 }
 
-void ComplainViewController::textFieldResignerButtonClicked() { view()->endEditing(true); }
+void ComplainViewController::textFieldResignerButtonClicked() { endTyping(*view()); }
 
 void ComplainViewController::alertViewClickedButtonAtIndex(AlertView&, long buttonIndex) {
     if (buttonIndex != 0) return;

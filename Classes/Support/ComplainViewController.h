@@ -64,9 +64,6 @@ class ComplainViewController : public ViewController, public AlertViewDelegate {
     std::shared_ptr<ImageView> complianImageView;
     std::shared_ptr<MarkupLabel> promptLabel;
     std::shared_ptr<Button> submitButton;
-    // A clear button behind the form's controls: a tap on the form's empty
-    // space ends typing, so the keyboard no longer hides "提交".
-    std::shared_ptr<Button> resignerButton;
     const std::shared_ptr<PlaceHolderTextView>& supplementTextView();
     const std::shared_ptr<PlaceHolderTextView>& photoTextView();
     // The reason buttons, in layout order.
@@ -93,6 +90,8 @@ class ComplainViewController : public ViewController, public AlertViewDelegate {
     static bool uploadReport(const std::shared_ptr<ViewController>& form, InFlightGuard& guard,
                              const Value& parameters, std::function<void()> answered);
     static std::string isNullPrarmeter(const std::string& value) { return value; }
+    // Ends typing. A tap anywhere on the page outside its controls and
+    // fields (the prompt included) runs it, so the keyboard never stays over "提交".
     void textFieldResignerButtonClicked();
     void alertViewClickedButtonAtIndex(AlertView& alert, long buttonIndex) override;
 

@@ -29,6 +29,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -56,12 +57,7 @@ std::shared_ptr<DonationModel> publishWishVC::creatingBaskModel() {
 void publishWishVC::publishWishVCNib() {
     View& root = *view();
     // A tap anywhere outside the inputs ends editing.
-    auto background = std::make_shared<Button>(root.bounds());
-    background->setBackgroundColor(Color::clear());
-    background->setAutoresizingMask(Autoresizing::FlexibleSize);
-    View* rootView = &root;
-    background->addTarget([rootView](Control&) { rootView->endEditing(true); }, ControlEvents::TouchUpInside);
-    root.addSubview(background);
+    root.addSubview(makeTypingEndButton(root.bounds()));
     publishWishTextView = PlaceHolderTextView::initWithFrame(Rect{10, 10, 300, 150});
     publishWishTextView->setFont(Font::system(15));
     publishWishTextView->setBackgroundColor(Color::white());

@@ -3,6 +3,7 @@
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
+#include "ui/TypingEnd.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -32,6 +33,7 @@ void SearchBar::setUp() {
     field_->setBackgroundColor(Color::white());
     field_->layer()->setCornerRadius(5);
     field_->setFont(Font::system(14));
+    field_->setReturnKeyType(ReturnKeyType::Search);
     field_->setDelegate(this);
     field_->addTarget(
         [this](Control&) {
@@ -127,6 +129,8 @@ SearchDisplayController::SearchDisplayController(std::shared_ptr<SearchBar> sear
                                                  ViewController& contentsController)
     : bar_(std::move(searchBar)), contents_(contentsController.weak_from_this()) {
     bar_->display_ = this;
+    // As the platform's display does: the Search key puts the keyboard away and the results stay.
+    endTypingOnReturn(*bar_->textField());
     results_ = std::make_shared<TableView>(TableViewStyle::Plain);
     results_->setBackgroundColor(Color::white());
     dim_ = std::make_shared<View>();

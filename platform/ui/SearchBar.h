@@ -6,7 +6,8 @@
 // list, and once there is text it lays a results table over the list,
 // asking its delegate whether to reload it for each new text. "取消" ends the
 // search: the text is cleared, the results table and the dim go, and the
-// keyboard goes down.
+// keyboard goes down. The field's return key reads "Search"; with a display it
+// ends typing and leaves the results where they are.
 #pragma once
 
 #include <memory>

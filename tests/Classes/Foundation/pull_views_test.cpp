@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../support/TestEnvironment.h"
 #include "Foundation/CPullFooterViewController.h"
@@ -219,6 +220,65 @@ TEST_F(PullViewsTest, ALoadEndedInsideItsTriggerLeavesNoSpinner) {
         EXPECT_EQ(footer ? screen.loads : screen.refreshes, 2);
         screen.loads = screen.refreshes = 0;
     }
+}
+
+// Whenever the answer comes (inside the trigger, while the release still
+// moves the list to its loading place, or once it rests there), the list
+// comes to rest within its content: at its top after a pull-down, at its end
+// after a pull-up, with no empty band of a header or footer in sight.
+TEST_F(PullViewsTest, TheListRestsWithinItsContentWhateverTheAnswersTiming) {
+    enum class Answer { InsideTheTrigger, DuringTheRelease, AfterTheRelease };
+    struct Case {
+        bool up;
+        double contentHeight;
+        Answer answer;
+    };
+    std::vector<Case> cases;
+    for (bool up : {false, true})
+        for (double height : {300.0, 1000.0})
+            for (Answer answer : {Answer::InsideTheTrigger, Answer::DuringTheRelease, Answer::AfterTheRelease})
+                cases.push_back({up, height, answer});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.up ? "pull-up" : "pull-down") + ", content " +
+                     std::to_string(static_cast<int>(c.contentHeight)) + ", answer " +
+                     std::to_string(static_cast<int>(c.answer)));
+        rebuild();
+        setContentHeight(c.contentHeight);
+        screen.footer->setFrame(Rect(0, std::max(c.contentHeight, 500.0), 320, 500));
+        screen.endAtOnce = c.answer == Answer::InsideTheTrigger;
+        CPullStatusView& view = c.up ? static_cast<CPullStatusView&>(*screen.footer) : *screen.header;
+        auto finish = [&] {
+            if (c.up) {
+                screen.footer->quvoRefreshScrollViewDataSourceDidFinishedLoading(*scroll);
+            } else {
+                screen.header->quvoRefreshScrollViewDataSourceDidFinishedLoading(*scroll);
+            }
+        };
+        if (c.up) {
+            pullUp(*scroll, CPullStatusView::kTriggerDistance);
+        } else {
+            pullDown(*scroll, CPullStatusView::kTriggerDistance);
+        }
+        ASSERT_EQ(c.up ? screen.loads : screen.refreshes, 1);
+        if (c.answer == Answer::DuringTheRelease) {
+            RunLoop::main().advance(0.1);
+            ASSERT_TRUE(scroll->isScrollAnimating()) << "the release still moves the list";
+            finish();
+        } else if (c.answer == Answer::AfterTheRelease) {
+            settleScrolling(*scroll);
+            ASSERT_TRUE(view.isLoading());
+            finish();
+        }
+        settleScrolling(*scroll);
+        RunLoop::main().advance(8);
+        EXPECT_FALSE(view.isLoading());
+        EXPECT_EQ(scroll->contentInset().top, 0);
+        EXPECT_EQ(scroll->contentInset().bottom, 0);
+        const double rest = c.up ? std::max(c.contentHeight - 500, 0.0) : 0;
+        EXPECT_NEAR(scroll->contentOffset().y, rest, 0.5);
+        screen.loads = screen.refreshes = 0;
+    }
+    screen.endAtOnce = false;
 }
 
 TEST_F(PullViewsTest, AForgottenFooterStopsLoadingAfterThirtySeconds) {

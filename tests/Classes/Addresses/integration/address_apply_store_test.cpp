@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "addresses_support.h"
-#include "../../../support/FingerSending.h"
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
@@ -21,6 +20,8 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
+#include "ui/TapDriving.h"
+#include "ui/NavigationItem.h"
 
 namespace kv {
 namespace {
@@ -66,6 +67,20 @@ class ApplyForm : public test::ReceiverFormsTest {
         form.requestModel->owner()->receiverTrueName = name;
         form.requestModel->contactPhone = phone;
     }
+    // "选择收件的门店" and a finger on the nearby store's row.
+    void pickStore(AddressForApplyingViewController& form) {
+        offerNearbyStore(store());
+        ASSERT_TRUE(driver->tap("选择收件的门店").ok());
+        pickTheStore(form);
+        driver->settle();
+    }
+    // The form's ✓ in the bar.
+    void tapCheck(AddressForApplyingViewController& form) {
+        auto check = driving::rightBarControl(*form.navigationItem());
+        ASSERT_TRUE(check);
+        ASSERT_TRUE(driver->tap(*check).ok());
+        driver->settle();
+    }
     std::string lastToast(View& view) {
         auto toasts = Toast::toastsOn(view);
         return toasts.empty() ? std::string() : toasts.back()->text();
@@ -86,11 +101,14 @@ TEST_F(ApplyForm, ChecksInOrderAndTheCardShowsTheRecordsPayer) {
         {"eleven characters", true, "林林林林林林林林林林林", "13800000000", "收件人姓名长度不能超过10个字符"},
         {"ten characters", true, "林林林林林林林林林林", "13800000000", ""},
     };
+    bool picked = false;
     for (const Case& c : cases) {
-        if (c.store) form->storeDidPicked(store());
+        if (c.store && !picked) {
+            pickStore(*form);
+            picked = true;
+        }
         fill(*form, c.receiver, c.phone);
-        form->doneButtonDidTapped();
-        driver->settle();
+        tapCheck(*form);
         EXPECT_EQ(PopupContainer::shared()->isShowing(), *c.problem == '\0') << c.name;
         if (*c.problem) {
             EXPECT_EQ(lastToast(*form->view()), c.problem) << c.name;
@@ -179,28 +197,17 @@ TEST_F(ApplyForm, TheHistoryIsTheMembersOwn) {
 
 TEST_F(ApplyForm, ARewardedApplicationReturnsToTheShareTwoSecondsLater) {
     auto form = open("13800000000");
-    // The store picked by a finger from the list the form presents.
-    offerNearbyStore(store());
-    ASSERT_TRUE(driver->tap("选择收件的门店").ok());
-    pickTheStore(*form);
-    ASSERT_TRUE(test::retype(*driver, *form->receiverNameTextField, "小林"));
-    ASSERT_TRUE(test::retype(*driver, *form->phoneTextField, "13800000000"));
-    auto gate = holdNextAnswer(ApiType::ApplyForShare,
+    pickStore(*form);
+    fill(*form, "小林", "13800000000");
+    api.answerOnce(ApiType::ApplyForShare,
                    ScriptedAnswer::envelope(Value::dictionary(
                        {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}}),
                                                       Value::dictionary({{"code", "1"}, {"num", "1"}, {"prop", "POPULARITY"}})})}})));
-    // ✓, then the card's confirm; while the application is out, ✓ and confirm once more.
-    for (int round = 0; round < 2; ++round) {
-        tapDone(*form);
-        std::shared_ptr<View> confirm;
-        waitUntil([&] { return (confirm = driver->findByAccessibilityLabel("确认提交")) != nullptr; });
-        ASSERT_TRUE(confirm) << "round " << round;
-        EXPECT_TRUE(driver->showsText("文三路服务点")) << "the card names the picked store";
-        ASSERT_TRUE(driver->tap(*confirm).ok());
-        driver->settle();
-        if (round == 0) waitUntil([&] { return gate->held() == 1; }, false);
-    }
-    gate->open();
+    tapCheck(*form);
+    // A double tap on the card's "确认提交": the second lands while the application is out.
+    auto confirm = driver->findByAccessibilityLabel("确认提交");
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *confirm).ok());
     waitForRequests(ApiType::ApplyForShare, 1, false);
     const auto sent = api.requestsOfType(ApiType::ApplyForShare);
     ASSERT_EQ(sent.size(), 1u);

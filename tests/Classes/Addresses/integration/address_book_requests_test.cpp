@@ -86,21 +86,24 @@ TEST_F(AddressBookRequests, APageBuildsRecordsAndCachesTheLastDefault) {
     EXPECT_EQ((*outcome.list)[0]->addressModel->cityName, "杭州");
     // The later default wins.
     EXPECT_EQ(USerDefalut::shareInstance()->receiveName(), Value("收件人3"));
-    // Each name in its own field, as the receiver form sends them.
-    EXPECT_EQ(USerDefalut::shareInstance()->provinceName(), Value("浙江"));
-    EXPECT_EQ(USerDefalut::shareInstance()->cityName(), Value("杭州"));
-    EXPECT_EQ(USerDefalut::shareInstance()->districtName(), Value("西湖区"));
-    EXPECT_EQ(USerDefalut::shareInstance()->cityId(), Value("3301"));
-    EXPECT_EQ(USerDefalut::shareInstance()->detailAddress(), Value("文三路90号"));
+    // The joined texts for display; the receiver values an application
+    // sends are not the book's to write.
+    EXPECT_EQ(DirectionModel::cachedDefaultRegion(), "浙江杭州西湖区");
+    EXPECT_EQ(DirectionModel::cachedDefaultAddress(), "浙江杭州西湖区文三路90号");
+    for (const Value& value : {USerDefalut::shareInstance()->provinceName(), USerDefalut::shareInstance()->cityName(),
+                               USerDefalut::shareInstance()->districtName(), USerDefalut::shareInstance()->cityId(),
+                               USerDefalut::shareInstance()->detailAddress()})
+        EXPECT_TRUE(value.isNil()) << value.stringValue();
     EXPECT_EQ(defaults("kCachedCityIdKey"), Value("3301"));
     EXPECT_EQ(defaults("kCachedContactPhone"), Value("13800000000"));
     EXPECT_EQ(DirectionModel::getUserAddressBufferListDict().size(), 3u);
 }
 
-TEST_F(AddressBookRequests, ADefaultWithoutDistrictCachesAnEmptyDistrict) {
+TEST_F(AddressBookRequests, ADefaultWithoutDistrictKeepsItsJoinedRegionWhole) {
     list(Value::dictionary({{"uaInfos", Value::array({entry("2", true, nullptr)})}}));
-    EXPECT_EQ(USerDefalut::shareInstance()->districtName(), Value(""));
-    EXPECT_EQ(USerDefalut::shareInstance()->cityName(), Value("杭州"));
+    EXPECT_EQ(DirectionModel::cachedDefaultRegion(), "浙江杭州");
+    EXPECT_EQ(DirectionModel::cachedDefaultAddress(), "浙江杭州文三路90号");
+    EXPECT_EQ(defaults("kCachedCityNameKey"), Value("杭州"));
     EXPECT_EQ(defaults("kCachedDistrictNameKey"), Value(""));
 }
 

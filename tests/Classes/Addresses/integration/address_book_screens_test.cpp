@@ -224,18 +224,20 @@ TEST_F(AddressBookScreens, AFailedLoadIsNoEmptyBook) {
     EXPECT_FALSE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));
 
     // Back from a form: an empty answer shows the notice, and a failed reload keeps it.
+    // The back button names the book under the form.
+    const std::string back = list->title().empty() ? std::string("返回") : list->title();
     api.answer(ApiType::AddressList, ScriptedAnswer::envelope(page({})));
     ASSERT_TRUE(driver->tap("添加").ok());
     driver->settle();
-    ASSERT_NE(navigation->topViewController(), list) << "the add form is up";
-    tapBack();
+    ASSERT_NE(navigation->topViewController(), list) << "the add form is on top";
+    ASSERT_TRUE(driver->tap(back).ok());
     waitForRequests(ApiType::AddressList, 2);
     waitUntil([&] { return driver->showsText("还没有收货地址哦，赶紧去添加吧～"); });
     api.answer(ApiType::AddressList, ScriptedAnswer::envelope(Value::dictionary(), 0, "系统繁忙"));
     ASSERT_TRUE(driver->tap("添加").ok());
     driver->settle();
-    ASSERT_NE(navigation->topViewController(), list) << "the add form is up";
-    tapBack();
+    ASSERT_NE(navigation->topViewController(), list) << "the add form is on top";
+    ASSERT_TRUE(driver->tap(back).ok());
     waitForRequests(ApiType::AddressList, 3);
     waitUntil([&] { return driver->showsText("系统繁忙"); });
     EXPECT_TRUE(driver->showsText("还没有收货地址哦，赶紧去添加吧～"));

@@ -89,12 +89,15 @@ TEST_F(ReceiverRoads, FromTheTemplateSharesReasonScreen) {
     reason->shareId = "2003";
     reason->templateId = "7001";
     reason->reqPutUrl = "http://x/diy.html";
+    offerNearbyStore(test::store());
     auto form = formAfterReason<DIYShareReceiverInfoVC>(reason, "想给孩子围");
     ASSERT_NE(form, nullptr);
     screenshot("template-form-from-reason");
-    EXPECT_EQ(form->title(), "收件信息");
-    EXPECT_FALSE(driver->showsText("手工编织围巾"));
     EXPECT_EQ(form->titleStr, "手工编织围巾");
+    // A store picked by finger, then ✓ refused: the alert names the share.
+    ASSERT_TRUE(driver->tap("选择收件门店").ok());
+    pickTheStore(*form);
+    expectOwnTitleAndNamedRefusal(*form, ApiType::ApplyForShare, "手工编织围巾");
 }
 
 }  // namespace

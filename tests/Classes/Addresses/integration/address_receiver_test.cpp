@@ -18,6 +18,7 @@
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
+#include "ItemDetail/ApplyReasonViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
 #include "Support/SupportScreens.h"
 #include "addresses_support.h"
@@ -358,65 +359,123 @@ TEST_F(ReceiverForm, PresentedOnItsOwnItCanBeCancelled) {
     EXPECT_EQ(detail->presentedViewController(), nullptr);
 }
 
-// A recent address picked on the receiver-address screen, then the address
-// book opened (its page holds the default entry): the next receiver form
-// shows and sends one entry's own province, city, district and detail, each
-// in its own field, never one province inside another's district.
-TEST_F(ReceiverForm, AfterTheBookLoadedTheFormShowsAndSendsOneEntrysOwnAddress) {
-    const auto entry = [](const char* id, const char* name, bool isDefault, const char* provinceId,
-                          const char* province, const char* cityId, const char* city, const char* districtId,
-                          const char* district, const char* detailLine) {
-        return Value::dictionary(
-            {{"id", id}, {"realName", name}, {"phone", "13800000000"}, {"flag", isDefault ? "1" : "0"},
-             {"detailAddress",
-              Value::dictionary({{"provinceId", provinceId}, {"provinceName", province}, {"cityId", cityId},
-                                 {"cityName", city}, {"districtId", districtId}, {"districtName", district},
-                                 {"address", detailLine}})}});
+// The member's book: 小林's default in 杭州 and 林妈妈's address in 广州.
+Value bookEntry(const char* id, const char* name, bool isDefault, const char* provinceId, const char* province,
+                const char* cityId, const char* city, const char* districtId, const char* district,
+                const char* detailLine) {
+    return Value::dictionary(
+        {{"id", id}, {"realName", name}, {"phone", "13800000000"}, {"flag", isDefault ? "1" : "0"},
+         {"detailAddress", Value::dictionary({{"provinceId", provinceId}, {"provinceName", province}, {"cityId", cityId},
+                                              {"cityName", city}, {"districtId", districtId},
+                                              {"districtName", district}, {"address", detailLine}})}});
+}
+constexpr const char* kDefaultDetail = "文三路90号东部软件园1号楼";
+constexpr const char* kMotherDetail = "解放北路988号越秀公园东门";
+
+// How a member goes over the receiver form before ✓: whether 林妈妈's row was
+// picked and confirmed on a first visit of 填写收件地址, and on the last
+// visit, the row picked before going back (none: opened and left at once).
+struct ReceiverRoad {
+    const char* name;
+    bool motherConfirmed;
+    const char* pickedThenBack;
+};
+void PrintTo(const ReceiverRoad& road, std::ostream* out) { *out << road.name; }
+
+class ReceiverRoads : public ReceiverForm, public ::testing::WithParamInterface<ReceiverRoad> {
+  protected:
+    void SetUp() override {
+        ReceiverForm::SetUp();
+        api.answer(ApiType::AddressList,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"count", "2"},
+                        {"uaInfos", Value::array({bookEntry("1", "小林", true, "33", "浙江", "3301", "杭州", "330106",
+                                                            "西湖区", kDefaultDetail),
+                                                  bookEntry("2", "林妈妈", false, "44", "广东", "4401", "广州",
+                                                            "440104", "越秀区", kMotherDetail)})}})));
+    }
+    // 填写收件地址 tapped: the receiver-address screen with the book's rows.
+    std::shared_ptr<ReceiverAddressViewController> openAddressScreen() {
+        const std::size_t asked = api.requestsOfType(ApiType::AddressList).size();
+        EXPECT_TRUE(driver->tap("填写收件地址").ok());
+        waitForRequests(ApiType::AddressList, asked + 1);
+        auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+        EXPECT_NE(screen, nullptr);
+        EXPECT_NE(driver->waitForTouchable(kMotherDetail), nullptr);
+        return screen;
+    }
+    void backFrom(ViewController& screen) {
+        auto item = screen.navigationItem()->leftBarButtonItem();
+        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
+            item = screen.navigationItem()->leftBarButtonItems().front();
+        std::shared_ptr<View> button = item ? item->customView() : nullptr;
+        if (!button) button = navigation->navigationBar()->backButton();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(driver->tap(*button).ok());
+        driver->advance(0.5);
+        driver->settle();
+    }
+};
+
+// Whatever the address screen's book load or a pick left behind, ✓ sends
+// the address the form shows, and a form that shows none sends nothing.
+TEST_P(ReceiverRoads, DoneSendsTheAddressTheFormShows) {
+    const ReceiverRoad& road = GetParam();
+    auto form = formAfterReason<ReceiverInfoViewController>(ApplyReasonViewController::initWithDonationItem(share),
+                                                            "孩子正好需要");
+    ASSERT_NE(form, nullptr);
+    if (road.motherConfirmed) {
+        auto screen = openAddressScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(driver->tap(kMotherDetail).ok());
+        driver->settle();
+        tapDone(*screen);
+        ASSERT_EQ(navigation->topViewController(), form);
+    }
+    auto screen = openAddressScreen();
+    ASSERT_NE(screen, nullptr);
+    if (road.pickedThenBack) {
+        ASSERT_TRUE(driver->tap(road.pickedThenBack).ok());
+        driver->settle();
+    }
+    backFrom(*screen);
+    ASSERT_EQ(navigation->topViewController(), form);
+    screenshot(std::string("receiver-road-") + road.name);
+    const auto reads = [&](std::string_view part) {
+        for (const std::string& text : driver->readTexts())
+            if (text.find(part) != std::string::npos) return true;
+        return false;
     };
-    api.answer(ApiType::AddressList,
-               ScriptedAnswer::envelope(Value::dictionary(
-                   {{"count", "2"},
-                    {"uaInfos",
-                     Value::array({entry("1", "小林", true, "33", "浙江", "3301", "杭州", "330106", "西湖区",
-                                         "文三路90号东部软件园1号楼"),
-                                   entry("2", "林妈妈", false, "44", "广东", "4401", "广州", "440104", "越秀区",
-                                         "解放北路988号越秀公园东门")})}})));
+    EXPECT_EQ(reads(kMotherDetail), road.motherConfirmed);
+    EXPECT_FALSE(reads(kDefaultDetail));
 
-    auto form = open();
-    ASSERT_TRUE(driver->tap("填写收件地址").ok());
-    waitForRequests(ApiType::AddressList, 1);
-    auto picker = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
-    ASSERT_NE(picker, nullptr);
-    ASSERT_NE(driver->waitForTouchable("解放北路988号越秀公园东门"), nullptr);
-    ASSERT_TRUE(driver->tap("解放北路988号越秀公园东门").ok());
-    driver->settle();
-    tapDone(*picker);
-    ASSERT_EQ(navigation->topViewController(), form);
-    EXPECT_NE(form->otherAddressLbl->text().find("解放北路988号越秀公园东门"), std::string::npos);
-
-    // The address book, opened and left again; its page holds the default.
-    auto book = DirectionTableViewController::init();
-    navigation->pushViewController(book, false);
-    driver->settle();
-    waitForRequests(ApiType::AddressList, 2);
-    ASSERT_EQ(navigation->topViewController(), book);
-    tapBack();
-    ASSERT_EQ(navigation->topViewController(), form);
-    tapBack();
-
-    auto again = open();
-    screenshot("receiver-form-after-book");
-    EXPECT_EQ(again->otherAddressLbl->text(), "浙江杭州西湖区\n文三路90号东部软件园1号楼");
     api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary()));
-    tapDone(*again);
+    tapDone(*form);
+    if (!road.motherConfirmed) {
+        driver->advance(0.3);
+        driver->settle();
+        EXPECT_TRUE(driver->sawTip(RequestModel::kApplyAddressTip));
+        RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(api.requestsOfType(ApiType::ApplyForShare).empty());
+        return;
+    }
     waitForRequests(ApiType::ApplyForShare, 1);
+    ASSERT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), 1u);
     const auto sent = api.requestsOfType(ApiType::ApplyForShare).back();
     const std::pair<const char*, const char*> fields[] = {
-        {"provinceId", "33"},   {"provinceName", "浙江"},  {"cityId", "3301"},
-        {"cityName", "杭州"},   {"districtId", "330106"}, {"districtName", "西湖区"},
-        {"address", "文三路90号东部软件园1号楼"}};
+        {"provinceId", "44"}, {"provinceName", "广东"},  {"cityId", "4401"},        {"cityName", "广州"},
+        {"districtId", "440104"}, {"districtName", "越秀区"}, {"address", kMotherDetail}};
     for (const auto& [name, value] : fields) EXPECT_EQ(sent.field(name), value) << name;
 }
+
+const ReceiverRoad kReceiverRoads[] = {
+    {"ShownThenOpenedAndLeft", true, nullptr},
+    {"ShownThenAnotherRowPickedAndLeft", true, kDefaultDetail},
+    {"NoneThenOpenedAndLeft", false, nullptr},
+    {"NoneThenARowPickedAndLeft", false, kMotherDetail},
+};
+INSTANTIATE_TEST_SUITE_P(Roads, ReceiverRoads, ::testing::ValuesIn(kReceiverRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A recent address picked from the book brings its receiver: the next form
 // names the one whose phone and address it shows, even when the pick was

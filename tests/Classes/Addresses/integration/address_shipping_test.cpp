@@ -7,6 +7,8 @@
 // delivery record's two requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "addresses_support.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
@@ -78,35 +80,57 @@ class Shipping : public test::AddressScreensTest {
 
 // A municipality's province and city carry the same name: the shipping card,
 // the receiver confirmation and the receivers' list name it once, as the page
-// of where a piece went does.
-TEST_F(Shipping, AMunicipalityIsNamedOnceOnEveryReceiverScreen) {
-    const Value beijing = Value::dictionary({{"provinceId", "11"}, {"provinceName", "北京市"}, {"cityId", "1101"},
-                                             {"cityName", "北京市"}, {"districtId", "110108"},
-                                             {"districtName", "海淀区"}, {"address", "中关村大街27号"}});
-    auto card = MoreRecevicerInfoViewController::init();
-    card->donation = test::courierShare();
-    card->donation->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(beijing);
-    open(card);
-    ASSERT_EQ(card->cards.size(), 1u);
-    EXPECT_EQ(card->cards[0]->_addressLabel->text(), "收件地址：北京市海淀区中关村大街27号");
-    navigation->popToRootViewControllerAnimated(false);
-    driver->settle();
+// of where a piece went does. Any other repeated name is a place of its own
+// (吉林省吉林市) and is written as often as it stands.
+TEST_F(Shipping, OnlyAMunicipalityIsNamedOnceOnEveryReceiverScreen) {
+    struct Case {
+        const char* province;
+        const char* city;
+        const char* district;
+        const char* reads;
+        const char* never;
+    };
+    const Case cases[] = {
+        {"北京市", "北京市", "海淀区", "北京市海淀区中关村大街27号", "北京市北京市"},
+        {"重庆", "重庆", "渝中区", "重庆渝中区中关村大街27号", "重庆重庆"},
+        {"吉林", "吉林", "丰满区", "吉林吉林丰满区中关村大街27号", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reads);
+        const Value where = Value::dictionary({{"provinceId", "11"}, {"provinceName", c.province}, {"cityId", "1101"},
+                                               {"cityName", c.city}, {"districtId", "110108"},
+                                               {"districtName", c.district}, {"address", "中关村大街27号"}});
+        auto card = MoreRecevicerInfoViewController::init();
+        card->donation = test::courierShare();
+        card->donation->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(where);
+        open(card);
+        ASSERT_EQ(card->cards.size(), 1u);
+        EXPECT_EQ(card->cards[0]->_addressLabel->text(), std::string("收件地址：") + c.reads);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
 
-    auto share = test::courierShare();
-    auto request = RequestModel::init();
-    request->contactPhone = std::string("13800000004");
-    request->itemOwner->receiverTrueName = std::string("李雷");
-    request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(beijing);
-    share->belongToRequest = request;
-    auto confirmation = RecevicerInfoViewController::init();
-    confirmation->setDonation(share);
-    navigation->pushViewController(confirmation, false);
-    driver->settle();
-    EXPECT_EQ(confirmation->addressLabel->text(), "北京市海淀区中关村大街27号");
+        auto share = test::courierShare();
+        auto request = RequestModel::init();
+        request->contactPhone = std::string("13800000004");
+        request->itemOwner->receiverTrueName = std::string("李雷");
+        request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(where);
+        share->belongToRequest = request;
+        auto confirmation = RecevicerInfoViewController::init();
+        confirmation->setDonation(share);
+        navigation->pushViewController(confirmation, false);
+        driver->settle();
+        const auto texts = driver->readTexts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const std::string& text) { return text.find(c.reads) != std::string::npos; }));
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
 
-    const std::string listed = MoreDonationUserListViewController::receiverInfoMarkup(*request);
-    EXPECT_NE(listed.find("北京市海淀区中关村大街27号"), std::string::npos) << listed;
-    EXPECT_EQ(listed.find("北京市北京市"), std::string::npos) << listed;
+        const std::string listed = MoreDonationUserListViewController::receiverInfoMarkup(*request);
+        EXPECT_NE(listed.find(c.reads), std::string::npos) << listed;
+        if (c.never) {
+            EXPECT_EQ(listed.find(c.never), std::string::npos) << listed;
+        }
+    }
 }
 
 TEST_F(Shipping, CardsFollowTheOpenersRecordsAndTheRowsFollowTheLastCard) {

@@ -34,7 +34,6 @@
 #include "ui/Driver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
-#include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/TextDriving.h"
 #include "ui/Window.h"
@@ -106,19 +105,6 @@ class AddressScreensTest : public ::testing::Test {
         if (settling) driver->settle();
     }
     // Until the server has that many requests of the type and their answers were handled.
-    // A finger on the top screen's back control: its own back item, else the bar's back button.
-    void tapBack() {
-        auto& screen = *navigation->topViewController();
-        auto item = screen.navigationItem()->leftBarButtonItem();
-        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
-            item = screen.navigationItem()->leftBarButtonItems().front();
-        std::shared_ptr<View> button = item ? item->customView() : nullptr;
-        if (!button) button = navigation->navigationBar()->backButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(driver->tap(*button).ok());
-        driver->advance(0.5);
-        driver->settle();
-    }
     void waitForRequests(int type, std::size_t count, bool settling = true) {
         waitUntil([&] { return api.requestsOfType(type).size() >= count; }, settling);
         EXPECT_TRUE(kv::test::waitForAnswers());

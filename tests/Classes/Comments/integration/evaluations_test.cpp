@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "loopback_support.h"
+#include "../../../support/FingerPulls.h"
 #include "Comments/EvaluateViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
@@ -22,6 +23,8 @@
 #include "ui/TextDriving.h"
 #include "ui/Toast.h"
 #include "ui/ListDriving.h"
+#include "../../../support/FingerPulls.h"
+#include "../../../support/Waiting.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/NavigationController.h"
@@ -116,6 +119,42 @@ TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
 
 // "提交评价" is black on a card whose deal holds a text and grey on the others,
 // whichever card the table reuses for a row after a reload.
+// The evaluated card stays guarded until the list's reload answered: a
+// failed reload leaves the card with its text and stars, and its "提交评价"
+// must not send the same evaluation again. A reload that answers frees the
+// next card.
+TEST_F(EvaluationsTest, TheEvaluatedCardStaysGuardedUntilTheReloadAnswers) {
+    auto list = openList();
+    api.answerOnce(ApiType::AwaitingEvaluation, ScriptedAnswer::drop());
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "很好").ok());
+    ASSERT_TRUE(tapOnCard(*card(list, 0)).ok());
+    ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    driver->advance(1);
+    ASSERT_EQ(list->dataArr().size(), 2u) << "the failed reload keeps the cards";
+    screenshot("evaluations-reload-failed");
+    const Status again = driver->tap(*card(list, 0)->submitBtn);
+    ASSERT_TRUE(again.ok()) << again.error().localizedDescription;
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->advance(1);
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u) << "the evaluated card sends once";
+
+    // A pull-down that answers without the evaluated card: the next card sends.
+    api.answer(ApiType::AwaitingEvaluation,
+               ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array({deal("2", "APP")})}})));
+    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), false));
+    ASSERT_TRUE(until([&] { return list->dataArr().size() == 1; }));
+    driver->advance(1);
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "不错").ok());
+    ASSERT_TRUE(tapOnCard(*card(list, 0)).ok());
+    ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());
+    const std::size_t before = api.requestsOfType(ApiType::SubmitEvaluation).size();
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == before + 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).back().field("key"), "2");
+}
+
 TEST_F(EvaluationsTest, TheSubmitTitleIsBlackOnlyOnCardsHoldingText) {
     auto list = openList();
     const auto titleColours = [&] {
@@ -220,20 +259,30 @@ TEST_F(EvaluationsTest, FiveStarsCloseThePanelAndClearTheCategory) {
 
 TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     api.answerOnce(ApiType::EvaluationFacts, ScriptedAnswer::drop());
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
+    auto list = openList();
+    // Two stars on the first card open the form, whose type request fails.
+    ASSERT_TRUE(tapStar(*card(list, 0), 101).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
+    auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(until([&] { return typeAsked(*form) == 1 && !form->isTypeRequestPending(); }));
     EXPECT_FALSE(form->isRequestTypeOver);
-    form->textView->setText("好");
-    form->selectStar(104);
-    form->submitCommentDetail(form->submitButton);
-    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    auto five = form->starView->viewWithTag(104);
+    ASSERT_TRUE(five);
+    ASSERT_TRUE(driver->tap(*five).ok());
+    driver->settle();
+    ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "好").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*form->submitButton).ok());
+    driver->settle();
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "no type, nothing sent";
     ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
-    EXPECT_EQ(form->typeRequests, 2);
-    form->submitCommentDetail(form->submitButton);
+    EXPECT_EQ(form->typeRequests, 2) << "the submit asked for the type again";
+    ASSERT_TRUE(driver->tap(*form->submitButton).ok());
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+    const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
+    EXPECT_EQ(sent.field("star"), "5");
+    EXPECT_EQ(sent.field("content"), "好");
+    EXPECT_EQ(sent.field("key"), "1");
 }
 
 TEST_F(EvaluationsTest, PhotoThatWasNotStoredStopsTheSubmit) {
@@ -303,12 +352,14 @@ TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {
 TEST_F(EvaluationsTest, FailedPageIsAskedAgainAndEmptyAnswerIsNoError) {
     auto list = openList();
     api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::drop());
-    list->loadMoreComment();
+    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), true));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::AwaitingEvaluation)[1].field("sPage"), "2");
     EXPECT_EQ(list->dataPage(), 1);
     EXPECT_EQ(list->dataArr().size(), 2u);
     api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array()}})));
-    list->loadMoreComment();
+    settleScrolling(*list->tableView());
+    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), true));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 3; }));
     EXPECT_EQ(api.requestsOfType(ApiType::AwaitingEvaluation)[2].field("sPage"), "2");
 }
@@ -343,15 +394,24 @@ TEST_F(EvaluationsTest, MemberEvaluationsPagesCountOnlyWhenTheyArrive) {
     screenshot("evaluations-member");
     EXPECT_DOUBLE_EQ(EvaluateViewController::rowHeight(screen->rows()[2]), 91);
     EXPECT_GT(EvaluateViewController::rowHeight(screen->rows()[1]), 91);
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::drop());
-    screen->getNextPageView();
+    auto& table = *screen->evaluateTableView();
+    // A refusal: a dropped connection is tried again by the client and would not fail.
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    ASSERT_TRUE(test::pullList(*driver, table, true));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberEvaluations).size() == 2; }));
-    EXPECT_EQ(screen->page(), 2);
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->settle();
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[1].field("sPage"), "2");
+    EXPECT_EQ(screen->page(), 2) << "the failed page is not counted";
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(1)));
-    screen->getNextPageView();
+    settleScrolling(table);
+    ASSERT_TRUE(test::pullList(*driver, table, true));
     ASSERT_TRUE(until([&] { return screen->rows().size() == 4; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[2].field("sPage"), "2");
-    screen->refreshView();
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[2].field("sPage"), "2") << "the failed page asked again";
+    settleScrolling(table);
+    ASSERT_TRUE(scrollTableToRow(table, IndexPath::forRow(0, 0))) << "the finger goes back to the top";
+    settleScrolling(table);
+    ASSERT_TRUE(test::pullList(*driver, table, false));
     ASSERT_TRUE(until([&] { return screen->rows().size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[3].field("isFilter"), "false");
 }

@@ -1,9 +1,11 @@
 // The community feed against the loopback service: the page and its header,
 // row heights, praise and its withdrawal, comments and answers, delete, a
-// failed refresh, where a post's box leads, and refusals that still complete.
+// failed refresh, where a post's box leads, refusals that still complete, and
+// the feed free of the bar's cover once typing ended.
 #include <gtest/gtest.h>
 
 #include "loopback_support.h"
+#include "../../../support/TypingEnds.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"
@@ -16,6 +18,8 @@
 #include "foundation/Singleton.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/Keyboard.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/ListDriving.h"
 
@@ -231,6 +235,28 @@ TEST_F(FeedTest, FailedCommentKeepsTheText) {
         ASSERT_TRUE(again);
         EXPECT_TRUE(driver->canTakeFinger(*again).ok());
     }
+}
+
+// The bar takes emoticons only and lays a clear cover over the feed while
+// the member types. "发送" ends the typing: the cover goes with the keyboard,
+// so while the comment is on its way the feed takes the member's next tap.
+TEST_F(FeedTest, WhileACommentIsOnItsWayTheFeedTakesTheNextTap) {
+    open();
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope().heldBy(held));
+    tapRowControl(1, "评论");
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->textView->internalTextView()).ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "hi"));
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    EXPECT_FALSE(Keyboard::shared()->isVisible());
+    EXPECT_TRUE(screen->fullScreenBtn->isHidden()) << "no cover without the keyboard";
+    auto heart = rowControl(2, "取消赞");
+    ASSERT_TRUE(heart);
+    EXPECT_TRUE(driver->canTakeFinger(*heart).ok());
+    held->open();
+    ASSERT_TRUE(until([&] { return post(1)->postComments.size() == 1; }));
+    EXPECT_EQ(post(1)->postComments[0]["content"], Value("hi"));
 }
 
 TEST_F(FeedTest, FailedRefreshKeepsThePosts) {

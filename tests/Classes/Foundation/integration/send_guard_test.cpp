@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "../../Addresses/integration/addresses_support.h"
+#include "../../Community/integration/community_screen_support.h"
+#include "../../Publishing/integration/publishing_fixture.h"
+#include "../../../support/FingerSending.h"
 #include "../../Shell/integration/login_flow_support.h"
 #include "../../Shell/integration/register_flow_support.h"
 #include "Activities/CalendarApplication.h"
@@ -23,6 +26,16 @@
 #include "Foundation/PlaceHolderTextView.h"
 #include "Home/ActivityDetailViewController.h"
 #include "Home/DiscoveryModel.h"
+#include "Community/MessageDetailPublicViewController.h"
+#include "Community/MessageDetailViewController.h"
+#include "Community/MessagePublicModel.h"
+#include "Items/ItemImageModel.h"
+#include "Publishing/CreateBaskViewController.h"
+#include "Publishing/publishHistoryView.h"
+#include "Publishing/publishShareView.h"
+#include "Publishing/ReReleaseShareVC.h"
+#include "Publishing/shareSuccessDonationVC.h"
+#include "foundation/UserDefaults.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Shell/BasicUserModel.h"
 #include "Shell/RegisterViewController.h"
@@ -575,6 +588,259 @@ TEST_P(GateRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, GateRowSendGuard, ::testing::ValuesIn(kGateRows),
                          RowName());
+
+// --- The publishing forms -----------------------------------------------------------------------
+
+class PublishSendGuard : public test::PublishingScreens {
+  public:
+    void SetUp() override {
+        PublishingScreens::SetUp();
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        api.answer(ApiType::BaskGivers, ScriptedAnswer::envelope(Value::array()));
+        api.answer(ApiType::UploadImages,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"imgs", Value::array({Value("2024/12/b1.jpg")})}, {"fisrtImgUrl", "2024/12/b1.jpg"}})));
+    }
+    void TearDown() override {
+        while (!AlertView::visibleAlerts().empty())
+            if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        PublishingScreens::TearDown();
+    }
+    SendingControl reRelease();
+    SendingControl bask();
+    SendingControl story();
+    SendingControl standAlone();
+
+  protected:
+    // A photo in the strip, the condition, 杭州 and a title and story: all a share needs.
+    static std::shared_ptr<ItemAddressModel> hangzhou() {
+        auto address = std::make_shared<ItemAddressModel>();
+        address->provinceId = "33";
+        address->provinceName = "浙江";
+        address->cityId = "3301";
+        address->cityName = "杭州";
+        address->districtId = address->districtName = "404";
+        return address;
+    }
+    void addPhoto(publishShareModle& form) {
+        const std::size_t before = form.photoCount();
+        form.addPickedImage(Image::withColor(Color::rgb(30, 90, 200), {60, 40}));
+        waitUntil([&] { return form.photoCount() > before; });
+    }
+    SendingControl toSuccessPage(int type) {
+        SendingControl made = row(type);
+        made.success = ScriptedAnswer::envelope(Value::dictionary({{"state", "0"}, {"id", "2100"}}));
+        made.refusal = refused("不能发布");
+        made.shown = [this] { return successPages(); };
+        made.outcomeAfter = 1;
+        return made;
+    }
+    SendingControl row(int type) {
+        SendingControl made;
+        byApiType(made, api, type);
+        return made;
+    }
+    std::size_t successPages() const {
+        const auto stack = navigation->viewControllers();
+        return static_cast<std::size_t>(std::count_if(stack.begin(), stack.end(), [](const auto& screen) {
+            return std::dynamic_pointer_cast<shareSuccessDonationVC>(screen) != nullptr;
+        }));
+    }
+};
+
+// ✓ of the re-release form of an ended share: "你已重新发布分享…" in an alert.
+SendingControl PublishSendGuard::reRelease() {
+    SendingControl made = row(ApiType::ReReleaseShare);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = ReReleaseShareVC::init();
+        form->donationId = "2003";
+        form->donationtitle = "山地自行车";
+        form->stroy = "骑了两年的山地车，刹车和变速都好用。";
+        form->tagLabel = "运动户外";
+        form->cityName = "杭州";
+        form->cityId = "3301";
+        form->maxAppCount = "10";
+        form->donationCount = "3";
+        const std::string web = ItemModel::webBaseAddress() + "imgserver/2024/11/a.jpg";
+        auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, web, web);
+        photo->isNetSource = true;
+        form->releaseImageArray.push_back(photo);
+        form->firstImgUrl = web;
+        push(form);
+        return doneButton(*form);
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"id", "2003"}}));
+    made.refusal = refused("该分享已被下架，不能重新发布");
+    made.toldByAlert = true;
+    made.reachableAfterSuccess = true;
+    return made;
+}
+
+// ✓ of the bask form, its text typed and a photo added: the success page.
+SendingControl PublishSendGuard::bask() {
+    SendingControl made = row(ApiType::PublishBask);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        auto form = push(CreateBaskViewController::init());
+        waitUntil([&] { return !api.requestsOfType(ApiType::BaskGivers).empty() && overlaysOn(*form) == 0; });
+        EXPECT_TRUE(driving::typeInto(*driver, *form->baskShareTextView, "收到的台灯很好用").ok());
+        form->dismissKeyboark();
+        form->addPickedImage(Image::withColor(Color::rgb(40, 90, 200), {60, 40}));
+        driver->settle();
+        return doneButton(*form);
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"id", "77"}}));
+    made.refusal = refused("晒单太频繁");
+    made.shown = [this] { return successPages(); };
+    made.outcomeAfter = 1;
+    return made;
+}
+
+// "发布" of the channel story form.
+SendingControl PublishSendGuard::story() {
+    SendingControl made = toSuccessPage(ApiType::PublishShareWithStory);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = publishHistoryView::init();
+        form->stringSharedType = "STORY";
+        form->setionCodePublish = "STORY";
+        form->channelIdPublish = "11";
+        form->channelName = "分享故事";
+        push(form);
+        addPhoto(*form);
+        form->itemTitleTextField->setText("老相册");
+        form->itemStoryTextView->setText("翻到了十年前的照片，想起第一次送出的收音机。");
+        return form->submitBtn;
+    };
+    return made;
+}
+
+// ✓ of the stand-alone share form.
+SendingControl PublishSendGuard::standAlone() {
+    SendingControl made = toSuccessPage(ApiType::PublishShare);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = push(publishShareView::init());
+        waitUntil([&] { return !ProgressOverlay::overlayFor(*form->view()); });
+        form->takeDeliverAddress(hangzhou());
+        addPhoto(*form);
+        form->percentText->setText("九成新");
+        form->itemTitleTextField->setText("山地自行车");
+        form->itemStoryTextView->setText("骑了两年的山地车，刹车和变速都好用。");
+        return driving::rightBarControl(*form->navigationItem());
+    };
+    return made;
+}
+
+const RowOf<PublishSendGuard> kPublishRows[] = {
+    {"ReReleaseDone", &PublishSendGuard::reRelease},
+    {"BaskDone", &PublishSendGuard::bask},
+    {"StoryPublish", &PublishSendGuard::story},
+    {"StandAloneDone", &PublishSendGuard::standAlone},
+};
+
+class PublishRowSendGuard : public PublishSendGuard, public ::testing::WithParamInterface<RowOf<PublishSendGuard>> {};
+
+TEST_P(PublishRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
+    NervousFinger finger(*driver, [this] { popAll(); });
+    finger.checkEveryWay((this->*GetParam().make)());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PublishRowSendGuard, ::testing::ValuesIn(kPublishRows), RowName());
+
+// --- The letter and team bars --------------------------------------------------------------------
+
+class ChatSendGuard : public community_test::CommunityScreenFixture {
+  public:
+    void SetUp() override {
+        CommunityScreenFixture::SetUp();
+        server->answer(13, ScriptedAnswer::envelope(Value::array()));
+        server->answer(87, ScriptedAnswer::envelope(Value::array()));
+    }
+    void TearDown() override {
+        while (!AlertView::visibleAlerts().empty())
+            if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+        CommunityScreenFixture::TearDown();
+    }
+    SendingControl letter();
+    SendingControl team();
+
+  protected:
+    SendingControl row(int type) {
+        SendingControl made;
+        byApiType(made, *server, type);
+        return made;
+    }
+    // A text of its own for every visit: the team's rows outlive the screen.
+    std::string nextText() { return "第" + std::to_string(++visits) + "句话"; }
+    int visits = 0;
+    std::string typed;
+};
+
+// "发送" of a letter dialogue's bar: the reply's row confirmed.
+SendingControl ChatSendGuard::letter() {
+    SendingControl made = row(14);
+    auto screen = std::make_shared<std::shared_ptr<MessageDetailViewController>>();
+    made.reach = [this, screen]() -> std::shared_ptr<View> {
+        auto thread = std::make_shared<MessageListItemModel>();
+        thread->id = "5";
+        thread->friendNickName = "小周";
+        *screen = MessageDetailViewController::initWithMessageModel(thread);
+        push(*screen);
+        until([&] { return (*screen)->newestPagesAnswered > 0; });
+        typed = nextText();
+        EXPECT_TRUE(test::retype(*driver, *(*screen)->chatInputView->textView, typed));
+        return (*screen)->chatInputView->sendButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "发送成功");
+    made.refusal = ScriptedAnswer::envelope(Value(), 0, "服务忙");
+    made.shown = [this, screen] {
+        std::size_t rows = 0;
+        for (const auto& r : (*screen)->dataArray) rows += r->content == typed && r->isSendSuccess;
+        return rows;
+    };
+    return made;
+}
+
+// "发送" of the team conversation's bar: the reply's row and the team's answer.
+SendingControl ChatSendGuard::team() {
+    SendingControl made = row(39);
+    auto screen = std::make_shared<std::shared_ptr<MessageDetailPublicViewController>>();
+    made.reach = [this, screen]() -> std::shared_ptr<View> {
+        *screen = MessageDetailPublicViewController::init();
+        (*screen)->setMessagePublicVCTitle("Kovanto团队");
+        (*screen)->setMessagePublicID(MessagePublicModel::kTeamAccountId);
+        push(*screen);
+        until([&] { return (*screen)->pendingFetchAnswered; });
+        typed = nextText();
+        EXPECT_TRUE(test::retype(*driver, *(*screen)->messageTextView(), typed));
+        return (*screen)->sendMessageBtn();
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "收到，谢谢你");
+    made.refusal = ScriptedAnswer::envelope(Value(), 0, "服务忙");
+    made.shown = [this, screen] {
+        std::size_t rows = 0;
+        for (const auto& r : (*screen)->dataArray) rows += r->messageContent == typed;
+        return rows;
+    };
+    return made;
+}
+
+const RowOf<ChatSendGuard> kChatRows[] = {
+    {"LetterSend", &ChatSendGuard::letter},
+    {"TeamSend", &ChatSendGuard::team},
+};
+
+class ChatRowSendGuard : public ChatSendGuard, public ::testing::WithParamInterface<RowOf<ChatSendGuard>> {};
+
+TEST_P(ChatRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
+    NervousFinger finger(*driver, [this] {
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    });
+    finger.checkEveryWay((this->*GetParam().make)());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ChatRowSendGuard, ::testing::ValuesIn(kChatRows), RowName());
 
 }  // namespace
 }  // namespace kv

@@ -18,6 +18,7 @@
 #include "ui/TextDriving.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
+#include "../../../support/FingerPulls.h"
 
 namespace kv {
 namespace {
@@ -97,8 +98,9 @@ TEST_F(AddFriendSearch, EachResultRowShowsItsDottedLineAboveTheRowLine) {
 
 TEST_F(AddFriendSearch, AnEmptyFieldDoesNothingAndSearchesPageOnward) {
     EXPECT_FALSE(screen->searchButton->isEnabled());
-    screen->searchButtonAction();
-    EXPECT_FALSE(screen->textFieldShouldReturn(*screen->searchTextField));
+    ASSERT_TRUE(driver->tapNow(*screen->searchButton).ok()) << "the switched-off button takes the finger";
+    ASSERT_TRUE(driver->tap(*screen->searchTextField).ok());
+    ASSERT_TRUE(pressReturn().ok()) << "the drawn return key on an empty field";
     driver->settle();
     EXPECT_TRUE(server->requestsOfType(34).empty());
     EXPECT_FALSE(screen->tableView()->isScrollEnabled()) << "no pulling without rows";
@@ -117,10 +119,10 @@ TEST_F(AddFriendSearch, AnEmptyFieldDoesNothingAndSearchesPageOnward) {
     screenshot("add-friend-results");
     // Pull-ups ask 2 and 3, even after a short page.
     server->answer(34, members(3, "阿芳"));
-    screen->loadMoreData();
+    ASSERT_TRUE(test::pullList(*driver, *screen->tableView(), true));
     waitAnswers(2);
     server->answer(34, members(0, ""));
-    screen->loadMoreData();
+    ASSERT_TRUE(test::pullList(*driver, *screen->tableView(), true));
     waitAnswers(3);
     EXPECT_EQ(screen->results.size(), 13u);
     // A new search starts at 1 again and replaces the rows.
@@ -140,14 +142,14 @@ TEST_F(AddFriendSearch, AnEmptyFieldDoesNothingAndSearchesPageOnward) {
 TEST_F(AddFriendSearch, AFailedSearchTellsWhyKeepsTheRowsAndEndsThePull) {
     type("周");
     server->answer(34, members(2, "小周"));
-    screen->searchButtonAction();
+    ASSERT_TRUE(driver->tap(*screen->searchButton).ok());
     waitAnswers(1);
     const auto failures = friends_test::failedAnswers();
     int answers = 1;
     for (const auto& [name, answer] : failures) {
         SCOPED_TRACE(name);
         server->answer(34, answer);
-        screen->loadMoreData();
+        ASSERT_TRUE(test::pullList(*driver, *screen->tableView(), true));
         waitAnswers(++answers);
         driver->settle();
         ASSERT_TRUE(topAlert());
@@ -163,7 +165,7 @@ TEST_F(AddFriendSearch, AFailedSearchTellsWhyKeepsTheRowsAndEndsThePull) {
 TEST_F(AddFriendSearch, AMatchOpensItsPageAndOneWithoutIdOpensNothing) {
     type("周");
     server->answer(34, members(1, "小周"));
-    screen->searchButtonAction();
+    ASSERT_TRUE(driver->tap(*screen->searchButton).ok());
     waitAnswers(1);
     ASSERT_TRUE(driver->tap("小周0").ok());
     driver->settle();
@@ -172,7 +174,7 @@ TEST_F(AddFriendSearch, AMatchOpensItsPageAndOneWithoutIdOpensNothing) {
     driver->settle();
 
     server->answer(34, members(1, "无名", false));
-    screen->searchButtonAction();
+    ASSERT_TRUE(driver->tap(*screen->searchButton).ok());
     waitAnswers(2);
     ASSERT_TRUE(driver->tap("无名0").ok());
     driver->settle();

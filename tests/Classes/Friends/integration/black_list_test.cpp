@@ -9,6 +9,8 @@
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "../../../support/FingerPulls.h"
+#include "ui/ListDriving.h"
 
 namespace kv::friends_test {
 namespace {
@@ -31,7 +33,8 @@ class BlackList : public FriendScreenFixture {
     }
     void pullUp(BlackFriendsListViewController& screen) {
         const std::size_t before = server->requestsOfType(64).size();
-        screen.reloadWithPullingType(1);
+        settleScrolling(*screen.tableView());
+        EXPECT_TRUE(test::pullList(*driver, *screen.tableView(), true));
         until([&] { return server->requestsOfType(64).size() > before; });
         settle();
         driver->settle();
@@ -87,7 +90,8 @@ TEST_F(BlackList, PagesFollowEachOtherAndAFailedOrEmptyPageIsAskedAgain) {
     EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子", "刷屏"}));
 
     // A pull-down asks nothing and keeps the rows.
-    screen->reloadWithPullingType(0);
+    settleScrolling(*screen->tableView());
+    ASSERT_TRUE(test::pullList(*driver, *screen->tableView(), false));
     settle();
     driver->settle();
     EXPECT_EQ(server->requestsOfType(64).size(), 5u);

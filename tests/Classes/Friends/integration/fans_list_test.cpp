@@ -17,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/ListDriving.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
@@ -118,7 +119,11 @@ TEST_F(FansList, AFollowOnPageThreeReloadsPageOneAndTheNextPullUpAsksPageTwo) {
 
     server->answer(169, ScriptedAnswer::envelope());
     server->answer(168, page({fan("1", "一", Value("true"))}));
-    screen->addFollowedButtonPressed(2);
+    auto third = std::dynamic_pointer_cast<FansListTableViewCell>(
+        scrollTableToRow(*screen->fansTableView(), IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(third);
+    settleScrolling(*screen->fansTableView());
+    ASSERT_TRUE(driver->tap(*third->isFollowedBtn).ok());
     ASSERT_TRUE(until([&] { return screen->page() == 2; }));
     EXPECT_EQ(server->requestsOfType(169).back().field("toUserId"), "2");
     EXPECT_EQ(server->requestsOfType(168).back().field("isFilter"), "false");
@@ -167,7 +172,10 @@ TEST_F(FansList, FollowAndUnfollowFailuresShowTheErrorAndKeepTheList) {
     for (const auto& f : failures()) {
         server->answer(169, f.answer);
         std::size_t shown = NetController::shownAlerts().size();
-        screen->addFollowedButtonPressed(1);
+        ASSERT_TRUE(driver->tap(*std::dynamic_pointer_cast<FansListTableViewCell>(
+                                     screen->fansTableView()->cellForRow({0, 1}))
+                                     ->isFollowedBtn)
+                        .ok());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > shown; })) << f.name;
         EXPECT_FALSE(driver->showsText("关注成功")) << f.name;
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());

@@ -26,6 +26,7 @@
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
 #include "ui/ListDriving.h"
+#include "../../../support/FingerPulls.h"
 
 namespace kv {
 namespace {
@@ -124,6 +125,35 @@ class FriendCircleScreen : public FriendScreenFixture {
     }
     std::vector<test::RecordedRequest> lists() const { return server->requestsOfType(113); }
     long rows(FriendFeedinfoViewController& c) { return c.numberOfRows(*c.baskDisplayTableView(), 0); }
+    // The row's own button with that title ("   赞", "     评论"), the row
+    // scrolled into sight as a finger does.
+    std::shared_ptr<View> rowButton(FriendFeedinfoViewController& c, long row, const std::string& title) {
+        auto cell = scrollTableToRow(*c.baskDisplayTableView(), IndexPath::forRow(row, 0));
+        settleScrolling(*c.baskDisplayTableView());
+        driver->settle();
+        if (!cell) return nullptr;
+        for (const auto& found : driver->findAll([&](const View& v) {
+                 auto* b = dynamic_cast<const Button*>(&v);
+                 return b && b->currentTitle() == title && v.isDescendantOf(cell.get());
+             }))
+            return found;
+        return nullptr;
+    }
+    ::testing::AssertionResult tapRowButton(FriendFeedinfoViewController& c, long row, const std::string& title) {
+        auto button = rowButton(c, row, title);
+        if (!button) return ::testing::AssertionFailure() << "no \"" << title << "\" on row " << row;
+        if (Status tapped = driver->tap(*button); !tapped)
+            return ::testing::AssertionFailure() << tapped.error().localizedDescription;
+        driver->settle();
+        return ::testing::AssertionSuccess();
+    }
+    // The member's finger on the bar's "发送".
+    ::testing::AssertionResult tapSend(FriendFeedinfoViewController& c) {
+        if (Status tapped = driver->tap(*c.sendMessageBtn()); !tapped)
+            return ::testing::AssertionFailure() << tapped.error().localizedDescription;
+        driver->settle();
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(FriendCircleScreen, TheHostsFlagReloadsOnlyWhenTheHostMakesThePageCurrent) {
@@ -160,25 +190,30 @@ TEST_F(FriendCircleScreen, PagesFollowTheLastSnapshotAndAPraiseReturnsToTheSameP
 
     // Pull-ups: the next page after the tenth snapshot's time, then after the 25th.
     server->answer(113, page(snaps(10, 11), "true", 90));
-    circle->loadMoreData();
+    ASSERT_TRUE(test::pullList(*driver, *circle->baskDisplayTableView(), true));
     ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
     EXPECT_EQ(lists()[1].field("minTm"), "91");
     EXPECT_EQ(lists()[1].field("pageSize"), "10");
     server->answer(113, page(snaps(5, 21), "true", 80));
-    circle->loadMoreData();
+    driver->settle();
+    ASSERT_TRUE(test::pullList(*driver, *circle->baskDisplayTableView(), true));
     ASSERT_TRUE(until([&] { return circle->listAnswers == 3; }));
     ASSERT_EQ(circle->allBaskExhibitionDArr.size(), 25u);
 
-    // A praise at y 900 reloads all 25 and comes back to y 900.
-    circle->baskDisplayTableView()->setContentOffset({0, 900});
+    // A praise down the list reloads all 25 and comes back to the same place.
+    auto praise = rowButton(*circle, 3, "   赞");
+    ASSERT_TRUE(praise);
+    const double at = circle->baskDisplayTableView()->contentOffset().y;
+    ASSERT_GT(at, 0) << "the finger scrolled down to the row";
     server->answer(113, page(snaps(25)));
-    circle->goodButtonSelectedDonation(3);
+    ASSERT_TRUE(driver->tap(*praise).ok());
     ASSERT_TRUE(until([&] { return circle->listAnswers == 4; }));
     ASSERT_EQ(server->requestsOfType(36).size(), 1u);
     EXPECT_EQ(server->requestsOfType(36)[0].field("key"), "3");
     EXPECT_EQ(lists()[3].field("pageSize"), "25");
     EXPECT_EQ(lists()[3].field("minTm"), "");
-    EXPECT_EQ(circle->baskDisplayTableView()->contentOffset().y, 900);
+    driver->settle();
+    EXPECT_EQ(circle->baskDisplayTableView()->contentOffset().y, at);
     // The next refresh, a finger's pull-down, asks the default page again.
     pullDown(*circle->baskDisplayTableView(), 80);
     ASSERT_TRUE(until([&] { return circle->listAnswers == 5; }));
@@ -194,7 +229,7 @@ TEST_F(FriendCircleScreen, AnEmptyCircleShowsOnlyTheWelcomeWithTheFirstSuggestio
     screenshot("circle-welcome");
     // Pulling up adds records, but the welcome stays the only row.
     server->answer(113, page(snaps(2, 4), "false", 90));
-    circle->loadMoreData();
+    ASSERT_TRUE(test::pullList(*driver, *circle->baskDisplayTableView(), true));
     ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
     EXPECT_EQ(circle->allBaskExhibitionDArr.size(), 5u);
     EXPECT_EQ(rows(*circle), 1);
@@ -216,9 +251,10 @@ TEST_F(FriendCircleScreen, AFailedRefreshKeepsTheRowsAndAFailedPraiseTellsWhy) {
         EXPECT_EQ(rows(*circle), 4);
     }
     server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "今天的赞已用完"));
-    circle->goodButtonSelectedDonation(1);
-    ASSERT_TRUE(until([&] { return !Toast::toastsOn(*circle->view()).empty(); }));
-    EXPECT_EQ(Toast::toastsOn(*circle->view()).front()->text(), "今天的赞已用完");
+    driver->markTips();
+    ASSERT_TRUE(tapRowButton(*circle, 1, "   赞"));
+    ASSERT_TRUE(until([&] { return driver->seenText("今天的赞已用完") != nullptr; })) << "the member reads why";
+    EXPECT_EQ(server->requestsOfType(36).size(), 1u);
 }
 
 TEST_F(FriendCircleScreen, RowHeightsFollowTextPicturesCardsPraisesAndComments) {
@@ -350,7 +386,7 @@ TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsThe
     EXPECT_EQ(circle->messageTextView()->placeholder(), "回复");
     ASSERT_TRUE(typeText("ok").ok());
     server->answer(113, page({withComment}));
-    ASSERT_TRUE(circle->sendMessageBtnDidTapped());
+    ASSERT_TRUE(tapSend(*circle));
     ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 1; }));
     EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "回复Li:ok");
     EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "s1");
@@ -364,30 +400,29 @@ TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsThe
     circle->view()->endEditing(true);
     driver->settle();
     EXPECT_EQ(circle->replyNameStr, "");
-    circle->commentButtonSelectedDonation(1);
-    driver->settle();
+    ASSERT_TRUE(tapRowButton(*circle, 1, "     评论"));
     ASSERT_TRUE(typeText("好").ok());
-    ASSERT_TRUE(circle->sendMessageBtnDidTapped());
+    ASSERT_TRUE(tapSend(*circle));
     ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 2; }));
     EXPECT_EQ(server->requestsOfType(41)[1].field("content"), "好");
     // The comment's own reload ends the editing it answers: let it land first.
     ASSERT_TRUE(until([&] { return circle->listAnswers >= 3 && HttpOperation::inFlightCount() == 0; }));
     driver->settle();
     // Blank text is not sent.
-    circle->commentButtonSelectedDonation(1);
-    driver->settle();
+    ASSERT_TRUE(tapRowButton(*circle, 1, "     评论"));
     ASSERT_TRUE(typeText("   ").ok());
-    EXPECT_FALSE(circle->sendMessageBtnDidTapped());
+    (void)tapSend(*circle);
+    driver->settle();
+    EXPECT_EQ(server->requestsOfType(41).size(), 2u) << "blanks are not sent";
 }
 
 TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {
     auto circle = open(page(snaps(1)));
     auto refresh = std::make_shared<kv::test::AnswerGate>();
     server->answer(113, page(snaps(1)).heldBy(refresh));
-    circle->commentButtonSelectedDonation(1);
-    driver->settle();
+    ASSERT_TRUE(tapRowButton(*circle, 1, "     评论"));
     ASSERT_TRUE(typeText("新评论").ok());
-    ASSERT_TRUE(circle->sendMessageBtnDidTapped());
+    ASSERT_TRUE(tapSend(*circle));
     ASSERT_TRUE(until([&] { return !circle->pendingComments.empty(); }));
     const Value data = circle->commentData(1, true);
     ASSERT_EQ(data["commentMutabArr"].asArray().size(), 1u);

@@ -16,6 +16,9 @@
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
 #include "ui/ListDriving.h"
+#include <cmath>
+#include "../../../support/FingerPulls.h"
+#include "ui/ListDriving.h"
 
 namespace kv {
 namespace {
@@ -65,12 +68,13 @@ TEST_F(FriendRequests, AShortPageCompletesTheListAndAFullOneLetsTheNextFollow) {
     auto screen = open(requests(20));
     EXPECT_EQ(screen->verifyRequests.size(), 20u);
     server->answer(45, requests(0));
-    screen->loadMoreData();
+    ASSERT_TRUE(test::pullList(*driver, *screen->tableView(), true));
     ASSERT_TRUE(until([&] { return screen->listAnswers == 2; }));
     EXPECT_EQ(pages(), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(server->requestsOfType(45)[1].field("pageSize"), "20");
     // Complete: a pull-up sends nothing and ends one second later.
-    screen->loadMoreData();
+    settleScrolling(*screen->tableView());
+    ASSERT_FALSE(std::isnan(pullUp(*screen->tableView(), test::kPullPast)));
     driver->advance(0.9);
     EXPECT_EQ(screen->listAnswers, 2);
     driver->advance(0.2);
@@ -80,7 +84,9 @@ TEST_F(FriendRequests, AShortPageCompletesTheListAndAFullOneLetsTheNextFollow) {
     EXPECT_EQ(screen->verifyRequests.size(), 20u);
     // A refresh starts at page 1 again.
     server->answer(45, requests(2));
-    pullDown(*screen->tableView(), 80);
+    settleScrolling(*screen->tableView());
+    ASSERT_TRUE(scrollTableToRow(*screen->tableView(), IndexPath::forRow(0, 0))) << "back to the top first";
+    ASSERT_TRUE(test::pullList(*driver, *screen->tableView(), false));
     ASSERT_TRUE(until([&] { return screen->listAnswers == 4; }));
     EXPECT_EQ(pages().back(), "1");
     EXPECT_EQ(screen->verifyRequests.size(), 2u);

@@ -12,6 +12,8 @@
 #include "media/Bitmap.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
+#include "../../../support/FingerPulls.h"
+#include "ui/ListDriving.h"
 
 namespace kv {
 namespace {
@@ -64,7 +66,7 @@ TEST_F(NewsFeedScreen, CachedRowsShowAtOnceThenARefreshAsksAboveTheNewest) {
     ASSERT_TRUE(driver->tap("动态f2").ok());
     driver->settle();
     EXPECT_EQ(navigation->topViewController(), screen);
-    row(2)->praiseButtonAction();
+    if (driver->isVisible(*row(2)->praiseButton)) (void)driver->tap(*row(2)->praiseButton);
     driver->settle();
     EXPECT_TRUE(server->requestsOfType(36).empty());
     ASSERT_TRUE(driver->tap("动态f1").ok());
@@ -141,7 +143,8 @@ TEST_F(NewsFeedScreen, AFailedFetchTellsWhyAndKeepsTheRows) {
     for (const auto& [name, answer] : friends_test::failedAnswers()) {
         SCOPED_TRACE(name);
         server->answer(43, answer);
-        screen->refreshData();
+        settleScrolling(*screen->tableView());
+        ASSERT_TRUE(test::pullList(*driver, *screen->tableView(), false));
         ASSERT_TRUE(until([&] { return screen->fetchAnswers == answers + 1 && topAlert() != nullptr; }));
         ++answers;
         EXPECT_TRUE(driver->showsText("错误"));

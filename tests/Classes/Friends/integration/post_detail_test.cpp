@@ -27,7 +27,7 @@ using namespace driving;
 
 ScriptedAnswer detail(long praises, const std::vector<std::pair<std::string, std::string>>& comments,
                       const std::string& type = "SAI", const std::string& author = "10002", long pictures = 0,
-                      const std::string& content = "内容") {
+                      const std::string& content = "内容", const std::string& declaration = "爱分享") {
     Value users = Value::array();
     for (long i = 0; i < praises; ++i) users.append(Value::dictionary({{"usr_img", ""}}));
     Value list = Value::array();
@@ -42,7 +42,7 @@ ScriptedAnswer detail(long praises, const std::vector<std::pair<std::string, std
                                                             {"userInfos", users}})},
                              {"comments", Value::dictionary({{"commentCount", static_cast<long>(comments.size())},
                                                              {"comments", list}})}})},
-         {"user", Value::dictionary({{"userid", author}, {"true_name", "小周"}, {"declaration", "爱分享"}})}}));
+         {"user", Value::dictionary({{"userid", author}, {"true_name", "小周"}, {"declaration", declaration}})}}));
 }
 
 class PostDetail : public FriendScreenFixture {
@@ -148,30 +148,47 @@ TEST_F(PostDetail, TheHeaderPlacesASharesAndABaskPostsButtons) {
     EXPECT_EQ(head.pariseView->frame().origin.y, head.declareLaber->frame().maxY());
 }
 
-// The detail reads as the circle's row of the same post: its own words under the
-// author, never the author's profile motto, and a header tall enough for them.
-TEST_F(PostDetail, TheHeaderReadsThePostsOwnText) {
+// Under the author the header reads the author's own declaration, never the
+// post's text (the circle's row shows that), and a bask post's header grows
+// with it; a reload without one keeps no earlier declaration.
+TEST_F(PostDetail, TheHeaderReadsTheAuthorsDeclaration) {
     const std::string longText = "整理了一下家里，分出五件闲置：电饭煲、音箱、卡片、吉他和旧电脑，有需要的朋友留言哦";
     struct Case {
         std::string type;
-        std::string content;
+        std::string declaration;
+        double plainHeight;  // without the declaration's lines
         bool sizedByText;
     };
-    for (const Case& c : {Case{"SAI", longText, true}, Case{"WISH", "想要一本字典", false}}) {
-        SCOPED_TRACE(c.type);
-        auto screen = open(detail(0, {}, c.type, "10002", 3, c.content));
+    for (const Case& c : {Case{"SAI", longText, 158, true}, Case{"SAI", "", 158, false},
+                          Case{"WISH", "想要一本字典", 130, false}}) {
+        SCOPED_TRACE(c.type + " " + c.declaration);
+        auto screen = open(detail(0, {}, c.type, "10002", 3, "这是帖子的正文", c.declaration));
         auto& head = *screen->headView;
-        EXPECT_TRUE(driver->showsText(c.content));
-        EXPECT_FALSE(driver->showsText("爱分享")) << "the author's motto is not the post";
-        EXPECT_EQ(head.declareLaber->text(), c.content);
+        driver->settle();
+        EXPECT_FALSE(driver->showsText("这是帖子的正文")) << "the post's text is the circle row's";
+        if (c.sizedByText) {
+            EXPECT_TRUE(driver->showsText(c.declaration));
+        }
+        EXPECT_EQ(head.declareLaber->text(), c.declaration);
         const double textHeight =
-            measureText(c.content, Font::named("FZLTXHJW--GB1-0", 14), Size{screen->view()->bounds().size.width - 80, 1000})
-                .height;
-        EXPECT_EQ(head.frame().size.height, c.sizedByText ? 158 + textHeight : 130);
+            c.declaration.empty() ? 0
+                                  : measureText(c.declaration, Font::named("FZLTXHJW--GB1-0", 14),
+                                                Size{screen->view()->bounds().size.width - 80, 1000})
+                                        .height;
+        EXPECT_EQ(head.frame().size.height, c.plainHeight + (c.sizedByText ? textHeight : 0));
         EXPECT_EQ(head.shaiShareImageView1->frame().origin.y, head.declareLaber->frame().maxY() + 5);
         navigation->popViewControllerAnimated(false);
         driver->settle();
     }
+    // The same header loaded again, now without a declaration.
+    auto screen = open(detail(0, {}, "SAI", "10002", 0, "这是帖子的正文", "爱分享"));
+    ASSERT_EQ(screen->headView->declareLaber->text(), "爱分享");
+    server->answer(131, detail(0, {}, "SAI", "10002", 0, "这是帖子的正文", ""));
+    screen->requestData();
+    ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; }));
+    driver->settle();
+    EXPECT_EQ(screen->headView->declareLaber->text(), "");
+    EXPECT_FALSE(driver->showsText("爱分享"));
 }
 
 TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
@@ -182,7 +199,7 @@ TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
     ASSERT_TRUE(screen->selectPath.has_value());
     ASSERT_TRUE(typeText("ok").ok());
     server->answer(41, ScriptedAnswer::envelope(Value::dictionary()));
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(driver->tap(*screen->sendMessageBtn()).ok());
     ASSERT_TRUE(until([&] { return !server->requestsOfType(41).empty(); }));
     EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "回复Li:ok");
     ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; }));
@@ -201,9 +218,10 @@ TEST_F(PostDetail, ARefusedLoadSendsNothingAndAFailedPraiseTellsWhy) {
 
     auto screen = open(detail(1, {}));
     server->answer(36, ScriptedAnswer::envelope(Value::dictionary(), 0, "已经赞过了"));
-    screen->pariseClick();
-    ASSERT_TRUE(until([&] { return !Toast::toastsOn(*screen->view()).empty(); }));
-    EXPECT_EQ(Toast::toastsOn(*screen->view()).front()->text(), "已经赞过了");
+    driver->markTips();
+    ASSERT_TRUE(driver->tap(*screen->headView->pariseView).ok());
+    ASSERT_TRUE(until([&] { return driver->seenText("已经赞过了") != nullptr; })) << "the member reads why";
+    EXPECT_EQ(server->requestsOfType(36).size(), 1u);
     EXPECT_EQ(screen->loadAnswers, 1) << "no reload after a failure";
 }
 

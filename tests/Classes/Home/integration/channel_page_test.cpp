@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "home_support.h"
+#include "../../../support/FingerPulls.h"
 #include "foundation/NotificationCenter.h"
 #include "Foundation/CFileOperate.h"
 #include "foundation/FileManager.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ListDriving.h"
+#include "../../../support/FingerPulls.h"
 
 namespace kv::test {
 namespace {
@@ -30,10 +32,20 @@ class ChannelPage : public HomeLoopbackTest {
         for (const auto& row : page->_shareListArray) ids.push_back(row->shareId);
         return ids;
     }
-    void pickInDrawer(const std::string& code, const std::string& id, const std::string& name) {
-        storeChoice(code, id, name);
-        CUserInfoDTO::instance()->setChooseName(Value(name));
-        NotificationCenter::defaultCenter().post("hideDrawViewandRefrash");
+    // The member opens the type row with "分类" and taps the tab's button in it.
+    void tapTypeTab(long tab) {
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("分类")).ok());
+        app->driver->settle();
+        std::shared_ptr<View> button;
+        ASSERT_TRUE(waitFor([&] { return (button = app->driver->findByTag(2000 + tab)) != nullptr; })) << tab;
+        ASSERT_TRUE(app->driver->tap(*button).ok()) << tab;
+    }
+    // The drawer opened by the bar's "频道" and the channel's row tapped.
+    void pickInDrawerByAFinger(const std::string& name) {
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道")).ok());
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(waitFor([&] { return app->driver->findByText(name) != nullptr; })) << name;
+        ASSERT_TRUE(app->driver->tap(name).ok()) << name;
     }
 };
 
@@ -125,12 +137,12 @@ TEST_F(ChannelPage, SectionCodesFollowTheSelectedTabAsEachStartSendsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         server->setDefaultAnswer(ScriptedAnswer::envelope(shareList({shareRow("5", "20241001000000000")})));
-        page->typBtnAction();
-        page->chooseTypeAction(2000 + c.tab);
+        tapTypeTab(c.tab);
         ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, ++lists));
         EXPECT_EQ(server->requestsOfType(ApiType::ChannelShares).back().field("sectionCode"), c.typeTap);
         EXPECT_EQ(shownIds(), std::vector<std::string>{"5"}) << "a type tap replaces the rows";
-        EXPECT_FALSE(page->_tempDic.contains("0")) << "the tap folds the row away";
+        EXPECT_TRUE(app->driver->showsText("[闲置] 分享5")) << "the tab's rows are drawn";
+        EXPECT_FALSE(app->driver->findByTag(2000 + c.tab)) << "the tap folds the row away";
 
         ASSERT_FALSE(std::isnan(pullUp(*page->_tableView, 80)));
         ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, ++lists));
@@ -153,20 +165,25 @@ TEST_F(ChannelPage, SectionCodesFollowTheSelectedTabAsEachStartSendsThem) {
 
 TEST_F(ChannelPage, ADrawerPickReloadsOnlyAnotherChannelAndResetsTheTab) {
     storeChoice("GOODS", "11", "闲置");
-    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
+                                             {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")})));
     answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
-    page->_selectNum = 2;
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(shareList({shareRow("5", "20241001000000000")})));
+    tapTypeTab(2);
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 2));
+    ASSERT_EQ(page->_selectNum, 2);
 
-    // The same channel: no reload, whatever the name and code look like.
-    pickInDrawer("GOODS", "11", "GOODS");
+    // The channel shown: no reload, and the tab goes back to the whole channel.
+    pickInDrawerByAFinger("闲置");
     settle();
+    RunLoop::main().advance(1);
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).size(), 1u);
     EXPECT_EQ(page->_selectNum, 0);
 
     answerChannel("BOOK", "12", {shareRow("7", "20241101000000000")}, {});
-    pickInDrawer("BOOK", "12", "图书");
+    pickInDrawerByAFinger("图书");
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 2));
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "BOOK");
     EXPECT_EQ(shownIds(), std::vector<std::string>{"7"});
@@ -362,10 +379,65 @@ INSTANTIATE_TEST_SUITE_P(Lists, EmptyChannelPullUp,
                                            EmptyListCase{"EmptyTypeTab", false, "故事"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A short channel (three rows under its banners and panel) pulled by a
+// finger, down and then up, each answer landing while the release still moves
+// the list: at rest the page reads as before the pull, from the banners and
+// the panel's 签到 down, with no band of "下拉刷新" or "上拉加载更多" in sight.
+TEST_F(ChannelPage, AShortChannelPulledEitherWayComesBackToItsTop) {
+    storeChoice("BOOK", "12", "图书");
+    server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({channelElement("BOOK", "12", "图书")})));
+    server->answer(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("BOOK", "12")));
+    server->answer(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})));
+    const auto rows = [] {
+        return shareList({shareRow("1", "20241101000000000"), shareRow("2", "20241031000000000"),
+                          shareRow("3", "20241030000000000")});
+    };
+    server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(rows()));
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    waitForRequests(ApiType::ChannelShares, 1);
+    app->driver->settle();
+    ASSERT_EQ(shownIds().size(), 3u);
+    const auto drawn = [&] {
+        std::vector<std::string> texts;
+        for (const ScreenText& t : app->driver->visibleTexts())
+            texts.push_back(t.text + " @" + std::to_string(static_cast<int>(std::lround(t.frame.origin.y))));
+        return texts;
+    };
+    const std::vector<std::string> atTop = drawn();
+    ASSERT_TRUE(app->driver->isVisible(*page->_signBtn));
+
+    for (const bool up : {false, true}) {
+        SCOPED_TRACE(up ? "pull-up" : "pull-down");
+        // A pull-down reads the same rows again; a pull-up finds no more.
+        server->answerOnce(ApiType::ChannelShares, ScriptedAnswer::envelope(up ? shareList({}) : rows()));
+        const std::size_t asked = server->requestsOfType(ApiType::ChannelShares).size();
+        app->driver->settle();
+        ASSERT_FALSE(std::isnan(up ? pullUp(*page->_tableView, kPullPast) : pullDown(*page->_tableView, kPullPast)));
+        // The answer lands with the clock standing at the release.
+        ASSERT_TRUE(waitFor([&] {
+            return server->requestsOfType(ApiType::ChannelShares).size() > asked && !page->isLoadingList();
+        }));
+        settleScrolling(*page->_tableView);
+        RunLoop::main().advance(8);
+        app->driver->settle();
+        app->driver->screenshot(outputDirectory() + "/home-channel-short-at-rest-after-" + (up ? "pull-up" : "pull-down") +
+                                ".png");
+        EXPECT_EQ(drawn(), atTop) << "the page reads as it did at its top";
+        EXPECT_TRUE(app->driver->isVisible(*page->_signBtn));
+        for (const ScreenText& t : app->driver->visibleTexts()) {
+            EXPECT_EQ(t.text.find("下拉刷新"), std::string::npos) << t.text;
+            EXPECT_EQ(t.text.find("上拉加载更多"), std::string::npos) << t.text;
+        }
+    }
+}
+
 TEST_F(ChannelPage, ALateAnswerOfTheChannelLeftIsDropped) {
     storeChoice("GOODS", "11", "闲置");
     server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
     answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
+    server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
+                                             {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")})));
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
     // The old channel's pull-down answers late; meanwhile the member picks another channel.
@@ -374,10 +446,10 @@ TEST_F(ChannelPage, ALateAnswerOfTheChannelLeftIsDropped) {
     server->answerOnce(ApiType::ChannelShares,
                        ScriptedAnswer::envelope(shareList({shareRow("OLD", "20241101000000000")})).heldBy(late));
     server->answerOnce(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})).heldBy(late));
-    page->refrashWishList();
-    ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 2));
+    ASSERT_TRUE(pullList(*app->driver, *page->_tableView, false));
+    ASSERT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::ChannelShares).size() == 2; }));
     answerChannel("BOOK", "12", {shareRow("NEW", "20241101000000000")}, {});
-    pickInDrawer("BOOK", "12", "图书");
+    pickInDrawerByAFinger("图书");
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 3));
     ASSERT_TRUE(waitFor([&] { return shownIds() == std::vector<std::string>{"NEW"}; }));
     late->open();

@@ -22,6 +22,7 @@
 #include "ui/Button.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ListDriving.h"
+#include "../../../support/FingerPulls.h"
 
 namespace kv::test {
 namespace {
@@ -491,6 +492,7 @@ Value themes(std::initializer_list<const char*> pictures) {
 
 TEST_F(SidePages, TheThemeListAsksPageByPageAndAsksAFailedPageAgain) {
     server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(themes({"http://x.invalid/1.png"})));
+    // No control of the app opens the theme list, so it is pushed; from there a finger pulls it.
     auto screen = bananThemeViewController::init();
     std::size_t asked = server->requestsOfType(ApiType::Templates).size() + 1;
     push(screen);
@@ -511,14 +513,14 @@ TEST_F(SidePages, TheThemeListAsksPageByPageAndAsksAFailedPageAgain) {
         server->answerOnce(ApiType::Templates,
                            fails[i] ? failures()[static_cast<std::size_t>(i % 3)].second
                                     : ScriptedAnswer::envelope(themes({})));
-        screen->loadMoreData();
+        ASSERT_TRUE(pullList(*app->driver, *screen->tableView(), true));
         ASSERT_TRUE(waitForRequests(ApiType::Templates, ++asked));
         EXPECT_EQ(server->requestsOfType(ApiType::Templates).back().field("sPage"), pages[i]);
         waitFor([&] { return !screen->requesting; });
     }
     EXPECT_EQ(screen->dataArr.size(), 1u);
     EXPECT_EQ(UserDefaults::standard()->stringForKey("themImg"), "http://x.invalid/1.png") << "kept from the first row";
-    screen->refreshData();
+    ASSERT_TRUE(pullList(*app->driver, *screen->tableView(), false));
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::Templates).size(), asked) << "a pull-down asks for nothing";
     pop();

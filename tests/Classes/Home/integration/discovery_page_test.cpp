@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
+#include "../../../support/FingerPulls.h"
 #include "ui/Toast.h"
 
 namespace kv::test {
@@ -62,9 +63,18 @@ class DiscoveryPage : public HomeLoopbackTest {
     std::shared_ptr<DiscoveryViewController> open(const ScriptedAnswer& first) {
         server->answerOnce(ApiType::DiscoveryList, first);
         server->answerOnce(ApiType::Templates, ScriptedAnswer::envelope(templateList({"ADV", "SHA"})));
-        auto screen = DiscoveryViewController::init();
-        AppDelegate::shared()->navigationController()->pushViewController(screen, false);
+        // The member's road: the drawer from the bar's "频道", then its "爱在当下".
+        EXPECT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道")).ok());
         RunLoop::main().advance(1);
+        EXPECT_TRUE(app->driver->waitForTouchable("爱在当下"));
+        EXPECT_TRUE(app->driver->tap("爱在当下").ok());
+        RunLoop::main().advance(1);
+        auto screen = std::dynamic_pointer_cast<DiscoveryViewController>(
+            AppDelegate::shared()->navigationController()->topViewController());
+        if (!screen) {
+            ADD_FAILURE() << "爱在当下 opened no discovery page";
+            return nullptr;
+        }
         lists = 1;
         waitForRequests(ApiType::DiscoveryList, lists);
         waitFor([&] { return !screen->loading; });
@@ -80,6 +90,7 @@ class DiscoveryPage : public HomeLoopbackTest {
 
 TEST_F(DiscoveryPage, PagesByTheLastRowsTimeAndARefreshReplacesThem) {
     auto screen = open(ScriptedAnswer::envelope(entries("a", 6)));
+    ASSERT_TRUE(screen);
     EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).at(0).field("minTm"), "");
     EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).at(0).field("pageSize"), "20");
     ASSERT_TRUE(screen->discoveryTable);
@@ -117,6 +128,7 @@ TEST_F(DiscoveryPage, AFailedLoadKeepsTheRowsEndsLoadingAndShowsTheError) {
         SCOPED_TRACE(name);
         // A failed first page still gives the table, so a pull can retry.
         auto screen = open(failure);
+        ASSERT_TRUE(screen);
         ASSERT_TRUE(screen->discoveryTable);
         EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
         EXPECT_FALSE(screen->shownError.empty()) << "the error shown";
@@ -130,15 +142,13 @@ TEST_F(DiscoveryPage, AFailedLoadKeepsTheRowsEndsLoadingAndShowsTheError) {
         for (bool refresh : {false, true}) {
             server->answerOnce(ApiType::DiscoveryList, failure);
             screen->shownError.clear();
-            if (refresh) {
-                screen->refrashWishList();
-            } else {
-                ASSERT_FALSE(std::isnan(pullUp(*screen->discoveryTable, 80)));
-            }
+            app->driver->markTips();
+            ASSERT_TRUE(pullList(*app->driver, *screen->discoveryTable, !refresh));
             ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
             waitFor([&] { return !screen->loading; });
             EXPECT_EQ(ids(*screen).size(), 3u) << "the rows stay";
             EXPECT_FALSE(screen->shownError.empty());
+            EXPECT_TRUE(app->driver->seenText(screen->shownError)) << "the member reads " << screen->shownError;
             EXPECT_FALSE(screen->loading) << "loading ended";
             EXPECT_FALSE(screen->pulls().header->isLoading());
             EXPECT_FALSE(screen->pulls().footer->isLoading());
@@ -146,7 +156,7 @@ TEST_F(DiscoveryPage, AFailedLoadKeepsTheRowsEndsLoadingAndShowsTheError) {
         }
         // No page is skipped: the next pull-up asks after the same row.
         server->answerOnce(ApiType::DiscoveryList, ScriptedAnswer::envelope(entries("b", 1)));
-        screen->loadMoreWishList();
+        ASSERT_TRUE(pullList(*app->driver, *screen->discoveryTable, true));
         ASSERT_TRUE(waitForRequests(ApiType::DiscoveryList, ++lists));
         EXPECT_EQ(server->requestsOfType(ApiType::DiscoveryList).back().field("minTm"), "a-3");
         AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
@@ -160,6 +170,7 @@ TEST_F(DiscoveryPage, AnActivityRowOpensTheActivityAndOtherRowsTheArticle) {
     infos.append(entry("89", "9", "t3"));
     const Value mixed = Value::dictionary({{"infos", infos}});
     auto screen = open(ScriptedAnswer::envelope(mixed));
+    ASSERT_TRUE(screen);
     const char* expected[] = {"ActivityDetailViewController", "ShareInfonewViewController",
                               "ShareInfonewViewController"};
     for (long row = 0; row < 3; ++row) {

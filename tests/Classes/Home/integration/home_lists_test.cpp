@@ -26,6 +26,7 @@
 #include "ui/MarkupLabel.h"
 #include "ui/Screen.h"
 #include "ui/TextDriving.h"
+#include "ui/TapDriving.h"
 
 namespace kv::test {
 namespace {
@@ -398,8 +399,8 @@ TEST_F(BaskPosts, AFailedPullKeepsThePostsAndSaysSo) {
 }
 
 // A reply sent by a finger shows, until the refresh, exactly as the service's
-// copy of it shows after the refresh; while it is out the bar takes no second
-// tap on send, and once it is answered a tap on send sends nothing more.
+// copy of it shows after the refresh; a double tap on send and a tap while it
+// is out send it once, and once it is answered no finger reaches send again.
 TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     Value post = baskPost("1", 0);
     const Value earlier = Value::dictionary({{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}});
@@ -415,8 +416,12 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()).heldBy(held));
     auto send = app->driver->findByText("发送");
     ASSERT_TRUE(send);
-    ASSERT_TRUE(app->driver->tap(*send).ok());
-    EXPECT_FALSE(app->driver->tapNow(*send).ok()) << "the bar takes a second tap while the reply is out";
+    // A nervous double tap: both touches land on 发送 before the loop turns.
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *send).ok());
+    ASSERT_TRUE(waitFor([&] { return held->held() == 1; })) << "the reply is out";
+    // And a third while it is out, wherever 发送 has got to.
+    (void)app->driver->tapNow(*send);
+    app->driver->settle();
     held->open();
     ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
     settle();

@@ -274,8 +274,7 @@ class SignIn : public HomeLoopbackTest {
         showApp();
         ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
         waitFor([&] { return page->header() != nullptr; });
-        page->_tableView->setTableHeaderView(
-            page->tableViewHeaderViewWithTemplateArray(page->_bannerArray, *page->_tableView));
+        app->driver->settle();
     }
     std::string toastText() const {
         for (const auto& text : app->driver->readTexts()) {
@@ -293,9 +292,14 @@ TEST_F(SignIn, ADoubleTapSignsInOnceAndShowsTheRewards) {
                             {"bean", "5"}})).heldBy(held));
     ASSERT_TRUE(page->_signBtn->isEnabled());
     ASSERT_TRUE(app->driver->tap(*page->_signBtn));
-    page->signInPressed();  // the second tap, while the first is out
+    ASSERT_TRUE(waitFor([&] { return server->heldCount() == 1; })) << "the first sign-in is out";
+    // The second tap lands on 签到 while the first is out.
+    ASSERT_TRUE(app->driver->tapNow(*page->_signBtn).ok());
+    app->driver->settle();
     held->open();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelSignIn, 1));
+    settle();
+    (void)app->driver->tapNow(*page->_signBtn);
     settle();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelSignIn).size(), 1u);

@@ -16,6 +16,7 @@
 #include "Shell/CustomedNavigationBarViewController.h"
 #include "ui/NavigationItem.h"
 #include "home_support.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
 #include "ui/Renderer.h"
@@ -37,6 +38,7 @@ class TagBar : public HomeLoopbackTest {
         server->answer(ApiType::ShareTags, ScriptedAnswer::envelope(tags));
         // Every column answers the same page: the bar, not the rows, is under test.
         server->answer(ApiType::TagShareList, ScriptedAnswer::envelope(Value::array()));
+        if (withBanner) server->answer(ApiType::Templates, ScriptedAnswer::envelope(templateList({"ADV"})));
         screen = pushTagHome();
         ASSERT_TRUE(waitFor([&] { return screen->bArray.size() == std::size(kColumns); }));
         settle();
@@ -59,6 +61,7 @@ class TagBar : public HomeLoopbackTest {
         return shown >= frame.size.width * 0.75;
     }
     std::shared_ptr<HomeDonadtionsViewController> screen;
+    bool withBanner = false;
 };
 
 // The column bar's white ends with its 35-point buttons: below them the page
@@ -83,6 +86,30 @@ TEST_F(TagBar, BelowTheColumnButtonsThePageShowsAcrossTheWidth) {
     }
     const Rgba8 bar = colourAt(140, 10);
     EXPECT_EQ(int(bar.r) + bar.g + bar.b, 3 * 255) << "the bar itself stays white";
+}
+
+// With a banner on the column: a finger on the banner's top band, seen under
+// the bar's clear lower edge, opens the banner as a finger lower on it does.
+class TagBarOverABanner : public TagBar {
+  protected:
+    TagBarOverABanner() { withBanner = true; }
+};
+
+TEST_F(TagBarOverABanner, TheBannersTopBandUnderTheBarTakesAFinger) {
+    ASSERT_TRUE(waitFor([&] { return !screen->bannerArray.empty(); }));
+    settle();
+    app->driver->settle();
+    for (double y : {100.0, 40.0}) {
+        SCOPED_TRACE(y);
+        Application::shared()->forgetURLsOpenedOutside();
+        ASSERT_TRUE(app->driver->tapAt(screen->view()->convertPointTo({140, y}, nullptr)).ok());
+        settle();
+        ASSERT_EQ(Application::shared()->urlsOpenedOutside().size(), 1u) << "the banner opens its page";
+    }
+    // The column buttons above the band still take their own fingers.
+    ASSERT_TRUE(app->driver->tapAt(screen->view()->convertPointTo({120, 17}, nullptr)).ok());
+    settle();
+    EXPECT_EQ(greenColumn(), 1);
 }
 
 TEST_F(TagBar, SwipingThroughEightColumnsKeepsTheGreenColumnInTheBar) {

@@ -5,6 +5,7 @@
 // its optional keys, and what the courier booking is handed.
 #include <gtest/gtest.h>
 
+#include "../../../support/TypingEnds.h"
 #include "itemdetail_support.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ExpressInfoViewController.h"
@@ -312,6 +313,33 @@ TEST_F(ApplicantLetters, ALetterReloadsTheMessageCentreAndAFailedOneIsTold) {
     EXPECT_EQ(sent[0].field("toUser"), "u4001");
     EXPECT_EQ(sent[0].field("title"), "无主题");
     EXPECT_EQ(sent[0].field("content"), "") << "an empty letter still goes";
+}
+
+// The share reason's dialog lies half under the keyboard while the reason is
+// typed: a touch on the dialog beside the text ends the typing and its
+// "分享给ta" takes a finger, the reason kept as typed.
+TEST_F(ApplicantList, ATouchOnTheReasonDialogEndsTypingAndItsButtonsComeBack) {
+    api.answer(ApiType::Applicants, applicantPage(rows(3)));
+    const test::TypingEndRow row{
+        "applicant_share_reason_touch_beside",
+        [this](Driver&) {
+            open(share());
+            ASSERT_TRUE(driver->tap(*list->cellAt(0)->rightArrow()).ok());
+            ASSERT_TRUE(afterClock([&] { return list->cellAt(0)->pager()->contentOffset().x == 320; }, 2));
+            ASSERT_TRUE(driver->tap("分享给ta").ok());
+            driver->settle();
+        },
+        [this](Driver&) -> std::shared_ptr<View> { return list->shareReasonTextView(); },
+        "gei",
+        test::TypingEndWay::TouchAt,
+        {},
+        [this](Driver&) {
+            auto title = driver->findByText("分享理由");
+            return title->superview()->convertPointTo(title->center(), nullptr);
+        },
+        "",
+        [this](Driver&) -> std::shared_ptr<View> { return list->shareReasonConfirm(); }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
 }  // namespace

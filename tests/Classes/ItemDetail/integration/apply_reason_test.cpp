@@ -3,6 +3,7 @@
 // what the receiver form is handed (once, however often "下一步" is tapped).
 #include <gtest/gtest.h>
 
+#include "../../../support/TypingEnds.h"
 #include "itemdetail_support.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
@@ -10,6 +11,7 @@
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "foundation/Text.h"
+#include "ui/TapDriving.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -87,8 +89,10 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
     driver->settle();
     EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "an emptied field takes the button away";
     paste("  孩子上学要用 ");
-    screen->nextButtonDidTapped();
-    screen->nextButtonDidTapped();
+    // A nervous double tap on "下一步": both land before the form has come in.
+    auto next = driving::rightBarControl(*screen->navigationItem());
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *next).ok());
     driver->settle();
     ASSERT_EQ(navigation->viewControllers().size(), 3u) << "one receiver form";
     auto form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
@@ -99,9 +103,38 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
     navigation->popViewControllerAnimated(false);
     driver->settle();
     EXPECT_EQ(screen->placeHolderTextView()->text(), "  孩子上学要用 ") << "back: the text is unchanged";
-    screen->nextButtonDidTapped();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*screen->navigationItem())).ok());
     driver->settle();
     EXPECT_EQ(navigation->viewControllers().size(), 3u) << "back on the screen, next works again";
+}
+
+// A touch outside the field ends typing: on the page under the field and on
+// the line above it. The reason stays as typed and 下一步 takes a finger.
+TEST_F(ApplyReason, ATouchOutsideTheFieldEndsTyping) {
+    auto field = [this](Driver&) -> std::shared_ptr<View> { return screen->placeHolderTextView(); };
+    auto next = [](Driver& d) { return d.findByText("下一步"); };
+    const test::TypingEndRow rows[] = {
+        {"apply_reason_touch_under_field",
+         [](Driver&) {},
+         field,
+         "xuexi",
+         test::TypingEndWay::TouchAt,
+         {160, 335},
+         {},
+         "",
+         next},
+        {"apply_reason_touch_on_the_line",
+         [](Driver&) {},
+         field,
+         "yong",
+         test::TypingEndWay::TouchAt,
+         {160, 64 + 22},
+         {},
+         "",
+         next},
+    };
+    for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
+    EXPECT_EQ(screen->placeHolderTextView()->text(), "xuexiyong");
 }
 
 }  // namespace

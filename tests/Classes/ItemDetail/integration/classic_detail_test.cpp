@@ -280,7 +280,7 @@ TEST_F(ClassicDetail, ATapWaitsAMomentForRulesOnTheWay) {
         push(screen);
         ASSERT_TRUE(until([&] { return screen->titleLabel->text() == "九成新<儿童>自行车"; }));
         ASSERT_FALSE(screen->isrequestFinist());
-        screen->applyButtonAction();
+        ASSERT_TRUE(driver->tap(*screen->actionButton).ok());
         if (waitRunsOut) RunLoop::main().advance(0.25);
         onTheWay->open();
         ASSERT_TRUE(until([&] { return screen->isrequestFinist(); }));
@@ -288,7 +288,7 @@ TEST_F(ClassicDetail, ATapWaitsAMomentForRulesOnTheWay) {
         EXPECT_EQ(cardShown(), !waitRunsOut);
         PopupContainer::shared()->hide(false);
     }
-    screen->applyButtonAction();
+    ASSERT_TRUE(driver->tap(*screen->actionButton).ok());
     driver->settle();
     EXPECT_TRUE(cardShown()) << "the next tap works";
 }

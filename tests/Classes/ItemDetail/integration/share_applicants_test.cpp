@@ -19,6 +19,7 @@
 #include "Items/ApplicantRecords.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
+#include "Shell/AppDelegate.h"
 #include "Support/ComplainViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
@@ -173,6 +174,7 @@ TEST_F(ShareApplicants, ThreePiecesWithOneGivenLetTheOwnerPickTwoAndTheBookingGe
 // The white ✓ on the red bar reads as out of use until an application is
 // picked: disabled it is drawn fainter than enabled.
 TEST_F(ShareApplicants, TheDoneTickIsDrawnFaintUntilAPick) {
+    AppDelegate::shared()->configGlobalUIAppearance();  // the app's red bar
     api.answer(ApiType::Applicants, page({4001, 4002}));
     open(share("2", "0"));
     auto done = std::dynamic_pointer_cast<Button>(driving::rightBarControl(*list->navigationItem()));
@@ -194,12 +196,23 @@ TEST_F(ShareApplicants, NoPieceLeftTakesNoPickAndAReasonIsCutToWholeCharacters) 
     open(shown);
     pick(0);
     EXPECT_TRUE(list->picks.empty());
-    list->shareToSelectedUser();
+    EXPECT_FALSE(driver->canTakeFinger(*driving::rightBarControl(*list->navigationItem())).ok())
+        << "nothing picked, nothing to hand out";
+
+    // Two pieces left: the second pick opens the reason, typed past 500.
+    navigation->popViewControllerAnimated(false);
+    driver->settle();
+    api.answer(ApiType::Applicants, page({4001, 4003, 4004}));
+    auto two = share("2", "0");
+    open(two);
+    pick(0);
+    pick(1);
+    ASSERT_TRUE(list->shareReasonView()->window()) << "the second pick opens the reason";
     driver->settle();
     const std::string reason = std::string(499, 'a') + "谢谢";
     ASSERT_TRUE(driving::typeText(reason).ok());
     driver->settle();
-    EXPECT_EQ(shown->shareReason, std::string(499, 'a') + "谢");
+    EXPECT_EQ(two->shareReason, std::string(499, 'a') + "谢");
 }
 
 TEST_F(ShareApplicants, ARefreshThatReordersKeepsThePicksOnTheirApplications) {

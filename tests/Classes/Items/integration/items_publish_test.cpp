@@ -275,7 +275,7 @@ TEST_F(ItemsPublish, ReReleaseSendsNewPhotosFirstThenTheReusedPaths) {
     share->itemImagesModelArray = photos;
     int finishes = 0;
     int fails = 0;
-    share->reReleaseMyshareFinish([&](const Value&) { ++finishes; }, [&] { ++fails; });
+    share->reReleaseMyshareFinish([&](const Value&) { ++finishes; }, [&](const std::optional<Error>&) { ++fails; });
     ASSERT_TRUE(waitFor([&] { return finishes + fails > 0; }));
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(api.requestsOfType(ApiType::UploadImages).size(), 1u);
@@ -299,7 +299,7 @@ TEST_F(ItemsPublish, ReReleaseStopsAtTheAddPhotoTileAndKeepsItsPhotosForARetry) 
                                    ItemImageModel::allocWithNetItemId(share->itemLocalID, b, b)};
     share->firstImageUrl = a;
     int fails = 0;
-    share->reReleaseMyshareFinish([](const Value&) {}, [&] { ++fails; });
+    share->reReleaseMyshareFinish([](const Value&) {}, [&](const std::optional<Error>&) { ++fails; });
     ASSERT_TRUE(waitFor([&] { return fails > 0; }));
     const auto sent = api.requestsOfType(ApiType::ReReleaseShare).at(0);
     EXPECT_EQ(sent.field("fileNames"), "2024/11/a.jpg") << "nothing after the tile goes out";

@@ -147,8 +147,9 @@ class LetterFinger {
         gate->open();
         settleAnswers(typed.before + 1);
         driver_.advance(0.15);
-        // The prompt goes with the first tap; a "发送" still there takes the second.
-        if (driver_.canTakeFinger(*typed.send).ok()) (void)driver_.tapNow(*typed.send);
+        // The second tap lands on "发送" wherever the prompt has got to: it is
+        // made whether or not the button still looks ready for a finger.
+        (void)driver_.tapNow(*typed.send);
         driver_.settle();
         EXPECT_TRUE(waitForAnswers());
         driver_.settle();
@@ -160,10 +161,10 @@ class LetterFinger {
         const Typed typed = typeAt(place, "在吗");
         ASSERT_TRUE(typed.send);
         server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope());
-        // Both on "发送" itself while it takes a finger (the screen under a
-        // fading prompt is another control's business).
+        // Both on "发送" before the loop turns, the second made whether or not
+        // the button still looks ready for a finger.
         ASSERT_TRUE(driver_.tapNow(*typed.send).ok());
-        if (driver_.canTakeFinger(*typed.send).ok()) (void)driver_.tapNow(*typed.send);
+        (void)driver_.tapNow(*typed.send);
         settleAnswers(typed.before + 1);
         sentOnce(place, typed, "在吗");
     }

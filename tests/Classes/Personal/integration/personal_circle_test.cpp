@@ -5,6 +5,8 @@
 // share-out button shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "letter_fingers.h"
 #include "../../Comments/integration/loopback_support.h"
 #include "Foundation/ApiTypes.h"
@@ -17,6 +19,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/TextDriving.h"
 
 namespace kv {
 namespace {
@@ -289,20 +292,33 @@ TEST_F(CircleTest, PraiseOnceAndAReplyCarriesItsWriterAndTime) {
     open();
     auto held = std::make_shared<kv::test::AnswerGate>();
     api.answer(ApiType::Praise, ScriptedAnswer::envelope().heldBy(held));
-    auto wish = screen->sharingList()[1];
-    ASSERT_TRUE(driver->findByAccessibilityLabel("赞"));
-    screen->heartBtnPressed(wish);
-    screen->heartBtnPressed(wish);
+    // The first post's heart, the highest "赞" on the page.
+    auto hearts = driver->findAll([](const View& v) { return v.accessibilityLabel() == "赞"; });
+    ASSERT_FALSE(hearts.empty());
+    auto windowY = [](const std::shared_ptr<View>& v) { return v->convertRectTo(v->bounds(), nullptr).minY(); };
+    auto heart = *std::min_element(hearts.begin(), hearts.end(),
+                                   [&](const auto& a, const auto& b) { return windowY(a) < windowY(b); });
+    auto first = screen->sharingList()[0];
+    ASSERT_TRUE(driver->tap(*heart).ok());
+    ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the praise is out";
+    // The second tap of a double tap, while the praise is out.
+    (void)driver->tapNow(*heart);
+    driver->settle();
     held->open();
-    ASSERT_TRUE(until([&] { return wish->praiseCount == std::optional<std::string>("1"); }));
+    ASSERT_TRUE(until([&] { return first->praiseCount == std::optional<std::string>("9"); }));
+    driver->settle();
     EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise)[0].field("key"), "1");
+    EXPECT_TRUE(driver->showsText("...9人")) << "the count drawn";
 
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
-    auto first = screen->sharingList()[0];
-    screen->commentBtnAction(first, 0);
+    auto comment = driver->findByAccessibilityLabel("还在吗[face101]");
+    ASSERT_TRUE(comment);
+    ASSERT_TRUE(driver->tap(*comment).ok());
     driver->settle();
-    screen->chatInputView->textView->setText("周末来拿[face101]");
-    ASSERT_TRUE(screen->sendMessageBtnDidTapped());
+    ASSERT_TRUE(driving::typeText("周末来拿[face101]").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
     ASSERT_TRUE(until([&] { return first->postComments.size() == 2; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复小周:周末来拿[face101]");
     EXPECT_EQ(first->postComments[0]["userid"], Value("10001"));

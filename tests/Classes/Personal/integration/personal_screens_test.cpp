@@ -40,6 +40,7 @@
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
+#include "../../../support/FingerPulls.h"
 
 namespace kv {
 namespace {
@@ -344,10 +345,11 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
     auto late = std::make_shared<test::AnswerGate>();
     server->answerOnce(ApiType::MyShareRows,
                        ScriptedAnswer::envelope(sharesPage({shareEntry("old", "1")})).heldBy(late));
-    list->loadMoreData();
+    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), true));
     // The page-2 request takes the late answer before the refresh is sent.
     ASSERT_TRUE(until([&] { return late->held() == 1; }));
     server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("new", "1")})));
+    // A finger's pull-down waits while the page is out; the refresh comes from elsewhere.
     list->refreshData();
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 1 && list->dataArr[0]->shareID == "new"; }));
     late->open();
@@ -370,6 +372,8 @@ TEST_F(PersonalScreens, DeletingACancelledShareRemovesThatRecordEvenAfterAReload
     // The list reloads in a new order while the prompt is open.
     server->answer(ApiType::MyShareRows,
                    ScriptedAnswer::envelope(sharesPage({shareEntry("8", "0", "3"), shareEntry("7", "0", "3")})));
+    // No finger reaches the list under the prompt: the reload comes from elsewhere.
+    ASSERT_FALSE(test::pullList(*driver, *list->tableView(), false));
     list->refreshData();
     ASSERT_TRUE(until([&] { return !list->isLoading(); }));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());

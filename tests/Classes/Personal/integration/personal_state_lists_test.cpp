@@ -180,6 +180,8 @@ TEST_F(StateListTest, ADeletionAfterAReloadTakesTheShareAskedFor) {
     // Meanwhile the list reloads with the rows the other way round.
     api.answer(ApiType::MemberChannelShares,
                ScriptedAnswer::envelope(sharesPage({shareEntry("22", "2"), shareEntry("21", "2")})));
+    // The deletion's overlay keeps every finger off the list: the reload comes from elsewhere.
+    EXPECT_TRUE(std::isnan(pullDown(*screen->myHomeListTableView, 80)));
     screen->refreshData();
     ASSERT_TRUE(until([&] { return screen->shares.size() == 2 && screen->shares[0]->row->shareId == "22"; }));
     deletion->open();

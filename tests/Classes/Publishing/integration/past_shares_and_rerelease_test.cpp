@@ -329,6 +329,9 @@ TEST_F(PastSharesAndReRelease, AReReleaseSendsTheShareAndReturnsToTheList) {
 }
 
 TEST_F(PastSharesAndReRelease, AFailedReReleaseShowsOneAlertAndARetrySendsTheSamePhotos) {
+    // The service's reason, where it gave one, stands under the title.
+    const std::map<std::string, std::string> reasons{{"the service refuses", "不能发布"},
+                                                     {"the service's 1000", "违规内容"}};
     for (const Failure& failure : failures()) {
         SCOPED_TRACE(failure.what);
         api.answer(ApiType::ReReleaseShare, failure.answer());
@@ -337,6 +340,10 @@ TEST_F(PastSharesAndReRelease, AFailedReReleaseShowsOneAlertAndARetrySendsTheSam
         waitUntil([] { return topAlert() != nullptr; });
         ASSERT_TRUE(topAlert());
         EXPECT_EQ(topAlert()->title(), "发布失败");
+        if (const auto reason = reasons.find(failure.what); reason != reasons.end()) {
+            EXPECT_EQ(topAlert()->message(), reason->second);
+            EXPECT_TRUE(driver->showsText(reason->second));
+        }
         EXPECT_EQ(alertButtonTitles(*topAlert()), std::vector<std::string>{"确定"});
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         driver->settle();

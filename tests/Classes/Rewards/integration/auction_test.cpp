@@ -122,8 +122,11 @@ TEST_F(AuctionScreens, TheBidScreenCountsDownFarEndsAndStopsBehindTheForm) {
     shot("bid_screen");
 
     ASSERT_TRUE(driving::typeInto(*driver, *screen->spendBeanTextView, "20").ok());
-    screen->clickFullBtn();
+    // A tap beside the field, on the screen-wide button laid over the page while the keyboard shows.
+    driver->settle();  // the keyboard has come up
+    ASSERT_TRUE(driver->tapAt({160, 200}).ok());
     driver->settle();
+    EXPECT_FALSE(screen->spendBeanTextView->isFirstResponder()) << "the keyboard went";
     ASSERT_TRUE(driver->tap("确认出价").ok());
     ASSERT_TRUE(until([&] { return top<ReceiverInfoViewController>() != nullptr; }));
     navigation->popViewControllerAnimated(false);

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "../../../support/TypingEnds.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
@@ -338,6 +339,36 @@ TEST_F(ExchangeScreens, ATapWaitsForThisAppearancesArgumentsWithoutBlocking) {
     EXPECT_FALSE(driver->showsText("亲，您的信用提升到5就可以抽奖、兑奖了，加油吧！"));
 }
 
+// A default entry without a district (the picker's hand-typed row leaves it
+// so) still fills the region from the book: its joined region stays whole.
+TEST_F(ExchangeScreens, ADefaultWithoutDistrictFillsTheRegionFromTheBook) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
+    for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
+                            "kCachedDistrictIdKey", "kCachedDistrictNameKey", "kCachesDetailAddress"})
+        UserDefaults::standard()->removeObjectForKey(key);
+    server->answer(ApiType::AddressList,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"count", "1"},
+                        {"uaInfos", Value::array({Value::dictionary(
+                                        {{"id", "804"}, {"realName", "阿芳"}, {"phone", "13800000003"}, {"flag", "1"},
+                                         {"detailAddress",
+                                          Value::dictionary({{"provinceId", "51"}, {"provinceName", "四川"},
+                                                             {"cityId", "5101"}, {"cityName", "成都"},
+                                                             {"districtId", Value()}, {"districtName", Value()},
+                                                             {"address", "人民南路一段86号"}})}})})}})));
+    auto shop = openShop(1);
+    tapExchange(shop, 0);
+    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+    ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
+    auto form = top<ExchangeAddressVC>();
+    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
+    driver->settle();
+    shot("exchange_form_default_without_district");
+    EXPECT_TRUE(driver->showsText("阿芳"));
+    EXPECT_TRUE(driver->showsText("人民南路一段86号"));
+    EXPECT_EQ(form->regionField->text(), " 四川成都");
+}
+
 TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKeys) {
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
     for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
@@ -587,6 +618,40 @@ TEST_F(MyGoodsScreens, AFailedCouponListKeepsTheStrip) {
         driver->advance(2);
         driver->settle();
     }
+}
+
+// The exchange receiver form ends typing on the name's return and on any touch
+// on the view; afterwards ✓ and the region field take a finger and the typed
+// name is kept as typed.
+TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
+    server->answer(ApiType::GoodsList,
+                   ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
+    auto reach = [this](Driver&) {
+        navigation->popToRootViewControllerAnimated(false);
+        auto shop = openShop(1);
+        tapExchange(shop, 0);
+        ASSERT_TRUE(driver->tap(*shop->addButton).ok());
+        ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+        ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
+        ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*top<ExchangeAddressVC>()->view()); }));
+    };
+    auto name = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->nameField; };
+    auto phone = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->phoneField; };
+    auto region = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->regionButton; };
+    const test::TypingEndRow rows[] = {
+        {"exchange_form_name_return", reach, name, "lin", test::TypingEndWay::Return, {}, {}, "", region},
+        // Between the region row and the detail box.
+        {"exchange_form_touch_beside",
+         reach,
+         phone,
+         "139",
+         test::TypingEndWay::TouchAt,
+         {40, 64 + 150},
+         {},
+         "",
+         region},
+    };
+    for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
 }
 
 }  // namespace

@@ -250,6 +250,22 @@ TEST_F(Lottery, AShakeDrawsOnlyWhileTheReelsRest) {
     EXPECT_TRUE(game->gameMachine->isSliding());
     settle();
     EXPECT_EQ(requests(ApiType::LotteryDraw), 1u) << "a shake while the reels spin starts no draw";
+
+    // The reels rest under the result's alert: a shake now would spend beans
+    // on a draw behind it.
+    for (int i = 0; i < 40 && game->gameMachine->isSliding(); ++i) driver->advance(0.5);
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(driver->shake().ok());
+    settle();
+    driver->advance(1);
+    EXPECT_EQ(requests(ApiType::LotteryDraw), 1u) << "a shake under the result's alert starts no draw";
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
+    shot("lottery_shaken_under_result");
+    // Once the result was read, a shake draws again.
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->advance(1);
+    ASSERT_TRUE(driver->shake().ok());
+    EXPECT_TRUE(waitFor([&] { return requests(ApiType::LotteryDraw) == 2; }));
 }
 
 TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {

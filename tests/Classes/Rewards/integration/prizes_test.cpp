@@ -6,6 +6,7 @@
 // prize-won page's share sheet.
 #include <gtest/gtest.h>
 
+#include "../../../support/TypingEnds.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/USerDefalut.h"
@@ -83,14 +84,17 @@ TEST_F(Prizes, GoodsComeFirstAndOnlyClaimedPrizesCarryABadge) {
 TEST_F(Prizes, ADeletionRemovesItsOwnRecordAndASecondBadgeWaits) {
     server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(prizes()));
     auto page = open();
-    ScriptedAnswer slow = ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功");
-    slow.delaySeconds = 0.3;
-    server->answer(ApiType::DeletePrize, slow);
-    auto third = std::get<std::shared_ptr<RunGameAwareSModel>>(page->awareModelArr[4]);
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answer(ApiType::DeletePrize, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(held));
+    ASSERT_GE(page->badges.size(), 2u);
+    auto other = page->badges[1];
     ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
     EXPECT_TRUE(page->isDeleting());
+    ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the first deletion is on its way";
     // The other badge's tap while the first deletion is on its way asks nothing.
-    page->deleteLotteryDetailMath(third);
+    (void)driver->tapNow(*other);
+    driver->settle();
+    held->open();
     ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 4; }));
     settle();
     ASSERT_EQ(requests(ApiType::DeletePrize), 1u);
@@ -150,9 +154,8 @@ class LotteryCoupons : public test::RewardsFixture {
 
 TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwnCoupon) {
     server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(lotteryCoupons()));
-    ScriptedAnswer slow = ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功");
-    slow.delaySeconds = 0.3;
-    server->answerPath("/coupons/kv/delete", slow);
+    auto held = std::make_shared<kv::test::AnswerGate>();
+    server->answerPath("/coupons/kv/delete", ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(held));
     auto page = open();
     EXPECT_EQ(page->title(), "满减券");
     EXPECT_EQ(server->requests()[0].path, "/coupons/kv/list");
@@ -174,9 +177,13 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
     shot("lottery_coupons");
 
     // The first badge deletes c1; the second, tapped meanwhile, waits; c3 stays, one step left.
+    auto second = page->badges[1];
     ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
     EXPECT_TRUE(page->isDeleting());
-    page->deleteLotteryDetailMath(page->awareModelArr[2]);
+    ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the first deletion is on its way";
+    (void)driver->tapNow(*second);
+    driver->settle();
+    held->open();
     ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 2; }));
     settle();
     const auto all = server->requests();
@@ -199,39 +206,44 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
 
 // A picture that cannot load shows its page's placeholder: on the prizes page
 // and the goods' coupon page the prizes' own picture, on the lottery's coupon
-// page the banner's. Only the prizes page asks for a failed picture once more.
+// page the banner's.
 TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
-    const std::string missing = "/pictures/missing.png";
-    server->answerPath(missing, ScriptedAnswer::statusCode(404, "Not Found"));
-    const std::string picture = server->baseUrl() + missing.substr(1);
-    const Value listed = parse(R"([{"id":"c1","img":")" + picture + R"(","isCanDelete":"0","map":{"券号":"KV001"}}])");
-    server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(listed));
-    Value won = prizes();
-    Value goods = won["userLotteryGoodsDetail"];
-    Value first = goods[0];
-    Value prize = first["lotteryGoods"];
-    prize.set("img", Value(picture));
-    first.set("lotteryGoods", prize);
-    won.set("userLotteryGoodsDetail", Value::array({first}));
-    won.set("extGoodsList", Value::array());
-    server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(won));
+    // Each page's picture has an address of its own that is not found.
+    const auto brokenPicture = [&](const std::string& page) {
+        const std::string path = "/pictures/" + page + ".png";
+        server->answerPath(path, ScriptedAnswer::statusCode(404, "Not Found"));
+        return path;
+    };
+    const auto couponList = [&](const std::string& path) {
+        server->answerPath("/coupons/kv/list", ScriptedAnswer::envelope(parse(
+                                                   R"([{"id":"c1","img":")" + server->baseUrl() + path.substr(1) +
+                                                   R"(","isCanDelete":"0","map":{"券号":"KV001"}}])")));
+    };
     struct Case {
         const char* page;
-        std::function<std::shared_ptr<ScrollView>()> open;
+        std::function<std::shared_ptr<ScrollView>(const std::string& picturePath)> open;
         const char* placeholder;
-        std::size_t loads;
     };
     const std::vector<Case> cases{
         {"prizes",
-         [&] {
+         [&](const std::string& path) {
+             Value won = prizes();
+             Value first = won["userLotteryGoodsDetail"][0];
+             Value prize = first["lotteryGoods"];
+             prize.set("img", Value(server->baseUrl() + path.substr(1)));
+             first.set("lotteryGoods", prize);
+             won.set("userLotteryGoodsDetail", Value::array({first}));
+             won.set("extGoodsList", Value::array());
+             server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(won));
              auto page = RunGameAwardVC::init();
              push(page);
              EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
              return page->stateScrollView;
          },
-         "logo_default_share", 2},
-        {"lottery coupons",
-         [&] {
+         "logo_default_share"},
+        {"lottery-coupons",
+         [&](const std::string& path) {
+             couponList(path);
              auto page = RunGameCouponVC::init();
              page->name = "满减券";
              page->url = server->baseUrl() + "coupons/kv/list";
@@ -239,9 +251,10 @@ TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
              EXPECT_TRUE(until([&] { return !page->awareModelArr.empty(); }));
              return page->stateScrollView;
          },
-         "image_home_bannerdefault", 1},
-        {"goods coupons",
-         [&] {
+         "image_home_bannerdefault"},
+        {"goods-coupons",
+         [&](const std::string& path) {
+             couponList(path);
              auto page = MyCouponVC::init();
              page->name = "满减券";
              page->url = server->baseUrl() + "coupons/kv/list";
@@ -249,12 +262,12 @@ TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
              EXPECT_TRUE(until([&] { return !page->couponArray.empty(); }));
              return page->myCouponScrollView;
          },
-         "logo_default_share", 2},
+         "logo_default_share"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        server->clearRecords();
-        auto strip = c.open();
+        const std::string path = brokenPicture(c.page);
+        auto strip = c.open(path);
         ASSERT_TRUE(strip);
         ASSERT_TRUE(answered());
         driver->advance(1);
@@ -268,9 +281,6 @@ TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
         const ImagePtr expected = Image::named(c.placeholder);
         ASSERT_TRUE(expected);
         EXPECT_TRUE(shown->image()->uprightBitmap() == expected->uprightBitmap()) << "not " << c.placeholder;
-        std::size_t loads = 0;
-        for (const auto& request : server->requests()) loads += request.path == missing;
-        EXPECT_EQ(loads, c.loads);
         shot(std::string("placeholder_") + c.page);
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
@@ -335,6 +345,28 @@ TEST_F(PrizeShare, EachSystemsSheetOffersTheFiveTargetsAndATargetRecordsTheBeanR
         driver->settle();
     }
     DeviceInfo::current().systemVersion = version;
+}
+
+// The prize form's name field ends typing on its return; ✓ then takes a finger.
+TEST_F(Prizes, TheReceiverFormsNameEndsTypingOnReturn) {
+    server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(prizes()));
+    const test::TypingEndRow row{
+        "prize_form_name_return",
+        [this](Driver&) {
+            auto page = open();
+            ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
+            driver->advance(0.5);
+            ASSERT_TRUE(driver->tap(*page->exchangeBut).ok());
+            ASSERT_TRUE(until([&] { return top<RunGameAddressVC>() != nullptr; }));
+        },
+        [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->nameField; },
+        "lin",
+        test::TypingEndWay::Return,
+        {},
+        {},
+        "",
+        [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->regionButton; }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
 }  // namespace

@@ -146,7 +146,30 @@ TEST_F(OurPlate, ThePullViewsSitAboveAndBelowTheList) {
     const double content = plate->_tableView->contentSize().height;
     ASSERT_GT(content, 423);
     EXPECT_DOUBLE_EQ(plate->_footView->frame().origin.y, content) << "right below a long list";
-    EXPECT_DOUBLE_EQ(plate->setFrameAboutFooterView(*plate->_tableView), content + 120);
+    // A finger's pull-up, the page held on its way: "正在加载..." is drawn in
+    // sight, right under the last row.
+    auto held = std::make_shared<test::AnswerGate>();
+    server->answerOnce(ApiType::FeedbackList,
+                       ScriptedAnswer::envelope(Value::dictionary({{"feedbacks", Value::array()}, {"marquees", Value::array()}}))
+                           .heldBy(held));
+    settleScrolling(*plate->_tableView);
+    ASSERT_FALSE(std::isnan(pullUp(*plate->_tableView, 80)));
+    settleScrolling(*plate->_tableView);
+    driver->settle();
+    ASSERT_TRUE(until([&] { return held->held() == 1; }));
+    auto loading = driver->findByText("正在加载...");
+    ASSERT_TRUE(loading) << "the footer's text is drawn";
+    EXPECT_TRUE(driver->isVisible(*loading));
+    auto last = plate->_tableView->cellForRow(IndexPath::forRow(12, 0));
+    const Rect table = plate->_tableView->convertRectTo(plate->_tableView->bounds(), nullptr);
+    const Rect text = loading->convertRectTo(loading->bounds(), nullptr);
+    EXPECT_LE(text.maxY(), table.maxY()) << "inside the list's sight";
+    ASSERT_TRUE(last) << "the last row in sight";
+    const Rect row = last->convertRectTo(last->bounds(), nullptr);
+    EXPECT_GE(text.minY(), row.maxY() - 1) << "below the last row";
+    EXPECT_LE(text.minY(), row.maxY() + 40) << "right below it";
+    held->open();
+    ASSERT_TRUE(until([&] { return !plate->isLoading(); }));
 }
 
 TEST_F(OurPlate, FailuresEndLoadingAndKeepWhatWasShown) {

@@ -3,11 +3,15 @@
 // the service describes the cases, and a row opens its detail.
 #include "support_screen_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Foundation/PullingDelegate.h"
 #include "Support/AppealViewController.h"
 #include "Support/ReportContents.h"
+#include "media/Bitmap.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
 #include "ui/MarkupLabel.h"
@@ -31,6 +35,40 @@ Value reportPage(int count, const std::string& prefix) {
     Array rows;
     for (int i = 0; i < count; ++i) rows.push_back(report("1", prefix + std::to_string(i), "理由"));
     return Value(rows);
+}
+
+// Whether the label, as the window draws it, ends in "…": the ink of its last
+// few points lies low, on the baseline (three dots), while the rest of the
+// line reaches up (a cut character or a clip would reach up there too).
+bool drawnEndingInDots(const Driver& driver, const Label& label) {
+    const auto shot = driver.snapshot();
+    if (!shot) return false;
+    const Bitmap& bitmap = shot->uprightBitmap();
+    const double scale = shot->scale();
+    const Rect r = label.convertRectTo(label.bounds(), nullptr);
+    const int x0 = static_cast<int>(r.minX() * scale), x1 = static_cast<int>(r.maxX() * scale);
+    const int y0 = static_cast<int>(r.minY() * scale), y1 = static_cast<int>(r.maxY() * scale);
+    const Rgba8 ground = bitmap.colorAt(x0, y0);
+    auto ink = [&](int x, int y) {
+        const Rgba8 c = bitmap.colorAt(x, y);
+        return std::abs(c.r - ground.r) + std::abs(c.g - ground.g) + std::abs(c.b - ground.b) > 120;
+    };
+    int top = y1, bottom = y0 - 1, last = x0 - 1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (ink(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                last = std::max(last, x);
+            }
+    if (last < x0 || bottom - top < 4) return false;
+    // The band of the last character's width: "…" is as wide as one.
+    const int band = static_cast<int>(label.font().pointSize() * 0.8 * scale);
+    int bandTop = y1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = std::max(x0, last - band); x <= last; ++x)
+            if (ink(x, y)) bandTop = std::min(bandTop, y);
+    return bandTop > top + (bottom - top) / 2;
 }
 
 bool holdsText(const View& view, const std::string& text) {
@@ -156,8 +194,9 @@ TEST_F(ReportLists, TheDetailShowsTheResultBoxOnlyForHandledReports) {
 }
 
 TEST_F(ReportLists, AppealsPageOnSuccessAndOpenTheirDetail) {
+    const std::string why = "账号被误封，我一直按规定分享物品，从来没有发过广告，也没有骂过人，请帮我查一查";
     const Value appeal = Value::dictionary({{"id", "a1"},
-                                            {"context", "账号被误封"},
+                                            {"context", why},
                                             {"state", "finish"},
                                             {"disposeContext", "已解封"},
                                             {"createTm", "20240101100000000"}});
@@ -169,10 +208,15 @@ TEST_F(ReportLists, AppealsPageOnSuccessAndOpenTheirDetail) {
     EXPECT_TRUE(driver->showsText("申诉昵称为"));
     EXPECT_TRUE(driver->showsText("已处理"));
     // The reason keeps to one line and ends in "…" when it is longer.
-    auto reason = std::dynamic_pointer_cast<Label>(driver->findByText("申诉理由: 账号被误封"));
+    auto reason = std::dynamic_pointer_cast<Label>(driver->findByText("申诉理由: " + why));
     ASSERT_TRUE(reason);
-    EXPECT_EQ(reason->numberOfLines(), 1);
-    EXPECT_EQ(reason->lineBreakMode(), LineBreakMode::TruncateTail);
+    ASSERT_TRUE(driver->isVisible(*reason));
+    const Size box = reason->bounds().size;
+    const TextFrame drawn = layoutText(reason->attributedText(), reason->effectiveStyle(box.width), box);
+    EXPECT_EQ(drawn.lineCount, 1) << "the reason is drawn on one line";
+    EXPECT_TRUE(drawn.truncated) << "and cut";
+    EXPECT_LE(drawn.lastLine.maxX(), box.width) << "inside its place";
+    EXPECT_TRUE(drawnEndingInDots(*driver, *reason)) << "the cut is drawn as \"…\"";
     shot("appeal-list");
     server->answerOnce(ApiType::AppealList, ScriptedAnswer::drop());
     pull(*list, 1, ApiType::AppealList);

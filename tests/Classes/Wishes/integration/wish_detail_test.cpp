@@ -18,7 +18,12 @@
 #include "Items/RequestModel.h"
 #include "foundation/UserDefaults.h"
 #include "Support/ComplainViewController.h"
+#include "Comments/ItemDetailCommentCell.h"
 #include "Wishes/WishMoreSheet.h"
+#include "Wishes/WishTableListViewController.h"
+#include "ui/MarkupLabel.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
 #include "Wishes/detailWishTableViewCell.h"
 #include "Wishes/detailWishViewController.h"
 #include "device/QQKit.h"
@@ -100,6 +105,16 @@ class WishDetail : public WishesFixture {
         const auto& table = *screen.detailWishTableView;
         const Rect list = table.convertRectTo(table.bounds(), nullptr);
         return cell.window() && frame.minY() >= list.minY() && frame.maxY() <= list.maxY();
+    }
+    // The sender data the member used last time, as the sender form keeps it.
+    static void keepSenderFromLastTime() {
+        auto defaults = UserDefaults::standard();
+        defaults->setObject(Value("13800000000"), "kCachedContactPhone");
+        defaults->setObject(Value("330000"), "kCachedProvinceIdKey");
+        defaults->setObject(Value("浙江"), "kCachedProvinceNameKey");
+        defaults->setObject(Value("330100"), "kCachedCityIdKey");
+        defaults->setObject(Value("杭州"), "kCachedCityNameKey");
+        defaults->setObject(Value("文三路90号"), "kCachesDetailAddress");
     }
     std::vector<std::shared_ptr<detailWishViewController>> screens;
 };
@@ -217,6 +232,53 @@ TEST_F(WishDetail, EveryCommentRowHasItsSeparatorAtItsOwnBottom) {
         EXPECT_NEAR(lines[0].maxY(), rowFrame.maxY(), 0.5) << "the line lies on the row's bottom edge";
     }
     shot("detail-comment-separators");
+}
+
+// A reply of four lines and more in a row after the first (the shared comment
+// row), reached from the wish wall: its text as the row draws it ends inside
+// the row and above 回复 / 举报, so its last line reads whole.
+TEST_F(WishDetail, AFourLineReplyInALaterRowShowsItsLastLineWhole) {
+    const std::string reply =
+        "回复阿芳：[^_^]谢谢你愿意送给我，我下周六上午有空可以到你家楼下来取，如果不方便的话我们也可以约在地铁站附近，你愿意送"
+        "的话留言告诉我就好，拿吧，我在家";
+    // Another member's reply, so the row shows its reply and report buttons.
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "我家有闲置的"),
+                                                     comment("c2", "10010", "小周", reply),
+                                                     comment("c3", "10011", "阿芳", "加油")},
+                                                    3)));
+    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "5001"}})));
+    auto wall = WishTableListViewController::init();
+    push(wall);
+    ASSERT_TRUE(until([&] { return wall->tablesBuilt() && wall->table(0)->numberOfRows(0) == 1; }));
+    driver->settle();
+    auto wishRowCell = wall->table(0)->cellForRow(IndexPath{0, 0});
+    ASSERT_TRUE(wishRowCell);
+    ASSERT_TRUE(driver->tap(*wishRowCell).ok());
+    ASSERT_TRUE(until([&] { return top() && top()->commentList().size() == 3 && !top()->itemModel->true_name.empty(); }));
+    auto screen = top();
+    driver->settle();
+    auto& table = *screen->detailWishTableView;
+    auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.cellForRow(IndexPath{0, 1}));
+    for (int stroke = 0; stroke < 5 && (!cell || !wholeOnScreen(*cell, *screen)); ++stroke) {
+        ASSERT_TRUE(dragScrollView(table, Point{0, -80}, Point{0, 0}));
+        driver->settle();
+        cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.cellForRow(IndexPath{0, 1}));
+    }
+    ASSERT_TRUE(cell && wholeOnScreen(*cell, *screen));
+    shot("detail-four-line-reply");
+    const MarkupLabel& text = *cell->commentLabel;
+    ASSERT_GE(text.optimumSize().height, 4 * 16) << "the reply runs to four lines or more";
+    ASSERT_TRUE(driver->isVisible(text));
+    const Rect row = cell->convertRectTo(cell->bounds(), nullptr);
+    const Rect drawn = text.convertRectTo(Rect{0, 0, text.bounds().size.width, text.optimumSize().height}, nullptr);
+    EXPECT_LE(drawn.maxY(), text.convertRectTo(text.bounds(), nullptr).maxY() + 0.5) << "the label holds its text";
+    EXPECT_LE(drawn.maxY(), row.maxY() + 0.5) << "the last line lies inside the row";
+    for (const auto& button : {cell->replyCommentButton, cell->complaintButton}) {
+        ASSERT_TRUE(driver->isVisible(*button));
+        const Rect b = button->convertRectTo(button->bounds(), nullptr);
+        EXPECT_LE(drawn.maxY(), b.minY() + 0.5) << button->titleLabel()->text() << " lies over the last line";
+    }
 }
 
 TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
@@ -388,10 +450,18 @@ TEST_F(WishDetail, FaceToFaceHelpSendsFromTheDetailAndTheCourierGoesOnToTheRecei
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("order"), "1");
     EXPECT_EQ(api.requestsOfType(ApiType::HelpWish)[0].field("wishId"), "5001");
 
-    screen->wishModel->isFaceToFaceShare = false;
-    navigation->pushViewController(form, false);
-    screen->helpConfirmed();
+    // By courier, from the wish opened again, with the sender data the form
+    // kept from last time: "下单收件" goes on to the receiver screen of this wish.
+    keepSenderFromLastTime();
+    screen = open();
+    ASSERT_TRUE(driver->tap("帮助ta").ok());
     driver->settle();
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+    form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(driver->tap(*form->confirmButton).ok());
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "MoreRecevicerInfoViewController"; }));
     auto receiver = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation->topViewController());
     ASSERT_TRUE(receiver);
     EXPECT_EQ(receiver->helpType, "WISH");
@@ -447,14 +517,7 @@ TEST_F(WishDetail, TheHelpRoadRunsThroughTheHandOverScreens) {
 // which alone turns "帮助中" with the frozen beans; the first stays open and
 // stays on the stack.
 TEST_F(WishDetail, ACourierHelpComesBackToTheHelpedWishAndMarksOnlyIt) {
-    // The sender data the member used last time, as the sender form keeps it.
-    auto defaults = UserDefaults::standard();
-    defaults->setObject(Value("13800000000"), "kCachedContactPhone");
-    defaults->setObject(Value("330000"), "kCachedProvinceIdKey");
-    defaults->setObject(Value("浙江"), "kCachedProvinceNameKey");
-    defaults->setObject(Value("330100"), "kCachedCityIdKey");
-    defaults->setObject(Value("杭州"), "kCachedCityNameKey");
-    defaults->setObject(Value("文三路90号"), "kCachesDetailAddress");
+    keepSenderFromLastTime();
     api.answer(ApiType::HelpWish, ScriptedAnswer::envelope(Value::dictionary({{"helpWishFrozen", "20"}})));
 
     auto first = open("5001");
@@ -629,18 +692,27 @@ TEST_F(WishDetail, FollowingTwiceFollowsThenUnfollowsAndReportingOpensTheForm) {
     int posted = 0;
     ObserverSet watch;
     watch.observe("kRemoveFocuseOnItemNotification", [&posted](const Notification&) { ++posted; });
-    screen->shareThirdPlatform(7);
-    screen->focuseButtonDidPressed();
+    // "更多" and the item the member picks in its menu.
+    auto fromMore = [&](const char* item) {
+        auto more = driver->findByAccessibilityLabel("更多");
+        ASSERT_TRUE(more);
+        ASSERT_TRUE(driver->tap(*more).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->waitForTouchable(item)) << item;
+        ASSERT_TRUE(driver->tap(item).ok()) << item;
+        driver->settle();
+    };
+    fromMore("关注");
     ASSERT_TRUE(until([&] { return posted == 1; }));
     EXPECT_TRUE(toastOn(screen, "已经关注该物品"));
-    screen->focuseButtonDidPressed();
+    fromMore("关注");
     ASSERT_TRUE(until([&] { return posted == 2; }));
     EXPECT_TRUE(toastOn(screen, "已经取消关注"));
     EXPECT_EQ(sent(ApiType::FocusItem), 1U);
     EXPECT_EQ(sent(ApiType::UnfocusItem), 1U);
     EXPECT_FALSE(screen->shareItem->isFocused);
-    screen->reportWish();
-    driver->settle();
+    fromMore("举报");
+    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ComplainViewController"; }));
     auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->index, ComplainViewController::kWishIndex);

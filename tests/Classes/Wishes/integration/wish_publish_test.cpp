@@ -20,7 +20,9 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
+#include "ui/ImagePicker.h"
 #include "ui/Keyboard.h"
+#include "ui/ProgressOverlay.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
@@ -164,21 +166,41 @@ TEST_F(WishPublish, TheDraftComesBackAndNextFollowsTheEndOfEditing) {
 TEST_F(WishPublish, PhotosKeepTheirThreeListsInStep) {
     auto form = openForm();
     ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, false);
-    form->AddDataBtClicked();
+    ASSERT_TRUE(driver->tap(*form->addPhotoBtn).ok());
     driver->settle();
     auto sheet = driving::topSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(driving::sheetButtonTitles(*sheet), (std::vector<std::string>{"相册", "照片流", "取消"}));
     ASSERT_TRUE(driving::pressSheetButton(*driver, "取消").ok());
     ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
-    const auto a = picture(10), b = picture(120), c = picture(240);
-    for (const auto& p : {a, b, c}) form->addPickedPicture(p);
-    driver->settle();
-    EXPECT_TRUE(form->addPhotoBtn->isHidden());
+    // Three pictures of the library, each through "添加照片", "相册" and the picker.
+    ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+    for (long i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(driver->tap(*form->addPhotoBtn).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap("相册").ok());
+        driver->settle();
+        std::shared_ptr<ImagePickerController> picker;
+        for (auto at = navigation->presentedViewController(); at && !picker; at = at->presentedViewController())
+            picker = std::dynamic_pointer_cast<ImagePickerController>(at);
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(picker->pickImageAtIndex(i));
+        ASSERT_TRUE(until([&] { return form->photoCount() == static_cast<std::size_t>(i + 1) &&
+                                       !ProgressOverlay::overlayFor(*form->view()); }));
+        driver->settle();
+    }
+    ImagePickerController::setPhotoFolder("");
+    ASSERT_EQ(form->pictures().size(), 3U);
+    const auto a = form->pictures()[0], c = form->pictures()[2];
+    EXPECT_FALSE(driver->isVisible(*form->addPhotoBtn)) << "no fourth photo";
     shot("publish-form-three-photos");
-    form->delDataBtClicked(1);
+    // The second tile's "×".
+    auto remove = driver->findByAccessibilityLabel("删除照片2");
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(driver->tap(*remove).ok());
     driver->settle();
-    EXPECT_FALSE(form->addPhotoBtn->isHidden());
+    EXPECT_TRUE(driver->isVisible(*form->addPhotoBtn)) << "room for a photo again";
     EXPECT_EQ(form->pictures(), (std::vector<ImagePtr>{a, c}));
     EXPECT_EQ(form->entries().size(), 2U);
     EXPECT_EQ(form->photoCount(), 2U);

@@ -10,7 +10,11 @@
 #include "Wishes/aboutWishTalkVC.h"
 #include "Wishes/detailWishViewController.h"
 #include "Wishes/myWishLishVC.h"
+#include "../../../support/FingerSending.h"
+#include "Addresses/ExpressInfoViewController.h"
 #include "ui/AlertDriving.h"
+#include "ui/NavigationItem.h"
+#include "ui/TapDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
@@ -95,7 +99,7 @@ TEST_F(WishFailures, WhatTheMemberSeesWhenTheServiceFails) {
         // A comment: the text stays in the unlocked bar.
         api.answerOnce(ApiType::PostComment, failure);
         const auto comments = sent(ApiType::PostComment);
-        screen->startComment();
+        ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("添加评论")).ok());
         driver->settle();
         typeAndSend(*screen, "路过");
         ASSERT_TRUE(until([&] { return sent(ApiType::PostComment) == comments + 1 && screen->sendMessageBtn()->isEnabled(); }));
@@ -106,24 +110,46 @@ TEST_F(WishFailures, WhatTheMemberSeesWhenTheServiceFails) {
         // A praise: the service's reason, the count unchanged.
         api.answerOnce(ApiType::Praise, failure);
         const auto toasts = Toast::toastsOn(*screen->view()).size();
-        screen->pariseLaberClick();
+        const auto praise = driver->waitForTouchable("赞:(3)");
+        ASSERT_TRUE(praise);
+        ASSERT_TRUE(driver->tap(*praise).ok());
         ASSERT_TRUE(until([&] { return Toast::toastsOn(*screen->view()).size() > toasts; }));
         EXPECT_EQ(screen->itemModel->isParise, "false");
-        EXPECT_EQ(screen->itemModel->praiseNum, "3");
+        driver->settle();
+        EXPECT_TRUE(driver->showsText("赞:(3)")) << "the count drawn unchanged";
         // A follow: the client's alert, nothing followed.
         const auto alerts = NetController::shownAlerts().size();
         api.answerOnce(ApiType::FocusItem, failure);
-        screen->focuseButtonDidPressed();
+        ASSERT_TRUE(driver->tap(*driver->findByAccessibilityLabel("更多")).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->waitForTouchable("关注"));
+        ASSERT_TRUE(driver->tap("关注").ok());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() == alerts + 1; }));
         EXPECT_FALSE(screen->itemModel->isFocused);
+        ASSERT_TRUE(test::closeAlerts(*driver));
         // A face-to-face help: the alert, the wish still open and no toast of beans.
-        screen->wishModel = DonationModel::init();
-        screen->wishModel->isFaceToFaceShare = true;
         api.answerOnce(ApiType::HelpWish, failure);
-        screen->helpConfirmed();
+        ASSERT_TRUE(driver->tap("帮助ta").ok());
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }));
+        auto form = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(driver->tap(*form->faceShareButton).ok());
+        ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "FaceToFaceShareViewController"; }));
+        driver->settle();
+        auto done = driving::rightBarControl(*navigation->topViewController()->navigationItem());
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() == alerts + 2; }));
         EXPECT_EQ(screen->itemModel->state, "1");
         EXPECT_FALSE(ProgressOverlay::overlayFor(*screen->view()));
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*navigation->topViewController()->view()).empty())
+            << "nothing left spinning where the member is";
+        ASSERT_TRUE(test::closeAlerts(*driver));
+        if (navigation->topViewController() != screen) navigation->popToViewController(screen.get(), false);
+        driver->settle();
+        EXPECT_TRUE(driver->waitForTouchable("帮助ta")) << "the wish is still open to help";
         letTipsGo();
     }
     // A member's wishes: the alert, the rows kept.

@@ -1,0 +1,307 @@
+// The address forms under a finger that types and then ends its typing the
+// form's way: a tap on the page beside the fields, or a one-line field's
+// return. Afterwards the keyboard is down, the control it lay over takes a
+// finger and no field has a letter more (a tap that lands on the keys types
+// one). One row a form, each reached the way a member gets there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../../support/TypingEnds.h"
+#include "Activities/CalendarApplication.h"
+#include "Activities/OrganizeModel.h"
+#include "Addresses/AddressForApplyingViewController.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/DeliverGoodsViewController.h"
+#include "Addresses/DirectionTableViewController.h"
+#include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/OrganizationExpressInfoVC.h"
+#include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/RecentAddresses.h"
+#include "Addresses/SenderInfoViewController.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "ItemDetail/ApplyReasonViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
+#include "addresses_support.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+using test::TypingEndRow;
+using test::TypingEndWay;
+
+Value bookEntry(const std::string& id, const char* detail) {
+    return Value::dictionary({{"id", id},
+                              {"realName", "小林"},
+                              {"phone", "13800000000"},
+                              {"flag", "0"},
+                              {"detailAddress", Value::dictionary({{"provinceId", "33"},
+                                                                   {"provinceName", "浙江"},
+                                                                   {"cityId", "3301"},
+                                                                   {"cityName", "杭州"},
+                                                                   {"districtId", "330106"},
+                                                                   {"districtName", "西湖区"},
+                                                                   {"address", detail}})}});
+}
+
+ScriptedAnswer book() {
+    Value list = Value::array();
+    for (const Value& e :
+         {bookEntry("1", "文三路90号"), bookEntry("2", "学院路28号"), bookEntry("3", "天目山路12号")})
+        list.append(e);
+    return ScriptedAnswer::envelope(Value::dictionary({{"count", "3"}, {"uaInfos", list}}));
+}
+
+// The middle of the first of `texts` drawn above the keyboard (a caption on
+// the page's background), in window points.
+std::function<Point(Driver&)> besideAt(std::vector<std::string> texts, Point otherwise) {
+    return [texts, otherwise](Driver& driver) {
+        for (const std::string& text : texts) {
+            auto view = driver.findByText(text);
+            if (!view || !driver.isVisible(*view)) continue;
+            const Rect r = view->superview()->convertRectTo(view->frame(), nullptr);
+            if (r.midY() > 64 && r.midY() < 352 - 10) return Point{r.midX(), r.midY()};
+        }
+        return otherwise;
+    };
+}
+
+std::function<std::shared_ptr<View>(Driver&)> byText(std::string text) {
+    return [text](Driver& driver) { return driver.findByText(text); };
+}
+
+// The list row that shows `text`.
+std::function<std::shared_ptr<View>(Driver&)> rowWith(std::string text) {
+    return [text](Driver& driver) -> std::shared_ptr<View> {
+        auto label = driver.findByText(text);
+        View* v = label.get();
+        while (v && !dynamic_cast<TableViewCell*>(v)) v = v->superview();
+        return v ? v->shared_from_this() : nullptr;
+    };
+}
+
+class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::WithParamInterface<std::string> {
+  protected:
+    void TearDown() override {
+        // The recent addresses a row laid down go with it.
+        RecentAddresses::saveEntriesOfCurrentMember({});
+        ReceiverFormsTest::TearDown();
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> top() const {
+        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+    }
+    // The field of the form on top, by the form's class.
+    template <class Screen>
+    std::function<std::shared_ptr<View>(Driver&)> fieldOf(std::shared_ptr<TextField> Screen::*member) {
+        return [this, member](Driver&) -> std::shared_ptr<View> {
+            auto screen = top<Screen>();
+            return screen ? (*screen).*member : nullptr;
+        };
+    }
+    template <class Screen>
+    std::function<std::shared_ptr<View>(Driver&)> senderName() {
+        return [this](Driver&) -> std::shared_ptr<View> {
+            auto screen = top<Screen>();
+            return screen && screen->addressViewController ? screen->addressViewController->addressReceiveName
+                                                           : nullptr;
+        };
+    }
+    // The courier booking, by "一键快递下单" on the ship screen of a share not yet ordered.
+    void openCourierBooking() {
+        api.answerOnce(ApiType::DeliveryData, ScriptedAnswer::envelope(test::deliveryRecord("0")));
+        auto ship = DeliverGoodsViewController::init();
+        ship->setShareId("2011");
+        ship->setApplyId("9011");
+        navigation->pushViewController(ship, false);
+        driver->settle();
+        waitForRequests(ApiType::DeliveryData, 1, false);
+        ASSERT_TRUE(driver->tap("一键快递下单").ok());
+        driver->settle();
+        ASSERT_NE(top<ExpressInfoViewController>(), nullptr);
+    }
+    void openOrganisationCourier() {
+        auto form = OrganizationExpressInfoVC::init();
+        form->setDonationModel(DonationModel::init());
+        form->organizeModel = OrganizeModel::init();
+        navigation->pushViewController(form, false);
+    }
+    void openApplyForm() {
+        auto request = RequestModel::init();
+        request->title = share->title;
+        request->whoPays = std::string("1");
+        request->belongToDonation = share;
+        navigation->pushViewController(AddressForApplyingViewController::initWithRequestModel(request),
+                                       false);
+    }
+    // The receiver form after the apply reason's 下一步.
+    void reachReceiverForm() {
+        auto form = formAfterReason<ReceiverInfoViewController>(
+            ApplyReasonViewController::initWithDonationItem(share), "xuexi");
+        ASSERT_NE(form, nullptr);
+    }
+    void reachTemplateForm() {
+        auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
+        reason->shareId = "2003";
+        reason->templateId = "7001";
+        reason->reqPutUrl = "http://x/diy.html";
+        ASSERT_NE(formAfterReason<DIYShareReceiverInfoVC>(reason, "weijin"), nullptr);
+    }
+    // 填写收件地址 on the form that is up: the receiver-address screen with the
+    // book's three addresses, or the template one with the same three as the
+    // recent addresses the member used.
+    void tapToTheAddressScreen(bool loadsBook = true) {
+        if (loadsBook) {
+            api.answer(ApiType::AddressList, book());
+        } else {
+            Array recent;
+            for (const char* detail : {"文三路90号", "学院路28号", "天目山路12号"})
+                recent.push_back(
+                    RecentAddresses::entryFor(*test::courierAddress(), " 浙江杭州西湖区", detail));
+            ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember(recent));
+        }
+        ASSERT_TRUE(driver->tap("填写收件地址").ok());
+        if (loadsBook) waitForRequests(ApiType::AddressList, 1);
+        waitUntil([&] { return driver->findByText("学院路28号") != nullptr; });
+    }
+    void reachBookAddForm() {
+        api.answer(
+            ApiType::AddressList,
+            ScriptedAnswer::envelope(Value::dictionary({{"count", "0"}, {"uaInfos", Value::array()}})));
+        navigation->pushViewController(DirectionTableViewController::init(), false);
+        waitForRequests(ApiType::AddressList, 1);
+        ASSERT_TRUE(driver->tap("立即添加").ok());
+        driver->settle();
+    }
+
+    std::vector<TypingEndRow> rows() {
+        auto detailField = [](Driver& driver) -> std::shared_ptr<View> {
+            return driver.findByClass("PlaceHolderTextView");
+        };
+        auto secondRecent = rowWith("学院路28号");
+        return {
+            {"CourierBooking",
+             [this](Driver&) { openCourierBooking(); },
+             senderName<ExpressInfoViewController>(),
+             "lin",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"寄件人"}, {40, 130}),
+             "",
+             byText("下单收件")},
+            {"CourierBookingReturn",
+             [this](Driver&) { openCourierBooking(); },
+             senderName<ExpressInfoViewController>(),
+             "lin",
+             TypingEndWay::Return,
+             {},
+             {},
+             "",
+             byText("当面送出")},
+            {"OrganisationCourier",
+             [this](Driver&) { openOrganisationCourier(); },
+             senderName<OrganizationExpressInfoVC>(),
+             "lin",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"寄件人"}, {40, 130}),
+             "",
+             byText("当面送出")},
+            {"ApplyForm",
+             [this](Driver&) { openApplyForm(); },
+             fieldOf(&AddressForApplyingViewController::receiverNameTextField),
+             "lin",
+             TypingEndWay::TouchAt,
+             {160, 250},
+             {},
+             "",
+             rowWith("选择收件的门店")},
+            {"ReceiverAddress",
+             [this](Driver&) {
+                 reachReceiverForm();
+                 tapToTheAddressScreen();
+             },
+             detailField,
+             "wensan",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"最近使用的地址"}, {160, 64 + 167}),
+             "",
+             secondRecent},
+            {"TemplateAddress",
+             [this](Driver&) {
+                 reachTemplateForm();
+                 tapToTheAddressScreen(false);
+             },
+             detailField,
+             "xueyuan",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"最近使用的地址"}, {160, 64 + 167}),
+             "",
+             secondRecent},
+            {"ReceiverFormPhonePad",
+             [this](Driver&) { reachReceiverForm(); },
+             fieldOf(&ReceiverInfoViewController::phoneTextField),
+             "139",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"手机号码"}, {160, 100}),
+             "",
+             byText("填写收件地址")},
+            {"ReceiverFormNameReturn",
+             [this](Driver&) { reachReceiverForm(); },
+             fieldOf(&ReceiverInfoViewController::receiverNameTextField),
+             "lin",
+             TypingEndWay::Return,
+             {},
+             {},
+             "",
+             byText("选择收件门店")},
+            {"AddressBookAddName",
+             [this](Driver&) { reachBookAddForm(); },
+             byText("请输入收件人姓名"),
+             "lin",
+             TypingEndWay::Return,
+             {},
+             {},
+             "",
+             byText("确定")},
+            {"AddressBookAddPhone",
+             [this](Driver&) { reachBookAddForm(); },
+             byText("请输入手机号码"),
+             "139",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"所在地区"}, {160, 300}),
+             "",
+             byText("确定")},
+        };
+    }
+};
+
+TEST_P(AddressTypingEnds, TheFormsWayEndsTypingAndTheControlUnderTheKeyboardTakesAFinger) {
+    for (const TypingEndRow& row : rows()) {
+        if (row.name != GetParam()) continue;
+        EXPECT_TRUE(test::endsTyping(*driver, row));
+        return;
+    }
+    FAIL() << "no row " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
+                         ::testing::Values("CourierBooking", "CourierBookingReturn", "OrganisationCourier",
+                                           "ApplyForm", "ReceiverAddress", "TemplateAddress",
+                                           "ReceiverFormPhonePad", "ReceiverFormNameReturn",
+                                           "AddressBookAddName", "AddressBookAddPhone"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,134 @@
+// Typing on the friend screens ends the way each screen says, with the drawn
+// keys: the address book's search by its "Search" key, which leaves the
+// results in sight; the friend search by its "Go" key, which searches. After
+// it the keyboard is down and what lay under it takes a finger.
+#include "friends_screen_support.h"
+
+#include "../../../support/TypingEnds.h"
+#include "Foundation/WebSiteAddress.h"
+#include "Friends/AddNewFriendViewController.h"
+#include "Friends/InviteFriendsViewController.h"
+#include "Shell/invitationFriendsVC.h"
+#include "Support/MoreViewController.h"
+#include "device/AddressBook.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/Screen.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+
+namespace kv::friends_test {
+namespace {
+
+using test::TypingEndRow;
+using test::TypingEndWay;
+
+// Enough names under M that their results run on under the keyboard.
+std::vector<Contact> bookOfMs() {
+    std::vector<Contact> book;
+    for (const char* name : {"Mary", "Mike", "Max", "Mona", "Milo", "Mei", "Mark", "Ann"})
+        book.push_back({"", "", name, {"13900004444"}});
+    return book;
+}
+
+class FriendTypingEnds : public FriendScreenFixture {
+  protected:
+    void SetUp() override {
+        FriendScreenFixture::SetUp();
+        setWebSiteBaseAddress("http://site.test/");
+        invitationFriendsVC::setShortLinkServiceAddress(server->baseUrl());
+        AddressBook::shared()->setPeople(bookOfMs());
+        AddressBook::shared()->setAuthorizationStatus(AddressBookAuthorizationStatus::Authorized);
+    }
+    void TearDown() override {
+        invitationFriendsVC::setShortLinkServiceAddress("");
+        setWebSiteBaseAddress("");
+        FriendScreenFixture::TearDown();
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> topAs() {
+        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+    }
+    // The address book as a member opens it: More, "短信邀请好友", the invite
+    // screen's own button, "通讯录" in its sheet.
+    void reachContacts() {
+        push(MoreViewController::instantiateInitialViewController());
+        ASSERT_TRUE(driver->tap("短信邀请好友").ok());
+        ASSERT_TRUE(until([&] { return topAs<invitationFriendsVC>() != nullptr; }));
+        driver->advance(1);
+        ASSERT_TRUE(driver->tapAt({160, 520}).ok());
+        driver->advance(1);
+        ASSERT_TRUE(driver->tap("通讯录").ok());
+        // The sheet goes before the address book comes in.
+        driver->advance(1);
+        ASSERT_TRUE(driver->waitUntil([&] {
+            auto book = topAs<InviteFriendsViewController>();
+            return book && book->isAlreadyLoadedContactList;
+        }));
+        driver->settle();
+    }
+    std::vector<TypingEndRow> rows() {
+        auto contacts = [this] { return topAs<InviteFriendsViewController>(); };
+        return {
+            {"friends-contacts-search",
+             [this](Driver&) { reachContacts(); },
+             [contacts](Driver&) -> std::shared_ptr<View> { return contacts()->contactSearchBar()->textField(); },
+             "m", TypingEndWay::Return, Point{}, {}, "",
+             // The sixth result's "邀请" lies where the keyboard stood.
+             [contacts](Driver&) -> std::shared_ptr<View> {
+                 auto results = contacts()->searchResultDisplayVC()->searchResultsTableView();
+                 auto cell = std::dynamic_pointer_cast<InviteFriendsCell>(results->cellForRow({0, 5}));
+                 if (!cell) return nullptr;
+                 const Rect at = cell->inviteButton()->convertRectTo(cell->inviteButton()->bounds(), nullptr);
+                 EXPECT_GT(at.maxY(), Screen::size().height - Keyboard::kHeight);
+                 return cell->inviteButton();
+             }},
+            // The friend search, as the friend book's "+" opens it: "Go" searches and ends typing.
+            {"friends-add-friend-go",
+             [this](Driver&) {
+                 server->answer(34, ScriptedAnswer::envelope(Value::array(
+                                        {Value::dictionary({{"true_name", "小周"}, {"userid", "201"}, {"declaration", "你好"}})})));
+                 push(AddNewFriendViewController::init());
+             },
+             [this](Driver&) -> std::shared_ptr<View> { return topAs<AddNewFriendViewController>()->searchTextField; },
+             "xiao", TypingEndWay::Return, Point{}, {}, "",
+             [this](Driver&) -> std::shared_ptr<View> {
+                 EXPECT_TRUE(until([&] { return server->requestsOfType(34).size() == 1; }));
+                 return driver->waitForTouchable("小周");
+             }},
+        };
+    }
+};
+
+TEST_F(FriendTypingEnds, EachSearchPutsTheKeyboardAwayItsOwnWay) {
+    test::expectEachRowEndsTyping(*driver, rows(), [&] {
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+    });
+}
+
+// The Search key ends the typing only: the results stay, each row's "邀请"
+// works, and "取消" still ends the search.
+TEST_F(FriendTypingEnds, TheContactsSearchKeyLeavesTheResults) {
+    reachContacts();
+    auto book = topAs<InviteFriendsViewController>();
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(driver->tap(*book->contactSearchBar()->textField()).ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "ma"));
+    auto search = test::drawnKey("Search");
+    ASSERT_TRUE(search) << "the key reads Search";
+    ASSERT_TRUE(driver->tap(*search).ok());
+    driver->settle();
+    EXPECT_FALSE(Keyboard::shared()->isVisible());
+    EXPECT_EQ(book->contactSearchBar()->text(), "ma");
+    EXPECT_TRUE(book->searchResultDisplayVC()->showsResults());
+    EXPECT_EQ(book->numberOfRows(*book->searchResultDisplayVC()->searchResultsTableView(), 0), 3) << "Mary, Max, Mark";
+    screenshot("contacts-searched");
+    ASSERT_TRUE(driver->tap("取消").ok());
+    driver->settle();
+    EXPECT_FALSE(book->searchResultDisplayVC()->showsResults());
+}
+
+}  // namespace
+}  // namespace kv::friends_test

@@ -1,0 +1,108 @@
+// Typing on the item forms of the publish page ends the way the forms say,
+// with the drawn keys: the title's "Done", the story's "Done" (no line break)
+// and a touch beside the fields. Whatever ends it takes the clear cover away
+// with the keyboard, so the next tap reaches the tag row and the photo strip.
+// The bask post's text ends with a touch beside it.
+#include <gtest/gtest.h>
+
+#include "../../../support/TypingEnds.h"
+#include "publishing_fixture.h"
+#include "Foundation/PlaceHolderTextView.h"
+#include "Publishing/CreateBaskViewController.h"
+#include "Publishing/CreateItemBaseViewController.h"
+#include "Publishing/CreateRequestViewController.h"
+#include "Publishing/CreateShareOrRequestViewController.h"
+#include "Publishing/CreateShareViewController.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+namespace kv {
+namespace {
+
+using test::TypingEndRow;
+using test::TypingEndWay;
+
+class PublishTypingEnds : public test::PublishingScreens {
+  protected:
+    // The publish page as the publish button leaves it, showing the share
+    // form (kind 0) or the request form (kind 1).
+    void reachPublishPage(int kind) {
+        auto page = CreateShareOrRequestViewController::init();
+        page->typeCtr = kind;
+        push(page);
+        RunLoop::main().advance(1);
+        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*page->shownForm()->view()).empty(); });
+    }
+    std::shared_ptr<CreateItemBaseViewController> form() {
+        auto page = std::dynamic_pointer_cast<CreateShareOrRequestViewController>(navigation->topViewController());
+        if (!page) return nullptr;
+        return std::dynamic_pointer_cast<CreateItemBaseViewController>(page->shownForm());
+    }
+    std::shared_ptr<CreateBaskViewController> bask() {
+        auto page = std::dynamic_pointer_cast<CreateShareOrRequestViewController>(navigation->topViewController());
+        return page ? std::dynamic_pointer_cast<CreateBaskViewController>(page->shownForm()) : nullptr;
+    }
+    // The clear view over the tag field that opens the tag picker.
+    std::shared_ptr<View> tagRow() {
+        auto cell = form()->tableView()->cellForRow(IndexPath{0, 2});
+        return cell ? cell->contentView()->subviews().back() : nullptr;
+    }
+
+    std::vector<TypingEndRow> rows() {
+        auto story = [this](Driver&) -> std::shared_ptr<View> { return form()->itemStoryTextView(); };
+        auto title = [this](Driver&) -> std::shared_ptr<View> { return form()->itemTitleTextField(); };
+        auto tag = [this](Driver&) -> std::shared_ptr<View> { return tagRow(); };
+        return {
+            {"publishing-share-story-done", [this](Driver&) { reachPublishPage(0); }, story, "abc",
+             TypingEndWay::Return, Point{}, {}, "", tag},
+            {"publishing-request-story-done", [this](Driver&) { reachPublishPage(1); }, story, "abc",
+             TypingEndWay::Return, Point{}, {}, "", tag},
+            {"publishing-share-title-done", [this](Driver&) { reachPublishPage(0); }, title, "abc",
+             TypingEndWay::Return, Point{}, {}, "", tag},
+            {"publishing-bask-text-beside", [this](Driver&) { reachPublishPage(2); },
+             [this](Driver&) -> std::shared_ptr<View> { return bask()->baskShareTextView; }, "abc",
+             TypingEndWay::TouchAt, Point{160, 330}, {}, "",
+             [this](Driver&) -> std::shared_ptr<View> { return bask()->addBaskImgButton; }},
+            {"publishing-request-title-beside", [this](Driver&) { reachPublishPage(1); }, title, "abc",
+             TypingEndWay::TouchAt, Point{160, 335}, {}, "", tag},
+        };
+    }
+};
+
+TEST_F(PublishTypingEnds, EachFormPutsTheKeyboardAndItsCoverAway) {
+    test::expectEachRowEndsTyping(*driver, rows(), [&] {
+        // Nothing is left over the form: the cover went with the keyboard.
+        if (auto item = form()) {
+            EXPECT_TRUE(item->fullScreenButton()->isHidden());
+            item->shouldCacheItemIntoDatabase = false;
+        }
+        if (auto post = bask()) {
+            EXPECT_TRUE(post->closeKeyBoard->isHidden());
+        }
+        popAll();
+    });
+}
+
+// After the story's "Done" the next tap is the member's own: the tag row opens the picker at once.
+TEST_F(PublishTypingEnds, TheTapAfterTheStorysDoneOpensTheTagPicker) {
+    reachPublishPage(0);
+    ASSERT_TRUE(driver->tap(*form()->itemStoryTextView()).ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "oldbike"));
+    auto done = test::drawnKey("Done");
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(driver->tap(*done).ok());
+    driver->settle();
+    EXPECT_EQ(form()->itemStoryTextView()->text(), "oldbike") << "Done adds no line break";
+    ASSERT_TRUE(driver->tap(*tagRow(), 0).ok());
+    RunLoop::main().advance(1);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("选择标签"));
+    form()->shouldCacheItemIntoDatabase = false;
+}
+
+}  // namespace
+}  // namespace kv
