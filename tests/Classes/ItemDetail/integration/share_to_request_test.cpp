@@ -12,8 +12,10 @@
 #include "Items/RequestModel.h"
 #include "Publishing/CreateShareViewController.h"
 #include "Publishing/HistoricalShareViewController.h"
+#include "Publishing/ItemPhotoStrip.h"
 #include "../../../support/DrawnContrast.h"
 #include "ui/BarButtonItem.h"
+#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
@@ -37,6 +39,10 @@ class ShareToRequest : public itemdetail_test::DetailFixture {
             shares.append(Value::dictionary({{"id", id}, {"title", std::string("旧书") + id}, {"story", "还很新"},
                                              {"state", "2"}, {"createTm", "20241101090000000"}}));
         api.answer(ApiType::MyShares, ScriptedAnswer::envelope(shares));
+        // The tags a new share's picker offers.
+        api.answer(ApiType::ChannelCategories,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "图书"}, {"code", "01"}}),
+                                                          Value::dictionary({{"stuffName", "家居"}, {"code", "05"}})})));
         request = RequestModel::init();
         request->itemLocalID = "3001";
         screen = ShareToViewController::initWithApplyingItemModel(request);
@@ -109,6 +115,64 @@ TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
     ASSERT_TRUE(tapSegment(0).ok());
     EXPECT_TRUE(screen->doneButton()->isEnabled()) << "the history row is still chosen";
     EXPECT_EQ(field->text(), "   台灯");
+}
+
+// A new share made for a request has no count, limit or region: it goes on
+// to the courier booking with a photo, tag, title and story alone, and a
+// missing photo is what it is told about.
+TEST_F(ShareToRequest, ANewShareForTheRequestNeedsNoCountOrRegion) {
+    ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+    ASSERT_TRUE(tapSegment(1).ok());
+    auto form = screen->createViewController();
+    EXPECT_FALSE(driver->showsText("选择省市")) << "no region row";
+    const auto fill = [&] {
+        // The tag row's clear cover over its field opens the picker.
+        const auto& tag = *form->tagTokenField();
+        const Rect at = tag.convertRectTo(tag.bounds(), nullptr);
+        ASSERT_TRUE(driver->tapAt(Point{at.midX(), at.midY()}).ok());
+        afterClock([] { return false; }, 0.5);
+        { Status s = driver->tap("图书"); ASSERT_TRUE(s.ok()) << s.error().localizedDescription; }
+        afterClock([] { return false; }, 0.5);
+        ASSERT_TRUE(driving::typeInto(*driver, *form->itemTitleTextField(), "台灯").ok());
+        ASSERT_TRUE(driving::pressReturn().ok());
+        driver->settle();
+        Status typed = driving::typeInto(*driver, *form->itemStoryTextView(), "用了两年的台灯，灯泡是新换的");
+        ASSERT_TRUE(typed.ok()) << typed.error().localizedDescription;
+    };
+    fill();
+    driver->markTips();
+    ASSERT_TRUE(tapDone().ok());
+    driver->settle();
+    EXPECT_TRUE(driver->sawTip("您还没有设置物品图片呢"));
+    EXPECT_EQ(navigation->topViewController(), screen);
+
+    // The photo from the library, through the form's photo area and the source sheet.
+    const auto& area = *form->photoStrip->takePhotoView;
+    // The story's clear cover, while it is still up, takes the first tap away.
+    if (!driver->canTakeFinger(area).ok()) {
+        const Rect at = area.convertRectTo(area.bounds(), nullptr);
+        ASSERT_TRUE(driver->tapAt(Point{at.midX(), at.midY()}).ok());
+        driver->settle();
+    }
+    ASSERT_TRUE(driver->tap(area).ok());
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driver->tap("相册").ok());
+    afterClock([] { return false; }, 0.5);
+    std::shared_ptr<ImagePickerController> picker;
+    for (auto at = navigation->presentedViewController(); at && !picker; at = at->presentedViewController())
+        picker = std::dynamic_pointer_cast<ImagePickerController>(at);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->pickImageAtIndex(0));
+    ASSERT_TRUE(until([&] { return form->photoStrip->photoCount() == 1; }));
+    driver->settle();
+    ASSERT_TRUE(tapDone().ok());
+    afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
+    auto booking = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation->topViewController());
+    ASSERT_TRUE(booking) << "on to the booking with no count or region asked";
+    EXPECT_FALSE(driver->sawTip("您还没有设置发货地址呢"));
+    EXPECT_FALSE(driver->sawTip("您还没有设置物品数量呢"));
+    EXPECT_EQ(booking->donationModel()->title, "台灯");
+    ImagePickerController::setPhotoFolder("");
 }
 
 TEST_F(ShareToRequest, TheBookingGivesTheChosenShareAndEveryAnswerGivesItBack) {

@@ -13,6 +13,7 @@
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "publishing_fixture.h"
+#include "../../../support/TestEnvironment.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -60,8 +61,30 @@ class BaskForm : public test::PublishingScreens {
     static std::string draft() {
         return UserDefaults::standard()->objectForKey(CreateBaskViewController::kDraftKey).stringValue();
     }
+    // Each from the library, through the add-photo button and the source sheet.
     void addPhotos(CreateBaskViewController& form, int count) {
-        for (int i = 0; i < count; ++i) form.addPickedImage(Image::withColor(Color::rgb(40 * i, 90, 200), {60, 40}));
+        for (int i = 0; i < count; ++i) pickPhoto(*form.addBaskImgButton);
+        driver->settle();
+    }
+    // The bar's button that closes the keyboard.
+    void closeKeyboard(CreateBaskViewController& form) {
+        ASSERT_TRUE(driver->tap(*form.closeKeyBoard).ok());
+        driver->settle();
+    }
+    // A fresh form written, given a photo and sent, as a finger does it.
+    std::shared_ptr<CreateBaskViewController> postByFinger() {
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+        auto form = open();
+        type(*form, "收到的台灯很好用");
+        closeKeyboard(*form);
+        addPhotos(*form, 1);
+        tapDone(*form);
+        return form;
+    }
+    void tapDone(CreateBaskViewController& form) {
+        auto done = doneButton(form);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tap(*done).ok());
         driver->settle();
     }
     void type(CreateBaskViewController& form, const std::string& text) {
@@ -76,7 +99,7 @@ TEST_F(BaskForm, TheDraftComesBackAndTheDoneButtonWaitsForText) {
         auto form = open();
         EXPECT_FALSE(doneEnabled(*form)) << "no draft: nothing to post yet";
         type(*form, "收到的台灯很好用");
-        form->dismissKeyboark();
+        closeKeyboard(*form);
         driver->settle();
         EXPECT_TRUE(doneEnabled(*form));
         EXPECT_EQ(draft(), "收到的台灯很好用");
@@ -164,8 +187,10 @@ TEST_F(BaskForm, TheAddButtonFollowsThePhotoCount) {
         EXPECT_DOUBLE_EQ(form->addBaskImgButton->frame().minX(), x);
         EXPECT_FALSE(form->addBaskImgButton->isHidden());
     }
-    addPhotos(*form, 2);  // the fourth is refused
+    addPhotos(*form, 1);
     EXPECT_EQ(form->imgCount, 3);
+    // No fourth: the add button is gone from a finger's reach.
+    EXPECT_FALSE(driver->canTakeFinger(*form->addBaskImgButton).ok());
     EXPECT_EQ(form->creatingBaskModel()->itemImagesModelArray.size(), 3u);
     EXPECT_TRUE(form->addBaskImgButton->isHidden());
     // Deleting the first closes the tiles up with new tags.
@@ -186,27 +211,44 @@ TEST_F(BaskForm, ThePostIsCheckedInOrder) {
     struct Case {
         const char* what;
         std::string text;
+        const char* mention;  // a giver tapped after typing, when set
         int photos;
         const char* tip;
     };
     const std::vector<Case> cases{
-        {"nothing written", "", 1, "您还没有设置晒的内容呢"},
-        // Mentions are added without the live cut, so the post checks the length again.
-        {"over 900", std::string(901, 'a'), 1, "您晒的内容已超过900个字"},
-        {"no photo", "收到了", 0, "您还没有设置物品晒图呢"},
+        // A mention is added without the live cut, so the post checks the length again.
+        {"898 typed and a mention", std::string(898, 'a'), "小周", 1, "您晒的内容已超过900个字"},
+        {"no photo", "收到了", nullptr, 0, "您还没有设置物品晒图呢"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
         auto form = open();
-        form->baskShareTextView->setText(c.text);
+        type(*form, c.text);
+        closeKeyboard(*form);
+        if (c.mention) {
+            ASSERT_TRUE(driver->tap(c.mention).ok());
+            driver->settle();
+        }
         addPhotos(*form, c.photos);
-        form->rightBarButtonItemAction();
-        driver->settle();
+        tapDone(*form);
         EXPECT_TRUE(driver->showsText(c.tip));
         EXPECT_TRUE(api.requestsOfType(ApiType::UploadImages).empty());
         EXPECT_TRUE(api.requestsOfType(ApiType::PublishBask).empty());
         popAll();
     }
+    UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
+    // Nothing written: the done button takes no finger, and nothing is sent.
+    auto form = open();
+    addPhotos(*form, 1);
+    auto done = doneButton(*form);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(doneEnabled(*form));
+    driver->tapNow(*done);
+    run(1);
+    EXPECT_FALSE(driver->sawTip("您还没有设置晒的内容呢")) << "the greyed button takes no tap";
+    EXPECT_TRUE(api.requestsOfType(ApiType::UploadImages).empty());
+    EXPECT_TRUE(api.requestsOfType(ApiType::PublishBask).empty());
 }
 
 TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
@@ -222,11 +264,7 @@ TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
     for (const auto& [what, res] : answers) {
         SCOPED_TRACE(what);
         api.answer(ApiType::PublishBask, ScriptedAnswer::envelope(res));
-        auto form = open();
-        type(*form, "收到的台灯很好用");
-        form->dismissKeyboark();
-        addPhotos(*form, 1);
-        form->rightBarButtonItemAction();
+        auto form = postByFinger();
         waitUntil([&] { return navigation->topViewController() != form; });
         const auto sent = api.requestsOfType(ApiType::PublishBask);
         ASSERT_FALSE(sent.empty());
@@ -242,6 +280,58 @@ TEST_F(BaskForm, APostSendsItsFieldsOpensTheSuccessPageAndDropsTheDraft) {
         EXPECT_EQ(page->dic, res.contains("forwardInfo") ? res["forwardInfo"] : Value()) << "never an earlier box";
         EXPECT_EQ(form->creatingBaskModel()->state, "0");
         EXPECT_TRUE(draft().empty());
+        popAll();
+    }
+}
+
+// The forward box the post's answer brings, on the success page the post
+// opens: a box under 40 points (no title, one line) is drawn 42 tall, one over
+// 100 is drawn 120 tall, one between as its texts need; the texts inside it.
+TEST_F(BaskForm, TheAnswersForwardBoxFitsItsOfferBetweenItsLimits) {
+    std::string longOffer;
+    for (int i = 0; i < 12; ++i) longOffer += "转发这条分享给朋友，每有一位朋友打开就得5颗分享豆。";
+    struct Case {
+        const char* what;
+        std::string title, content;
+        double minHeight, maxHeight;
+    };
+    const std::vector<Case> cases{{"no title, one line", "", "转发得5豆", 42, 42},
+                                  {"a title and two lines", "转发赚豆",
+                                   "转发这条分享给朋友，每有一位朋友打开就得5颗分享豆，多转多得。", 50, 100},
+                                  {"far too long", "转发赚豆", longOffer, 120, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        api.answer(ApiType::PublishBask,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"state", "0"}, {"id", "5100"},
+                        {"forwardInfo", Value::dictionary({{"title", c.title}, {"content", c.content},
+                                                           {"img", "http://127.0.0.1:9/f.png"}})}})));
+        auto form = postByFinger();
+        waitUntil([&] { return navigation->topViewController() != form; });
+        auto screen = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
+        ASSERT_TRUE(screen);
+        const auto& box = *screen->successShareView;
+        ASSERT_TRUE(driver->isVisible(box));
+        EXPECT_GE(box.frame().height(), c.minHeight);
+        EXPECT_LE(box.frame().height(), c.maxHeight);
+        const Rect boxOnScreen = box.convertRectTo(box.bounds(), nullptr);
+        if (c.content.size() < 40) {
+            EXPECT_TRUE(driver->showsText(c.content));
+        }
+        std::vector<View*> texts{screen->returnMessageLaber.get()};
+        if (!c.title.empty()) texts.push_back(screen->returnTitle.get());
+        for (View* text : texts) {
+            ASSERT_TRUE(driver->isVisible(*text));
+            const Rect at = text->convertRectTo(text->bounds(), nullptr);
+            EXPECT_GE(at.minY(), boxOnScreen.minY() - 0.5);
+            EXPECT_LE(at.maxY(), boxOnScreen.maxY() + 0.5) << "the offer's text stays inside its box";
+        }
+        if (!c.title.empty()) {
+            EXPECT_TRUE(driver->showsText(c.title));
+        }
+        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_forward_box_" +
+                                       std::to_string(static_cast<int>(c.minHeight)) + ".png")
+                        .ok());
         popAll();
     }
 }
@@ -264,12 +354,7 @@ TEST_F(BaskForm, AFailedPostOrUploadKeepsTheFormAndTheDraft) {
         SCOPED_TRACE(c.what);
         c.arrange();
         api.clearRecords();
-        UserDefaults::standard()->removeObjectForKey(CreateBaskViewController::kDraftKey);
-        auto form = open();
-        type(*form, "收到的台灯很好用");
-        form->dismissKeyboark();
-        addPhotos(*form, 1);
-        form->rightBarButtonItemAction();
+        auto form = postByFinger();
         if (c.alertTitle) {
             waitUntil([] { return topAlert() != nullptr; });
             ASSERT_TRUE(topAlert());

@@ -8,7 +8,7 @@
 #include "Items/ItemImageModel.h"
 #include "Publishing/UIViewShareCategory.h"
 #include "Publishing/publishShareViewController.h"
-#include "publishing_fixture.h"
+#include "channel_form_steps.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -24,7 +24,7 @@ using driving::alertButtonTitles;
 using driving::topAlert;
 using test::ScriptedAnswer;
 
-class ChannelFormFailures : public test::PublishingScreens {
+class ChannelFormFailures : public test::ChannelFormScreens {
   protected:
     std::shared_ptr<publishShareViewController> open(int publicType) {
         auto form = publishShareViewController::init();
@@ -34,19 +34,6 @@ class ChannelFormFailures : public test::PublishingScreens {
         form->setionCodePublish = "GOODS";
         form->stringSharedType = "1";
         return push(form);
-    }
-    void addPhoto(publishShareViewController& form) {
-        const std::size_t before = form.photoCount();
-        form.addPickedImage(Image::withColor(Color::rgb(30, 90, 200), {60, 40}));
-        waitUntil([&] { return form.photoCount() > before; });
-    }
-    void pickFirst(UIViewShareCategory& sheet) {
-        waitUntil([&] { return !sheet.categoryTips.empty(); });
-        auto cell = sheet.tableView()->cellForRow(IndexPath{0, 0});
-        ASSERT_TRUE(cell);
-        auto button = std::dynamic_pointer_cast<Button>(cell->viewWithTag(100));
-        ASSERT_TRUE(button);
-        sheet.btnClick(*button);
     }
     static bool listsAddPhotoEntry(publishShareViewController& form) {
         const auto& list = form.creatingModel->itemImagesModelArray;
@@ -60,32 +47,24 @@ TEST_F(ChannelFormFailures, AFailedChannelPublishShowsOneAlertAndKeepsTheForm) {
     for (const Failure& failure : failures()) {
         SCOPED_TRACE(failure.what);
         api.answer(ApiType::PublishShareWithStory, failure.answer());
-        auto form = open(1);
-        addPhoto(*form);
-        form->percentText->setText("九成新");
-        auto address = std::make_shared<ItemAddressModel>();
-        address->provinceId = "33";
-        address->provinceName = "浙江";
-        address->cityId = "3301";
-        address->cityName = "杭州";
-        form->takeDeliverAddress(address);
-        pickFirst(*form->tableViewForCategory());
-        form->itemTitleTextField->setText("马克杯");
-        form->itemStoryTextView->setText("用了半年的马克杯，没有磕碰");
-        form->rightBarButtonItemAction();
+        auto form = openChannelForm(1, "11");
+        Filling filling;
+        filling.category = "图书教材";
+        fillByFinger(*form, filling);
+        tapPublish(*form);
         waitUntil([] { return topAlert() != nullptr; });
         ASSERT_TRUE(topAlert());
         EXPECT_EQ(topAlert()->title(), failure.servicesOwn1000 ? "提交失败" : "发布失败");
         EXPECT_EQ(alertButtonTitles(*topAlert()).size(), failure.servicesOwn1000 ? 2u : 1u)
             << "the appeal only for the service's own 1000";
-        topAlert()->dismissWithClickedButtonIndex(0, false);
+        ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, 0).ok());
         driver->settle();
         EXPECT_EQ(topAlert(), nullptr);
         EXPECT_EQ(overlaysOn(*form), 0u);
         EXPECT_TRUE(listsAddPhotoEntry(*form));
         EXPECT_EQ(form->itemTitleTextField->text(), "马克杯");
-        RunLoop::main().advance(1.1);
-        EXPECT_TRUE(form->submitBtnShare->isEnabled());
+        run(1.1);
+        EXPECT_TRUE(driver->canTakeFinger(*form->submitBtnShare).ok()) << "the band takes the next tap";
         popAll();
     }
 }
@@ -96,16 +75,19 @@ TEST_F(ChannelFormFailures, FailedFeedbackShowsTheErrorAndKeepsEverythingTyped) 
     for (const Failure& failure : failures()) {
         SCOPED_TRACE(failure.what);
         api.answer(ApiType::Feedback, failure.answer());
-        auto form = open(2);
-        pickFirst(*form->tableViewForCategory());
-        form->itemTitleTextField->setText("闪退");
-        form->itemStoryTextView->setText("打开发布页面时闪退了两次");
-        form->rightBarButtonItemAction();
+        auto form = openChannelForm(2, "11");
+        Filling filling;
+        filling.photo = filling.condition = filling.region = false;
+        filling.title = "闪退";
+        filling.story = "打开发布页面时闪退了两次";
+        filling.category = "功能异常";
+        fillByFinger(*form, filling);
+        tapPublish(*form);
         waitUntil([] { return topAlert() != nullptr; });
         ASSERT_TRUE(topAlert());
         EXPECT_EQ(topAlert()->title(), "提交失败");
         EXPECT_FALSE(topAlert()->message().empty());
-        topAlert()->dismissWithClickedButtonIndex(0, false);
+        ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, 0).ok());
         driver->settle();
         EXPECT_EQ(topAlert(), nullptr);
         EXPECT_EQ(overlaysOn(*form), 0u);

@@ -4,7 +4,7 @@
 // one alert, no overlay, the photo strip with its add-photo entry again.
 #include <gtest/gtest.h>
 
-#include "publishing_fixture.h"
+#include "channel_form_steps.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -42,48 +42,24 @@ using test::ScriptedAnswer;
 using driving::alertButtonTitles;
 using driving::topAlert;
 
-class ChannelShareForm : public test::PublishingScreens {
+class ChannelShareForm : public test::ChannelFormScreens {
   protected:
     static constexpr const char* kCategories[] = {"图书教材", "衣物配饰", "数码产品", "家居日用", "运动户外"};
     std::shared_ptr<publishShareViewController> open(int publicType, std::size_t categories = 2) {
         Value list = Value::array();
         for (std::size_t i = 0; i < categories; ++i) list.append(Value::dictionary({{"stuffName", kCategories[i]}}));
         api.answer(ApiType::ChannelCategories, ScriptedAnswer::envelope(list));
-        auto form = publishShareViewController::init();
-        form->publicType = publicType;
-        form->channelIdPublish = "7";
-        form->channelName = "闲置分享";
-        form->setionCodePublish = "GOODS";
-        form->stringSharedType = "1";
-        navigation->pushViewController(form, false);
-        driver->settle();
-        waitUntil([&] { return !form->tableViewForCategory()->categoryTips.empty(); });
-        return form;
+        return openChannelForm(publicType);
     }
     void addPhoto(publishShareViewController& form) {
         const std::size_t before = form.photoCount();
         form.addPickedImage(Image::withColor(Color::rgb(30, 90, 200), {60, 40}));
         waitUntil([&] { return form.photoCount() > before; });
     }
-    // Everything a share needs, less what the case leaves out.
-    void fill(publishShareViewController& form, const std::string& title, const std::string& story) {
-        addPhoto(form);
-        form.percentText->setText("九成新");
-        auto address = std::make_shared<ItemAddressModel>();
-        address->provinceId = "33";
-        address->provinceName = "浙江";
-        address->cityId = "3301";
-        address->cityName = "杭州";
-        address->districtId = address->districtName = "404";
-        form.takeDeliverAddress(address);
-        form.tableViewForCategory()->btnClick(*categoryButton(form, 1));
-        form.itemTitleTextField->setText(title);
-        form.itemStoryTextView->setText(story);
-    }
-    static std::shared_ptr<Button> categoryButton(publishShareViewController& form, long index) {
-        auto& sheet = *form.tableViewForCategory();
-        auto cell = sheet.tableView()->cellForRow(IndexPath{0, 0});
-        return std::dynamic_pointer_cast<Button>(cell->viewWithTag(100 + index));
+    static Filling everything() {
+        Filling f;
+        f.category = "衣物配饰";
+        return f;
     }
     bool showsAddPhotoEntry(publishShareViewController& form) {
         const auto& list = form.creatingModel->itemImagesModelArray;
@@ -91,85 +67,78 @@ class ChannelShareForm : public test::PublishingScreens {
     }
 };
 
+// Each case fills the form by finger but for what it is about; the tip named
+// is the first check that fails, and nothing is sent.
 TEST_F(ChannelShareForm, ChecksRunInOrderAtTheirBoundariesAndSendNothing) {
     const std::string twenty = "一二三四五六七八九十一二三四五六七八九十";
-    const std::string story10 = "一二三四五六七八九十";
     struct Case {
         const char* what;
-        std::function<void(publishShareViewController&)> change;
+        std::function<void(Filling&)> change;
         const char* tip;
     };
     const std::vector<Case> cases{
-        {"no photo", [](auto& f) { f.deleteImageAndCell(*std::dynamic_pointer_cast<ItemPhotoTableViewCell>(
-                                        f.itemPhotoTableView->cellForRow(IndexPath{0, 0}))); },
-         "您还没有上传图片呢"},
+        {"no photo", [](Filling& f) { f.photo = false; }, "您还没有上传图片呢"},
         // The form's own checks come before the title's.
-        {"condition before title",
-         [](auto& f) {
-             f.percentText->setText(publishShareViewController::kPickConditionText);
-             f.itemTitleTextField->setText("");
-         },
-         "您还没有设置新旧程度呢"},
-        {"no city", [](auto& f) { f.creatingModel->addressModel->cityName.clear(); }, "您还没有设置发货地址呢"},
-        {"blank title", [](auto& f) { f.itemTitleTextField->setText("   "); }, "请输入标题"},
-        {"21 characters", [&](auto& f) { f.itemTitleTextField->setText(twenty + "一"); }, "标题长度不能超过20字符"},
-        {"story of 9", [](auto& f) { f.itemStoryTextView->setText("一二三四五六七八九"); }, "描述长度在10到300字之间哦！"},
-        {"story of 301",
-         [](auto& f) { f.itemStoryTextView->setText(std::string(301, 'a')); }, "描述长度在10到300字之间哦！"},
+        {"condition before title", [](Filling& f) { f.condition = false; f.title.clear(); }, "您还没有设置新旧程度呢"},
+        {"no city", [](Filling& f) { f.region = false; }, "您还没有设置发货地址呢"},
+        {"no category", [](Filling& f) { f.category = nullptr; }, "您还没有选择类目呢"},
+        {"blank title", [](Filling& f) { f.title = "   "; }, "请输入标题"},
+        {"21 characters", [&](Filling& f) { f.title = twenty + "一"; }, "标题长度不能超过20字符"},
+        {"story of 9", [](Filling& f) { f.story = "一二三四五六七八九"; }, "描述长度在10到300字之间哦！"},
+        {"story of 301", [](Filling& f) { f.story = std::string(301, 'a'); }, "描述长度在10到300字之间哦！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto form = open(1);
-        fill(*form, twenty, story10);
-        c.change(*form);
+        Filling filling = everything();
+        filling.title = twenty;
+        filling.story = "一二三四五六七八九十";
+        c.change(filling);
+        fillByFinger(*form, filling);
         const std::size_t sent = api.requestsOfType(ApiType::PublishShareWithStory).size();
-        form->rightBarButtonItemAction();
-        driver->settle();
+        tapPublish(*form);
         EXPECT_TRUE(driver->showsText(c.tip));
-        EXPECT_FALSE(form->submitBtnShare->isEnabled());
-        RunLoop::main().advance(1.1);
-        driver->settle();
-        EXPECT_TRUE(form->submitBtnShare->isEnabled()) << "the button reacts again after a second";
+        EXPECT_FALSE(driver->canTakeFinger(*form->submitBtnShare).ok()) << "the band rests a second";
+        run(1.1);
+        EXPECT_TRUE(driver->canTakeFinger(*form->submitBtnShare).ok()) << "the band reacts again after a second";
         EXPECT_EQ(api.requestsOfType(ApiType::PublishShareWithStory).size(), sent);
-        navigation->popToRootViewControllerAnimated(false);
-        RunLoop::main().advance(2);
-        driver->settle();
+        popAll();
     }
 }
 
 TEST_F(ChannelShareForm, AnAuctionNeedsBeansThenDays) {
     auto form = open(3);
-    fill(*form, "相机", "一台还能用的胶片相机，送给喜欢拍照的人");
-    form->rightBarButtonItemAction();
-    driver->settle();
+    Filling filling = everything();
+    filling.story = "一台还能用的胶片相机，送给喜欢拍照的人";
+    fillByFinger(*form, filling);
+    tapPublish(*form);
     EXPECT_TRUE(driver->showsText("您还没有填写预期豆值"));
-    RunLoop::main().advance(2);
-    form->auctionTextField->setText("120");
-    form->rightBarButtonItemAction();
-    driver->settle();
+    run(2);
+    typeAndEnd(*form->auctionTextField, "120", false);
+    toSecondPage(*form);
+    tapPublish(*form);
     EXPECT_TRUE(driver->showsText("您还没有选择竞拍天数"));
+    EXPECT_TRUE(api.requestsOfType(ApiType::PublishShareWithStory).empty());
 }
 
 TEST_F(ChannelShareForm, APublishSendsTheChannelFieldsAndEndsOnTheSuccessPage) {
     api.answer(ApiType::PublishShareWithStory,
                ScriptedAnswer::envelope(Value::dictionary({{"state", "0"}, {"id", "2100"}})));
     auto form = open(3);
-    fill(*form, "一二三四五六七八九十一二三四五六七八九十", "一台还能用的胶片相机");
-    form->auctionTextField->setText("120");
-    form->tableViewForCategory();
-    form->viewWillAppear(false);
-    // The days strip is built once the categories arrived.
-    auto five = std::dynamic_pointer_cast<Button>(form->publishFirstView->viewWithTag(701));
-    ASSERT_TRUE(five);
-    form->selectAuctionDay(*five);
-    form->rightBarButtonItemAction();
+    Filling filling = everything();
+    filling.title = "一二三四五六七八九十一二三四五六七八九十";
+    filling.story = "一台还能用的胶片相机";
+    filling.beans = "120";
+    filling.days = "5天";
+    fillByFinger(*form, filling);
+    tapPublish(*form);
     waitUntil([&] { return navigation->topViewController() != form; });
     const auto requests = api.requestsOfType(ApiType::PublishShareWithStory);
     ASSERT_EQ(requests.size(), 1u);
     const auto& request = requests[0];
     const std::vector<std::pair<const char*, const char*>> expected{
         {"userId", "10001"}, {"label", "衣物配饰"}, {"whoPay", "1"}, {"channelId", "7"}, {"shareType", "1"},
-        {"degree", "九成新"}, {"sectionCode", "GOODS"}, {"cityId", "3301"}, {"cityName", "杭州"},
+        {"degree", "九成新"}, {"sectionCode", "GOODS"}, {"cityName", "杭州"},
         {"provinceName", "浙江"}, {"districtId", ""}, {"districtName", ""}, {"donationCount", "1"},
         {"auctionDays", "5"}, {"price", "120"}, {"order", "0"}, {"tel", ""},
         {"title", "一二三四五六七八九十一二三四五六七八九十"}};
@@ -177,13 +146,15 @@ TEST_F(ChannelShareForm, APublishSendsTheChannelFieldsAndEndsOnTheSuccessPage) {
         ASSERT_TRUE(request.field(key)) << key;
         EXPECT_EQ(*request.field(key), value) << key;
     }
+    ASSERT_TRUE(request.field("cityId"));
+    EXPECT_FALSE(request.field("cityId")->empty());
     ASSERT_TRUE(request.field("fileNames") && request.field("firstImgUrl"));
     EXPECT_FALSE(request.field("fileNames")->empty());
     EXPECT_EQ(*request.field("firstImgUrl"), *request.field("fileNames"));
     auto page = std::dynamic_pointer_cast<shareSuccessDonationVC>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->beansTypeId, "2100");
-    EXPECT_EQ(page->titleStr, shareSuccessDonationVC::kAuctionText);
+    EXPECT_TRUE(driver->showsText(shareSuccessDonationVC::kAuctionText));
     EXPECT_FALSE(form->shouldCacheItemIntoDatabase);
     EXPECT_EQ(ProgressOverlay::allOverlaysFor(*form->view()).size(), 0u);
 }
@@ -204,21 +175,23 @@ TEST_F(ChannelShareForm, ARefusedPublishShowsOneAlertAndGivesTheStripBack) {
         api.answer(ApiType::PublishShareWithStory,
                    ScriptedAnswer::envelope(Value::dictionary(), c.flg, "不能发布"));
         auto form = open(1);
-        fill(*form, "马克杯", "用了半年的马克杯，没有磕碰");
-        form->rightBarButtonItemAction();
+        fillByFinger(*form, everything());
+        tapPublish(*form);
         waitUntil([] { return topAlert() != nullptr; });
         auto alert = topAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title(), c.title);
         EXPECT_EQ(alertButtonTitles(*alert), c.buttons);
+        ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, 0).ok());
+        driver->settle();
+        EXPECT_EQ(topAlert(), nullptr);
         EXPECT_EQ(ProgressOverlay::allOverlaysFor(*form->view()).size(), 0u);
         EXPECT_TRUE(showsAddPhotoEntry(*form)) << "one photo and the add-photo entry again";
         EXPECT_EQ(form->itemPhotoTableView->numberOfRows(0), 2);
         EXPECT_EQ(form->itemTitleTextField->text(), "马克杯");
-        alert->dismissWithClickedButtonIndex(0, false);
-        navigation->popToRootViewControllerAnimated(false);
-        RunLoop::main().advance(2);
-        driver->settle();
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishShareWithStory).size(), 1u);
+        popAll();
+        api.clearRecords();
     }
 }
 

@@ -3,6 +3,7 @@
 // without any address and refused with one alert, drafts saved on leaving
 // and listed for their own member only, and deleting several at once.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
+#include "Foundation/ShareDatabaseManager.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Items/RequestModel.h"
@@ -35,6 +37,10 @@
 #include "ui/NavigationItem.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextDriving.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -59,6 +65,10 @@ class CreateForms : public ::testing::Test {
         window->makeKeyAndVisible();
         driver = std::make_unique<Driver>(window);
         driver->settle();
+        // The tags the forms' pickers offer.
+        api.answer(ApiType::ChannelCategories,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "图书"}, {"code", "01"}}),
+                                                          Value::dictionary({{"stuffName", "家居"}, {"code", "05"}})})));
     }
     void TearDown() override {
         for (const auto& draft : DraftItemModel::getAllDraftItemModels()) draft->deleteInDatabase();
@@ -92,11 +102,36 @@ class CreateForms : public ::testing::Test {
         RunLoop::main().advance(2);
         driver->settle();
     }
-    static void fillBase(CreateItemBaseViewController& form, const std::string& title, const std::string& tag,
-                         const std::string& story) {
-        form.itemTitleTextField()->setText(title);
-        form.tagTokenField()->setText(tag);
-        form.itemStoryTextView()->setText(story);
+    // As a finger fills the form: the tag from its picker (through the row's
+    // clear cover), the title typed and ended by its Done key, the story typed.
+    void fillBase(CreateItemBaseViewController& form, const std::string& title, const std::string& tag,
+                  const std::string& story) {
+        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*form.view()).empty(); });
+        if (!tag.empty()) {
+            const auto& field = *form.tagTokenField();
+            const Rect at = field.convertRectTo(field.bounds(), nullptr);
+            ASSERT_TRUE(driver->tapAt(Point{at.midX(), at.midY()}).ok());
+            RunLoop::main().advance(0.5);
+            ASSERT_TRUE(driver->tap(tag).ok()) << tag;
+            RunLoop::main().advance(0.5);
+            driver->settle();
+        }
+        if (!title.empty()) {
+            ASSERT_TRUE(driving::typeInto(*driver, *form.itemTitleTextField(), title).ok());
+            ASSERT_TRUE(driving::pressReturn().ok());
+            driver->settle();
+        }
+        if (!story.empty()) {
+            ASSERT_TRUE(driving::typeInto(*driver, *form.itemStoryTextView(), story).ok());
+        }
+        driver->settle();
+    }
+    // The form's ✓ in the navigation bar, tapped.
+    void tapDone(ViewController& form) {
+        const auto items = form.navigationItem()->rightBarButtonItems();
+        ASSERT_FALSE(items.empty());
+        ASSERT_TRUE(driver->tap(*items.front()->customView()).ok());
+        driver->settle();
     }
     static std::shared_ptr<ItemAddressModel> hangzhou() {
         auto address = std::make_shared<ItemAddressModel>();
@@ -163,8 +198,7 @@ TEST_F(CreateForms, TheShareFormChecksInOrderAndSendsNothingOnAFailure) {
         form->goodsTextField->setText("30");
         form->limitButtonAction(*form->limitButtons[3]);
         c.change(*form);
-        form->rightBarButtonItemAction();
-        driver->settle();
+        tapDone(*form);
         EXPECT_TRUE(driver->showsText(c.tip));
         EXPECT_TRUE(api.requestsOfType(ApiType::PublishShare).empty());
         form->shouldCacheItemIntoDatabase = false;
@@ -176,23 +210,23 @@ TEST_F(CreateForms, ARequestIsSentWithoutAnAddressAndARefusalShowsOneAlert) {
     api.answerOnce(ApiType::PublishRequest, ScriptedAnswer::envelope(Value::dictionary(), 5, "标题含有敏感词"));
     auto form = push(CreateRequestViewController::init());
     fillBase(*form, "求一把雨伞", "家居", "下雨天总是忘带伞，想要一把旧伞");
-    form->rightBarButtonItemAction();
+    tapDone(*form);
     waitUntil([] { return topAlert() != nullptr; });
     ASSERT_EQ(api.requestsOfType(ApiType::PublishRequest).size(), 1u);
     auto alert = topAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "发布求助");
-    alert->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, 0).ok());
     driver->settle();
     EXPECT_FALSE(topAlert()) << "the record's own alert is not shown as well";
     for (const auto& item : form->navigationItem()->rightBarButtonItems()) EXPECT_TRUE(item->isEnabled());
 
     // Sent again it goes through, confirms and leaves no draft.
     api.answerOnce(ApiType::PublishRequest, ScriptedAnswer::envelope(Value::dictionary({{"state", "0"}})));
-    form->rightBarButtonItemAction();
+    tapDone(*form);
     waitUntil([] { return topAlert() != nullptr; });
     EXPECT_EQ(topAlert()->title(), "温馨提示");
-    topAlert()->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(driving::pressAlertButtonAtIndex(*driver, 0).ok());
     RunLoop::main().advance(2);
     driver->settle();
     EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 0);
@@ -228,12 +262,10 @@ TEST_F(CreateForms, LeavingSavesADraftOfOnesOwnThatTheBoxReopensAndDeletes) {
     EXPECT_TRUE(std::filesystem::exists(photoFile));
 
     auto box = push(DraftBoxViewController::init());
-    box->viewWillAppear(false);
     ASSERT_EQ(box->dataSourceArray.size(), 2u);
     EXPECT_FALSE(driver->showsText("别人的草稿"));
     // A request reopens in the request form.
-    std::size_t requestRow = box->dataSourceArray[0].record->isDonationsItem() ? 1 : 0;
-    box->didSelectRow(*box->mainTableView, IndexPath{0, static_cast<long>(requestRow)});
+    ASSERT_TRUE(driver->tap("求一本字典").ok());
     driver->settle();
     auto reopened = std::dynamic_pointer_cast<CreateRequestViewController>(navigation->topViewController());
     ASSERT_TRUE(reopened);
@@ -247,10 +279,11 @@ TEST_F(CreateForms, LeavingSavesADraftOfOnesOwnThatTheBoxReopensAndDeletes) {
         auto cell = std::dynamic_pointer_cast<DraftBoxTableViewCell>(
             box->mainTableView->cellForRow(IndexPath{0, static_cast<long>(row)}));
         ASSERT_TRUE(cell);
-        box->checkBoxDidTappedWithCell(*cell);
+        ASSERT_TRUE(driver->tap(*cell->selectBtn).ok()) << "the row's check box";
+        driver->settle();
     }
     EXPECT_FALSE(box->submitBtn->isHidden());
-    box->submitBtnDidTapped();
+    ASSERT_TRUE(driver->tap(*box->submitBtn).ok());
     driver->settle();
     ASSERT_TRUE(topAlert());
     EXPECT_EQ(topAlert()->message(), "您确认删除2项草稿吗?");
@@ -327,6 +360,56 @@ TEST_F(CreateForms, ADraftRowFollowsItsStoryAndASingleDeleteFadesIt) {
     EXPECT_EQ(box->dataSourceArray[0].record->title, "短故事");
     EXPECT_TRUE(driver->showsText("短故事"));
     EXPECT_FALSE(driver->showsText("长故事"));
+}
+
+// A single delete the database refuses (a second connection's trigger turns
+// every delete of an item down) leaves the row where it was and tells the
+// member to try again; once the file takes deletes again, the same road works.
+TEST_F(CreateForms, ARefusedSingleDeleteKeepsTheRowAndSaysSo) {
+    for (const char* title : {"雨伞", "字典"}) {
+        auto draft = RequestModel::init();
+        draft->whoPays = "1";
+        draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
+        draft->title = title;
+        draft->story = "想要一个旧的，能用就行";
+        draft->isDraftItem = true;
+        ASSERT_TRUE(draft->cacheIntoDatabase());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(ShareDatabaseManager::sharedDBManager()->dbPath().c_str(), &other), SQLITE_OK);
+    const auto exec = [&](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    ASSERT_TRUE(exec("create trigger refuse_item_delete before delete on Item begin select raise(abort, 'refused'); end"));
+
+    auto box = push(DraftBoxViewController::init());
+    ASSERT_EQ(box->dataSourceArray.size(), 2u);
+    const auto deleteByFinger = [&](const char* title) {
+        auto row = driver->findByText(title);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(driver->swipe(*row, SwipeDirection::Left).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap(kTableViewDeleteButtonTitle).ok());
+        driver->settle();
+        ASSERT_TRUE(topAlert());
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        RunLoop::main().advance(1);
+        driver->settle();
+    };
+    driver->markTips();
+    deleteByFinger("雨伞");
+    EXPECT_TRUE(driver->sawTip("草稿删除失败,请重试"));
+    EXPECT_TRUE(driver->showsText("雨伞")) << "the refused draft stays in the list";
+    EXPECT_TRUE(driver->showsText("字典"));
+    EXPECT_EQ(box->mainTableView->numberOfRows(0), 2);
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 2);
+
+    ASSERT_TRUE(exec("drop trigger refuse_item_delete"));
+    sqlite3_close(other);
+    RunLoop::main().advance(3);
+    driver->settle();
+    deleteByFinger("雨伞");
+    EXPECT_FALSE(driver->showsText("雨伞"));
+    EXPECT_TRUE(driver->showsText("字典"));
+    EXPECT_EQ(DraftItemModel::getAllDraftItemCount(), 1);
 }
 
 TEST(TagPicker, ASingleTapReturnsOneTextWhateverWasChecked) {

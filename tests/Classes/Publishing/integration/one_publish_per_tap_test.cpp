@@ -31,7 +31,6 @@ class OnePublishPerTap : public test::PublishingScreens {
   protected:
     void SetUp() override {
         PublishingScreens::SetUp();
-        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
         api.answer(ApiType::ChannelCategories, ScriptedAnswer::envelope(Value::array(
                                                    {Value::dictionary({{"stuffName", "图书教材"}, {"code", "01"}, {"type", "SHA"}}),
                                                     Value::dictionary({{"stuffName", "家居日用"}, {"code", "05"}, {"type", "SHA"}})})));
@@ -58,25 +57,7 @@ class OnePublishPerTap : public test::PublishingScreens {
     }
     void TearDown() override {
         writeToPlistFile(Value::dictionary(), CreateShareViewController::kRegionCacheFile);
-        ImagePickerController::setPhotoFolder("");
         PublishingScreens::TearDown();
-    }
-    void run(double seconds) {
-        RunLoop::main().advance(seconds);
-        driver->settle();
-    }
-    // The library's first picture, through the photo area and the source sheet.
-    void pickPhoto(View& photoArea) {
-        ASSERT_TRUE(driver->tap(photoArea).ok());
-        run(0.5);
-        ASSERT_TRUE(driver->tap("相册").ok());
-        run(0.5);
-        std::shared_ptr<ImagePickerController> picker;
-        for (auto at = navigation->presentedViewController(); at && !picker; at = at->presentedViewController())
-            picker = std::dynamic_pointer_cast<ImagePickerController>(at);
-        ASSERT_TRUE(picker);
-        ASSERT_TRUE(picker->pickImageAtIndex(0));
-        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*navigation->topViewController()->view()).empty(); });
     }
     // A photo, a title, a story and a tag, as a finger gives them.
     void fill(CreateShareViewController& form, const std::string& title) {

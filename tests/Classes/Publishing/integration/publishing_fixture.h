@@ -23,6 +23,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Driver.h"
+#include "ui/ImagePicker.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -62,6 +63,7 @@ class PublishingScreens : public ::testing::Test {
         SharedInstance<NetController>::reset();
         NetController::setApiBaseAddress("");
         UploadClient::setUploadAddress("");
+        ImagePickerController::setPhotoFolder("");
     }
     // Runs the loop (real answers, the manual clock's steps) until the predicate holds.
     void waitUntil(const std::function<bool()>& predicate) {
@@ -72,6 +74,24 @@ class PublishingScreens : public ::testing::Test {
             },
             30));
         driver->settle();
+    }
+    void run(double seconds) {
+        RunLoop::main().advance(seconds);
+        driver->settle();
+    }
+    // The library's first picture, through the photo area and the source sheet.
+    void pickPhoto(View& photoArea) {
+        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+        ASSERT_TRUE(driver->tap(photoArea).ok());
+        run(0.5);
+        ASSERT_TRUE(driver->tap("相册").ok());
+        run(0.5);
+        std::shared_ptr<ImagePickerController> picker;
+        for (auto at = navigation->presentedViewController(); at && !picker; at = at->presentedViewController())
+            picker = std::dynamic_pointer_cast<ImagePickerController>(at);
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(picker->pickImageAtIndex(0));
+        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*navigation->topViewController()->view()).empty(); });
     }
     template <class Screen>
     std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {

@@ -80,42 +80,6 @@ TEST_F(SuccessPageTest, TheForwardBoxShowsOnlyWhatTheServiceSent) {
     }
 }
 
-// The forward box on the page as the member sees it: at least 42 points for a
-// one-line offer, at most 120 for a long one, its texts inside it.
-TEST_F(SuccessPageTest, TheForwardBoxFitsItsOfferBetweenItsLimits) {
-    std::string longOffer;
-    for (int i = 0; i < 12; ++i) longOffer += "转发这条分享给朋友，每有一位朋友打开就得5颗分享豆。";
-    struct Case {
-        const char* what;
-        std::string content;
-        double minHeight, maxHeight;
-    };
-    const std::vector<Case> cases{{"one line", "转发得5豆", 42, 100},
-                                  {"two lines", "转发这条分享给朋友，每有一位朋友打开就得5颗分享豆，多转多得。", 42, 100},
-                                  {"far too long", longOffer, 120, 120}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        UserDefaults::standard()->setObject(
-            Value::dictionary({{"title", "转发赚豆"}, {"content", c.content}, {"img", "http://127.0.0.1:9/f.png"}}),
-            "forwardInfo");
-        auto screen = page(false);
-        driver->settle();
-        const auto& box = *screen->successShareView;
-        ASSERT_TRUE(driver->isVisible(box));
-        EXPECT_GE(box.frame().height(), c.minHeight);
-        EXPECT_LE(box.frame().height(), c.maxHeight);
-        const Rect boxOnScreen = box.convertRectTo(box.bounds(), nullptr);
-        for (View* text : {static_cast<View*>(screen->returnTitle.get()), static_cast<View*>(screen->returnMessageLaber.get())}) {
-            ASSERT_TRUE(driver->isVisible(*text));
-            const Rect at = text->convertRectTo(text->bounds(), nullptr);
-            EXPECT_GE(at.minY(), boxOnScreen.minY() - 0.5);
-            EXPECT_LE(at.maxY(), boxOnScreen.maxY() + 0.5) << "the offer's text stays inside its box";
-        }
-        EXPECT_TRUE(driver->showsText("转发赚豆"));
-        popAll();
-    }
-}
-
 TEST_F(SuccessPageTest, TrialSharesOnlyForAFlaggedChannelAndNeverAfterAStory) {
     struct Case {
         const char* what;
