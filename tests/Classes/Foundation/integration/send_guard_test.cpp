@@ -614,15 +614,7 @@ class PublishSendGuard : public test::PublishingScreens {
 
   protected:
     // A photo in the strip, the condition, 杭州 and a title and story: all a share needs.
-    static std::shared_ptr<ItemAddressModel> hangzhou() {
-        auto address = std::make_shared<ItemAddressModel>();
-        address->provinceId = "33";
-        address->provinceName = "浙江";
-        address->cityId = "3301";
-        address->cityName = "杭州";
-        address->districtId = address->districtName = "404";
-        return address;
-    }
+    static std::shared_ptr<ItemAddressModel> hangzhou() { return test::hangzhouAddress(); }
     void addPhoto(publishShareModle& form) {
         const std::size_t before = form.photoCount();
         form.addPickedImage(Image::withColor(Color::rgb(30, 90, 200), {60, 40}));
@@ -653,20 +645,7 @@ class PublishSendGuard : public test::PublishingScreens {
 SendingControl PublishSendGuard::reRelease() {
     SendingControl made = row(ApiType::ReReleaseShare);
     made.reach = [this]() -> std::shared_ptr<View> {
-        auto form = ReReleaseShareVC::init();
-        form->donationId = "2003";
-        form->donationtitle = "山地自行车";
-        form->stroy = "骑了两年的山地车，刹车和变速都好用。";
-        form->tagLabel = "运动户外";
-        form->cityName = "杭州";
-        form->cityId = "3301";
-        form->maxAppCount = "10";
-        form->donationCount = "3";
-        const std::string web = ItemModel::webBaseAddress() + "imgserver/2024/11/a.jpg";
-        auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, web, web);
-        photo->isNetSource = true;
-        form->releaseImageArray.push_back(photo);
-        form->firstImgUrl = web;
+        auto form = test::endedShareReRelease("10", "3");
         push(form);
         return doneButton(*form);
     };

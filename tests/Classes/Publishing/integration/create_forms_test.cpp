@@ -10,6 +10,7 @@
 #include "../../../support/ApiServer.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../../support/Waiting.h"
+#include "publishing_fixture.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -133,14 +134,7 @@ class CreateForms : public ::testing::Test {
         ASSERT_TRUE(driver->tap(*items.front()->customView()).ok());
         driver->settle();
     }
-    static std::shared_ptr<ItemAddressModel> hangzhou() {
-        auto address = std::make_shared<ItemAddressModel>();
-        address->provinceId = "33";
-        address->provinceName = "浙江";
-        address->cityId = "3301";
-        address->cityName = "杭州";
-        return address;
-    }
+    static std::shared_ptr<ItemAddressModel> hangzhou() { return test::hangzhouAddress(); }
     void addPhoto(CreateShareViewController& form) {
         const std::size_t before = form.photoStrip->photoCount();
         form.photoStrip->addPickedImage(Image::withColor(Color::rgb(200, 90, 30), {50, 50}));

@@ -83,21 +83,7 @@ class PastSharesAndReRelease : public test::PublishingScreens {
     }
     // An ended share as the member's list hands it over.
     std::shared_ptr<ReReleaseShareVC> reRelease(const std::string& limit, const std::string& count) {
-        auto form = ReReleaseShareVC::init();
-        form->donationId = "2003";
-        form->donationtitle = "山地自行车";
-        form->stroy = "骑了两年的山地车，刹车和变速都好用。";
-        form->tagLabel = "运动户外";
-        form->cityName = "杭州";
-        form->cityId = "3301";
-        form->maxAppCount = limit;
-        form->donationCount = count;
-        const std::string web = ItemModel::webBaseAddress() + "imgserver/2024/11/a.jpg";
-        auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, web, web);
-        photo->isNetSource = true;
-        form->releaseImageArray.push_back(photo);
-        form->firstImgUrl = web;
-        return push(form);
+        return push(test::endedShareReRelease(limit, count));
     }
 };
 

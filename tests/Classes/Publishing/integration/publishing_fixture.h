@@ -13,8 +13,12 @@
 #include "../../../support/ApiServer.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/StoreServer.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
+#include "Items/ItemImageModel.h"
+#include "Items/ItemModel.h"
+#include "Publishing/ReReleaseShareVC.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
@@ -31,6 +35,36 @@
 #include "ui/Window.h"
 
 namespace kv::test {
+
+// 杭州 as the region picker hands it over to a form.
+inline std::shared_ptr<ItemAddressModel> hangzhouAddress() {
+    auto address = std::make_shared<ItemAddressModel>();
+    address->provinceId = "33";
+    address->provinceName = "浙江";
+    address->cityId = "3301";
+    address->cityName = "杭州";
+    address->districtId = address->districtName = "404";
+    return address;
+}
+
+// The re-release form of an ended share, filled as the member's list hands it over.
+inline std::shared_ptr<ReReleaseShareVC> endedShareReRelease(const std::string& limit, const std::string& count) {
+    auto form = ReReleaseShareVC::init();
+    form->donationId = "2003";
+    form->donationtitle = "山地自行车";
+    form->stroy = "骑了两年的山地车，刹车和变速都好用。";
+    form->tagLabel = "运动户外";
+    form->cityName = "杭州";
+    form->cityId = "3301";
+    form->maxAppCount = limit;
+    form->donationCount = count;
+    const std::string web = ItemModel::webBaseAddress() + "imgserver/2024/11/a.jpg";
+    auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, web, web);
+    photo->isNetSource = true;
+    form->releaseImageArray.push_back(photo);
+    form->firstImgUrl = web;
+    return form;
+}
 
 class PublishingScreens : public ::testing::Test {
   protected:

@@ -62,15 +62,7 @@ class PublishForms : public test::PublishingScreens {
         const auto& list = form.creatingModel->itemImagesModelArray;
         return std::find(list.begin(), list.end(), form.addPhotoViewModel) != list.end();
     }
-    static std::shared_ptr<ItemAddressModel> hangzhou() {
-        auto address = std::make_shared<ItemAddressModel>();
-        address->provinceId = "33";
-        address->provinceName = "浙江";
-        address->cityId = "3301";
-        address->cityName = "杭州";
-        address->districtId = address->districtName = "404";
-        return address;
-    }
+    static std::shared_ptr<ItemAddressModel> hangzhou() { return test::hangzhouAddress(); }
     // Asks for the failure, publishes, and checks what the member is left with.
     void expectOneAlertAndAnIntactForm(publishShareModle& form, const std::function<void()>& publish,
                                        const Failure& failure, const char* otherTitle,
