@@ -123,12 +123,20 @@ TEST_F(ActivityScreens, ATapOpensTheThemesActivityOrSaysItHasNone) {
     auto page = ThemeActivitiesViewController::init();
     push(page);
     ASSERT_TRUE(until([&] { return page->modelArr.size() == 2; }));
-    page->clickOnCancelButton(1);
+    // A finger on a theme's row.
+    const auto tapRow = [&](long row) {
+        driver->settle();
+        auto cell = page->tableView()->cellForRow(IndexPath{0, row});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver->tap(*cell).ok());
+        driver->settle();
+    };
+    tapRow(1);
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->message(), "亲，该主题下尚未开通活动，敬请期待!");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     EXPECT_EQ(navigation->topViewController(), page);
-    page->clickOnCancelButton(0);
+    tapRow(0);
     auto detail = std::shared_ptr<CalendarDetailViewController>();
     ASSERT_TRUE(until([&] { return (detail = top<CalendarDetailViewController>()) != nullptr; }));
     EXPECT_EQ(std::dynamic_pointer_cast<ActivitysMOdel>(detail->itemModel)->firstActivityId(), "301");

@@ -217,11 +217,20 @@ TEST_F(Campaign, TheCommentBar) {
     // The civility warning: once per version.
     (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
     const auto before = AlertView::visibleAlerts().size();
-    page->textViewDidBeginEditing();
-    page->textViewDidBeginEditing();
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
     driver->settle();
     EXPECT_EQ(AlertView::visibleAlerts().size(), before + 1);
+    EXPECT_TRUE(driver->showsText("请您注意言辞"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    driver->settle();
+    // Typing ended by a finger beside the bar, then begun again: no second warning.
+    ASSERT_TRUE(driver->tapAt({160, 100}).ok());
+    driver->settle();
+    ASSERT_FALSE(page->messageTextView()->isFirstResponder());
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
+    driver->settle();
+    EXPECT_FALSE(driver->showsText("请您注意言辞"));
+    EXPECT_EQ(AlertView::visibleAlerts().size(), before);
 
     // A 250-character paste: one alert, the first 200 kept.
     ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());

@@ -34,6 +34,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TapDriving.h"
+#include "ui/TextField.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -72,8 +73,21 @@ class ReceiverForm : public test::ReceiverFormsTest {
         driver->settle();
         return form;
     }
-    void confirm(ReceiverInfoViewController& form) {
-        form.rightBarButtonDidTapped();
+    // A finger on the form's ✓.
+    void confirm(ReceiverInfoViewController& form) { tapDone(form); }
+    // 选择收件门店, then a finger on 文三路服务点, the one store the list finds nearby.
+    void pickStoreFromList(ReceiverInfoViewController& form) {
+        offerNearbyStore(store());
+        ASSERT_TRUE(driver->tap("选择收件门店").ok());
+        pickTheStore(form);
+    }
+    // A finger in the field, its text cleared and `text` typed with the drawn keys.
+    void retype(View& field, const std::string& text) {
+        ASSERT_TRUE(driver->tap(field).ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        if (!text.empty()) {
+            ASSERT_TRUE(driving::typeText(text).ok());
+        }
         driver->settle();
     }
 };
@@ -91,8 +105,7 @@ TEST_F(ReceiverForm, TheDestinationMovesBetweenStoreAndAddress) {
     EXPECT_GT(form->storeAddressView->frame().origin.y, form->otherView->frame().maxY());
     screenshot("receiver-address");
 
-    form->storeDidPicked(store());
-    driver->settle();
+    pickStoreFromList(*form);
     EXPECT_EQ(form->destination(), "store");
     EXPECT_TRUE(driver->showsText(" 文三路服务点"));
     screenshot("receiver-store");
@@ -110,13 +123,13 @@ TEST_F(ReceiverForm, TheDestinationMovesBetweenStoreAndAddress) {
 
 TEST_F(ReceiverForm, ChecksStopBeforeSending) {
     auto form = open();
-    form->storeDidPicked(store());
-    form->receiverNameTextField->setText("");
+    pickStoreFromList(*form);
+    retype(*form->receiverNameTextField, "");
     confirm(*form);
     ASSERT_FALSE(Toast::toastsOn(*form->view()).empty());
     EXPECT_EQ(Toast::toastsOn(*form->view()).back()->text(), "请填写收件人姓名");
-    form->receiverNameTextField->setText("小林");
-    form->phoneTextField->setText("1380000000");
+    retype(*form->receiverNameTextField, "小林");
+    retype(*form->phoneTextField, "1380000000");
     confirm(*form);
     EXPECT_EQ(Toast::toastsOn(*form->view()).back()->text(), "请输入正确的手机号");
     EXPECT_TRUE(kv::test::waitForAnswers());
@@ -180,7 +193,7 @@ TEST_F(ReceiverForm, OnlyTheServicesOwnThousandLeadsToTheAppeal) {
     std::size_t sent = 0;
     for (const Case& c : cases) {
         auto form = open();
-        form->storeDidPicked(store());
+        pickStoreFromList(*form);
         form->requestModel->contactPhone = std::string("13800000000");
         // A number other than the one remembered: a failed apply must not keep it.
         ASSERT_TRUE(driver->tap(*form->phoneTextField).ok());
@@ -265,13 +278,11 @@ TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {
     waitForRequests(ApiType::AddressList, 1);
     screen->addressModel = a;
     // Only spaces and line breaks are no detail.
-    screen->detailTextView->setText(" \n ");
-    screen->rightBarButtonDidTapped();
-    driver->settle();
+    retype(*screen->detailTextView, " \n ");
+    tapDone(*screen);
     EXPECT_TRUE(RecentAddresses::entriesOfCurrentMember().empty());
-    screen->detailTextView->setText("文三路90号");
-    screen->rightBarButtonDidTapped();
-    driver->settle();
+    retype(*screen->detailTextView, "文三路90号");
+    tapDone(*screen);
     ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
     UserModel::sharedUser()->setUserId(std::string("10002"));
     ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);

@@ -18,6 +18,8 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/Renderer.h"
+#include "media/Bitmap.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
 #include "ui/TextDriving.h"
@@ -82,8 +84,9 @@ class PastSharesAndReRelease : public test::PublishingScreens {
         return result;
     }
     // An ended share as the member's list hands it over.
-    std::shared_ptr<ReReleaseShareVC> reRelease(const std::string& limit, const std::string& count) {
-        return push(test::endedShareReRelease(limit, count));
+    std::shared_ptr<ReReleaseShareVC> reRelease(const std::string& limit, const std::string& count,
+                                                const std::vector<std::string>& photos = {"a.jpg"}) {
+        return push(test::endedShareReRelease(limit, count, photos));
     }
 };
 
@@ -239,6 +242,60 @@ TEST_F(PastSharesAndReRelease, TheServerPhotoSpinsUntilItsPictureComesAndItsDele
     driver->settle();
     EXPECT_EQ(form->photoStrip->photoCount(), 0u);
     EXPECT_TRUE(driver->isVisible(*form->photoStrip->takePhotoView)) << "the camera area again, for a new photo";
+    ItemModel::setWebBaseAddress(savedWeb);
+}
+
+// A picture that comes for a cell after the member changed what that cell
+// shows belongs to no entry of it any more. The first photo taken out, the
+// strip's cells move up: the one that waited for the second photo's picture
+// now shows the add-photo entry, and the late picture must not cover it.
+TEST_F(PastSharesAndReRelease, APictureArrivingAfterItsCellMovedOnIsDropped) {
+    const std::string savedWeb = ItemModel::webBaseAddress();
+    ItemModel::setWebBaseAddress(api.baseUrl());
+    const auto answerWith = [](Color color) {
+        const auto png = Image::withColor(color, {90, 90})->pngData();
+        ScriptedAnswer picture;
+        picture.contentType = "image/png";
+        if (png) picture.body.assign(png->begin(), png->end());
+        return picture;
+    };
+    auto gate = std::make_shared<test::AnswerGate>();
+    api.answerPath("/imgserver/2024/11/a.jpg", answerWith(Color::rgb(30, 140, 60)).heldBy(gate));
+    api.answerPath("/imgserver/2024/11/b.jpg", answerWith(Color::rgb(20, 60, 200)));
+
+    auto form = reRelease("20", "2", {"b.jpg", "a.jpg"});
+    const auto cellAt = [&](long row) {
+        return std::dynamic_pointer_cast<ActivitysSharePhotoCell>(
+            form->photoStrip->itemPhotoTableView->cellForRow(IndexPath{0, row}));
+    };
+    // The middle of a cell's picture as drawn.
+    const auto drawn = [](ActivitysSharePhotoCell& cell) {
+        const Bitmap bitmap = renderView(*cell.thumbImageView, 1);
+        return bitmap.colorAt(45, 45);
+    };
+    const auto green = [](Rgba8 c) { return c.g > 100 && c.r < 80 && c.b < 100; };
+    ASSERT_TRUE(cellAt(0) && cellAt(1) && cellAt(2));
+    waitUntil([&] { return gate->held() >= 1 && cellAt(0)->thumbImageView->image() != nullptr; });
+    ASSERT_TRUE(ProgressOverlay::overlayFor(*cellAt(1)->thumbImageView)) << "the second photo still on its way";
+
+    const Status deleted = driver->tap(*cellAt(0)->deleteButton);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().localizedDescription;
+    driver->settle();
+    ASSERT_EQ(form->photoStrip->photoCount(), 1u);
+
+    // The second photo's picture comes now.
+    gate->open();
+    ASSERT_TRUE(test::waitForAnswers());
+    driver->settle();
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_rerelease_late_photo.png").ok());
+    auto photo = cellAt(0);
+    auto entry = cellAt(1);
+    ASSERT_TRUE(photo && entry);
+    EXPECT_TRUE(green(drawn(*photo))) << "the remaining photo shows its own picture";
+    EXPECT_FALSE(green(drawn(*entry))) << "the late picture landed on the add-photo entry";
+    EXPECT_FALSE(driver->isVisible(*entry->deleteButton));
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*photo->thumbImageView));
+    EXPECT_FALSE(ProgressOverlay::overlayFor(*entry->thumbImageView));
     ItemModel::setWebBaseAddress(savedWeb);
 }
 

@@ -48,7 +48,8 @@ inline std::shared_ptr<ItemAddressModel> hangzhouAddress() {
 }
 
 // The re-release form of an ended share, filled as the member's list hands it over.
-inline std::shared_ptr<ReReleaseShareVC> endedShareReRelease(const std::string& limit, const std::string& count) {
+inline std::shared_ptr<ReReleaseShareVC> endedShareReRelease(const std::string& limit, const std::string& count,
+                                                             const std::vector<std::string>& photos = {"a.jpg"}) {
     auto form = ReReleaseShareVC::init();
     form->donationId = "2003";
     form->donationtitle = "山地自行车";
@@ -58,11 +59,13 @@ inline std::shared_ptr<ReReleaseShareVC> endedShareReRelease(const std::string& 
     form->cityId = "3301";
     form->maxAppCount = limit;
     form->donationCount = count;
-    const std::string web = ItemModel::webBaseAddress() + "imgserver/2024/11/a.jpg";
-    auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, web, web);
-    photo->isNetSource = true;
-    form->releaseImageArray.push_back(photo);
-    form->firstImgUrl = web;
+    for (const std::string& name : photos) {
+        const std::string web = ItemModel::webBaseAddress() + "imgserver/2024/11/" + name;
+        auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, web, web);
+        photo->isNetSource = true;
+        form->releaseImageArray.push_back(photo);
+    }
+    form->firstImgUrl = ItemModel::webBaseAddress() + "imgserver/2024/11/" + photos.front();
     return form;
 }
 
