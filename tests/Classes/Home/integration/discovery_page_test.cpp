@@ -16,6 +16,9 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
+#include "ui/TapDriving.h"
+#include "ui/TextDriving.h"
+#include "../../../support/Waiting.h"
 #include "../../../support/FingerPulls.h"
 #include "ui/Toast.h"
 
@@ -184,6 +187,65 @@ TEST_F(DiscoveryPage, AnActivityRowOpensTheActivityAndOtherRowsTheArticle) {
         AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
         RunLoop::main().advance(1);
     }
+}
+
+// The article's "发送" under a nervous finger: reached by its row, the comment
+// typed with the drawn keys, 发送 tapped twice while the first comment is out
+// (its answer held) and once more after the answer: one comment goes out and
+// the count rises by one.
+TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForRepeatedTaps) {
+    Value infos = Value::array();
+    infos.append(entry("88", "1", "t1"));
+    auto list = open(ScriptedAnswer::envelope(Value::dictionary({{"infos", infos}})));
+    ASSERT_TRUE(list);
+    Value article = entry("88", "1", "t1");
+    article.set("infoImgs", Value::array());
+    article.set("relateToInfo", Value::dictionary({{"commentNum", "5"}, {"isRelation", "false"}, {"relationNum", "2"}}));
+    server->answerOnce(ApiType::DiscoveryDetail, ScriptedAnswer::envelope(article));
+    auto cell = scrollTableToRow(*list->discoveryTable, IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(app->driver->tap(*cell));
+    ASSERT_TRUE(waitForRequests(ApiType::DiscoveryDetail, 1));
+    auto page = std::dynamic_pointer_cast<ShareInfonewViewController>(
+        AppDelegate::shared()->navigationController()->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return !page->loadingArticle; }));
+    ASSERT_TRUE(app->driver->waitForTouchable("5评论"));
+
+    ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
+    settle();
+    ASSERT_TRUE(driving::typeText("我家也有一箱绘本想捐").ok());
+    settle();
+    auto gate = std::make_shared<AnswerGate>();
+    ScriptedAnswer success = ScriptedAnswer::envelope();
+    server->answerOnce(ApiType::PostComment, success.heldBy(gate));
+    const auto send = page->sendMessageBtn();
+    // The bar goes down at the first tap: a second tap reaches 发送 only in
+    // the same turn, with the first comment already out.
+    for (double waited = 0; !app->driver->canTakeFinger(*send) && waited < 1; waited += Driver::kFrameInterval)
+        RunLoop::main().advance(Driver::kFrameInterval);
+    const Status free = app->driver->canTakeFinger(*send);
+    ASSERT_TRUE(free.ok()) << free.error().localizedDescription;
+    ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *send).ok());
+    ASSERT_TRUE(waitFor([&] { return gate->held() >= 1; }));
+    settle();
+    gate->open();
+    ASSERT_TRUE(waitForAnswers());
+    settle();
+    EXPECT_TRUE(waitFor([&] { return app->driver->showsText("6评论"); }));
+    // After the answer: the bar opened again and 发送 tapped once more.
+    ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
+    settle();
+    EXPECT_TRUE(app->driver->tapNow(*send).ok());
+    ASSERT_TRUE(waitForAnswers());
+    RunLoop::main().advance(2);
+    settle();
+
+    const auto sent = server->requestsOfType(ApiType::PostComment);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().field("content"), "我家也有一箱绘本想捐");
+    EXPECT_TRUE(app->driver->showsText("6评论"));
+    EXPECT_FALSE(app->driver->showsText("7评论"));
 }
 
 TEST_F(DiscoveryPage, TheRowCounterFollowsTheNumbersWidthUpToItsLabel) {
