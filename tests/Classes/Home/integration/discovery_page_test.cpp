@@ -220,22 +220,30 @@ TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForRepeatedTaps) {
     ScriptedAnswer success = ScriptedAnswer::envelope();
     server->answerOnce(ApiType::PostComment, success.heldBy(gate));
     const auto send = page->sendMessageBtn();
-    // The bar goes down at the first tap: a second tap reaches 发送 only in
-    // the same turn, with the first comment already out.
+    // The bar rises with the keyboard; once a finger reaches 发送, twice in
+    // one turn, the second with the first comment already out.
     for (double waited = 0; !app->driver->canTakeFinger(*send) && waited < 1; waited += Driver::kFrameInterval)
         RunLoop::main().advance(Driver::kFrameInterval);
     const Status free = app->driver->canTakeFinger(*send);
     ASSERT_TRUE(free.ok()) << free.error().localizedDescription;
     ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *send).ok());
-    ASSERT_TRUE(waitFor([&] { return gate->held() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return !server->requestsOfType(ApiType::PostComment).empty(); }));
+    // Still out: once more wherever a finger still reaches 发送 (today the bar
+    // has gone down at the first tap and 评论 opens it empty and locked).
+    if (app->driver->canTakeFinger(*send)) {
+        EXPECT_TRUE(app->driver->tapNow(*send).ok());
+    }
     settle();
     gate->open();
     ASSERT_TRUE(waitForAnswers());
     settle();
     EXPECT_TRUE(waitFor([&] { return app->driver->showsText("6评论"); }));
-    // After the answer: the bar opened again and 发送 tapped once more.
-    ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
-    settle();
+    // After the answer, 发送 once more: on the bar if it stayed, else on the
+    // bar 评论 opens again.
+    if (!app->driver->canTakeFinger(*send)) {
+        ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
+        settle();
+    }
     EXPECT_TRUE(app->driver->tapNow(*send).ok());
     ASSERT_TRUE(waitForAnswers());
     RunLoop::main().advance(2);
