@@ -2,8 +2,9 @@
 // through the app's window and a finger: the pages by the last row's time, a
 // refresh replacing them, every failure (refusal, no connection, an
 // unparsable answer) keeping the rows, ending the overlay and the pulls and
-// showing the error; rows opening the activity or the article; the activity's
-// collect button by its state, its pictures and the join address.
+// showing the error; rows opening the activity or the article; the article's
+// 发送 under repeated taps; the activity's collect button by its state, its
+// pictures and the join address.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -237,11 +238,11 @@ TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForRepeatedTaps) {
     gate->open();
     ASSERT_TRUE(waitForAnswers());
     settle();
-    EXPECT_TRUE(waitFor([&] { return app->driver->showsText("6评论"); }));
+    EXPECT_TRUE(waitFor([&] { return app->driver->showsText("6评论"); }, 2));
     // After the answer, 发送 once more: on the bar if it stayed, else on the
     // bar 评论 opens again.
     if (!app->driver->canTakeFinger(*send)) {
-        ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
+        EXPECT_TRUE(app->driver->tap(*page->commentButton).ok());
         settle();
     }
     EXPECT_TRUE(app->driver->tapNow(*send).ok());
