@@ -81,13 +81,7 @@ class Organisations : public test::ActivitiesFixture {
         EXPECT_TRUE(senderForm);
         if (!senderForm) return nullptr;
         EXPECT_TRUE(test::retype(*driver, *senderForm->contactPhoneTextField, "13800000000"));
-        EXPECT_TRUE(driver->tap(*senderForm->selectAddressButton).ok());
-        driver->settle();
-        for (const char* text : {"浙江", "杭州", "西湖区"}) {
-            const auto chosen = driver->tap(text);
-            EXPECT_TRUE(chosen.ok()) << text << ": " << chosen.error().localizedDescription;
-            driver->settle();
-        }
+        EXPECT_TRUE(test::pickXihu(*driver, *senderForm->selectAddressButton));
         EXPECT_TRUE(test::retype(*driver, *senderForm->detailAddressTextView, "文三路90号"));
         auto done = driving::rightBarControl(*form->navigationItem());
         EXPECT_TRUE(done);
