@@ -10,6 +10,19 @@
 
 namespace kv::test {
 
+// The sender form's region as a finger picks it: its button, then 浙江, 杭州, 西湖区.
+inline ::testing::AssertionResult pickXihu(Driver& driver, const View& regionButton) {
+    if (Status s = driver.tap(regionButton); !s)
+        return ::testing::AssertionFailure() << "the region button: " << s.error().localizedDescription;
+    driver.settle();
+    for (const char* place : {"浙江", "杭州", "西湖区"}) {
+        if (Status s = driver.tap(place); !s)
+            return ::testing::AssertionFailure() << place << ": " << s.error().localizedDescription;
+        driver.settle();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A courier address in Shanghai down to the city, with a detail line.
 inline void inShanghai(ItemAddressModel& where, const std::string& detail = "漕溪北路88号") {
     where.provinceId = "310000";

@@ -65,10 +65,19 @@ class ActivityRelease : public test::ActivitiesFixture {
             EXPECT_TRUE(picked.ok()) << picked.error().localizedDescription;
         }
         EXPECT_TRUE(until([&] { return !driver->showsText("选择标签"); }));
-        auto where = std::make_shared<ItemAddressModel>();
-        test::inShanghai(*where);
-        f->takeDeliverAddress(where);
+        pickRegion(*f);
         return f;
+    }
+    // The region row as a finger picks it: the drawn "选择省市", then 浙江 and 杭州.
+    void pickRegion(ActivitysReleaseVC& f) {
+        EXPECT_TRUE(driver->tap(*f.addressButton).ok());
+        clock(0.5);
+        for (const char* place : {"浙江", "杭州"}) {
+            const auto picked = driver->tap(place);
+            EXPECT_TRUE(picked.ok()) << place << ": " << (picked.ok() ? "" : picked.error().localizedDescription);
+            clock(0.5);
+        }
+        EXPECT_EQ(f.addressButton->currentTitle(), "杭州");
     }
     // The done button of the form's bar, as a finger finds it.
     std::shared_ptr<View> doneButton(ViewController& form) {
@@ -142,9 +151,7 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     ASSERT_TRUE(driving::typeInto(*driver, *form->goodsTextField, "12").ok());
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("您还没有设置发货地址呢"));
-    auto where = std::make_shared<ItemAddressModel>();
-    test::inShanghai(*where);
-    form->takeDeliverAddress(where);
+    pickRegion(*form);
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("物品数已超过申请上限人数，请重置")) << "12 items over the 10 of no choice";
     ASSERT_TRUE(driver->tap("20人"));
@@ -174,6 +181,9 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     EXPECT_EQ(sent.field("donationCount"), std::string("12"));
     EXPECT_EQ(sent.field("maxAppCount"), std::string("20"));
     EXPECT_EQ(sent.field("label"), std::string("衣物配饰"));
+    EXPECT_EQ(sent.field("provinceName"), std::string("浙江"));
+    EXPECT_EQ(sent.field("cityName"), std::string("杭州"));
+    EXPECT_EQ(sent.field("cityId"), std::string("3301"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     ImagePickerController::setPhotoFolder("");
 }

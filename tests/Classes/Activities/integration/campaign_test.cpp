@@ -19,6 +19,7 @@
 #include "Items/DonationModel.h"
 #include "Items/HomePageTemplateModel.h"
 #include "Items/ItemImageModel.h"
+#include "Publishing/ItemPhotoStrip.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/LoginViewController.h"
 #include "activities_support.h"
@@ -34,6 +35,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
+#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
@@ -353,6 +355,36 @@ class CampaignGift : public Campaign {
         EXPECT_TRUE(until([&] { return (form = top<CompaignDSReceiveVC>()) != nullptr; }));
         return form;
     }
+    // The sender's page as a member reaches it: the gift form, a photo from the album,
+    // the count and the story typed, then the bar's ✓.
+    std::shared_ptr<DonExpressInfoVC> senderByRoad(const std::shared_ptr<CampaignDonationsMainVC>& page,
+                                                   std::string_view count, std::string_view story) {
+        auto form = giftForm(page);
+        if (!form) return nullptr;
+        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+        EXPECT_TRUE(driver->tap(*form->photoStrip->takePhotoView).ok());
+        EXPECT_TRUE(driver->tap("相册").ok());
+        std::shared_ptr<ImagePickerController> picker;
+        EXPECT_TRUE(until([&] {
+            return (picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController())) != nullptr;
+        }));
+        if (!picker) return nullptr;
+        EXPECT_TRUE(picker->pickImageAtIndex(0));
+        EXPECT_TRUE(until([&] { return form->photoStrip->photoCount() == 1; }));
+        ImagePickerController::setPhotoFolder("");
+        // Each field ends with a tap beside it, as the phone pad has no return key.
+        EXPECT_TRUE(test::retype(*driver, *form->goodsTextField, count));
+        EXPECT_TRUE(test::tapBeside(*driver, *form->fullScreenButton));
+        EXPECT_TRUE(test::retype(*driver, *form->itemStoryTextView, story));
+        EXPECT_TRUE(test::tapBeside(*driver, *form->fullScreenButton));
+        auto done = driving::rightBarControl(*form->navigationItem());
+        EXPECT_TRUE(done);
+        if (!done) return nullptr;
+        EXPECT_TRUE(driver->tap(*done).ok());
+        std::shared_ptr<DonExpressInfoVC> sender;
+        EXPECT_TRUE(until([&] { return (sender = top<DonExpressInfoVC>()) != nullptr; }));
+        return sender;
+    }
 };
 
 TEST_F(CampaignGift, TheGiftsChecksInOrder) {
@@ -421,41 +453,54 @@ TEST_F(CampaignGift, TheKeyboardLeavesTheFieldBeingTypedInSight) {
 
 TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
     auto page = open();
-    auto sender = DonExpressInfoVC::init();
-    sender->setDonationModel(page->itemModel);
-    sender->story = "暖冬";
-    sender->donationCount = "007";
-    push(sender);
-    auto& campaign = *page->itemModel;
-    campaign.addressModel = std::make_shared<ItemAddressModel>();
-    auto& where = *campaign.addressModel;
+    // The album's photo goes up before each gift.
+    server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/g.jpg"],"fisrtImgUrl":"2026/12/g.jpg"})")));
+    auto sender = senderByRoad(page, "007", "暖冬");
+    ASSERT_TRUE(sender);
+    auto form = sender->addressViewController;
+    ASSERT_TRUE(form);
+    auto done = driving::rightBarControl(*sender->navigationItem());
+    ASSERT_TRUE(done);
+    // Each case is typed (or picked) by finger, in the order the checks run; the tip is
+    // what the member reads, and nothing goes out.
     struct Case {
         const char* name;
         const char* phone;
-        const char* cityId;
+        bool pickRegion;
         std::size_t detail;
-        std::optional<std::string> tip;
+        const char* tip;
     };
     const Case cases[] = {
-        {"blank phone", "  ", "3101", 10, "请输入联系电话"},
-        {"bad phone", "12345", "3101", 10, "请输入正确的联系电话"},
-        {"no region", "13800000000", "", 10, "请选择地址"},
-        {"no detail", "13800000000", "3101", 0, "请输入详细地址"},
-        {"41 characters", "13800000000", "3101", 41, "您输入的地址有误"},
-        {"40 characters", "13800000000", "3101", 40, std::nullopt},
-        {"39 characters", "13800000000", "3101", 39, std::nullopt},
+        {"blank phone", "  ", false, 10, "请输入联系电话"},
+        {"bad phone", "12345", false, 10, "请输入正确的联系电话"},
+        {"no region", "13800000000", false, 10, "请选择地址"},
+        {"no detail", "13800000000", true, 0, "请输入详细地址"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        campaign.contactPhone = c.phone;
-        where.cityId = c.cityId;
-        where.address = std::string(c.detail, 'd');
-        EXPECT_EQ(sender->verfiyFailure(), c.tip);
+        ASSERT_TRUE(test::retype(*driver, *form->contactPhoneTextField, c.phone));
+        if (c.pickRegion) {
+            ASSERT_TRUE(test::pickXihu(*driver, *form->selectAddressButton));
+        }
+        ASSERT_TRUE(test::retype(*driver, *form->detailAddressTextView, std::string(c.detail, 'd')));
+        ASSERT_TRUE(driver->tap(*done).ok());
+        EXPECT_TRUE(until([&] { return driver->showsText(c.tip); }));
+        driver->advance(3);
+        EXPECT_EQ(requests(ApiType::DonateToCampaign), 0u);
+        EXPECT_EQ(navigation->topViewController(), sender);
     }
-    where.provinceId = "31";
-    where.provinceName = "上海市";
-    where.cityName = "上海市";
-    where.address = "漕溪北路88号";
+    // Forty characters pass (a forty-first is held off as it is typed): the
+    // failures below go out with them, then the street.
+    ASSERT_TRUE(test::retype(*driver, *form->detailAddressTextView, std::string(40, 'd')));
+    server->answerOnce(ApiType::DonateToCampaign, ScriptedAnswer::drop());
+    const std::size_t told = NetController::shownAlerts().size();
+    ASSERT_TRUE(driver->tap(*done).ok());
+    ASSERT_TRUE(until([&] { return requests(ApiType::DonateToCampaign) == 1; }))
+        << (driving::topAlert() ? driving::topAlert()->message() : std::string("no alert"));
+    ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() > told; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::DonateToCampaign).front().field("address"), std::string(40, 'd'));
+    ASSERT_TRUE(test::closeAlerts(*driver));
+    ASSERT_TRUE(test::retype(*driver, *form->detailAddressTextView, "漕溪北路88号"));
 
     // Failures keep the screen; a second tap while one is out sends nothing more.
     for (const auto& failure : test::failures()) {
@@ -477,9 +522,8 @@ TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
     const std::vector<std::pair<const char*, const char*>> keys = {
         {"title", "捐赠"}, {"label", ""}, {"whoPay", "2"}, {"story", "暖冬"}, {"donationCount", "007"},
         {"address", "漕溪北路88号"}, {"tel", "13800000000"}, {"donationType", "4"}, {"newCreatedSpecified", "1"},
-        {"requestId", "5001"}, {"order", "0"}, {"cityId", "3101"}, {"userId", "10001"}};
+        {"requestId", "5001"}, {"order", "0"}, {"cityId", "3301"}, {"userId", "10001"}};
     for (const auto& [key, value] : keys) EXPECT_EQ(gift.field(key), std::string(value)) << key;
-    EXPECT_FALSE(gift.field("fileNames").has_value());
     ASSERT_TRUE(until([&] { return requests(ApiType::CampaignDetail) > loads; }));
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->title(), "募捐成功");

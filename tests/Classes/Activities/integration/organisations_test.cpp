@@ -1,7 +1,8 @@
 // Gifts to public-welfare organisations against the loopback service: the
 // list (rows, a share already given, an empty list, a failed load), the
 // confirmation switched off for good, the reason cut for the courier way,
-// the face-to-face hand-over naming the organisation, the courier gift with
+// the face-to-face hand-over naming the organisation, the courier gift (reached
+// by the list, the reason and the courier form) with
 // one and two pick-up time requests and a cancelled picker, and the
 // organisation's page with its letter and friend request.
 #include <gtest/gtest.h>
@@ -74,6 +75,35 @@ class Organisations : public test::ActivitiesFixture {
     std::shared_ptr<PublicOrganiCell> row(const std::shared_ptr<PublicWelfareListVC>& list, long index) {
         return std::dynamic_pointer_cast<PublicOrganiCell>(list->publicTableView->cellForRow(IndexPath{0, index}));
     }
+    // The courier form as the member fills it: phone, region and street, then the bar's ✓.
+    std::shared_ptr<DonOrganizationSenderInfoVC> fillCourierForm(const std::shared_ptr<OrganizationExpressInfoVC>& form) {
+        auto senderForm = form->addressViewController;
+        EXPECT_TRUE(senderForm);
+        if (!senderForm) return nullptr;
+        EXPECT_TRUE(test::retype(*driver, *senderForm->contactPhoneTextField, "13800000000"));
+        EXPECT_TRUE(test::pickXihu(*driver, *senderForm->selectAddressButton));
+        EXPECT_TRUE(test::retype(*driver, *senderForm->detailAddressTextView, "文三路90号"));
+        auto done = driving::rightBarControl(*form->navigationItem());
+        EXPECT_TRUE(done);
+        if (!done) return nullptr;
+        EXPECT_TRUE(driver->tap(*done).ok());
+        std::shared_ptr<DonOrganizationSenderInfoVC> sender;
+        EXPECT_TRUE(until([&] { return (sender = top<DonOrganizationSenderInfoVC>()) != nullptr; }))
+            << (driving::topAlert() ? driving::topAlert()->title() : std::string("no alert"));
+        return sender;
+    }
+    // From the list: "分享给他" on the first organisation, a reason, "确定", the courier form.
+    std::shared_ptr<DonOrganizationSenderInfoVC> courierSender(const std::shared_ptr<PublicWelfareListVC>& list,
+                                                               const std::string& reason) {
+        EXPECT_TRUE(driver->tap(*row(list, 0)->shareToSBtn).ok());
+        EXPECT_TRUE(until([&] { return list->shareReasonTextView && list->shareReasonTextView->window(); }));
+        EXPECT_TRUE(driving::typeComposed("liyou", reason).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap(*list->confirmShareButton).ok());
+        std::shared_ptr<OrganizationExpressInfoVC> form;
+        EXPECT_TRUE(until([&] { return (form = top<OrganizationExpressInfoVC>()) != nullptr; }));
+        return form ? fillCourierForm(form) : nullptr;
+    }
 };
 
 TEST_F(Organisations, TheListItsRowsAndItsFailures) {
@@ -145,23 +175,8 @@ TEST_F(Organisations, NoMoreReminderIsKeptAndTheReasonGoesOn) {
     // organisation pays on delivery.
     EXPECT_FALSE(gift->isFaceToFaceShare);
     // The member writes the sender's phone, region and street in the embedded form.
-    auto senderForm = form->addressViewController;
-    ASSERT_TRUE(senderForm);
-    ASSERT_TRUE(test::retype(*driver, *senderForm->contactPhoneTextField, "13800000000"));
-    ASSERT_TRUE(driver->tap(*senderForm->selectAddressButton).ok());
-    driver->settle();
-    for (const char* text : {"浙江", "杭州", "西湖区"}) {
-        const auto chosen = driver->tap(text);
-        ASSERT_TRUE(chosen.ok()) << text << ": " << chosen.error().localizedDescription;
-        driver->settle();
-    }
-    ASSERT_TRUE(test::retype(*driver, *senderForm->detailAddressTextView, "文三路90号"));
-    auto done = driving::rightBarControl(*form->navigationItem());
-    ASSERT_TRUE(done);
-    ASSERT_TRUE(driver->tap(*done).ok());
-    std::shared_ptr<DonOrganizationSenderInfoVC> sender;
-    ASSERT_TRUE(until([&] { return (sender = top<DonOrganizationSenderInfoVC>()) != nullptr; }))
-        << (driving::topAlert() ? driving::topAlert()->title() : std::string("no alert"));
+    auto sender = fillCourierForm(form);
+    ASSERT_TRUE(sender);
     EXPECT_EQ(utf16Length(sender->shareReason), 200u);
     EXPECT_EQ(sender->paymentStyleLabel->text(), "到付");
     EXPECT_EQ(sender->addressLabel->text(), "地址：上海市上海市徐汇区漕溪北路1号");
@@ -219,26 +234,23 @@ TEST_F(Organisations, FaceToFaceNamesTheOrganisationAndClosesTwoSecondsLater) {
 }
 
 TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
+    (void)UserDefaults::standard()->setBool(true, PublicWelfareListVC::kNoReminderKey);
     const auto wanted = ScriptedAnswer::envelope(
         Value::dictionary({{"serviceTime", "08:00-18:00"}, {"currentTime", "2024-05-10 10:00:00"}}), 10, "请预约取件时间");
     auto detail = std::make_shared<ViewController>();
     navigation->pushViewController(detail, false);
-    auto org = OrganizeModel::initWithDic(organisations()["ngoUsers"][0]);
-    auto sender = DonOrganizationSenderInfoVC::init();
-    sender->donation = share();
-    sender->donation->contactPhone.reset();
-    sender->donation->shareReason = std::string(250, 'r');
-    sender->organizeModel = org;
-    sender->shareReason = std::string(200, 'r');
-    push(sender);
+    auto list = openList(share());
+    auto sender = courierSender(list, std::string(250, 'r'));
+    ASSERT_TRUE(sender);
     EXPECT_EQ(sender->paymentStyleLabel->text(), "到付");
     server->answerOnce(ApiType::ApproveApplication, wanted);
     server->answerOnce(ApiType::ApproveApplication, wanted);
     server->answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(Value::dictionary()));
-    sender->moreApproveRequestWithBookTime();
+    ASSERT_TRUE(driver->tap(*sender->sendButton).ok());
     for (std::size_t round = 1; round <= 2; ++round) {
         ASSERT_TRUE(until([&] { return requests(ApiType::ApproveApplication) == round && sender->orderPicker; })) << round;
         EXPECT_FALSE(ProgressOverlay::overlayFor(*sender->view()));
+        EXPECT_TRUE(driver->showsText("预约取件时间")) << round;
         sender->orderPicker->datePicker->setDate(*sender->orderPicker->datePicker->minimumDate());
         ASSERT_TRUE(driver->tap(*sender->orderPicker->finishButton).ok());
         driver->settle();
@@ -249,7 +261,7 @@ TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
     EXPECT_EQ(sent[0].field("isBooking"), std::string("0"));
     EXPECT_EQ(sent[2].field("isBooking"), std::string("1"));
     EXPECT_EQ(sent[2].field("ngoUserId"), std::string("70001"));
-    EXPECT_EQ(sent[2].field("tel"), std::string("00797361896"));
+    EXPECT_EQ(sent[2].field("tel"), std::string("13800000000"));
     EXPECT_EQ(sent[2].field("shareReason"), std::string(250, 'r'));
     EXPECT_EQ(sent[2].field("order"), std::string("0"));
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
@@ -257,12 +269,10 @@ TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
 
     // A cancelled picker sends nothing and the screen stays.
-    auto again = DonOrganizationSenderInfoVC::init();
-    again->donation = share();
-    again->organizeModel = org;
-    push(again);
+    auto again = courierSender(openList(share()), "送给孩子们");
+    ASSERT_TRUE(again);
     server->answerOnce(ApiType::ApproveApplication, wanted);
-    again->moreApproveRequestWithBookTime();
+    ASSERT_TRUE(driver->tap(*again->sendButton).ok());
     ASSERT_TRUE(until([&] { return again->orderPicker != nullptr; }));
     ASSERT_TRUE(driver->tap(*again->orderPicker->cancelButton).ok());
     driver->settle();
