@@ -31,10 +31,7 @@ class FriendScreenFixture : public test::ApiClientFixture {
         ApiClientFixture::SetUp();
         AppDelegate::shared()->configGlobalUIAppearance();
         // As the launch does: API errors reach the screen as an alert.
-        NetController::setAlertPresenter([](const NetController::Alert& alert) {
-            std::make_shared<AlertView>(alert.title, alert.message, std::weak_ptr<AlertViewDelegate>(), alert.button)
-                ->show();
-        });
+        NetController::presentAlertsOnScreen();
         window = std::make_shared<Window>();
         home = std::make_shared<ViewController>();
         navigation = NavigationController::initWithRootViewController(home);
