@@ -21,6 +21,7 @@
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/LayoutNotifyingView.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/Toast.h"
@@ -40,20 +41,6 @@ std::shared_ptr<Button> segment(const std::string& title, const Rect& frame, con
     return b;
 }
 
-// The centre's view tells its controller each time it is laid out: the tab
-// bar takes or gives back its share of the view (a pushed screen hides it,
-// coming back shows it again), after the centre has appeared.
-class CentreView : public View {
-  public:
-    CentreView(const Rect& frame, std::function<void()> laidOut) : View(frame), laidOut_(std::move(laidOut)) {}
-    void layoutSubviews() override {
-        View::layoutSubviews();
-        if (laidOut_) laidOut_();
-    }
-
-  private:
-    std::function<void()> laidOut_;
-};
 
 }  // namespace
 
@@ -133,7 +120,9 @@ const std::shared_ptr<BarButtonItem>& MyFriendsViewController::creatRightBarButt
 
 void MyFriendsViewController::loadView() {
     std::weak_ptr<MyFriendsViewController> weak = std::static_pointer_cast<MyFriendsViewController>(shared_from_this());
-    auto centre = std::make_shared<CentreView>(Screen::bounds(), [weak] {
+    // The tab bar takes or gives back its share of the view after the centre
+    // has appeared (a pushed screen hides it, coming back shows it again).
+    auto centre = std::make_shared<LayoutNotifyingView>(Screen::bounds(), [weak] {
         if (auto self = weak.lock()) self->fitFriendBook();
     });
     centre->setAutoresizingMask(Autoresizing::FlexibleSize);

@@ -20,6 +20,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/LayoutNotifyingView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
@@ -33,19 +34,6 @@ namespace {
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 const Color kPageColour = Color::rgb(245, 240, 235);
 const Color kCaptionColour = Color::rgb(250, 215, 208);
-
-// The form's view: each layout pass tells the form, which lays its pages out
-// again when the size changed.
-class FormView : public View {
-  public:
-    using View::View;
-    std::function<void()> laidOut;
-
-    void layoutSubviews() override {
-        View::layoutSubviews();
-        if (laidOut) laidOut();
-    }
-};
 
 }  // namespace
 
@@ -69,12 +57,12 @@ void publishShareModle::initData() {
 }
 
 void publishShareModle::loadView() {
-    auto root = std::make_shared<FormView>(Screen::bounds());
-    root->setAutoresizingMask(Autoresizing::FlexibleSize);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    root->laidOut = [weak] {
+    // Each layout pass lays the pages out again when the size changed.
+    auto root = std::make_shared<LayoutNotifyingView>(Screen::bounds(), [weak] {
         if (auto self = std::dynamic_pointer_cast<publishShareModle>(weak.lock())) self->layoutPagesForViewSize();
-    };
+    });
+    root->setAutoresizingMask(Autoresizing::FlexibleSize);
     setView(root);
 }
 
