@@ -415,6 +415,7 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
         {"the photo taken out again", false, "3", "暖冬", "您还没有添加物品的照片呢"},
         {"blanks are a story", true, "99999", "   ", std::nullopt},
     };
+    bool pictured = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The photo as the row wants it: picked from the album, or taken out by its ×.
@@ -431,11 +432,15 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
         ASSERT_TRUE(fillAndConfirm(*form, c.count, c.story));
         if (c.tip) {
             EXPECT_TRUE(driver->waitForText(*c.tip)) << *c.tip;
+            if (c.photo && !pictured) {
+                shot("donation_refused");
+                pictured = true;
+            }
             // The tip runs out before the next row, which may show the same words.
             driver->advance(3);
             driver->settle();
             EXPECT_FALSE(driver->showsText(*c.tip));
-            EXPECT_EQ(navigation->topViewController(), form) << "no sender's page for a failing gift";
+            ASSERT_EQ(navigation->topViewController(), form) << "no sender's page for a failing gift";
             continue;
         }
         std::shared_ptr<DonExpressInfoVC> sender;
