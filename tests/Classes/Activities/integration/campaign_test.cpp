@@ -36,7 +36,6 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
-#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
