@@ -7,6 +7,9 @@
 
 #include "../../Rewards/integration/rewards_support.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Publishing/ItemPhotoStrip.h"
+#include "ui/ImagePicker.h"
+#include "ui/NavigationBar.h"
 
 namespace kv::test {
 
@@ -46,6 +49,44 @@ class ActivitiesFixture : public RewardsFixture {
     void shot(const std::string& name) {
         driver->settle();
         ASSERT_TRUE(driver->screenshot(outputDirectory() + "/activities_" + name + ".png").ok());
+    }
+    // The album's first picture into a form's empty photo area: the area
+    // tapped, 相册 on the source sheet, the picker's first photo, then the
+    // strip showing one photo more.
+    ::testing::AssertionResult pickFromAlbum(ItemPhotoStrip& strip) {
+        const std::size_t before = strip.photoCount();
+        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+        struct Restore {
+            ~Restore() { ImagePickerController::setPhotoFolder(""); }
+        } restore;
+        if (Status s = driver->tap(*strip.takePhotoView); !s)
+            return ::testing::AssertionFailure() << "the photo area: " << s.error().localizedDescription;
+        if (Status s = driver->tap("相册"); !s)
+            return ::testing::AssertionFailure() << "相册: " << s.error().localizedDescription;
+        std::shared_ptr<ImagePickerController> picker;
+        if (!until([&] {
+                return (picker = std::dynamic_pointer_cast<ImagePickerController>(
+                            navigation->presentedViewController())) != nullptr;
+            }))
+            return ::testing::AssertionFailure() << "no picker came up";
+        if (!picker->pickImageAtIndex(0)) return ::testing::AssertionFailure() << "the album has no picture";
+        if (!until([&] { return strip.photoCount() == before + 1; }))
+            return ::testing::AssertionFailure() << "the strip shows " << strip.photoCount() << " photos";
+        return ::testing::AssertionSuccess();
+    }
+    // One step back as a finger goes: the screen's own left bar button, else
+    // the bar's back button; then the screen below is on top.
+    ::testing::AssertionResult goBack() {
+        auto leaving = navigation->topViewController();
+        std::shared_ptr<View> back;
+        if (auto item = leaving->navigationItem()->leftBarButtonItem()) back = item->customView();
+        if (!back) back = navigation->navigationBar()->backButton();
+        if (!back) return ::testing::AssertionFailure() << "no way back";
+        if (Status s = driver->tap(*back); !s)
+            return ::testing::AssertionFailure() << "the back button: " << s.error().localizedDescription;
+        if (!until([&] { return navigation->topViewController() != leaving; }))
+            return ::testing::AssertionFailure() << "still on the screen";
+        return ::testing::AssertionSuccess();
     }
 };
 

@@ -169,12 +169,47 @@ TEST_F(CalendarDetail, TheApplyButtonByStateAndApplication) {
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     }
-    // Open with an empty application flag: the button stays as it was.
-    auto page = open(detail(Value(2), "true"));
-    page->activity()->isApplication = std::string();
-    page->updateActivityButtonStatus();
-    EXPECT_EQ(page->actionButton->currentTitle(), "立即申请");
-    shot("calendar_detail");
+}
+
+// The detail is asked again each time the member comes back to it, here from
+// the report form; an answer that says nothing of the member's application
+// (an empty flag, or none) leaves the button as the first answer set it.
+TEST_F(CalendarDetail, AReloadWithoutAnApplicationFlagLeavesTheButtonAsItWas) {
+    struct Case {
+        const char* first;
+        std::optional<std::string> again;  // none: the answer has no flag at all
+        const char* title;
+        const char* other;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"true", std::string(), "立即申请", "已经申请", true},
+        {"true", std::nullopt, "立即申请", "已经申请", true},
+        {"false", std::string(), "已经申请", "立即申请", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + (c.again ? "an empty flag" : "no flag"));
+        auto page = open(detail(Value(2), c.first));
+        ASSERT_EQ(page->actionButton->currentTitle(), c.title);
+        ASSERT_TRUE(driver->tap(*page->rightBarButton).ok());
+        ASSERT_TRUE(until([&] { return top<ComplainViewController>() != nullptr; }));
+        Value again = detail(Value(2), "");
+        if (c.again) again.set("isApplication", *c.again);
+        server->answer(ApiType::CalendarActivityDetail, ScriptedAnswer::envelope(again));
+        const std::size_t loads = requests(ApiType::CalendarActivityDetail);
+        ASSERT_TRUE(goBack());
+        ASSERT_EQ(navigation->topViewController(), page);
+        ASSERT_TRUE(until([&] { return requests(ApiType::CalendarActivityDetail) == loads + 1; }));
+        ASSERT_TRUE(answered());
+        driver->settle();
+        EXPECT_EQ(page->activity()->isApplication, c.again) << "the second answer was read";
+        EXPECT_TRUE(driver->showsText(c.title));
+        EXPECT_FALSE(driver->showsText(c.other));
+        EXPECT_EQ(page->actionButton->isEnabled(), c.enabled);
+        if (c.enabled) shot("calendar_detail");
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(CalendarDetail, TheCardLeadsToTheReasonAndTheReportNamesTheActivity) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../support/FingerSending.h"
+#include "Activities/ActivitysSharePhotoCell.h"
 #include "Activities/CampaignDonation.h"
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Addresses/DonSenderInfoVC.h"
@@ -35,7 +36,6 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
-#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
@@ -355,44 +355,48 @@ class CampaignGift : public Campaign {
         EXPECT_TRUE(until([&] { return (form = top<CompaignDSReceiveVC>()) != nullptr; }));
         return form;
     }
+    // The count and the story typed by finger, each ended with a tap beside
+    // it (the phone pad has no return key), then the bar's ✓.
+    ::testing::AssertionResult fillAndConfirm(CompaignDSReceiveVC& form, std::string_view count,
+                                              std::string_view story) {
+        for (auto [field, text] : {std::pair<const View*, std::string_view>{form.goodsTextField.get(), count},
+                                   {form.itemStoryTextView.get(), story}}) {
+            if (auto typed = test::retype(*driver, *field, text); !typed) return typed;
+            if (auto ended = test::tapBeside(*driver, *form.fullScreenButton); !ended) return ended;
+        }
+        return confirm(form);
+    }
+    ::testing::AssertionResult confirm(CompaignDSReceiveVC& form) {
+        auto done = driving::rightBarControl(*form.navigationItem());
+        if (!done) return ::testing::AssertionFailure() << "the form has no ✓";
+        if (Status s = driver->tap(*done); !s)
+            return ::testing::AssertionFailure() << "the ✓: " << s.error().localizedDescription;
+        driver->settle();
+        return ::testing::AssertionSuccess();
+    }
     // The sender's page as a member reaches it: the gift form, a photo from the album,
     // the count and the story typed, then the bar's ✓.
     std::shared_ptr<DonExpressInfoVC> senderByRoad(const std::shared_ptr<CampaignDonationsMainVC>& page,
                                                    std::string_view count, std::string_view story) {
         auto form = giftForm(page);
         if (!form) return nullptr;
-        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
-        EXPECT_TRUE(driver->tap(*form->photoStrip->takePhotoView).ok());
-        EXPECT_TRUE(driver->tap("相册").ok());
-        std::shared_ptr<ImagePickerController> picker;
-        EXPECT_TRUE(until([&] {
-            return (picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController())) != nullptr;
-        }));
-        if (!picker) return nullptr;
-        EXPECT_TRUE(picker->pickImageAtIndex(0));
-        EXPECT_TRUE(until([&] { return form->photoStrip->photoCount() == 1; }));
-        ImagePickerController::setPhotoFolder("");
-        // Each field ends with a tap beside it, as the phone pad has no return key.
-        EXPECT_TRUE(test::retype(*driver, *form->goodsTextField, count));
-        EXPECT_TRUE(test::tapBeside(*driver, *form->fullScreenButton));
-        EXPECT_TRUE(test::retype(*driver, *form->itemStoryTextView, story));
-        EXPECT_TRUE(test::tapBeside(*driver, *form->fullScreenButton));
-        auto done = driving::rightBarControl(*form->navigationItem());
-        EXPECT_TRUE(done);
-        if (!done) return nullptr;
-        EXPECT_TRUE(driver->tap(*done).ok());
+        EXPECT_TRUE(pickFromAlbum(*form->photoStrip));
+        EXPECT_TRUE(fillAndConfirm(*form, count, story));
         std::shared_ptr<DonExpressInfoVC> sender;
         EXPECT_TRUE(until([&] { return (sender = top<DonExpressInfoVC>()) != nullptr; }));
         return sender;
     }
 };
 
+// Each row is typed into the form reached from the campaign page; the ✓ of a
+// failing row shows the member the first failing check and leaves them on
+// the form, a passing row goes on to the sender's page with what was typed.
 TEST_F(CampaignGift, TheGiftsChecksInOrder) {
     auto page = open();
     auto form = giftForm(page);
+    ASSERT_TRUE(form);
     EXPECT_EQ(form->goodsTextField->text(), "1");
     shot("donation_form");
-    auto photo = ItemImageModel::allocWithLocalItemId(form->creatingModel->itemLocalID, "/tmp/a.jpg", "/tmp/a_thumb.jpg");
     struct Case {
         const char* name;
         bool photo;
@@ -407,26 +411,59 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
         {"six digits", true, "100000", "暖冬", "请设置物品数量:1-99999之间的数字"},
         {"no story", true, "3", "", "您还没有捐献故事内容呢"},
         {"leading zeros pass", true, "007", "暖冬", std::nullopt},
+        {"the photo taken out again", false, "3", "暖冬", "您还没有添加物品的照片呢"},
         {"blanks are a story", true, "99999", "   ", std::nullopt},
     };
+    bool pictured = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->creatingModel->itemImagesModelArray.clear();
-        if (c.photo) form->creatingModel->itemImagesModelArray.push_back(photo);
-        form->goodsTextField->setText(c.count);
-        form->itemStoryTextView->setText(c.story);
-        EXPECT_EQ(form->verfiyFailure(), c.tip);
+        // The photo as the row wants it: picked from the album, or taken out by its ×.
+        if (c.photo && form->photoStrip->photoCount() == 0) {
+            ASSERT_TRUE(pickFromAlbum(*form->photoStrip));
+        }
+        if (!c.photo && form->photoStrip->photoCount() > 0) {
+            auto photo = std::dynamic_pointer_cast<ActivitysSharePhotoCell>(
+                form->photoStrip->itemPhotoTableView->cellForRow(IndexPath{0, 0}));
+            ASSERT_TRUE(photo);
+            ASSERT_TRUE(driver->tap(*photo->deleteButton).ok());
+            ASSERT_TRUE(until([&] { return form->photoStrip->photoCount() == 0; }));
+        }
+        ASSERT_TRUE(fillAndConfirm(*form, c.count, c.story));
+        if (c.tip) {
+            EXPECT_TRUE(driver->waitForText(*c.tip)) << *c.tip;
+            if (c.photo && !pictured) {
+                shot("donation_refused");
+                pictured = true;
+            }
+            // The tip runs out before the next row, which may show the same words.
+            driver->advance(3);
+            driver->settle();
+            EXPECT_FALSE(driver->showsText(*c.tip));
+            ASSERT_EQ(navigation->topViewController(), form) << "no sender's page for a failing gift";
+            continue;
+        }
+        std::shared_ptr<DonExpressInfoVC> sender;
+        ASSERT_TRUE(until([&] { return (sender = top<DonExpressInfoVC>()) != nullptr; }));
+        EXPECT_EQ(sender->donationCount, c.count);
+        EXPECT_EQ(sender->story, c.story);
+        EXPECT_EQ(std::count_if(sender->itemImagesModelArray.begin(), sender->itemImagesModelArray.end(),
+                                [](const auto& entry) {
+                                    auto photo = std::dynamic_pointer_cast<ItemImageModel>(entry);
+                                    return photo && !isAddPhotoEntry(*photo);
+                                }),
+                  1)
+            << "the picked photo goes on with the gift";
+        ASSERT_TRUE(goBack());
+        ASSERT_EQ(navigation->topViewController(), form);
     }
     // A story typed past 200 is held there, and the member is told.
-    ASSERT_TRUE(driver->tap(*form->itemStoryTextView).ok());
-    form->itemStoryTextView->setText(std::string(199, 's'));
+    ASSERT_TRUE(test::retype(*driver, *form->itemStoryTextView, std::string(199, 's')));
     ASSERT_TRUE(driving::typeText("好的").ok());
     driver->settle();
     EXPECT_EQ(form->itemStoryTextView->text(), std::string(199, 's') + "好");
     EXPECT_TRUE(driver->showsText("请限制字符在200字以内"));
-    auto done = driving::rightBarControl(*form->navigationItem());
-    ASSERT_TRUE(done);
-    ASSERT_TRUE(driver->tap(*done).ok());
+    ASSERT_TRUE(test::tapBeside(*driver, *form->fullScreenButton));
+    ASSERT_TRUE(confirm(*form));
     std::shared_ptr<DonExpressInfoVC> sender;
     ASSERT_TRUE(until([&] { return (sender = top<DonExpressInfoVC>()) != nullptr; }));
     EXPECT_EQ(sender->donationCount, "99999");

@@ -19,7 +19,6 @@
 #include "Home/TemplateModel.h"
 #include "Items/HomePageTemplateModel.h"
 #include "Publishing/ItemPhotoStrip.h"
-#include "ui/ImagePicker.h"
 #include "ui/TextField.h"
 #include "activities_support.h"
 #include "ui/Button.h"
@@ -98,18 +97,10 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
     }
     // The sender step: a photo from the album, a story, and the gift form's ✓.
     void reachSenderStep() {
-        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
         reachGiftForm();
         auto gift = top<CompaignDSReceiveVC>();
-        ASSERT_TRUE(driver->tap(*gift->photoStrip->takePhotoView).ok());
-        ASSERT_TRUE(driver->tap("相册").ok());
-        std::shared_ptr<ImagePickerController> picker;
-        ASSERT_TRUE(until([&] {
-            return (picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController())) !=
-                   nullptr;
-        }));
-        ASSERT_TRUE(picker->pickImageAtIndex(0));
-        ASSERT_TRUE(until([&] { return gift->photoStrip->photoCount() == 1; }));
+        ASSERT_TRUE(gift);
+        ASSERT_TRUE(pickFromAlbum(*gift->photoStrip));
         driver->advance(1);
         ASSERT_TRUE(driver->tap(*gift->itemStoryTextView).ok());
         ASSERT_TRUE(test::tapKeys(*driver, "coat"));
