@@ -150,6 +150,7 @@ TEST_F(ActivityScreens, TheThemePageReplacesItsFirstPageAndCountsOnlyPagesThatCa
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::ThemeActivityList).back().field("sPage"), std::string("1"));
     EXPECT_EQ(rowsShown(*page), 4) << "no theme twice";
+    EXPECT_TRUE(until([&] { return picturesShown() >= 2; })) << "the rebuilt page draws its rows";
 
     // A next page that fails keeps the rows; the pull after it asks the same page.
     for (const auto& failure : test::failures()) {
