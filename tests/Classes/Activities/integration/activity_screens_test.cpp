@@ -1,8 +1,11 @@
 // The theme page and the calendar application against the loopback service,
-// through the finger: the theme list (first page replacing, pages counted
-// only when they come, the picture remembered, themes without activities),
-// the reason's counter and cut, the address checks, the thirteen keys of the
-// application, the way back to the detail on the stack, and the failures.
+// through the finger: the theme list as its opener shows it (pages pulled up
+// and counted only when they come, one at a time, a pull-down asking nothing,
+// the first page again when the page is rebuilt, the picture remembered,
+// themes without activities), the reason's counter and cut, and the address
+// form reached from the detail's "立即申请": its checks in order with the
+// region from the drawn picker (or never picked), the thirteen keys, one
+// application for two taps, the way back to the detail, and the failures.
 #include <gtest/gtest.h>
 
 #include "../../../support/FingerSending.h"
@@ -11,9 +14,11 @@
 #include "Activities/CalendarDetailViewController.h"
 #include "Activities/ThemeActivitiesViewController.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/ScreenRegistry.h"
 #include "Home/HomeViewController.h"
 #include "Items/DonationModel.h"
 #include "activities_support.h"
@@ -25,9 +30,11 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
@@ -45,6 +52,7 @@ class ActivityScreens : public test::ActivitiesFixture {
     void SetUp() override {
         ActivitiesFixture::SetUp();
         server->answerPath("/themes/a.png", ScriptedAnswer::file(kPicture));
+        server->answer(ApiType::CalendarActivityDetail, ScriptedAnswer::envelope(parse(R"({"title":"换书"})")));
     }
     Value theme(const std::string& id, bool withActivities, bool withPicture) {
         Value row = Value::dictionary({{"themeId", id}, {"title", "主题" + id}});
@@ -52,115 +60,169 @@ class ActivityScreens : public test::ActivitiesFixture {
         if (withPicture) row.set("imgUrls", Value::array({Value(server->baseUrl() + "themes/a.png")}));
         return row;
     }
+    // Themes first..last, each with an activity; the second has no picture.
+    Value themes(int first, int last) {
+        Value rows = Value::array();
+        for (int id = first; id <= last; ++id) rows.append(theme(std::to_string(id), true, id != 2));
+        return rows;
+    }
+    // The answer to the page the request names, whenever it comes.
+    void answerPage(const std::string& sPage, ScriptedAnswer answer) {
+        server->answerWhere(ApiType::ThemeActivityList, {{"sPage", sPage}}, std::move(answer));
+    }
     std::string themeImage() { return UserDefaults::standard()->objectForKey("themImg").stringValue(); }
+    // The theme page as the app opens it (nothing drawn links to it): the
+    // screen opener pushes the page the home keeps.
+    std::shared_ptr<ThemeActivitiesViewController> openThemePage() {
+        auto opened = ScreenRegistry::shared().make("ThemeActivitiesViewController", ScreenArguments());
+        EXPECT_TRUE(opened);
+        if (!opened) return nullptr;
+        auto page = std::dynamic_pointer_cast<ThemeActivitiesViewController>(opened->controller);
+        EXPECT_EQ(page, HomeViewController::sharedHomePageViewController()->allActivitiesVC());
+        push(opened->controller);
+        return page;
+    }
+    // The rows the page's table draws.
+    static long rowsShown(ThemeActivitiesViewController& page) { return page.tableView()->numberOfRows(0); }
+    static std::shared_ptr<ImageView> pictureOf(TableViewCell& row) {
+        return std::dynamic_pointer_cast<ImageView>(row.contentView()->viewWithTag(301));
+    }
+    // Theme pictures on screen now.
+    std::size_t picturesShown() {
+        driver->settle();
+        return driver->findAll([](const View& v) {
+                          auto* picture = dynamic_cast<const ImageView*>(&v);
+                          return picture && picture->tag() == 301 && picture->image();
+                      }).size();
+    }
+    // A finger on a theme's row.
+    void tapTheme(ThemeActivitiesViewController& page, long row) {
+        driver->settle();
+        auto cell = scrollTableToRow(*page.tableView(), IndexPath{0, row});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver->tap(*cell).ok());
+        driver->settle();
+    }
+    // The first theme's detail opened over the page, a memory warning letting
+    // the hidden page's view go, and the bar's back button: the page builds
+    // its view again.
+    ::testing::AssertionResult rebuildBehindADetail(ThemeActivitiesViewController& page) {
+        tapTheme(page, 0);
+        if (!until([&] { return top<CalendarDetailViewController>() != nullptr; }))
+            return ::testing::AssertionFailure() << "no detail opened";
+        if (!answered()) return ::testing::AssertionFailure() << "the detail's requests unanswered";
+        ViewController::broadcastMemoryWarning();  // as the system sends it to every screen
+        if (page.isViewLoaded()) return ::testing::AssertionFailure() << "the page kept its view";
+        auto back = navigation->navigationBar()->backButton();
+        if (!back || !driver->tap(*back).ok()) return ::testing::AssertionFailure() << "no back button";
+        if (!until([&] { return navigation->topViewController().get() == &page; }))
+            return ::testing::AssertionFailure() << "not back on the page";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(ActivityScreens, TheThemePageReplacesItsFirstPageAndCountsOnlyPagesThatCame) {
-    server->answer(ApiType::ThemeActivityList, ScriptedAnswer::envelope(Value::array({theme("1", true, true), theme("2", false, false)})));
-    auto page = ThemeActivitiesViewController::init();
-    push(page);
-    ASSERT_TRUE(until([&] { return page->modelArr.size() == 2; }));
+    answerPage("1", ScriptedAnswer::envelope(themes(1, 4)));
+    auto page = openThemePage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(until([&] { return rowsShown(*page) == 4; }));
     EXPECT_EQ(themeImage(), server->baseUrl() + "themes/a.png");
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
-    // The first theme's picture arrives; the second has none and stays empty.
-    EXPECT_TRUE(until([&] {
-        return !driver->findAll([](const View& v) {
-                   auto* picture = dynamic_cast<const ImageView*>(&v);
-                   return picture && picture->tag() == 301 && picture->image();
-               }).empty();
-    }));
+    // The pictures arrive in the rows; the second theme has none and its row stays empty.
+    EXPECT_TRUE(until([&] { return picturesShown() >= 2; }));
+    auto second = scrollTableToRow(*page->tableView(), IndexPath{0, 1});
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(pictureOf(*second)->image());
+    scrollTableToRow(*page->tableView(), IndexPath{0, 0}, TableViewScrollPosition::Top);
     shot("theme_page");
-
-    // A reload of the first page (as after the view was let go) replaces.
     settle();
-    const std::size_t opened = requests(ApiType::ThemeActivityList);
-    EXPECT_EQ(opened, 1u) << "the opening asks once";
-    page->loadAllActivitiesFromNetForAllDonationsViewBannerWithFinishBlock(nullptr);
-    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) >= opened + 1; }));
-    settle();
-    EXPECT_EQ(requests(ApiType::ThemeActivityList), opened + 1);
-    EXPECT_EQ(page->modelArr.size(), 2u);
+    EXPECT_EQ(requests(ApiType::ThemeActivityList), 1u) << "the opening asks once";
 
-    // A failed next page keeps the counter; the one after asks the same page.
+    // A pull-down only redraws: it asks nothing and keeps the rows.
+    ASSERT_TRUE(pullDownList(*page->tableView()));
+    settle();
+    EXPECT_EQ(requests(ApiType::ThemeActivityList), 1u);
+    EXPECT_EQ(rowsShown(*page), 4);
+
+    // The page rebuilt after its view was let go asks the first page again, which replaces.
+    answerPage("1", ScriptedAnswer::envelope(themes(1, 4)));
+    ASSERT_TRUE(rebuildBehindADetail(*page));
+    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == 2; }));
+    settle();
+    EXPECT_EQ(server->requestsOfType(ApiType::ThemeActivityList).back().field("sPage"), std::string("1"));
+    EXPECT_EQ(rowsShown(*page), 4) << "no theme twice";
+    EXPECT_TRUE(until([&] { return picturesShown() >= 2; })) << "the rebuilt page draws its rows";
+
+    // A next page that fails keeps the rows; the pull after it asks the same page.
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
-        server->answerOnce(ApiType::ThemeActivityList, failure.answer);
+        answerPage("2", failure.answer);
         const std::size_t before = requests(ApiType::ThemeActivityList);
-        page->getThemeReasonList();
+        ASSERT_TRUE(pullUpList(*page->tableView())) << "four themes fill more than the screen";
+        ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == before + 1; }));
+        ASSERT_TRUE(answered());
         ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*page->view()); }));
         EXPECT_EQ(server->requestsOfType(ApiType::ThemeActivityList).at(before).field("sPage"), std::string("2"));
-        EXPECT_EQ(page->ReasonPageNum, 1);
-        EXPECT_EQ(page->modelArr.size(), 2u);
+        EXPECT_EQ(rowsShown(*page), 4);
     }
-    server->answerOnce(ApiType::ThemeActivityList, ScriptedAnswer::envelope(Value::array({theme("3", true, false)})));
-    page->getThemeReasonList();
-    page->getThemeReasonList();  // while the first is out: nothing more
-    ASSERT_TRUE(until([&] { return page->modelArr.size() == 3; }));
-    EXPECT_EQ(page->ReasonPageNum, 2);
+
+    // Pulled up again while page 2 waits at the server: the overlay takes the
+    // finger and nothing more is asked; the page comes once, and the next pull asks page 3.
+    const std::size_t before = requests(ApiType::ThemeActivityList);
+    auto gate = std::make_shared<test::AnswerGate>();
+    answerPage("2", ScriptedAnswer::envelope(themes(5, 6)).heldBy(gate));
+    ASSERT_TRUE(pullUpList(*page->tableView()));
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    pullUpList(*page->tableView());
+    driver->settle();
+    EXPECT_EQ(requests(ApiType::ThemeActivityList), before + 1) << "one page on its way at a time";
+    gate->open();
+    ASSERT_TRUE(until([&] { return rowsShown(*page) == 6; }));
+    ASSERT_TRUE(answered());
+    driver->settle();
+    EXPECT_EQ(requests(ApiType::ThemeActivityList), before + 1);
     const auto sent = server->requestsOfType(ApiType::ThemeActivityList).back();
     EXPECT_EQ(sent.field("sPage"), std::string("2"));
     EXPECT_EQ(sent.field("pageSize"), std::string("15"));
+    auto last = scrollTableToRow(*page->tableView(), IndexPath{0, 5});
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(until([&] { return pictureOf(*last)->image() != nullptr; })) << "the new rows draw their pictures";
+    answerPage("3", ScriptedAnswer::envelope(Value::array()));
+    ASSERT_TRUE(pullUpList(*page->tableView()));
+    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == before + 2; }));
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(server->requestsOfType(ApiType::ThemeActivityList).back().field("sPage"), std::string("3"));
+    EXPECT_EQ(rowsShown(*page), 6);
 
-    // A first page that fails keeps the list; an empty one clears it and the remembered picture.
-    server->answerOnce(ApiType::ThemeActivityList, ScriptedAnswer::drop());
-    page->loadAllActivitiesFromNetForAllDonationsViewBannerWithFinishBlock(nullptr);
-    settle();
-    EXPECT_EQ(page->modelArr.size(), 3u);
-    server->answerOnce(ApiType::ThemeActivityList, ScriptedAnswer::envelope(Value::array()));
-    bool done = false;
-    page->loadAllActivitiesFromNetForAllDonationsViewBannerWithFinishBlock([&](const auto& first) {
-        done = true;
-        EXPECT_FALSE(first);
-    });
-    ASSERT_TRUE(until([&] { return done; }));
-    EXPECT_TRUE(page->modelArr.empty());
+    // A first page that fails keeps the rows; an empty one clears them and the remembered picture.
+    answerPage("1", ScriptedAnswer::drop());
+    ASSERT_TRUE(rebuildBehindADetail(*page));
+    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == before + 3; }));
+    ASSERT_TRUE(answered());
+    driver->settle();
+    EXPECT_EQ(rowsShown(*page), 6);
+    EXPECT_EQ(themeImage(), server->baseUrl() + "themes/a.png");
+    answerPage("1", ScriptedAnswer::envelope(Value::array()));
+    ASSERT_TRUE(rebuildBehindADetail(*page));
+    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == before + 4; }));
+    ASSERT_TRUE(until([&] { return rowsShown(*page) == 0; }));
+    EXPECT_EQ(picturesShown(), 0u);
     EXPECT_TRUE(UserDefaults::standard()->objectForKey("themImg").isNil());
 }
 
 TEST_F(ActivityScreens, ATapOpensTheThemesActivityOrSaysItHasNone) {
-    server->answer(ApiType::ThemeActivityList, ScriptedAnswer::envelope(Value::array({theme("1", true, true), theme("2", false, true)})));
-    server->answer(ApiType::CalendarActivityDetail, ScriptedAnswer::envelope(parse(R"({"title":"换书"})")));
-    auto page = ThemeActivitiesViewController::init();
-    push(page);
-    ASSERT_TRUE(until([&] { return page->modelArr.size() == 2; }));
-    // A finger on a theme's row.
-    const auto tapRow = [&](long row) {
-        driver->settle();
-        auto cell = page->tableView()->cellForRow(IndexPath{0, row});
-        ASSERT_TRUE(cell);
-        ASSERT_TRUE(driver->tap(*cell).ok());
-        driver->settle();
-    };
-    tapRow(1);
+    answerPage("1", ScriptedAnswer::envelope(Value::array({theme("1", true, true), theme("2", false, true)})));
+    auto page = openThemePage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(until([&] { return rowsShown(*page) == 2; }));
+    tapTheme(*page, 1);
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->message(), "亲，该主题下尚未开通活动，敬请期待!");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     EXPECT_EQ(navigation->topViewController(), page);
-    tapRow(0);
+    tapTheme(*page, 0);
     auto detail = std::shared_ptr<CalendarDetailViewController>();
     ASSERT_TRUE(until([&] { return (detail = top<CalendarDetailViewController>()) != nullptr; }));
     EXPECT_EQ(std::dynamic_pointer_cast<ActivitysMOdel>(detail->itemModel)->firstActivityId(), "301");
-}
-
-TEST_F(ActivityScreens, TheLegacyHomeOpensTheThemePageItself) {
-    server->answer(ApiType::ThemeActivityList, ScriptedAnswer::envelope(Value::array({theme("1", true, true), theme("2", false, true)})));
-    server->answer(ApiType::CalendarActivityDetail, ScriptedAnswer::envelope(parse(R"({"title":"换书"})")));
-    // The page the home keeps is the theme list, not an empty titled screen.
-    std::shared_ptr<ViewController> opened = std::make_shared<HomeViewController>()->allActivitiesVC();
-    auto page = std::dynamic_pointer_cast<ThemeActivitiesViewController>(opened);
-    ASSERT_TRUE(page);
-    push(page);
-    ASSERT_TRUE(until([&] { return requests(ApiType::ThemeActivityList) == 1 && page->tableView()->numberOfRows(0) == 2; }));
-    auto row = scrollTableToRow(*page->tableView(), IndexPath{0, 1});
-    ASSERT_TRUE(row);
-    ASSERT_TRUE(driver->tap(*row).ok());
-    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
-    EXPECT_EQ(driving::topAlert()->message(), "亲，该主题下尚未开通活动，敬请期待!");
-    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
-    row = scrollTableToRow(*page->tableView(), IndexPath{0, 0});
-    ASSERT_TRUE(row);
-    ASSERT_TRUE(driver->tap(*row).ok());
-    ASSERT_TRUE(until([&] { return top<CalendarDetailViewController>() != nullptr; }));
 }
 
 TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {
@@ -248,29 +310,70 @@ TEST_F(ActivityScreens, TheActivityShareReasonShowsNextOnlyWithAReasonAndHandsOv
 
 class ActivityApplication : public ActivityScreens {
   protected:
-    std::shared_ptr<ItemAddressModel> region() {
-        auto r = std::make_shared<ItemAddressModel>();
-        r->provinceId = "31";
-        r->provinceName = "上海市";
-        r->cityId = "3101";
-        r->cityName = "上海市";
-        r->districtId = "310104";
-        r->districtName = "徐汇区";
-        return r;
+    void SetUp() override {
+        ActivityScreens::SetUp();
+        // The activity takes applications: its detail offers "立即申请".
+        server->answer(ApiType::CalendarActivityDetail,
+                       ScriptedAnswer::envelope(parse(R"({"activityId":"301","title":"春日换书会","state":2,
+                           "isApplication":"true","remainCount":14,"imgUrls":[],"commentCount":"0"})")));
     }
-    std::shared_ptr<CalendarReciveAddressVC> form(const std::string& reason = "想带孩子参加") {
-        auto f = CalendarReciveAddressVC::initWithNibName("CalendarReciveAddressVC");
-        f->seasonStr = reason;
-        f->activityModel = ActivitysMOdel::withActivityId("301");
-        push(f);
-        return f;
+    // The detail as the theme page's first row opens it.
+    std::shared_ptr<CalendarDetailViewController> detailFromThemePage() {
+        answerPage("1", ScriptedAnswer::envelope(themes(1, 1)));
+        auto page = openThemePage();
+        EXPECT_TRUE(page && until([&] { return rowsShown(*page) == 1; }));
+        if (!page) return nullptr;
+        tapTheme(*page, 0);
+        std::shared_ptr<CalendarDetailViewController> detail;
+        EXPECT_TRUE(until([&] { return (detail = top<CalendarDetailViewController>()) != nullptr; }));
+        return detail;
     }
-    // The finger fills the form; the region comes from the region chooser, tested with the addresses.
-    void fill(const std::shared_ptr<CalendarReciveAddressVC>& f) {
-        ASSERT_TRUE(test::retype(*driver, *f->nameField, "小林"));
-        ASSERT_TRUE(test::retype(*driver, *f->phoneField, "13800000000"));
-        f->showRegion(region());
-        ASSERT_TRUE(test::retype(*driver, *f->placeHolderTextView, "漕溪北路88号"));
+    // The detail as a template, the splash or a theme link opens it, right above the root.
+    std::shared_ptr<CalendarDetailViewController> detailOpenedDirectly() {
+        auto opened = ScreenRegistry::shared().make("CalendarDetailViewController", ScreenArguments(std::vector<std::pair<std::string, std::string>>{{"id", "301"}}));
+        EXPECT_TRUE(opened);
+        if (!opened) return nullptr;
+        push(opened->controller);
+        return std::dynamic_pointer_cast<CalendarDetailViewController>(opened->controller);
+    }
+    // From the detail as a member applies: "立即申请", "继续申请" on the card,
+    // the reason typed, "下一步": the address form.
+    std::shared_ptr<CalendarReciveAddressVC> applyFrom(CalendarDetailViewController& detail,
+                                                       const std::string& reason = "想带孩子参加") {
+        EXPECT_TRUE(until([&] { return detail.actionButton->currentTitle() == "立即申请" && detail.actionButton->isEnabled(); }));
+        EXPECT_TRUE(driver->tap(*detail.actionButton).ok());
+        std::shared_ptr<View> onward;
+        EXPECT_TRUE(until([&] { return (onward = driver->findByAccessibilityLabel("继续申请")) != nullptr; }));
+        if (!onward || !driver->tap(*onward).ok()) return nullptr;
+        std::shared_ptr<CalendarApplyReasonVC> step;
+        EXPECT_TRUE(until([&] { return (step = top<CalendarApplyReasonVC>()) != nullptr; }));
+        if (!step) return nullptr;
+        EXPECT_TRUE(test::retype(*driver, *step->placeHolderTextView(), reason));
+        EXPECT_TRUE(driver->tap("下一步").ok());
+        std::shared_ptr<CalendarReciveAddressVC> form;
+        EXPECT_TRUE(until([&] { return (form = top<CalendarReciveAddressVC>()) != nullptr; }));
+        return form;
+    }
+    std::shared_ptr<CalendarReciveAddressVC> form() {
+        auto detail = detailFromThemePage();
+        return detail ? applyFrom(*detail) : nullptr;
+    }
+    // The finger fills the form: name, phone, detail typed, 浙江 杭州 西湖区 picked.
+    void fill(CalendarReciveAddressVC& f) { fillReceiverForm(f, "漕溪北路88号"); }
+    // The region picked with the district written by hand: 浙江, 杭州, then
+    // the district list's last line, dragged into sight.
+    void pickDistrictByHand(CalendarReciveAddressVC& f) {
+        ASSERT_TRUE(tapMiddleOf(*f.regionField).ok());
+        driver->settle();
+        pickRegion({"浙江", "杭州"});
+        auto picker = std::dynamic_pointer_cast<NavigationController>(f.presentedViewController());
+        ASSERT_TRUE(picker);
+        auto districts = std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController());
+        ASSERT_TRUE(districts);
+        test::pullList(*driver, *districts->mainTableView(), true);  // a short list shows the line already
+        pickRegion({"没有您想找的区域？快去手动填写吧"});
+        ASSERT_TRUE(until([&] { return !f.presentedViewController(); }));
+        EXPECT_EQ(f.regionField->text(), " 浙江杭州");
     }
     // The finger on the form's done button.
     void tapDone(CalendarReciveAddressVC& f) {
@@ -282,35 +385,35 @@ class ActivityApplication : public ActivityScreens {
 
 TEST_F(ActivityApplication, TheChecksInOrder) {
     auto f = form();
+    ASSERT_TRUE(f);
     struct Case {
         const char* name;
-        std::function<void()> change;
+        bool regionPicked;  // the cases without come first: a picked region cannot be taken back
+        const char* person;
+        const char* phone;
+        const char* detail;
         const char* tip;
     };
     const Case cases[] = {
-        {"no name", [&] { ASSERT_TRUE(test::retype(*driver, *f->nameField, "")); }, "请输入收件人姓名"},
-        {"eleven characters",
-         [&] { ASSERT_TRUE(test::retype(*driver, *f->nameField, "一二三四五六七八九十一")); },
-         "收件人姓名长度不能超过10"},
-        {"a bad phone", [&] { ASSERT_TRUE(test::retype(*driver, *f->phoneField, "12345")); },
-         "请输入正确的手机号"},
-        {"no region", [&] { f->showRegion(nullptr); }, "请选择收件人地址"},
-        {"no detail", [&] { ASSERT_TRUE(test::retype(*driver, *f->placeHolderTextView, "")); },
-         "请输入详细地址"},
+        {"never picked a region", false, "小林", "13800000000", "漕溪北路88号", "请选择收件人地址"},
+        {"no region, no detail", false, "小林", "13800000000", "", "请选择收件人地址"},
+        {"a bad phone, no region", false, "小林", "12345", "漕溪北路88号", "请输入正确的手机号"},
+        {"no name", true, "", "13800000000", "漕溪北路88号", "请输入收件人姓名"},
+        {"eleven characters", true, "一二三四五六七八九十一", "13800000000", "漕溪北路88号", "收件人姓名长度不能超过10"},
+        {"a bad phone", true, "小林", "12345", "漕溪北路88号", "请输入正确的手机号"},
+        {"no detail", true, "小林", "13800000000", "", "请输入详细地址"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fill(f);
-        c.change();
-        tapDone(*f);
-        driver->settle();
-        EXPECT_TRUE(driver->showsText(c.tip));
-        driver->advance(2);
+        if (c.regionPicked && f->regionField->text().empty()) fill(*f);
+        retype(*f->nameField, c.person);
+        retype(*f->phoneField, c.phone);
+        retype(*f->placeHolderTextView, c.detail);
+        expectRefusedWith(*f, c.tip, ApiType::ApplyCalendarActivity);
     }
-    EXPECT_EQ(requests(ApiType::ApplyCalendarActivity), 0u);
     // Ten characters are a name: the application goes.
-    fill(f);
-    ASSERT_TRUE(test::retype(*driver, *f->nameField, "一二三四五六七八九十"));
+    retype(*f->placeHolderTextView, "漕溪北路88号");
+    retype(*f->nameField, "一二三四五六七八九十");
     tapDone(*f);
     ASSERT_TRUE(until([&] { return requests(ApiType::ApplyCalendarActivity) == 1u; }));
     EXPECT_EQ(server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("name"),
@@ -319,37 +422,45 @@ TEST_F(ActivityApplication, TheChecksInOrder) {
 
 TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {
     server->answer(ApiType::ApplyCalendarActivity, ScriptedAnswer::envelope(Value::dictionary(), 1, "申请成功，请等待审核"));
-    server->answer(ApiType::CalendarActivityDetail, ScriptedAnswer::envelope(parse(R"({"title":"换书"})")));
     struct Case {
         const char* name;
-        bool detailOnTop;  // root → detail → reason → address, else root → theme page → detail → reason → address
+        bool underThemePage;  // root → theme page → detail, else root → detail
+        bool districtByHand;  // the picker's "written by hand" line: empty district texts
+        const char* districtId;
+        const char* districtName;
     };
-    for (const Case& c : {Case{"the detail above the root", true}, Case{"the detail under a theme page", false}}) {
+    const Case cases[] = {{"the detail above the root, 西湖区 picked", false, false, "330106", "西湖区"},
+                          {"the detail under the theme page, the district by hand", true, true, "", ""}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto detail = CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId("301"));
-        if (!c.detailOnTop) navigation->pushViewController(std::make_shared<ViewController>(), false);
-        navigation->pushViewController(detail, false);
-        navigation->pushViewController(CalendarApplyReasonVC::initWithDonationItem(detail->itemModel), false);
-        auto f = form();
-        fill(f);
-        // A region whose district is written by hand goes as empty district texts.
-        auto manual = region();
-        manual->districtId = "";
-        manual->districtName = "";
-        f->showRegion(manual);
-        EXPECT_EQ(f->regionField->text(), " 上海市上海市");
-        // A second tap while it is out: nothing.
-        ASSERT_TRUE(
-            driving::tapTwiceInOneTurn(*driver, *driving::rightBarControl(*f->navigationItem())).ok());
+        auto detail = c.underThemePage ? detailFromThemePage() : detailOpenedDirectly();
+        ASSERT_TRUE(detail);
+        auto f = applyFrom(*detail);
+        ASSERT_TRUE(f);
+        fill(*f);
+        if (c.districtByHand) pickDistrictByHand(*f);
+        // A second tap while the application is out: nothing.
+        const std::size_t before = requests(ApiType::ApplyCalendarActivity);
+        auto gate = holdNextAnswer(ApiType::ApplyCalendarActivity,
+                                   ScriptedAnswer::envelope(Value::dictionary(), 1, "申请成功，请等待审核"));
+        tapDone(*f);
+        ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+        auto done = driving::rightBarControl(*f->navigationItem());
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(driver->tapNow(*done).ok());
+        driver->settle();
+        gate->open();
         ASSERT_TRUE(until([&] { return navigation->topViewController() == detail; }));
-        EXPECT_EQ(requests(ApiType::ApplyCalendarActivity), c.detailOnTop ? 1u : 2u);
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(requests(ApiType::ApplyCalendarActivity), before + 1);
         const auto sent = server->requestsOfType(ApiType::ApplyCalendarActivity).back();
         const std::vector<std::pair<const char*, const char*>> keys = {
-            {"userId", "10001"},     {"ticket", "T-10001"},     {"activityId", "301"},   {"reason", "想带孩子参加"},
-            {"provinceId", "31"},    {"provinceName", "上海市"}, {"cityId", "3101"},      {"cityName", "上海市"},
-            {"districtId", ""},      {"districtName", ""},      {"address", "漕溪北路88号"}, {"tel", "13800000000"},
-            {"name", "小林"}};
+            {"userId", "10001"},     {"ticket", "T-10001"},       {"activityId", "301"},   {"reason", "想带孩子参加"},
+            {"provinceId", "33"},    {"provinceName", "浙江"},     {"cityId", "3301"},      {"cityName", "杭州"},
+            {"districtId", c.districtId}, {"districtName", c.districtName}, {"address", "漕溪北路88号"},
+            {"tel", "13800000000"},  {"name", "小林"}};
         for (const auto& [key, value] : keys) EXPECT_EQ(sent.field(key), std::string(value)) << key;
+        EXPECT_EQ(sent.fields.size(), keys.size());
         EXPECT_EQ(detail->refreshRequests, 1);
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         EXPECT_EQ(driving::topAlert()->message(), "申请成功，请等待审核");
@@ -357,12 +468,17 @@ TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {
         navigation->popToRootViewControllerAnimated(false);
         driver->advance(1);
     }
-    // Without a detail on the stack: the screen above the root.
+    // Without a detail on the stack (only the screen opener puts the form
+    // there): back to the screen above the root.
     auto other = std::make_shared<ViewController>();
-    navigation->pushViewController(other, false);
-    navigation->pushViewController(std::make_shared<ViewController>(), false);
-    auto f = form();
-    fill(f);
+    push(other);
+    push(std::make_shared<ViewController>());
+    auto opened = ScreenRegistry::shared().make("CalendarReciveAddressVC", ScreenArguments(std::vector<std::pair<std::string, std::string>>{{"reason", "想带孩子参加"}}));
+    ASSERT_TRUE(opened);
+    push(opened->controller);
+    auto f = std::dynamic_pointer_cast<CalendarReciveAddressVC>(opened->controller);
+    ASSERT_TRUE(f);
+    fill(*f);
     tapDone(*f);
     ASSERT_TRUE(until([&] { return navigation->topViewController() == other; }));
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
@@ -371,7 +487,8 @@ TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {
 
 TEST_F(ActivityApplication, AFailedApplicationSaysSoAndKeepsTheForm) {
     auto f = form();
-    fill(f);
+    ASSERT_TRUE(f);
+    fill(*f);
     shot("apply_address");
     for (const auto& failure : test::failures()) {
         SCOPED_TRACE(failure.name);
