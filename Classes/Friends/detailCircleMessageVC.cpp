@@ -242,7 +242,6 @@ void detailCircleMessageVC::creatDetailMessageView() {
 }
 
 void detailCircleMessageVC::requestData() {
-    dataModel = std::make_shared<FriendFeedinfoModel>();
     auto me = UserModel::sharedUser();
     const std::string id = receiModel ? receiModel->newsBaskSnapshotId : std::string();
     // Nothing to ask for without the member or the snapshot.
@@ -255,6 +254,9 @@ void detailCircleMessageVC::requestData() {
             if (!s) return;
             ++s->loadAnswers;
             if (operation->error()) return;
+            // A new record only with an answer: a failed reload keeps the post
+            // shown, and its praise and comment still name it.
+            s->dataModel = std::make_shared<FriendFeedinfoModel>();
             const Value& res = answer.value()["res"];
             auto& m = *s->dataModel;
             m.snapshotInfo = res["snapshotInfo"];

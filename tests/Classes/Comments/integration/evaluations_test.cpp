@@ -21,6 +21,7 @@
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TextDriving.h"
+#include "ui/TipLog.h"
 #include "ui/Toast.h"
 #include "ui/ListDriving.h"
 #include "../../../support/FingerPulls.h"
@@ -35,9 +36,9 @@ namespace {
 
 using test::ScriptedAnswer;
 
-Value deal(const std::string& id, const std::string& type) {
+Value deal(const std::string& id, const std::string& type, const std::string& title = "九成新儿童自行车") {
     return Value::dictionary({{"userInfo", Value::dictionary({{"img", ""}, {"userId", "10002"}, {"nickName", "阿梅"}})},
-                              {"title", "九成新儿童自行车"},
+                              {"title", title},
                               {"doneTm", "20241203100000000"},
                               {"_type", type},
                               {"donationId", id},
@@ -349,19 +350,61 @@ TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {
     screenshot("evaluation-form-photo-viewer");
 }
 
+// Pulled up past its last card, the list asks for the next page. A page
+// that fails says why, keeps the cards and lets the footer spring back; the
+// next pull asks for that same page again. A page that comes empty is no
+// error: no tip, the cards stay, and a later page still adds its cards.
 TEST_F(EvaluationsTest, FailedPageIsAskedAgainAndEmptyAnswerIsNoError) {
+    api.answer(ApiType::AwaitingEvaluation,
+               ScriptedAnswer::envelope(Value::dictionary(
+                   {{"scoreStars", Value::array({deal("1", "SHA"), deal("2", "APP", "儿童绘本一套")})}})));
     auto list = openList();
-    api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::drop());
-    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), true));
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::AwaitingEvaluation)[1].field("sPage"), "2");
-    EXPECT_EQ(list->dataPage(), 1);
-    EXPECT_EQ(list->dataArr().size(), 2u);
-    api.answer(ApiType::AwaitingEvaluation, ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array()}})));
-    settleScrolling(*list->tableView());
-    ASSERT_TRUE(test::pullList(*driver, *list->tableView(), true));
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 3; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::AwaitingEvaluation)[2].field("sPage"), "2");
+    auto& table = *list->tableView();
+    const auto asked = [&] { return api.requestsOfType(ApiType::AwaitingEvaluation); };
+    const auto footerLoading = [&] { return driver->showsText("加载中..."); };
+    api.answerWhere(ApiType::AwaitingEvaluation, {{"sPage", "2"}},
+                    ScriptedAnswer::envelope(Value::dictionary(), 0, "服务繁忙"));
+    driver->markTips();
+    ASSERT_TRUE(test::pullList(*driver, table, true));
+    ASSERT_TRUE(until([&] { return asked().size() == 2; }));
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->settle();
+    EXPECT_EQ(asked()[1].field("sPage"), "2");
+    EXPECT_TRUE(driver->sawTip("服务繁忙")) << "the member reads why";
+    EXPECT_TRUE(driver->showsText("儿童绘本一套")) << "the cards stay";
+    EXPECT_EQ(table.numberOfRows(0), 2);
+    EXPECT_FALSE(footerLoading()) << "the footer springs back";
+    screenshot("evaluations-page-failed");
+    driver->advance(1);  // the tip goes
+
+    // The same page again, now empty: no tip, nothing lost.
+    api.answerWhere(ApiType::AwaitingEvaluation, {{"sPage", "2"}},
+                    ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array()}})));
+    settleScrolling(table);
+    const auto tips = tip_log::mark();
+    ASSERT_TRUE(test::pullList(*driver, table, true));
+    ASSERT_TRUE(until([&] { return asked().size() == 3; }));
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->settle();
+    EXPECT_EQ(asked()[2].field("sPage"), "2") << "the failed page is asked again";
+    for (const auto& tip : tip_log::shownSince(tips)) ADD_FAILURE() << "a tip for an empty page: " << tip.text;
+    EXPECT_TRUE(driver->showsText("儿童绘本一套")) << "the cards stay";
+    EXPECT_EQ(table.numberOfRows(0), 2);
+    EXPECT_FALSE(footerLoading()) << "the footer springs back";
+
+    // A later pull that brings a deal adds its card below the others.
+    api.answer(ApiType::AwaitingEvaluation,
+               ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array({deal("3", "SHA", "木质积木")})}})));
+    settleScrolling(table);
+    ASSERT_TRUE(test::pullList(*driver, table, true));
+    ASSERT_TRUE(until([&] { return table.numberOfRows(0) == 3; }));
+    EXPECT_NE(asked().back().field("sPage"), "1") << "a next page, not the first again";
+    settleScrolling(table);
+    ASSERT_TRUE(driver->drag(table, {0, -400}, 400).ok());
+    settleScrolling(table);
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("木质积木"));
+    screenshot("evaluations-page-added");
 }
 
 Value evaluationsPage(int entries) {

@@ -1,7 +1,9 @@
 // A friend-circle post's detail against the loopback service: rows and
 // heights by praises and comment lengths (in UTF-16 units), the header's
 // places, a reply to a row, a refused load that sends nothing, a failed
-// praise that tells why, and a delete that returns to the root.
+// praise that tells why, a failed reload that keeps the post, and a delete
+// that returns to the root. The screen loads again as a member makes it: a
+// praise the service takes reloads the post.
 #include <gtest/gtest.h>
 
 #include "Friends/FriendFeedinfoCell.h"
@@ -59,6 +61,25 @@ class PostDetail : public FriendScreenFixture {
         }
         return screen;
     }
+    // The member's road to a fresh load: a praise the service takes reloads
+    // the post, which then answers with `next`.
+    ::testing::AssertionResult reloadByPraise(detailCircleMessageVC& s, const ScriptedAnswer& next) {
+        server->answer(131, next);
+        server->answer(36, ScriptedAnswer::envelope(Value::dictionary()));
+        const int answers = s.loadAnswers;
+        const std::size_t praises = server->requestsOfType(36).size();
+        driver->settle();
+        const Status tapped = driver->tap(*s.headView->pariseView);
+        if (!tapped.ok()) return ::testing::AssertionFailure() << "the praise: " << tapped.error().localizedDescription;
+        if (!until([&] { return s.loadAnswers == answers + 1; }))
+            return ::testing::AssertionFailure() << "the praise brought no reload (praises sent: "
+                                                 << server->requestsOfType(36).size() - praises << ")";
+        if (server->requestsOfType(36).size() != praises + 1) return ::testing::AssertionFailure() << "not one praise";
+        if (server->requestsOfType(36).back().field("key") != std::optional<std::string>("s7"))
+            return ::testing::AssertionFailure() << "the praise named no post";
+        driver->settle();
+        return ::testing::AssertionSuccess();
+    }
     double height(detailCircleMessageVC& s, long row) {
         return s.heightForRow(*s.detailTabelView, IndexPath::forRow(row, 0));
     }
@@ -96,10 +117,7 @@ TEST_F(PostDetail, RowsAndHeightsFollowPraisesAndCommentLengths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first + " / " + std::to_string(c.praises));
-        server->answer(131, detail(c.praises, {{"Li", c.first}, {"阿芳", twenty}, {"阿梅", nineteen}}));
-        const int answers = screen->loadAnswers;
-        screen->requestData();
-        ASSERT_TRUE(until([&] { return screen->loadAnswers == answers + 1; }));
+        ASSERT_TRUE(reloadByPraise(*screen, detail(c.praises, {{"Li", c.first}, {"阿芳", twenty}, {"阿梅", nineteen}})));
         EXPECT_EQ(rows(*screen), 3);
         EXPECT_EQ(height(*screen, 0), c.row0);
         EXPECT_EQ(height(*screen, 1), detailCircleMessageVC::commentTextHeight(twenty) + 25);
@@ -110,10 +128,7 @@ TEST_F(PostDetail, RowsAndHeightsFollowPraisesAndCommentLengths) {
     auto top = std::dynamic_pointer_cast<detailCircleTableViewCell>(screen->detailTabelView->cellForRow(IndexPath::forRow(0, 0)));
     ASSERT_TRUE(top);
     EXPECT_EQ(avatars(*top), 0) << "the last load had no praises";
-    server->answer(131, detail(12, {{"Li", nineteen}, {"阿芳", twenty}}));
-    screen->requestData();
-    ASSERT_TRUE(until([&] { return screen->loadAnswers == 7; }));
-    driver->settle();
+    ASSERT_TRUE(reloadByPraise(*screen, detail(12, {{"Li", nineteen}, {"阿芳", twenty}})));
     top = std::dynamic_pointer_cast<detailCircleTableViewCell>(screen->detailTabelView->cellForRow(IndexPath::forRow(0, 0)));
     EXPECT_EQ(avatars(*top), 8);
     EXPECT_TRUE(driver->showsText("... 12人"));
@@ -131,9 +146,7 @@ TEST_F(PostDetail, TheHeaderPlacesASharesAndABaskPostsButtons) {
     EXPECT_FALSE(head.supplyView->isHidden());
     EXPECT_TRUE(head.deleLaber->isHidden()) << "another member's snapshot";
     EXPECT_EQ(head.frame().size.height, 130);
-    server->answer(131, detail(0, {}, "SAI", friends_test::kMe, 5));
-    screen->requestData();
-    ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; }));
+    ASSERT_TRUE(reloadByPraise(*screen, detail(0, {}, "SAI", friends_test::kMe, 5)));
     EXPECT_TRUE(head.supplyView->isHidden());
     EXPECT_FALSE(head.shaiShareImageView3->isHidden());
     EXPECT_EQ(head.shaiShareImageView2->frame().origin.x, head.shaiShareImageView1->frame().maxX() + 5);
@@ -141,9 +154,7 @@ TEST_F(PostDetail, TheHeaderPlacesASharesAndABaskPostsButtons) {
     EXPECT_FALSE(head.deleLaber->isHidden());
     EXPECT_GT(head.frame().size.height, 158);
     // Without pictures the buttons follow the declaration directly.
-    server->answer(131, detail(0, {}, "SAI"));
-    screen->requestData();
-    ASSERT_TRUE(until([&] { return screen->loadAnswers == 3; }));
+    ASSERT_TRUE(reloadByPraise(*screen, detail(0, {}, "SAI")));
     EXPECT_TRUE(head.shaiShareImageView1->isHidden()) << "the earlier pictures go";
     EXPECT_EQ(head.pariseView->frame().origin.y, head.declareLaber->frame().maxY());
 }
@@ -183,10 +194,7 @@ TEST_F(PostDetail, TheHeaderReadsTheAuthorsDeclaration) {
     // The same header loaded again, now without a declaration.
     auto screen = open(detail(0, {}, "SAI", "10002", 0, "这是帖子的正文", "爱分享"));
     ASSERT_EQ(screen->headView->declareLaber->text(), "爱分享");
-    server->answer(131, detail(0, {}, "SAI", "10002", 0, "这是帖子的正文", ""));
-    screen->requestData();
-    ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; }));
-    driver->settle();
+    ASSERT_TRUE(reloadByPraise(*screen, detail(0, {}, "SAI", "10002", 0, "这是帖子的正文", "")));
     EXPECT_EQ(screen->headView->declareLaber->text(), "");
     EXPECT_FALSE(driver->showsText("爱分享"));
 }
@@ -227,14 +235,14 @@ TEST_F(PostDetail, ARefusedLoadSendsNothingAndAFailedPraiseTellsWhy) {
 
 TEST_F(PostDetail, AFailedLoadLeavesTheScreenAsItWas) {
     auto screen = open(detail(2, {{"Li", "好"}}));
+    // Each failed reload leaves the post as it was, and its praise still
+    // names the post for the next try.
     for (const auto& [name, answer] : friends_test::failedAnswers()) {
         SCOPED_TRACE(name);
-        server->answer(131, answer);
-        const int answers = screen->loadAnswers;
-        screen->requestData();
-        ASSERT_TRUE(until([&] { return screen->loadAnswers == answers + 1; }));
+        ASSERT_TRUE(reloadByPraise(*screen, answer));
         EXPECT_FALSE(topAlert());
         EXPECT_TRUE(driver->showsText("小周"));
+        EXPECT_TRUE(driver->showsText("Li:"));
     }
 }
 

@@ -41,6 +41,16 @@ Value prizes() {
         {"id":"d3","exchangeState":"1","createTm":"20241203100000000","lotteryGoods":{"id":"g3","name":"台灯"}}]})");
 }
 
+// The strip's pictures a member sees (a tilted one too).
+std::size_t shownPictures(ScrollView& strip) {
+    std::size_t n = 0;
+    for (const auto& view : strip.subviews())
+        if (std::dynamic_pointer_cast<ImageView>(view) && view->bounds().size.width == RewardPictureStrip::kSide &&
+            !view->isHidden())
+            ++n;
+    return n;
+}
+
 class Prizes : public test::RewardsFixture {
   protected:
     std::shared_ptr<RunGameAwardVC> open() {
@@ -81,38 +91,63 @@ TEST_F(Prizes, GoodsComeFirstAndOnlyClaimedPrizesCarryABadge) {
     EXPECT_EQ(top<RunGameAddressVC>()->runGameLotteryDetailIdStr, "d2");
 }
 
+// The member looks at one prize and deletes another by its badge: the
+// badge's own prize goes, whatever the panel shows, and the strip is laid
+// anew one step shorter. While the deletion is out the page is covered: the
+// other badge takes no finger. Once it answered, the next badge deletes again.
 TEST_F(Prizes, ADeletionRemovesItsOwnRecordAndASecondBadgeWaits) {
     server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(prizes()));
     auto page = open();
+    ASSERT_EQ(shownPictures(*page->stateScrollView), 5u);
+    // The unclaimed prize 饭盒 is looked at.
+    ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
+    driver->advance(0.5);
+    ASSERT_EQ(page->lotteryGoodsNameLb->text(), "奖品名称：饭盒");
     auto held = std::make_shared<kv::test::AnswerGate>();
     server->answer(ApiType::DeletePrize, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(held));
-    ASSERT_GE(page->badges.size(), 2u);
+    ASSERT_EQ(page->badges.size(), 2u);
     auto other = page->badges[1];
+    // The strip is wider than the screen: the finger brings the last badge in.
+    ASSERT_TRUE(driver->drag(*page->stateScrollView, {-120, 0}, 300).ok());
+    settleScrolling(*page->stateScrollView);
+    driver->settle();
+    ASSERT_TRUE(driver->canTakeFinger(*other).ok()) << "both badges in reach";
     ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
-    EXPECT_TRUE(page->isDeleting());
     ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the first deletion is on its way";
-    // The other badge's tap while the first deletion is on its way asks nothing.
+    // The other badge while the first deletion is on its way: covered, it asks nothing.
+    EXPECT_FALSE(driver->canTakeFinger(*other).ok()) << "the page is covered while the deletion is out";
     (void)driver->tapNow(*other);
     driver->settle();
     held->open();
-    ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 4; }));
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     settle();
     ASSERT_EQ(requests(ApiType::DeletePrize), 1u);
     EXPECT_EQ(server->requestsOfType(ApiType::DeletePrize)[0].field("id"), std::string("d1"));
-    // The prize d3 stayed, re-laid one step left with its badge.
-    auto kept = std::get<std::shared_ptr<RunGameAwareSModel>>(page->awareModelArr[3]);
-    EXPECT_EQ(kept->beanId, "d3");
-    EXPECT_EQ(page->stateScrollView->viewWithTag(3)->frame().origin.x, 17 + 80 * 3);
-    ASSERT_TRUE(driving::topAlert());
     EXPECT_EQ(driving::topAlert()->message(), "删除成功");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    // Four pictures; 饭盒 and 台灯 one step left, the one badge on 台灯.
+    EXPECT_EQ(shownPictures(*page->stateScrollView), 4u);
+    ASSERT_EQ(page->badges.size(), 1u);
+    EXPECT_EQ(page->badges[0]->frame().origin.x, 17 + 80 * 3 + 38);
+    for (const auto& [tag, name] : {std::pair<long, std::string>{2, "奖品名称：饭盒"}, {3, "奖品名称：台灯"}}) {
+        ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(tag)).ok());
+        driver->advance(0.5);
+        EXPECT_FALSE(page->lotteryGoodsView->isHidden());
+        EXPECT_TRUE(driver->showsText(name)) << tag;
+    }
+    shot("my_prizes_after_delete");
 
     // A refused deletion keeps the strip.
     server->answer(ApiType::DeletePrize, ScriptedAnswer::envelope(Value::dictionary(), 5, "不能删除"));
     ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->title(), "温馨提示");
-    EXPECT_EQ(page->awareModelArr.size(), 4u);
+    EXPECT_EQ(server->requestsOfType(ApiType::DeletePrize).back().field("id"), std::string("d3"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_EQ(shownPictures(*page->stateScrollView), 4u);
+    EXPECT_EQ(page->badges.size(), 1u);
 }
 
 TEST_F(Prizes, AFailedListLeavesTheStripEmptyWithoutAMessage) {
@@ -176,32 +211,43 @@ TEST_F(LotteryCoupons, TheEntrysAddressesServeItsRequestsAndBadgesDeleteTheirOwn
     EXPECT_EQ(page->lotteryGoodsImgView->frame().size.height, 76);
     shot("lottery_coupons");
 
-    // The first badge deletes c1; the second, tapped meanwhile, waits; c3 stays, one step left.
-    auto second = page->badges[1];
-    ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
-    EXPECT_TRUE(page->isDeleting());
-    ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the first deletion is on its way";
-    (void)driver->tapNow(*second);
+    // The last badge deletes c3; the first, touched meanwhile, is covered and
+    // asks nothing; c1 and c2 stay where they were.
+    auto first = page->badges[0];
+    ASSERT_TRUE(driver->tap(*page->badges[1]).ok());
+    ASSERT_TRUE(until([&] { return held->held() == 1; })) << "the deletion is on its way";
+    EXPECT_FALSE(driver->canTakeFinger(*first).ok()) << "the page is covered while the deletion is out";
+    (void)driver->tapNow(*first);
     driver->settle();
     held->open();
-    ASSERT_TRUE(until([&] { return page->awareModelArr.size() == 2; }));
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     settle();
     const auto all = server->requests();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1].path, "/coupons/kv/delete");
-    EXPECT_EQ(all[1].field("id"), std::string("c1"));
-    EXPECT_EQ(page->awareModelArr[1]->couponID, "c3");
-    EXPECT_EQ(page->stateScrollView->viewWithTag(1)->frame().origin.x, 17 + 80);
-    ASSERT_TRUE(driving::topAlert());
+    EXPECT_EQ(all[1].field("id"), std::string("c3"));
     EXPECT_EQ(driving::topAlert()->message(), "删除成功");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_EQ(shownPictures(*page->stateScrollView), 2u) << "two coupons left";
+    ASSERT_EQ(page->badges.size(), 1u);
+    EXPECT_EQ(page->badges[0]->frame().origin.x, 17 + 38);
+    for (const auto& [index, line] : {std::pair<std::size_t, std::string>{0, "券号:KV001"}, {1, "券号:KV002"}}) {
+        ASSERT_TRUE(driver->tap(*page->stateScrollView->subviews().at(index)).ok());
+        driver->advance(0.5);
+        EXPECT_TRUE(driver->showsText(line)) << index;
+    }
 
     // A refused deletion keeps the strip and says why.
     server->answerPath("/coupons/kv/delete", ScriptedAnswer::envelope(Value::dictionary(), 5, "不能删除"));
     ASSERT_TRUE(driver->tap(*page->badges[0]).ok());
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->title(), "温馨提示");
-    EXPECT_EQ(page->awareModelArr.size(), 2u);
+    EXPECT_EQ(server->requests().back().field("id"), std::string("c1"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->settle();
+    EXPECT_EQ(shownPictures(*page->stateScrollView), 2u);
+    EXPECT_EQ(page->badges.size(), 1u);
 }
 
 // A picture that cannot load shows its page's placeholder: on the prizes page
