@@ -221,6 +221,7 @@ TEST_F(ReceiverForm, SuccessWithRewardsReturnsAfterTwoSecondsAndWithoutAtOnce) {
         auto gate = holdNextAnswer(ApiType::ApplyForShare, ScriptedAnswer::envelope(c.res));
         confirm(*form);
         const double answered = landHeld(*gate, ApiType::ApplyForShare, ++sent);
+        ASSERT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), sent) << c.name;
         const auto request = api.requestsOfType(ApiType::ApplyForShare).back();
         EXPECT_EQ(request.field("cityId"), "3301") << c.name;
         EXPECT_EQ(request.field("name"), "小林") << c.name;
@@ -285,6 +286,7 @@ TEST_F(ReceiverForm, ABidOnTheAddressPathOpensTheBidPageAndLeavingStopsTheReturn
     api.answerOnce(ApiType::BidForShare, ScriptedAnswer::envelope());
     confirm(*form);
     waitForRequests(ApiType::BidForShare, 1);
+    ASSERT_EQ(api.requestsOfType(ApiType::BidForShare).size(), 1u);
     EXPECT_EQ(api.requestsOfType(ApiType::BidForShare)[0].field("auctionBean"), "20");
     EXPECT_NE(std::dynamic_pointer_cast<AuctionDonationViewController>(navigation->topViewController()), nullptr);
     navigation->popToViewController(detail.get(), false);
@@ -564,7 +566,7 @@ TEST_P(ReceiverRoads, DoneSendsTheAddressTheFormShows) {
     const std::pair<const char*, const char*> fields[] = {
         {"provinceId", "44"}, {"provinceName", "广东"},  {"cityId", "4401"},        {"cityName", "广州"},
         {"districtId", "440104"}, {"districtName", "越秀区"}, {"address", kMotherDetail}};
-    for (const auto& [name, value] : fields) EXPECT_EQ(sent.field(name), value) << name;
+    for (const auto& [name, value] : fields) EXPECT_EQ(sent.field(name), std::string(value)) << name;
 }
 
 const ReceiverRoad kReceiverRoads[] = {

@@ -282,6 +282,7 @@ class ReceiverFormsTest : public AddressScreensTest {
         typeDetailByFinger(detailText);
         tapBarDone(*screen);
         waitUntil([&] { return navigation->topViewController() != screen; });
+        ASSERT_NE(navigation->topViewController(), screen) << "the ✓ handed no address back";
     }
     static constexpr const char* kDistrictByHand = "没有您想找的区域？快去手动填写吧";
 
