@@ -19,7 +19,6 @@
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "ItemDetail/ApplyReasonViewController.h"
-#include "Rewards/AttendAuctionViewController.h"
 #include "Rewards/AuctionDonationViewController.h"
 #include "Support/SupportScreens.h"
 #include "addresses_support.h"
@@ -117,24 +116,8 @@ class ReceiverForm : public test::ReceiverFormsTest {
         auto auctioned = DonationModel::init();
         auctioned->itemLocalID = share->itemLocalID;
         auctioned->title = share->title;
-        auctioned->auctionEndTime = std::string("20991231235959000");
-        auctioned->state = std::string("1");
-        auctioned->itemOwner = std::make_shared<UserModel>();
-        auctioned->itemOwner->setUserId(std::string("10002"));
-        auctioned->itemOwner->ownerBean = std::string("128");
-        auto bid = AttendAuctionViewController::initWithItemModel(auctioned);
-        navigation->pushViewController(bid, false);
-        driver->settle();
-        EXPECT_TRUE(driving::typeInto(*driver, *bid->spendBeanTextView, "20").ok());
-        driver->settle();
-        // A touch beside the field puts the keyboard away.
-        EXPECT_TRUE(driver->tapAt({160, 200}).ok());
-        driver->settle();
-        EXPECT_TRUE(driver->tap("确认出价").ok());
-        waitUntil([&] { return std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController()) != nullptr; });
-        auto form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
+        auto form = formFromBid(auctioned, "20");
         EXPECT_NE(form, nullptr);
-        driver->settle();
         return form;
     }
     // A finger on the form's ✓.

@@ -18,6 +18,7 @@
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -25,6 +26,7 @@
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
+#include "Rewards/AttendAuctionViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
@@ -214,6 +216,30 @@ class ReceiverFormsTest : public AddressScreensTest {
         EXPECT_TRUE(driver->tap("下一步").ok());
         waitUntil([&] { return std::dynamic_pointer_cast<Form>(navigation->topViewController()) != nullptr; });
         return std::dynamic_pointer_cast<Form>(navigation->topViewController());
+    }
+    // The bid screen of `auctioned`, its auction running till 2099 and its
+    // owner's 128 beans to bid from: the beans typed, the keyboard put away
+    // by a touch beside the field, then 确认出价: the form it opens.
+    std::shared_ptr<ReceiverInfoViewController> formFromBid(const std::shared_ptr<DonationModel>& auctioned,
+                                                            const std::string& beans) {
+        auctioned->auctionEndTime = std::string("20991231235959000");
+        auctioned->state = std::string("1");
+        auctioned->itemOwner = std::make_shared<UserModel>();
+        auctioned->itemOwner->setUserId(std::string("10002"));
+        auctioned->itemOwner->ownerBean = std::string("128");
+        auto bid = AttendAuctionViewController::initWithItemModel(auctioned);
+        navigation->pushViewController(bid, false);
+        driver->settle();
+        EXPECT_TRUE(driving::typeInto(*driver, *bid->spendBeanTextView, beans).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tapAt({160, 200}).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap("确认出价").ok());
+        waitUntil([&] {
+            return std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController()) != nullptr;
+        });
+        driver->settle();
+        return std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
     }
     // Drags the list up with a finger, a stroke at a time, until a finger can
     // reach the row reading `text` inside it.
