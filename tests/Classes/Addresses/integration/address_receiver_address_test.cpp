@@ -88,8 +88,7 @@ TEST_F(ReceiverAddress, EachVisitTurnsTheBookIntoTheRecentAddresses) {
     EXPECT_EQ(screen->addressModel.cityId, "1101");
     EXPECT_EQ(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList), 1);
     EXPECT_EQ(USerDefalut::shareInstance()->cityId(), Value("1101"));
-    screen->rightBarButtonDidTapped();
-    driver->settle();
+    tapBarDone(*screen);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0][1], "解放北路988号");
     EXPECT_EQ(handed[0][2], "林妈妈");
@@ -156,9 +155,8 @@ TEST_F(ReceiverAddress, AChosenRowShowsItsOwnLineAndConfirmsItsWholeAddress) {
         EXPECT_EQ(screen->addressButton->titleForState(ControlState::Normal), std::string(c.line)) << c.name;
         EXPECT_TRUE(driver->showsText(c.line)) << c.name;
         screenshot(c.shot);
-        screen->detailTextView->setText(std::string(c.row) + "旁");
-        screen->rightBarButtonDidTapped();
-        driver->settle();
+        typeDetailByFinger(std::string(c.row) + "旁");
+        tapBarDone(*screen);
         ASSERT_EQ(handed.size(), 1u) << c.name;
         EXPECT_EQ(handed[0][0], c.line) << c.name;
         const Array mine = RecentAddresses::entriesOfCurrentMember();
@@ -236,40 +234,25 @@ TEST_F(ReceiverAddress, AFailedBookLeavesTheListEmptyAndTheFileAlone) {
 TEST_F(ReceiverAddress, TheDetailIsHeldToFortyWholeCharactersAndMustNotBeBlank) {
     auto screen = open(book({}));
     const std::string forty(40, 'a');
-    screen->detailTextView->setText(forty);
-    screen->textViewDidChange(*screen->detailTextView);
+    typeDetailByFinger(forty);
     EXPECT_EQ(screen->detailTextView->text(), forty);
     EXPECT_EQ(screen->counterLabel->text(), "0");
     // 39 characters and an emoji of two units: the emoji goes whole.
-    const std::string edge = std::string(39, 'a') + "😀";
-    screen->detailTextView->setText(edge);
-    screen->textViewDidChange(*screen->detailTextView);
+    typeDetailByFinger(std::string(39, 'a') + "😀");
     EXPECT_EQ(screen->detailTextView->text(), std::string(39, 'a'));
     EXPECT_TRUE(isValidUtf8(screen->detailTextView->text()));
     EXPECT_EQ(screen->counterLabel->text(), "1");
 
-    screen->addressModel.provinceName = "浙江";
-    screen->detailTextView->setText(" \n\r ");
-    screen->rightBarButtonDidTapped();
-    driver->settle();
+    pickRegionByFinger({"浙江", "杭州", "西湖区"}, false);
+    typeDetailByFinger(" \n ");
+    tapBarDone(*screen);
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(driver->showsText("请输入详细地址"));
 }
 
 TEST_F(ReceiverAddress, ADistrictTypedByHandStaysEmpty) {
     auto screen = open(book({}));
-    screen->addressBtClicked();
-    driver->settle();
-    auto picker = std::dynamic_pointer_cast<NavigationController>(screen->presentedViewController());
-    ASSERT_NE(picker, nullptr);
-    for (const char* text : {"浙江", "杭州"}) {
-        ASSERT_TRUE(driver->tap(text).ok()) << text;
-        driver->settle();
-    }
-    auto districts = std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController());
-    ASSERT_NE(districts, nullptr);
-    districts->selectOtherDistrictButtonAction();
-    driver->settle();
+    pickRegionByFinger({"浙江", "杭州"}, true);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(screen->addressModel.cityName, "杭州");
     EXPECT_EQ(screen->addressModel.districtId, "");

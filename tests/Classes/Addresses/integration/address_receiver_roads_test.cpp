@@ -14,7 +14,6 @@
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Items/DonationModel.h"
-#include "Rewards/AttendAuctionViewController.h"
 #include "addresses_support.h"
 #include "ui/AlertView.h"
 #include "ui/TextDriving.h"
@@ -31,10 +30,6 @@ class ReceiverRoads : public test::ReceiverFormsTest {
         ReceiverFormsTest::SetUp();
         // The address the member confirmed last time: the form opens with it.
         test::rememberReceiverAddress();
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> top() const {
-        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
     }
     static std::string topAlertTitle() {
         const auto alerts = AlertView::visibleAlerts();
@@ -63,22 +58,7 @@ TEST_F(ReceiverRoads, FromTheApplyReasonScreen) {
 
 TEST_F(ReceiverRoads, FromTheAuctionBid) {
     share->title = "手工粗陶茶具一套";
-    share->auctionEndTime = std::string("20991231235959000");
-    share->state = std::string("1");
-    share->itemOwner = std::make_shared<UserModel>();
-    share->itemOwner->setUserId(std::string("10002"));
-    share->itemOwner->ownerBean = std::string("128");
-    auto bid = AttendAuctionViewController::initWithItemModel(share);
-    navigation->pushViewController(bid, false);
-    driver->settle();
-    ASSERT_TRUE(driving::typeInto(*driver, *bid->spendBeanTextView, "20").ok());
-    driver->settle();
-    // A touch beside the field puts the keyboard away.
-    ASSERT_TRUE(driver->tapAt({160, 200}).ok());
-    driver->settle();
-    ASSERT_TRUE(driver->tap("确认出价").ok());
-    waitUntil([&] { return top<ReceiverInfoViewController>() != nullptr; });
-    auto form = top<ReceiverInfoViewController>();
+    auto form = formFromBid(share, "20");
     ASSERT_NE(form, nullptr);
     expectOwnTitleAndNamedRefusal(*form, ApiType::BidForShare, share->title);
 }

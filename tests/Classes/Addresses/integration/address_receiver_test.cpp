@@ -57,20 +57,67 @@ void cacheAddress(bool withDistrict = true) {
 
 class ReceiverForm : public test::ReceiverFormsTest {
   protected:
+    void SetUp() override {
+        ReceiverFormsTest::SetUp();
+        // A whole member: the apply road asks for the chat login, and a
+        // member without name or chat address would be reloaded from storage.
+        UserModel::sharedUser()->setUserName(std::string("13800000000"));
+        UserModel::sharedUser()->xmppServerAddress = "127.0.0.1:9";
+        // The share's own detail at index 1, loaded from the service with the
+        // rules it applies by: a member with credit to spare, none applied today.
+        api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(shareAnswer()));
+        api.answer(ApiType::SystemArguments,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"lowRPInSC", Value::dictionary({{"limitApplyTimes", "3"}, {"lowRP", "60"},
+                                                         {"lowRPCannotLE", "20"}, {"maxApplyOneDay", "10"},
+                                                         {"beanForMaxApply", "2"}})}})));
+        navigation->popToRootViewControllerAnimated(false);
+        detail = DonationDetailViewController::initWithItemModel(share);
+        navigation->pushViewController(detail, false);
+        waitUntil([&] { return detail->isrequestFinist() && detail->titleLabel->text() == share->title; });
+    }
+    static Value shareAnswer() {
+        return Value::dictionary(
+            {{"donationInfo", Value::dictionary({{"id", "2001"}, {"title", "九成新儿童自行车"}, {"state", "1"},
+                                                 {"maxAppCount", "3"},
+                                                 {"detailAddress", Value::dictionary({{"cityName", "杭州市"}})}})},
+             {"donationAction", Value::dictionary({{"req_num", "1"}, {"userAppCountOneDay", "0"},
+                                                   {"reputation", "80"}, {"appState", "0"},
+                                                   {"donationCount", "1"}, {"appSuccessNum", "0"}})},
+             {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}});
+    }
+    // The form as a member reaches it: on the share's detail the apply
+    // button, 继续申请 on the card, the reason typed and 下一步; for a bid,
+    // 20 beans typed on the bid screen and 确认出价.
     std::shared_ptr<ReceiverInfoViewController> open(bool auction = false) {
-        auto request = RequestModel::init();
-        request->title = share->title;
-        request->applyReason = std::string("孩子正好需要");
-        request->belongToDonation = share;
-        if (auction) request->auctionBean = std::string("20");
-        auto form = ReceiverInfoViewController::initWithNibName(request);
-        std::weak_ptr<ReceiverInfoViewController> weak = form;
-        form->confirmBlock = [weak, auction] {
-            if (auto f = weak.lock()) auction ? f->applyAuctionDonation() : f->applyDonation();
-        };
-        form->titleStr = share->title;
-        navigation->pushViewController(form, false);
+        navigation->popToViewController(detail.get(), false);
         driver->settle();
+        if (auction) return openFromBid();
+        const auto apply = driver->tap(*detail->actionButton);
+        EXPECT_TRUE(apply.ok()) << apply.error().localizedDescription;
+        driver->settle();
+        const auto go = driver->findByAccessibilityLabel("继续申请");
+        EXPECT_NE(go, nullptr);
+        if (!go) return nullptr;
+        EXPECT_TRUE(driver->tap(*go).ok());
+        waitUntil([&] { return std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController()) != nullptr; });
+        auto reason = std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController());
+        EXPECT_NE(reason, nullptr);
+        if (!reason) return nullptr;
+        auto form = formFromReasonOnTop<ReceiverInfoViewController>(*reason, "孩子正好需要");
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            EXPECT_EQ(form->requestModel->applyReason, std::optional<std::string>("孩子正好需要"));
+        }
+        driver->settle();
+        return form;
+    }
+    std::shared_ptr<ReceiverInfoViewController> openFromBid() {
+        auto auctioned = DonationModel::init();
+        auctioned->itemLocalID = share->itemLocalID;
+        auctioned->title = share->title;
+        auto form = formFromBid(auctioned, "20");
+        EXPECT_NE(form, nullptr);
         return form;
     }
     // A finger on the form's ✓.
@@ -111,8 +158,8 @@ TEST_F(ReceiverForm, TheDestinationMovesBetweenStoreAndAddress) {
     screenshot("receiver-store");
 
     // An address handed back empties the store field and removes its box.
-    form->receiveAddressBtClicked();
-    driver->settle();
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
+    waitUntil([&] { return std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController()) != nullptr; });
     confirmAddressOnTop("解放北路988号");
     EXPECT_EQ(navigation->topViewController(), form);
     EXPECT_EQ(form->destination(), "address");
@@ -157,6 +204,7 @@ TEST_F(ReceiverForm, SuccessWithRewardsReturnsAfterTwoSecondsAndWithoutAtOnce) {
         auto gate = holdNextAnswer(ApiType::ApplyForShare, ScriptedAnswer::envelope(c.res));
         confirm(*form);
         const double answered = landHeld(*gate, ApiType::ApplyForShare, ++sent);
+        ASSERT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), sent) << c.name;
         const auto request = api.requestsOfType(ApiType::ApplyForShare).back();
         EXPECT_EQ(request.field("cityId"), "3301") << c.name;
         EXPECT_EQ(request.field("name"), "小林") << c.name;
@@ -221,6 +269,7 @@ TEST_F(ReceiverForm, ABidOnTheAddressPathOpensTheBidPageAndLeavingStopsTheReturn
     api.answerOnce(ApiType::BidForShare, ScriptedAnswer::envelope());
     confirm(*form);
     waitForRequests(ApiType::BidForShare, 1);
+    ASSERT_EQ(api.requestsOfType(ApiType::BidForShare).size(), 1u);
     EXPECT_EQ(api.requestsOfType(ApiType::BidForShare)[0].field("auctionBean"), "20");
     EXPECT_NE(std::dynamic_pointer_cast<AuctionDonationViewController>(navigation->topViewController()), nullptr);
     navigation->popToViewController(detail.get(), false);
@@ -276,7 +325,7 @@ TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {
     driver->settle();
     // The member's book (empty here) replaces the member's recent addresses first.
     waitForRequests(ApiType::AddressList, 1);
-    screen->addressModel = a;
+    pickRegionByFinger({"浙江", "杭州"}, true);
     // Only spaces and line breaks are no detail.
     retype(*screen->detailTextView, " \n ");
     tapDone(*screen);
@@ -383,13 +432,19 @@ Value bookEntry(const char* id, const char* name, bool isDefault, const char* pr
 constexpr const char* kDefaultDetail = "文三路90号东部软件园1号楼";
 constexpr const char* kMotherDetail = "解放北路988号越秀公园东门";
 
-// How a member goes over the receiver form before ✓: whether 林妈妈's row was
-// picked and confirmed on a first visit of 填写收件地址, and on the last
-// visit, the row picked before going back (none: opened and left at once).
+// What the member did before the form in hand: nothing, 林妈妈's row picked
+// and confirmed on this form's 填写收件地址, or on an earlier form that was
+// left (this form then opens showing it), or on an earlier form whose
+// application went through (which clears it).
+enum class Before { Nothing, ConfirmedHere, ConfirmedOnALeftForm, AppliedWithIt };
+// How a member goes over the receiver form before ✓: what came before, and
+// on the last visit of 填写收件地址 the row picked before going back (none:
+// opened and left at once).
 struct ReceiverRoad {
     const char* name;
-    bool motherConfirmed;
+    Before before;
     const char* pickedThenBack;
+    bool showsMother() const { return before == Before::ConfirmedHere || before == Before::ConfirmedOnALeftForm; }
 };
 void PrintTo(const ReceiverRoad& road, std::ostream* out) { *out << road.name; }
 
@@ -415,6 +470,15 @@ class ReceiverRoads : public ReceiverForm, public ::testing::WithParamInterface<
         EXPECT_NE(driver->waitForTouchable(kMotherDetail), nullptr);
         return screen;
     }
+    // On the form: 填写收件地址, a finger on 林妈妈's row, ✓.
+    void confirmMother(ReceiverInfoViewController& form) {
+        auto screen = openAddressScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(driver->tap(kMotherDetail).ok());
+        driver->settle();
+        tapBarDone(*screen);
+        waitUntil([&] { return navigation->topViewController().get() == &form; });
+    }
     void backFrom(ViewController& screen) {
         auto item = screen.navigationItem()->leftBarButtonItem();
         if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
@@ -432,17 +496,25 @@ class ReceiverRoads : public ReceiverForm, public ::testing::WithParamInterface<
 // the address the form shows, and a form that shows none sends nothing.
 TEST_P(ReceiverRoads, DoneSendsTheAddressTheFormShows) {
     const ReceiverRoad& road = GetParam();
-    auto form = formAfterReason<ReceiverInfoViewController>(ApplyReasonViewController::initWithDonationItem(share),
-                                                            "孩子正好需要");
-    ASSERT_NE(form, nullptr);
-    if (road.motherConfirmed) {
-        auto screen = openAddressScreen();
-        ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(driver->tap(kMotherDetail).ok());
-        driver->settle();
-        tapDone(*screen);
-        ASSERT_EQ(navigation->topViewController(), form);
+    std::size_t applied = 0;
+    if (road.before == Before::ConfirmedOnALeftForm || road.before == Before::AppliedWithIt) {
+        auto earlier = open();
+        ASSERT_NE(earlier, nullptr);
+        confirmMother(*earlier);
+        if (road.before == Before::AppliedWithIt) {
+            api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary()));
+            tapBarDone(*earlier);
+            waitForRequests(ApiType::ApplyForShare, ++applied);
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
+            driver->settle();
+            ASSERT_EQ(navigation->topViewController(), detail);
+        } else {
+            backFrom(*earlier);
+        }
     }
+    auto form = open();
+    ASSERT_NE(form, nullptr);
+    if (road.before == Before::ConfirmedHere) confirmMother(*form);
     auto screen = openAddressScreen();
     ASSERT_NE(screen, nullptr);
     if (road.pickedThenBack) {
@@ -457,33 +529,37 @@ TEST_P(ReceiverRoads, DoneSendsTheAddressTheFormShows) {
             if (text.find(part) != std::string::npos) return true;
         return false;
     };
-    EXPECT_EQ(reads(kMotherDetail), road.motherConfirmed);
+    EXPECT_EQ(reads(kMotherDetail), road.showsMother());
     EXPECT_FALSE(reads(kDefaultDetail));
 
     api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary()));
-    tapDone(*form);
-    if (!road.motherConfirmed) {
+    driver->markTips();
+    tapBarDone(*form);
+    if (!road.showsMother()) {
         driver->advance(0.3);
         driver->settle();
         EXPECT_TRUE(driver->sawTip(RequestModel::kApplyAddressTip));
-        RunLoop::main().runUntilIdle();
-        EXPECT_TRUE(api.requestsOfType(ApiType::ApplyForShare).empty());
+        EXPECT_TRUE(kv::test::waitForAnswers());
+        EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), applied);
         return;
     }
-    waitForRequests(ApiType::ApplyForShare, 1);
-    ASSERT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), 1u);
+    waitForRequests(ApiType::ApplyForShare, applied + 1);
+    ASSERT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), applied + 1);
     const auto sent = api.requestsOfType(ApiType::ApplyForShare).back();
     const std::pair<const char*, const char*> fields[] = {
         {"provinceId", "44"}, {"provinceName", "广东"},  {"cityId", "4401"},        {"cityName", "广州"},
         {"districtId", "440104"}, {"districtName", "越秀区"}, {"address", kMotherDetail}};
-    for (const auto& [name, value] : fields) EXPECT_EQ(sent.field(name), value) << name;
+    for (const auto& [name, value] : fields) EXPECT_EQ(sent.field(name), std::string(value)) << name;
 }
 
 const ReceiverRoad kReceiverRoads[] = {
-    {"ShownThenOpenedAndLeft", true, nullptr},
-    {"ShownThenAnotherRowPickedAndLeft", true, kDefaultDetail},
-    {"NoneThenOpenedAndLeft", false, nullptr},
-    {"NoneThenARowPickedAndLeft", false, kMotherDetail},
+    {"ShownThenOpenedAndLeft", Before::ConfirmedHere, nullptr},
+    {"ShownThenAnotherRowPickedAndLeft", Before::ConfirmedHere, kDefaultDetail},
+    {"RememberedThenOpenedAndLeft", Before::ConfirmedOnALeftForm, nullptr},
+    {"RememberedThenAnotherRowPickedAndLeft", Before::ConfirmedOnALeftForm, kDefaultDetail},
+    {"NoneThenOpenedAndLeft", Before::Nothing, nullptr},
+    {"NoneThenARowPickedAndLeft", Before::Nothing, kMotherDetail},
+    {"AppliedThenOpenedAndLeft", Before::AppliedWithIt, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Roads, ReceiverRoads, ::testing::ValuesIn(kReceiverRoads),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -10,12 +10,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../../support/ApiServer.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
+#include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -23,6 +26,7 @@
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
+#include "Rewards/AttendAuctionViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
@@ -35,6 +39,9 @@
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/ListDriving.h"
+#include "ui/TapDriving.h"
+#include "ui/TableView.h"
 #include "ui/TextDriving.h"
 #include "ui/Window.h"
 
@@ -199,24 +206,111 @@ class ReceiverFormsTest : public AddressScreensTest {
     std::shared_ptr<Form> formAfterReason(const std::shared_ptr<Reason>& reason, const std::string& text) {
         navigation->pushViewController(reason, false);
         driver->settle();
-        EXPECT_TRUE(driving::typeInto(*driver, *reason->placeHolderTextView(), text).ok());
+        return formFromReasonOnTop<Form>(*reason, text);
+    }
+    // On the reason screen shown: the reason typed, then "下一步": the form it opens.
+    template <class Form, class Reason>
+    std::shared_ptr<Form> formFromReasonOnTop(Reason& reason, const std::string& text) {
+        EXPECT_TRUE(driving::typeInto(*driver, *reason.placeHolderTextView(), text).ok());
         driver->settle();
         EXPECT_TRUE(driver->tap("下一步").ok());
         waitUntil([&] { return std::dynamic_pointer_cast<Form>(navigation->topViewController()) != nullptr; });
         return std::dynamic_pointer_cast<Form>(navigation->topViewController());
     }
-    // The receiver-address screen on top, confirmed with 广东 广州 and a detail.
+    // The bid screen of `auctioned`, its auction running till 2099 and its
+    // owner's 128 beans to bid from: the beans typed, the keyboard put away
+    // by a touch beside the field, then 确认出价: the form it opens.
+    std::shared_ptr<ReceiverInfoViewController> formFromBid(const std::shared_ptr<DonationModel>& auctioned,
+                                                            const std::string& beans) {
+        auctioned->auctionEndTime = std::string("20991231235959000");
+        auctioned->state = std::string("1");
+        auctioned->itemOwner = std::make_shared<UserModel>();
+        auctioned->itemOwner->setUserId(std::string("10002"));
+        auctioned->itemOwner->ownerBean = std::string("128");
+        auto bid = AttendAuctionViewController::initWithItemModel(auctioned);
+        navigation->pushViewController(bid, false);
+        driver->settle();
+        EXPECT_TRUE(driving::typeInto(*driver, *bid->spendBeanTextView, beans).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tapAt({160, 200}).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap("确认出价").ok());
+        waitUntil([&] {
+            return std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController()) != nullptr;
+        });
+        driver->settle();
+        return std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
+    }
+    // Drags the list up with a finger, a stroke at a time, until a finger can
+    // reach the row reading `text` inside it.
+    void revealRow(TableView& list, const std::string& text) {
+        const Rect shown = list.convertRectTo(list.bounds(), nullptr);
+        for (int stroke = 0; stroke < 20; ++stroke) {
+            driver->settle();
+            if (auto row = driver->findByText(text); row && driver->canTakeFinger(*row).ok()) {
+                const Rect at = row->convertRectTo(row->bounds(), nullptr);
+                if (at.minY() >= shown.minY() && at.maxY() <= shown.maxY()) return;
+            }
+            ASSERT_TRUE(dragScrollView(list, Point{0, -150}, Point{0, 0})) << text;
+            settleScrolling(list);
+        }
+        FAIL() << "no row reads " << text;
+    }
+    // On the receiver-address screen on top: a finger on its region field,
+    // then on each name of the picker's lists in turn, and without a district
+    // on the picker's row for typing it by hand.
+    void pickRegionByFinger(const std::vector<std::string>& names, bool districtByHand) {
+        auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(driver->tap(*screen->addressButton).ok());
+        driver->settle();
+        auto picker = std::dynamic_pointer_cast<NavigationController>(screen->presentedViewController());
+        ASSERT_NE(picker, nullptr);
+        for (const std::string& name : names) {
+            auto list = std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController());
+            ASSERT_NE(list, nullptr) << name;
+            revealRow(*list->mainTableView(), name);
+            ASSERT_TRUE(driver->tap(name).ok()) << name;
+            driver->settle();
+        }
+        if (districtByHand) {
+            auto list = std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController());
+            ASSERT_NE(list, nullptr);
+            revealRow(*list->mainTableView(), kDistrictByHand);
+            ASSERT_TRUE(driver->tap(kDistrictByHand).ok());
+        }
+        waitUntil([&] { return screen->presentedViewController() == nullptr; });
+    }
+    // On the receiver-address screen on top: its detail retyped with the keys.
+    void typeDetailByFinger(const std::string& detailText) {
+        auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(driver->tap(*screen->detailTextView).ok());
+        ASSERT_TRUE(driving::clearText().ok());
+        if (!detailText.empty()) {
+            ASSERT_TRUE(driving::typeText(detailText).ok());
+        }
+        driver->settle();
+    }
+    // A finger on the ✓ of the screen's bar.
+    void tapBarDone(ViewController& screen) {
+        const auto done = driving::rightBarControl(*screen.navigationItem());
+        ASSERT_NE(done, nullptr);
+        ASSERT_TRUE(driver->tap(*done).ok());
+        driver->settle();
+    }
+    // The receiver-address screen on top, confirmed by finger with 广东 广州
+    // (the district left to the detail) and the detail typed.
     void confirmAddressOnTop(const std::string& detailText) {
         auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
         ASSERT_NE(screen, nullptr);
-        screen->addressModel.provinceName = "广东";
-        screen->addressModel.provinceId = "44";
-        screen->addressModel.cityName = "广州";
-        screen->addressModel.cityId = "4401";
-        screen->detailTextView->setText(detailText);
-        screen->rightBarButtonDidTapped();
-        driver->settle();
+        pickRegionByFinger({"广东", "广州"}, true);
+        typeDetailByFinger(detailText);
+        tapBarDone(*screen);
+        waitUntil([&] { return navigation->topViewController() != screen; });
+        ASSERT_NE(navigation->topViewController(), screen) << "the ✓ handed no address back";
     }
+    static constexpr const char* kDistrictByHand = "没有您想找的区域？快去手动填写吧";
 
     std::shared_ptr<DonationModel> share;
     std::shared_ptr<DonationDetailViewController> detail;
