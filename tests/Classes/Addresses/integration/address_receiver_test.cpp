@@ -6,7 +6,10 @@
 // addresses, kept per member in a file every member shares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Addresses/AddressForApplyingViewController.h"
+#include "ItemDetail/ApplyingUserListViewController.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
@@ -127,6 +130,18 @@ class ReceiverForm : public test::ReceiverFormsTest {
         offerNearbyStore(store());
         ASSERT_TRUE(driver->tap("选择收件门店").ok());
         pickTheStore(form);
+    }
+    // A finger on the screen's own back control, or the bar's back button.
+    void backFrom(ViewController& screen) {
+        auto item = screen.navigationItem()->leftBarButtonItem();
+        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
+            item = screen.navigationItem()->leftBarButtonItems().front();
+        std::shared_ptr<View> button = item ? item->customView() : nullptr;
+        if (!button) button = navigation->navigationBar()->backButton();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(driver->tap(*button).ok());
+        driver->advance(0.5);
+        driver->settle();
     }
     // A finger in the field, its text cleared and `text` typed with the drawn keys.
     void retype(View& field, const std::string& text) {
@@ -479,17 +494,6 @@ class ReceiverRoads : public ReceiverForm, public ::testing::WithParamInterface<
         tapBarDone(*screen);
         waitUntil([&] { return navigation->topViewController().get() == &form; });
     }
-    void backFrom(ViewController& screen) {
-        auto item = screen.navigationItem()->leftBarButtonItem();
-        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
-            item = screen.navigationItem()->leftBarButtonItems().front();
-        std::shared_ptr<View> button = item ? item->customView() : nullptr;
-        if (!button) button = navigation->navigationBar()->backButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(driver->tap(*button).ok());
-        driver->advance(0.5);
-        driver->settle();
-    }
 };
 
 // Whatever the address screen's book load or a pick left behind, ✓ sends
@@ -604,48 +608,105 @@ TEST_F(ReceiverForm, APickedRecentAddressBringsItsReceiver) {
     EXPECT_NE(again->otherAddressLbl->text().find("解放北路988号"), std::string::npos);
 }
 
-// Long store texts and a long detail stay inside their boxes, each line cut
-// with "…", none lost: the receiver form's store box and store field, the
-// apply form's store box, and the receiver form's two-line address.
+// What a finger's eye reads in `view`: its text as the driver reads it off
+// the screen (empty when it shows none).
+std::string readOn(const Driver& driver, const View& view) {
+    for (const ScreenText& t : driver.visibleTexts())
+        if (t.view.get() == &view) return t.text;
+    return {};
+}
+
+// A text cut to its box: read whole off the screen, valid UTF-8, each line
+// the start of `full`'s line in whole characters then "…" where it is cut.
+void expectCutInWholeCharacters(const std::string& shown, const std::vector<std::string>& fulls,
+                                const std::string& where) {
+    EXPECT_TRUE(isValidUtf8(shown)) << where << ": " << shown;
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        const auto at = shown.find('\n', from);
+        lines.push_back(shown.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
+    }
+    std::size_t cuts = 0;
+    for (const std::string& full : fulls) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return !l.empty() && full.rfind(l.substr(0, std::min(l.size(), std::size_t{6})), 0) == 0;
+        });
+        ASSERT_NE(line, lines.end()) << where << ": no line starts " << full << " in " << shown;
+        if (*line == full) continue;
+        ++cuts;
+        const std::string ellipsis = "…";
+        ASSERT_GE(line->size(), ellipsis.size()) << where << ": " << *line;
+        EXPECT_EQ(line->substr(line->size() - ellipsis.size()), ellipsis) << where << ": " << *line;
+        const std::string kept = line->substr(0, line->size() - ellipsis.size());
+        EXPECT_GE(utf16Length(kept), 4u) << where << ": " << *line;
+        EXPECT_EQ(full.rfind(kept, 0), 0u) << where << ": " << *line << " is not the start of " << full;
+    }
+    EXPECT_GT(cuts, 0u) << where << ": " << shown;
+}
+
+// Long store texts from the store list and a long detail typed on an
+// earlier form stay inside their boxes as drawn, each line cut with "…" on
+// whole characters, none lost: the receiver form's store box and store
+// field, the apply form's store box, and the receiver form's two-line address.
 TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
+    const std::string longName = "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点";
+    const std::string longHours = "周一至周五08:00-20:00，周六周日09:00-18:00，法定节假日另行通知";
+    const std::string longAddress = "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边";
     Value picked = store();
-    picked.set("store_name", "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点");
-    picked.set("service_time", "周一至周五08:00-20:00，周六周日09:00-18:00，法定节假日另行通知");
+    picked.set("store_name", longName);
+    picked.set("service_time", longHours);
     Value where = picked["detailAddress"];
-    where.set("address", "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边");
+    where.set("address", longAddress);
     picked.set("detailAddress", where);
     offerNearbyStore(picked);
-    const auto staysInside = [](const MarkupLabel& box, const std::string& where) {
-        EXPECT_LE(box.optimumSize().height, box.frame().height()) << where;
-        const std::string shown = box.plainText();
-        EXPECT_TRUE(isValidUtf8(shown)) << where;
-        for (const char* line : {"地址：浙江省杭州市", "电话：0571-88880001", "服务时间：周一至周五"})
-            EXPECT_NE(shown.find(line), std::string::npos) << where << ": " << line << " in " << shown;
+    // The store box as drawn: every line read off the screen, cut whole, and
+    // the laid-out text no taller than the box it is drawn in.
+    const auto staysInside = [&](const MarkupLabel& box, const std::string& name) {
+        EXPECT_LE(box.optimumSize().height, box.bounds().height()) << name;
+        const std::string shown = readOn(*driver, box);
+        expectCutInWholeCharacters(shown,
+                                   {"地址：" + longAddress, "电话：0571-88880001", "服务时间：" + longHours}, name);
         std::size_t cuts = 0;
         for (auto at = shown.find("…"); at != std::string::npos; at = shown.find("…", at + 1)) ++cuts;
-        EXPECT_EQ(cuts, 2u) << where << ": " << shown;
+        EXPECT_EQ(cuts, 2u) << name << ": " << shown;
     };
 
+    // The receiver form: 选择收件门店 and a finger on the list's one store.
     auto form = open();
     ASSERT_TRUE(driver->tap("选择收件门店").ok());
     pickTheStore(*form);
     ASSERT_EQ(form->destination(), "store");
     ASSERT_NE(form->selectedStoreDetailLabel, nullptr);
     staysInside(*form->selectedStoreDetailLabel, "receiver form");
-    const std::string name = form->doorNoTextFeild->text();
-    EXPECT_NE(name.find("文三路与学院路"), std::string::npos) << name;
-    EXPECT_NE(name.find("…"), std::string::npos) << name;
-    EXPECT_LE(measureText(name, form->doorNoTextFeild->font()).width, form->doorNoTextFeild->frame().width()) << name;
+    const std::string name = readOn(*driver, *form->doorNoTextFeild);
+    expectCutInWholeCharacters(name.substr(name.find_first_not_of(' ')), {longName}, "store field");
+    EXPECT_LE(measureText(name, form->doorNoTextFeild->font()).width,
+              form->doorNoTextFeild->textRectForBounds(form->doorNoTextFeild->bounds()).width())
+        << name;
     screenshot("receiver-store-long-texts");
     navigation->popToViewController(detail.get(), false);
     driver->settle();
 
+    // The apply form, as the offers to the member's request open it: 接受 on
+    // an offer, then 选择收件的门店 and the same store.
+    api.answer(ApiType::RequestOffers,
+               ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                   {{"id", "2102"}, {"title", "上网本"}, {"state", "5"}, {"story", "小巧轻便"},
+                    {"createTm", "20241203140000000"}, {"isFaceToFaceShareInHelpList", 0}})})));
     auto request = RequestModel::init();
-    request->title = share->title;
-    request->belongToDonation = share;
-    auto apply = AddressForApplyingViewController::initWithRequestModel(request);
-    navigation->pushViewController(apply, false);
-    driver->settle();
+    request->itemLocalID = std::string("3001");
+    request->title = "想要一台上网本";
+    request->itemOwner->setUserId(std::string("10001"));
+    navigation->pushViewController(ApplyingUserListViewController::initWithItemModel(request), false);
+    ASSERT_NE(driver->waitForTouchable("接受"), nullptr);
+    ASSERT_TRUE(driver->tap("接受").ok());
+    waitUntil([&] {
+        return std::dynamic_pointer_cast<AddressForApplyingViewController>(navigation->topViewController()) != nullptr;
+    });
+    auto apply = std::dynamic_pointer_cast<AddressForApplyingViewController>(navigation->topViewController());
+    ASSERT_NE(apply, nullptr);
     ASSERT_TRUE(driver->tap("选择收件的门店").ok());
     pickTheStore(*apply);
     driver->settle();
@@ -655,19 +716,38 @@ TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
     navigation->popToViewController(detail.get(), false);
     driver->settle();
 
-    // A remembered address of forty characters: region and detail one line each.
-    cacheAddress();
-    USerDefalut::shareInstance()->setDetailAddress(Value("文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边的小区里三幢"));
+    // A detail of 38 characters typed on an earlier form's 填写收件地址 with
+    // 浙江 杭州 西湖区 picked; that form left, the next opens with it: region
+    // and detail one drawn line each.
+    const std::string longDetail = "文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边的小区里三幢";
+    auto earlier = open();
+    ASSERT_NE(earlier, nullptr);
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
+    waitUntil([&] {
+        return std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController()) != nullptr;
+    });
+    auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+    ASSERT_NE(screen, nullptr);
+    pickRegionByFinger({"浙江", "杭州", "西湖区"}, false);
+    typeDetailByFinger(longDetail);
+    tapBarDone(*screen);
+    waitUntil([&] { return navigation->topViewController() == earlier; });
+    ASSERT_EQ(navigation->topViewController(), earlier) << "the ✓ handed no address back";
+    backFrom(*earlier);
+    ASSERT_NE(navigation->topViewController(), earlier);
+
     auto again = open();
-    const std::string shown = again->otherAddressLbl->text();
-    const auto newline = shown.find('\n');
-    ASSERT_NE(newline, std::string::npos) << shown;
-    EXPECT_EQ(shown.substr(0, newline), "浙江杭州西湖区");
-    const std::string second = shown.substr(newline + 1);
-    EXPECT_EQ(second.find('\n'), std::string::npos) << shown;
-    EXPECT_NE(second.find("文三路与学院路"), std::string::npos) << shown;
-    EXPECT_EQ(second.substr(second.size() - std::string("…").size()), "…") << shown;
-    EXPECT_LE(measureText(second, again->otherAddressLbl->font()).width, again->otherAddressLbl->frame().width());
+    ASSERT_NE(again, nullptr);
+    const Label& label = *again->otherAddressLbl;
+    const std::string shown = readOn(*driver, label);
+    ASSERT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "浙江杭州西湖区");
+    expectCutInWholeCharacters(shown, {"浙江杭州西湖区", longDetail}, "address");
+    // Drawn as read: laid out in the label's box, nothing more is left out.
+    TextStyle style = label.effectiveStyle(label.bounds().width());
+    const TextFrame drawn = layoutText(label.attributedText(), style, label.bounds().size);
+    EXPECT_FALSE(drawn.truncated) << shown;
+    EXPECT_EQ(drawn.lineCount, 2) << shown;
     screenshot("receiver-form-long-detail");
 }
 
