@@ -58,62 +58,15 @@ void cacheAddress(bool withDistrict = true) {
     cache->setDetailAddress(Value("文三路90号"));
 }
 
-class ReceiverForm : public test::ReceiverFormsTest {
+class ReceiverForm : public test::ApplyRoadTest {
   protected:
-    void SetUp() override {
-        ReceiverFormsTest::SetUp();
-        // A whole member: the apply road asks for the chat login, and a
-        // member without name or chat address would be reloaded from storage.
-        UserModel::sharedUser()->setUserName(std::string("13800000000"));
-        UserModel::sharedUser()->xmppServerAddress = "127.0.0.1:9";
-        // The share's own detail at index 1, loaded from the service with the
-        // rules it applies by: a member with credit to spare, none applied today.
-        api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(shareAnswer()));
-        api.answer(ApiType::SystemArguments,
-                   ScriptedAnswer::envelope(Value::dictionary(
-                       {{"lowRPInSC", Value::dictionary({{"limitApplyTimes", "3"}, {"lowRP", "60"},
-                                                         {"lowRPCannotLE", "20"}, {"maxApplyOneDay", "10"},
-                                                         {"beanForMaxApply", "2"}})}})));
-        navigation->popToRootViewControllerAnimated(false);
-        detail = DonationDetailViewController::initWithItemModel(share);
-        navigation->pushViewController(detail, false);
-        waitUntil([&] { return detail->isrequestFinist() && detail->titleLabel->text() == share->title; });
-    }
-    static Value shareAnswer() {
-        return Value::dictionary(
-            {{"donationInfo", Value::dictionary({{"id", "2001"}, {"title", "九成新儿童自行车"}, {"state", "1"},
-                                                 {"maxAppCount", "3"},
-                                                 {"detailAddress", Value::dictionary({{"cityName", "杭州市"}})}})},
-             {"donationAction", Value::dictionary({{"req_num", "1"}, {"userAppCountOneDay", "0"},
-                                                   {"reputation", "80"}, {"appState", "0"},
-                                                   {"donationCount", "1"}, {"appSuccessNum", "0"}})},
-             {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}});
-    }
-    // The form as a member reaches it: on the share's detail the apply
-    // button, 继续申请 on the card, the reason typed and 下一步; for a bid,
-    // 20 beans typed on the bid screen and 确认出价.
+    // The form as a member reaches it; for a bid, 20 beans typed on the bid
+    // screen and 确认出价.
     std::shared_ptr<ReceiverInfoViewController> open(bool auction = false) {
+        if (!auction) return openApplyForm();
         navigation->popToViewController(detail.get(), false);
         driver->settle();
-        if (auction) return openFromBid();
-        const auto apply = driver->tap(*detail->actionButton);
-        EXPECT_TRUE(apply.ok()) << apply.error().localizedDescription;
-        driver->settle();
-        const auto go = driver->findByAccessibilityLabel("继续申请");
-        EXPECT_NE(go, nullptr);
-        if (!go) return nullptr;
-        EXPECT_TRUE(driver->tap(*go).ok());
-        waitUntil([&] { return std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController()) != nullptr; });
-        auto reason = std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController());
-        EXPECT_NE(reason, nullptr);
-        if (!reason) return nullptr;
-        auto form = formFromReasonOnTop<ReceiverInfoViewController>(*reason, "孩子正好需要");
-        EXPECT_NE(form, nullptr);
-        if (form) {
-            EXPECT_EQ(form->requestModel->applyReason, std::optional<std::string>("孩子正好需要"));
-        }
-        driver->settle();
-        return form;
+        return openFromBid();
     }
     std::shared_ptr<ReceiverInfoViewController> openFromBid() {
         auto auctioned = DonationModel::init();
@@ -130,18 +83,6 @@ class ReceiverForm : public test::ReceiverFormsTest {
         offerNearbyStore(store());
         ASSERT_TRUE(driver->tap("选择收件门店").ok());
         pickTheStore(form);
-    }
-    // A finger on the screen's own back control, or the bar's back button.
-    void backFrom(ViewController& screen) {
-        auto item = screen.navigationItem()->leftBarButtonItem();
-        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
-            item = screen.navigationItem()->leftBarButtonItems().front();
-        std::shared_ptr<View> button = item ? item->customView() : nullptr;
-        if (!button) button = navigation->navigationBar()->backButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(driver->tap(*button).ok());
-        driver->advance(0.5);
-        driver->settle();
     }
     // A finger in the field, its text cleared and `text` typed with the drawn keys.
     void retype(View& field, const std::string& text) {
@@ -608,14 +549,6 @@ TEST_F(ReceiverForm, APickedRecentAddressBringsItsReceiver) {
     EXPECT_NE(again->otherAddressLbl->text().find("解放北路988号"), std::string::npos);
 }
 
-// What a finger's eye reads in `view`: its text as the driver reads it off
-// the screen (empty when it shows none).
-std::string readOn(const Driver& driver, const View& view) {
-    for (const ScreenText& t : driver.visibleTexts())
-        if (t.view.get() == &view) return t.text;
-    return {};
-}
-
 // A text cut to its box: read whole off the screen, valid UTF-8, each line
 // the start of `full`'s line in whole characters then "…" where it is cut.
 void expectCutInWholeCharacters(const std::string& shown, const std::vector<std::string>& fulls,
@@ -665,7 +598,7 @@ TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
     // the laid-out text no taller than the box it is drawn in.
     const auto staysInside = [&](const MarkupLabel& box, const std::string& name) {
         EXPECT_LE(box.optimumSize().height, box.bounds().height()) << name;
-        const std::string shown = readOn(*driver, box);
+        const std::string shown = test::readOn(*driver, box);
         expectCutInWholeCharacters(shown,
                                    {"地址：" + longAddress, "电话：0571-88880001", "服务时间：" + longHours}, name);
         std::size_t cuts = 0;
@@ -680,7 +613,7 @@ TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
     ASSERT_EQ(form->destination(), "store");
     ASSERT_NE(form->selectedStoreDetailLabel, nullptr);
     staysInside(*form->selectedStoreDetailLabel, "receiver form");
-    const std::string name = readOn(*driver, *form->doorNoTextFeild);
+    const std::string name = test::readOn(*driver, *form->doorNoTextFeild);
     expectCutInWholeCharacters(name.substr(name.find_first_not_of(' ')), {longName}, "store field");
     EXPECT_LE(measureText(name, form->doorNoTextFeild->font()).width,
               form->doorNoTextFeild->textRectForBounds(form->doorNoTextFeild->bounds()).width())
@@ -739,7 +672,7 @@ TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
     auto again = open();
     ASSERT_NE(again, nullptr);
     const Label& label = *again->otherAddressLbl;
-    const std::string shown = readOn(*driver, label);
+    const std::string shown = test::readOn(*driver, label);
     ASSERT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
     EXPECT_EQ(shown.substr(0, shown.find('\n')), "浙江杭州西湖区");
     expectCutInWholeCharacters(shown, {"浙江杭州西湖区", longDetail}, "address");
