@@ -230,18 +230,20 @@ TEST_F(ReceiverForm, ABidOnTheAddressPathOpensTheBidPageAndLeavingStopsTheReturn
     EXPECT_NE(std::dynamic_pointer_cast<AuctionDonationViewController>(navigation->topViewController()), nullptr);
     navigation->popToViewController(detail.get(), false);
 
-    // A rewarded application whose form is left before its return.
+    // A rewarded application whose form the member leaves by its back
+    // button before its return: the member stays on the reason screen.
     cacheAddress();
     auto left = open();
     api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary(
         {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})));
     confirm(*left);
     waitForRequests(ApiType::ApplyForShare, 1, false);
-    auto other = std::make_shared<ViewController>();
-    navigation->popToViewController(detail.get(), false);
-    navigation->pushViewController(other, false);
+    backFrom(*left);
+    const auto reason = navigation->topViewController();
+    ASSERT_NE(std::dynamic_pointer_cast<ApplyReasonViewController>(reason), nullptr);
     driver->advance(3);
-    EXPECT_EQ(navigation->topViewController(), other);
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), reason) << "the left form's return still ran";
 }
 
 TEST_F(ReceiverForm, AnIncompleteStoredAddressTipsOneSecondForABidAndLongerForAnApplication) {
@@ -276,18 +278,24 @@ TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {
     UserModel::sharedUser()->setUserId(std::string("10001"));
     EXPECT_TRUE(RecentAddresses::entriesOfCurrentMember().empty());
 
-    auto screen = ReceiverAddressViewController::initWithNibName();
-    navigation->pushViewController(screen, false);
-    driver->settle();
-    // The member's book (empty here) replaces the member's recent addresses first.
+    // The form's 填写收件地址: the member's book (empty here) replaces the
+    // member's recent addresses first.
+    auto form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
     waitForRequests(ApiType::AddressList, 1);
+    auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+    ASSERT_NE(screen, nullptr);
     pickRegionByFinger({"浙江", "杭州"}, true);
     // Only spaces and line breaks are no detail.
     retype(*screen->detailTextView, " \n ");
     tapDone(*screen);
     EXPECT_TRUE(RecentAddresses::entriesOfCurrentMember().empty());
+    EXPECT_EQ(navigation->topViewController(), screen);
     retype(*screen->detailTextView, "文三路90号");
     tapDone(*screen);
+    waitUntil([&] { return navigation->topViewController() == form; });
+    EXPECT_NE(test::readOn(*driver, *form->otherAddressLbl).find("文三路90号"), std::string::npos);
     ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
     UserModel::sharedUser()->setUserId(std::string("10002"));
     ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
