@@ -2,8 +2,9 @@
 // through the finger: the theme list as its opener shows it (pages pulled up
 // and counted only when they come, one at a time, a pull-down asking nothing,
 // the first page again when the page is rebuilt, the picture remembered,
-// themes without activities), the reason's counter and cut, and the address
-// form reached from the detail's "立即申请": its checks in order with the
+// themes without activities), the reason reached from the detail's "立即申请"
+// (its counter and cut as typed), the DIY share's reason reached from the
+// share's page, and the address form after the reason: its checks in order with the
 // region from the drawn picker (or never picked), the thirteen keys, one
 // application for two taps, the way back to the detail, and the failures.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
+#include "Activities/DIYActivitysShareDetailVC.h"
 #include "Activities/ThemeActivitiesViewController.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
@@ -228,15 +230,26 @@ TEST_F(ActivityScreens, ATapOpensTheThemesActivityOrSaysItHasNone) {
 }
 
 TEST_F(ActivityScreens, TheActivityShareReasonShowsNextOnlyWithAReasonAndHandsOver) {
+    // A visitor on a DIY share's page, room left: "立即申请", "继续申请" on the card.
+    server->answer(ApiType::ShareComments, ScriptedAnswer::envelope(parse(R"({"commentCount":0,"comments":[]})")));
+    server->answer(ApiType::Applicants, ScriptedAnswer::envelope(parse(R"({"requestList":[]})")));
+    server->answer(ApiType::DonationDetail, ScriptedAnswer::envelope(parse(R"({
+        "donationInfo":{"id":"2003","title":"手工编织围巾","state":"1","maxAppCount":"3"},
+        "donationAction":{"req_num":"0","appState":"0","reqPutUrl":"http://x/diy.html","reqRedirectStatus":"1",
+                          "templateId":"7001","donationCount":"1"},
+        "userInfo":{"userid":"10002","true_name":"阿梅"}})")));
     auto share = DonationModel::init();
-    share->title = "手工编织围巾";
-    auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
-    reason->shareId = "2003";
-    reason->templateId = "7001";
-    reason->reqPutUrl = "http://x/diy.html";
-    reason->reqRedirectStatus = "1";
+    share->itemLocalID = "2003";
+    auto page = DIYActivitysShareDetailVC::initWithItemModel(share);
+    push(page);
+    ASSERT_TRUE(until([&] { return page->actionButton->currentTitle() == "立即申请" && page->actionButton->isEnabled(); }));
+    ASSERT_TRUE(driver->tap(*page->actionButton).ok());
+    std::shared_ptr<View> onward;
+    ASSERT_TRUE(until([&] { return (onward = driver->findByAccessibilityLabel("继续申请")) != nullptr; }));
+    ASSERT_TRUE(driver->tap(*onward).ok());
+    std::shared_ptr<ActivitysReleaseApplyReasonVC> reason;
+    ASSERT_TRUE(until([&] { return (reason = top<ActivitysReleaseApplyReasonVC>()) != nullptr; }));
     EXPECT_EQ(share->itemCreateType, 11);
-    push(reason);
     EXPECT_TRUE(driver->showsText("我要申请:手工编织围巾"));
     EXPECT_EQ(reason->reminingCountLabel()->text(), "500");
     EXPECT_FALSE(reason->navigationItem()->rightBarButtonItem());
