@@ -206,7 +206,12 @@ TEST_F(Campaign, OnesOwnCampaignCannotBePraised) {
     auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
     push(page);
     ASSERT_TRUE(until([&] { return page->nickNameLabel->text() == "爱心社"; }));
-    EXPECT_FALSE(page->praiseButton->isEnabled());
+    driver->settle();
+    // The praise is drawn but takes no finger.
+    EXPECT_TRUE(driver->showsText("赞"));
+    const Status praise = driver->canTakeFinger(*page->praiseButton);
+    ASSERT_FALSE(praise.ok());
+    EXPECT_EQ(praise.error().code, kDriverDisabled) << praise.error().localizedDescription;
     // The finger on the organiser's avatar opens nothing for one's own campaign.
     ASSERT_TRUE(driver->tap(*page->avatarImageView).ok());
     driver->settle();
