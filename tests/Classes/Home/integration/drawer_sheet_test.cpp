@@ -11,6 +11,10 @@
 #include "Publishing/publishShareViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "home_support.h"
+#include "../../../support/FingerBack.h"
+#include "../../../support/FingerPulls.h"
+#include "ui/AlertDriving.h"
+#include "ui/ActionSheet.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 
@@ -59,41 +63,58 @@ TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothi
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
     ASSERT_FALSE(page->header());
-    const std::size_t depth = AppDelegate::shared()->navigationController()->viewControllers().size();
-    page->publishActionSheet();
-    page->searchBarAction();
-    page->masterBtnPressed();
-    page->masterBtnAction();
-    RunLoop::main().advance(1);
-    EXPECT_FALSE(page->publishSheet) << "no header, no sheet";
-    EXPECT_EQ(AppDelegate::shared()->navigationController()->viewControllers().size(), depth);
+    auto stack = AppDelegate::shared()->navigationController();
+    const std::size_t depth = stack->viewControllers().size();
+    // Without a header the bar's and the panel's buttons open nothing.
+    for (const char* button : {"发布", "搜索", "分享达人", "版主"}) {
+        auto control = app->driver->findByAccessibilityLabel(button);
+        ASSERT_TRUE(control) << button;
+        ASSERT_TRUE(app->driver->tap(*control).ok()) << button;
+        app->driver->settle();
+        EXPECT_FALSE(driving::topSheet()) << button << ": no header, no sheet";
+        ASSERT_EQ(stack->viewControllers().size(), depth) << button << " opened " << stack->topViewController()->className();
+    }
 
-    // The header loads; meanwhile the stored choice already names another channel.
+    // A pull-down loads the header; meanwhile the stored choice already names another channel.
     server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
-    page->refrashWishList();
+    ASSERT_TRUE(pullList(*app->driver, *page->_tableView, false));
     ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, 2));
     ASSERT_TRUE(page->header());
     storeChoice("BOOK", "12", "图书");
-    page->publishActionSheet();
-    ASSERT_TRUE(page->publishSheet);
-    EXPECT_EQ(page->_publishActionSheetDic.size(), 3u) << "every type but the whole channel";
+    // The sheet offers every type but the whole channel, in the header's order, then cancel.
+    auto openSheet = [&] {
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("发布")).ok());
+        ASSERT_TRUE(app->driver->waitForTouchable("取消"));
+    };
+    openSheet();
+    ASSERT_TRUE(driving::topSheet());
+    std::vector<std::string> rows;
+    for (const ScreenText& text : app->driver->visibleTexts()) {
+        for (const char* title : {"选择发布类型", "全部", "闲置", "竞拍", "故事", "取消"}) {
+            if (text.text == title && text.view->isDescendantOf(driving::topSheet().get())) rows.push_back(text.text);
+        }
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"选择发布类型", "闲置", "竞拍", "故事", "取消"}));
+    app->driver->screenshot(outputDirectory() + "/home-publish-sheet.png");
     auto codes = SystemSectionCodeModel::shareSystemSectionCodeModel();
     EXPECT_EQ(codes->currentchannel(), "GOODS");
     EXPECT_EQ(codes->channelId(), "11");
     struct Case {
-        long button;
+        const char* row;
         const char* opens;
         long publicType;
         const char* code;
     };
-    const Case cases[] = {{0, "publishShareViewController", 1, "OLDTHING"},
-                          {1, "publishShareViewController", 3, "AUCTION"},
-                          {2, "publishHistoryView", 0, "STORY"}};
+    const Case cases[] = {{"闲置", "publishShareViewController", 1, "OLDTHING"},
+                          {"竞拍", "publishShareViewController", 3, "AUCTION"},
+                          {"故事", "publishHistoryView", 0, "STORY"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.opens);
-        page->actionSheetClickedButtonAtIndex(*page->publishSheet, c.button);
-        RunLoop::main().advance(1);
-        auto top = AppDelegate::shared()->navigationController()->viewControllers().back();
+        SCOPED_TRACE(c.row);
+        if (!driving::topSheet()) openSheet();
+        ASSERT_TRUE(driving::pressSheetButton(*app->driver, c.row).ok());
+        ASSERT_TRUE(waitFor([&] { return stack->viewControllers().size() == depth + 1; }));
+        app->driver->settle();
+        auto top = stack->viewControllers().back();
         ASSERT_EQ(top->className(), c.opens);
         if (auto form = std::dynamic_pointer_cast<publishShareViewController>(top)) {
             EXPECT_EQ(form->channelIdPublish, "11") << "the loaded channel, not the newer choice";
@@ -103,13 +124,15 @@ TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothi
         if (auto form = std::dynamic_pointer_cast<publishHistoryView>(top)) {
             EXPECT_EQ(form->channelIdPublish, "11");
         }
-        AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
-        RunLoop::main().advance(1);
+        ASSERT_TRUE(goBack(*app->driver, *stack));
     }
-    // The cancel button opens nothing.
-    page->actionSheetClickedButtonAtIndex(*page->publishSheet, page->publishSheet->cancelButtonIndex());
-    RunLoop::main().advance(1);
-    EXPECT_EQ(AppDelegate::shared()->navigationController()->viewControllers().size(), depth);
+    // The cancel row closes the sheet and opens nothing.
+    openSheet();
+    ASSERT_TRUE(driving::pressSheetButton(*app->driver, "取消").ok());
+    app->driver->settle();
+    EXPECT_FALSE(driving::topSheet());
+    EXPECT_FALSE(app->driver->showsText("选择发布类型"));
+    EXPECT_EQ(stack->viewControllers().size(), depth);
 }
 
 TEST_F(DrawerAndSheet, TheChoosersDescriptionTakesTheHeightItsChannelNeeds) {
