@@ -88,13 +88,7 @@ TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothi
     };
     openSheet();
     ASSERT_TRUE(driving::topSheet());
-    std::vector<std::string> rows;
-    for (const ScreenText& text : app->driver->visibleTexts()) {
-        for (const char* title : {"选择发布类型", "全部", "闲置", "竞拍", "故事", "取消"}) {
-            if (text.text == title && text.view->isDescendantOf(driving::topSheet().get())) rows.push_back(text.text);
-        }
-    }
-    EXPECT_EQ(rows, (std::vector<std::string>{"选择发布类型", "闲置", "竞拍", "故事", "取消"}));
+    EXPECT_EQ(drawnTextsIn(*app->driver, *driving::topSheet()), (std::vector<std::string>{"选择发布类型", "闲置", "竞拍", "故事", "取消"}));
     app->driver->screenshot(outputDirectory() + "/home-publish-sheet.png");
     auto codes = SystemSectionCodeModel::shareSystemSectionCodeModel();
     EXPECT_EQ(codes->currentchannel(), "GOODS");

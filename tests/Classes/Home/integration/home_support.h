@@ -19,6 +19,7 @@
 #include "Home/PlateChannelModel.h"
 #include "Home/SharePlateViewController.h"
 #include "Shell/TavorTabBarController.h"
+#include "ui/Driver.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 
@@ -88,6 +89,15 @@ inline Value templateList(std::initializer_list<const char*> types) {
                                           {"redirect_param", Value::dictionary({{"id", "77"}})}}));
     }
     return Value::dictionary({{"details", details}});
+}
+
+// The texts a member reads inside `inside`, top to bottom and left to right.
+inline std::vector<std::string> drawnTextsIn(const Driver& driver, const View& inside) {
+    std::vector<std::string> texts;
+    for (const ScreenText& text : driver.visibleTexts()) {
+        if (text.view->isDescendantOf(&inside)) texts.push_back(text.text);
+    }
+    return texts;
 }
 
 class HomeLoopbackTest : public ApiClientFixture {
