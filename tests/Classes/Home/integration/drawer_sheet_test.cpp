@@ -24,36 +24,58 @@ namespace {
 class DrawerAndSheet : public HomeLoopbackTest {};
 
 TEST_F(DrawerAndSheet, TheDrawerShowsTheCacheThenTheAnswerAndStoresAPick) {
+    storeChoice("GOODS", "11", "闲置");
+    logInStored("10001", "T1");
+    // The page and the drawer each ask for the channel list; both answers wait at the gate.
     auto answer = std::make_shared<kv::test::AnswerGate>();
-    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
-                                                 {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")}))
-                                                 .heldBy(answer));
-    auto drawer = LeftSideViewController::init();
-    drawer->view();
-    EXPECT_EQ(drawer->numberOfRows(*drawer->tableView(), 0), 2) << "no cache: the two fixed rows";
-    answer->open();
-    ASSERT_TRUE(waitFor([&] { return drawer->channels().size() == 2; }));
-    EXPECT_EQ(drawer->numberOfRows(*drawer->tableView(), 0), 4);
-    auto last = drawer->cellForRow(*drawer->tableView(), IndexPath{0, 3});
-    std::vector<std::string> heard;
-    ObserverSet observers;
-    for (const char* name : {"hideDrawViewandRefrash", "showLoveViewController", "showAboutViewController"}) {
-        observers.observe(name, [&heard, name](const Notification&) { heard.push_back(name); });
+    for (int asker = 0; asker < 2; ++asker) {
+        server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
+                                                     {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")}))
+                                                     .heldBy(answer));
     }
-    drawer->didSelectRow(*drawer->tableView(), IndexPath{0, 1});
-    drawer->didSelectRow(*drawer->tableView(), IndexPath{0, 2});
-    drawer->didSelectRow(*drawer->tableView(), IndexPath{0, 3});
-    EXPECT_EQ(heard, (std::vector<std::string>{"hideDrawViewandRefrash", "showLoveViewController", "showAboutViewController"}));
+    showApp();
+    auto drawer = std::dynamic_pointer_cast<LeftSideViewController>(AppDelegate::shared()->sideController()->leftMenuViewController);
+    ASSERT_TRUE(drawer);
+    auto stack = AppDelegate::shared()->navigationController();
+    auto openDrawer = [&] {
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道")).ok());
+        app->driver->settle();
+    };
+    openDrawer();
+    EXPECT_EQ(drawnTextsIn(*app->driver, *drawer->view()), (std::vector<std::string>{"爱在当下", "关于我们"}))
+        << "no cache: the two fixed rows";
+    answer->open();
+    ASSERT_TRUE(waitFor([&] { return app->driver->showsText("图书"); }));
+    EXPECT_EQ(drawnTextsIn(*app->driver, *drawer->view()), (std::vector<std::string>{"闲置", "图书", "爱在当下", "关于我们"}));
+
+    // 图书 is stored and shown by the page; reopened, the drawer lights it by its name.
+    const std::size_t headers = server->requestsOfType(ApiType::ChannelHeader).size();
+    ASSERT_TRUE(app->driver->tap("图书").ok());
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, headers + 1));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "BOOK");
     ASSERT_TRUE(ChannelChoice::stored());
     EXPECT_EQ(ChannelChoice::stored()->channelId, "12");
     EXPECT_EQ(CUserInfoDTO::instance()->getChooseName().stringValue(), "图书");
-    // The picked row is highlighted by its name.
-    auto picked = drawer->cellForRow(*drawer->tableView(), IndexPath{0, 1});
-    bool highlighted = false;
-    for (const auto& v : picked->contentView()->subviews()) {
-        if (auto label = std::dynamic_pointer_cast<Label>(v)) highlighted = label->textColor() == Color::white();
+    openDrawer();
+    auto picked = std::dynamic_pointer_cast<Label>(app->driver->findByText("图书"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->textColor(), Color::white()) << "the picked channel is lit";
+    EXPECT_NE(std::dynamic_pointer_cast<Label>(app->driver->findByText("闲置"))->textColor(), Color::white());
+    app->driver->screenshot(outputDirectory() + "/home-drawer-picked.png");
+
+    // The fixed rows open their screens over the page.
+    struct Case {
+        const char* row;
+        const char* opens;
+    };
+    for (const Case& c : {Case{"爱在当下", "DiscoveryViewController"}, Case{"关于我们", "OurInfoPlateViewController"}}) {
+        SCOPED_TRACE(c.row);
+        if (!app->driver->showsText(c.row)) openDrawer();
+        ASSERT_TRUE(app->driver->tap(c.row).ok());
+        app->driver->settle();
+        EXPECT_EQ(stack->topViewController()->className(), c.opens);
+        ASSERT_TRUE(goBack(*app->driver, *stack));
     }
-    EXPECT_TRUE(highlighted);
 }
 
 TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothingWithoutOne) {
