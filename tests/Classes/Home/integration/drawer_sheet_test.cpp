@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "Home/LeftSideViewController.h"
+#include "Shell/WelComeViewController.h"
 #include "Home/SystemSectionCodeModel.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareViewController.h"
-#include "foundation/NotificationCenter.h"
 #include "home_support.h"
 #include "../../../support/FingerBack.h"
 #include "../../../support/FingerPulls.h"
 #include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
 #include "ui/Label.h"
+#include "ui/ListDriving.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -151,31 +152,51 @@ TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothi
     EXPECT_EQ(stack->viewControllers().size(), depth);
 }
 
+// The chooser comes up as the guide of a first launch closes, over every window.
 TEST_F(DrawerAndSheet, TheChoosersDescriptionTakesTheHeightItsChannelNeeds) {
-    auto screen = SharePlateViewController::init();
-    screen->view();
-    auto plate = [](const std::string& name, const std::string& detail) {
-        auto record = std::make_shared<HomePlateModel>();
-        record->name = name;
-        record->detailInfo = detail;
-        record->code = name;
-        record->channelId = name;
-        return record;
+    auto channel = [](const char* code, const char* id, const char* name, const std::string& detail) {
+        Value element = channelElement(code, id, name);
+        element.set("detailInfo", detail);
+        return element;
     };
-    screen->_dataArray = {plate("短", "一行"), plate("长", std::string(400, 'x') + " 很长很长的介绍文字，需要好几行才能放下。")};
-    screen->showChooseView();
-    const double first = screen->_introduceLabel->frame().size.height;
-    screen->choosePlateAction(1001);
-    EXPECT_GT(screen->_introduceLabel->frame().size.height, first);
-    EXPECT_EQ(screen->_chooseTitle->text(), "长");
-    EXPECT_EQ(screen->_choosePage, 1);
-    EXPECT_EQ(screen->heightForRow(*screen->_plateTable, IndexPath{0, 0}), 70) << "two channels: one row of 70";
-    screen->choosePlateAction(1005);  // beyond the list: ignored
-    EXPECT_EQ(screen->_chooseNum, 1);
-    screen->sureBtnAction();
-    EXPECT_FALSE(screen->_window) << "the chooser's window is let go";
+    const std::string longDetail = std::string(400, 'x') + " 很长很长的介绍文字，需要好几行才能放下。";
+    server->answer(ApiType::ChannelList,
+                   ScriptedAnswer::envelope(channelList({channel("SHORT", "21", "短", "一行"), channel("LONG", "22", "长", longDetail)})));
+    CUserInfoDTO::instance()->setChannelState(true);  // the launch found no chosen channel
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelList, 1));
+    auto guide = WelComeViewController::init();
+    AppDelegate::shared()->sideController()->presentViewController(guide, false);
+    app->driver->settle();
+    swipePage(*guide->mainScorllView(), +1);
+    swipePage(*guide->mainScorllView(), +1);
+    ASSERT_TRUE(app->driver->tap("开始体验").ok());
+    Driver screen;  // every window: the chooser has its own
+    ASSERT_TRUE(screen.waitForText("进入你感兴趣的分类吧"));
+    screen.settle();
+    auto drawnHeight = [&](const std::string& text) {
+        for (const ScreenText& shown : screen.visibleTexts())
+            if (shown.text == text) return shown.frame.size.height;
+        return 0.0;
+    };
+    EXPECT_TRUE(screen.showsText("短")) << "the first channel is described first";
+    const double first = drawnHeight("一行");
+    EXPECT_GT(first, 0) << "the first description is drawn";
+    EXPECT_FALSE(screen.findByTag(1002)) << "one button a channel";
+    ASSERT_TRUE(screen.tap(*screen.findByAccessibilityLabel("长")).ok());
+    screen.settle();
+    EXPECT_TRUE(screen.showsText("长"));
+    EXPECT_FALSE(screen.showsText("一行"));
+    EXPECT_GT(drawnHeight(longDetail), first * 3) << "the long description takes the lines it needs";
+    screen.screenshot(outputDirectory() + "/home-chooser-long.png");
+
+    const std::size_t headers = server->requestsOfType(ApiType::ChannelHeader).size();
+    ASSERT_TRUE(screen.tap("确定").ok());
+    ASSERT_TRUE(screen.waitUntilGone("进入你感兴趣的分类吧")) << "the chooser's window is let go";
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, headers + 1));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "LONG");
     ASSERT_TRUE(ChannelChoice::stored());
-    EXPECT_EQ(ChannelChoice::stored()->channelCode, "长");
+    EXPECT_EQ(ChannelChoice::stored()->channelCode, "LONG");
 }
 
 }  // namespace
