@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Home/LeftSideViewController.h"
-#include "Shell/WelComeViewController.h"
 #include "Home/SystemSectionCodeModel.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareViewController.h"
@@ -16,7 +15,6 @@
 #include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
 #include "ui/Label.h"
-#include "ui/ListDriving.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -162,18 +160,10 @@ TEST_F(DrawerAndSheet, TheChoosersDescriptionTakesTheHeightItsChannelNeeds) {
     const std::string longDetail = std::string(400, 'x') + " 很长很长的介绍文字，需要好几行才能放下。";
     server->answer(ApiType::ChannelList,
                    ScriptedAnswer::envelope(channelList({channel("SHORT", "21", "短", "一行"), channel("LONG", "22", "长", longDetail)})));
-    CUserInfoDTO::instance()->setChannelState(true);  // the launch found no chosen channel
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelList, 1));
-    auto guide = WelComeViewController::init();
-    AppDelegate::shared()->sideController()->presentViewController(guide, false);
-    app->driver->settle();
-    swipePage(*guide->mainScorllView(), +1);
-    swipePage(*guide->mainScorllView(), +1);
-    ASSERT_TRUE(app->driver->tap("开始体验").ok());
+    ASSERT_TRUE(closeFirstLaunchGuide());
     Driver screen;  // every window: the chooser has its own
-    ASSERT_TRUE(screen.waitForText("进入你感兴趣的分类吧"));
-    screen.settle();
     auto drawnHeight = [&](const std::string& text) {
         for (const ScreenText& shown : screen.visibleTexts())
             if (shown.text == text) return shown.frame.size.height;
