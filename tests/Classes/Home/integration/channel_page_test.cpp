@@ -10,8 +10,6 @@
 #include "home_support.h"
 #include "../../../support/FingerPulls.h"
 #include "foundation/NotificationCenter.h"
-#include "Foundation/CFileOperate.h"
-#include "foundation/FileManager.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ListDriving.h"
 #include "../../../support/FingerPulls.h"
