@@ -1,6 +1,6 @@
 // A finger going one screen back on a navigation stack: the top screen's own
-// left bar button when it has one, else the bar's back button; done when the
-// screen below is on top.
+// (first) left bar button when it has one, else the bar's back button; done
+// when the screen below is on top.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,10 @@ namespace kv::test {
 inline ::testing::AssertionResult goBack(Driver& driver, NavigationController& navigation) {
     auto leaving = navigation.topViewController();
     std::shared_ptr<View> back;
-    if (auto item = leaving->navigationItem()->leftBarButtonItem()) back = item->customView();
+    auto item = leaving->navigationItem()->leftBarButtonItem();
+    if (!item && !leaving->navigationItem()->leftBarButtonItems().empty())
+        item = leaving->navigationItem()->leftBarButtonItems().front();
+    if (item) back = item->view();
     if (!back) back = navigation.navigationBar()->backButton();
     if (!back) return ::testing::AssertionFailure() << "no way back from " << leaving->className();
     if (Status s = driver.tap(*back); !s)
