@@ -103,6 +103,9 @@ void CampaignDonationSBaseVC::viewDidLoad() {
     const Rect bounds = view()->bounds();
     activityTableView = std::make_shared<TableView>(Rect{0, 0, bounds.size.width, bounds.size.height - kBarHeight},
                                                     TableViewStyle::Plain);
+    // The view is shortened under the navigation bar after loading; the list
+    // follows, so its end is not left behind the comment bar.
+    activityTableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     activityTableView->setSeparatorStyle(TableViewSeparatorStyle::SingleLine);
     activityTableView->setDataSource(this);
     activityTableView->setDelegate(this);

@@ -86,8 +86,9 @@ TEST_F(HomeContainerScreen, TheCategoryButtonFitsTheName) {
 TEST_F(HomeContainerScreen, ThePickerOpensOnTheAreaAndItsTwoAnswersFilterDifferently) {
     CUserInfoDTO::instance()->setCityName(Value("110100"));
     ASSERT_TRUE(driver->showsText("所有分享"));
-    container->createDonationOrRequestButtonAction();
+    ASSERT_TRUE(driver->tap(*container->areaButton).ok());
     driver->settle();
+    EXPECT_TRUE(driver->showsText("选择城市")) << "the picker is drawn";
     auto stack = std::dynamic_pointer_cast<NavigationController>(container->presentedViewController());
     ASSERT_TRUE(stack);
     auto picker = std::dynamic_pointer_cast<DonationAddressViewController>(stack->viewControllers().front());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../Rewards/integration/rewards_support.h"
+#include "../../../support/FingerBack.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "ui/ImagePicker.h"
@@ -76,18 +77,7 @@ class ActivitiesFixture : public RewardsFixture {
     }
     // One step back as a finger goes: the screen's own left bar button, else
     // the bar's back button; then the screen below is on top.
-    ::testing::AssertionResult goBack() {
-        auto leaving = navigation->topViewController();
-        std::shared_ptr<View> back;
-        if (auto item = leaving->navigationItem()->leftBarButtonItem()) back = item->customView();
-        if (!back) back = navigation->navigationBar()->backButton();
-        if (!back) return ::testing::AssertionFailure() << "no way back";
-        if (Status s = driver->tap(*back); !s)
-            return ::testing::AssertionFailure() << "the back button: " << s.error().localizedDescription;
-        if (!until([&] { return navigation->topViewController() != leaving; }))
-            return ::testing::AssertionFailure() << "still on the screen";
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult goBack() { return test::goBack(*driver, *navigation); }
 };
 
 }  // namespace kv::test

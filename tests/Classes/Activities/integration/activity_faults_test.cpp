@@ -16,6 +16,7 @@
 #include "Activities/PublicWelfareListVC.h"
 #include "Items/DonationModel.h"
 #include "ui/Label.h"
+#include "ui/TextDriving.h"
 
 namespace kv::test {
 namespace {
@@ -74,17 +75,36 @@ TEST_F(ActivityFaults, TheDetailAlertsEveryFailureClosesAndTheNextOpeningShowsTh
 
 TEST_F(ActivityFaults, AnApplicationSaysItFailedKeepsTheFormAndTheNextTapApplies) {
     const std::string accepted = "申请成功，请等待审核";
-    // The screen the application started from, to which it returns.
-    auto start = std::make_shared<ViewController>();
+    server->answer(ApiType::CalendarActivityDetail, activityDetail("301"));
+    server->answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+    // The activity the application starts from, to which it returns.
+    std::shared_ptr<CalendarDetailViewController> detail;
     std::shared_ptr<CalendarReciveAddressVC> form;
+    const auto tap = [&](const std::shared_ptr<View>& view, const char* what) {
+        ASSERT_TRUE(view) << what;
+        const Status s = app->driver->tap(*view);
+        ASSERT_TRUE(s.ok()) << what << ": " << s.error().localizedDescription;
+    };
     runFormRoad({ApiType::ApplyCalendarActivity, ScriptedAnswer::envelope(Value::dictionary(), 1, accepted),
                  [&] {
-                     navigation()->pushViewController(start, false);
-                     form = CalendarReciveAddressVC::initWithNibName("CalendarReciveAddressVC");
-                     form->seasonStr = "想带孩子参加";
-                     form->activityModel = ActivitysMOdel::withActivityId("301");
-                     navigation()->pushViewController(form, false);
-                     RunLoop::main().advance(1);
+                     // The member's road: the activity, 立即申请, 继续申请 on the card, the reason, 下一步.
+                     detail = CalendarDetailViewController::initWithItemModel(ActivitysMOdel::withActivityId("301"));
+                     navigation()->pushViewController(detail, false);
+                     tap(app->driver->waitForTouchable("立即申请"), "立即申请");
+                     ASSERT_TRUE(until([&] { return app->driver->findByAccessibilityLabel("继续申请") != nullptr; }));
+                     tap(app->driver->findByAccessibilityLabel("继续申请"), "继续申请");
+                     std::shared_ptr<CalendarApplyReasonVC> reason;
+                     ASSERT_TRUE(until([&] {
+                         return (reason = std::dynamic_pointer_cast<CalendarApplyReasonVC>(
+                                     navigation()->topViewController())) != nullptr;
+                     }));
+                     ASSERT_TRUE(driving::typeInto(*app->driver, *reason->placeHolderTextView(), "想带孩子参加").ok());
+                     tap(app->driver->waitForTouchable("下一步"), "下一步");
+                     ASSERT_TRUE(until([&] {
+                         return (form = std::dynamic_pointer_cast<CalendarReciveAddressVC>(
+                                     navigation()->topViewController())) != nullptr;
+                     }));
                      app->driver->settle();
                      receiver_form::fill(*app->driver, *form, "文三路90号");
                  },
@@ -93,7 +113,7 @@ TEST_F(ActivityFaults, AnApplicationSaysItFailedKeepsTheFormAndTheNextTapApplies
                      ASSERT_TRUE(done);
                      ASSERT_TRUE(app->driver->tap(*done).ok());
                  },
-                 [&] { return navigation()->topViewController() == start && alertMessage() == accepted; },
+                 [&] { return navigation()->topViewController() == detail && alertMessage() == accepted; },
                  [&] { return ProgressOverlay::allOverlaysFor(*form->view()).empty(); },
                  [&] {
                      if (navigation()->topViewController() != form) return std::string();
@@ -108,7 +128,9 @@ TEST_F(ActivityFaults, AnApplicationSaysItFailedKeepsTheFormAndTheNextTapApplies
                      leave();
                  },
                  [](const Fault&) { return std::string("申请失败"); }});
-    EXPECT_EQ(server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("activityId"), "301");
+    const auto sent = server->requestsOfType(ApiType::ApplyCalendarActivity).back();
+    EXPECT_EQ(sent.field("activityId"), "301");
+    EXPECT_EQ(sent.field("reason"), std::string("想带孩子参加")) << "the reason typed on the way";
 }
 
 // One organisation under the id given.

@@ -22,8 +22,6 @@
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
-#include "ui/Image.h"
-#include "ui/ImagePicker.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextDriving.h"
@@ -37,16 +35,14 @@ using test::ScriptedAnswer;
 
 class ActivityRelease : public test::ActivitiesFixture {
   protected:
-    std::shared_ptr<ActivitysReleaseVC> form(const std::shared_ptr<ViewController>& activity) {
-        auto f = ActivitysReleaseVC::init();
-        f->templateId = "7001";
-        f->shaPutUrl = server->baseUrl() + "pages/diy.html";
-        f->shaRedirectStatus = "1";
-        f->reqRedirectStatus = "0";
-        f->superVC = activity;
-        push(f);
-        f->photoStrip->addPickedImage(Image::withColor(Color::rgb(180, 60, 60), {60, 60}));
-        EXPECT_TRUE(until([&] { return f->photoStrip->photoCount() == 1; }));
+    // The form as the activity page's "我要发布" opens it, with a photo from the album.
+    std::shared_ptr<ActivitysReleaseVC> form() {
+        EXPECT_TRUE(driver->tap("我要发布").ok());
+        std::shared_ptr<ActivitysReleaseVC> f;
+        EXPECT_TRUE(until([&] { return (f = top<ActivitysReleaseVC>()) != nullptr; }));
+        if (!f) return nullptr;
+        EXPECT_TRUE(until([&] { return ProgressOverlay::allOverlaysFor(*f->view()).empty(); }));
+        EXPECT_TRUE(pickFromAlbum(*f->photoStrip));
         // The finger writes the title and the story, ending each with a tap beside it, and picks a tag.
         const auto write = [&](const View& field, const std::string& text) {
             EXPECT_TRUE(test::retype(*driver, field, text));
@@ -103,7 +99,6 @@ class ActivityRelease : public test::ActivitiesFixture {
 };
 
 TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
-    ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
     server->answer(ApiType::ChannelCategories,
                    ScriptedAnswer::envelope(Value::array({Value::dictionary({{"stuffName", "衣物配饰"}, {"code", "03"}, {"type", "SHA"}})})));
     auto diy = std::make_shared<TemplateModel>();
@@ -123,14 +118,7 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     // Nothing yet: the photo comes first, not the address.
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("请添加照片"));
-    ASSERT_TRUE(driver->tap(*form->photoStrip->takePhotoView));
-    ASSERT_TRUE(driver->tap("相册"));
-    std::shared_ptr<ImagePickerController> picker;
-    ASSERT_TRUE(until([&] {
-        return (picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController())) != nullptr;
-    }));
-    ASSERT_TRUE(picker->pickImageAtIndex(0));
-    ASSERT_TRUE(until([&] { return form->photoStrip->photoCount() == 1; }));
+    ASSERT_TRUE(pickFromAlbum(*form->photoStrip));
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("请输入分享标题"));
     ASSERT_TRUE(driving::typeInto(*driver, *form->itemTitleTextField(), "手工围巾").ok());
@@ -185,13 +173,15 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     EXPECT_EQ(sent.field("cityName"), std::string("杭州"));
     EXPECT_EQ(sent.field("cityId"), std::string("3301"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
-    ImagePickerController::setPhotoFolder("");
 }
 
 TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     auto diy = std::make_shared<TemplateModel>();
     diy->templateId = "7001";
     diy->state = "ON";
+    diy->shaPutUrl = server->baseUrl() + "pages/diy.html";
+    diy->shaRedirectStatus = "1";
+    diy->reqRedirectStatus = "0";
     server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
     server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})")));
     server->answer(ApiType::ChannelCategories,
@@ -202,7 +192,8 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     logIn("10001", "T 10/01&x");
 
     // Details still to complete: the activity's web page, the values encoded.
-    auto first = form(activity);
+    auto first = form();
+    ASSERT_TRUE(first);
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"a&b 9","state":8})")));
     ASSERT_TRUE(tapDone(*first));
     std::shared_ptr<ActivitysReleaseToHtmlVC> page;
@@ -213,10 +204,12 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     EXPECT_EQ(sent.field("templateId"), std::string("7001"));
     EXPECT_EQ(sent.field("shaRedirectStatus"), std::string("true"));
     EXPECT_EQ(sent.field("reqRedirectStatus"), std::string("false"));
-    navigation->popToViewController(activity.get(), false);
+    // Back to the activity page as a finger goes: the web page, then the form.
+    while (navigation->topViewController() != activity) ASSERT_TRUE(goBack());
 
     // Any other success: the review notice, back to the activity, which reloads.
-    auto second = form(activity);
+    auto second = form();
+    ASSERT_TRUE(second);
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")));
     const std::size_t loads = requests(ApiType::DIYActivityShares);
     ASSERT_TRUE(tapDone(*second));
@@ -227,7 +220,8 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
 
     // A failure: told, the form stays.
-    auto third = form(activity);
+    auto third = form();
+    ASSERT_TRUE(third);
     server->answerOnce(ApiType::PublishShare, ScriptedAnswer::drop());
     ASSERT_TRUE(tapDone(*third));
     ASSERT_TRUE(until([&] {

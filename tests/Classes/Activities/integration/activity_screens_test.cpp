@@ -2,16 +2,20 @@
 // through the finger: the theme list as its opener shows it (pages pulled up
 // and counted only when they come, one at a time, a pull-down asking nothing,
 // the first page again when the page is rebuilt, the picture remembered,
-// themes without activities), the reason's counter and cut, and the address
-// form reached from the detail's "立即申请": its checks in order with the
+// themes without activities), the reason reached from the detail's "立即申请"
+// (its counter and cut as typed), the DIY share's reason reached from the
+// share's page, and the address form after the reason: its checks in order with the
 // region from the drawn picker (or never picked), the thirteen keys, one
 // application for two taps, the way back to the detail, and the failures.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "../../../support/FingerSending.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
+#include "Activities/DIYActivitysShareDetailVC.h"
 #include "Activities/ThemeActivitiesViewController.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
@@ -225,62 +229,27 @@ TEST_F(ActivityScreens, ATapOpensTheThemesActivityOrSaysItHasNone) {
     EXPECT_EQ(std::dynamic_pointer_cast<ActivitysMOdel>(detail->itemModel)->firstActivityId(), "301");
 }
 
-TEST_F(ActivityScreens, TheReasonCountsDownAndCutsAtFiveHundred) {
-    auto activity = ActivitysMOdel::withActivityId("301");
-    activity->title = "春日换书会";
-    auto reason = CalendarApplyReasonVC::initWithDonationItem(activity);
-    EXPECT_EQ(activity->itemCreateType, 11);
-    push(reason);
-    EXPECT_TRUE(driver->showsText("我要申请:春日换书会"));
-    EXPECT_EQ(reason->reminingCountLabel()->text(), "500");
-    struct Case {
-        std::size_t length;
-        const char* counter;
-        bool red;
-    };
-    const Case cases[] = {{490, "10", false}, {491, "9", true}, {500, "请限制长度在500字以内哦", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
-        ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), std::string(c.length, 'x')));
-        EXPECT_EQ(reason->reminingCountLabel()->text(), c.counter);
-        EXPECT_EQ(reason->reminingCountLabel()->textColor() == Color::red(), c.red);
-    }
-    // Typed past the limit: cut on a whole character, told only on the Chinese keyboard.
-    for (const char* language : {"zh-Hans", "en-US"}) {
-        SCOPED_TRACE(language);
-        Keyboard::shared()->setInputLanguage(language);
-        ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), std::string(499, 'y')));
-        ASSERT_TRUE(driving::typeText("好😀").ok());
-        driver->settle();
-        EXPECT_EQ(reason->placeHolderTextView()->text(), std::string(499, 'y') + "好");
-        EXPECT_EQ(driver->showsText("请限制字符在500字以内"), std::string(language) == "zh-Hans");
-        driver->advance(1);
-    }
-    shot("apply_reason");
-    // Over the limit (set from outside: typing cannot get there) "下一步" refuses; an empty reason goes on.
-    reason->placeHolderTextView()->setText(std::string(501, 'z'));
-    ASSERT_TRUE(driver->tap("下一步").ok());
-    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
-    EXPECT_EQ(driving::topAlert()->message(), "已超过500个字！");
-    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
-    ASSERT_TRUE(test::retype(*driver, *reason->placeHolderTextView(), ""));
-    ASSERT_TRUE(driver->tap("下一步").ok());
-    auto address = std::shared_ptr<CalendarReciveAddressVC>();
-    ASSERT_TRUE(until([&] { return (address = top<CalendarReciveAddressVC>()) != nullptr; }));
-    EXPECT_EQ(address->seasonStr, "");
-    EXPECT_EQ(address->activityModel, activity);
-}
-
 TEST_F(ActivityScreens, TheActivityShareReasonShowsNextOnlyWithAReasonAndHandsOver) {
+    // A visitor on a DIY share's page, room left: "立即申请", "继续申请" on the card.
+    server->answer(ApiType::ShareComments, ScriptedAnswer::envelope(parse(R"({"commentCount":0,"comments":[]})")));
+    server->answer(ApiType::Applicants, ScriptedAnswer::envelope(parse(R"({"requestList":[]})")));
+    server->answer(ApiType::DonationDetail, ScriptedAnswer::envelope(parse(R"({
+        "donationInfo":{"id":"2003","title":"手工编织围巾","state":"1","maxAppCount":"3"},
+        "donationAction":{"req_num":"0","appState":"0","reqPutUrl":"http://x/diy.html","reqRedirectStatus":"1",
+                          "templateId":"7001","donationCount":"1"},
+        "userInfo":{"userid":"10002","true_name":"阿梅"}})")));
     auto share = DonationModel::init();
-    share->title = "手工编织围巾";
-    auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
-    reason->shareId = "2003";
-    reason->templateId = "7001";
-    reason->reqPutUrl = "http://x/diy.html";
-    reason->reqRedirectStatus = "1";
+    share->itemLocalID = "2003";
+    auto page = DIYActivitysShareDetailVC::initWithItemModel(share);
+    push(page);
+    ASSERT_TRUE(until([&] { return page->actionButton->currentTitle() == "立即申请" && page->actionButton->isEnabled(); }));
+    ASSERT_TRUE(driver->tap(*page->actionButton).ok());
+    std::shared_ptr<View> onward;
+    ASSERT_TRUE(until([&] { return (onward = driver->findByAccessibilityLabel("继续申请")) != nullptr; }));
+    ASSERT_TRUE(driver->tap(*onward).ok());
+    std::shared_ptr<ActivitysReleaseApplyReasonVC> reason;
+    ASSERT_TRUE(until([&] { return (reason = top<ActivitysReleaseApplyReasonVC>()) != nullptr; }));
     EXPECT_EQ(share->itemCreateType, 11);
-    push(reason);
     EXPECT_TRUE(driver->showsText("我要申请:手工编织围巾"));
     EXPECT_EQ(reason->reminingCountLabel()->text(), "500");
     EXPECT_FALSE(reason->navigationItem()->rightBarButtonItem());
@@ -336,10 +305,8 @@ class ActivityApplication : public ActivityScreens {
         push(opened->controller);
         return std::dynamic_pointer_cast<CalendarDetailViewController>(opened->controller);
     }
-    // From the detail as a member applies: "立即申请", "继续申请" on the card,
-    // the reason typed, "下一步": the address form.
-    std::shared_ptr<CalendarReciveAddressVC> applyFrom(CalendarDetailViewController& detail,
-                                                       const std::string& reason = "想带孩子参加") {
+    // From the detail as a member applies: "立即申请", "继续申请" on the card: the reason step.
+    std::shared_ptr<CalendarApplyReasonVC> reasonFrom(CalendarDetailViewController& detail) {
         EXPECT_TRUE(until([&] { return detail.actionButton->currentTitle() == "立即申请" && detail.actionButton->isEnabled(); }));
         EXPECT_TRUE(driver->tap(*detail.actionButton).ok());
         std::shared_ptr<View> onward;
@@ -347,6 +314,12 @@ class ActivityApplication : public ActivityScreens {
         if (!onward || !driver->tap(*onward).ok()) return nullptr;
         std::shared_ptr<CalendarApplyReasonVC> step;
         EXPECT_TRUE(until([&] { return (step = top<CalendarApplyReasonVC>()) != nullptr; }));
+        return step;
+    }
+    // Then the reason typed and "下一步": the address form.
+    std::shared_ptr<CalendarReciveAddressVC> applyFrom(CalendarDetailViewController& detail,
+                                                       const std::string& reason = "想带孩子参加") {
+        auto step = reasonFrom(detail);
         if (!step) return nullptr;
         EXPECT_TRUE(test::retype(*driver, *step->placeHolderTextView(), reason));
         EXPECT_TRUE(driver->tap("下一步").ok());
@@ -382,6 +355,76 @@ class ActivityApplication : public ActivityScreens {
         ASSERT_TRUE(driver->tap(*done).ok());
     }
 };
+
+TEST_F(ActivityApplication, TheReasonCountsDownAndCutsAtFiveHundred) {
+    auto detail = detailFromThemePage();
+    ASSERT_TRUE(detail);
+    auto reason = reasonFrom(*detail);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(driver->showsText("我要申请:春日换书会"));
+    EXPECT_TRUE(driver->showsText("500"));
+    const auto field = reason->placeHolderTextView();
+    ASSERT_TRUE(driver->tap(*field).ok());
+    // Typed on, key by key: the counter drawn under the text, red over the
+    // last ten; past 500 the text is cut on a whole character (an emoji is
+    // two units, a half of it never stays), told only on the Chinese keyboard.
+    const std::string full = "请限制长度在500字以内哦";
+    // A reason as "<count>x" and what follows the run of x, to read in a failure.
+    const auto brief = [](const std::string& text) {
+        const std::size_t run = std::min(text.find_first_not_of('x'), text.size());
+        return std::to_string(run) + "x" + text.substr(run);
+    };
+    struct Case {
+        const char* language;
+        std::string typed;
+        const char* kept;
+        std::string counter;
+        bool red;
+        bool told;
+    };
+    const Case cases[] = {
+        {"en-US", std::string(490, 'x'), "490x", "10", false, false},
+        {"en-US", "x", "491x", "9", true, false},
+        {"en-US", std::string(8, 'x'), "499x", "1", true, false},
+        {"en-US", "😀", "499x", "1", true, false},
+        {"en-US", "好", "499x好", full, true, false},
+        {"en-US", "好", "499x好", full, true, false},
+        {"zh-Hans", "😀", "499x好", full, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 8) + " on " + c.language);
+        Keyboard::shared()->setInputLanguage(c.language);
+        driver->markTips();
+        ASSERT_TRUE(driving::typeText(c.typed).ok());
+        driver->settle();
+        EXPECT_EQ(brief(field->text()), c.kept);
+        EXPECT_TRUE(driver->showsText(c.counter)) << "the counter drawn: " << reason->reminingCountLabel()->text();
+        EXPECT_EQ(reason->reminingCountLabel()->textColor() == Color::red(), c.red);
+        EXPECT_EQ(driver->sawTip("请限制字符在500字以内"), c.told);
+        driver->advance(1);
+    }
+    shot("apply_reason");
+    // The tip put the keyboard away. A pinyin composition still open over the
+    // limit when "下一步" is tapped is committed and cut: the form gets 500.
+    ASSERT_TRUE(driver->tap(*field).ok());
+    ASSERT_TRUE(driving::pressBackspace().ok());
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("1"));
+    ASSERT_TRUE(driving::typeMarked("hao").ok());
+    driver->settle();
+    EXPECT_EQ(brief(field->text()), "499xhao") << "no cut while composing";
+    driver->markTips();
+    ASSERT_TRUE(driver->tap("下一步").ok());
+    auto f = std::shared_ptr<CalendarReciveAddressVC>();
+    ASSERT_TRUE(until([&] { return (f = top<CalendarReciveAddressVC>()) != nullptr; }));
+    EXPECT_TRUE(driver->sawTip("请限制字符在500字以内"));
+    fill(*f);
+    tapDone(*f);
+    ASSERT_TRUE(until([&] { return requests(ApiType::ApplyCalendarActivity) == 1u; }));
+    const auto sent = server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("reason");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(brief(*sent), "499xh");
+}
 
 TEST_F(ActivityApplication, TheChecksInOrder) {
     auto f = form();

@@ -7,7 +7,9 @@
 // sheet's caption.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerPulls.h"
 #include "../../../support/FingerSending.h"
+#include "../../../support/TypingEnds.h"
 #include "Activities/ActivitysSharePhotoCell.h"
 #include "Activities/CampaignDonation.h"
 #include "Activities/CampaignDonationsMainVC.h"
@@ -84,6 +86,22 @@ class Campaign : public test::ActivitiesFixture {
         }));
         return page;
     }
+    // The donors' avatars a finger reaches in the donor row, the list dragged to its end first.
+    std::size_t shownDonors(CampaignDonationSBaseVC& page) {
+        auto& list = *page.activityTableView;
+        const double bottom = list.contentSize().height - list.bounds().size.height;
+        if (bottom > list.contentOffset().y) {
+            dragScrollView(list, {0, list.contentOffset().y - bottom}, {0, 0});
+            settleScrolling(list);
+            driver->settle();
+        }
+        auto row = std::dynamic_pointer_cast<CampaignDSTableViewCell>(list.cellForRow(IndexPath{0, 0}));
+        if (!row) return 0;
+        std::size_t shown = 0;
+        for (const auto& avatar : row->personScrollView->subviews())
+            if (driver->canTakeFinger(*avatar).ok()) ++shown;
+        return shown;
+    }
 };
 
 TEST_F(Campaign, TheDonorRowGrowsByWholeLines) {
@@ -108,31 +126,19 @@ TEST_F(Campaign, TheDonorRowGrowsByWholeLines) {
 
 TEST_F(Campaign, TheHeaderTheDonateButtonByStateAndTheNextDonors) {
     auto page = open("1", 10);
-    EXPECT_EQ(page->title(), "募捐活动");
-    EXPECT_EQ(page->nickNameLabel->text(), "爱心社");
-    EXPECT_EQ(page->locationLabel->text(), "地址保密");
-    EXPECT_EQ(page->commentCountLabel->text(), "已有12人参与捐助活动:");
-    EXPECT_EQ(page->rightBarButton->currentTitle(), "2条评论");
-    EXPECT_EQ(page->actionButton->currentTitle(), "我要捐赠");
-    EXPECT_TRUE(page->actionButton->isEnabled());
-    EXPECT_TRUE(page->praiseButton->isEnabled());
+    for (const char* text : {"募捐活动", "给山区孩子送冬衣", "爱心社", "地址保密", "已有12人参与捐助活动:", "2条评论", "我要捐赠"})
+        EXPECT_TRUE(driver->showsText(text)) << text;
+    EXPECT_TRUE(driver->canTakeFinger(*page->actionButton).ok());
+    EXPECT_TRUE(driver->canTakeFinger(*page->praiseButton).ok());
     const auto first = server->requestsOfType(ApiType::CampaignDonors).back();
     EXPECT_EQ(first.field("id"), std::string("5001"));
     EXPECT_FALSE(first.field("minTm").has_value());
+    EXPECT_EQ(shownDonors(*page), 10u);
     shot("campaign");
-
-    // Laying the header out again adds nothing.
-    const double height = page->headerView->frame().size.height;
-    page->layoutView();
-    page->layoutView();
-    EXPECT_EQ(page->headerView->frame().size.height, height);
 
     // Pull-up: the tenth donor's time is the key; the next ones follow the tenth.
     // The finger pulls the page up past the footer's threshold; the service answers the page by its key.
-    const auto pullForMore = [&] {
-        ASSERT_TRUE(settleScrolling(*page->activityTableView));
-        ASSERT_FALSE(std::isnan(pullUp(*page->activityTableView, 80))) << "the campaign pulls up";
-    };
+    const auto pullForMore = [&] { ASSERT_TRUE(test::pullList(*driver, *page->activityTableView, true)) << "the campaign pulls up"; };
     const std::string tenth = page->donDataSourceArray[9]->createTime.value_or("");
     server->answerWhere(ApiType::CampaignDonors, {{"minTm", tenth}}, ScriptedAnswer::envelope(donors(10, 3)));
     const std::size_t asked = requests(ApiType::CampaignDonors);
@@ -141,6 +147,7 @@ TEST_F(Campaign, TheHeaderTheDonateButtonByStateAndTheNextDonors) {
     EXPECT_EQ(requests(ApiType::CampaignDonors), asked + 1);
     EXPECT_EQ(server->requestsOfType(ApiType::CampaignDonors).back().field("minTm"), tenth);
     EXPECT_EQ(page->donDataSourceArray[10]->owner()->userId(), std::optional<std::string>("30010"));
+    EXPECT_EQ(shownDonors(*page), 13u);
     // A failed next page keeps the list.
     server->answer(ApiType::CampaignDonors, ScriptedAnswer::drop());
     pullForMore();
@@ -148,15 +155,46 @@ TEST_F(Campaign, TheHeaderTheDonateButtonByStateAndTheNextDonors) {
         return requests(ApiType::CampaignDonors) == asked + 2 && HttpOperation::inFlightCount() == 0;
     }));
     settle();
-    EXPECT_EQ(page->donDataSourceArray.size(), 13u);
+    EXPECT_EQ(shownDonors(*page), 13u);
 
-    for (const char* state : {"0", "2", ""}) {
-        SCOPED_TRACE(state);
-        server->answer(ApiType::CampaignDetail, ScriptedAnswer::envelope(campaignAnswer(state)));
-        page->refreshItemInfo();
-        ASSERT_TRUE(until([&] { return page->itemModel->state == std::optional<std::string>(state); }));
-        EXPECT_EQ(page->actionButton->currentTitle(), "活动结束");
-        EXPECT_FALSE(page->actionButton->isEnabled());
+    // The member reads the comments and comes back: the page loads the campaign
+    // anew, and the button follows the state it has now. The header laid out
+    // again is no taller, and the donors start again from the first page.
+    const double height = page->headerView->frame().size.height;
+    server->answer(ApiType::CampaignDonors, ScriptedAnswer::envelope(donors(0, 10)));
+    struct Case {
+        const char* state;
+        const char* button;
+        bool open;
+    };
+    for (const Case c : {Case{"0", "活动结束", false}, Case{"2", "活动结束", false}, Case{"", "活动结束", false},
+                         Case{"1", "我要捐赠", true}}) {
+        SCOPED_TRACE(c.state);
+        server->answerWhere(ApiType::CampaignDetail, {{"requestId", "5001"}},
+                            ScriptedAnswer::envelope(campaignAnswer(c.state)));
+        const std::size_t loads = requests(ApiType::CampaignDetail);
+        ASSERT_TRUE(driver->tap(*page->rightBarButton).ok());
+        ASSERT_TRUE(until([&] { return top<CommentsVC>() != nullptr; }));
+        ASSERT_TRUE(goBack());
+        ASSERT_EQ(navigation->topViewController(), page);
+        ASSERT_TRUE(until([&] {
+            return requests(ApiType::CampaignDetail) > loads && HttpOperation::inFlightCount() == 0 &&
+                   !ProgressOverlay::overlayFor(*page->view());
+        }));
+        driver->settle();
+        EXPECT_TRUE(driver->showsText(c.button));
+        EXPECT_FALSE(driver->showsText(c.open ? "活动结束" : "我要捐赠"));
+        const Status finger = driver->canTakeFinger(*page->actionButton);
+        if (c.open) {
+            EXPECT_TRUE(finger.ok()) << finger.error().localizedDescription;
+        } else {
+            ASSERT_FALSE(finger.ok());
+            EXPECT_EQ(finger.error().code, kDriverDisabled);
+        }
+        EXPECT_EQ(page->headerView->frame().size.height, height);
+        EXPECT_FALSE(server->requestsOfType(ApiType::CampaignDonors).back().field("minTm").has_value());
+        EXPECT_EQ(shownDonors(*page), 10u);
+        if (std::string(c.state) == "0") shot("campaign_ended");
     }
 }
 
@@ -168,7 +206,12 @@ TEST_F(Campaign, OnesOwnCampaignCannotBePraised) {
     auto page = CampaignDonationsMainVC::initWithItemModel(campaign);
     push(page);
     ASSERT_TRUE(until([&] { return page->nickNameLabel->text() == "爱心社"; }));
-    EXPECT_FALSE(page->praiseButton->isEnabled());
+    driver->settle();
+    // The praise is drawn but takes no finger.
+    EXPECT_TRUE(driver->showsText("赞"));
+    const Status praise = driver->canTakeFinger(*page->praiseButton);
+    ASSERT_FALSE(praise.ok());
+    EXPECT_EQ(praise.error().code, kDriverDisabled) << praise.error().localizedDescription;
     // The finger on the organiser's avatar opens nothing for one's own campaign.
     ASSERT_TRUE(driver->tap(*page->avatarImageView).ok());
     driver->settle();
@@ -473,18 +516,19 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
 
 TEST_F(CampaignGift, TheKeyboardLeavesTheFieldBeingTypedInSight) {
     auto page = open();
-    auto sender = DonExpressInfoVC::init();
-    sender->setDonationModel(page->itemModel);
-    push(sender);
+    auto sender = senderByRoad(page, "3", "暖冬");
+    ASSERT_TRUE(sender);
     auto form = sender->addressViewController;
     ASSERT_TRUE(form);
     ASSERT_TRUE(driver->tap(*form->contactPhoneTextField).ok());
-    ASSERT_TRUE(driving::typeText("13800000000").ok());
-    driver->settle();
+    ASSERT_TRUE(test::tapKeys(*driver, "13800000000"));
+    shot("sender_typing");
     // Still where a finger can reach it, below the bar and above the keyboard.
-    EXPECT_TRUE(driver->touchPoint(*form->contactPhoneTextField).ok());
+    const auto reach = driver->touchPoint(*form->contactPhoneTextField);
+    EXPECT_TRUE(reach.ok()) << (reach.ok() ? "" : reach.error().localizedDescription);
     const Rect field = form->contactPhoneTextField->convertRectTo(form->contactPhoneTextField->bounds(), nullptr);
     EXPECT_GE(field.minY(), 64);
+    EXPECT_TRUE(driver->showsText("13800000000"));
     EXPECT_EQ(page->itemModel->contactPhone, std::optional<std::string>("13800000000"));
 }
 

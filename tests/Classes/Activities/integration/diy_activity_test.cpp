@@ -52,19 +52,26 @@ class DiyActivity : public test::ActivitiesFixture {
 TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
     for (const char* state : {"OFF", ""}) {
         auto ended = open(state, 0);
-        EXPECT_EQ(ended->actionButton->currentTitle(), "活动结束");
-        EXPECT_FALSE(ended->actionButton->isEnabled());
+        driver->settle();
+        EXPECT_TRUE(driver->showsText("活动结束"));
+        const Status finger = driver->canTakeFinger(*ended->actionButton);
+        ASSERT_FALSE(finger.ok());
+        EXPECT_EQ(finger.error().code, kDriverDisabled) << finger.error().localizedDescription;
         navigation->popToRootViewControllerAnimated(false);
     }
     auto page = open("ON", 10);
     ASSERT_TRUE(until([&] { return page->dataSource().size() == 10; }));
-    EXPECT_EQ(page->actionButton->currentTitle(), "我要发布");
-    EXPECT_EQ(page->commentCountLabel->text(), "所有分享:10");
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("我要发布"));
+    EXPECT_TRUE(driver->canTakeFinger(*page->actionButton).ok());
+    EXPECT_TRUE(driver->showsText("所有分享:10"));
     EXPECT_EQ(page->sPage, 2);
     const auto first = server->requestsOfType(ApiType::DIYActivityShares).back();
     EXPECT_EQ(first.field("templateId"), std::string("7001"));
     EXPECT_EQ(first.field("sPage"), std::string("1"));
     shot("diy_activity");
+    // Each answer lays the header out again; it grows by nothing.
+    const double height = page->headerView->frame().size.height;
 
     server->answerOnce(ApiType::DIYActivityShares, ScriptedAnswer::envelope(shares(10, 5)));
     pullUp(*page->activityTableView, 80);
@@ -83,8 +90,6 @@ TEST_F(DiyActivity, TheButtonByStateAndTheSharesPagedIn) {
         EXPECT_EQ(page->dataSource().size(), 15u);
         EXPECT_EQ(page->sPage, 3);
     }
-    const double height = page->headerView->frame().size.height;
-    page->layoutView();
     EXPECT_EQ(page->headerView->frame().size.height, height);
 
     ASSERT_TRUE(driver->tap(*page->rightBarButton).ok());

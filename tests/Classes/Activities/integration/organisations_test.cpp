@@ -247,11 +247,16 @@ TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
     server->answerOnce(ApiType::ApproveApplication, wanted);
     server->answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope(Value::dictionary()));
     ASSERT_TRUE(driver->tap(*sender->sendButton).ok());
+    // The first time the member takes the earliest time offered; the second
+    // time a finger turns the day wheel on by one.
     for (std::size_t round = 1; round <= 2; ++round) {
         ASSERT_TRUE(until([&] { return requests(ApiType::ApproveApplication) == round && sender->orderPicker; })) << round;
         EXPECT_FALSE(ProgressOverlay::overlayFor(*sender->view()));
         EXPECT_TRUE(driver->showsText("预约取件时间")) << round;
-        sender->orderPicker->datePicker->setDate(*sender->orderPicker->datePicker->minimumDate());
+        auto& picker = *sender->orderPicker->datePicker;
+        if (round == 2) {
+            ASSERT_TRUE(spinPicker(*driver, *picker.pickerView(), picker.componentForDay(), 1));
+        }
         ASSERT_TRUE(driver->tap(*sender->orderPicker->finishButton).ok());
         driver->settle();
     }
@@ -259,7 +264,15 @@ TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
     const auto sent = server->requestsOfType(ApiType::ApproveApplication);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].field("isBooking"), std::string("0"));
+    EXPECT_EQ(sent[1].field("isBooking"), std::string("1"));
     EXPECT_EQ(sent[2].field("isBooking"), std::string("1"));
+    // The day turned on by the finger is the day asked for.
+    const std::string earliest = sent[1].field("reserveTime").value_or("");
+    const std::string turned = sent[2].field("reserveTime").value_or("");
+    ASSERT_EQ(earliest.size(), 19u) << earliest;
+    ASSERT_EQ(turned.size(), 19u) << turned;
+    EXPECT_EQ(turned.substr(11), earliest.substr(11)) << "the same hour";
+    EXPECT_NE(turned.substr(0, 10), earliest.substr(0, 10)) << "another day";
     EXPECT_EQ(sent[2].field("ngoUserId"), std::string("70001"));
     EXPECT_EQ(sent[2].field("tel"), std::string("13800000000"));
     EXPECT_EQ(sent[2].field("shareReason"), std::string(250, 'r'));
@@ -282,15 +295,16 @@ TEST_F(Organisations, TheCourierGiftAsksForAPickUpTimeAsOftenAsTheServiceDoes) {
     EXPECT_EQ(navigation->topViewController(), again);
 }
 
+// The page as a member opens it: the organisation's picture in the list.
 TEST_F(Organisations, TheOrganisationsPageWritesAndBefriends) {
-    auto org = OrganizeModel::initWithDic(organisations()["ngoUsers"][0]);
-    auto member = std::make_shared<BasicUserModel>();
-    member->setUserId(org->userId);
-    member->true_name = org->true_name;
-    member->declaration = org->declaration;
-    auto page = CommunityOrgVC::initWithUserModel(member);
-    page->organiAddresStr = org->cityLine();
-    push(page);
+    auto list = openList(share());
+    auto first = row(list, 0);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(driver->tap(*first->publicHeadImgView).ok());
+    std::shared_ptr<CommunityOrgVC> page;
+    ASSERT_TRUE(until([&] { return (page = top<CommunityOrgVC>()) != nullptr; }));
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("春苗助学会"));
     EXPECT_TRUE(driver->showsText("来自上海市"));
     EXPECT_TRUE(driver->showsText("帮助山区孩子读书"));
     shot("organisation_page");

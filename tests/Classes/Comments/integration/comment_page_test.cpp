@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include "../../../support/FingerBack.h"
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Comments/CommentBaseVC.h"
 #include "Comments/CommentPosting.h"
@@ -145,11 +146,7 @@ TEST_F(CommentPageTest, TheLastCommentScrollsFullyIntoSight) {
     ASSERT_TRUE(driver->tap(*row->avatarView).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController() != screen; }));
     driver->settle();
-    std::shared_ptr<View> back;
-    if (auto item = navigation->topViewController()->navigationItem()->leftBarButtonItem()) back = item->view();
-    if (!back) back = navigation->navigationBar()->backButton();
-    ASSERT_TRUE(back) << "the commenter's home has its back button";
-    ASSERT_TRUE(driver->tap(*back).ok());
+    ASSERT_TRUE(test::goBack(*driver, *navigation)) << "the commenter's home has its back button";
     ASSERT_TRUE(until([&] { return navigation->topViewController() == screen; }));
     ASSERT_TRUE(until([&] { return screen->comments().size() == 15; }));
     // A pull past the end finds no more.

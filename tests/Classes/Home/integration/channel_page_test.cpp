@@ -10,8 +10,6 @@
 #include "home_support.h"
 #include "../../../support/FingerPulls.h"
 #include "foundation/NotificationCenter.h"
-#include "Foundation/CFileOperate.h"
-#include "foundation/FileManager.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ListDriving.h"
 #include "../../../support/FingerPulls.h"
@@ -79,45 +77,35 @@ TEST_F(ChannelPage, AStoredChoiceLoadsThatChannelAndLightsTheBadges) {
     app->driver->screenshot(outputDirectory() + "/home-channel-page.png");
 }
 
-TEST_F(ChannelPage, AFirstStartStoresTheFirstChannelAndAnEmptyListLoadsNothing) {
-    struct Case {
-        const char* name;
-        Value channels;
-        std::string storedCode;  // empty: nothing stored
-    };
-    const Case cases[] = {
-        {"two channels", channelList({channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")}),
-         "GOODS"},
-        {"no channel", channelList({}), ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server->clearRecords();
-        FileManager::removeItem(CFileOperate().dataFilePath(Value(kChoosePlateInfoFile)).stringValue());
-        server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(c.channels));
-        answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")}, {});
-        auto screen = SharePlateViewController::init();
-        page = screen;
-        screen->view();
-        ASSERT_TRUE(waitForRequests(ApiType::ChannelList, 1));
-        if (c.storedCode.empty()) {
-            EXPECT_FALSE(ChannelChoice::stored());
-            EXPECT_TRUE(server->requestsOfType(ApiType::ChannelHeader).empty());
-            EXPECT_FALSE(overlayShown());
-            // The chooser of an empty list opens and closes without a channel.
-            screen->showChooseView();
-            screen->sureBtnAction();
-            EXPECT_FALSE(ChannelChoice::stored());
-            continue;
-        }
-        ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
-        ASSERT_TRUE(ChannelChoice::stored());
-        EXPECT_EQ(ChannelChoice::stored()->channelCode, c.storedCode);
-        EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).at(0).field("channelCode"), c.storedCode);
-        // No title until a channel is confirmed; the header without banners is 101 high.
-        EXPECT_EQ(screen->title(), "");
-        EXPECT_EQ(screen->_tableView->tableHeaderView()->frame().size.height, 101);
-    }
+TEST_F(ChannelPage, AFirstStartStoresTheFirstChannelAndLoadsIt) {
+    server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
+                                             {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")})));
+    answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")}, {});
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
+    ASSERT_TRUE(ChannelChoice::stored());
+    EXPECT_EQ(ChannelChoice::stored()->channelCode, "GOODS");
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).at(0).field("channelCode"), "GOODS");
+    // No title until a channel is confirmed; the header without banners is 101 high.
+    EXPECT_EQ(page->title(), "");
+    EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 101);
+}
+
+TEST_F(ChannelPage, AnEmptyChannelListLoadsNothingAndItsChooserClosesWithoutAChannel) {
+    server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelList, 1));
+    EXPECT_FALSE(ChannelChoice::stored());
+    EXPECT_TRUE(server->requestsOfType(ApiType::ChannelHeader).empty());
+    EXPECT_FALSE(overlayShown()) << "nothing more to wait for";
+    // The chooser of an empty list offers no channel and closes without one.
+    ASSERT_TRUE(closeFirstLaunchGuide());
+    Driver screen;
+    EXPECT_FALSE(screen.findByTag(1000)) << "no channel button";
+    ASSERT_TRUE(screen.tap("确定").ok());
+    EXPECT_TRUE(screen.waitUntilGone("进入你感兴趣的分类吧")) << "the chooser's window is let go";
+    EXPECT_FALSE(ChannelChoice::stored());
+    EXPECT_TRUE(server->requestsOfType(ApiType::ChannelHeader).empty());
 }
 
 // Which section code each start sends, by the selected type tab.

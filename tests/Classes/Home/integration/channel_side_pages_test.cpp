@@ -22,6 +22,7 @@
 #include "ui/Button.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ListDriving.h"
+#include "../../../support/FingerBack.h"
 #include "../../../support/FingerPulls.h"
 
 namespace kv::test {
@@ -92,24 +93,38 @@ class GuestSidePages : public SidePages {
 };
 
 TEST_F(SidePages, TheChannelPageOpensDiscoveryItsIntroductionAndItsMasters) {
-    waitFor([&] { return page->header() != nullptr; });
-    page->showLoveViewController();
-    RunLoop::main().advance(1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<DiscoveryViewController>(top()));
-    pop();
-    page->plateIntroduceAction();
-    RunLoop::main().advance(1);
-    auto introduce = std::dynamic_pointer_cast<PlateIntroduceViewController>(top());
-    ASSERT_TRUE(introduce);
-    EXPECT_EQ(introduce->channelID, "11") << "the stored channel's id";
-    pop();
-    ASSERT_TRUE(page->header());
-    page->masterBtnPressed();
-    RunLoop::main().advance(1);
-    auto masters = std::dynamic_pointer_cast<ShareMasterViewController>(top());
-    ASSERT_TRUE(masters);
-    EXPECT_EQ(masters->plateModel, page->header());
-    pop();
+    // A pull-down brings the channel's header.
+    server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
+    ASSERT_TRUE(pullList(*app->driver, *page->_tableView, false));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, 2));
+    ASSERT_TRUE(page->header() && page->header()->channelId == "11");
+    auto stack = AppDelegate::shared()->navigationController();
+    openDrawerByAFinger();
+    ASSERT_TRUE(app->driver->waitForTouchable("爱在当下"));
+    ASSERT_TRUE(app->driver->tap("爱在当下"));
+    app->driver->settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DiscoveryViewController>(top())) << top()->className();
+    ASSERT_TRUE(goBack(*app->driver, *stack));
+
+    // The panel's picture opens the shown channel's introduction, which asks for that channel.
+    const std::size_t introductions = server->requestsOfType(ApiType::ChannelIntroduction).size();
+    ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道介绍")));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelIntroduction, introductions + 1));
+    ASSERT_TRUE(std::dynamic_pointer_cast<PlateIntroduceViewController>(top())) << top()->className();
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelIntroduction).back().field("id"), "11") << "the shown channel's id";
+    ASSERT_TRUE(goBack(*app->driver, *stack));
+
+    // The crown opens the masters of the loaded channel, drawn from their answer.
+    server->answerOnce(ApiType::ChannelMasters,
+                       ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                           {{"userId", "700"}, {"nickName", "达人0"}, {"userCount", "9"}, {"rank", "1"}})})));
+    ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("分享达人")));
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelMasters, 1));
+    ASSERT_TRUE(std::dynamic_pointer_cast<ShareMasterViewController>(top())) << top()->className();
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelMasters).back().field("channelId"), "11");
+    EXPECT_TRUE(app->driver->showsText("分享达人")) << "the masters' title";
+    EXPECT_TRUE(app->driver->findByAccessibilityLabel("达人0")) << "the answered master's tile";
+    ASSERT_TRUE(goBack(*app->driver, *stack));
 }
 
 // --- Introduction ---------------------------------------------------------------------------------

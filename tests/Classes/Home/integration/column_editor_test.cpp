@@ -70,17 +70,25 @@ TEST_F(ColumnEditor, TheBoundaryAndPlacesFollowTheNumberOfChosenColumns) {
 
 TEST_F(ColumnEditor, TapsMoveTilesAcrossAndTheFixedFirstStays) {
     auto editor = present({"推荐", "家居", "数码"}, {"服饰", "母婴"});
-    (void)app->driver->tapNow(*editor->upButtons[0]);  // disabled: nothing happens
-    EXPECT_EQ(names(editor->upButtons), (std::vector<std::string>{"推荐", "家居", "数码"})) << "the fixed tile stays";
-    editor->checkButtonPress(*editor->downButtons[1]);
-    RunLoop::main().advance(1);
-    EXPECT_EQ(names(editor->upButtons), (std::vector<std::string>{"推荐", "家居", "数码", "母婴"}));
+    auto drawn = [&] {
+        app->driver->settle();
+        return drawnTextsIn(*app->driver, *editor->view());
+    };
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"更换栏目", "推荐", "家居", "数码", "点击增删 拖拽排序", "服饰", "母婴"}));
+    // The fixed tile takes no finger; a touch on it anyway changes nothing.
+    const Status fixed = app->driver->canTakeFinger(*editor->upButtons[0]);
+    ASSERT_FALSE(fixed.ok()) << "the fixed tile takes a finger";
+    EXPECT_EQ(fixed.error().code, kDriverDisabled);
+    (void)app->driver->tapNow(*editor->upButtons[0]);
+    // 母婴 tapped below the line joins the chosen columns at their end, on a second row.
+    ASSERT_TRUE(app->driver->tap("母婴").ok());
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"更换栏目", "推荐", "家居", "数码", "母婴", "点击增删 拖拽排序", "服饰"}));
     EXPECT_DOUBLE_EQ(editor->lineY, 203) << "a fourth chosen column moves the line";
-    EXPECT_EQ(editor->downButtons[0]->frame().origin.y, 244);
-    editor->checkButtonPress(*editor->upButtons[1]);
-    RunLoop::main().advance(1);
-    EXPECT_EQ(names(editor->upButtons), (std::vector<std::string>{"推荐", "数码", "母婴"}));
-    EXPECT_EQ(names(editor->downButtons).size(), 2u);
+    EXPECT_EQ(app->driver->findByText("服饰")->frame().origin.y, 244);
+    // 家居 tapped above the line goes below it; the others close up.
+    ASSERT_TRUE(app->driver->tap("家居").ok());
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"更换栏目", "推荐", "数码", "母婴", "点击增删 拖拽排序", "服饰", "家居"}));
+    app->driver->screenshot(outputDirectory() + "/home-column-editor-tapped.png");
 }
 
 TEST_F(ColumnEditor, DragsReorderAndCarryTilesAndNeverDisplaceTheFixedOne) {
@@ -104,8 +112,8 @@ TEST_F(ColumnEditor, DragsReorderAndCarryTilesAndNeverDisplaceTheFixedOne) {
 
 TEST_F(ColumnEditor, TheBackButtonWritesBothFilesAndTellsTheDelegate) {
     auto editor = present({"推荐", "家居"}, {"服饰"});
-    editor->checkButtonPress(*editor->downButtons[0]);
-    RunLoop::main().advance(1);
+    ASSERT_TRUE(app->driver->tap("服饰").ok());
+    app->driver->settle();
     ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("返回")).ok());
     RunLoop::main().advance(1);
     const HomeColumns stored = HomeColumns::stored();

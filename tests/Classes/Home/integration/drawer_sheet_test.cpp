@@ -9,8 +9,11 @@
 #include "Home/SystemSectionCodeModel.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareViewController.h"
-#include "foundation/NotificationCenter.h"
 #include "home_support.h"
+#include "../../../support/FingerBack.h"
+#include "../../../support/FingerPulls.h"
+#include "ui/AlertDriving.h"
+#include "ui/ActionSheet.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 
@@ -20,36 +23,58 @@ namespace {
 class DrawerAndSheet : public HomeLoopbackTest {};
 
 TEST_F(DrawerAndSheet, TheDrawerShowsTheCacheThenTheAnswerAndStoresAPick) {
+    storeChoice("GOODS", "11", "闲置");
+    logInStored("10001", "T1");
+    // The page and the drawer each ask for the channel list; both answers wait at the gate.
     auto answer = std::make_shared<kv::test::AnswerGate>();
-    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
-                                                 {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")}))
-                                                 .heldBy(answer));
-    auto drawer = LeftSideViewController::init();
-    drawer->view();
-    EXPECT_EQ(drawer->numberOfRows(*drawer->tableView(), 0), 2) << "no cache: the two fixed rows";
-    answer->open();
-    ASSERT_TRUE(waitFor([&] { return drawer->channels().size() == 2; }));
-    EXPECT_EQ(drawer->numberOfRows(*drawer->tableView(), 0), 4);
-    auto last = drawer->cellForRow(*drawer->tableView(), IndexPath{0, 3});
-    std::vector<std::string> heard;
-    ObserverSet observers;
-    for (const char* name : {"hideDrawViewandRefrash", "showLoveViewController", "showAboutViewController"}) {
-        observers.observe(name, [&heard, name](const Notification&) { heard.push_back(name); });
+    for (int asker = 0; asker < 2; ++asker) {
+        server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
+                                                     {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")}))
+                                                     .heldBy(answer));
     }
-    drawer->didSelectRow(*drawer->tableView(), IndexPath{0, 1});
-    drawer->didSelectRow(*drawer->tableView(), IndexPath{0, 2});
-    drawer->didSelectRow(*drawer->tableView(), IndexPath{0, 3});
-    EXPECT_EQ(heard, (std::vector<std::string>{"hideDrawViewandRefrash", "showLoveViewController", "showAboutViewController"}));
+    showApp();
+    auto drawer = std::dynamic_pointer_cast<LeftSideViewController>(AppDelegate::shared()->sideController()->leftMenuViewController);
+    ASSERT_TRUE(drawer);
+    auto stack = AppDelegate::shared()->navigationController();
+    auto openDrawer = [&] {
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道")).ok());
+        app->driver->settle();
+    };
+    openDrawer();
+    EXPECT_EQ(drawnTextsIn(*app->driver, *drawer->view()), (std::vector<std::string>{"爱在当下", "关于我们"}))
+        << "no cache: the two fixed rows";
+    answer->open();
+    ASSERT_TRUE(waitFor([&] { return app->driver->showsText("图书"); }));
+    EXPECT_EQ(drawnTextsIn(*app->driver, *drawer->view()), (std::vector<std::string>{"闲置", "图书", "爱在当下", "关于我们"}));
+
+    // 图书 is stored and shown by the page; reopened, the drawer lights it by its name.
+    const std::size_t headers = server->requestsOfType(ApiType::ChannelHeader).size();
+    ASSERT_TRUE(app->driver->tap("图书").ok());
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, headers + 1));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "BOOK");
     ASSERT_TRUE(ChannelChoice::stored());
     EXPECT_EQ(ChannelChoice::stored()->channelId, "12");
     EXPECT_EQ(CUserInfoDTO::instance()->getChooseName().stringValue(), "图书");
-    // The picked row is highlighted by its name.
-    auto picked = drawer->cellForRow(*drawer->tableView(), IndexPath{0, 1});
-    bool highlighted = false;
-    for (const auto& v : picked->contentView()->subviews()) {
-        if (auto label = std::dynamic_pointer_cast<Label>(v)) highlighted = label->textColor() == Color::white();
+    openDrawer();
+    auto picked = std::dynamic_pointer_cast<Label>(app->driver->findByText("图书"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->textColor(), Color::white()) << "the picked channel is lit";
+    EXPECT_NE(std::dynamic_pointer_cast<Label>(app->driver->findByText("闲置"))->textColor(), Color::white());
+    app->driver->screenshot(outputDirectory() + "/home-drawer-picked.png");
+
+    // The fixed rows open their screens over the page.
+    struct Case {
+        const char* row;
+        const char* opens;
+    };
+    for (const Case& c : {Case{"爱在当下", "DiscoveryViewController"}, Case{"关于我们", "OurInfoPlateViewController"}}) {
+        SCOPED_TRACE(c.row);
+        if (!app->driver->showsText(c.row)) openDrawer();
+        ASSERT_TRUE(app->driver->tap(c.row).ok());
+        app->driver->settle();
+        EXPECT_EQ(stack->topViewController()->className(), c.opens);
+        ASSERT_TRUE(goBack(*app->driver, *stack));
     }
-    EXPECT_TRUE(highlighted);
 }
 
 TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothingWithoutOne) {
@@ -59,41 +84,52 @@ TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothi
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelTemplates, 1));
     ASSERT_FALSE(page->header());
-    const std::size_t depth = AppDelegate::shared()->navigationController()->viewControllers().size();
-    page->publishActionSheet();
-    page->searchBarAction();
-    page->masterBtnPressed();
-    page->masterBtnAction();
-    RunLoop::main().advance(1);
-    EXPECT_FALSE(page->publishSheet) << "no header, no sheet";
-    EXPECT_EQ(AppDelegate::shared()->navigationController()->viewControllers().size(), depth);
+    auto stack = AppDelegate::shared()->navigationController();
+    const std::size_t depth = stack->viewControllers().size();
+    // Without a header the bar's and the panel's buttons open nothing.
+    for (const char* button : {"发布", "搜索", "分享达人", "版主"}) {
+        auto control = app->driver->findByAccessibilityLabel(button);
+        ASSERT_TRUE(control) << button;
+        ASSERT_TRUE(app->driver->tap(*control).ok()) << button;
+        app->driver->settle();
+        EXPECT_FALSE(driving::topSheet()) << button << ": no header, no sheet";
+        ASSERT_EQ(stack->viewControllers().size(), depth) << button << " opened " << stack->topViewController()->className();
+    }
 
-    // The header loads; meanwhile the stored choice already names another channel.
+    // A pull-down loads the header; meanwhile the stored choice already names another channel.
     server->answerOnce(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
-    page->refrashWishList();
+    ASSERT_TRUE(pullList(*app->driver, *page->_tableView, false));
     ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, 2));
     ASSERT_TRUE(page->header());
     storeChoice("BOOK", "12", "图书");
-    page->publishActionSheet();
-    ASSERT_TRUE(page->publishSheet);
-    EXPECT_EQ(page->_publishActionSheetDic.size(), 3u) << "every type but the whole channel";
+    // The sheet offers every type but the whole channel, in the header's order, then cancel.
+    auto openSheet = [&] {
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("发布")).ok());
+        ASSERT_TRUE(app->driver->waitForTouchable("取消"));
+    };
+    openSheet();
+    ASSERT_TRUE(driving::topSheet());
+    EXPECT_EQ(drawnTextsIn(*app->driver, *driving::topSheet()), (std::vector<std::string>{"选择发布类型", "闲置", "竞拍", "故事", "取消"}));
+    app->driver->screenshot(outputDirectory() + "/home-publish-sheet.png");
     auto codes = SystemSectionCodeModel::shareSystemSectionCodeModel();
     EXPECT_EQ(codes->currentchannel(), "GOODS");
     EXPECT_EQ(codes->channelId(), "11");
     struct Case {
-        long button;
+        const char* row;
         const char* opens;
         long publicType;
         const char* code;
     };
-    const Case cases[] = {{0, "publishShareViewController", 1, "OLDTHING"},
-                          {1, "publishShareViewController", 3, "AUCTION"},
-                          {2, "publishHistoryView", 0, "STORY"}};
+    const Case cases[] = {{"闲置", "publishShareViewController", 1, "OLDTHING"},
+                          {"竞拍", "publishShareViewController", 3, "AUCTION"},
+                          {"故事", "publishHistoryView", 0, "STORY"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.opens);
-        page->actionSheetClickedButtonAtIndex(*page->publishSheet, c.button);
-        RunLoop::main().advance(1);
-        auto top = AppDelegate::shared()->navigationController()->viewControllers().back();
+        SCOPED_TRACE(c.row);
+        if (!driving::topSheet()) openSheet();
+        ASSERT_TRUE(driving::pressSheetButton(*app->driver, c.row).ok());
+        ASSERT_TRUE(waitFor([&] { return stack->viewControllers().size() == depth + 1; }));
+        app->driver->settle();
+        auto top = stack->viewControllers().back();
         ASSERT_EQ(top->className(), c.opens);
         if (auto form = std::dynamic_pointer_cast<publishShareViewController>(top)) {
             EXPECT_EQ(form->channelIdPublish, "11") << "the loaded channel, not the newer choice";
@@ -103,40 +139,54 @@ TEST_F(DrawerAndSheet, ThePublishSheetTakesEverythingFromTheLoadedHeaderAndNothi
         if (auto form = std::dynamic_pointer_cast<publishHistoryView>(top)) {
             EXPECT_EQ(form->channelIdPublish, "11");
         }
-        AppDelegate::shared()->navigationController()->popViewControllerAnimated(false);
-        RunLoop::main().advance(1);
+        ASSERT_TRUE(goBack(*app->driver, *stack));
     }
-    // The cancel button opens nothing.
-    page->actionSheetClickedButtonAtIndex(*page->publishSheet, page->publishSheet->cancelButtonIndex());
-    RunLoop::main().advance(1);
-    EXPECT_EQ(AppDelegate::shared()->navigationController()->viewControllers().size(), depth);
+    // The cancel row closes the sheet and opens nothing.
+    openSheet();
+    ASSERT_TRUE(driving::pressSheetButton(*app->driver, "取消").ok());
+    app->driver->settle();
+    EXPECT_FALSE(driving::topSheet());
+    EXPECT_FALSE(app->driver->showsText("选择发布类型"));
+    EXPECT_EQ(stack->viewControllers().size(), depth);
 }
 
+// The chooser comes up as the guide of a first launch closes, over every window.
 TEST_F(DrawerAndSheet, TheChoosersDescriptionTakesTheHeightItsChannelNeeds) {
-    auto screen = SharePlateViewController::init();
-    screen->view();
-    auto plate = [](const std::string& name, const std::string& detail) {
-        auto record = std::make_shared<HomePlateModel>();
-        record->name = name;
-        record->detailInfo = detail;
-        record->code = name;
-        record->channelId = name;
-        return record;
+    auto channel = [](const char* code, const char* id, const char* name, const std::string& detail) {
+        Value element = channelElement(code, id, name);
+        element.set("detailInfo", detail);
+        return element;
     };
-    screen->_dataArray = {plate("短", "一行"), plate("长", std::string(400, 'x') + " 很长很长的介绍文字，需要好几行才能放下。")};
-    screen->showChooseView();
-    const double first = screen->_introduceLabel->frame().size.height;
-    screen->choosePlateAction(1001);
-    EXPECT_GT(screen->_introduceLabel->frame().size.height, first);
-    EXPECT_EQ(screen->_chooseTitle->text(), "长");
-    EXPECT_EQ(screen->_choosePage, 1);
-    EXPECT_EQ(screen->heightForRow(*screen->_plateTable, IndexPath{0, 0}), 70) << "two channels: one row of 70";
-    screen->choosePlateAction(1005);  // beyond the list: ignored
-    EXPECT_EQ(screen->_chooseNum, 1);
-    screen->sureBtnAction();
-    EXPECT_FALSE(screen->_window) << "the chooser's window is let go";
+    const std::string longDetail = std::string(400, 'x') + " 很长很长的介绍文字，需要好几行才能放下。";
+    server->answer(ApiType::ChannelList,
+                   ScriptedAnswer::envelope(channelList({channel("SHORT", "21", "短", "一行"), channel("LONG", "22", "长", longDetail)})));
+    showApp();
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelList, 1));
+    ASSERT_TRUE(closeFirstLaunchGuide());
+    Driver screen;  // every window: the chooser has its own
+    auto drawnHeight = [&](const std::string& text) {
+        for (const ScreenText& shown : screen.visibleTexts())
+            if (shown.text == text) return shown.frame.size.height;
+        return 0.0;
+    };
+    EXPECT_TRUE(screen.showsText("短")) << "the first channel is described first";
+    const double first = drawnHeight("一行");
+    EXPECT_GT(first, 0) << "the first description is drawn";
+    EXPECT_FALSE(screen.findByTag(1002)) << "one button a channel";
+    ASSERT_TRUE(screen.tap(*screen.findByAccessibilityLabel("长")).ok());
+    screen.settle();
+    EXPECT_TRUE(screen.showsText("长"));
+    EXPECT_FALSE(screen.showsText("一行"));
+    EXPECT_GT(drawnHeight(longDetail), first * 3) << "the long description takes the lines it needs";
+    screen.screenshot(outputDirectory() + "/home-chooser-long.png");
+
+    const std::size_t headers = server->requestsOfType(ApiType::ChannelHeader).size();
+    ASSERT_TRUE(screen.tap("确定").ok());
+    ASSERT_TRUE(screen.waitUntilGone("进入你感兴趣的分类吧")) << "the chooser's window is let go";
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, headers + 1));
+    EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "LONG");
     ASSERT_TRUE(ChannelChoice::stored());
-    EXPECT_EQ(ChannelChoice::stored()->channelCode, "长");
+    EXPECT_EQ(ChannelChoice::stored()->channelCode, "LONG");
 }
 
 }  // namespace

@@ -540,7 +540,13 @@ TEST_F(HomeLists, TheMenuFliesItsButtonsToTheirPlacesAndClosesInOrder) {
     RunLoop::main().advance(1);
     app->driver->screenshot(outputDirectory() + "/home-menu.png");
     ASSERT_TRUE(app->driver->tap("按钮2"));
-    menu->dismissWithSelectedButton(menu->buttonItems[1]);  // a second tap while closing
+    // While the menu closes no button takes a second finger: the others are
+    // hidden, the chosen one fades as it grows.
+    for (const auto& button : menu->buttonItems) {
+        const Status reach = app->driver->canTakeFinger(*button);
+        ASSERT_FALSE(reach.ok()) << button->titleForState(ControlState::Normal).value_or("") << " takes a finger";
+        EXPECT_EQ(reach.error().code, kDriverNotVisible);
+    }
     RunLoop::main().advance(1);
     EXPECT_EQ(order, (std::vector<std::string>{"hidden", "after", "action2"}));
     EXPECT_FALSE(menu->superview());

@@ -19,6 +19,9 @@
 #include "Home/PlateChannelModel.h"
 #include "Home/SharePlateViewController.h"
 #include "Shell/TavorTabBarController.h"
+#include "Shell/WelComeViewController.h"
+#include "ui/Driver.h"
+#include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 
@@ -90,6 +93,15 @@ inline Value templateList(std::initializer_list<const char*> types) {
     return Value::dictionary({{"details", details}});
 }
 
+// The texts a member reads inside `inside`, top to bottom and left to right.
+inline std::vector<std::string> drawnTextsIn(const Driver& driver, const View& inside) {
+    std::vector<std::string> texts;
+    for (const ScreenText& text : driver.visibleTexts()) {
+        if (text.view->isDescendantOf(&inside)) texts.push_back(text.text);
+    }
+    return texts;
+}
+
 class HomeLoopbackTest : public ApiClientFixture {
   protected:
     void SetUp() override {
@@ -120,6 +132,23 @@ class HomeLoopbackTest : public ApiClientFixture {
         settle();
         RunLoop::main().advance(1);  // overlays and pull views finish their animations
         return sent;
+    }
+    // The guide of a first launch that found no chosen channel, presented as
+    // the launch presents it, paged to its end and closed by its start button:
+    // the channel chooser comes up in its own window.
+    ::testing::AssertionResult closeFirstLaunchGuide() {
+        CUserInfoDTO::instance()->setChannelState(true);
+        auto guide = WelComeViewController::init();
+        AppDelegate::shared()->sideController()->presentViewController(guide, false);
+        app->driver->settle();
+        swipePage(*guide->mainScorllView(), +1);
+        swipePage(*guide->mainScorllView(), +1);
+        if (Status s = app->driver->tap("开始体验"); !s)
+            return ::testing::AssertionFailure() << "开始体验: " << s.error().localizedDescription;
+        Driver everyWindow;
+        if (!everyWindow.waitForText("进入你感兴趣的分类吧")) return ::testing::AssertionFailure() << "no chooser came up";
+        everyWindow.settle();
+        return ::testing::AssertionSuccess();
     }
     bool overlayShown() const { return ProgressOverlay::overlayFor(*page->view()) != nullptr; }
     // The app on the channel of 闲置, with the tag share home pushed over it

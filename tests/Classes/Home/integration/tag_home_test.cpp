@@ -114,24 +114,48 @@ TEST_F(TagHome, EditorTapsMoveTilesButNeverTheFirstAndClosingRebuildsOnlyAfterAC
     EXPECT_EQ(HomeDonadtionsViewController::lineY(5), 203);
     EXPECT_EQ(HomeDonadtionsViewController::lineY(0), 121);
 
-    // Closing without a change keeps the bar's buttons.
+    auto tapByLabel = [&](const char* label) {
+        auto control = app->driver->findByAccessibilityLabel(label);
+        ASSERT_TRUE(control) << label;
+        ASSERT_TRUE(app->driver->tap(*control).ok()) << label;
+        app->driver->settle();
+    };
+    auto drawn = [&] {
+        app->driver->settle();
+        return drawnTextsIn(*app->driver, *screen->itemView);
+    };
+    // Opened and closed without a change, the editor keeps the bar's buttons.
     const auto buttonsBefore = screen->bArray;
-    screen->cancelButton();
-    EXPECT_EQ(screen->bArray, buttonsBefore);
+    tapByLabel("更换栏目");
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"     更换栏目", "推荐", "图书", "数码", "家居", "服饰", "点击增删 拖拽排序"}));
+    tapByLabel("收起栏目");
+    EXPECT_TRUE(drawn().empty()) << "the editor slides out of sight";
+    EXPECT_TRUE(screen->bArray == buttonsBefore) << "the bar was rebuilt without a change";
 
-    screen->checkButtonPress(*screen->upButtons.front());
-    EXPECT_EQ(screen->upButtons.size(), 5u) << "the first tile stays";
-    auto books = screen->upButtons[1];
-    screen->checkButtonPress(*books);
-    EXPECT_EQ(screen->downButtons.size(), 1u);
-    EXPECT_EQ(screen->downButtons.front(), books);
-    screen->checkButtonPress(*books);
-    EXPECT_EQ(screen->upButtons.back(), books) << "back as the last shown tile";
-    screen->checkButtonPress(*screen->upButtons[1]);
-    screen->cancelButton();
+    tapByLabel("更换栏目");
+    // The first tile takes no finger; a touch on it anyway leaves it first.
+    const Status first = app->driver->canTakeFinger(*screen->upButtons.front());
+    ASSERT_FALSE(first.ok()) << "the first tile takes a finger";
+    EXPECT_EQ(first.error().code, kDriverDisabled);
+    (void)app->driver->tapNow(*screen->upButtons.front());
+    ASSERT_TRUE(app->driver->tap(*screen->upButtons[1]).ok());  // 图书 goes below the line
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"     更换栏目", "推荐", "数码", "家居", "服饰", "点击增删 拖拽排序", "图书"}));
+    ASSERT_TRUE(app->driver->tap(*screen->downButtons.front()).ok());  // and back, as the last shown tile
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"     更换栏目", "推荐", "数码", "家居", "服饰", "图书", "点击增删 拖拽排序"}));
+    ASSERT_TRUE(app->driver->tap(*screen->upButtons[1]).ok());  // 数码 goes below
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"     更换栏目", "推荐", "家居", "服饰", "图书", "点击增删 拖拽排序", "数码"}));
+    app->driver->screenshot(outputDirectory() + "/home-tag-editor-tapped.png");
+    tapByLabel("收起栏目");
     EXPECT_EQ(screen->upArray.size(), 4u);
-    EXPECT_EQ(HomeColumns::stored().hidden.size(), 1u);
-    EXPECT_EQ(screen->bArray.size(), 4u) << "the bar is rebuilt";
+    const HomeColumns stored = HomeColumns::stored();
+    ASSERT_EQ(stored.hidden.size(), 1u);
+    EXPECT_EQ(stored.hidden[0]["tagName"].stringValue(), "数码");
+    // The bar is rebuilt with the shown columns in their new order.
+    std::vector<std::string> bar;
+    for (const auto& button : screen->bArray) {
+        for (const std::string& text : drawnTextsIn(*app->driver, *button)) bar.push_back(text);
+    }
+    EXPECT_EQ(bar, (std::vector<std::string>{"推荐", "家居", "服饰", "图书"}));
     EXPECT_EQ(screen->conFrame, 0);
 }
 
