@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/FingerBack.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
 #include "Addresses/DeliverAddressPickViewController.h"
@@ -385,15 +386,10 @@ class ApplyRoadTest : public ReceiverFormsTest {
         driver->settle();
         return form;
     }
-    // A finger on the screen's own back control, or the bar's back button.
+    // A finger on the screen's way back (its own left button or the bar's).
     void backFrom(ViewController& screen) {
-        auto item = screen.navigationItem()->leftBarButtonItem();
-        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
-            item = screen.navigationItem()->leftBarButtonItems().front();
-        std::shared_ptr<View> button = item ? item->customView() : nullptr;
-        if (!button) button = navigation->navigationBar()->backButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(driver->tap(*button).ok());
+        ASSERT_EQ(navigation->topViewController().get(), &screen);
+        ASSERT_TRUE(goBack(*driver, *navigation));
         driver->advance(0.5);
         driver->settle();
     }
