@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "addresses_support.h"
+#include "Activities/CalendarApplication.h"
 #include "Addresses/DIYShareAddressVC.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/ReceiverAddressViewController.h"
@@ -42,20 +45,54 @@ ScriptedAnswer book(std::vector<Value> entries) {
     return ScriptedAnswer::envelope(Value::dictionary({{"uaInfos", Value(list)}, {"count", "3"}}));
 }
 
-class ReceiverAddress : public test::ReceiverFormsTest {
+class ReceiverAddress : public test::ApplyRoadTest {
   protected:
+    // The receiver form reached from the share's detail, then 填写收件地址:
+    // the receiver-address screen with the book the server answers.
     std::shared_ptr<ReceiverAddressViewController> open(std::optional<ScriptedAnswer> answer) {
         if (answer) api.answerOnce(ApiType::AddressList, *answer);
-        auto screen = ReceiverAddressViewController::initWithNibName();
-        screen->addressBlock = [this](const std::string& region, const std::string& detail, const std::string& name,
-                                      const std::string& phone) { handed.push_back({region, detail, name, phone}); };
-        navigation->pushViewController(screen, false);
-        driver->settle();
+        form = openApplyForm();
+        EXPECT_NE(form, nullptr);
+        if (!form) return nullptr;
+        EXPECT_TRUE(driver->tap("填写收件地址").ok());
         waitForRequests(ApiType::AddressList, ++asked);
+        auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+        EXPECT_NE(screen, nullptr);
         return screen;
     }
+    // The template share's form, reached from its reason screen, then its
+    // address control: the template's receiver-address screen.
+    std::shared_ptr<ReceiverAddressViewController> openTemplate() {
+        auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
+        reason->shareId = "2003";
+        reason->templateId = "7001";
+        reason->reqPutUrl = "http://x/diy.html";
+        navigation->popToViewController(detail.get(), false);
+        form = formAfterReason<DIYShareReceiverInfoVC>(reason, "想给孩子围");
+        EXPECT_NE(form, nullptr);
+        if (!form) return nullptr;
+        EXPECT_TRUE(driver->tap("填写收件地址").ok());
+        waitUntil([&] { return std::dynamic_pointer_cast<DIYShareAddressVC>(navigation->topViewController()) != nullptr; });
+        auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+        EXPECT_NE(std::dynamic_pointer_cast<DIYShareAddressVC>(screen), nullptr);
+        return screen;
+    }
+    // The address the form shows as read off the screen, after the ✓ took
+    // the member back to it.
+    std::string addressOnForm() {
+        EXPECT_EQ(navigation->topViewController(), form) << "the ✓ took the member back to the form";
+        return form ? test::readOn(*driver, *form->otherAddressLbl) : std::string();
+    }
+    // A ✓ refused: the screen stays and the form shows no address.
+    void expectRefused(const std::shared_ptr<ReceiverAddressViewController>& screen) {
+        driver->advance(0.5);
+        driver->settle();
+        EXPECT_EQ(navigation->topViewController(), screen);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->destination(), "none");
+    }
     std::size_t asked = 0;
-    std::vector<std::vector<std::string>> handed;
+    std::shared_ptr<ReceiverInfoViewController> form;
 };
 
 TEST_F(ReceiverAddress, EachVisitTurnsTheBookIntoTheRecentAddresses) {
@@ -89,16 +126,19 @@ TEST_F(ReceiverAddress, EachVisitTurnsTheBookIntoTheRecentAddresses) {
     EXPECT_EQ(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList), 1);
     EXPECT_EQ(USerDefalut::shareInstance()->cityId(), Value("1101"));
     tapBarDone(*screen);
-    ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0][1], "解放北路988号");
-    EXPECT_EQ(handed[0][2], "林妈妈");
-    EXPECT_EQ(handed[0][3], "13800000002");
+    waitUntil([&] { return navigation->topViewController() == form; });
+    EXPECT_EQ(addressOnForm(), "广东省广州市\n解放北路988号");
     // The same detail as a recent one adds no entry.
     EXPECT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 2u);
     // The mark is the member's own.
     UserModel::sharedUser()->setUserId(std::string("10002"));
     EXPECT_FALSE(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList));
     UserModel::sharedUser()->setUserId(std::string("10001"));
+    // The next form names the row's receiver.
+    auto next = openApplyForm();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(test::readOn(*driver, *next->receiverNameTextField), "林妈妈");
+    EXPECT_EQ(test::readOn(*driver, *next->phoneTextField), "13800000002");
 }
 
 // Both screens: the field shows the chosen row's line (one leading blank),
@@ -136,20 +176,13 @@ TEST_F(ReceiverAddress, AChosenRowShowsItsOwnLineAndConfirmsItsWholeAddress) {
          [&] {
              EXPECT_TRUE(RecentAddresses::saveEntriesOfCurrentMember(
                  {RecentAddresses::entryFor(store, " 浙江杭州西湖区", "文三路90号")}));
-             auto screen = DIYShareAddressVC::initWithNibName();
-             screen->addressBlock = [this](const std::string& region, const std::string& detail,
-                                           const std::string& name, const std::string& phone) {
-                 handed.push_back({region, detail, name, phone});
-             };
-             navigation->pushViewController(screen, false);
-             driver->settle();
-             return std::static_pointer_cast<ReceiverAddressViewController>(screen);
+             return openTemplate();
          },
          "文三路90号", " 浙江杭州西湖区", "3301", "5001", "ZJHZ0571", "template-address-row-chosen"},
     };
     for (const Case& c : cases) {
-        handed.clear();
         auto screen = c.open();
+        ASSERT_NE(screen, nullptr) << c.name;
         ASSERT_TRUE(driver->tap(c.row).ok()) << c.name;
         driver->settle();
         EXPECT_EQ(screen->addressButton->titleForState(ControlState::Normal), std::string(c.line)) << c.name;
@@ -157,8 +190,8 @@ TEST_F(ReceiverAddress, AChosenRowShowsItsOwnLineAndConfirmsItsWholeAddress) {
         screenshot(c.shot);
         typeDetailByFinger(std::string(c.row) + "旁");
         tapBarDone(*screen);
-        ASSERT_EQ(handed.size(), 1u) << c.name;
-        EXPECT_EQ(handed[0][0], c.line) << c.name;
+        waitUntil([&] { return navigation->topViewController() == form; });
+        EXPECT_EQ(addressOnForm(), std::string(c.line).substr(1) + "\n" + c.row + "旁") << c.name;
         const Array mine = RecentAddresses::entriesOfCurrentMember();
         ASSERT_FALSE(mine.empty()) << c.name;
         EXPECT_EQ(mine[0]["AddressTextField"], Value(c.line)) << c.name;
@@ -246,7 +279,7 @@ TEST_F(ReceiverAddress, TheDetailIsHeldToFortyWholeCharactersAndMustNotBeBlank) 
     pickRegionByFinger({"浙江", "杭州", "西湖区"}, false);
     typeDetailByFinger(" \n ");
     tapBarDone(*screen);
-    EXPECT_TRUE(handed.empty());
+    expectRefused(screen);
     EXPECT_TRUE(driver->showsText("请输入详细地址"));
 }
 
@@ -284,7 +317,7 @@ TEST_F(ReceiverAddress, TheEmptyDetailShowsItsHintAndAChosenRowCountsItsText) {
         driver->settle();
     }
     tapDone(*screen);
-    EXPECT_TRUE(handed.empty());
+    expectRefused(screen);
     EXPECT_TRUE(driver->showsText("请输入详细地址"));
 
     ASSERT_TRUE(driver->tap("解放北路988号越秀公园东门").ok());
@@ -295,9 +328,7 @@ TEST_F(ReceiverAddress, TheEmptyDetailShowsItsHintAndAChosenRowCountsItsText) {
 }
 
 TEST_F(ReceiverAddress, TheTemplateScreenShowsTheHintToo) {
-    auto screen = DIYShareAddressVC::initWithNibName();
-    navigation->pushViewController(screen, false);
-    driver->settle();
+    ASSERT_NE(openTemplate(), nullptr);
     EXPECT_TRUE(driver->showsText("请输入详细地址..."));
 }
 

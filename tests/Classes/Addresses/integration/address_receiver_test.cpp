@@ -6,7 +6,10 @@
 // addresses, kept per member in a file every member shares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Addresses/AddressForApplyingViewController.h"
+#include "ItemDetail/ApplyingUserListViewController.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
@@ -55,62 +58,15 @@ void cacheAddress(bool withDistrict = true) {
     cache->setDetailAddress(Value("文三路90号"));
 }
 
-class ReceiverForm : public test::ReceiverFormsTest {
+class ReceiverForm : public test::ApplyRoadTest {
   protected:
-    void SetUp() override {
-        ReceiverFormsTest::SetUp();
-        // A whole member: the apply road asks for the chat login, and a
-        // member without name or chat address would be reloaded from storage.
-        UserModel::sharedUser()->setUserName(std::string("13800000000"));
-        UserModel::sharedUser()->xmppServerAddress = "127.0.0.1:9";
-        // The share's own detail at index 1, loaded from the service with the
-        // rules it applies by: a member with credit to spare, none applied today.
-        api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(shareAnswer()));
-        api.answer(ApiType::SystemArguments,
-                   ScriptedAnswer::envelope(Value::dictionary(
-                       {{"lowRPInSC", Value::dictionary({{"limitApplyTimes", "3"}, {"lowRP", "60"},
-                                                         {"lowRPCannotLE", "20"}, {"maxApplyOneDay", "10"},
-                                                         {"beanForMaxApply", "2"}})}})));
-        navigation->popToRootViewControllerAnimated(false);
-        detail = DonationDetailViewController::initWithItemModel(share);
-        navigation->pushViewController(detail, false);
-        waitUntil([&] { return detail->isrequestFinist() && detail->titleLabel->text() == share->title; });
-    }
-    static Value shareAnswer() {
-        return Value::dictionary(
-            {{"donationInfo", Value::dictionary({{"id", "2001"}, {"title", "九成新儿童自行车"}, {"state", "1"},
-                                                 {"maxAppCount", "3"},
-                                                 {"detailAddress", Value::dictionary({{"cityName", "杭州市"}})}})},
-             {"donationAction", Value::dictionary({{"req_num", "1"}, {"userAppCountOneDay", "0"},
-                                                   {"reputation", "80"}, {"appState", "0"},
-                                                   {"donationCount", "1"}, {"appSuccessNum", "0"}})},
-             {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}});
-    }
-    // The form as a member reaches it: on the share's detail the apply
-    // button, 继续申请 on the card, the reason typed and 下一步; for a bid,
-    // 20 beans typed on the bid screen and 确认出价.
+    // The form as a member reaches it; for a bid, 20 beans typed on the bid
+    // screen and 确认出价.
     std::shared_ptr<ReceiverInfoViewController> open(bool auction = false) {
+        if (!auction) return openApplyForm();
         navigation->popToViewController(detail.get(), false);
         driver->settle();
-        if (auction) return openFromBid();
-        const auto apply = driver->tap(*detail->actionButton);
-        EXPECT_TRUE(apply.ok()) << apply.error().localizedDescription;
-        driver->settle();
-        const auto go = driver->findByAccessibilityLabel("继续申请");
-        EXPECT_NE(go, nullptr);
-        if (!go) return nullptr;
-        EXPECT_TRUE(driver->tap(*go).ok());
-        waitUntil([&] { return std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController()) != nullptr; });
-        auto reason = std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController());
-        EXPECT_NE(reason, nullptr);
-        if (!reason) return nullptr;
-        auto form = formFromReasonOnTop<ReceiverInfoViewController>(*reason, "孩子正好需要");
-        EXPECT_NE(form, nullptr);
-        if (form) {
-            EXPECT_EQ(form->requestModel->applyReason, std::optional<std::string>("孩子正好需要"));
-        }
-        driver->settle();
-        return form;
+        return openFromBid();
     }
     std::shared_ptr<ReceiverInfoViewController> openFromBid() {
         auto auctioned = DonationModel::init();
@@ -274,18 +230,20 @@ TEST_F(ReceiverForm, ABidOnTheAddressPathOpensTheBidPageAndLeavingStopsTheReturn
     EXPECT_NE(std::dynamic_pointer_cast<AuctionDonationViewController>(navigation->topViewController()), nullptr);
     navigation->popToViewController(detail.get(), false);
 
-    // A rewarded application whose form is left before its return.
+    // A rewarded application whose form the member leaves by its back
+    // button before its return: the member stays on the reason screen.
     cacheAddress();
     auto left = open();
     api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary(
         {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})));
     confirm(*left);
     waitForRequests(ApiType::ApplyForShare, 1, false);
-    auto other = std::make_shared<ViewController>();
-    navigation->popToViewController(detail.get(), false);
-    navigation->pushViewController(other, false);
+    backFrom(*left);
+    const auto reason = navigation->topViewController();
+    ASSERT_NE(std::dynamic_pointer_cast<ApplyReasonViewController>(reason), nullptr);
     driver->advance(3);
-    EXPECT_EQ(navigation->topViewController(), other);
+    driver->settle();
+    EXPECT_EQ(navigation->topViewController(), reason) << "the left form's return still ran";
 }
 
 TEST_F(ReceiverForm, AnIncompleteStoredAddressTipsOneSecondForABidAndLongerForAnApplication) {
@@ -320,18 +278,24 @@ TEST_F(ReceiverForm, RecentAddressesArePerMemberAndOthersAreKept) {
     UserModel::sharedUser()->setUserId(std::string("10001"));
     EXPECT_TRUE(RecentAddresses::entriesOfCurrentMember().empty());
 
-    auto screen = ReceiverAddressViewController::initWithNibName();
-    navigation->pushViewController(screen, false);
-    driver->settle();
-    // The member's book (empty here) replaces the member's recent addresses first.
+    // The form's 填写收件地址: the member's book (empty here) replaces the
+    // member's recent addresses first.
+    auto form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
     waitForRequests(ApiType::AddressList, 1);
+    auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+    ASSERT_NE(screen, nullptr);
     pickRegionByFinger({"浙江", "杭州"}, true);
     // Only spaces and line breaks are no detail.
     retype(*screen->detailTextView, " \n ");
     tapDone(*screen);
     EXPECT_TRUE(RecentAddresses::entriesOfCurrentMember().empty());
+    EXPECT_EQ(navigation->topViewController(), screen);
     retype(*screen->detailTextView, "文三路90号");
     tapDone(*screen);
+    waitUntil([&] { return navigation->topViewController() == form; });
+    EXPECT_NE(test::readOn(*driver, *form->otherAddressLbl).find("文三路90号"), std::string::npos);
     ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
     UserModel::sharedUser()->setUserId(std::string("10002"));
     ASSERT_EQ(RecentAddresses::entriesOfCurrentMember().size(), 1u);
@@ -479,17 +443,6 @@ class ReceiverRoads : public ReceiverForm, public ::testing::WithParamInterface<
         tapBarDone(*screen);
         waitUntil([&] { return navigation->topViewController().get() == &form; });
     }
-    void backFrom(ViewController& screen) {
-        auto item = screen.navigationItem()->leftBarButtonItem();
-        if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
-            item = screen.navigationItem()->leftBarButtonItems().front();
-        std::shared_ptr<View> button = item ? item->customView() : nullptr;
-        if (!button) button = navigation->navigationBar()->backButton();
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(driver->tap(*button).ok());
-        driver->advance(0.5);
-        driver->settle();
-    }
 };
 
 // Whatever the address screen's book load or a pick left behind, ✓ sends
@@ -604,48 +557,97 @@ TEST_F(ReceiverForm, APickedRecentAddressBringsItsReceiver) {
     EXPECT_NE(again->otherAddressLbl->text().find("解放北路988号"), std::string::npos);
 }
 
-// Long store texts and a long detail stay inside their boxes, each line cut
-// with "…", none lost: the receiver form's store box and store field, the
-// apply form's store box, and the receiver form's two-line address.
+// A text cut to its box: read whole off the screen, valid UTF-8, each line
+// the start of `full`'s line in whole characters then "…" where it is cut.
+void expectCutInWholeCharacters(const std::string& shown, const std::vector<std::string>& fulls,
+                                const std::string& where) {
+    EXPECT_TRUE(isValidUtf8(shown)) << where << ": " << shown;
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        const auto at = shown.find('\n', from);
+        lines.push_back(shown.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
+    }
+    std::size_t cuts = 0;
+    for (const std::string& full : fulls) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return !l.empty() && full.rfind(l.substr(0, std::min(l.size(), std::size_t{6})), 0) == 0;
+        });
+        ASSERT_NE(line, lines.end()) << where << ": no line starts " << full << " in " << shown;
+        if (*line == full) continue;
+        ++cuts;
+        const std::string ellipsis = "…";
+        ASSERT_GE(line->size(), ellipsis.size()) << where << ": " << *line;
+        EXPECT_EQ(line->substr(line->size() - ellipsis.size()), ellipsis) << where << ": " << *line;
+        const std::string kept = line->substr(0, line->size() - ellipsis.size());
+        EXPECT_GE(utf16Length(kept), 4u) << where << ": " << *line;
+        EXPECT_EQ(full.rfind(kept, 0), 0u) << where << ": " << *line << " is not the start of " << full;
+    }
+    EXPECT_GT(cuts, 0u) << where << ": " << shown;
+}
+
+// Long store texts from the store list and a long detail typed on an
+// earlier form stay inside their boxes as drawn, each line cut with "…" on
+// whole characters, none lost: the receiver form's store box and store
+// field, the apply form's store box, and the receiver form's two-line address.
 TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
+    const std::string longName = "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点";
+    const std::string longHours = "周一至周五08:00-20:00，周六周日09:00-18:00，法定节假日另行通知";
+    const std::string longAddress = "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边";
     Value picked = store();
-    picked.set("store_name", "文三路与学院路交叉口西北角数码城一楼东侧便民综合服务点");
-    picked.set("service_time", "周一至周五08:00-20:00，周六周日09:00-18:00，法定节假日另行通知");
+    picked.set("store_name", longName);
+    picked.set("service_time", longHours);
     Value where = picked["detailAddress"];
-    where.set("address", "浙江省杭州市西湖区文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边");
+    where.set("address", longAddress);
     picked.set("detailAddress", where);
     offerNearbyStore(picked);
-    const auto staysInside = [](const MarkupLabel& box, const std::string& where) {
-        EXPECT_LE(box.optimumSize().height, box.frame().height()) << where;
-        const std::string shown = box.plainText();
-        EXPECT_TRUE(isValidUtf8(shown)) << where;
-        for (const char* line : {"地址：浙江省杭州市", "电话：0571-88880001", "服务时间：周一至周五"})
-            EXPECT_NE(shown.find(line), std::string::npos) << where << ": " << line << " in " << shown;
+    // The store box as drawn: every line read off the screen, cut whole, and
+    // the laid-out text no taller than the box it is drawn in.
+    const auto staysInside = [&](const MarkupLabel& box, const std::string& name) {
+        EXPECT_LE(box.optimumSize().height, box.bounds().height()) << name;
+        const std::string shown = test::readOn(*driver, box);
+        expectCutInWholeCharacters(shown,
+                                   {"地址：" + longAddress, "电话：0571-88880001", "服务时间：" + longHours}, name);
         std::size_t cuts = 0;
         for (auto at = shown.find("…"); at != std::string::npos; at = shown.find("…", at + 1)) ++cuts;
-        EXPECT_EQ(cuts, 2u) << where << ": " << shown;
+        EXPECT_EQ(cuts, 2u) << name << ": " << shown;
     };
 
+    // The receiver form: 选择收件门店 and a finger on the list's one store.
     auto form = open();
     ASSERT_TRUE(driver->tap("选择收件门店").ok());
     pickTheStore(*form);
     ASSERT_EQ(form->destination(), "store");
     ASSERT_NE(form->selectedStoreDetailLabel, nullptr);
     staysInside(*form->selectedStoreDetailLabel, "receiver form");
-    const std::string name = form->doorNoTextFeild->text();
-    EXPECT_NE(name.find("文三路与学院路"), std::string::npos) << name;
-    EXPECT_NE(name.find("…"), std::string::npos) << name;
-    EXPECT_LE(measureText(name, form->doorNoTextFeild->font()).width, form->doorNoTextFeild->frame().width()) << name;
+    const std::string name = test::readOn(*driver, *form->doorNoTextFeild);
+    expectCutInWholeCharacters(name.substr(name.find_first_not_of(' ')), {longName}, "store field");
+    EXPECT_LE(measureText(name, form->doorNoTextFeild->font()).width,
+              form->doorNoTextFeild->textRectForBounds(form->doorNoTextFeild->bounds()).width())
+        << name;
     screenshot("receiver-store-long-texts");
     navigation->popToViewController(detail.get(), false);
     driver->settle();
 
+    // The apply form, as the offers to the member's request open it: 接受 on
+    // an offer, then 选择收件的门店 and the same store.
+    api.answer(ApiType::RequestOffers,
+               ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                   {{"id", "2102"}, {"title", "上网本"}, {"state", "5"}, {"story", "小巧轻便"},
+                    {"createTm", "20241203140000000"}, {"isFaceToFaceShareInHelpList", 0}})})));
     auto request = RequestModel::init();
-    request->title = share->title;
-    request->belongToDonation = share;
-    auto apply = AddressForApplyingViewController::initWithRequestModel(request);
-    navigation->pushViewController(apply, false);
-    driver->settle();
+    request->itemLocalID = std::string("3001");
+    request->title = "想要一台上网本";
+    request->itemOwner->setUserId(std::string("10001"));
+    navigation->pushViewController(ApplyingUserListViewController::initWithItemModel(request), false);
+    ASSERT_NE(driver->waitForTouchable("接受"), nullptr);
+    ASSERT_TRUE(driver->tap("接受").ok());
+    waitUntil([&] {
+        return std::dynamic_pointer_cast<AddressForApplyingViewController>(navigation->topViewController()) != nullptr;
+    });
+    auto apply = std::dynamic_pointer_cast<AddressForApplyingViewController>(navigation->topViewController());
+    ASSERT_NE(apply, nullptr);
     ASSERT_TRUE(driver->tap("选择收件的门店").ok());
     pickTheStore(*apply);
     driver->settle();
@@ -655,19 +657,38 @@ TEST_F(ReceiverForm, LongStoreTextsAndDetailsStayInsideTheirBoxes) {
     navigation->popToViewController(detail.get(), false);
     driver->settle();
 
-    // A remembered address of forty characters: region and detail one line each.
-    cacheAddress();
-    USerDefalut::shareInstance()->setDetailAddress(Value("文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边的小区里三幢"));
+    // A detail of 38 characters typed on an earlier form's 填写收件地址 with
+    // 浙江 杭州 西湖区 picked; that form left, the next opens with it: region
+    // and detail one drawn line each.
+    const std::string longDetail = "文三路与学院路交叉口西北角颐高数码城一楼东侧第三个门面进门左手边的小区里三幢";
+    auto earlier = open();
+    ASSERT_NE(earlier, nullptr);
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
+    waitUntil([&] {
+        return std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController()) != nullptr;
+    });
+    auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+    ASSERT_NE(screen, nullptr);
+    pickRegionByFinger({"浙江", "杭州", "西湖区"}, false);
+    typeDetailByFinger(longDetail);
+    tapBarDone(*screen);
+    waitUntil([&] { return navigation->topViewController() == earlier; });
+    ASSERT_EQ(navigation->topViewController(), earlier) << "the ✓ handed no address back";
+    backFrom(*earlier);
+    ASSERT_NE(navigation->topViewController(), earlier);
+
     auto again = open();
-    const std::string shown = again->otherAddressLbl->text();
-    const auto newline = shown.find('\n');
-    ASSERT_NE(newline, std::string::npos) << shown;
-    EXPECT_EQ(shown.substr(0, newline), "浙江杭州西湖区");
-    const std::string second = shown.substr(newline + 1);
-    EXPECT_EQ(second.find('\n'), std::string::npos) << shown;
-    EXPECT_NE(second.find("文三路与学院路"), std::string::npos) << shown;
-    EXPECT_EQ(second.substr(second.size() - std::string("…").size()), "…") << shown;
-    EXPECT_LE(measureText(second, again->otherAddressLbl->font()).width, again->otherAddressLbl->frame().width());
+    ASSERT_NE(again, nullptr);
+    const Label& label = *again->otherAddressLbl;
+    const std::string shown = test::readOn(*driver, label);
+    ASSERT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "浙江杭州西湖区");
+    expectCutInWholeCharacters(shown, {"浙江杭州西湖区", longDetail}, "address");
+    // Drawn as read: laid out in the label's box, nothing more is left out.
+    TextStyle style = label.effectiveStyle(label.bounds().width());
+    const TextFrame drawn = layoutText(label.attributedText(), style, label.bounds().size);
+    EXPECT_FALSE(drawn.truncated) << shown;
+    EXPECT_EQ(drawn.lineCount, 2) << shown;
     screenshot("receiver-form-long-detail");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/FingerBack.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
 #include "Addresses/DeliverAddressPickViewController.h"
@@ -21,10 +22,12 @@
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
+#include "ItemDetail/ApplyReasonViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Rewards/AttendAuctionViewController.h"
 #include "Addresses/ItemAddressModel.h"
@@ -37,6 +40,7 @@
 #include "device/Location.h"
 #include "ui/Driver.h"
 #include "ui/BarButtonItem.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ListDriving.h"
@@ -314,6 +318,81 @@ class ReceiverFormsTest : public AddressScreensTest {
 
     std::shared_ptr<DonationModel> share;
     std::shared_ptr<DonationDetailViewController> detail;
+};
+
+// What a finger's eye reads in `view`: its text as the driver reads it off
+// the screen (empty when it shows none).
+inline std::string readOn(const Driver& driver, const View& view) {
+    for (const ScreenText& t : driver.visibleTexts())
+        if (t.view.get() == &view) return t.text;
+    return {};
+}
+
+// The receiver form on the road of an application: the share's own detail
+// (loaded from the loopback server) at index 1, and the form opened from it
+// by finger.
+class ApplyRoadTest : public ReceiverFormsTest {
+  protected:
+    void SetUp() override {
+        ReceiverFormsTest::SetUp();
+        // A whole member: the apply road asks for the chat login, and a
+        // member without name or chat address would be reloaded from storage.
+        UserModel::sharedUser()->setUserName(std::string("13800000000"));
+        UserModel::sharedUser()->xmppServerAddress = "127.0.0.1:9";
+        // The share's own detail at index 1, loaded from the service with the
+        // rules it applies by: a member with credit to spare, none applied today.
+        api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(shareAnswer()));
+        api.answer(ApiType::SystemArguments,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"lowRPInSC", Value::dictionary({{"limitApplyTimes", "3"}, {"lowRP", "60"},
+                                                         {"lowRPCannotLE", "20"}, {"maxApplyOneDay", "10"},
+                                                         {"beanForMaxApply", "2"}})}})));
+        navigation->popToRootViewControllerAnimated(false);
+        detail = DonationDetailViewController::initWithItemModel(share);
+        navigation->pushViewController(detail, false);
+        waitUntil([&] { return detail->isrequestFinist() && detail->titleLabel->text() == share->title; });
+    }
+    static Value shareAnswer() {
+        return Value::dictionary(
+            {{"donationInfo", Value::dictionary({{"id", "2001"}, {"title", "九成新儿童自行车"}, {"state", "1"},
+                                                 {"maxAppCount", "3"},
+                                                 {"detailAddress", Value::dictionary({{"cityName", "杭州市"}})}})},
+             {"donationAction", Value::dictionary({{"req_num", "1"}, {"userAppCountOneDay", "0"},
+                                                   {"reputation", "80"}, {"appState", "0"},
+                                                   {"donationCount", "1"}, {"appSuccessNum", "0"}})},
+             {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}});
+    }
+    // The form as a member reaches it: on the share's detail the apply
+    // button, 继续申请 on the card, the reason typed and 下一步.
+    std::shared_ptr<ReceiverInfoViewController> openApplyForm() {
+        navigation->popToViewController(detail.get(), false);
+        driver->settle();
+        const auto apply = driver->tap(*detail->actionButton);
+        EXPECT_TRUE(apply.ok()) << apply.error().localizedDescription;
+        driver->settle();
+        const auto go = driver->findByAccessibilityLabel("继续申请");
+        EXPECT_NE(go, nullptr);
+        if (!go) return nullptr;
+        EXPECT_TRUE(driver->tap(*go).ok());
+        waitUntil([&] { return std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController()) != nullptr; });
+        auto reason = std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController());
+        EXPECT_NE(reason, nullptr);
+        if (!reason) return nullptr;
+        auto form = formFromReasonOnTop<ReceiverInfoViewController>(*reason, "孩子正好需要");
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            EXPECT_EQ(form->requestModel->applyReason, std::optional<std::string>("孩子正好需要"));
+        }
+        driver->settle();
+        return form;
+    }
+    // A finger on the screen's way back (its own left button or the bar's).
+    void backFrom(ViewController& screen) {
+        ASSERT_EQ(navigation->topViewController().get(), &screen);
+        ASSERT_TRUE(goBack(*driver, *navigation));
+        driver->advance(0.5);
+        driver->settle();
+    }
 };
 
 // The courier address of the shipping screens' samples, in 文三路 (the district given).
