@@ -79,7 +79,36 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
         driver->settle();
         return done;
     }
-
+    // Three stars or less on a card open the form; it learns its type.
+    std::shared_ptr<WaitforCommentDetailViewController> openForm(WaitforCommentTableViewCell& c, long tag) {
+        EXPECT_TRUE(tapStar(c, tag).ok());
+        if (!until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }))
+            return nullptr;
+        auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
+        EXPECT_TRUE(until([&] { return !form->isTypeRequestPending(); }));
+        return form;
+    }
+    // A drawn star of the form; the panel's animation ends before the next finger.
+    Status tapFormStar(WaitforCommentDetailViewController& form, long tag) {
+        auto star = form.starView->viewWithTag(tag);
+        if (!star) return Error{"test", 1, "no star"};
+        Status done = driver->tap(*star);
+        driver->advance(WaitforCommentDetailViewController::kPanelAnimation + 0.1);
+        driver->settle();
+        return done;
+    }
+    // "提交评价", scrolled into reach when the panel pushed it down.
+    Status tapSubmit(WaitforCommentDetailViewController& form) {
+        auto& scroll = *form.fullScrollView;
+        if (!driver->canTakeFinger(*form.submitButton).ok()) {
+            (void)driver->drag(scroll, {0, -300}, 300);
+            settleScrolling(scroll);
+            driver->settle();
+        }
+        Status done = driver->tap(*form.submitButton);
+        driver->settle();
+        return done;
+    }
 };
 
 TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
@@ -206,56 +235,68 @@ TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
     EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[0].field("star"), "4");
 }
 
+// Three stars or less on a card open the form; its panel asks for the
+// category. "提交评价" without one says so and sends nothing; with one, the
+// evaluation goes, the form closes and the list asks for its deals again.
 TEST_F(EvaluationsTest, LowRatingOpensTheFormWhichAsksForItsCategory) {
     auto list = openList();
     // The second card is below the first: the member drags the list up.
     ASSERT_TRUE(driver->drag(*list->tableView(), {0, -200}, 200).ok());
     driver->advance(1);
     ASSERT_TRUE(driving::typeInto(*driver, *card(list, 1)->commentTextView, "一般").ok());
-    ASSERT_TRUE(tapStar(*card(list, 1), 101).ok());  // two stars
-    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
-    auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    auto form = openForm(*card(list, 1), 101);  // two stars
+    ASSERT_TRUE(form);
     const auto facts = api.requestsOfType(ApiType::EvaluationFacts)[0];
     EXPECT_EQ(facts.field("id"), "2");
     EXPECT_EQ(facts.field("applyId"), "a2");
-    EXPECT_EQ(form->model->starRank, "0");  // the form starts with no star
     EXPECT_EQ(form->textView->text(), "一般");
-    form->selectStar(101);
-    form->selectStar(102);  // opens once, stays open
-    driver->settle();
-    EXPECT_FALSE(form->lowStarView->isHidden());
+    EXPECT_FALSE(driver->showsText("发货速度")) << "the form starts with no star and no panel";
+    ASSERT_TRUE(tapFormStar(*form, 101).ok());
+    ASSERT_TRUE(tapFormStar(*form, 102).ok());  // opens once, stays open
+    EXPECT_TRUE(driver->showsText("你对本次交易的哪方面感觉不满意?"));
     EXPECT_DOUBLE_EQ(form->lowStarView->frame().size.height, WaitforCommentDetailViewController::kPanelOpenHeight);
     screenshot("evaluation-form-low");
-    form->submitCommentDetail(form->submitButton);
-    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());  // no category yet
-    form->selectBtnTitel(2);
-    EXPECT_EQ(form->model->reason, "发货速度");
-    int refreshed = 0;
-    form->refreshData = [&] { ++refreshed; };
-    form->submitCommentDetail(form->submitButton);
-    ASSERT_TRUE(until([&] { return refreshed == 1; }));
+    driver->markTips();
+    ASSERT_TRUE(tapSubmit(*form).ok());
+    EXPECT_TRUE(driver->sawTip("请选择评价分类")) << "the member reads what is missing";
+    EXPECT_TRUE(test::waitForAnswers());
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "no category yet";
+    driver->advance(1.5);  // the tip goes
+    ASSERT_TRUE(driver->tap("发货速度").ok());
+    driver->settle();
+    ASSERT_TRUE(tapSubmit(*form).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
     const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
     EXPECT_EQ(sent.field("reason"), "发货速度");
     EXPECT_EQ(sent.field("star"), "3");
     EXPECT_EQ(sent.field("type"), "APP");
-    driver->advance(1);
-    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_EQ(sent.field("content"), "一般");
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }))
+        << "the list asks for its deals again";
+    driver->advance(1);  // the success tip shows a while
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == list; })) << "the form closes";
 }
 
+// Five stars after a low rating close the panel and forget the category:
+// the evaluation goes without a reason.
 TEST_F(EvaluationsTest, FiveStarsCloseThePanelAndClearTheCategory) {
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
-    form->selectStar(100);
-    form->selectBtnTitel(1);
-    form->selectStar(104);
+    auto list = openList();
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "还行").ok());
+    auto form = openForm(*card(list, 0), 100);  // one star
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 100).ok());
+    ASSERT_TRUE(driver->tap("回应速度").ok());
     driver->settle();
-    EXPECT_TRUE(form->lowStarView->isHidden());
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
+    driver->settle();
+    EXPECT_FALSE(driver->showsText("回应速度")) << "the panel is closed";
     EXPECT_DOUBLE_EQ(form->lowStarView->frame().size.height, 0);
-    EXPECT_EQ(record->reason, "");
-    EXPECT_FALSE(form->categoryButtons[0]->isSelected());
+    screenshot("evaluation-form-five");
+    ASSERT_TRUE(tapSubmit(*form).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+    const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
+    EXPECT_EQ(sent.field("star"), "5");
+    EXPECT_EQ(sent.field("reason").value_or(""), "") << "the category went with the panel";
 }
 
 TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
@@ -305,31 +346,39 @@ TEST_F(EvaluationsTest, PhotoThatWasNotStoredStopsTheSubmit) {
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
 }
 
+// Return in the text submits (once the text came into sight above the
+// keyboard); "提交评价" tapped while that evaluation is out sends nothing more.
 TEST_F(EvaluationsTest, ReturnInTheTextSubmitsOnceAfterScrollingItIntoSight) {
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
-    form->selectStar(104);
-    driver->settle();
+    auto list = openList();
+    auto form = openForm(*card(list, 0), 101);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
     ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "东西很好，谢谢").ok());
     // The text comes up into sight above the keyboard.
     EXPECT_DOUBLE_EQ(form->fullScrollView->contentOffset().y, 815 - Screen::size().height);
     EXPECT_DOUBLE_EQ(form->fullScrollView->contentInset().top, -15);
     screenshot("evaluation-form-writing");
-    int refreshed = 0;
-    form->refreshData = [&] { ++refreshed; };
+    auto gate = std::make_shared<test::AnswerGate>();
+    api.answer(ApiType::SubmitEvaluation, ScriptedAnswer::envelope().heldBy(gate));
     ASSERT_TRUE(driving::pressReturn().ok());
     EXPECT_EQ(form->textView->text(), "东西很好，谢谢") << "Return starts no line";
     EXPECT_FALSE(form->textView->isFirstResponder());
-    EXPECT_DOUBLE_EQ(form->fullScrollView->contentInset().top, 0);
-    // The button while the evaluation is out sends nothing more.
-    form->submitCommentDetail(form->submitButton);
-    ASSERT_TRUE(until([&] { return refreshed == 1; }));
-    driver->advance(1);
-    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u);
+    ASSERT_TRUE(test::waitForRequests(api, ApiType::SubmitEvaluation, 1));
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    // A finger on the button while the evaluation is out sends nothing more.
+    const auto& button = *form->submitButton;
+    ASSERT_TRUE(driver->tapAt(button.convertPointTo(button.bounds().center(), nullptr)).ok());
+    driver->settle();
+    screenshot("evaluation-form-sending");
+    EXPECT_TRUE(test::waitForAnswers(api));
+    gate->open();
+    EXPECT_TRUE(test::waitForAnswers());
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u) << "one evaluation";
     EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[0].field("content"), "东西很好，谢谢");
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }))
+        << "the list asks for its deals again";
+    driver->advance(1);  // the success tip shows a while
+    EXPECT_TRUE(until([&] { return navigation->topViewController() == list; })) << "the form closes";
 }
 
 TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {
