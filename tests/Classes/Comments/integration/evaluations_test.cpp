@@ -6,6 +6,7 @@
 #include "loopback_support.h"
 #include "../../../support/FingerPulls.h"
 #include "Comments/EvaluateViewController.h"
+#include "Comments/SharingCommunityViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -87,6 +88,22 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
         auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
         EXPECT_TRUE(until([&] { return !form->isTypeRequestPending(); }));
         return form;
+    }
+    // The member's own evaluations, as they open them: the community page's
+    // avatar ("我的评价").
+    std::shared_ptr<EvaluateViewController> openMyEvaluations() {
+        api.answer(ApiType::CommunityPosts,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"snapshots", Value::array({Value::dictionary(
+                                          {{"user", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})},
+                                           {"snapshotInfo", Value::dictionary({{"id", "1"}, {"_type", "SAI"}, {"content", "好东西"}})}})})},
+                        {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})}})));
+        push(SharingCommunityViewController::init());
+        if (!until([&] { return driver->findByAccessibilityLabel("我的评价") != nullptr; })) return nullptr;
+        EXPECT_TRUE(driver->tap(*driver->findByAccessibilityLabel("我的评价")).ok());
+        if (!until([&] { return navigation->topViewController()->className() == "EvaluateViewController"; }))
+            return nullptr;
+        return std::static_pointer_cast<EvaluateViewController>(navigation->topViewController());
     }
     // A drawn star of the form; the panel's animation ends before the next finger.
     Status tapFormStar(WaitforCommentDetailViewController& form, long tag) {
@@ -456,14 +473,15 @@ TEST_F(EvaluationsTest, FailedPageIsAskedAgainAndEmptyAnswerIsNoError) {
     screenshot("evaluations-page-added");
 }
 
-Value evaluationsPage(int entries) {
+// A page of evaluations by 评价人<first>, 评价人<first + 1>...
+Value evaluationsPage(int entries, int first = 0) {
     Value list = Value::array();
     for (int i = 0; i < entries; ++i)
         list.append(Value::dictionary({{"content", i == 0 ? "东西很好 \n谢谢[face101]" : ""},
                                        {"imgs", i == 1 ? Value::array({Value("")}) : Value::array()},
                                        {"createTm", "20241203100000000"},
-                                       {"userInfo", Value::dictionary({{"userId", "2000" + std::to_string(i)},
-                                                                       {"nickName", "评价人" + std::to_string(i)},
+                                       {"userInfo", Value::dictionary({{"userId", "2000" + std::to_string(first + i)},
+                                                                       {"nickName", "评价人" + std::to_string(first + i)},
                                                                        {"stars", 4}})}}));
     return Value::dictionary({{"myInfo", Value::dictionary({{"img", ""}, {"nickName", "小林"}, {"userId", "10001"}, {"stars", "0"}})},
                               {"participateNum", "6"},
@@ -472,13 +490,19 @@ Value evaluationsPage(int entries) {
                               {"starDetails", list}});
 }
 
+// Pages of a member's evaluations count only when they arrive: a refused
+// page keeps the rows drawn and is asked again; a pull-down starts again at
+// the first page, and the page after it is the second. Each page is answered
+// by its "sPage"; any other page is refused.
 TEST_F(EvaluationsTest, MemberEvaluationsPagesCountOnlyWhenTheyArrive) {
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(3)));
-    auto screen = EvaluateViewController::init();
-    screen->currentUserId = "10001";
-    push(screen);
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 3; }));
-    const auto first = api.requestsOfType(ApiType::MemberEvaluations)[0];
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0, "没有这一页"));
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "1"}}, ScriptedAnswer::envelope(evaluationsPage(3)));
+    auto screen = openMyEvaluations();
+    ASSERT_TRUE(screen);
+    const auto asked = [&] { return api.requestsOfType(ApiType::MemberEvaluations); };
+    ASSERT_TRUE(until([&] { return driver->showsText("评价人0"); }));
+    const auto first = asked()[0];
+    EXPECT_EQ(first.field("userId"), "10001");
     EXPECT_EQ(first.field("sPage"), "1");
     EXPECT_EQ(first.field("pageSize"), "10");
     EXPECT_FALSE(first.field("isFilter"));
@@ -487,32 +511,58 @@ TEST_F(EvaluationsTest, MemberEvaluationsPagesCountOnlyWhenTheyArrive) {
     EXPECT_DOUBLE_EQ(EvaluateViewController::rowHeight(screen->rows()[2]), 91);
     EXPECT_GT(EvaluateViewController::rowHeight(screen->rows()[1]), 91);
     auto& table = *screen->evaluateTableView();
+    const auto pullUp = [&](std::size_t requests) {
+        settleScrolling(table);
+        EXPECT_TRUE(test::pullList(*driver, table, true));
+        EXPECT_TRUE(until([&] { return asked().size() == requests; }));
+        EXPECT_TRUE(test::waitForAnswers());
+        settleScrolling(table);
+        driver->settle();
+    };
     // A refusal: a dropped connection is tried again by the client and would not fail.
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
-    ASSERT_TRUE(test::pullList(*driver, table, true));
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberEvaluations).size() == 2; }));
-    EXPECT_TRUE(test::waitForAnswers());
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "2"}},
+                    ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    pullUp(2);
+    EXPECT_EQ(asked()[1].field("sPage"), "2");
+    EXPECT_EQ(table.numberOfRows(0), 3) << "the refused page keeps the rows";
+    EXPECT_TRUE(driver->showsText("评价人2"));
+    EXPECT_FALSE(driver->showsText("加载中...")) << "the footer springs back";
+    // The same page again, now answered.
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "2"}}, ScriptedAnswer::envelope(evaluationsPage(1, 3)));
+    pullUp(3);
+    EXPECT_EQ(asked()[2].field("sPage"), "2") << "the refused page asked again";
+    ASSERT_EQ(table.numberOfRows(0), 4);
+    ASSERT_TRUE(scrollTableToRow(table, IndexPath::forRow(3, 0)));
     driver->settle();
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[1].field("sPage"), "2");
-    EXPECT_EQ(screen->page(), 2) << "the failed page is not counted";
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(1)));
-    settleScrolling(table);
-    ASSERT_TRUE(test::pullList(*driver, table, true));
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 4; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[2].field("sPage"), "2") << "the failed page asked again";
+    EXPECT_TRUE(driver->showsText("评价人3")) << "the page is drawn below the first";
+    screenshot("evaluations-member-page-two");
+    // Pulled down, the list starts again at the first page.
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "1"}}, ScriptedAnswer::envelope(evaluationsPage(1, 5)));
     settleScrolling(table);
     ASSERT_TRUE(scrollTableToRow(table, IndexPath::forRow(0, 0))) << "the finger goes back to the top";
     settleScrolling(table);
     ASSERT_TRUE(test::pullList(*driver, table, false));
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 1; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[3].field("isFilter"), "false");
+    ASSERT_TRUE(until([&] { return asked().size() == 4; }));
+    EXPECT_TRUE(test::waitForAnswers());
+    settleScrolling(table);
+    driver->settle();
+    EXPECT_EQ(asked()[3].field("sPage"), "1");
+    EXPECT_EQ(asked()[3].field("isFilter"), "false");
+    EXPECT_EQ(table.numberOfRows(0), 1);
+    EXPECT_TRUE(driver->showsText("评价人5"));
+    EXPECT_FALSE(driver->showsText("评价人0")) << "the old rows went";
+    // And the page after it is the second again.
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "2"}}, ScriptedAnswer::envelope(evaluationsPage(1, 6)));
+    pullUp(5);
+    EXPECT_EQ(asked()[4].field("sPage"), "2");
+    EXPECT_EQ(table.numberOfRows(0), 2);
+    EXPECT_TRUE(driver->showsText("评价人6"));
 }
 
 TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0));
-    auto screen = EvaluateViewController::init();
-    screen->currentUserId = "10001";
-    push(screen);
+    auto screen = openMyEvaluations();
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(until([&] { return screen->evaluateTableView() != nullptr; }));
     EXPECT_TRUE(screen->rows().empty());
     // The message shows over the list, not under it.
@@ -536,9 +586,8 @@ TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
 // A photo of an evaluation opens the full-screen viewer on that row's photos.
 TEST_F(EvaluationsTest, AnEvaluationsPhotoOpensTheViewer) {
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(3)));
-    auto screen = EvaluateViewController::init();
-    screen->currentUserId = "10001";
-    push(screen);
+    auto screen = openMyEvaluations();
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(until([&] { return screen->rows().size() == 3; }));
     driver->advance(1);
     auto photo = driver->findByAccessibilityLabel("评价图片1");
