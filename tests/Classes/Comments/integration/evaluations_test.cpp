@@ -18,6 +18,7 @@
 #include "foundation/Singleton.h"
 #include "net/UploadClient.h"
 #include "ui/Button.h"
+#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -56,7 +57,6 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
                    ScriptedAnswer::envelope(Value::dictionary({{"_type", "APP"}, {"title", "童车"}})));
         api.answer(ApiType::SubmitEvaluation, ScriptedAnswer::envelope());
     }
-    static int typeAsked(const WaitforCommentDetailViewController& form) { return form.typeRequests; }
     std::shared_ptr<WaitforCommentTableViewController> openList() {
         auto list = WaitforCommentTableViewController::initWithStyle(TableViewStyle::Plain);
         push(list);
@@ -104,6 +104,28 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
         if (!until([&] { return navigation->topViewController()->className() == "EvaluateViewController"; }))
             return nullptr;
         return std::static_pointer_cast<EvaluateViewController>(navigation->topViewController());
+    }
+    // A finger on the form's first free photo slot, "相册", the first picture.
+    bool pickPhoto(WaitforCommentDetailViewController& form) {
+        preparePhotos();
+        std::shared_ptr<Button> add;
+        for (const auto& b : form.photoSlots.addButtons)
+            if (!b->isHidden()) {
+                add = b;
+                break;
+            }
+        if (!add || !driver->tap(*add).ok()) return false;
+        driver->settle();
+        if (!driver->tap("相册").ok()) return false;
+        driver->settle();
+        auto picker = std::dynamic_pointer_cast<ImagePickerController>(form.presentedViewController());
+        if (!picker) picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
+        if (!picker) return false;
+        const std::size_t before = form.model->imageArr.size();
+        if (!picker->pickImageAtIndex(0)) return false;
+        const bool picked = waitFor([&] { return form.model->imageArr.size() == before + 1; });
+        driver->settle();
+        return picked;
     }
     // A drawn star of the form; the panel's animation ends before the next finger.
     Status tapFormStar(WaitforCommentDetailViewController& form, long tag) {
@@ -323,19 +345,22 @@ TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     ASSERT_TRUE(tapStar(*card(list, 0), 101).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
     auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
-    ASSERT_TRUE(until([&] { return typeAsked(*form) == 1 && !form->isTypeRequestPending(); }));
-    EXPECT_FALSE(form->isRequestTypeOver);
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::EvaluationFacts).size() == 1; }));
+    EXPECT_TRUE(test::waitForAnswers());
     auto five = form->starView->viewWithTag(104);
     ASSERT_TRUE(five);
     ASSERT_TRUE(driver->tap(*five).ok());
     driver->settle();
     ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "好").ok());
     driver->settle();
+    driver->markTips();
     ASSERT_TRUE(driver->tap(*form->submitButton).ok());
     driver->settle();
+    EXPECT_TRUE(driver->sawTip("类型未确定，请稍后再试"));
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "no type, nothing sent";
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
-    EXPECT_EQ(form->typeRequests, 2) << "the submit asked for the type again";
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::EvaluationFacts).size() == 2; }))
+        << "the submit asked for the type again";
+    EXPECT_TRUE(test::waitForAnswers());
     ASSERT_TRUE(driver->tap(*form->submitButton).ok());
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
     const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
@@ -344,23 +369,23 @@ TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     EXPECT_EQ(sent.field("key"), "1");
 }
 
+// A photo the store refused stops the evaluation: the member reads why and
+// nothing is sent.
 TEST_F(EvaluationsTest, PhotoThatWasNotStoredStopsTheSubmit) {
     api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary(), 0, "不行"));
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->starRank = "5";
-    record->commentContent = "好";
-    record->imageArr = {Image::withColor(Color::rgb(1, 2, 3), {40, 40})};
-    int calls = 0;
-    std::optional<Error> error;
-    WaitforCommentModel::submitCommentDataWith(record, [&](bool ok, const std::optional<Error>& e) {
-        ++calls;
-        EXPECT_FALSE(ok);
-        error = e;
-    });
-    ASSERT_TRUE(until([&] { return calls == 1; }));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->localizedDescription, kEvaluationPhotoFailed);
-    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    auto list = openList();
+    auto form = openForm(*card(list, 0), 101);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
+    ASSERT_TRUE(pickPhoto(*form));
+    ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "好").ok());
+    driver->markTips();
+    ASSERT_TRUE(driving::pressReturn().ok());  // Return submits
+    EXPECT_TRUE(test::waitForAnswers());
+    EXPECT_TRUE(driver->waitForText(kEvaluationPhotoFailed)) << "the member reads why";
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "nothing sent";
+    driver->advance(2);
+    EXPECT_TRUE(navigation->topViewController() == form) << "the form stays for another try";
 }
 
 // Return in the text submits (once the text came into sight above the
@@ -399,16 +424,14 @@ TEST_F(EvaluationsTest, ReturnInTheTextSubmitsOnceAfterScrollingItIntoSight) {
 }
 
 TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    for (auto colour : {Color::rgb(200, 60, 40), Color::rgb(40, 120, 200)}) {
-        record->imageArr.push_back(Image::withColor(colour, {600, 400}));
-        record->displayThumImage.push_back(Image::withColor(colour, {90, 60}));
-    }
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    auto list = openList();
+    auto form = openForm(*card(list, 0), 101);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
+    ASSERT_TRUE(pickPhoto(*form));
+    ASSERT_TRUE(pickPhoto(*form));
     EXPECT_TRUE(form->photoSlots.addButtons[0]->isHidden()) << "a filled slot takes the tap itself";
+    screenshot("evaluation-form-photos");
     ASSERT_TRUE(driver->tap(*form->photoSlots.slots[1]).ok());
     driver->runUntilIdle();
     driver->settle();
