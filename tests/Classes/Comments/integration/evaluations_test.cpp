@@ -73,13 +73,16 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
         driver->settle();
         return done;
     }
-    Status tapStar(WaitforCommentTableViewCell& c, long tag) {
-        auto star = c.startView->viewWithTag(tag);
+    // A drawn star (tags 100..104), then `then` seconds on the clock.
+    Status tapStarIn(View& stars, long tag, double then = 0) {
+        auto star = stars.viewWithTag(tag);
         if (!star) return Error{"test", 1, "no star"};
         Status done = driver->tap(*star);
+        if (then > 0) driver->advance(then);
         driver->settle();
         return done;
     }
+    Status tapStar(WaitforCommentTableViewCell& c, long tag) { return tapStarIn(*c.startView, tag); }
     // Three stars or less on a card open the form; it learns its type.
     std::shared_ptr<WaitforCommentDetailViewController> openForm(WaitforCommentTableViewCell& c, long tag) {
         EXPECT_TRUE(tapStar(c, tag).ok());
@@ -129,12 +132,7 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
     }
     // A drawn star of the form; the panel's animation ends before the next finger.
     Status tapFormStar(WaitforCommentDetailViewController& form, long tag) {
-        auto star = form.starView->viewWithTag(tag);
-        if (!star) return Error{"test", 1, "no star"};
-        Status done = driver->tap(*star);
-        driver->advance(WaitforCommentDetailViewController::kPanelAnimation + 0.1);
-        driver->settle();
-        return done;
+        return tapStarIn(*form.starView, tag, WaitforCommentDetailViewController::kPanelAnimation + 0.1);
     }
     // "提交评价", scrolled into reach when the panel pushed it down.
     Status tapSubmit(WaitforCommentDetailViewController& form) {
@@ -347,10 +345,7 @@ TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::EvaluationFacts).size() == 1; }));
     EXPECT_TRUE(test::waitForAnswers());
-    auto five = form->starView->viewWithTag(104);
-    ASSERT_TRUE(five);
-    ASSERT_TRUE(driver->tap(*five).ok());
-    driver->settle();
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
     ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "好").ok());
     driver->settle();
     driver->markTips();
