@@ -597,8 +597,10 @@ TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(2)));
     driver->advance(2);
     // The member pulls the list down: the first page again.
-    pullDown(*screen->evaluateTableView(), pullingThreshold() + 10);
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 2; }));
+    ASSERT_TRUE(test::pullList(*driver, *screen->evaluateTableView(), false));
+    ASSERT_TRUE(until([&] { return driver->showsText("评价人1"); })) << "the first page drawn";
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations).back().field("sPage"), "1");
+    EXPECT_TRUE(driver->showsText("新手上路")) << "with the member's header";
 }
 
 // A photo of an evaluation opens the full-screen viewer on that row's photos.
