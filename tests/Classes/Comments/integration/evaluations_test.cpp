@@ -6,6 +6,7 @@
 #include "loopback_support.h"
 #include "../../../support/FingerPulls.h"
 #include "Comments/EvaluateViewController.h"
+#include "Comments/SharingCommunityViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -17,6 +18,7 @@
 #include "foundation/Singleton.h"
 #include "net/UploadClient.h"
 #include "ui/Button.h"
+#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -55,7 +57,6 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
                    ScriptedAnswer::envelope(Value::dictionary({{"_type", "APP"}, {"title", "童车"}})));
         api.answer(ApiType::SubmitEvaluation, ScriptedAnswer::envelope());
     }
-    static int typeAsked(const WaitforCommentDetailViewController& form) { return form.typeRequests; }
     std::shared_ptr<WaitforCommentTableViewController> openList() {
         auto list = WaitforCommentTableViewController::initWithStyle(TableViewStyle::Plain);
         push(list);
@@ -72,14 +73,79 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
         driver->settle();
         return done;
     }
-    Status tapStar(WaitforCommentTableViewCell& c, long tag) {
-        auto star = c.startView->viewWithTag(tag);
+    // A drawn star (tags 100..104), then `then` seconds on the clock.
+    Status tapStarIn(View& stars, long tag, double then = 0) {
+        auto star = stars.viewWithTag(tag);
         if (!star) return Error{"test", 1, "no star"};
         Status done = driver->tap(*star);
+        if (then > 0) driver->advance(then);
         driver->settle();
         return done;
     }
-
+    Status tapStar(WaitforCommentTableViewCell& c, long tag) { return tapStarIn(*c.startView, tag); }
+    // Three stars or less on a card open the form; it learns its type.
+    std::shared_ptr<WaitforCommentDetailViewController> openForm(WaitforCommentTableViewCell& c, long tag) {
+        EXPECT_TRUE(tapStar(c, tag).ok());
+        if (!until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }))
+            return nullptr;
+        auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
+        EXPECT_TRUE(until([&] { return !form->isTypeRequestPending(); }));
+        return form;
+    }
+    // The member's own evaluations, as they open them: the community page's
+    // avatar ("我的评价").
+    std::shared_ptr<EvaluateViewController> openMyEvaluations() {
+        api.answer(ApiType::CommunityPosts,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"snapshots", Value::array({Value::dictionary(
+                                          {{"user", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})},
+                                           {"snapshotInfo", Value::dictionary({{"id", "1"}, {"_type", "SAI"}, {"content", "好东西"}})}})})},
+                        {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})}})));
+        push(SharingCommunityViewController::init());
+        if (!until([&] { return driver->findByAccessibilityLabel("我的评价") != nullptr; })) return nullptr;
+        EXPECT_TRUE(driver->tap(*driver->findByAccessibilityLabel("我的评价")).ok());
+        if (!until([&] { return navigation->topViewController()->className() == "EvaluateViewController"; }))
+            return nullptr;
+        return std::static_pointer_cast<EvaluateViewController>(navigation->topViewController());
+    }
+    // A finger on the form's first free photo slot, "相册", the first picture.
+    bool pickPhoto(WaitforCommentDetailViewController& form) {
+        preparePhotos();
+        std::shared_ptr<Button> add;
+        for (const auto& b : form.photoSlots.addButtons)
+            if (!b->isHidden()) {
+                add = b;
+                break;
+            }
+        if (!add || !driver->tap(*add).ok()) return false;
+        driver->settle();
+        if (!driver->tap("相册").ok()) return false;
+        driver->settle();
+        auto picker = std::dynamic_pointer_cast<ImagePickerController>(form.presentedViewController());
+        if (!picker) picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
+        if (!picker) return false;
+        const std::size_t before = form.model->imageArr.size();
+        if (!picker->pickImageAtIndex(0)) return false;
+        const bool picked = waitFor([&] { return form.model->imageArr.size() == before + 1; });
+        driver->settle();
+        return picked;
+    }
+    // A drawn star of the form; the panel's animation ends before the next finger.
+    Status tapFormStar(WaitforCommentDetailViewController& form, long tag) {
+        return tapStarIn(*form.starView, tag, WaitforCommentDetailViewController::kPanelAnimation + 0.1);
+    }
+    // "提交评价", scrolled into reach when the panel pushed it down.
+    Status tapSubmit(WaitforCommentDetailViewController& form) {
+        auto& scroll = *form.fullScrollView;
+        if (!driver->canTakeFinger(*form.submitButton).ok()) {
+            (void)driver->drag(scroll, {0, -300}, 300);
+            settleScrolling(scroll);
+            driver->settle();
+        }
+        Status done = driver->tap(*form.submitButton);
+        driver->settle();
+        return done;
+    }
 };
 
 TEST_F(EvaluationsTest, GoodRatingSubmitsFromTheCard) {
@@ -206,56 +272,68 @@ TEST_F(EvaluationsTest, DoneLetsTheKeyboardGoAndTheCardKeepsItsText) {
     EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[0].field("star"), "4");
 }
 
+// Three stars or less on a card open the form; its panel asks for the
+// category. "提交评价" without one says so and sends nothing; with one, the
+// evaluation goes, the form closes and the list asks for its deals again.
 TEST_F(EvaluationsTest, LowRatingOpensTheFormWhichAsksForItsCategory) {
     auto list = openList();
     // The second card is below the first: the member drags the list up.
     ASSERT_TRUE(driver->drag(*list->tableView(), {0, -200}, 200).ok());
     driver->advance(1);
     ASSERT_TRUE(driving::typeInto(*driver, *card(list, 1)->commentTextView, "一般").ok());
-    ASSERT_TRUE(tapStar(*card(list, 1), 101).ok());  // two stars
-    ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
-    auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    auto form = openForm(*card(list, 1), 101);  // two stars
+    ASSERT_TRUE(form);
     const auto facts = api.requestsOfType(ApiType::EvaluationFacts)[0];
     EXPECT_EQ(facts.field("id"), "2");
     EXPECT_EQ(facts.field("applyId"), "a2");
-    EXPECT_EQ(form->model->starRank, "0");  // the form starts with no star
     EXPECT_EQ(form->textView->text(), "一般");
-    form->selectStar(101);
-    form->selectStar(102);  // opens once, stays open
-    driver->settle();
-    EXPECT_FALSE(form->lowStarView->isHidden());
+    EXPECT_FALSE(driver->showsText("发货速度")) << "the form starts with no star and no panel";
+    ASSERT_TRUE(tapFormStar(*form, 101).ok());
+    ASSERT_TRUE(tapFormStar(*form, 102).ok());  // opens once, stays open
+    EXPECT_TRUE(driver->showsText("你对本次交易的哪方面感觉不满意?"));
     EXPECT_DOUBLE_EQ(form->lowStarView->frame().size.height, WaitforCommentDetailViewController::kPanelOpenHeight);
     screenshot("evaluation-form-low");
-    form->submitCommentDetail(form->submitButton);
-    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());  // no category yet
-    form->selectBtnTitel(2);
-    EXPECT_EQ(form->model->reason, "发货速度");
-    int refreshed = 0;
-    form->refreshData = [&] { ++refreshed; };
-    form->submitCommentDetail(form->submitButton);
-    ASSERT_TRUE(until([&] { return refreshed == 1; }));
+    driver->markTips();
+    ASSERT_TRUE(tapSubmit(*form).ok());
+    EXPECT_TRUE(driver->sawTip("请选择评价分类")) << "the member reads what is missing";
+    EXPECT_TRUE(test::waitForAnswers());
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "no category yet";
+    driver->advance(1.5);  // the tip goes
+    ASSERT_TRUE(driver->tap("发货速度").ok());
+    driver->settle();
+    ASSERT_TRUE(tapSubmit(*form).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
     const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
     EXPECT_EQ(sent.field("reason"), "发货速度");
     EXPECT_EQ(sent.field("star"), "3");
     EXPECT_EQ(sent.field("type"), "APP");
-    driver->advance(1);
-    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_EQ(sent.field("content"), "一般");
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }))
+        << "the list asks for its deals again";
+    driver->advance(1);  // the success tip shows a while
+    ASSERT_TRUE(until([&] { return navigation->topViewController() == list; })) << "the form closes";
 }
 
+// Five stars after a low rating close the panel and forget the category:
+// the evaluation goes without a reason.
 TEST_F(EvaluationsTest, FiveStarsCloseThePanelAndClearTheCategory) {
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
-    form->selectStar(100);
-    form->selectBtnTitel(1);
-    form->selectStar(104);
+    auto list = openList();
+    ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "还行").ok());
+    auto form = openForm(*card(list, 0), 100);  // one star
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 100).ok());
+    ASSERT_TRUE(driver->tap("回应速度").ok());
     driver->settle();
-    EXPECT_TRUE(form->lowStarView->isHidden());
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
+    driver->settle();
+    EXPECT_FALSE(driver->showsText("回应速度")) << "the panel is closed";
     EXPECT_DOUBLE_EQ(form->lowStarView->frame().size.height, 0);
-    EXPECT_EQ(record->reason, "");
-    EXPECT_FALSE(form->categoryButtons[0]->isSelected());
+    screenshot("evaluation-form-five");
+    ASSERT_TRUE(tapSubmit(*form).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+    const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
+    EXPECT_EQ(sent.field("star"), "5");
+    EXPECT_EQ(sent.field("reason").value_or(""), "") << "the category went with the panel";
 }
 
 TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
@@ -265,19 +343,19 @@ TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     ASSERT_TRUE(tapStar(*card(list, 0), 101).ok());
     ASSERT_TRUE(until([&] { return navigation->topViewController()->className() == "WaitforCommentDetailViewController"; }));
     auto form = std::static_pointer_cast<WaitforCommentDetailViewController>(navigation->topViewController());
-    ASSERT_TRUE(until([&] { return typeAsked(*form) == 1 && !form->isTypeRequestPending(); }));
-    EXPECT_FALSE(form->isRequestTypeOver);
-    auto five = form->starView->viewWithTag(104);
-    ASSERT_TRUE(five);
-    ASSERT_TRUE(driver->tap(*five).ok());
-    driver->settle();
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::EvaluationFacts).size() == 1; }));
+    EXPECT_TRUE(test::waitForAnswers());
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
     ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "好").ok());
     driver->settle();
+    driver->markTips();
     ASSERT_TRUE(driver->tap(*form->submitButton).ok());
     driver->settle();
+    EXPECT_TRUE(driver->sawTip("类型未确定，请稍后再试"));
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "no type, nothing sent";
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
-    EXPECT_EQ(form->typeRequests, 2) << "the submit asked for the type again";
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::EvaluationFacts).size() == 2; }))
+        << "the submit asked for the type again";
+    EXPECT_TRUE(test::waitForAnswers());
     ASSERT_TRUE(driver->tap(*form->submitButton).ok());
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
     const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
@@ -286,63 +364,69 @@ TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     EXPECT_EQ(sent.field("key"), "1");
 }
 
+// A photo the store refused stops the evaluation: the member reads why and
+// nothing is sent.
 TEST_F(EvaluationsTest, PhotoThatWasNotStoredStopsTheSubmit) {
     api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary(), 0, "不行"));
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->starRank = "5";
-    record->commentContent = "好";
-    record->imageArr = {Image::withColor(Color::rgb(1, 2, 3), {40, 40})};
-    int calls = 0;
-    std::optional<Error> error;
-    WaitforCommentModel::submitCommentDataWith(record, [&](bool ok, const std::optional<Error>& e) {
-        ++calls;
-        EXPECT_FALSE(ok);
-        error = e;
-    });
-    ASSERT_TRUE(until([&] { return calls == 1; }));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->localizedDescription, kEvaluationPhotoFailed);
-    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+    auto list = openList();
+    auto form = openForm(*card(list, 0), 101);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
+    ASSERT_TRUE(pickPhoto(*form));
+    ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "好").ok());
+    driver->markTips();
+    ASSERT_TRUE(driving::pressReturn().ok());  // Return submits
+    EXPECT_TRUE(test::waitForAnswers());
+    EXPECT_TRUE(driver->waitForText(kEvaluationPhotoFailed)) << "the member reads why";
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty()) << "nothing sent";
+    driver->advance(2);
+    EXPECT_TRUE(navigation->topViewController() == form) << "the form stays for another try";
 }
 
+// Return in the text submits (once the text came into sight above the
+// keyboard); "提交评价" tapped while that evaluation is out sends nothing more.
 TEST_F(EvaluationsTest, ReturnInTheTextSubmitsOnceAfterScrollingItIntoSight) {
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
-    form->selectStar(104);
-    driver->settle();
+    auto list = openList();
+    auto form = openForm(*card(list, 0), 101);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
     ASSERT_TRUE(driving::typeInto(*driver, *form->textView, "东西很好，谢谢").ok());
     // The text comes up into sight above the keyboard.
     EXPECT_DOUBLE_EQ(form->fullScrollView->contentOffset().y, 815 - Screen::size().height);
     EXPECT_DOUBLE_EQ(form->fullScrollView->contentInset().top, -15);
     screenshot("evaluation-form-writing");
-    int refreshed = 0;
-    form->refreshData = [&] { ++refreshed; };
+    auto gate = std::make_shared<test::AnswerGate>();
+    api.answer(ApiType::SubmitEvaluation, ScriptedAnswer::envelope().heldBy(gate));
     ASSERT_TRUE(driving::pressReturn().ok());
     EXPECT_EQ(form->textView->text(), "东西很好，谢谢") << "Return starts no line";
     EXPECT_FALSE(form->textView->isFirstResponder());
-    EXPECT_DOUBLE_EQ(form->fullScrollView->contentInset().top, 0);
-    // The button while the evaluation is out sends nothing more.
-    form->submitCommentDetail(form->submitButton);
-    ASSERT_TRUE(until([&] { return refreshed == 1; }));
-    driver->advance(1);
-    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u);
+    ASSERT_TRUE(test::waitForRequests(api, ApiType::SubmitEvaluation, 1));
+    ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+    // A finger on the button while the evaluation is out sends nothing more.
+    const auto& button = *form->submitButton;
+    ASSERT_TRUE(driver->tapAt(button.convertPointTo(button.bounds().center(), nullptr)).ok());
+    driver->settle();
+    screenshot("evaluation-form-sending");
+    EXPECT_TRUE(test::waitForAnswers(api));
+    gate->open();
+    EXPECT_TRUE(test::waitForAnswers());
+    EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u) << "one evaluation";
     EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation)[0].field("content"), "东西很好，谢谢");
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }))
+        << "the list asks for its deals again";
+    driver->advance(1);  // the success tip shows a while
+    EXPECT_TRUE(until([&] { return navigation->topViewController() == list; })) << "the form closes";
 }
 
 TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {
-    auto record = std::make_shared<WaitforCommentModel>();
-    record->donationId = "9";
-    for (auto colour : {Color::rgb(200, 60, 40), Color::rgb(40, 120, 200)}) {
-        record->imageArr.push_back(Image::withColor(colour, {600, 400}));
-        record->displayThumImage.push_back(Image::withColor(colour, {90, 60}));
-    }
-    auto form = WaitforCommentDetailViewController::initWithModel(record);
-    push(form);
-    ASSERT_TRUE(until([&] { return form->isRequestTypeOver; }));
+    auto list = openList();
+    auto form = openForm(*card(list, 0), 101);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tapFormStar(*form, 104).ok());
+    ASSERT_TRUE(pickPhoto(*form));
+    ASSERT_TRUE(pickPhoto(*form));
     EXPECT_TRUE(form->photoSlots.addButtons[0]->isHidden()) << "a filled slot takes the tap itself";
+    screenshot("evaluation-form-photos");
     ASSERT_TRUE(driver->tap(*form->photoSlots.slots[1]).ok());
     driver->runUntilIdle();
     driver->settle();
@@ -407,14 +491,15 @@ TEST_F(EvaluationsTest, FailedPageIsAskedAgainAndEmptyAnswerIsNoError) {
     screenshot("evaluations-page-added");
 }
 
-Value evaluationsPage(int entries) {
+// A page of evaluations by 评价人<first>, 评价人<first + 1>...
+Value evaluationsPage(int entries, int first = 0) {
     Value list = Value::array();
     for (int i = 0; i < entries; ++i)
         list.append(Value::dictionary({{"content", i == 0 ? "东西很好 \n谢谢[face101]" : ""},
                                        {"imgs", i == 1 ? Value::array({Value("")}) : Value::array()},
                                        {"createTm", "20241203100000000"},
-                                       {"userInfo", Value::dictionary({{"userId", "2000" + std::to_string(i)},
-                                                                       {"nickName", "评价人" + std::to_string(i)},
+                                       {"userInfo", Value::dictionary({{"userId", "2000" + std::to_string(first + i)},
+                                                                       {"nickName", "评价人" + std::to_string(first + i)},
                                                                        {"stars", 4}})}}));
     return Value::dictionary({{"myInfo", Value::dictionary({{"img", ""}, {"nickName", "小林"}, {"userId", "10001"}, {"stars", "0"}})},
                               {"participateNum", "6"},
@@ -423,13 +508,19 @@ Value evaluationsPage(int entries) {
                               {"starDetails", list}});
 }
 
+// Pages of a member's evaluations count only when they arrive: a refused
+// page keeps the rows drawn and is asked again; a pull-down starts again at
+// the first page, and the page after it is the second. Each page is answered
+// by its "sPage"; any other page is refused.
 TEST_F(EvaluationsTest, MemberEvaluationsPagesCountOnlyWhenTheyArrive) {
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(3)));
-    auto screen = EvaluateViewController::init();
-    screen->currentUserId = "10001";
-    push(screen);
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 3; }));
-    const auto first = api.requestsOfType(ApiType::MemberEvaluations)[0];
+    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0, "没有这一页"));
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "1"}}, ScriptedAnswer::envelope(evaluationsPage(3)));
+    auto screen = openMyEvaluations();
+    ASSERT_TRUE(screen);
+    const auto asked = [&] { return api.requestsOfType(ApiType::MemberEvaluations); };
+    ASSERT_TRUE(until([&] { return driver->showsText("评价人0"); }));
+    const auto first = asked()[0];
+    EXPECT_EQ(first.field("userId"), "10001");
     EXPECT_EQ(first.field("sPage"), "1");
     EXPECT_EQ(first.field("pageSize"), "10");
     EXPECT_FALSE(first.field("isFilter"));
@@ -438,32 +529,58 @@ TEST_F(EvaluationsTest, MemberEvaluationsPagesCountOnlyWhenTheyArrive) {
     EXPECT_DOUBLE_EQ(EvaluateViewController::rowHeight(screen->rows()[2]), 91);
     EXPECT_GT(EvaluateViewController::rowHeight(screen->rows()[1]), 91);
     auto& table = *screen->evaluateTableView();
+    const auto pullUp = [&](std::size_t requests) {
+        settleScrolling(table);
+        EXPECT_TRUE(test::pullList(*driver, table, true));
+        EXPECT_TRUE(until([&] { return asked().size() == requests; }));
+        EXPECT_TRUE(test::waitForAnswers());
+        settleScrolling(table);
+        driver->settle();
+    };
     // A refusal: a dropped connection is tried again by the client and would not fail.
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
-    ASSERT_TRUE(test::pullList(*driver, table, true));
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::MemberEvaluations).size() == 2; }));
-    EXPECT_TRUE(test::waitForAnswers());
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "2"}},
+                    ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    pullUp(2);
+    EXPECT_EQ(asked()[1].field("sPage"), "2");
+    EXPECT_EQ(table.numberOfRows(0), 3) << "the refused page keeps the rows";
+    EXPECT_TRUE(driver->showsText("评价人2"));
+    EXPECT_FALSE(driver->showsText("加载中...")) << "the footer springs back";
+    // The same page again, now answered.
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "2"}}, ScriptedAnswer::envelope(evaluationsPage(1, 3)));
+    pullUp(3);
+    EXPECT_EQ(asked()[2].field("sPage"), "2") << "the refused page asked again";
+    ASSERT_EQ(table.numberOfRows(0), 4);
+    ASSERT_TRUE(scrollTableToRow(table, IndexPath::forRow(3, 0)));
     driver->settle();
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[1].field("sPage"), "2");
-    EXPECT_EQ(screen->page(), 2) << "the failed page is not counted";
-    api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(1)));
-    settleScrolling(table);
-    ASSERT_TRUE(test::pullList(*driver, table, true));
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 4; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[2].field("sPage"), "2") << "the failed page asked again";
+    EXPECT_TRUE(driver->showsText("评价人3")) << "the page is drawn below the first";
+    screenshot("evaluations-member-page-two");
+    // Pulled down, the list starts again at the first page.
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "1"}}, ScriptedAnswer::envelope(evaluationsPage(1, 5)));
     settleScrolling(table);
     ASSERT_TRUE(scrollTableToRow(table, IndexPath::forRow(0, 0))) << "the finger goes back to the top";
     settleScrolling(table);
     ASSERT_TRUE(test::pullList(*driver, table, false));
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 1; }));
-    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations)[3].field("isFilter"), "false");
+    ASSERT_TRUE(until([&] { return asked().size() == 4; }));
+    EXPECT_TRUE(test::waitForAnswers());
+    settleScrolling(table);
+    driver->settle();
+    EXPECT_EQ(asked()[3].field("sPage"), "1");
+    EXPECT_EQ(asked()[3].field("isFilter"), "false");
+    EXPECT_EQ(table.numberOfRows(0), 1);
+    EXPECT_TRUE(driver->showsText("评价人5"));
+    EXPECT_FALSE(driver->showsText("评价人0")) << "the old rows went";
+    // And the page after it is the second again.
+    api.answerWhere(ApiType::MemberEvaluations, {{"sPage", "2"}}, ScriptedAnswer::envelope(evaluationsPage(1, 6)));
+    pullUp(5);
+    EXPECT_EQ(asked()[4].field("sPage"), "2");
+    EXPECT_EQ(table.numberOfRows(0), 2);
+    EXPECT_TRUE(driver->showsText("评价人6"));
 }
 
 TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(Value::dictionary(), 0));
-    auto screen = EvaluateViewController::init();
-    screen->currentUserId = "10001";
-    push(screen);
+    auto screen = openMyEvaluations();
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(until([&] { return screen->evaluateTableView() != nullptr; }));
     EXPECT_TRUE(screen->rows().empty());
     // The message shows over the list, not under it.
@@ -480,16 +597,17 @@ TEST_F(EvaluationsTest, FailedFirstLoadStillGivesAListToPull) {
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(2)));
     driver->advance(2);
     // The member pulls the list down: the first page again.
-    pullDown(*screen->evaluateTableView(), pullingThreshold() + 10);
-    ASSERT_TRUE(until([&] { return screen->rows().size() == 2; }));
+    ASSERT_TRUE(test::pullList(*driver, *screen->evaluateTableView(), false));
+    ASSERT_TRUE(until([&] { return driver->showsText("评价人1"); })) << "the first page drawn";
+    EXPECT_EQ(api.requestsOfType(ApiType::MemberEvaluations).back().field("sPage"), "1");
+    EXPECT_TRUE(driver->showsText("新手上路")) << "with the member's header";
 }
 
 // A photo of an evaluation opens the full-screen viewer on that row's photos.
 TEST_F(EvaluationsTest, AnEvaluationsPhotoOpensTheViewer) {
     api.answer(ApiType::MemberEvaluations, ScriptedAnswer::envelope(evaluationsPage(3)));
-    auto screen = EvaluateViewController::init();
-    screen->currentUserId = "10001";
-    push(screen);
+    auto screen = openMyEvaluations();
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(until([&] { return screen->rows().size() == 3; }));
     driver->advance(1);
     auto photo = driver->findByAccessibilityLabel("评价图片1");
