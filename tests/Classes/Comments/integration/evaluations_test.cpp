@@ -198,6 +198,10 @@ TEST_F(EvaluationsTest, TheEvaluatedCardStaysGuardedUntilTheReloadAnswers) {
     ASSERT_TRUE(tapStar(*card(list, 0), 104).ok());
     ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    // The reload's failure lays the list out again: the next finger comes after it.
+    ASSERT_TRUE(test::waitForAnswers());
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("亲，网络不给力哦~"));
     driver->advance(1);
     ASSERT_EQ(list->dataArr().size(), 2u) << "the failed reload keeps the cards";
     screenshot("evaluations-reload-failed");
