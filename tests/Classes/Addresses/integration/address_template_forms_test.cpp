@@ -98,12 +98,12 @@ TEST_F(TemplateForm, OpensWithoutTheCachedAddressAndRefusesAStoreWithoutItsRegio
     const Case cases[] = {
         {"empty province id", Value(""), Value("3301"), false},
         {"empty city id", Value("33"), Value(""), false},
+        {"null province id", Value::null(), Value("3301"), false},
         {"no province id at all", Value(), Value("3301"), true},
-        {"null province id", Value::null(), Value("3301"), true},
     };
     // The refused ones first: a taken store stays on the form. A store whose
-    // id is an empty text never shows in the list: nothing to pick, the
-    // member cancels it.
+    // id is an empty text (or null) never shows in the list: nothing to pick,
+    // the member cancels it.
     const auto storeRows = [&] {
         return driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); });
     };
