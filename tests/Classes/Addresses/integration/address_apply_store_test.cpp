@@ -1,11 +1,15 @@
-// The apply-address form against the loopback server on the manual clock:
-// its checks in order, the name and phone typed last time, the member's own
-// store history, the card with the record's payer and escaped texts, and the
-// application (rewards and the delayed return to the share, the appeal only
-// for the service's own 1000, a refusal that ends the wait).
+// The apply-address form against the loopback server on the manual clock,
+// reached from a request's offers and filled by finger: its checks in order,
+// the name and phone typed last time, the member's own store history, the
+// card with the record's payer and escaped texts, the accepted offer carrying
+// the store picked from the list, and the form's own application (rewards and
+// the delayed return to the share, the appeal only for the service's own
+// 1000, a refusal that ends the wait).
 #include <gtest/gtest.h>
 
+#include "../../Rewards/integration/receiver_form_filling.h"
 #include "addresses_support.h"
+#include "ItemDetail/ApplyingUserListViewController.h"
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
@@ -18,6 +22,8 @@
 #include "ui/MarkupLabel.h"
 #include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextDriving.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
 #include "ui/TapDriving.h"
@@ -29,12 +35,10 @@ namespace {
 using test::ScriptedAnswer;
 
 Value store(const char* id = "3301001", const char* name = "文三路服务点") {
-    return Value::dictionary({{"store_id", id}, {"store_name", name}, {"phone", "0571-88880001"},
-                              {"service_time", "08:00-20:00"}, {"virtualAddr", "浙江杭州西湖区文三路90号"},
-                              {"detailAddress", Value::dictionary({{"address", "文三路90号"}, {"provinceid", "33"},
-                                                                   {"provincename", "浙江"}, {"cityid", "3301"},
-                                                                   {"cityname", "杭州"}, {"countyid", "330106"},
-                                                                   {"countyname", "西湖区"}})}});
+    Value made = test::store();
+    made.set("store_id", id);
+    made.set("store_name", name);
+    return made;
 }
 
 class ApplyForm : public test::ReceiverFormsTest {
@@ -45,11 +49,38 @@ class ApplyForm : public test::ReceiverFormsTest {
         auto defaults = UserDefaults::standard();
         defaults->removeObjectForKey(AddressForApplyingViewController::kCachedPhoneKey);
         defaults->removeObjectForKey(AddressForApplyingViewController::kCachedNameKey);
+        api.answer(ApiType::RequestOffers,
+                   ScriptedAnswer::envelope(Value::array({Value::dictionary(
+                       {{"id", "2102"}, {"title", "上网本"}, {"state", "5"}, {"story", "小巧轻便"},
+                        {"userid", "10005"}, {"nickName", "小周"}, {"createTm", "20241203140000000"},
+                        {"isFaceToFaceShareInHelpList", 0}})})));
     }
-    std::shared_ptr<AddressForApplyingViewController> open(const char* phone = "", const char* whoPays = "1") {
+    // The member's request 3001 and its offers, as its detail opens them: a
+    // finger on the ordinary offer's "接受" brings the form with the list's
+    // own confirm (accepting the offer with the store).
+    std::shared_ptr<AddressForApplyingViewController> openFromOffers(const char* phone = "", const char* whoPays = "1") {
         auto request = RequestModel::init();
+        request->itemLocalID = std::string("3001");
+        request->itemOwner->setUserId(std::string("10001"));
         request->title = share->title;
         request->whoPays = std::string(whoPays);
+        request->contactPhone = std::string(phone);
+        auto offers = ApplyingUserListViewController::initWithItemModel(request);
+        navigation->pushViewController(offers, false);
+        waitUntil([&] { return offers->itemModel->donations.size() == 1 && driver->waitForTouchable("接受"); });
+        EXPECT_TRUE(driver->tap("接受").ok());
+        waitUntil([&] { return std::dynamic_pointer_cast<AddressForApplyingViewController>(navigation->topViewController()) != nullptr; });
+        auto form = std::dynamic_pointer_cast<AddressForApplyingViewController>(navigation->topViewController());
+        EXPECT_NE(form, nullptr);
+        return form;
+    }
+    // The form as an opener applying for the share would push it, its
+    // confirm calling the form's own application. (No screen of the app opens
+    // it so: the offers list above accepts an offer instead.)
+    std::shared_ptr<AddressForApplyingViewController> openApplying(const char* phone = "") {
+        auto request = RequestModel::init();
+        request->title = share->title;
+        request->whoPays = std::string("1");
         request->contactPhone = std::string(phone);
         request->belongToDonation = share;
         auto form = AddressForApplyingViewController::initWithRequestModel(request);
@@ -61,24 +92,27 @@ class ApplyForm : public test::ReceiverFormsTest {
         driver->settle();
         return form;
     }
+    // Name and phone typed with the drawn keys, each field cleared first.
     void fill(AddressForApplyingViewController& form, const std::string& name, const std::string& phone) {
-        form.receiverNameTextField->setText(name);
-        form.phoneTextField->setText(phone);
-        form.requestModel->owner()->receiverTrueName = name;
-        form.requestModel->contactPhone = phone;
+        test::receiver_form::retype(*driver, *form.receiverNameTextField, name);
+        test::receiver_form::retype(*driver, *form.phoneTextField, phone);
     }
     // "选择收件的门店" and a finger on the nearby store's row.
-    void pickStore(AddressForApplyingViewController& form) {
-        offerNearbyStore(store());
-        ASSERT_TRUE(driver->tap("选择收件的门店").ok());
-        pickTheStore(form);
-        driver->settle();
+    void pickStore(AddressForApplyingViewController& form, Value picked = store()) {
+        pickStoreFromList(form, "选择收件的门店", std::move(picked));
     }
     // The form's ✓ in the bar.
     void tapCheck(AddressForApplyingViewController& form) {
         auto check = driving::rightBarControl(*form.navigationItem());
         ASSERT_TRUE(check);
         ASSERT_TRUE(driver->tap(*check).ok());
+        driver->settle();
+    }
+    // The card's "确认提交".
+    void tapSubmit() {
+        auto confirm = driver->findByAccessibilityLabel("确认提交");
+        ASSERT_TRUE(confirm);
+        ASSERT_TRUE(driver->tap(*confirm).ok());
         driver->settle();
     }
     std::string lastToast(View& view) {
@@ -88,7 +122,8 @@ class ApplyForm : public test::ReceiverFormsTest {
 };
 
 TEST_F(ApplyForm, ChecksInOrderAndTheCardShowsTheRecordsPayer) {
-    auto form = open();
+    auto form = openFromOffers();
+    ASSERT_NE(form, nullptr);
     struct Case {
         const char* name;
         bool store;
@@ -116,39 +151,64 @@ TEST_F(ApplyForm, ChecksInOrderAndTheCardShowsTheRecordsPayer) {
         if (*c.problem) driver->advance(1);  // the tip goes
     }
     screenshot("apply-card");
-    // The payer by the record's mapping; the store's name escaped.
+    // The payer by the record's mapping.
+    ASSERT_NE(form->confirmLabel, nullptr);
     const std::string text = form->confirmLabel->plainText();
     EXPECT_NE(text.find("我要求助"), std::string::npos);
     EXPECT_NE(text.find("运费承担：接收者"), std::string::npos) << text;
-    form->requestModel->whoPays = std::string("2");
-    form->storeDidPicked(store("3301009", "<b>老街</b>店"));
-    EXPECT_NE(form->confirmText().find("运费承担：分享者"), std::string::npos);
-    EXPECT_NE(form->confirmText().find("&lt;b&gt;老街&lt;/b&gt;店"), std::string::npos);
-    // The name and phone are kept for next time.
-    EXPECT_EQ(UserDefaults::standard()->objectForKey(AddressForApplyingViewController::kCachedNameKey),
-              Value("林林林林林林林林林林"));
+    EXPECT_NE(text.find("取件门店：文三路服务点"), std::string::npos) << text;
     PopupContainer::shared()->hide(false);
+    navigation->popToViewController(detail.get(), false);
+    driver->settle();
+
+    // The next form shows the name and phone kept; the store the server
+    // lists with markup in its name is drawn as written, and "确认提交"
+    // accepts the offer with that store.
+    auto next = openFromOffers("", "2");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->receiverNameTextField->text(), "林林林林林林林林林林");
+    EXPECT_EQ(next->phoneTextField->text(), "13800000000");
+    pickStore(*next, store("3301009", "<b>老街</b>店"));
+    tapCheck(*next);
+    ASSERT_NE(next->confirmLabel, nullptr);
+    const std::string card = next->confirmLabel->plainText();
+    EXPECT_NE(card.find("运费承担：分享者"), std::string::npos) << card;
+    EXPECT_NE(card.find("取件门店：<b>老街</b>店"), std::string::npos) << card;
+    screenshot("apply-card-markup-store");
+    api.answer(ApiType::ConfirmOffer, ScriptedAnswer::envelope());
+    tapSubmit();
+    waitForRequests(ApiType::ConfirmOffer, 1);
+    const auto sent = api.requestsOfType(ApiType::ConfirmOffer);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("donationId"), "2102");
+    EXPECT_EQ(sent[0].field("storeId"), "3301009");
+    EXPECT_EQ(sent[0].field("storeName"), "<b>老街</b>店");
+    EXPECT_EQ(sent[0].field("cityId"), "3301");
+    EXPECT_EQ(sent[0].field("name"), "林林林林林林林林林林");
+    EXPECT_EQ(sent[0].field("tel"), "13800000000");
 }
 
 TEST_F(ApplyForm, AnEmptyPhoneTakesWhatWasTypedLastTime) {
     auto defaults = UserDefaults::standard();
     defaults->setObject(Value("13800000009"), AddressForApplyingViewController::kCachedPhoneKey);
     defaults->setObject(Value("林阿姨"), AddressForApplyingViewController::kCachedNameKey);
-    auto empty = open();
+    auto empty = openFromOffers();
+    ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->phoneTextField->text(), "13800000009");
     EXPECT_EQ(empty->receiverNameTextField->text(), "林阿姨");
     EXPECT_EQ(empty->requestModel->owner()->receiverTrueName, std::optional<std::string>("林阿姨"));
-    navigation->popViewControllerAnimated(false);
-    auto set = open("13800000001");
+    navigation->popToViewController(detail.get(), false);
+    auto set = openFromOffers("13800000001");
+    ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->phoneTextField->text(), "13800000001");
     EXPECT_EQ(set->receiverNameTextField->text(), "");
 
     // A long text that is no phone leaves the last good number in the record.
-    set->phoneTextField->setText("13800000001x");
-    set->phoneTextField->sendActionsForControlEvents(ControlEvents::EditingChanged);
+    test::receiver_form::retype(*driver, *set->phoneTextField, "13800000001x");
     EXPECT_EQ(set->requestModel->contactPhone, std::optional<std::string>("13800000001x"));
-    set->phoneTextField->setText("13800000001xyz");
-    set->phoneTextField->sendActionsForControlEvents(ControlEvents::EditingChanged);
+    ASSERT_TRUE(driving::typeText("yz").ok());
+    driver->settle();
+    EXPECT_EQ(set->phoneTextField->text(), "13800000001xyz");
     EXPECT_EQ(set->requestModel->contactPhone, std::optional<std::string>("13800000001x"));
     EXPECT_EQ(lastToast(*set->view()), "请输入正确的联系方式");
 }
@@ -160,7 +220,8 @@ TEST_F(ApplyForm, TheHistoryIsTheMembersOwn) {
     ASSERT_TRUE(StoreInfoModel::insertIntoDatabaseAsHistoryPick(store("3301002", "武林广场服务点")));
     ASSERT_TRUE(StoreInfoModel::insertIntoDatabaseAsHistoryPick(store()));
     ASSERT_TRUE(StoreInfoModel::insertIntoDatabaseAsHistoryPick(store()));
-    auto form = open("13800000000");
+    auto form = openFromOffers("13800000000");
+    ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->historyPickedStoreList.size(), 2u);
     EXPECT_EQ(form->historyPickedStoreList[0]["store_name"], Value("文三路服务点"));  // picked twice
     EXPECT_TRUE(driver->showsText("历史选择"));
@@ -179,9 +240,10 @@ TEST_F(ApplyForm, TheHistoryIsTheMembersOwn) {
     UserModel::sharedUser()->setUserId(std::string("10001"));
 
     // A history row chooses its store; the history goes and the details show.
-    navigation->popViewControllerAnimated(false);
+    navigation->popToViewController(detail.get(), false);
     ASSERT_TRUE(StoreInfoModel::insertIntoDatabaseAsHistoryPick(store("3301002", "武林广场服务点")));
-    auto again = open("13800000000");
+    auto again = openFromOffers("13800000000");
+    ASSERT_NE(again, nullptr);
     ASSERT_TRUE(driver->tap("武林广场服务点").ok());
     driver->settle();
     EXPECT_EQ(again->lastPickedStoreDict["store_id"], Value("3301002"));
@@ -189,14 +251,20 @@ TEST_F(ApplyForm, TheHistoryIsTheMembersOwn) {
     EXPECT_NE(again->selectedStoreDetailInfoView->plainText().find("服务时间：08:00-20:00"), std::string::npos);
     screenshot("apply-store-chosen");
 
-    // The store list marks it when opened from here.
-    auto list = StoreListViewController::initWithCreatingModel(again->requestModel);
-    list->parentVC = again;
-    EXPECT_EQ(list->lastPickedStoreId(), "3301002");
+    // The store control, named after the store now, opens the list with that store's row marked.
+    offerNearbyStore(store("3301002", "武林广场服务点"));
+    ASSERT_TRUE(driver->tap("武林广场服务点").ok());
+    waitUntil([&] {
+        return !driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); }).empty();
+    });
+    const auto rows = driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); });
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(static_cast<StoreListTableViewCell&>(*rows[0]).accessoryType(), TableViewCellAccessoryType::Checkmark);
+    screenshot("apply-store-list-marked");
 }
 
 TEST_F(ApplyForm, ARewardedApplicationReturnsToTheShareTwoSecondsLater) {
-    auto form = open("13800000000");
+    auto form = openApplying("13800000000");
     pickStore(*form);
     fill(*form, "小林", "13800000000");
     api.answerOnce(ApiType::ApplyForShare,
@@ -240,14 +308,19 @@ TEST_F(ApplyForm, FailuresAreToldAndOnlyTheServicesThousandAppeals) {
     };
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        auto form = open(c.answer ? "13800000000" : "");
-        form->storeDidPicked(store());
-        if (c.answer) {
-            api.answerOnce(ApiType::ApplyForShare, *c.answer);
-        } else {
-            form->requestModel->contactPhone.reset();  // the record needs a phone
+        auto form = openApplying("13800000000");
+        // A store the list gives without its district's name: the record refuses it.
+        Value picked = store();
+        if (!c.answer) {
+            Value where = picked["detailAddress"];
+            where.remove("countyname");
+            picked.set("detailAddress", where);
         }
-        form->applyDonation();
+        pickStore(*form, picked);
+        fill(*form, "小林", "13800000000");
+        if (c.answer) api.answerOnce(ApiType::ApplyForShare, *c.answer);
+        tapCheck(*form);
+        tapSubmit();
         if (c.answer) waitForRequests(ApiType::ApplyForShare, ++sent);
         driver->settle();
         EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*form->view()).empty()) << c.name;

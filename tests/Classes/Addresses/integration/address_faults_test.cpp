@@ -209,17 +209,11 @@ TEST_F(AddressFaults, AShippingConfirmationAlertsEveryFailureAndTheNextTapHandsT
     std::size_t alertsBefore = 0;
     runFormRoad({ApiType::ApproveApplication, ScriptedAnswer::envelope(),
                  [&] {
-                     // As the courier form opens it for the applicant's row.
-                     screen = MoreRecevicerInfoViewController::init();
-                     const auto row = applicantRow("75", "阿芳");
-                     screen->donation = courierShare();
-                     screen->modle = row;
-                     screen->donationLocalIDStr = "75";
-                     std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
-                     screen->confirmBlock = [weak, row] {
-                         if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, row);
-                     };
-                     navigation()->pushViewController(screen, false);
+                     // Reached from the share's applicant list, as its owner does.
+                     screen = reachCourierForm(*app->driver, *navigation(), *server,
+                                               [&](const std::function<bool()>& done) { return until(done); }, "75",
+                                               "阿芳", courierShare());
+                     ASSERT_NE(screen, nullptr);
                      ASSERT_TRUE(app->driver->waitForTouchable("确认发货"));
                      alertsBefore = NetController::shownAlerts().size();
                  },

@@ -25,6 +25,7 @@
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
+#include "foundation/UserDefaults.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -72,9 +73,9 @@ class Shipping : public test::AddressScreensTest {
         driver->settle();
         return screen;
     }
-    // Configuration 1: the courier form with an applicant row.
-    std::shared_ptr<MoreRecevicerInfoViewController> withRow(std::shared_ptr<MoreDonationUserListModle> r) {
-        return open(test::courierFormFor(r));
+    // Configuration 1: the courier form with an applicant row, reached from the share's applicant list.
+    std::shared_ptr<MoreRecevicerInfoViewController> withRow(const char* id, const char* name) {
+        return courierFormByRoad(id, name);
     }
 };
 
@@ -193,7 +194,7 @@ TEST_F(Shipping, TheServiceWindowTestIsToTheMinute) {
 }
 
 TEST_F(Shipping, CodeTenOpensThePickerAndSendsTheSameRowWithTheTimeAsOftenAsAsked) {
-    auto screen = withRow(test::applicantRow("71", "阿芳"));
+    auto screen = withRow("71", "阿芳");
     api.answerOnce(ApiType::ApproveApplication, bookingWanted());
     api.answerOnce(ApiType::ApproveApplication, bookingWanted());
     api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
@@ -221,15 +222,16 @@ TEST_F(Shipping, CodeTenOpensThePickerAndSendsTheSameRowWithTheTimeAsOftenAsAske
 }
 
 TEST_F(Shipping, ThePickupLineBooksTheConfiguredRowAndCancelSendsNothing) {
-    auto screen = withRow(test::applicantRow("72", "小周"));
+    auto screen = withRow("72", "小周");
     api.answer(ApiType::ApproveApplication, ScriptedAnswer::envelope());
-    screen->pressSendTimeLaber();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(driver->tap("点击预约上门取件时间 >").ok());
     driver->settle();
     ASSERT_NE(screen->orderPicker, nullptr);
     ASSERT_TRUE(driver->tap("取消").ok());
     driver->settle();
     EXPECT_EQ(screen->orderPicker, nullptr);
-    screen->pressSendTimeLaber();
+    ASSERT_TRUE(driver->tap("点击预约上门取件时间 >").ok());
     driver->settle();
     ASSERT_TRUE(driver->tap("完成").ok());
     waitForRequests(ApiType::ApproveApplication, 1);
@@ -258,7 +260,7 @@ TEST_F(Shipping, RewardsBeansAndTheSuccessPageAndNothingAfterLeaving) {
     };
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        auto screen = withRow(test::applicantRow("73", "阿芳"));
+        auto screen = withRow("73", "阿芳");
         auto gate = holdNextAnswer(ApiType::ApproveApplication, ScriptedAnswer::envelope(c.res));
         ASSERT_TRUE(driver->tap("确认发货").ok());
         // A count of its own: the server's may already hold this request.
@@ -280,7 +282,7 @@ TEST_F(Shipping, RewardsBeansAndTheSuccessPageAndNothingAfterLeaving) {
         driver->settle();
     }
     // Leaving before the delay: no alert over the next screen.
-    auto screen = withRow(test::applicantRow("74", "阿芳"));
+    auto screen = withRow("74", "阿芳");
     api.answerOnce(ApiType::ApproveApplication, ScriptedAnswer::envelope());
     ASSERT_TRUE(driver->tap("确认发货").ok());
     waitForRequests(ApiType::ApproveApplication, 4);
@@ -304,7 +306,7 @@ TEST_F(Shipping, FailuresEndTheOverlayAndSayWhy) {
     };
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        auto screen = withRow(test::applicantRow("75", "阿芳"));
+        auto screen = withRow("75", "阿芳");
         const auto alertsBefore = NetController::shownAlerts().size();
         api.answerOnce(ApiType::ApproveApplication, c.answer);
         ASSERT_TRUE(driver->tap("确认发货").ok());
@@ -321,17 +323,14 @@ TEST_F(Shipping, FailuresEndTheOverlayAndSayWhy) {
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     }
-    // A share without a complete courier address is refused before sending:
-    // the overlay goes all the same.
-    auto screen = MoreRecevicerInfoViewController::init();
-    screen->donation = test::courierShare();
-    screen->donation->addressModel = std::make_shared<ItemAddressModel>();
-    screen->donationLocalIDStr = "76";
-    std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
-    screen->confirmBlock = [weak] {
-        if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt);
-    };
-    open(screen);
+    // A booking left without a region (none remembered from before) hands a
+    // share without a complete courier address on: it is refused before
+    // sending, and the overlay goes all the same.
+    for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
+                            "kCachedDistrictIdKey", "kCachedDistrictNameKey"})
+        UserDefaults::standard()->removeObjectForKey(key);
+    auto screen = courierFormByRoad("76", "阿芳", test::courierShare(), false);
+    ASSERT_NE(screen, nullptr);
     const auto alertsBefore = NetController::shownAlerts().size();
     ASSERT_TRUE(driver->tap("确认发货").ok());
     driver->settle();
@@ -401,7 +400,7 @@ TEST_F(Shipping, TheRewardMessageLeavesTheBeansInSight) {
     const Case cases[] = {{"one reward", 1}, {"four rewards", 4}};
     std::size_t sent = 0;
     for (const Case& c : cases) {
-        auto screen = withRow(test::applicantRow("77", "阿芳"));
+        auto screen = withRow("77", "阿芳");
         const char* props[] = {"CONTRIBUTION", "ACTIVE", "POPULARITY", "INFLUENCE"};
         Array rewards;
         for (int i = 0; i < c.rewards; ++i)

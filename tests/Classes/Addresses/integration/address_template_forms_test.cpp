@@ -1,5 +1,6 @@
-// The template (DIY) receiver form, its receiver-address screen and the edit
-// of a recent address, against the loopback server: no cached address at
+// The template (DIY) receiver form, reached by its reason screen's "下一步"
+// and used by finger, its receiver-address screen and the edit of a recent
+// address, against the loopback server: no cached address at
 // opening, no receiver checks, a store without its region refused, state 4
 // continuing to the template's page with an encoded query, the failures, the
 // row marked per member and list, and an edited entry written back in place.
@@ -10,6 +11,7 @@
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/StoreAddressEditViewController.h"
+#include "Addresses/StoreListViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ComonWebViewController.h"
 #include "Foundation/USerDefalut.h"
@@ -18,13 +20,20 @@
 #include "Items/RequestModel.h"
 #include "Support/SupportScreens.h"
 #include "Addresses/ItemAddressModel.h"
+#include "../../Rewards/integration/receiver_form_filling.h"
+#include "Activities/CalendarApplication.h"
 #include "addresses_support.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Control.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -43,29 +52,28 @@ Value store(const Value& provinceId, const Value& cityId) {
 
 class TemplateForm : public test::ReceiverFormsTest {
   protected:
+    // The template share's detail pushes its reason screen; the reason typed,
+    // "下一步" brings the form with the reason screen's own confirm.
     std::shared_ptr<DIYShareReceiverInfoVC> open() {
-        auto request = RequestModel::init();
-        request->title = share->title;
-        request->applyReason = std::string("孩子正好需要");
-        request->belongToDonation = share;
-        auto form = DIYShareReceiverInfoVC::initWithNibName(request);
-        std::weak_ptr<DIYShareReceiverInfoVC> weak = form;
-        form->confirmBlock = [weak] {
-            if (auto f = weak.lock()) f->applyDonation();
-        };
-        form->titleStr = share->title;
-        form->shareId = "2001";
-        form->templateId = "61";
-        form->reqPutUrl = "http://www.velkor.example/template/apply";
-        navigation->pushViewController(form, false);
+        auto reason = ActivitysReleaseApplyReasonVC::initWithDonationItem(share);
+        reason->shareId = "2001";
+        reason->templateId = "61";
+        reason->reqPutUrl = "http://www.velkor.example/template/apply";
+        auto form = formAfterReason<DIYShareReceiverInfoVC>(reason, "孩子正好需要");
+        EXPECT_NE(form, nullptr);
         driver->settle();
         return form;
     }
+    // 文三路服务点 picked from the list with its whole region, then ✓.
     void applyWithStore(DIYShareReceiverInfoVC& form) {
-        form.storeDidPicked(store(Value("33"), Value("3301")));
-        form.requestModel->contactPhone = std::string("13800000000");
-        form.rightBarButtonDidTapped();
-        driver->settle();
+        pickStoreFromList(form, "选择收件门店", store(Value("33"), Value("3301")));
+        tapDone(form);
+    }
+    // "填写收件地址": the template's address screen on top.
+    std::shared_ptr<DIYShareAddressVC> openAddressScreen() {
+        EXPECT_TRUE(driver->tap("填写收件地址").ok());
+        waitUntil([&] { return std::dynamic_pointer_cast<DIYShareAddressVC>(navigation->topViewController()) != nullptr; });
+        return std::dynamic_pointer_cast<DIYShareAddressVC>(navigation->topViewController());
     }
 };
 
@@ -76,6 +84,7 @@ TEST_F(TemplateForm, OpensWithoutTheCachedAddressAndRefusesAStoreWithoutItsRegio
     cache->setDistrictName(Value("西湖区"));
     cache->setDetailAddress(Value("文三路90号"));
     auto form = open();
+    ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->destination(), "none");
     EXPECT_EQ(form->receiverNameTextField->text(), "小林");
     screenshot("template-form");
@@ -89,21 +98,36 @@ TEST_F(TemplateForm, OpensWithoutTheCachedAddressAndRefusesAStoreWithoutItsRegio
     const Case cases[] = {
         {"empty province id", Value(""), Value("3301"), false},
         {"empty city id", Value("33"), Value(""), false},
+        {"null province id", Value::null(), Value("3301"), false},
         {"no province id at all", Value(), Value("3301"), true},
-        {"null province id", Value::null(), Value("3301"), true},
+    };
+    // The refused ones first: a taken store stays on the form. A store whose
+    // id is an empty text (or null) never shows in the list: nothing to pick,
+    // the member cancels it.
+    const auto storeRows = [&] {
+        return driver->findAll([](const View& v) { return dynamic_cast<const StoreListTableViewCell*>(&v); });
     };
     for (const Case& c : cases) {
-        form->doorNoTextFeild->setText("");
-        form->storeDidPicked(store(c.provinceId, c.cityId));
-        driver->settle();
-        EXPECT_EQ(form->destination(), c.taken ? "store" : "none") << c.name;
-        auto alert = driving::topAlert();
-        EXPECT_EQ(alert != nullptr, !c.taken) << c.name;
-        if (alert) {
-            EXPECT_EQ(alert->message(), "门店信息获取异常，请手动添加地址") << c.name;
-            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
-            driver->settle();
+        SCOPED_TRACE(c.name);
+        if (c.taken) {
+            pickStoreFromList(*form, "选择收件门店", store(c.provinceId, c.cityId));
+        } else {
+            offerNearbyStore(store(c.provinceId, c.cityId));
+            const std::size_t asked = api.requestsOfType(ApiType::NearbyStores).size();
+            ASSERT_TRUE(driver->tap("选择收件门店").ok());
+            waitForRequests(ApiType::NearbyStores, asked + 1);
+            EXPECT_TRUE(storeRows().empty()) << c.name;
+            auto wrapper = std::dynamic_pointer_cast<NavigationController>(form->presentedViewController());
+            ASSERT_NE(wrapper, nullptr) << c.name;
+            std::shared_ptr<View> cancel;
+            for (const auto& item : wrapper->topViewController()->navigationItem()->leftBarButtonItems())
+                if (std::dynamic_pointer_cast<Control>(item->customView())) cancel = item->customView();
+            ASSERT_NE(cancel, nullptr) << c.name;
+            ASSERT_TRUE(driver->tap(*cancel).ok()) << c.name;
+            waitUntil([&] { return !form->presentedViewController(); });
         }
+        EXPECT_EQ(form->destination(), c.taken ? "store" : "none") << c.name;
+        EXPECT_EQ(driving::topAlert(), nullptr) << c.name;
     }
     EXPECT_EQ(form->selectedStoreDetailInfoView->tag(), DIYShareReceiverInfoVC::kStoreDetailTag);
 }
@@ -111,8 +135,9 @@ TEST_F(TemplateForm, OpensWithoutTheCachedAddressAndRefusesAStoreWithoutItsRegio
 TEST_F(TemplateForm, StateFourOpensTheTemplatePageWithAnEncodedQueryElseItReturns) {
     UserModel::sharedUser()->setTicket(std::string("t+k/e y&1"));
     auto form = open();
+    ASSERT_NE(form, nullptr);
     // No receiver checks here: an empty name goes to the service.
-    form->receiverNameTextField->setText("");
+    test::receiver_form::retype(*driver, *form->receiverNameTextField, "");
     api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary({{"state", "4"}})));
     applyWithStore(*form);
     waitForRequests(ApiType::ApplyForShare, 1);
@@ -122,11 +147,14 @@ TEST_F(TemplateForm, StateFourOpensTheTemplatePageWithAnEncodedQueryElseItReturn
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->urlstr,
               "http://www.velkor.example/template/apply?shareId=2001&templateId=61&userid=10001&ticket=t%2Bk%2Fe%20y%261");
-    EXPECT_EQ(navigation->viewControllers()[2], form) << "the form stays beneath the page";
+    const auto stack = navigation->viewControllers();
+    ASSERT_GE(stack.size(), 2u);
+    EXPECT_EQ(stack[stack.size() - 2], form) << "the form stays beneath the page";
     navigation->popToViewController(detail.get(), false);
     driver->settle();
 
     auto again = open();
+    ASSERT_NE(again, nullptr);
     api.answerOnce(ApiType::ApplyForShare, ScriptedAnswer::envelope(Value::dictionary({{"state", 2}})));
     applyWithStore(*again);
     waitForRequests(ApiType::ApplyForShare, 2);
@@ -151,6 +179,7 @@ TEST_F(TemplateForm, FailuresRemoveTheOverlayAndOnlyTheServicesThousandAppeals) 
     std::size_t sent = 0;
     for (const Case& c : cases) {
         auto form = open();
+        ASSERT_NE(form, nullptr) << c.name;
         api.answerOnce(ApiType::ApplyForShare, c.answer);
         applyWithStore(*form);
         waitForRequests(ApiType::ApplyForShare, ++sent);
@@ -165,18 +194,16 @@ TEST_F(TemplateForm, FailuresRemoveTheOverlayAndOnlyTheServicesThousandAppeals) 
     ASSERT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), sent);
     // An incomplete address is refused by the record before sending: the overlay goes too.
     auto form = open();
-    form->requestModel->contactPhone = std::string("13800000000");
-    form->rightBarButtonDidTapped();
-    driver->settle();
+    ASSERT_NE(form, nullptr);
+    tapDone(*form);
     EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*form->view()).empty());
     EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), sent);
 }
 
 TEST_F(TemplateForm, TheTemplateAddressScreenHandsBackTwoTextsAndMarksItsOwnRow) {
     auto form = open();
-    form->receiveAddressBtClicked();
-    driver->settle();
-    auto screen = std::dynamic_pointer_cast<DIYShareAddressVC>(navigation->topViewController());
+    ASSERT_NE(form, nullptr);
+    auto screen = openAddressScreen();
     ASSERT_NE(screen, nullptr);
     confirmAddressOnTop("解放北路988号");
     EXPECT_EQ(navigation->topViewController(), form);
@@ -184,12 +211,11 @@ TEST_F(TemplateForm, TheTemplateAddressScreenHandsBackTwoTextsAndMarksItsOwnRow)
 
     // The template list keeps its own picked row beside the receiver list's.
     RecentAddresses::setPickedRow(ReceiverAddressViewController::kPickedRowList, 4);
-    form->receiveAddressBtClicked();
-    driver->settle();
-    screen = std::dynamic_pointer_cast<DIYShareAddressVC>(navigation->topViewController());
+    screen = openAddressScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->arryContainer.size(), 1u);
-    screen->didSelectRow(*screen->tableView, IndexPath::forRow(0, 0));
+    ASSERT_TRUE(driver->tap("解放北路988号").ok());
+    driver->settle();
     EXPECT_EQ(RecentAddresses::pickedRow(DIYShareAddressVC::kPickedRowList), 0);
     EXPECT_EQ(RecentAddresses::pickedRow(ReceiverAddressViewController::kPickedRowList), 4);
     EXPECT_EQ(USerDefalut::shareInstance()->cityId(), Value("4401"));
@@ -221,17 +247,19 @@ TEST_F(TemplateForm, EditingARecentAddressWritesThatEntryBackAndKeepsOthers) {
     screenshot("store-address-edit");
 
     // Without a detail nothing is written.
-    edit->detailTextView->setText("  ");
-    edit->rightBarButtonDidTapped();
-    driver->settle();
+    test::receiver_form::retype(*driver, *edit->detailTextView, "  ");
+    tapDone(*edit);
     EXPECT_EQ(navigation->topViewController(), edit);
     EXPECT_TRUE(driver->showsText("请输入详细地址"));
 
-    edit->addressModel.districtName = "西湖区";
-    edit->addressModel.districtId = "330106";
-    edit->detailTextView->setText("文三路100号");
-    edit->rightBarButtonDidTapped();
+    // The region picked again in the drawn picker, the detail retyped.
+    ASSERT_TRUE(driver->tap(*edit->distTextField).ok());
     driver->settle();
+    test::receiver_form::pickRegion(*driver, {"浙江", "杭州", "西湖区"});
+    waitUntil([&] { return !edit->presentedViewController(); });
+    test::receiver_form::retype(*driver, *edit->detailTextView, "文三路100号");
+    tapDone(*edit);
+    waitUntil([&] { return navigation->topViewController() == list; });
     EXPECT_EQ(navigation->topViewController(), list);
     const Array mine = RecentAddresses::entriesOfCurrentMember();
     ASSERT_EQ(mine.size(), 2u);
@@ -258,9 +286,14 @@ TEST_F(TemplateForm, DeletingARowKeepsTheMarkOnItsEntry) {
     auto list = DIYShareAddressVC::initWithNibName();
     navigation->pushViewController(list, false);
     driver->settle();
-    ReceiveAddressCell cell;
-    cell.row = 0;
-    list->dataDele(cell);
+    // A finger on 一号's "删除".
+    std::shared_ptr<ReceiveAddressCell> first;
+    for (const auto& found : driver->findAll([](const View& v) { return dynamic_cast<const ReceiveAddressCell*>(&v); })) {
+        auto cell = std::static_pointer_cast<ReceiveAddressCell>(found);
+        if (cell->detailAddressLbl->text() == "一号") first = cell;
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(driver->tap(*first->deleteButton).ok());
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
     driver->settle();

@@ -16,8 +16,11 @@
 #include "../../../support/FingerBack.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
+#include "../../Rewards/integration/receiver_form_filling.h"
 #include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/SenderInfoViewController.h"
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/StoreInfoModel.h"
@@ -26,6 +29,8 @@
 #include "Foundation/ApiTypes.h"
 #include "Foundation/USerDefalut.h"
 #include "ItemDetail/DonationDetailViewController.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/succeedForShareViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
@@ -41,6 +46,10 @@
 #include "ui/Driver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationBar.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ListDriving.h"
@@ -75,6 +84,96 @@ inline Value store() {
                                                                    {"provincename", "浙江"}, {"cityid", "3301"},
                                                                    {"cityname", "杭州"}, {"countyid", "330106"},
                                                                    {"countyname", "西湖区"}})}});
+}
+
+// The courier address of the shipping screens' samples, in 文三路 (the district given).
+inline std::shared_ptr<ItemAddressModel> courierAddress(const char* district = "西湖区") {
+    return ItemAddressModel::allocWithSharePlatformNetDict(
+        Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
+                           {"districtId", "330106"}, {"districtName", district}, {"address", "文三路90号"}}));
+}
+
+// The share 5001 its owner 小林 ships, with its payer.
+inline std::shared_ptr<DonationModel> courierShare(const char* whoPays = "2") {
+    auto s = DonationModel::init();
+    s->itemLocalID = std::string("5001");
+    s->title = "九成新儿童自行车";
+    s->whoPays = std::string(whoPays);
+    s->contactPhone = std::string("13800000000");
+    s->addressModel = courierAddress();
+    s->itemOwner->setUserName(std::string("小林"));
+    return s;
+}
+
+// The courier form for share `given` as its owner 10001 reaches it: the
+// share's applicant list with the applicant `name` under application `id` (a
+// courier address in 杭州 without a district name), the row turned to its
+// actions, "分享给ta", "跳过", "叫快递快件", the sender's phone, region and
+// street typed on the booking, and "下单收件". The form's confirm is the one
+// the booking gives it. Without `withRegion` the region is left as the
+// booking shows it. `until` runs the network and the clock until its
+// predicate holds.
+inline std::shared_ptr<MoreRecevicerInfoViewController> reachCourierForm(
+    Driver& driver, NavigationController& navigation, ApiServer& api,
+    const std::function<bool(const std::function<bool()>&)>& until, const char* id, const char* name,
+    std::shared_ptr<DonationModel> given, bool withRegion = true) {
+    given->itemOwner->setUserId(std::string("10001"));
+    given->donationCount = std::string("1");
+    given->appSuccessNum = std::string("0");
+    api.answer(ApiType::Applicants,
+               ScriptedAnswer::envelope(Value::dictionary(
+                   {{"requestList",
+                     Value::array({Value::dictionary(
+                         {{"requestId", id}, {"nick_name", name}, {"name", name}, {"tel", "13900000000"},
+                          {"userId", "u" + std::string(id)}, {"state", "1"}, {"createTm", "20241203150000000"},
+                          {"detailAddress", Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"},
+                                                               {"cityId", "3301"}, {"cityName", "杭州"},
+                                                               {"districtId", "330106"}, {"districtName", ""},
+                                                               {"address", "文三路90号"}})}})})}})));
+    api.answer(ApiType::ConfirmPickedApplicant, ScriptedAnswer::envelope());
+    auto list = MoreDonationUserListVC::initWithItemModel(given);
+    navigation.pushViewController(list, false);
+    EXPECT_TRUE(until([&] { return list->tableView() && !list->reloading && list->cellAt(0); })) << "the applicants";
+    auto row = list->cellAt(0);
+    if (!row) return nullptr;
+    EXPECT_TRUE(driver.tap(*row->rightArrow()).ok());
+    EXPECT_TRUE(until([&] { return row->pager()->contentOffset().x == 320; })) << "the row's actions";
+    EXPECT_TRUE(driver.tap("分享给ta").ok());
+    driver.settle();
+    EXPECT_TRUE(driver.tap("跳过").ok());
+    EXPECT_TRUE(until([&] { return driver.findByText("叫快递快件") && driver.isVisible(*driver.findByText("叫快递快件")); }))
+        << "the receiver chosen";
+    EXPECT_TRUE(driver.tap("叫快递快件").ok());
+    std::shared_ptr<ExpressInfoViewController> booking;
+    EXPECT_TRUE(until([&] {
+        return (booking = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation.topViewController())) &&
+               booking->addressViewController;
+    })) << "the courier booking";
+    if (!booking || !booking->addressViewController) return nullptr;
+    auto& sender = *booking->addressViewController;
+    receiver_form::retype(driver, *sender.contactPhoneTextField, "13800000000");
+    receiver_form::retype(driver, *sender.detailAddressTextView, "文三路90号");
+    // A tap on the words beside the locate button puts the keyboard away
+    // (the region's button does too).
+    EXPECT_TRUE(driver.tap(*sender.getLocationLabel).ok());
+    driver.settle();
+    if (withRegion) {
+        EXPECT_TRUE(driver.tap(*sender.selectAddressButton).ok());
+        driver.settle();
+        receiver_form::pickRegion(driver, {"浙江", "杭州", "西湖区"});
+        EXPECT_TRUE(until([&] { return !booking->presentedViewController(); }));
+    }
+    driver.settle();
+    const std::size_t asked = api.requestsOfType(ApiType::CityServiceTime).size();
+    EXPECT_TRUE(driver.tap(*booking->confirmButton).ok());
+    std::shared_ptr<MoreRecevicerInfoViewController> form;
+    EXPECT_TRUE(until([&] {
+        return (form = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation.topViewController())) &&
+               api.requestsOfType(ApiType::CityServiceTime).size() > asked;
+    })) << "the courier form";
+    EXPECT_TRUE(waitForAnswers());
+    driver.settle();
+    return form;
 }
 
 class AddressScreensTest : public ::testing::Test {
@@ -172,6 +271,15 @@ class AddressScreensTest : public ::testing::Test {
         ASSERT_TRUE(driver->tapAt({160, 64 + 40 + 50}).ok());
         waitUntil([&] { return navigation->topViewController().get() == &form && !form.presentedViewController(); });
     }
+    // The phone near 文三路, where the list the server fills holds `picked`
+    // alone; a finger on the form's store control (`control`, the words it
+    // shows) and then on that row: the form on top again.
+    void pickStoreFromList(ViewController& form, const std::string& control, Value picked = store()) {
+        offerNearbyStore(std::move(picked));
+        ASSERT_TRUE(driver->tap(control).ok()) << control;
+        pickTheStore(form);
+        driver->settle();
+    }
     // A finger on the screen's first right bar item (the image "done" button).
     void tapDone(ViewController& screen) {
         const auto& items = screen.navigationItem()->rightBarButtonItems();
@@ -179,6 +287,24 @@ class AddressScreensTest : public ::testing::Test {
         ASSERT_NE(items.front()->customView(), nullptr);
         ASSERT_TRUE(driver->tap(*items.front()->customView()).ok());
         driver->settle();
+    }
+    // The courier form for share `given` as its owner reaches it (reachCourierForm).
+    std::shared_ptr<MoreRecevicerInfoViewController> courierFormByRoad(
+        const char* id, const char* name, std::shared_ptr<DonationModel> given = courierShare(), bool withRegion = true) {
+        // The row's pager turns on the clock: it moves on in tenths while the network is idle.
+        const auto until = [this](const std::function<bool()>& done) {
+            double clock = 0;
+            for (int turn = 0; turn < 600 && !done(); ++turn) {
+                RunLoop::main().runUntil([&] { return done(); }, 0.05);
+                driver->runUntilIdle();
+                if (!done() && clock < 10) {
+                    driver->advance(0.1);
+                    clock += 0.1;
+                }
+            }
+            return done();
+        };
+        return reachCourierForm(*driver, *navigation, api, until, id, name, std::move(given), withRegion);
     }
     void screenshot(const std::string& name) {
         ASSERT_TRUE(driver->screenshot(outputDirectory() + "/" + name + ".png").ok());
@@ -395,24 +521,6 @@ class ApplyRoadTest : public ReceiverFormsTest {
     }
 };
 
-// The courier address of the shipping screens' samples, in 文三路 (the district given).
-inline std::shared_ptr<ItemAddressModel> courierAddress(const char* district = "西湖区") {
-    return ItemAddressModel::allocWithSharePlatformNetDict(
-        Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
-                           {"districtId", "330106"}, {"districtName", district}, {"address", "文三路90号"}}));
-}
-
-// The share 5001 its owner 小林 ships, with its payer.
-inline std::shared_ptr<DonationModel> courierShare(const char* whoPays = "2") {
-    auto s = DonationModel::init();
-    s->itemLocalID = std::string("5001");
-    s->title = "九成新儿童自行车";
-    s->whoPays = std::string(whoPays);
-    s->contactPhone = std::string("13800000000");
-    s->addressModel = courierAddress();
-    s->itemOwner->setUserName(std::string("小林"));
-    return s;
-}
 
 // An applicant's row of a share with many receivers.
 inline std::shared_ptr<MoreDonationUserListModle> applicantRow(const char* id, const char* name) {
@@ -422,21 +530,6 @@ inline std::shared_ptr<MoreDonationUserListModle> applicantRow(const char* id, c
     r->applyTel = std::string("13900000000");
     r->addressModel = courierAddress("");
     return r;
-}
-
-// The courier form as an applicant's row opens it: its confirm hands the
-// share over to that applicant.
-inline std::shared_ptr<MoreRecevicerInfoViewController> courierFormFor(
-    const std::shared_ptr<MoreDonationUserListModle>& applicant) {
-    auto screen = MoreRecevicerInfoViewController::init();
-    screen->donation = courierShare();
-    screen->modle = applicant;
-    screen->donationLocalIDStr = *applicant->applyLocalID;
-    std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
-    screen->confirmBlock = [weak, applicant] {
-        if (auto s = weak.lock()) s->moreApproveRequestWithBookTime(std::nullopt, applicant);
-    };
-    return screen;
 }
 
 // The shipping screen's delivery record: share 2011, application 9011, with

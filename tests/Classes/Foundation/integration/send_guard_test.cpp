@@ -322,12 +322,7 @@ SendingControl SendGuard::templateForm() {
 SendingControl SendGuard::shippingConfirmation() {
     SendingControl made = row(ApiType::ApproveApplication);
     made.reach = [this]() -> std::shared_ptr<View> {
-        auto screen = test::courierFormFor(test::applicantRow("73", "阿芳"));
-        const std::size_t asked = api.requestsOfType(ApiType::CityServiceTime).size();
-        navigation->pushViewController(screen, false);
-        driver->settle();
-        waitForRequests(ApiType::CityServiceTime, asked + 1, false);
-        driver->settle();
+        auto screen = courierFormByRoad("73", "阿芳");
         shown = screen;
         return driver->findByText("确认发货");
     };
