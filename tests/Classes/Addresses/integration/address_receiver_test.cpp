@@ -80,9 +80,7 @@ class ReceiverForm : public test::ApplyRoadTest {
     void confirm(ReceiverInfoViewController& form) { tapDone(form); }
     // 选择收件门店, then a finger on 文三路服务点, the one store the list finds nearby.
     void pickStoreFromList(ReceiverInfoViewController& form) {
-        offerNearbyStore(store());
-        ASSERT_TRUE(driver->tap("选择收件门店").ok());
-        pickTheStore(form);
+        ApplyRoadTest::pickStoreFromList(form, "选择收件门店");
     }
     // A finger in the field, its text cleared and `text` typed with the drawn keys.
     void retype(View& field, const std::string& text) {
