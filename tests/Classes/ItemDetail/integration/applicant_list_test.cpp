@@ -5,11 +5,13 @@
 // its optional keys, and what the courier booking is handed.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerPulls.h"
 #include "../../../support/TypingEnds.h"
 #include "itemdetail_support.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/moreShareDetailViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
@@ -17,6 +19,7 @@
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopupContainer.h"
 #include "ui/ScrollView.h"
@@ -56,6 +59,66 @@ class ApplicantList : public itemdetail_test::DetailFixture {
         push(list);
         ASSERT_TRUE(until([&] { return list->tableView() && !list->reloading; }));
     }
+    // As a member gets there: the share detail loads, and its "已申请 N人" opens the list.
+    void openFromDetail(const Share& shown = {}) {
+        answerDetail(shown);
+        auto opened = DonationModel::init();
+        opened->itemLocalID = "2001";
+        auto detail = moreShareDetailViewController::initWithItemModel(opened);
+        push(detail);
+        ASSERT_TRUE(until([&] { return detail->isrequestFinist; }));
+        driver->settle();
+        const auto tapped = driver->tap("已申请 " + shown.applyNum + "人");
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] {
+            list = std::dynamic_pointer_cast<MoreDonationUserListVC>(navigation->topViewController());
+            return list && list->tableView() && !list->reloading && !list->view()->isHidden();
+        }));
+        afterClock([] { return false; }, 1);  // the push comes to rest
+    }
+    // A finger pulls the applicants up past the last row (the next page) or
+    // down past the first (afresh); the page asked for is answered by its
+    // "sPage" and lands. The page asked, or "" when the pull sent nothing.
+    std::string pull(bool up) {
+        const auto before = api.requestsOfType(ApiType::Applicants).size();
+        EXPECT_TRUE(test::pullList(*driver, *list->tableView(), up)) << (up ? "up" : "down");
+        afterClock([&] { return api.requestsOfType(ApiType::Applicants).size() > before && !list->reloading; }, 3);
+        afterClock([] { return false; }, 0.5);
+        const auto sent = api.requestsOfType(ApiType::Applicants);
+        if (sent.size() != before + 1) return sent.size() == before ? "" : "more than one request";
+        return sent.back().field("sPage").value_or("(none)");
+    }
+    void answerPage(const std::string& asked, ScriptedAnswer answer) {
+        api.answerWhere(ApiType::Applicants, {{"sPage", asked}}, std::move(answer));
+    }
+    // The applicant names the list draws, row by row from the top: each row's
+    // name as it shows once the row is scrolled into view, "" for a row drawn
+    // without one.
+    std::vector<std::string> drawnNames() {
+        auto table = list->tableView();
+        const Point kept = table->contentOffset();
+        std::vector<std::string> names;
+        for (long row = 0; row < table->numberOfRows(0); ++row) {
+            table->scrollToRow(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
+            driver->settle();
+            auto cell = list->cellAt(row);
+            std::string name;
+            for (const auto& shown : driver->findAll([&](const View& v) {
+                     auto label = dynamic_cast<const Label*>(&v);
+                     return cell && label && v.isDescendantOf(cell.get()) && label->text().rfind("申请人", 0) == 0;
+                 }))
+                name = static_cast<const Label&>(*shown).text();
+            names.push_back(name);
+        }
+        table->setContentOffset(kept, false);
+        driver->settle();
+        return names;
+    }
+    static std::vector<std::string> names(int count, int from = 1) {
+        std::vector<std::string> made;
+        for (int i = from; i < from + count; ++i) made.push_back("申请人" + std::to_string(i));
+        return made;
+    }
     static Value rows(int count, int from = 1) {
         Value made = Value::array();
         for (int i = from; i < from + count; ++i)
@@ -66,44 +129,61 @@ class ApplicantList : public itemdetail_test::DetailFixture {
     std::shared_ptr<MoreDonationUserListVC> list;
 };
 
+// The first page fails: the list still comes, empty, and a finger pulling it
+// down asks page 1 again and draws what arrives; the next pull up asks page 2.
 TEST_F(ApplicantList, AFailedFirstPageStillGivesAListThatAPullRetries) {
     const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop(),
                                        ScriptedAnswer::truncatedJson()};
+    api.answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::dictionary(), 0, "没有这一页"));
     for (const auto& failure : failures) {
-        api.answerOnce(ApiType::Applicants, failure);
-        open(share());
+        answerPage("1", failure);
+        openFromDetail();
         EXPECT_TRUE(toastSays(*list->view(), "网络有问题，请稍候再试"));
-        EXPECT_FALSE(list->emptyLabel()->isHidden());
-        api.answer(ApiType::Applicants, applicantPage(rows(3)));
+        EXPECT_TRUE(driver->showsText("暂无数据"));
         ASSERT_TRUE(list->tableView()) << "a pull can ask again";
-        list->refreshView();
-        ASSERT_TRUE(until([&] { return list->dataSource.size() == 3 && !list->reloading; }));
-        EXPECT_EQ(list->page, 2);
-        navigation->popViewControllerAnimated(false);
+        answerPage("1", applicantPage(rows(3)));
+        EXPECT_EQ(pull(false), "1");
+        EXPECT_EQ(drawnNames(), names(3));
+        EXPECT_FALSE(driver->showsText("暂无数据"));
+        answerPage("2", applicantPage(rows(1, 4)));
+        EXPECT_EQ(pull(true), "2") << "the page after the one that came";
+        EXPECT_EQ(drawnNames(), names(4));
+        navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     }
     const auto sent = api.requestsOfType(ApiType::Applicants);
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().field("sPage"), "1");
     EXPECT_EQ(sent.back().field("pageSize"), "10");
     EXPECT_EQ(sent.back().field("id"), "2001");
 }
 
+// Pulled up, the list asks the page after the last that came: a failed page
+// is asked again, an empty one adds no row yet counts, and a pull down starts
+// afresh from page 1, its rows in place of all before.
 TEST_F(ApplicantList, PagesMoveOnlyOnSuccessAndAnEmptyPageAddsNothing) {
-    api.answer(ApiType::Applicants, applicantPage(rows(10)));
-    open(share());
-    EXPECT_EQ(list->dataSource.size(), 10u);
+    api.answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::dictionary(), 0, "没有这一页"));
+    answerPage("1", applicantPage(rows(10)));
+    openFromDetail();
+    EXPECT_EQ(drawnNames(), names(10));
     shot("applicant-list");
-    api.answerOnce(ApiType::Applicants, ScriptedAnswer::drop());
-    list->getNextPageView();
-    ASSERT_TRUE(until([&] { return !list->reloading; }));
-    EXPECT_EQ(list->page, 2);
-    EXPECT_EQ(list->dataSource.size(), 10u);
-    api.answerOnce(ApiType::Applicants, applicantPage(Value::array()));
-    list->getNextPageView();
-    ASSERT_TRUE(until([&] { return !list->reloading; }));
-    EXPECT_EQ(list->page, 3);
-    EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "2");
+    answerPage("2", ScriptedAnswer::drop());
+    EXPECT_EQ(pull(true), "2");
+    EXPECT_EQ(drawnNames(), names(10)) << "a failed page adds nothing";
+    answerPage("2", applicantPage(Value::array()));
+    EXPECT_EQ(pull(true), "2") << "the failed page is asked again";
+    EXPECT_EQ(drawnNames(), names(10)) << "an empty page adds no row";
+    answerPage("3", applicantPage(rows(3, 11)));
+    EXPECT_EQ(pull(true), "3");
+    EXPECT_EQ(drawnNames(), names(13));
+    shot("applicant-list-third-page");
+    answerPage("1", applicantPage(rows(10, 21)));
+    EXPECT_EQ(pull(false), "1") << "a pull down starts afresh";
+    EXPECT_EQ(drawnNames(), names(10, 21));
+    answerPage("2", applicantPage(rows(2, 31)));
+    EXPECT_EQ(pull(true), "2") << "and pages on from there";
+    auto expected = names(10, 21);
+    for (const auto& more : names(2, 31)) expected.push_back(more);
+    EXPECT_EQ(drawnNames(), expected);
 }
 
 TEST_F(ApplicantList, TheApplyButtonFollowsViewerAndState) {
