@@ -10,6 +10,7 @@
 #include "itemdetail_support.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ExpressInfoViewController.h"
+#include "Foundation/CUserInfoDTO.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
@@ -62,12 +63,15 @@ class ApplicantList : public itemdetail_test::DetailFixture {
     // As a member gets there: the share detail loads, and its "已申请 N人" opens the list.
     void openFromDetail(const Share& shown = {}) {
         answerDetail(shown);
+        // A detail seen before shows its kept copy; each case wants the service's answer.
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
         auto opened = DonationModel::init();
         opened->itemLocalID = "2001";
         auto detail = moreShareDetailViewController::initWithItemModel(opened);
+        const auto loadsBefore = api.requestsOfType(ApiType::ShareDetail).size();
         push(detail);
         ASSERT_TRUE(until([&] { return detail->isrequestFinist; }));
-        driver->settle();
+        ASSERT_TRUE(oneLoadLanded(loadsBefore)) << "the detail shows the service's counts, not a kept copy";
         const auto tapped = driver->tap("已申请 " + shown.applyNum + "人");
         ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
         ASSERT_TRUE(afterClock([&] {
@@ -113,6 +117,22 @@ class ApplicantList : public itemdetail_test::DetailFixture {
         table->setContentOffset(kept, false);
         driver->settle();
         return names;
+    }
+    // A finger turns the row to its actions page.
+    void showActions(long row) {
+        auto cell = list->cellAt(row);
+        ASSERT_TRUE(cell) << row;
+        ASSERT_TRUE(driver->tap(*cell->rightArrow()).ok()) << row;
+        ASSERT_TRUE(afterClock([&] { return cell->pager()->contentOffset().x == MoreDonationUserListCell::kPageWidth; }, 2))
+            << row;
+    }
+    // ... and taps its "分享给ta".
+    void shareWithRow(long row) {
+        showActions(row);
+        auto give = list->cellAt(row)->actionButtons().back();
+        ASSERT_EQ(give->currentTitle(), "分享给ta") << row;
+        ASSERT_TRUE(driver->tap(*give).ok()) << row;
+        afterClock([] { return false; }, 0.5);
     }
     static std::vector<std::string> names(int count, int from = 1) {
         std::vector<std::string> made;
@@ -204,21 +224,32 @@ TEST_F(ApplicantList, TheApplyButtonFollowsViewerAndState) {
     }
 }
 
+// "我要申请" asks to confirm while the service counts fewer applications than
+// the limit, whatever number of rows is loaded; at the limit it says so.
 TEST_F(ApplicantList, ApplyingIsLimitedByTheServersCountNotTheLoadedRows) {
+    struct Case {
+        std::string applied, limit;
+        bool confirms;
+    };
+    const Case cases[] = {{"3", "30", true}, {"30", "30", false}, {"2", "3", true}, {"31", "30", false}};
     api.answer(ApiType::Applicants, applicantPage(rows(3)));
-    auto full = share("10002");
-    full->applyNum = "3";  // three applied, though only three rows of many pages are loaded
-    full->maxAppCount = "30";
-    open(full);
-    list->supplyDonationShare();
-    driver->settle();
-    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "3 rows loaded of a limit of 30";
-    PopupContainer::shared()->hide(false);
-    full->applyNum = "30";
-    list->supplyDonationShare();
-    driver->settle();
-    EXPECT_TRUE(toastSays(*list->view(), "超过申请人数上限"));
-    EXPECT_FALSE(PopupContainer::shared()->isShowing());
+    for (const Case& c : cases) {
+        const std::string name = c.applied + " of " + c.limit + ", 3 rows loaded";
+        Share shown;
+        shown.applyNum = c.applied;
+        shown.maxAppCount = c.limit;
+        openFromDetail(shown);
+        const auto tapped = driver->tap("我要申请");
+        ASSERT_TRUE(tapped.ok()) << name << tapped.error().localizedDescription;
+        afterClock([] { return false; }, 0.5);
+        auto goOn = driver->findByAccessibilityLabel("继续申请");
+        EXPECT_EQ(goOn && driver->canTakeFinger(*goOn).ok(), c.confirms) << name;
+        EXPECT_EQ(toastSays(*list->view(), "超过申请人数上限"), !c.confirms) << name;
+        if (c.confirms) shot("applicant-list-apply");
+        PopupContainer::shared()->hide(false);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(ApplicantList, ShareWithHimIsOfferedByOwnerCopiesAndOpener) {
@@ -247,7 +278,7 @@ TEST_F(ApplicantList, OneRowShowsItsActionsAtATime) {
     ASSERT_TRUE(afterClock([&] { return list->cellAt(0)->pager()->contentOffset().x == 320; }, 2));
     EXPECT_FALSE(list->cellAt(0)->leftArrow()->isHidden());
     shot("applicant-list-actions");
-    list->gotoRightView(2);
+    ASSERT_TRUE(driver->tap(*list->cellAt(2)->rightArrow()).ok());
     ASSERT_TRUE(afterClock([&] {
         return list->cellAt(2)->pager()->contentOffset().x == 320 && list->cellAt(0)->pager()->contentOffset().x == 0;
     }, 2));
@@ -258,9 +289,9 @@ TEST_F(ApplicantList, TheShareReasonIsKeptAcrossApplicantsAndCutTo500) {
     api.answer(ApiType::Applicants, applicantPage(rows(3)));
     auto shown = share();
     open(shown);
-    list->shareWithHimAction(0);
-    driver->settle();
+    shareWithRow(0);
     ASSERT_TRUE(list->shareReasonView());
+    ASSERT_TRUE(driver->showsText("分享理由"));
     EXPECT_FALSE(list->shareReasonConfirm()->isEnabled());
     shot("applicant-share-reason");
     ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
@@ -268,14 +299,18 @@ TEST_F(ApplicantList, TheShareReasonIsKeptAcrossApplicantsAndCutTo500) {
     ASSERT_TRUE(driving::typeText("好").ok());
     driver->settle();
     EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "typing keeps the dialog";
-    list->shareReasonTextView()->insertText(repeat("好", 598) + "😀");
+    ASSERT_TRUE(driving::typeText(repeat("好", 598) + "😀").ok());
     driver->settle();
     EXPECT_TRUE(list->shareReasonConfirm()->isEnabled());
     EXPECT_EQ(utf16Length(list->shareReasonTextView()->text()), 601u) << "the field keeps what was typed";
     EXPECT_EQ(*shown->shareReason, repeat("好", 500));
-    PopupContainer::shared()->hide(false);
-    list->shareWithHimAction(2);
-    driver->settle();
+    // A tap beside the dialog ends the typing, a second one closes it.
+    for (int tap = 0; tap < 2 && PopupContainer::shared()->isShowing(); ++tap) {
+        ASSERT_TRUE(driver->tapAt({160, 40}).ok());
+        afterClock([] { return false; }, 0.5);
+    }
+    ASSERT_FALSE(PopupContainer::shared()->isShowing());
+    shareWithRow(2);
     EXPECT_EQ(utf16Length(list->shareReasonTextView()->text()), 601u);
     EXPECT_TRUE(list->shareReasonConfirm()->isEnabled());
     ASSERT_TRUE(driver->tap("跳过").ok());
