@@ -695,6 +695,27 @@ class MultiDetail : public ClassicDetail {
             if (said.find(text) != std::string::npos) return true;
         return false;
     }
+    // A finger scrolls to the public-welfare button and taps it.
+    void openWelfareList(MoreDonationDetailViewController& shown) {
+        auto& table = *shown.activityTableView;
+        const Rect button = shown.foundationBtn->convertRectTo(shown.foundationBtn->bounds(), &table);
+        table.setContentOffset({0, std::max(0.0, std::min(button.origin.y - 200, table.maximumContentOffset().y))});
+        driver->settle();
+        ASSERT_TRUE(driver->tap(*shown.foundationBtn).ok());
+        ASSERT_TRUE(afterClock([&] { return dynamic_cast<PublicWelfareListVC*>(navigation->topViewController().get()); }, 2));
+    }
+    // A member leaves the detail for the public-welfare list and comes back
+    // with the bar's back button: the detail loads again as it appears.
+    void leaveAndComeBack(MoreDonationDetailViewController& shown) {
+        const auto loads = api.requestsOfType(ApiType::DonationDetail).size();
+        openWelfareList(shown);
+        afterClock([] { return false; }, 0.5);
+        const auto back = driver->tap("分享详情");  // the back button names the detail
+        ASSERT_TRUE(back.ok()) << back.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() == &shown; }, 2));
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loads; }));
+        settleLoads();
+    }
     std::shared_ptr<MoreDonationDetailViewController> openMulti(Donation d) {
         d.donationCount = "3";
         return open<MoreDonationDetailViewController>(d);
@@ -715,10 +736,7 @@ TEST_F(MultiDetail, ReceiverCardsAreRebuiltWithoutDuplicates) {
     d.receivers = Value::array({receiver("10003", "王芳", "上海市", "0", "1"), receiver("10004", "李雷", "", "1", "2")});
     api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(answer(d)));
     for (int reload = 0; reload < 2; ++reload) {
-        const std::size_t loads = api.requestsOfType(ApiType::DonationDetail).size();
-        shown->refreshData();
-        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loads; }));
-        settleLoads();
+        leaveAndComeBack(*shown);
         EXPECT_FALSE(shown->moreReceiverInfoView->isHidden());
         EXPECT_EQ(cards(*shown), 2u) << reload;
     }
@@ -760,10 +778,7 @@ TEST_F(MultiDetail, TheOwnerSeesDeliveryAndReportLines) {
 TEST_F(MultiDetail, ThePublicWelfareButtonOpensTheOrganisations) {
     auto shown = openMulti({});
     ASSERT_FALSE(shown->foundationBtn->isHidden());
-    shown->activityTableView->setContentOffset({0, shown->commentCountView->frame().origin.y - 200});
-    driver->settle();
-    ASSERT_TRUE(driver->tap(*shown->foundationBtn).ok());
-    ASSERT_TRUE(until([&] { return dynamic_cast<PublicWelfareListVC*>(navigation->topViewController().get()); }));
+    openWelfareList(*shown);
     EXPECT_EQ(std::dynamic_pointer_cast<PublicWelfareListVC>(navigation->topViewController())->donationModel, shown->donation());
 }
 
@@ -800,9 +815,7 @@ TEST_F(MultiDetail, AfterItsOwnFlowerTheFlowerStaysGray) {
     ASSERT_TRUE(driver->tap(*shown->sendFlowersButton).ok());
     ASSERT_TRUE(until([&] { return PopupContainer::shared()->isShowing(); }));
     PopupContainer::shared()->hide(false);
-    shown->refreshData();  // the server still says a flower may go
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() >= 2; }));
-    settleLoads();
+    leaveAndComeBack(*shown);  // the server still says a flower may go
     EXPECT_TRUE(shown->sendFlowersButton->isHidden());
     EXPECT_FALSE(shown->sendFlowersButton->isEnabled());
 }
