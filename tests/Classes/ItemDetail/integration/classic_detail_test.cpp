@@ -148,6 +148,16 @@ class ClassicDetail : public itemdetail_test::DetailFixture {
             if (auto text = std::dynamic_pointer_cast<MarkupLabel>(part)) return text->text();
         return "";
     }
+    // The bar's back button, naming the detail, brings the member back to it,
+    // and the detail loads again as it appears.
+    void backTo(const ViewController& shown, std::size_t loadsBefore) {
+        afterClock([] { return false; }, 0.5);
+        const auto back = driver->tap(shown.title());
+        ASSERT_TRUE(back.ok()) << back.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() == &shown; }, 2));
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loadsBefore; }));
+        settleLoads();
+    }
     bool cardShown() { return PopupContainer::shared()->isShowing() && PopupContainer::shared()->contentView() == screen->confirmView(); }
 
     std::shared_ptr<DonationDetailViewController> screen;
@@ -171,9 +181,11 @@ TEST_F(ClassicDetail, ShowsTheLoadedShareWithPhotosApplicantsAndFlower) {
     EXPECT_TRUE(driver->showsText("九成新<儿童>自行车"));
     EXPECT_TRUE(driver->showsText("阿梅"));
     shot("classic-share-detail");
-    // Appearing again (back from a pushed screen) loads everything again; the rules stay.
-    shown->viewWillAppear(false);
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() >= 2; }));
+    // Back from the applicant list the bar's button opens, everything loads again; the rules stay.
+    ASSERT_TRUE(driver->tap(*shown->rightBarButton).ok());
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "MoreDonationUserListViewController"; }, 2));
+    backTo(*shown, 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::DonationDetail).size(), 2u);
     EXPECT_EQ(api.requestsOfType(ApiType::SystemArguments).size(), 1u);
 }
 
@@ -709,12 +721,7 @@ class MultiDetail : public ClassicDetail {
     void leaveAndComeBack(MoreDonationDetailViewController& shown) {
         const auto loads = api.requestsOfType(ApiType::DonationDetail).size();
         openWelfareList(shown);
-        afterClock([] { return false; }, 0.5);
-        const auto back = driver->tap("分享详情");  // the back button names the detail
-        ASSERT_TRUE(back.ok()) << back.error().localizedDescription;
-        ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() == &shown; }, 2));
-        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loads; }));
-        settleLoads();
+        backTo(shown, loads);
     }
     std::shared_ptr<MoreDonationDetailViewController> openMulti(Donation d) {
         d.donationCount = "3";
