@@ -6,6 +6,8 @@
 // comment bar with the keyboard up and down.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerPulls.h"
+
 #include "itemdetail_support.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/PublicWelfareListVC.h"
@@ -558,7 +560,7 @@ TEST_F(ClassicDetail, AFailedCommentKeepsTheText) {
         ASSERT_TRUE(afterClock([&] { return !shown->reviewButton->isHidden(); }, 2));
         ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
         ASSERT_TRUE(typing(*shown));
-        shown->messageTextView()->setText("");
+        ASSERT_TRUE(driving::clearText().ok());  // what the last failure kept
         const auto alerts = NetController::shownAlerts().size();
         typeAndSend(*shown, "还在吗");
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() == alerts + 1; }));
@@ -569,6 +571,7 @@ TEST_F(ClassicDetail, AFailedCommentKeepsTheText) {
 }
 
 TEST_F(ClassicDetail, ALongCommentIsCutToWholeCharactersAndARepliesCarriesItsPrefix) {
+    answerComments(1);
     auto shown = open({});
     ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
     ASSERT_TRUE(typing(*shown));
@@ -582,12 +585,18 @@ TEST_F(ClassicDetail, ALongCommentIsCutToWholeCharactersAndARepliesCarriesItsPre
     ASSERT_TRUE(driver->tap(*shown->dismissKeyboardButton).ok());
     ASSERT_TRUE(afterClock([&] { return !shown->reviewButton->isHidden(); }, 2));
 
-    shown->startReply(Value::dictionary({{"true_name", "王芳"}, {"userid", "10003"}, {"content", "还在吗"}}));
+    // A tap on 阿梅's comment offers the reply.
+    auto table = shown->activityTableView;
+    const long section = table->numberOfSections() - 1;
+    ASSERT_TRUE(until([&] { return table->numberOfRows(section) == 1; }));
+    ASSERT_TRUE(driver->tap(*table->cellForRow(IndexPath{section, 0})).ok());
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "回复阿梅").ok());
     ASSERT_TRUE(typing(*shown));
     ASSERT_TRUE(driving::typeText("在的").ok());
     ASSERT_TRUE(driver->tap(*shown->sendMessageBtn()).ok());
     ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::PostComment).empty(); }));
-    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复王芳：[^_^]在的");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复阿梅：[^_^]在的");
 }
 
 // A posted comment counts on the item: its comment number goes up and its
@@ -641,11 +650,19 @@ TEST_F(ClassicDetail, TheLastCommentScrollsFullyAboveTheBar) {
 }
 
 TEST_F(ClassicDetail, AFailedPullUpEndsTheFooter) {
+    answerComments(12);
     auto shown = open({});
+    ASSERT_TRUE(until([&] { return shown->activityTableView->numberOfRows(0) == 12; }));
     api.answer(ApiType::ShareComments, ScriptedAnswer::drop());
-    shown->pullingDelegate->pullingViewDidTriggerRefresh(*shown->pullingDelegate->footerView(), 1);
-    ASSERT_TRUE(shown->pullingDelegate->isReloading());
+    const auto asked = api.requestsOfType(ApiType::ShareComments).size();
+    ASSERT_TRUE(test::pullList(*driver, *shown->activityTableView, true));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareComments).size() == asked + 1; }));
     ASSERT_TRUE(until([&] { return !shown->pullingDelegate->isReloading(); }));
+    afterClock([] { return false; }, 1);
+    EXPECT_FALSE(shown->pullingDelegate->pullingViewDataSourceIsLoading(*shown->pullingDelegate->footerView()));
+    EXPECT_EQ(shown->activityTableView->numberOfRows(0), 12) << "the rows stay";
+    ASSERT_TRUE(test::pullList(*driver, *shown->activityTableView, true)) << "the list takes the next pull";
+    EXPECT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareComments).size() == asked + 2; }));
 }
 
 TEST_F(ClassicDetail, APictureReportNamesThePictureAndClosesTheViewer) {
