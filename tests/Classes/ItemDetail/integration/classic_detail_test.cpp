@@ -740,6 +740,28 @@ class MultiDetail : public ClassicDetail {
         openWelfareList(shown);
         backTo(shown, loads);
     }
+    // A finger taps the line of that name on the receiver's card (0 the first
+    // card), scrolled into view.
+    void tapCardLine(MoreDonationDetailViewController& shown, std::size_t card, const std::string& line) {
+        ASSERT_LT(card, shown.moreReceiverInfoView->subviews().size());
+        std::shared_ptr<View> target;
+        std::size_t seen = 0;
+        for (const auto& each : shown.moreReceiverInfoView->subviews()) {
+            if (each->tag() < 10086) continue;
+            if (seen++ != card) continue;
+            for (const auto& part : each->subviews())
+                if (auto button = std::dynamic_pointer_cast<Button>(part); button && button->accessibilityLabel() == line)
+                    target = button;
+        }
+        ASSERT_TRUE(target) << line;
+        auto& table = *shown.activityTableView;
+        const Rect at = target->convertRectTo(target->bounds(), &table);
+        table.setContentOffset({0, std::max(0.0, std::min(at.origin.y - 200, table.maximumContentOffset().y))});
+        driver->settle();
+        const auto tapped = driver->tap(*target);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        driver->settle();
+    }
     std::shared_ptr<MoreDonationDetailViewController> openMulti(Donation d) {
         d.donationCount = "3";
         return open<MoreDonationDetailViewController>(d);
@@ -784,18 +806,17 @@ TEST_F(MultiDetail, TheOwnerSeesDeliveryAndReportLines) {
         for (const auto& part : card->subviews())
             if (auto line = std::dynamic_pointer_cast<Button>(part)) lines.push_back(line->accessibilityLabel());
     EXPECT_EQ(lines, (std::vector<std::string>{"收件地址（寄付）", "举报他", "当面分享", "举报他", "收件地址（到付）", "举报他"}));
-    shown->informForSuccessfulApprovedUser(1);
-    driver->settle();
+    tapCardLine(*shown, 1, "举报他");
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() != shown.get(); }, 2));
     auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->buserid, "10004") << "the receiver's id from his user information";
     EXPECT_EQ(form->bconentid, "10004");
     EXPECT_EQ(form->type, "USER");
     EXPECT_EQ(form->bturename, "李雷");
-    navigation->popViewControllerAnimated(false);
-    driver->settle();
-    shown->reviewDetailAddressForSuccessfulApprovedUser(0);
-    driver->settle();
+    backTo(*shown, api.requestsOfType(ApiType::DonationDetail).size());
+    tapCardLine(*shown, 0, "收件地址（寄付）");
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() != shown.get(); }, 2));
     EXPECT_TRUE(dynamic_cast<MoreExhibitionDonationsAddressViewController*>(navigation->topViewController().get()));
 }
 
