@@ -160,6 +160,12 @@ class ClassicDetail : public itemdetail_test::DetailFixture {
         ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loadsBefore; }));
         settleLoads();
     }
+    // A finger taps the bar's "分享" and the sheet comes up.
+    void openShareSheet(DonationDetailViewController& shown) {
+        const auto tapped = driver->tap(*shown.shareToButton);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        afterClock([] { return false; }, 0.5);
+    }
     bool cardShown() { return PopupContainer::shared()->isShowing() && PopupContainer::shared()->contentView() == screen->confirmView(); }
 
     std::shared_ptr<DonationDetailViewController> screen;
@@ -456,8 +462,7 @@ TEST_F(ClassicDetail, AFlowerGoesOnceAndAFailureTellsTheServersReason) {
 TEST_F(ClassicDetail, TheShareSheetOffersTheInstalledTargetsInFixedOrder) {
     auto shown = open({});
     // The icon sheet of this system version: no tiles without apps, follow and report beside cancel.
-    shown->shareButtonDidBut();
-    afterClock([] { return false; }, 0.5);
+    openShareSheet(*shown);
     auto sheet = driving::topSheet();
     ASSERT_TRUE(sheet);
     auto titles = driving::sheetButtonTitles(*sheet);
@@ -472,22 +477,24 @@ TEST_F(ClassicDetail, TheShareSheetOffersTheInstalledTargetsInFixedOrder) {
     titles.clear();
     for (const auto& target : shown->shareTargets()) titles.push_back(target.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"微博", "QQ好友", "QQ空间"}));
-    shown->shareButtonDidBut();
-    afterClock([] { return false; }, 0.5);
+    openShareSheet(*shown);
     shot("classic-share-sheet");
-    shown->DidTapOnItemAtIndex(0);
+    ASSERT_TRUE(driver->tap("微博").ok());
+    afterClock([] { return false; }, 0.5);
     EXPECT_EQ(USerDefalut::shareInstance()->shareBeansType().stringValue(), "SHA");
     EXPECT_EQ(USerDefalut::shareInstance()->beansTypeId().stringValue(), "2001");
     EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["type"].stringValue(), "SHA");
     ASSERT_TRUE(shown->shareV);
     auto bar = shown->shareV;
-    shown->DidTapOnItemAtIndex(0);
+    openShareSheet(*shown);
+    ASSERT_TRUE(driver->tap("微博").ok());
+    afterClock([] { return false; }, 0.5);
     EXPECT_EQ(shown->shareV, bar) << "the same share bar serves again";
+    openShareSheet(*shown);
     ASSERT_TRUE(driving::pressSheetButton(*driver, "关注").ok());
     ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::FocusItem).empty(); }));
     afterClock([] { return false; }, 0.5);
-    shown->shareButtonDidBut();
-    afterClock([] { return false; }, 0.5);
+    openShareSheet(*shown);
     ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
     ASSERT_TRUE(until([&] { return dynamic_cast<ComplainViewController*>(navigation->topViewController().get()); }));
     auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
