@@ -731,12 +731,16 @@ class MultiDetail : public ClassicDetail {
             if (said.find(text) != std::string::npos) return true;
         return false;
     }
+    // The detail scrolled so that a part of its header stands in view.
+    void scrollTo(MoreDonationDetailViewController& shown, const View& part) {
+        auto& table = *shown.activityTableView;
+        const Rect at = part.convertRectTo(part.bounds(), &table);
+        table.setContentOffset({0, std::max(0.0, std::min(at.origin.y - 200, table.maximumContentOffset().y))});
+        driver->settle();
+    }
     // A finger scrolls to the public-welfare button and taps it.
     void openWelfareList(MoreDonationDetailViewController& shown) {
-        auto& table = *shown.activityTableView;
-        const Rect button = shown.foundationBtn->convertRectTo(shown.foundationBtn->bounds(), &table);
-        table.setContentOffset({0, std::max(0.0, std::min(button.origin.y - 200, table.maximumContentOffset().y))});
-        driver->settle();
+        scrollTo(shown, *shown.foundationBtn);
         ASSERT_TRUE(driver->tap(*shown.foundationBtn).ok());
         ASSERT_TRUE(afterClock([&] { return dynamic_cast<PublicWelfareListVC*>(navigation->topViewController().get()); }, 2));
     }
@@ -761,10 +765,7 @@ class MultiDetail : public ClassicDetail {
                     target = button;
         }
         ASSERT_TRUE(target) << line;
-        auto& table = *shown.activityTableView;
-        const Rect at = target->convertRectTo(target->bounds(), &table);
-        table.setContentOffset({0, std::max(0.0, std::min(at.origin.y - 200, table.maximumContentOffset().y))});
-        driver->settle();
+        scrollTo(shown, *target);
         const auto tapped = driver->tap(*target);
         ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
         driver->settle();
