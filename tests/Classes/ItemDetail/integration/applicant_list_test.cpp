@@ -5,11 +5,14 @@
 // its optional keys, and what the courier booking is handed.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerPulls.h"
 #include "../../../support/TypingEnds.h"
 #include "itemdetail_support.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ExpressInfoViewController.h"
+#include "Foundation/CUserInfoDTO.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/moreShareDetailViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
@@ -17,6 +20,7 @@
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopupContainer.h"
 #include "ui/ScrollView.h"
@@ -56,6 +60,85 @@ class ApplicantList : public itemdetail_test::DetailFixture {
         push(list);
         ASSERT_TRUE(until([&] { return list->tableView() && !list->reloading; }));
     }
+    // As a member gets there: the share detail loads, and its "已申请 N人" opens the list.
+    void openFromDetail(const Share& shown = {}) {
+        answerDetail(shown);
+        // A detail seen before shows its kept copy; each case wants the service's answer.
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+        auto opened = DonationModel::init();
+        opened->itemLocalID = "2001";
+        auto detail = moreShareDetailViewController::initWithItemModel(opened);
+        const auto loadsBefore = api.requestsOfType(ApiType::ShareDetail).size();
+        push(detail);
+        ASSERT_TRUE(until([&] { return detail->isrequestFinist; }));
+        ASSERT_TRUE(oneLoadLanded(loadsBefore)) << "the detail shows the service's counts, not a kept copy";
+        const auto tapped = driver->tap("已申请 " + shown.applyNum + "人");
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] {
+            list = std::dynamic_pointer_cast<MoreDonationUserListVC>(navigation->topViewController());
+            return list && list->tableView() && !list->reloading && !list->view()->isHidden();
+        }));
+        afterClock([] { return false; }, 1);  // the push comes to rest
+    }
+    // A finger pulls the applicants up past the last row (the next page) or
+    // down past the first (afresh); the page asked for is answered by its
+    // "sPage" and lands. The page asked, or "" when the pull sent nothing.
+    std::string pull(bool up) {
+        const auto before = api.requestsOfType(ApiType::Applicants).size();
+        EXPECT_TRUE(test::pullList(*driver, *list->tableView(), up)) << (up ? "up" : "down");
+        afterClock([&] { return api.requestsOfType(ApiType::Applicants).size() > before && !list->reloading; }, 3);
+        afterClock([] { return false; }, 0.5);
+        const auto sent = api.requestsOfType(ApiType::Applicants);
+        if (sent.size() != before + 1) return sent.size() == before ? "" : "more than one request";
+        return sent.back().field("sPage").value_or("(none)");
+    }
+    void answerPage(const std::string& asked, ScriptedAnswer answer) {
+        api.answerWhere(ApiType::Applicants, {{"sPage", asked}}, std::move(answer));
+    }
+    // The applicant names the list draws, row by row from the top: each row's
+    // name as it shows once the row is scrolled into view, "" for a row drawn
+    // without one.
+    std::vector<std::string> drawnNames() {
+        auto table = list->tableView();
+        const Point kept = table->contentOffset();
+        std::vector<std::string> names;
+        for (long row = 0; row < table->numberOfRows(0); ++row) {
+            table->scrollToRow(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
+            driver->settle();
+            auto cell = list->cellAt(row);
+            std::string name;
+            for (const auto& shown : driver->findAll([&](const View& v) {
+                     auto label = dynamic_cast<const Label*>(&v);
+                     return cell && label && v.isDescendantOf(cell.get()) && label->text().rfind("申请人", 0) == 0;
+                 }))
+                name = static_cast<const Label&>(*shown).text();
+            names.push_back(name);
+        }
+        table->setContentOffset(kept, false);
+        driver->settle();
+        return names;
+    }
+    // A finger turns the row to its actions page.
+    void showActions(long row) {
+        auto cell = list->cellAt(row);
+        ASSERT_TRUE(cell) << row;
+        ASSERT_TRUE(driver->tap(*cell->rightArrow()).ok()) << row;
+        ASSERT_TRUE(afterClock([&] { return cell->pager()->contentOffset().x == MoreDonationUserListCell::kPageWidth; }, 2))
+            << row;
+    }
+    // ... and taps its "分享给ta".
+    void shareWithRow(long row) {
+        showActions(row);
+        auto give = list->cellAt(row)->actionButtons().back();
+        ASSERT_EQ(give->currentTitle(), "分享给ta") << row;
+        ASSERT_TRUE(driver->tap(*give).ok()) << row;
+        afterClock([] { return false; }, 0.5);
+    }
+    static std::vector<std::string> names(int count, int from = 1) {
+        std::vector<std::string> made;
+        for (int i = from; i < from + count; ++i) made.push_back("申请人" + std::to_string(i));
+        return made;
+    }
     static Value rows(int count, int from = 1) {
         Value made = Value::array();
         for (int i = from; i < from + count; ++i)
@@ -66,44 +149,61 @@ class ApplicantList : public itemdetail_test::DetailFixture {
     std::shared_ptr<MoreDonationUserListVC> list;
 };
 
+// The first page fails: the list still comes, empty, and a finger pulling it
+// down asks page 1 again and draws what arrives; the next pull up asks page 2.
 TEST_F(ApplicantList, AFailedFirstPageStillGivesAListThatAPullRetries) {
     const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop(),
                                        ScriptedAnswer::truncatedJson()};
+    api.answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::dictionary(), 0, "没有这一页"));
     for (const auto& failure : failures) {
-        api.answerOnce(ApiType::Applicants, failure);
-        open(share());
+        answerPage("1", failure);
+        openFromDetail();
         EXPECT_TRUE(toastSays(*list->view(), "网络有问题，请稍候再试"));
-        EXPECT_FALSE(list->emptyLabel()->isHidden());
-        api.answer(ApiType::Applicants, applicantPage(rows(3)));
+        EXPECT_TRUE(driver->showsText("暂无数据"));
         ASSERT_TRUE(list->tableView()) << "a pull can ask again";
-        list->refreshView();
-        ASSERT_TRUE(until([&] { return list->dataSource.size() == 3 && !list->reloading; }));
-        EXPECT_EQ(list->page, 2);
-        navigation->popViewControllerAnimated(false);
+        answerPage("1", applicantPage(rows(3)));
+        EXPECT_EQ(pull(false), "1");
+        EXPECT_EQ(drawnNames(), names(3));
+        EXPECT_FALSE(driver->showsText("暂无数据"));
+        answerPage("2", applicantPage(rows(1, 4)));
+        EXPECT_EQ(pull(true), "2") << "the page after the one that came";
+        EXPECT_EQ(drawnNames(), names(4));
+        navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     }
     const auto sent = api.requestsOfType(ApiType::Applicants);
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().field("sPage"), "1");
     EXPECT_EQ(sent.back().field("pageSize"), "10");
     EXPECT_EQ(sent.back().field("id"), "2001");
 }
 
+// Pulled up, the list asks the page after the last that came: a failed page
+// is asked again, an empty one adds no row yet counts, and a pull down starts
+// afresh from page 1, its rows in place of all before.
 TEST_F(ApplicantList, PagesMoveOnlyOnSuccessAndAnEmptyPageAddsNothing) {
-    api.answer(ApiType::Applicants, applicantPage(rows(10)));
-    open(share());
-    EXPECT_EQ(list->dataSource.size(), 10u);
+    api.answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::dictionary(), 0, "没有这一页"));
+    answerPage("1", applicantPage(rows(10)));
+    openFromDetail();
+    EXPECT_EQ(drawnNames(), names(10));
     shot("applicant-list");
-    api.answerOnce(ApiType::Applicants, ScriptedAnswer::drop());
-    list->getNextPageView();
-    ASSERT_TRUE(until([&] { return !list->reloading; }));
-    EXPECT_EQ(list->page, 2);
-    EXPECT_EQ(list->dataSource.size(), 10u);
-    api.answerOnce(ApiType::Applicants, applicantPage(Value::array()));
-    list->getNextPageView();
-    ASSERT_TRUE(until([&] { return !list->reloading; }));
-    EXPECT_EQ(list->page, 3);
-    EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "2");
+    answerPage("2", ScriptedAnswer::drop());
+    EXPECT_EQ(pull(true), "2");
+    EXPECT_EQ(drawnNames(), names(10)) << "a failed page adds nothing";
+    answerPage("2", applicantPage(Value::array()));
+    EXPECT_EQ(pull(true), "2") << "the failed page is asked again";
+    EXPECT_EQ(drawnNames(), names(10)) << "an empty page adds no row";
+    answerPage("3", applicantPage(rows(3, 11)));
+    EXPECT_EQ(pull(true), "3");
+    EXPECT_EQ(drawnNames(), names(13));
+    shot("applicant-list-third-page");
+    answerPage("1", applicantPage(rows(10, 21)));
+    EXPECT_EQ(pull(false), "1") << "a pull down starts afresh";
+    EXPECT_EQ(drawnNames(), names(10, 21));
+    answerPage("2", applicantPage(rows(2, 31)));
+    EXPECT_EQ(pull(true), "2") << "and pages on from there";
+    auto expected = names(10, 21);
+    for (const auto& more : names(2, 31)) expected.push_back(more);
+    EXPECT_EQ(drawnNames(), expected);
 }
 
 TEST_F(ApplicantList, TheApplyButtonFollowsViewerAndState) {
@@ -124,21 +224,32 @@ TEST_F(ApplicantList, TheApplyButtonFollowsViewerAndState) {
     }
 }
 
+// "我要申请" asks to confirm while the service counts fewer applications than
+// the limit, whatever number of rows is loaded; at the limit it says so.
 TEST_F(ApplicantList, ApplyingIsLimitedByTheServersCountNotTheLoadedRows) {
+    struct Case {
+        std::string applied, limit;
+        bool confirms;
+    };
+    const Case cases[] = {{"3", "30", true}, {"30", "30", false}, {"2", "3", true}, {"31", "30", false}};
     api.answer(ApiType::Applicants, applicantPage(rows(3)));
-    auto full = share("10002");
-    full->applyNum = "3";  // three applied, though only three rows of many pages are loaded
-    full->maxAppCount = "30";
-    open(full);
-    list->supplyDonationShare();
-    driver->settle();
-    EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "3 rows loaded of a limit of 30";
-    PopupContainer::shared()->hide(false);
-    full->applyNum = "30";
-    list->supplyDonationShare();
-    driver->settle();
-    EXPECT_TRUE(toastSays(*list->view(), "超过申请人数上限"));
-    EXPECT_FALSE(PopupContainer::shared()->isShowing());
+    for (const Case& c : cases) {
+        const std::string name = c.applied + " of " + c.limit + ", 3 rows loaded";
+        Share shown;
+        shown.applyNum = c.applied;
+        shown.maxAppCount = c.limit;
+        openFromDetail(shown);
+        const auto tapped = driver->tap("我要申请");
+        ASSERT_TRUE(tapped.ok()) << name << tapped.error().localizedDescription;
+        afterClock([] { return false; }, 0.5);
+        auto goOn = driver->findByAccessibilityLabel("继续申请");
+        EXPECT_EQ(goOn && driver->canTakeFinger(*goOn).ok(), c.confirms) << name;
+        EXPECT_EQ(toastSays(*list->view(), "超过申请人数上限"), !c.confirms) << name;
+        if (c.confirms) shot("applicant-list-apply");
+        PopupContainer::shared()->hide(false);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(ApplicantList, ShareWithHimIsOfferedByOwnerCopiesAndOpener) {
@@ -167,7 +278,7 @@ TEST_F(ApplicantList, OneRowShowsItsActionsAtATime) {
     ASSERT_TRUE(afterClock([&] { return list->cellAt(0)->pager()->contentOffset().x == 320; }, 2));
     EXPECT_FALSE(list->cellAt(0)->leftArrow()->isHidden());
     shot("applicant-list-actions");
-    list->gotoRightView(2);
+    ASSERT_TRUE(driver->tap(*list->cellAt(2)->rightArrow()).ok());
     ASSERT_TRUE(afterClock([&] {
         return list->cellAt(2)->pager()->contentOffset().x == 320 && list->cellAt(0)->pager()->contentOffset().x == 0;
     }, 2));
@@ -178,9 +289,9 @@ TEST_F(ApplicantList, TheShareReasonIsKeptAcrossApplicantsAndCutTo500) {
     api.answer(ApiType::Applicants, applicantPage(rows(3)));
     auto shown = share();
     open(shown);
-    list->shareWithHimAction(0);
-    driver->settle();
+    shareWithRow(0);
     ASSERT_TRUE(list->shareReasonView());
+    ASSERT_TRUE(driver->showsText("分享理由"));
     EXPECT_FALSE(list->shareReasonConfirm()->isEnabled());
     shot("applicant-share-reason");
     ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
@@ -188,14 +299,18 @@ TEST_F(ApplicantList, TheShareReasonIsKeptAcrossApplicantsAndCutTo500) {
     ASSERT_TRUE(driving::typeText("好").ok());
     driver->settle();
     EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "typing keeps the dialog";
-    list->shareReasonTextView()->insertText(repeat("好", 598) + "😀");
+    ASSERT_TRUE(driving::typeText(repeat("好", 598) + "😀").ok());
     driver->settle();
     EXPECT_TRUE(list->shareReasonConfirm()->isEnabled());
     EXPECT_EQ(utf16Length(list->shareReasonTextView()->text()), 601u) << "the field keeps what was typed";
     EXPECT_EQ(*shown->shareReason, repeat("好", 500));
-    PopupContainer::shared()->hide(false);
-    list->shareWithHimAction(2);
-    driver->settle();
+    // A tap beside the dialog ends the typing, a second one closes it.
+    for (int tap = 0; tap < 2 && PopupContainer::shared()->isShowing(); ++tap) {
+        ASSERT_TRUE(driver->tapAt({160, 40}).ok());
+        afterClock([] { return false; }, 0.5);
+    }
+    ASSERT_FALSE(PopupContainer::shared()->isShowing());
+    shareWithRow(2);
     EXPECT_EQ(utf16Length(list->shareReasonTextView()->text()), 601u);
     EXPECT_TRUE(list->shareReasonConfirm()->isEnabled());
     ASSERT_TRUE(driver->tap("跳过").ok());

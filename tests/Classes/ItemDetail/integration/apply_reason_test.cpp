@@ -1,6 +1,6 @@
-// The apply-reason screen: the counter's thresholds, a 600-character paste
-// on the Chinese and the English keyboard, the next button by the text, and
-// what the receiver form is handed (once, however often "下一步" is tapped).
+// The apply-reason screen: the counter's thresholds, 600 characters typed on
+// the English keyboard or committed at once on the Chinese one, the next
+// button by the text, and what the receiver form is handed (once, however often "下一步" is tapped).
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"
@@ -12,6 +12,7 @@
 #include "Items/RequestModel.h"
 #include "foundation/Text.h"
 #include "ui/TapDriving.h"
+#include "ui/TextDriving.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -37,9 +38,10 @@ class ApplyReason : public itemdetail_test::DetailFixture {
         screen.reset();
         DetailFixture::TearDown();
     }
-    void paste(const std::string& text) {
+    // A finger taps the field and types the text key by key.
+    void type(const std::string& text) {
         ASSERT_TRUE(driver->tap(*screen->placeHolderTextView()).ok());
-        screen->placeHolderTextView()->insertText(text);
+        ASSERT_TRUE(driving::typeText(text).ok());
         driver->settle();
     }
     std::string counter() { return screen->reminingCountLabel()->text(); }
@@ -61,21 +63,23 @@ TEST_F(ApplyReason, TheCounterTurnsRedOverTheLastTenAndNamesTheLimit) {
     };
     const Step steps[] = {{490, "10", false}, {1, "9", true}, {8, "1", true}, {1, "请限制长度在500字以内哦", true}};
     for (const Step& step : steps) {
-        paste(repeat("好", step.add));
+        type(repeat("好", step.add));
         EXPECT_EQ(counter(), step.text);
         EXPECT_EQ(red(), step.red) << step.text;
     }
     EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
 }
 
-TEST_F(ApplyReason, APasteOver500IsCutToWholeCharactersAndToldOnTheChineseKeyboard) {
-    paste(repeat("字", 499) + repeat("😀", 101));
+TEST_F(ApplyReason, TextOver500IsCutToWholeCharactersAndToldOnTheChineseKeyboard) {
+    type(repeat("字", 499) + repeat("😀", 101));
     EXPECT_EQ(screen->placeHolderTextView()->text(), repeat("字", 499)) << "no emoji is split";
     EXPECT_FALSE(driver->showsText("请限制字符在500字以内"));
 
-    screen->placeHolderTextView()->setText("");
+    ASSERT_TRUE(driving::clearText().ok());
     Keyboard::shared()->setInputLanguage("zh-Hans");
-    paste(repeat("字", 600));
+    // The input method commits a long phrase at once, as a paste brings it.
+    ASSERT_TRUE(driving::typeComposed("zi", repeat("字", 600)).ok());
+    driver->settle();
     EXPECT_EQ(screen->placeHolderTextView()->text(), repeat("字", 500));
     EXPECT_TRUE(driver->showsText("请限制字符在500字以内"));
     EXPECT_FALSE(screen->placeHolderTextView()->isFirstResponder()) << "the keyboard closes";
@@ -83,12 +87,12 @@ TEST_F(ApplyReason, APasteOver500IsCutToWholeCharactersAndToldOnTheChineseKeyboa
 }
 
 TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
-    paste("  孩子上学要用 ");
+    type("  孩子上学要用 ");
     EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
     ASSERT_TRUE(driving::clearText().ok());
     driver->settle();
     EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "an emptied field takes the button away";
-    paste("  孩子上学要用 ");
+    type("  孩子上学要用 ");
     // A nervous double tap on "下一步": both land before the form has come in.
     auto next = driving::rightBarControl(*screen->navigationItem());
     ASSERT_TRUE(next);

@@ -6,6 +6,8 @@
 // comment bar with the keyboard up and down.
 #include <gtest/gtest.h>
 
+#include "../../../support/FingerPulls.h"
+
 #include "itemdetail_support.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/PublicWelfareListVC.h"
@@ -148,6 +150,22 @@ class ClassicDetail : public itemdetail_test::DetailFixture {
             if (auto text = std::dynamic_pointer_cast<MarkupLabel>(part)) return text->text();
         return "";
     }
+    // The bar's back button, naming the detail, brings the member back to it,
+    // and the detail loads again as it appears.
+    void backTo(const ViewController& shown, std::size_t loadsBefore) {
+        afterClock([] { return false; }, 0.5);
+        const auto back = driver->tap(shown.title());
+        ASSERT_TRUE(back.ok()) << back.error().localizedDescription;
+        ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() == &shown; }, 2));
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loadsBefore; }));
+        settleLoads();
+    }
+    // A finger taps the bar's "分享" and the sheet comes up.
+    void openShareSheet(DonationDetailViewController& shown) {
+        const auto tapped = driver->tap(*shown.shareToButton);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        afterClock([] { return false; }, 0.5);
+    }
     bool cardShown() { return PopupContainer::shared()->isShowing() && PopupContainer::shared()->contentView() == screen->confirmView(); }
 
     std::shared_ptr<DonationDetailViewController> screen;
@@ -171,9 +189,11 @@ TEST_F(ClassicDetail, ShowsTheLoadedShareWithPhotosApplicantsAndFlower) {
     EXPECT_TRUE(driver->showsText("九成新<儿童>自行车"));
     EXPECT_TRUE(driver->showsText("阿梅"));
     shot("classic-share-detail");
-    // Appearing again (back from a pushed screen) loads everything again; the rules stay.
-    shown->viewWillAppear(false);
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() >= 2; }));
+    // Back from the applicant list the bar's button opens, everything loads again; the rules stay.
+    ASSERT_TRUE(driver->tap(*shown->rightBarButton).ok());
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "MoreDonationUserListViewController"; }, 2));
+    backTo(*shown, 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::DonationDetail).size(), 2u);
     EXPECT_EQ(api.requestsOfType(ApiType::SystemArguments).size(), 1u);
 }
 
@@ -442,8 +462,7 @@ TEST_F(ClassicDetail, AFlowerGoesOnceAndAFailureTellsTheServersReason) {
 TEST_F(ClassicDetail, TheShareSheetOffersTheInstalledTargetsInFixedOrder) {
     auto shown = open({});
     // The icon sheet of this system version: no tiles without apps, follow and report beside cancel.
-    shown->shareButtonDidBut();
-    afterClock([] { return false; }, 0.5);
+    openShareSheet(*shown);
     auto sheet = driving::topSheet();
     ASSERT_TRUE(sheet);
     auto titles = driving::sheetButtonTitles(*sheet);
@@ -458,22 +477,24 @@ TEST_F(ClassicDetail, TheShareSheetOffersTheInstalledTargetsInFixedOrder) {
     titles.clear();
     for (const auto& target : shown->shareTargets()) titles.push_back(target.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"微博", "QQ好友", "QQ空间"}));
-    shown->shareButtonDidBut();
-    afterClock([] { return false; }, 0.5);
+    openShareSheet(*shown);
     shot("classic-share-sheet");
-    shown->DidTapOnItemAtIndex(0);
+    ASSERT_TRUE(driver->tap("微博").ok());
+    afterClock([] { return false; }, 0.5);
     EXPECT_EQ(USerDefalut::shareInstance()->shareBeansType().stringValue(), "SHA");
     EXPECT_EQ(USerDefalut::shareInstance()->beansTypeId().stringValue(), "2001");
     EXPECT_EQ(CUserInfoDTO::instance()->getShareDic()["type"].stringValue(), "SHA");
     ASSERT_TRUE(shown->shareV);
     auto bar = shown->shareV;
-    shown->DidTapOnItemAtIndex(0);
+    openShareSheet(*shown);
+    ASSERT_TRUE(driver->tap("微博").ok());
+    afterClock([] { return false; }, 0.5);
     EXPECT_EQ(shown->shareV, bar) << "the same share bar serves again";
+    openShareSheet(*shown);
     ASSERT_TRUE(driving::pressSheetButton(*driver, "关注").ok());
     ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::FocusItem).empty(); }));
     afterClock([] { return false; }, 0.5);
-    shown->shareButtonDidBut();
-    afterClock([] { return false; }, 0.5);
+    openShareSheet(*shown);
     ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
     ASSERT_TRUE(until([&] { return dynamic_cast<ComplainViewController*>(navigation->topViewController().get()); }));
     auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
@@ -546,7 +567,7 @@ TEST_F(ClassicDetail, AFailedCommentKeepsTheText) {
         ASSERT_TRUE(afterClock([&] { return !shown->reviewButton->isHidden(); }, 2));
         ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
         ASSERT_TRUE(typing(*shown));
-        shown->messageTextView()->setText("");
+        ASSERT_TRUE(driving::clearText().ok());  // what the last failure kept
         const auto alerts = NetController::shownAlerts().size();
         typeAndSend(*shown, "还在吗");
         ASSERT_TRUE(until([&] { return NetController::shownAlerts().size() == alerts + 1; }));
@@ -557,6 +578,7 @@ TEST_F(ClassicDetail, AFailedCommentKeepsTheText) {
 }
 
 TEST_F(ClassicDetail, ALongCommentIsCutToWholeCharactersAndARepliesCarriesItsPrefix) {
+    answerComments(1);
     auto shown = open({});
     ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
     ASSERT_TRUE(typing(*shown));
@@ -570,12 +592,18 @@ TEST_F(ClassicDetail, ALongCommentIsCutToWholeCharactersAndARepliesCarriesItsPre
     ASSERT_TRUE(driver->tap(*shown->dismissKeyboardButton).ok());
     ASSERT_TRUE(afterClock([&] { return !shown->reviewButton->isHidden(); }, 2));
 
-    shown->startReply(Value::dictionary({{"true_name", "王芳"}, {"userid", "10003"}, {"content", "还在吗"}}));
+    // A tap on 阿梅's comment offers the reply.
+    auto table = shown->activityTableView;
+    const long section = table->numberOfSections() - 1;
+    ASSERT_TRUE(until([&] { return table->numberOfRows(section) == 1; }));
+    ASSERT_TRUE(driver->tap(*table->cellForRow(IndexPath{section, 0})).ok());
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driving::pressSheetButton(*driver, "回复阿梅").ok());
     ASSERT_TRUE(typing(*shown));
     ASSERT_TRUE(driving::typeText("在的").ok());
     ASSERT_TRUE(driver->tap(*shown->sendMessageBtn()).ok());
     ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::PostComment).empty(); }));
-    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复王芳：[^_^]在的");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "回复阿梅：[^_^]在的");
 }
 
 // A posted comment counts on the item: its comment number goes up and its
@@ -629,11 +657,19 @@ TEST_F(ClassicDetail, TheLastCommentScrollsFullyAboveTheBar) {
 }
 
 TEST_F(ClassicDetail, AFailedPullUpEndsTheFooter) {
+    answerComments(12);
     auto shown = open({});
+    ASSERT_TRUE(until([&] { return shown->activityTableView->numberOfRows(0) == 12; }));
     api.answer(ApiType::ShareComments, ScriptedAnswer::drop());
-    shown->pullingDelegate->pullingViewDidTriggerRefresh(*shown->pullingDelegate->footerView(), 1);
-    ASSERT_TRUE(shown->pullingDelegate->isReloading());
+    const auto asked = api.requestsOfType(ApiType::ShareComments).size();
+    ASSERT_TRUE(test::pullList(*driver, *shown->activityTableView, true));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareComments).size() == asked + 1; }));
     ASSERT_TRUE(until([&] { return !shown->pullingDelegate->isReloading(); }));
+    afterClock([] { return false; }, 1);
+    EXPECT_FALSE(shown->pullingDelegate->pullingViewDataSourceIsLoading(*shown->pullingDelegate->footerView()));
+    EXPECT_EQ(shown->activityTableView->numberOfRows(0), 12) << "the rows stay";
+    ASSERT_TRUE(test::pullList(*driver, *shown->activityTableView, true)) << "the list takes the next pull";
+    EXPECT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareComments).size() == asked + 2; }));
 }
 
 TEST_F(ClassicDetail, APictureReportNamesThePictureAndClosesTheViewer) {
@@ -695,6 +731,45 @@ class MultiDetail : public ClassicDetail {
             if (said.find(text) != std::string::npos) return true;
         return false;
     }
+    // The detail scrolled so that a part of its header stands in view.
+    void scrollTo(MoreDonationDetailViewController& shown, const View& part) {
+        auto& table = *shown.activityTableView;
+        const Rect at = part.convertRectTo(part.bounds(), &table);
+        table.setContentOffset({0, std::max(0.0, std::min(at.origin.y - 200, table.maximumContentOffset().y))});
+        driver->settle();
+    }
+    // A finger scrolls to the public-welfare button and taps it.
+    void openWelfareList(MoreDonationDetailViewController& shown) {
+        scrollTo(shown, *shown.foundationBtn);
+        ASSERT_TRUE(driver->tap(*shown.foundationBtn).ok());
+        ASSERT_TRUE(afterClock([&] { return dynamic_cast<PublicWelfareListVC*>(navigation->topViewController().get()); }, 2));
+    }
+    // A member leaves the detail for the public-welfare list and comes back
+    // with the bar's back button: the detail loads again as it appears.
+    void leaveAndComeBack(MoreDonationDetailViewController& shown) {
+        const auto loads = api.requestsOfType(ApiType::DonationDetail).size();
+        openWelfareList(shown);
+        backTo(shown, loads);
+    }
+    // A finger taps the line of that name on the receiver's card (0 the first
+    // card), scrolled into view.
+    void tapCardLine(MoreDonationDetailViewController& shown, std::size_t card, const std::string& line) {
+        ASSERT_LT(card, shown.moreReceiverInfoView->subviews().size());
+        std::shared_ptr<View> target;
+        std::size_t seen = 0;
+        for (const auto& each : shown.moreReceiverInfoView->subviews()) {
+            if (each->tag() < 10086) continue;
+            if (seen++ != card) continue;
+            for (const auto& part : each->subviews())
+                if (auto button = std::dynamic_pointer_cast<Button>(part); button && button->accessibilityLabel() == line)
+                    target = button;
+        }
+        ASSERT_TRUE(target) << line;
+        scrollTo(shown, *target);
+        const auto tapped = driver->tap(*target);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+        driver->settle();
+    }
     std::shared_ptr<MoreDonationDetailViewController> openMulti(Donation d) {
         d.donationCount = "3";
         return open<MoreDonationDetailViewController>(d);
@@ -715,10 +790,7 @@ TEST_F(MultiDetail, ReceiverCardsAreRebuiltWithoutDuplicates) {
     d.receivers = Value::array({receiver("10003", "王芳", "上海市", "0", "1"), receiver("10004", "李雷", "", "1", "2")});
     api.answer(ApiType::DonationDetail, ScriptedAnswer::envelope(answer(d)));
     for (int reload = 0; reload < 2; ++reload) {
-        const std::size_t loads = api.requestsOfType(ApiType::DonationDetail).size();
-        shown->refreshData();
-        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() > loads; }));
-        settleLoads();
+        leaveAndComeBack(*shown);
         EXPECT_FALSE(shown->moreReceiverInfoView->isHidden());
         EXPECT_EQ(cards(*shown), 2u) << reload;
     }
@@ -742,28 +814,24 @@ TEST_F(MultiDetail, TheOwnerSeesDeliveryAndReportLines) {
         for (const auto& part : card->subviews())
             if (auto line = std::dynamic_pointer_cast<Button>(part)) lines.push_back(line->accessibilityLabel());
     EXPECT_EQ(lines, (std::vector<std::string>{"收件地址（寄付）", "举报他", "当面分享", "举报他", "收件地址（到付）", "举报他"}));
-    shown->informForSuccessfulApprovedUser(1);
-    driver->settle();
+    tapCardLine(*shown, 1, "举报他");
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() != shown.get(); }, 2));
     auto form = std::dynamic_pointer_cast<ComplainViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->buserid, "10004") << "the receiver's id from his user information";
     EXPECT_EQ(form->bconentid, "10004");
     EXPECT_EQ(form->type, "USER");
     EXPECT_EQ(form->bturename, "李雷");
-    navigation->popViewControllerAnimated(false);
-    driver->settle();
-    shown->reviewDetailAddressForSuccessfulApprovedUser(0);
-    driver->settle();
+    backTo(*shown, api.requestsOfType(ApiType::DonationDetail).size());
+    tapCardLine(*shown, 0, "收件地址（寄付）");
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController().get() != shown.get(); }, 2));
     EXPECT_TRUE(dynamic_cast<MoreExhibitionDonationsAddressViewController*>(navigation->topViewController().get()));
 }
 
 TEST_F(MultiDetail, ThePublicWelfareButtonOpensTheOrganisations) {
     auto shown = openMulti({});
     ASSERT_FALSE(shown->foundationBtn->isHidden());
-    shown->activityTableView->setContentOffset({0, shown->commentCountView->frame().origin.y - 200});
-    driver->settle();
-    ASSERT_TRUE(driver->tap(*shown->foundationBtn).ok());
-    ASSERT_TRUE(until([&] { return dynamic_cast<PublicWelfareListVC*>(navigation->topViewController().get()); }));
+    openWelfareList(*shown);
     EXPECT_EQ(std::dynamic_pointer_cast<PublicWelfareListVC>(navigation->topViewController())->donationModel, shown->donation());
 }
 
@@ -800,9 +868,7 @@ TEST_F(MultiDetail, AfterItsOwnFlowerTheFlowerStaysGray) {
     ASSERT_TRUE(driver->tap(*shown->sendFlowersButton).ok());
     ASSERT_TRUE(until([&] { return PopupContainer::shared()->isShowing(); }));
     PopupContainer::shared()->hide(false);
-    shown->refreshData();  // the server still says a flower may go
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() >= 2; }));
-    settleLoads();
+    leaveAndComeBack(*shown);  // the server still says a flower may go
     EXPECT_TRUE(shown->sendFlowersButton->isHidden());
     EXPECT_FALSE(shown->sendFlowersButton->isEnabled());
 }

@@ -52,6 +52,21 @@ class Offers : public itemdetail_test::DetailFixture {
         screen.reset();
         DetailFixture::TearDown();
     }
+    // The offer's row, scrolled into view.
+    std::shared_ptr<ApplyingUserListTableCell> rowCell(long row) {
+        screen->tableView()->scrollToRow(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
+        driver->settle();
+        return std::dynamic_pointer_cast<ApplyingUserListTableCell>(
+            screen->tableView()->cellForRow(IndexPath::forRow(row, 0)));
+    }
+    // A finger taps the row's accept button.
+    void tapAccept(long row) {
+        auto cell = rowCell(row);
+        ASSERT_TRUE(cell) << row;
+        const auto tapped = driver->tap(*cell->MyApproveButton);
+        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
+    }
+
     std::shared_ptr<ApplyingUserListViewController> screen;
 };
 
@@ -88,7 +103,7 @@ TEST_F(Offers, AFaceToFaceOfferIsAcceptedWithoutTheAddressForm) {
     EXPECT_EQ(offers[0]->owner()->userId().value_or(""), "10005");
     EXPECT_TRUE(driver->showsText("小周"));
     const long faceToFace = items::readTruth(offers[0]->isFaceToFaceShareInHelpList) ? 0 : 1;
-    screen->acceptOffer(faceToFace);
+    tapAccept(faceToFace);
     ASSERT_TRUE(afterClock([&] { return driver->showsText("接受当面分享"); }, 2));
     EXPECT_EQ(navigation->topViewController(), screen) << "no apply-address form";
     afterClock([] { return false; }, 0.5);
@@ -102,7 +117,7 @@ TEST_F(Offers, AnOrdinaryOfferGoesThroughTheFormAndARefusalIsToldAndGivesTheButt
     api.answer(ApiType::ConfirmOffer, ScriptedAnswer::envelope(Value::dictionary(), 0, "该分享已被接受"));
     const auto offers = screen->itemModel->donations;
     const long ordinary = items::readTruth(offers[0]->isFaceToFaceShareInHelpList) ? 1 : 0;
-    screen->acceptOffer(ordinary);
+    tapAccept(ordinary);
     ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "AddressForApplyingViewController"; }, 2));
     auto form = std::static_pointer_cast<AddressForApplyingViewController>(navigation->topViewController());
     EXPECT_EQ(form->requestModel, screen->itemModel);
@@ -129,10 +144,7 @@ TEST_F(Offers, ALetterToTheOffererNamesTheShareUnderAnOverlay) {
         SCOPED_TRACE(c.tip);
         api.answer(ApiType::SendLetter, c.answer);
         const auto before = api.requestsOfType(ApiType::SendLetter).size();
-        screen->tableView()->scrollToRow(IndexPath::forRow(0, 0), TableViewScrollPosition::Middle, false);
-        driver->settle();
-        auto row = std::dynamic_pointer_cast<ApplyingUserListTableCell>(
-            screen->tableView()->cellForRow(IndexPath::forRow(0, 0)));
+        auto row = rowCell(0);
         ASSERT_TRUE(row);
         ASSERT_TRUE(driver->tap(*row->messageButton).ok());
         ASSERT_TRUE(afterClock([&] { return driving::topAlert() != nullptr; }, 1));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
+#include "ui/TapDriving.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetController.h"
 #include "ItemDetail/SellShareVC.h"
@@ -80,7 +81,7 @@ TEST_F(SaleDetail, ADisabledStateEntryOnlyClosesTheList) {
     Share full;
     full.applyNum = "3";
     open(full);
-    screen->creatRightPopView();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*screen->navigationItem())).ok());
     driver->settle();
     ASSERT_EQ(screen->popoverEntries().size(), 1u);
     EXPECT_EQ(screen->popoverEntries()[0].title, "超过人数上限");
@@ -107,8 +108,10 @@ TEST_F(SaleDetail, PraiseFailsWithAnAlertAndTheOwnerDoesNotOpenHisOwnPage) {
     EXPECT_EQ(NetController::shownAlerts().back().message, "操作太频繁");
     EXPECT_TRUE(screen->praiseButton()->isEnabled());
     const auto depth = navigation->viewControllers().size();
-    screen->cheakUserHome();
-    driver->settle();
+    auto seller = driver->findByAccessibilityLabel("卖家");
+    ASSERT_TRUE(seller);
+    ASSERT_TRUE(driver->tap(*seller).ok());
+    afterClock([] { return false; }, 1);
     EXPECT_EQ(navigation->viewControllers().size(), depth);
 }
 

@@ -223,8 +223,9 @@ TEST_F(ShareApplicants, ARefreshThatReordersKeepsThePicksOnTheirApplications) {
     ASSERT_EQ(list->picks, (std::vector<std::string>{"4003", "4004"}));
 
     api.answer(ApiType::Applicants, page({4005, 4001, 4003}));  // reordered, 4004 gone
-    list->refreshData();
+    ASSERT_TRUE(pullDownList());
     settlePages();
+    EXPECT_EQ(api.requestsOfType(ApiType::Applicants).back().field("sPage"), "1");
     EXPECT_EQ(rowIds(), (std::vector<std::string>{"4005", "4001", "4003"}));
     EXPECT_EQ(list->picks, (std::vector<std::string>{"4003"})) << "a pick no longer listed drops";
     EXPECT_FALSE(looksPicked(0));
@@ -233,7 +234,7 @@ TEST_F(ShareApplicants, ARefreshThatReordersKeepsThePicksOnTheirApplications) {
     EXPECT_TRUE(list->doneButton()->isEnabled());
 
     api.answer(ApiType::Applicants, page({4009}));
-    list->refreshData();
+    ASSERT_TRUE(pullDownList());
     settlePages();
     EXPECT_TRUE(list->picks.empty());
     EXPECT_FALSE(list->doneButton()->isEnabled());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
+#include "ui/TapDriving.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ShareDate.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
@@ -54,7 +55,7 @@ class ShareDetail : public itemdetail_test::DetailFixture {
     std::size_t loadsBefore = 0;
     DonationModel& share() { return static_cast<DonationModel&>(*screen->baseComentModel); }
     std::vector<std::string> entryTitles() {
-        screen->creatRightPopView();
+        EXPECT_TRUE(driver->tap(*driving::rightBarControl(*screen->navigationItem())).ok());
         driver->settle();
         std::vector<std::string> titles;
         for (const auto& entry : screen->popoverEntries()) titles.push_back(entry.title);
