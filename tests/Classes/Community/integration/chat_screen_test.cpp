@@ -7,6 +7,7 @@
 
 #include "../../../support/ChatRelay.h"
 #include "../../../support/ChatTestClient.h"
+#include "../../../support/FingerBack.h"
 #include "../../../support/FingerSending.h"
 #include "../../../support/ProsodyServer.h"
 #include "Community/ChatListViewController.h"
@@ -154,8 +155,7 @@ TEST_F(ChatScreen, TheNewestMessageIsInSightAboveTheBar) {
     driver->advance(1);
     EXPECT_TRUE(lastRowAboveBar(*chat->tableView(), *chat->chatInputView));
     shot("chat-newest-in-sight");
-    navigation->popViewControllerAnimated(true);
-    driver->settle();
+    ASSERT_TRUE(test::goBack(*driver, *navigation));
     auto again = open(f);
     driver->advance(1);
     EXPECT_TRUE(lastRowAboveBar(*again->tableView(), *again->chatInputView));
@@ -416,8 +416,7 @@ TEST_F(ChatScreenOnline, AFailureReportedAfterTheChatWasLeftStillMarksTheRow) {
     driver->settle();
     ASSERT_TRUE(driver->tap("发送").ok());
     ASSERT_TRUE(until([&] { return stored() == 1; }));
-    navigation->popViewControllerAnimated(true);
-    driver->settle();
+    ASSERT_TRUE(test::goBack(*driver, *navigation));
     chat.reset();
     relay->cut();
     ASSERT_TRUE(until([&] {

@@ -4,6 +4,7 @@
 // the bar, and the two screens the page opens (the member search and the
 // friend requests).
 #include "community_screen_support.h"
+#include "../../../support/FingerBack.h"
 
 #include "Community/MyFriendsViewController.h"
 #include "Community/UserMessageViewController.h"
@@ -71,16 +72,14 @@ TEST_F(MessageCentreFriends, TheFriendsSegmentShowsTheFriendBookWithItsAddButton
     ASSERT_TRUE(add);
     ASSERT_TRUE(driver->tap(*add).ok());
     ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<AddNewFriendViewController>(navigation->topViewController()) != nullptr; }));
-    navigation->popViewControllerAnimated(false);
-    driver->settle();
+    ASSERT_TRUE(test::goBack(*driver, *navigation));
 
     ASSERT_TRUE(driver->tap("新的朋友").ok());
     ASSERT_TRUE(until([&] {
         return std::dynamic_pointer_cast<VerifyAddFriendRequestsViewController>(navigation->topViewController()) != nullptr;
     }));
     EXPECT_EQ(UserDefaults::standard()->integerForKey("allNewCountKey"), 0) << "opening the requests consumes the count";
-    navigation->popViewControllerAnimated(false);
-    driver->settle();
+    ASSERT_TRUE(test::goBack(*driver, *navigation));
     EXPECT_EQ(centre->friendBadgeView_->badgeText(), "") << "the segment's badge follows when the centre shows again";
 }
 
@@ -137,8 +136,7 @@ TEST_F(MessageCentreFriends, TheRequestsStayCountedUntilNewFriendsIsOpened) {
     ASSERT_TRUE(until([&] {
         return std::dynamic_pointer_cast<VerifyAddFriendRequestsViewController>(navigation->topViewController()) != nullptr;
     }));
-    navigation->popViewControllerAnimated(false);
-    driver->settle();
+    ASSERT_TRUE(test::goBack(*driver, *navigation));
     bothShow("", "after 新的朋友 was opened");
 }
 

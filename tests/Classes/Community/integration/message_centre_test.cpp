@@ -4,6 +4,7 @@
 // tab consumes; the letter threads' pages, their cache per member, the
 // entry rows and a delete the service refuses.
 #include "community_screen_support.h"
+#include "../../../support/FingerBack.h"
 
 #include "Community/FriendMessageViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
@@ -202,8 +203,7 @@ TEST_F(MessageCentre, TheEntryRowsOpenTheChatListAndTheTeam) {
     const auto tapped = driver->tap("即时消息");
     ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
     ASSERT_TRUE(until([&] { return navigation->topViewController()->title() == "聊天"; }));
-    navigation->popViewControllerAnimated(false);
-    driver->settle();
+    ASSERT_TRUE(test::goBack(*driver, *navigation));
     ASSERT_TRUE(driver->tap("Kovanto团队").ok());
     ASSERT_TRUE(until([&] {
         return std::dynamic_pointer_cast<MessageDetailPublicViewController>(navigation->topViewController()) != nullptr;

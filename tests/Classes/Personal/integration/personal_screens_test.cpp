@@ -19,6 +19,7 @@
 #include "Foundation/ShareDate.h"
 #include "Foundation/USerDefalut.h"
 #include "Home/TemplateModel.h"
+#include "ItemDetail/MoreDonationUserListVC.h"
 #include "Items/HomePageTemplateModel.h"
 #include "Personal/AllMyShareViewController.h"
 #include "Personal/InSiteLetter.h"
@@ -26,6 +27,7 @@
 #include "Personal/MyDealDetailsViewController.h"
 #include "Personal/MySupplyTableViewController.h"
 #include "Personal/NewHomeViewController.h"
+#include "Rewards/AuctionFailTableViewCell.h"
 #include "Rewards/ExchangeThingVC.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
@@ -349,9 +351,24 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
     // The page-2 request takes the late answer before the refresh is sent.
     ASSERT_TRUE(until([&] { return late->held() == 1; }));
     server->answerOnce(ApiType::MyShareRows, ScriptedAnswer::envelope(sharesPage({shareEntry("new", "1")})));
-    // A finger's pull-down waits while the page is out; the refresh comes from elsewhere.
-    list->refreshData();
+    // While the page is out the member picks the share's receiver; the pick, once confirmed, reloads the list.
+    server->answer(ApiType::Applicants,
+                   ScriptedAnswer::envelope(parse(R"({"requestList":[{"nick_name":"阿梅","userId":"u4001",
+                       "story":"准备考研","shaReason":"送给认真的人","state":"1","requestId":"4001"}]})")));
+    server->answer(ApiType::ConfirmPickedApplicant, ScriptedAnswer::envelope());
+    ASSERT_TRUE(driver->tap("挑选申请人").ok());
+    std::shared_ptr<MoreDonationUserListVC> applicants;
+    ASSERT_TRUE(until([&] {
+        applicants = std::dynamic_pointer_cast<MoreDonationUserListVC>(navigation->topViewController());
+        return applicants && !applicants->reloading && applicants->cellAt(0);
+    }));
+    ASSERT_TRUE(driver->tap(*applicants->cellAt(0)->rightArrow()).ok());
+    ASSERT_TRUE(until([&] { return applicants->cellAt(0)->pager()->contentOffset().x == 320; }));
+    ASSERT_TRUE(driver->tap("分享给ta").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap("跳过").ok());
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 1 && list->dataArr[0]->shareID == "new"; }));
+    EXPECT_EQ(requests(ApiType::ConfirmPickedApplicant), 1U);
     late->open();
     settle();
     driver->settle();
@@ -367,7 +384,10 @@ TEST_F(PersonalScreens, DeletingACancelledShareRemovesThatRecordEvenAfterAReload
     push(shares);
     auto list = std::dynamic_pointer_cast<MyShareTableViewController>(shares->listOfTab(0));
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 2; }));
-    list->deleteCellData(IndexPath::forRow(1, 0));
+    // The cancelled share's row offers its own 删除 button.
+    auto row = std::dynamic_pointer_cast<AuctionFailTableViewCell>(list->tableView()->cellForRow(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->deleteButton).ok());
     ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
     // The list reloads in a new order while the prompt is open.
     server->answer(ApiType::MyShareRows,
@@ -390,7 +410,9 @@ TEST_F(PersonalScreens, CancellingTheDeletionSendsNothing) {
     push(shares);
     auto list = std::dynamic_pointer_cast<MyShareTableViewController>(shares->listOfTab(0));
     ASSERT_TRUE(until([&] { return list->dataArr.size() == 1; }));
-    list->deleteCellData(IndexPath::forRow(0, 0));
+    auto row = std::dynamic_pointer_cast<AuctionFailTableViewCell>(list->tableView()->cellForRow(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->tap(*row->deleteButton).ok());
     ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
     settle();

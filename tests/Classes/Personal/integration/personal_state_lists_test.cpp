@@ -176,7 +176,12 @@ TEST_F(StateListTest, ADeletionAfterAReloadTakesTheShareAskedFor) {
     ASSERT_TRUE(until([&] { return screen->shares.size() == 2 && !screen->isLoading(); }));
     auto deletion = std::make_shared<kv::test::AnswerGate>();
     api.answer(ApiType::DeleteMyShare, ScriptedAnswer::envelope(Value::dictionary(), 1, "删除成功").heldBy(deletion));
-    screen->deleteRow(1);  // "22"
+    // The member swipes the row of "22" and taps its 删除.
+    auto row = screen->myHomeListTableView->cellForRow(IndexPath::forRow(1, 0));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver->swipe(*row, SwipeDirection::Left).ok());
+    ASSERT_TRUE(driver->tap("删除").ok());
+    ASSERT_TRUE(until([&] { return deletion->held() == 1; }));
     // Meanwhile the list reloads with the rows the other way round.
     api.answer(ApiType::MemberChannelShares,
                ScriptedAnswer::envelope(sharesPage({shareEntry("22", "2"), shareEntry("21", "2")})));
@@ -297,10 +302,10 @@ TEST_F(StateListTest, TheEditButtonShowsOnEndedAndRefusedOwnSharesOnly) {
         EXPECT_EQ(!screen->editButton->isHidden(), c.shown);
     }
     listShot("state-list-refused");
-    screen->editButtonClicked();
+    ASSERT_TRUE(driver->tap(*screen->editButton).ok());
     EXPECT_TRUE(screen->isEdit);
     EXPECT_EQ(screen->editButton->currentTitle(), "完成");
-    screen->allButtonClicked(2);
+    tapTab("已结束");
     EXPECT_FALSE(screen->isEdit) << "a tab change leaves edit mode";
 }
 
