@@ -363,6 +363,9 @@ TEST_F(PersonalScreens, AnAnswerThatArrivesAfterARefreshIsDropped) {
         return applicants && !applicants->reloading && applicants->cellAt(0);
     }));
     ASSERT_TRUE(driver->tap(*applicants->cellAt(0)->rightArrow()).ok());
+    // The row slides on the run loop's clock, which a settle does not move for
+    // it: the clock goes past the slide here, not by another animation's luck.
+    driver->advance(0.5);
     ASSERT_TRUE(until([&] { return applicants->cellAt(0)->pager()->contentOffset().x == 320; }));
     ASSERT_TRUE(driver->tap("分享给ta").ok());
     driver->settle();
