@@ -137,6 +137,8 @@ inline std::shared_ptr<MoreRecevicerInfoViewController> reachCourierForm(
     auto row = list->cellAt(0);
     if (!row) return nullptr;
     EXPECT_TRUE(driver.tap(*row->rightArrow()).ok());
+    // The row slides on the run loop's clock, which a settle does not move for it.
+    driver.advance(0.5);
     EXPECT_TRUE(until([&] { return row->pager()->contentOffset().x == 320; })) << "the row's actions";
     EXPECT_TRUE(driver.tap("分享给ta").ok());
     driver.settle();
