@@ -30,6 +30,7 @@
 #include "ui/Button.h"
 #include "ui/TextDriving.h"
 #include "ui/Label.h"
+#include "ui/Keyboard.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TextLayout.h"
 #include "foundation/Text.h"
@@ -330,6 +331,8 @@ TEST_F(ReceiverForm, TheExplanationPopsUpAndATouchOnThePageHidesIt) {
     EXPECT_EQ(form->STAlertView->center(), form->view()->bounds().center());
     screenshot("receiver-explanation");
 
+    // The touch on the page lands where the keys would lie: none are up.
+    ASSERT_FALSE(Keyboard::shared()->isVisible());
     ASSERT_TRUE(driver->tapAt({40, 500}).ok());
     EXPECT_EQ(form->view()->viewWithTag(ReceiverInfoViewController::kDimViewTag), nullptr);
     driver->advance(ReceiverInfoViewController::kPopDuration + 0.1);

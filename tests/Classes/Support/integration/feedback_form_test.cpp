@@ -101,13 +101,7 @@ TEST_F(FeedbackForms, AFailedSubmitKeepsTheTextAndSaysWhy) {
 }
 
 TEST_F(FeedbackForms, TheReasonTextFormCutsAtAThousandAndSendsItsNamedReason) {
-    auto form = ComplainDetailViewController::initWithNibName();
-    form->titlestr = "虚假信息";
-    form->type = "USER";
-    form->key = "0";
-    form->buserid = "20002";
-    form->bcontent = "用户举报";
-    push(form);
+    auto form = pushReasonReport("虚假信息");
     EXPECT_EQ(form->title(), "虚假信息");
     EXPECT_EQ(form->indicatorLabel()->text(), "剩余输入字数：1000");
     paste(*form->placeHolderTextView(), repeat("字", 1200));

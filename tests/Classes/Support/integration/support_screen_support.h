@@ -8,6 +8,7 @@
 #include "../../Friends/integration/friends_screen_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/USerDefalut.h"
+#include "Support/ComplainDetailViewController.h"
 #include "ui/AlertDriving.h"
 #include "ui/ListDriving.h"
 #include "ui/ProgressOverlay.h"
@@ -30,6 +31,18 @@ class SupportScreenFixture : public friends_test::FriendScreenFixture {
         ASSERT_TRUE(until([&] { return server->requestsOfType(type).size() >= count; }));
         settle();
         driver->settle();
+    }
+    // No screen opens the reason-text report on a member; it comes up as an
+    // opener would push it, titled by the reason picked.
+    std::shared_ptr<ComplainDetailViewController> pushReasonReport(const std::string& reason) {
+        auto form = ComplainDetailViewController::initWithNibName();
+        form->titlestr = reason;
+        form->type = "USER";
+        form->key = "0";
+        form->buserid = "20002";
+        form->bcontent = "用户举报";
+        push(form);
+        return form;
     }
     bool overlayOn(View& view) { return ProgressOverlay::overlayFor(view) != nullptr; }
     ViewController* top() { return navigation->topViewController().get(); }

@@ -82,15 +82,8 @@ class SupportTypingEnds : public SupportScreenFixture {
         ASSERT_TRUE(until([&] { return topAs<AppealViewController>() != nullptr; }));
         driver->settle();
     }
-    // No screen opens the reason-text report; it comes up as an opener would push it.
     void reachReasonReport() {
-        auto form = ComplainDetailViewController::initWithNibName();
-        form->titlestr = "广告";
-        form->type = "USER";
-        form->key = "0";
-        form->bcontent = "用户举报";
-        form->buserid = "20002";
-        push(form);
+        pushReasonReport("广告");
         driver->settle();
     }
 
