@@ -88,7 +88,6 @@ void WaitforCommentDetailViewController::viewDidLoad() {
 void WaitforCommentDetailViewController::uploadData(std::function<void()> then) {
     if (typeRequestPending_) return;
     typeRequestPending_ = true;
-    ++typeRequests;
     isRequestTypeOver = false;
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<ViewController> weak = shared_from_this();

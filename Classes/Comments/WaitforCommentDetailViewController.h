@@ -55,7 +55,6 @@ class WaitforCommentDetailViewController : public ViewController, protected Text
     std::vector<std::shared_ptr<Button>> categoryButtons;
     std::shared_ptr<Button> submitButton;
     EvaluationSlots photoSlots;
-    int typeRequests = 0;
     bool isTypeRequestPending() const { return typeRequestPending_; }
 
   protected:

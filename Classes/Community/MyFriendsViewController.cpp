@@ -41,7 +41,6 @@ std::shared_ptr<Button> segment(const std::string& title, const Rect& frame, con
     return b;
 }
 
-
 }  // namespace
 
 std::shared_ptr<MyFriendsViewController> MyFriendsViewController::init() {

@@ -51,7 +51,7 @@ void SimplifyAlertView::alertWithTitle(const std::optional<std::string>& title,
     const std::vector<std::string> titles = gatherButtonTitles(otherButtonTitles);
     auto alert = std::make_shared<ExtraVariableAlertView>(
         title.value_or(""), alertMessage(title.value_or(""), message.value_or("")), shared(),
-                                                          cancelButtonTitle);
+        cancelButtonTitle);
     for (const std::string& t : titles) alert->addButtonWithTitle(t);
     alert->resultBlock = std::move(operationResult);
     alert->show();  // the window keeps it while it is shown
