@@ -15,6 +15,7 @@
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -239,6 +240,9 @@ void WaitforCommentDetailViewController::creatView() {
     containView->addSubview(submitButton);
     commentView->addSubview(containView);
     fullScrollView->addSubview(commentView);
+    // A touch in the panel beside its controls puts the keyboard away, so the
+    // photo slots and 提交评价 come out from under it without submitting.
+    endTypingOnTouch(*commentView);
 }
 
 void WaitforCommentDetailViewController::selectBtnTitel(long tag) {

@@ -3,7 +3,8 @@
 // photos. It learns the deal's evaluation type from the service first (and
 // asks again at submit while it is still unknown); a successful submit tells
 // the opener through `refreshData` and closes the form. Return in the text
-// submits; a photo in a slot opens the full-screen viewer.
+// submits; a touch in the evaluation panel beside its controls only ends the
+// typing; a photo in a slot opens the full-screen viewer.
 #pragma once
 
 #include <functional>

@@ -290,11 +290,8 @@ void WaitforCommentTableViewController::uploadData() {
                 self->dataPage_ = page;
             }
             self->requestedPage_ = self->dataPage_;
-            // The evaluated card left with this list: the next card may be sent.
-            if (page == 1 && (records || !error) && self->submittedAwaitingReload_) {
-                self->submittedAwaitingReload_ = false;
-                self->submitGuard_.rearm();
-            }
+            // The evaluated card left with this list.
+            if (page == 1 && (records || !error)) self->evaluatedAwaitingReload_.reset();
             RunLoop::main().post([weak] {
                 auto screen = std::dynamic_pointer_cast<WaitforCommentTableViewController>(weak.lock());
                 if (!screen) return;
@@ -344,21 +341,23 @@ std::shared_ptr<TableViewCell> WaitforCommentTableViewController::cellForRow(Tab
 }
 
 void WaitforCommentTableViewController::submitComment(const std::shared_ptr<WaitforCommentModel>& record) {
+    if (!record || record == evaluatedAwaitingReload_) return;
     auto ticket = submitGuard_.begin();
     if (!ticket) return;
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<ViewController> weak = shared_from_this();
-    WaitforCommentModel::submitCommentDataWith(record, [weak, ticket = *ticket](bool success,
-                                                                               const std::optional<Error>& error) {
+    WaitforCommentModel::submitCommentDataWith(record, [weak, record, ticket = *ticket](
+                                                           bool success, const std::optional<Error>& error) {
         ticket.finish(success);
         auto self = std::dynamic_pointer_cast<WaitforCommentTableViewController>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (success) {
             Toast::show(*self->view(), "评论成功", 0.8, ToastPosition::Center);
-            // Guarded until the reload answered without the evaluated card:
-            // while it still shows, its 提交评价 would send it again.
-            self->submittedAwaitingReload_ = true;
+            // The evaluated card waits for a reload that answers: while it
+            // still shows, its 提交评价 would send it again. The others send.
+            self->evaluatedAwaitingReload_ = record;
+            self->submitGuard_.rearm();
             self->refreshData();
         } else {
             Toast::show(*self->view(), error ? error->localizedDescription : std::string("评论失败"), 0.8,

@@ -115,9 +115,11 @@ class WaitforCommentTableViewController : public TableViewController,
     long requestedPage_ = 1;
     std::shared_ptr<PullingDelegate> pullingDelegate_;
     EvaluationPhotoPicker photoPicker_;
+    // One evaluation on its way at a time.
     InFlightGuard submitGuard_;
-    // An evaluation was sent and the list has not reloaded since.
-    bool submittedAwaitingReload_ = false;
+    // The deal evaluated last, still shown until a reload answers without it:
+    // its card must not send it again; the other cards send.
+    std::shared_ptr<WaitforCommentModel> evaluatedAwaitingReload_;
     ObserverSet observers_;
 };
 

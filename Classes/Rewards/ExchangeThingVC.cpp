@@ -31,6 +31,7 @@
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -212,6 +213,9 @@ void ExchangeThingVC::buildDialog() {
         [self](Control& sender) { if (auto s = self()) s->hideAlertAction(static_cast<Button*>(&sender)); },
         ControlEvents::TouchUpInside);
     contentView->addSubview(exchgenSubmitButton);
+    // A touch on the dialog beside its controls puts the pad away and keeps
+    // the dialog with its quantity; only the dimmed screen around it cancels.
+    endTypingOnTouch(*STAlertView);
 }
 
 void ExchangeThingVC::viewWillAppear(bool animated) {

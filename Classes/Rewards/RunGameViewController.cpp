@@ -338,15 +338,22 @@ void RunGameViewController::start() {
                            {"userId", user->userId().value_or("")},
                            {"ticket", user->ticket().value_or("")}}),
         [weak, ticket = *ticket](const std::shared_ptr<NetConnection>& operation, const MappedValue& result) {
-            // A draw answered holds the guard until its reels stopped.
-            ticket.finish(!operation->error());
             auto screen = std::static_pointer_cast<RunGameViewController>(weak.lock());
-            if (!screen) return;
-            screen->startButton->setEnabled(true);
-            if (auto error = operation->error()) {
-                Tool::alertWithTitle("温馨提示", error->localizedDescription, "确定", std::nullopt);
+            if (!screen) {
+                ticket.finish(!operation->error());
                 return;
             }
+            screen->startButton->setEnabled(true);
+            if (auto error = operation->error()) {
+                // The refusal is read first: a shake behind its alert draws
+                // nothing; closing it lets the next draw go.
+                SimplifyAlertView::alertWithTitle(
+                    std::string("温馨提示"), error->localizedDescription, [ticket](long) { ticket.failed(); },
+                    std::string("确定"));
+                return;
+            }
+            // A draw answered holds the guard until its reels stopped.
+            ticket.succeeded();
             const Value& res = result.value()["res"];
             screen->mDict = res;
             screen->successBool = res.isDictionary() && res["isLottery"].boolValue();

@@ -5,6 +5,7 @@
 
 #include "loopback_support.h"
 #include "../../../support/FingerPulls.h"
+#include "../../../support/TypingEnds.h"
 #include "Comments/EvaluateViewController.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
@@ -226,6 +227,48 @@ TEST_F(EvaluationsTest, TheEvaluatedCardStaysGuardedUntilTheReloadAnswers) {
     EXPECT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).back().field("key"), "2");
 }
 
+// After a success whose reload was refused, only the evaluated card waits:
+// the member reads the refusal, the evaluated card's 提交评价 (tapped 0.15 s
+// after the first, its answer between, and again later) sends nothing more,
+// and another card's evaluation goes out.
+TEST_F(EvaluationsTest, AfterARefusedReloadOnlyTheEvaluatedCardWaits) {
+    auto list = openList();
+    for (long row : {0L, 1L}) {
+        if (row == 1) {
+            // The second card is below the first: the member drags the list up.
+            ASSERT_TRUE(driver->drag(*list->tableView(), {0, -200}, 200).ok());
+            settleScrolling(*list->tableView());
+            driver->advance(1);
+        }
+        ASSERT_TRUE(driving::typeInto(*driver, *card(list, row)->commentTextView, row ? "不错" : "很好").ok());
+        ASSERT_TRUE(tapOnCard(*card(list, row)).ok());
+        ASSERT_TRUE(tapStar(*card(list, row), 104).ok());
+    }
+    api.answerOnce(ApiType::AwaitingEvaluation, ScriptedAnswer::envelope(Value::dictionary(), 0, "服务繁忙"));
+    driver->markTips();
+    const auto& submit = *card(list, 0)->submitBtn;
+    const Point finger = submit.convertPointTo(submit.bounds().center(), nullptr);
+    ASSERT_TRUE(driver->tapAt(finger).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 2; }));
+    ASSERT_TRUE(test::waitForAnswers());
+    driver->advance(0.15);
+    ASSERT_TRUE(driver->tapAt(finger).ok());
+    EXPECT_TRUE(driver->sawTip("服务繁忙")) << "the refused reload says so";
+    driver->advance(1);
+    ASSERT_EQ(list->dataArr().size(), 2u) << "the refused reload keeps the cards";
+    ASSERT_TRUE(driver->tap(*card(list, 0)->submitBtn).ok());
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->advance(1);
+    ASSERT_EQ(api.requestsOfType(ApiType::SubmitEvaluation).size(), 1u) << "the evaluated card sends once";
+
+    ASSERT_TRUE(driver->tap(*card(list, 1)->submitBtn).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 2; }))
+        << "another card sends";
+    const auto sent = api.requestsOfType(ApiType::SubmitEvaluation).back();
+    EXPECT_EQ(sent.field("key"), "2");
+    EXPECT_EQ(sent.field("content"), "不错");
+}
+
 TEST_F(EvaluationsTest, TheSubmitTitleIsBlackOnlyOnCardsHoldingText) {
     auto list = openList();
     const auto titleColours = [&] {
@@ -338,6 +381,43 @@ TEST_F(EvaluationsTest, FiveStarsCloseThePanelAndClearTheCategory) {
     const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
     EXPECT_EQ(sent.field("star"), "5");
     EXPECT_EQ(sent.field("reason").value_or(""), "") << "the category went with the panel";
+}
+
+// With a low rating the panel pushes the photo slots and 提交评价 under the
+// keyboard: a touch in the panel beside its controls puts the keyboard away
+// without submitting, and what lay under it takes a finger.
+TEST_F(EvaluationsTest, ATouchInTheEvaluationPanelEndsTheTyping) {
+    std::shared_ptr<WaitforCommentDetailViewController> form;
+    auto reach = [&](Driver&) {
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+        auto list = openList();
+        form = openForm(*card(list, 0), 101);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(tapFormStar(*form, 101).ok());  // two stars: the panel opens
+    };
+    auto text = [&](Driver&) -> std::shared_ptr<View> { return form->textView; };
+    auto at = [&](std::function<std::shared_ptr<View>()> area, Point p) {
+        return [area, p](Driver&) { return area()->convertPointTo(p, nullptr); };
+    };
+    const test::TypingEndRow rows[] = {
+        // Between two categories, under the ones above.
+        {"evaluation_form_touch_in_categories", reach, text, "good", test::TypingEndWay::TouchAt, {},
+         at([&] { return form->lowStarView; }, {160, 90}), "",
+         [&](Driver&) -> std::shared_ptr<View> { return form->photoSlots.addButtons[0]; }},
+        // Between the text and the photo slots.
+        {"evaluation_form_touch_below_text", reach, text, "fine", test::TypingEndWay::TouchAt, {},
+         at([&] { return form->containView; }, {150, 82}), "",
+         [&](Driver&) -> std::shared_ptr<View> { return form->submitButton; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        driver->markTips();
+        ASSERT_TRUE(test::endsTyping(*driver, row));
+        EXPECT_FALSE(driver->sawTip("请选择评价分类")) << "nothing was submitted";
+        EXPECT_EQ(navigation->topViewController(), form);
+    }
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
 }
 
 TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {

@@ -654,5 +654,39 @@ TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
     for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
 }
 
+// The quantity dialog's pad goes on a touch on the dialog beside its
+// controls; the dialog stays where it stood, with the typed quantity, and its
+// confirm takes a finger and exchanges that quantity.
+TEST_F(ExchangeScreens, TheQuantityDialogEndsTypingOnATouchOnItselfAndStays) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("5", "10", "20", "0")}, "200")));
+    std::shared_ptr<ExchangeThingVC> shop;
+    Point standing;
+    auto reach = [&](Driver&) {
+        shop = openShop(1);
+        tapExchange(shop, 0);
+        driver->advance(1);  // the dialog's pop has ended
+        standing = shop->STAlertView->convertPointTo(shop->STAlertView->bounds().center(), nullptr);
+    };
+    const test::TypingEndRow row{
+        "exchange_quantity_touch_on_dialog",
+        reach,
+        [&](Driver&) -> std::shared_ptr<View> { return shop->beansTextField; },
+        "2",
+        test::TypingEndWay::TouchAt,
+        {},
+        // Left of 确认兑换, on the dialog's own card.
+        [&](Driver&) { return shop->contentView->convertPointTo({15, 140}, nullptr); },
+        "",
+        [&](Driver&) -> std::shared_ptr<View> { return shop->exchgenSubmitButton; }};
+    ASSERT_TRUE(test::endsTyping(*driver, row));
+    driver->advance(1);  // the dialog's way back down has ended
+    EXPECT_TRUE(shop->isDialogShown());
+    EXPECT_EQ(shop->STAlertView->convertPointTo(shop->STAlertView->bounds().center(), nullptr), standing);
+    EXPECT_TRUE(driver->showsText("共消耗分享豆120颗"));
+    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+    ASSERT_TRUE(until([&] { return requests(ApiType::Exchange) == 1; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::Exchange).back().field("count"), std::string("12"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -268,6 +268,32 @@ TEST_F(Lottery, AShakeDrawsOnlyWhileTheReelsRest) {
     EXPECT_TRUE(waitFor([&] { return requests(ApiType::LotteryDraw) == 2; }));
 }
 
+// A refused draw is read before the next: a shake 0.15 s after the one whose
+// refusal came between them, and another later, draw nothing and stack no
+// second alert; once it is closed, a shake draws again.
+TEST_F(Lottery, AShakeBehindARefusalDrawsNothingUntilItIsClosed) {
+    answerDetail({prize("p1", icon("a.png")), prize("p2", icon("b.png"))});
+    auto game = open();
+    server->answerOnce(ApiType::LotteryDraw, test::failures()[0].answer);
+    ASSERT_TRUE(driver->shake().ok());
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    EXPECT_EQ(driving::topAlert()->message(), "服务繁忙");
+    driver->advance(0.15);
+    ASSERT_TRUE(driver->shake().ok());
+    driver->advance(2);
+    ASSERT_TRUE(driver->shake().ok());
+    settle();
+    driver->advance(1);
+    EXPECT_EQ(requests(ApiType::LotteryDraw), 1u) << "a shake behind the refusal draws nothing";
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1u) << "no second alert";
+    EXPECT_FALSE(game->gameMachine->isSliding());
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+    driver->advance(1);
+    server->answer(ApiType::LotteryDraw, ScriptedAnswer::envelope(parse(R"({"isLottery":"0","bean":"118","message":"很遗憾"})")));
+    ASSERT_TRUE(driver->shake().ok());
+    EXPECT_TRUE(waitFor([&] { return requests(ApiType::LotteryDraw) == 2; }));
+}
+
 TEST_F(Lottery, AClaimGoesBackToTheLotteryOrElseToTheRoot) {
     server->answer(ApiType::PrizeAddress, ScriptedAnswer::envelope(Value::dictionary(), 1, "领取成功"));
     struct Case {
