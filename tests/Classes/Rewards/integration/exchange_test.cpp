@@ -656,7 +656,8 @@ TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
 
 // The quantity dialog's pad goes on a touch on the dialog beside its
 // controls; the dialog stays where it stood, with the typed quantity, and its
-// confirm takes a finger and exchanges that quantity.
+// confirm takes a finger and exchanges that quantity. A touch on the dimmed
+// screen closes the dialog, pad and all, without exchanging.
 TEST_F(ExchangeScreens, TheQuantityDialogEndsTypingOnATouchOnItselfAndStays) {
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("5", "10", "20", "0")}, "200")));
     std::shared_ptr<ExchangeThingVC> shop;
@@ -686,6 +687,20 @@ TEST_F(ExchangeScreens, TheQuantityDialogEndsTypingOnATouchOnItselfAndStays) {
     ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
     ASSERT_TRUE(until([&] { return requests(ApiType::Exchange) == 1; }));
     EXPECT_EQ(server->requestsOfType(ApiType::Exchange).back().field("count"), std::string("12"));
+
+    // The dimmed screen around the dialog is its cancel: typing ends with it
+    // and nothing is exchanged.
+    ASSERT_TRUE(answered());
+    driver->advance(2);
+    tapExchange(shop, 0);
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap(*shop->beansTextField).ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "3"));
+    ASSERT_TRUE(Keyboard::shared()->isVisible());
+    closeDialog(shop);
+    EXPECT_FALSE(Keyboard::shared()->isVisible());
+    settle();
+    EXPECT_EQ(requests(ApiType::Exchange), 1u);
 }
 
 }  // namespace
