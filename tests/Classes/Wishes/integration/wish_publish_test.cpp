@@ -316,14 +316,16 @@ TEST_F(WishPublish, TheContactStepComesBackBelowTheBarWheneverTypingEnds) {
     ASSERT_TRUE(plus);
     ASSERT_TRUE(driver->tap(*plus).ok());
     std::shared_ptr<publishWishVC> form;
-    ASSERT_TRUE(until([&] { return (form = std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController())); }));
+    ASSERT_TRUE(until([&] { return (form = std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController())) != nullptr; }));
     ASSERT_TRUE(driver->tap(*form->publishWishTextView).ok());
     ASSERT_TRUE(test::tapKeys(*driver, "shujia"));
     ASSERT_TRUE(driver->tapAt({100, 300}).ok());
     driver->settle();
     ASSERT_TRUE(driver->tap(*form->nextButton()).ok());
     std::shared_ptr<publishWishAddressVC> step;
-    ASSERT_TRUE(until([&] { return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())); }));
+    ASSERT_TRUE(until([&] {
+        return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr;
+    }));
     auto& contact = *step->contactForm;
     ASSERT_TRUE(until([&] { return contact.loadFinished; }));
     const Rect placed = step->view()->frame();
@@ -351,15 +353,21 @@ TEST_F(WishPublish, TheContactStepComesBackBelowTheBarWheneverTypingEnds) {
     standsBelowTheBar("the detail typed");
     shot("contact-step-typed");
 
-    // The phone emptied on its pad: "确定" refuses it, and the member goes back to it.
-    ASSERT_TRUE(driver->tap(*contact.contactPhoneTextField).ok());
-    driver->settle();
-    for (std::size_t i = contact.contactPhoneTextField->text().size(); i > 0; --i) {
-        auto erase = test::drawnKey("⌫");
-        ASSERT_TRUE(erase);
-        ASSERT_TRUE(driver->tap(*erase).ok());
-    }
-    ASSERT_EQ(contact.contactPhoneTextField->text(), "");
+    // A name, and the phone emptied on its pad: "确定" refuses the phone, and
+    // the member goes back to it.
+    auto retype = [&](TextField& field, std::string_view keys) {
+        ASSERT_TRUE(driver->tap(field).ok());
+        driver->settle();
+        for (std::size_t i = field.text().size(); i > 0; --i) {
+            auto erase = test::drawnKey("⌫");
+            ASSERT_TRUE(erase);
+            ASSERT_TRUE(driver->tap(*erase).ok());
+        }
+        ASSERT_EQ(field.text(), "");
+        ASSERT_TRUE(test::tapKeys(*driver, keys));
+    };
+    retype(*contact.addressReceiveName, "lin");
+    retype(*contact.contactPhoneTextField, "");
     driver->markTips();
     ASSERT_TRUE(driver->tap("确定").ok());
     EXPECT_TRUE(until([&] { return driver->sawTip("请输入正确的联系电话"); }));
