@@ -86,7 +86,9 @@ class FriendTypingEnds : public FriendScreenFixture {
                 auto cell = std::dynamic_pointer_cast<InviteFriendsCell>(results->cellForRow({0, row}));
                 if (!cell) return nullptr;
                 const Rect at = cell->inviteButton()->convertRectTo(cell->inviteButton()->bounds(), nullptr);
-                if (underKeys) EXPECT_GT(at.maxY(), Screen::size().height - Keyboard::kHeight);
+                if (underKeys) {
+                    EXPECT_GT(at.maxY(), Screen::size().height - Keyboard::kHeight);
+                }
                 return cell->inviteButton();
             };
         };
