@@ -91,10 +91,11 @@ class WishPublish : public WishesFixture {
             EXPECT_TRUE(until([&] { return navigation->topViewController() == step && !step->presentedViewController(); }));
         }
         retype(*contact.detailAddressTextView, detail);
-        // A tap beside the inputs, above the keyboard's keys, puts the keyboard
+        // A tap beside the inputs (on the caption 联系电话) puts the keyboard
         // away, as before "确定".
-        EXPECT_TRUE(driver->tapAt({160, 330}).ok());
+        EXPECT_TRUE(driver->tap("联系电话").ok());
         driver->settle();
+        EXPECT_FALSE(Keyboard::shared()->isVisible());
         return step;
     }
 };
