@@ -11,6 +11,7 @@
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "Foundation/WeakCall.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemModel.h"
 #include "Items/RequestModel.h"
@@ -201,6 +202,13 @@ void ActivitysReleaseApplyReasonVC::nextButtonDidTapped() {
 
 Value CalendarReciveAddressVC::getTrueString(const Value& value) {
     return value.isNull() ? Value("") : value;
+}
+
+void CalendarReciveAddressVC::formDidLoad() {
+    RunGameAddressVC::formDidLoad();
+    // The phone's number pad has no return key and the street's return breaks
+    // the line: a touch on the page is how typing ends here.
+    endTypingOnTouch(*view(), weakCall(*this, &CalendarReciveAddressVC::textFieldFirstResigner));
 }
 
 void CalendarReciveAddressVC::send() {

@@ -104,6 +104,7 @@ class CalendarReciveAddressVC : public RunGameAddressVC {
 
   protected:
     std::string formTitle() const override { return "收件地址"; }
+    void formDidLoad() override;
     void send() override;
 
 };

@@ -19,6 +19,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -151,6 +152,9 @@ void InviteFriendsViewController::loadView() {
     display_->setDelegate(this);
     display_->setSearchResultsDataSource(this);
     display_->setSearchResultsDelegate(this);
+    // A touch beside the search field (a row, the results' empty end, the
+    // list) ends the typing; the results stay.
+    endTypingOnTouch(*tableView());
 }
 
 void InviteFriendsViewController::viewDidLoad() {

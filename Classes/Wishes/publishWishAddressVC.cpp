@@ -1,5 +1,6 @@
 #include "Wishes/publishWishAddressVC.h"
 
+#include "Addresses/HandOverLook.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ErrorText.h"
@@ -57,7 +58,6 @@ void publishWishAddressVC::viewDidLoad() {
     keyboardObservers_.observe(kKeyboardWillHideNotification, [weak](const Notification& n) {
         if (auto s = std::dynamic_pointer_cast<publishWishAddressVC>(weak.lock())) s->keyboardWillHide(n);
     });
-    restingFrame_ = view()->frame();
     auto confirm = BarButtonItem::initWithTitle("确定", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
         if (auto s = std::dynamic_pointer_cast<publishWishAddressVC>(weak.lock())) s->rightBarButtonItemAction();
     });
@@ -169,28 +169,19 @@ void publishWishAddressVC::answered(const Value& answer, const std::optional<Err
 
 // --- The keyboard -----------------------------------------------------------------------------------
 
+void publishWishAddressVC::didMoveToParentViewController(ViewController* parent) {
+    ViewController::didMoveToParentViewController(parent);
+    // Where the navigation controller placed the page, below its bar: the
+    // keyboard's lift starts from here and the page comes back here.
+    if (parent) restingFrame_ = view()->frame();
+}
+
 void publishWishAddressVC::keyboardWillShow(const Notification& notification) {
-    auto info = KeyboardInfo::from(notification);
-    auto window = view()->window();
-    if (!info || !window) return;
-    const double keyboardTop = info->endFrame.origin.y;
-    const Rect form = contactContainer->convertRectTo(contactContainer->bounds(), nullptr);
-    const double overlap = form.maxY() - keyboardTop;
-    if (overlap <= 0) return;
-    auto root = view();
-    const Rect resting = restingFrame_;
-    View::animate(info->animationDuration, [root, resting, overlap] {
-        Rect f = resting;
-        f.origin.y -= overlap;
-        root->setFrame(f);
-    });
+    handover::keyboardShown(*view(), restingFrame_, *contactContainer, notification);
 }
 
 void publishWishAddressVC::keyboardWillHide(const Notification& notification) {
-    auto info = KeyboardInfo::from(notification);
-    auto root = view();
-    const Rect resting = restingFrame_;
-    View::animate(info ? info->animationDuration : Keyboard::kAnimationDuration, [root, resting] { root->setFrame(resting); });
+    handover::keyboardDismiss(*view(), restingFrame_, notification);
 }
 
 }  // namespace kv

@@ -36,6 +36,7 @@ class publishWishAddressVC : public ViewController, public publicAddressDelegate
     void getPublicWishData(const std::shared_ptr<ItemModel>& record) override;
 
     void viewDidLoad() override;
+    void didMoveToParentViewController(ViewController* parent) override;
     void rightBarButtonItemAction();
     bool isSubmitting() const { return submitGuard_.pending(); }
     // The address the success page shares: the API base, "imgserver" and the name, one slash apart.

@@ -109,7 +109,19 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
         driver->advance(1);
         driver->settle();
     }
+    // The receiving address: the reason's "下一步".
+    void reachCalendarAddress() {
+        reachCalendarReason();
+        ASSERT_TRUE(driver->tap(*rightBarButton(*top<CalendarApplyReasonVC>())).ok());
+        ASSERT_TRUE(until([&] { return top<CalendarReciveAddressVC>() != nullptr; }));
+        driver->advance(1);
+        driver->settle();
+    }
     std::vector<TypingEndRow> rows() {
+        auto address = [this] { return top<CalendarReciveAddressVC>(); };
+        // The page between the region row and the street's box.
+        const Point besideAddress{160, 232};
+        auto region = [address](Driver&) -> std::shared_ptr<View> { return address()->regionButton; };
         auto release = [this] { return top<ActivitysReleaseVC>(); };
         auto gift = [this] { return top<CompaignDSReceiveVC>(); };
         return {
@@ -139,6 +151,16 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
              },
              "139", TypingEndWay::TouchAt, Point{160, 335}, {}, "",
              [this](Driver&) -> std::shared_ptr<View> { return rightBarButton(*top<DonExpressInfoVC>()); }},
+            {"activities-calendar-address-name-return", [this](Driver&) { reachCalendarAddress(); },
+             [address](Driver&) -> std::shared_ptr<View> { return address()->nameField; }, "lin",
+             TypingEndWay::Return, Point{}, {}, "", region},
+            // The number pad has no return key: only the page ends it.
+            {"activities-calendar-address-phone-beside", [this](Driver&) { reachCalendarAddress(); },
+             [address](Driver&) -> std::shared_ptr<View> { return address()->phoneField; }, "139",
+             TypingEndWay::TouchAt, besideAddress, {}, "", region},
+            {"activities-calendar-address-street-beside", [this](Driver&) { reachCalendarAddress(); },
+             [address](Driver&) -> std::shared_ptr<View> { return address()->placeHolderTextView; }, "abc",
+             TypingEndWay::TouchAt, besideAddress, {}, "", region},
         };
     }
 };

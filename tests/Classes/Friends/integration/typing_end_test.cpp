@@ -1,7 +1,8 @@
 // Typing on the friend screens ends the way each screen says, with the drawn
-// keys: the address book's search by its "Search" key, which leaves the
-// results in sight; the friend search by its "Go" key, which searches. After
-// it the keyboard is down and what lay under it takes a finger.
+// keys: the address book's search by its "Search" key or a touch beside the
+// field, which leave the results in sight; the friend search by its "Go" key,
+// which searches. After it the keyboard is down and what lay under it takes a
+// finger.
 #include "friends_screen_support.h"
 
 #include "../../../support/TypingEnds.h"
@@ -74,20 +75,31 @@ class FriendTypingEnds : public FriendScreenFixture {
     }
     std::vector<TypingEndRow> rows() {
         auto contacts = [this] { return topAs<InviteFriendsViewController>(); };
+        auto reach = [this](Driver&) { reachContacts(); };
+        auto searchField = [contacts](Driver&) -> std::shared_ptr<View> {
+            return contacts()->contactSearchBar()->textField();
+        };
+        // The "邀请" of a result row; `underKeys`: it lay where the keyboard stood.
+        auto inviteOf = [contacts](long row, bool underKeys) {
+            return [contacts, row, underKeys](Driver&) -> std::shared_ptr<View> {
+                auto results = contacts()->searchResultDisplayVC()->searchResultsTableView();
+                auto cell = std::dynamic_pointer_cast<InviteFriendsCell>(results->cellForRow({0, row}));
+                if (!cell) return nullptr;
+                const Rect at = cell->inviteButton()->convertRectTo(cell->inviteButton()->bounds(), nullptr);
+                if (underKeys) {
+                    EXPECT_GT(at.maxY(), Screen::size().height - Keyboard::kHeight);
+                }
+                return cell->inviteButton();
+            };
+        };
         return {
-            {"friends-contacts-search",
-             [this](Driver&) { reachContacts(); },
-             [contacts](Driver&) -> std::shared_ptr<View> { return contacts()->contactSearchBar()->textField(); },
-             "m", TypingEndWay::Return, Point{}, {}, "",
-             // The sixth result's "邀请" lies where the keyboard stood.
-             [contacts](Driver&) -> std::shared_ptr<View> {
-                 auto results = contacts()->searchResultDisplayVC()->searchResultsTableView();
-                 auto cell = std::dynamic_pointer_cast<InviteFriendsCell>(results->cellForRow({0, 5}));
-                 if (!cell) return nullptr;
-                 const Rect at = cell->inviteButton()->convertRectTo(cell->inviteButton()->bounds(), nullptr);
-                 EXPECT_GT(at.maxY(), Screen::size().height - Keyboard::kHeight);
-                 return cell->inviteButton();
-             }},
+            {"friends-contacts-search", reach, searchField, "m", TypingEndWay::Return, Point{}, {}, "", inviteOf(5, true)},
+            // A touch on the first result's name, beside its "邀请".
+            {"friends-contacts-search-touch-row", reach, searchField, "m", TypingEndWay::TouchAt, Point{80, 138}, {}, "",
+             inviteOf(5, true)},
+            // Mary, Max, Mark: a touch on the empty results below them.
+            {"friends-contacts-search-touch-empty", reach, searchField, "ma", TypingEndWay::TouchAt, Point{160, 330},
+             {}, "", inviteOf(2, false)},
             // The friend search, as the friend book's "+" opens it: "Go" searches and ends typing.
             {"friends-add-friend-go",
              [this](Driver&) {

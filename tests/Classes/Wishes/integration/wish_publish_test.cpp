@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "wishes_support.h"
+#include "../../../support/TypingEnds.h"
 #include "../../Rewards/integration/receiver_form_filling.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Publishing/shareSuccessDonationVC.h"
+#include "Home/PlateChannelModel.h"
+#include "Wishes/WishTableListViewController.h"
 #include "Wishes/publishWishAddressVC.h"
 #include "Wishes/publishWishVC.h"
 #include "foundation/Text.h"
@@ -22,6 +25,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/ImagePicker.h"
 #include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
@@ -87,10 +91,11 @@ class WishPublish : public WishesFixture {
             EXPECT_TRUE(until([&] { return navigation->topViewController() == step && !step->presentedViewController(); }));
         }
         retype(*contact.detailAddressTextView, detail);
-        // A tap beside the inputs, above the keyboard's keys, puts the keyboard
+        // A tap beside the inputs (on the caption 联系电话) puts the keyboard
         // away, as before "确定".
-        EXPECT_TRUE(driver->tapAt({160, 330}).ok());
+        EXPECT_TRUE(driver->tap("联系电话").ok());
         driver->settle();
+        EXPECT_FALSE(Keyboard::shared()->isVisible());
         return step;
     }
 };
@@ -295,6 +300,86 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
         navigation->popToRootViewControllerAnimated(false);
         settle();
     }
+}
+
+// The contact step, reached from the wish wall's "发布心愿": whenever typing
+// ends (a touch beside, after a refused phone too) the page stands where the
+// navigation controller placed it, 联系电话 drawn below the bar and its field
+// in reach to be corrected.
+TEST_F(WishPublish, TheContactStepComesBackBelowTheBarWheneverTypingEnds) {
+    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
+    auto wall = WishTableListViewController::init();
+    wall->plateModel = std::make_shared<PlateChannelModel>();
+    wall->plateModel->wishShow = "心愿墙";
+    push(wall);
+    ASSERT_TRUE(until([&] { return wall->tablesBuilt(); }));
+    auto plus = driver->findByAccessibilityLabel("发布心愿");
+    ASSERT_TRUE(plus);
+    ASSERT_TRUE(driver->tap(*plus).ok());
+    std::shared_ptr<publishWishVC> form;
+    ASSERT_TRUE(until([&] { return (form = std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController())) != nullptr; }));
+    ASSERT_TRUE(driver->tap(*form->publishWishTextView).ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "shujia"));
+    ASSERT_TRUE(driver->tapAt({100, 300}).ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*form->nextButton()).ok());
+    std::shared_ptr<publishWishAddressVC> step;
+    ASSERT_TRUE(until([&] {
+        return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr;
+    }));
+    auto& contact = *step->contactForm;
+    ASSERT_TRUE(until([&] { return contact.loadFinished; }));
+    const Rect placed = step->view()->frame();
+    const auto& bar = *navigation->navigationBar();
+    const double barBottom = bar.convertRectTo(bar.bounds(), nullptr).maxY();
+    auto standsBelowTheBar = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_FALSE(Keyboard::shared()->isVisible());
+        EXPECT_EQ(step->view()->frame(), placed);
+        bool drawn = false;
+        for (const ScreenText& text : driver->visibleTexts())
+            if (text.text == "联系电话") {
+                drawn = true;
+                EXPECT_GE(text.frame.minY(), barBottom);
+            }
+        EXPECT_TRUE(drawn) << "联系电话 is drawn";
+        const Status reach = driver->canTakeFinger(*contact.contactPhoneTextField);
+        EXPECT_TRUE(reach.ok()) << reach.error().localizedDescription;
+    };
+
+    ASSERT_TRUE(driver->tap(*contact.detailAddressTextView).ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "abc"));
+    ASSERT_TRUE(driver->tap("联系电话").ok());
+    driver->settle();
+    standsBelowTheBar("the detail typed");
+    shot("contact-step-typed");
+
+    // A name, and the phone emptied on its pad: "确定" refuses the phone, and
+    // the member goes back to it.
+    auto retype = [&](TextField& field, std::string_view keys) {
+        ASSERT_TRUE(driver->tap(field).ok());
+        driver->settle();
+        for (std::size_t i = field.text().size(); i > 0; --i) {
+            auto erase = test::drawnKey("⌫");
+            ASSERT_TRUE(erase);
+            ASSERT_TRUE(driver->tap(*erase).ok());
+        }
+        ASSERT_EQ(field.text(), "");
+        ASSERT_TRUE(test::tapKeys(*driver, keys));
+    };
+    retype(*contact.addressReceiveName, "lin");
+    retype(*contact.contactPhoneTextField, "");
+    driver->markTips();
+    ASSERT_TRUE(driver->tap("确定").ok());
+    EXPECT_TRUE(until([&] { return driver->sawTip("请输入正确的联系电话"); }));
+    EXPECT_EQ(sent(ApiType::PublishWish), 0U);
+    ASSERT_TRUE(driver->tap("联系电话").ok());
+    driver->settle();
+    standsBelowTheBar("the phone refused");
+    shot("contact-step-refused-phone");
+    ASSERT_TRUE(driver->tap(*contact.contactPhoneTextField).ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "13800000000"));
+    EXPECT_EQ(contact.contactPhoneTextField->text(), "13800000000");
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// Typing in the Home comment bars ends by a touch beside the bar, with the
+// drawn keys: the article's bar (爱在当下 from the drawer, then the article's
+// row and its 评论) and the bask posts' bar (a post's 评论). After it the
+// keyboard is down, no letter went into the bar, and what lay under the keys
+// (the article's 转发, the post's 评论) takes a finger.
+#include "../../../support/TypingEnds.h"
+#include "Home/AllExhibitionDonationsViewController.h"
+#include "Home/DiscoveryViewController.h"
+#include "Home/ShareInfonewViewController.h"
+#include "device/WeChatKit.h"
+#include "home_support.h"
+#include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ListDriving.h"
+#include "ui/TextView.h"
+
+namespace kv::test {
+namespace {
+
+std::shared_ptr<ViewController> topScreen() { return AppDelegate::shared()->navigationController()->topViewController(); }
+
+template <class Screen>
+std::shared_ptr<Screen> topAs() {
+    return std::dynamic_pointer_cast<Screen>(topScreen());
+}
+
+// The first Button labelled `label` inside `inside`.
+std::shared_ptr<Button> buttonLabelled(View& inside, const std::string& label) {
+    if (auto button = std::dynamic_pointer_cast<Button>(inside.shared_from_this());
+        button && button->accessibilityLabel() == label)
+        return button;
+    for (const auto& child : inside.subviews())
+        if (auto found = buttonLabelled(*child, label)) return found;
+    return nullptr;
+}
+
+class HomeTypingEnds : public HomeLoopbackTest {
+  protected:
+    void SetUp() override {
+        HomeLoopbackTest::SetUp();
+        WeChatKit::shared()->setWXAppInstalled(true);  // the article's bar then has 转发
+        storeChoice("GOODS", "11", "闲置");
+        logInStored("10001", "T1");
+        showApp();
+        waitForRequests(ApiType::ChannelTemplates, 1);
+    }
+    void TearDown() override {
+        WeChatKit::shared()->setWXAppInstalled(false);
+        HomeLoopbackTest::TearDown();
+    }
+    // 频道, the drawer's 爱在当下, the article's row, its 评论.
+    void reachArticleBar() {
+        Value article = Value::dictionary({{"id", "88"}, {"_type", "1"}, {"title", "旧书新生"}, {"content", "孩子们挑书。"},
+                                           {"createTm", "20241101120000000"}, {"state", "ON"}, {"imgs", Value::array()}});
+        const Value relations = Value::dictionary({{"commentNum", "5"}, {"isRelation", "false"}, {"relationNum", "2"}});
+        server->answer(ApiType::DiscoveryList,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"infos", Value::array({Value::dictionary({{"detailInfo", article}, {"relateToInfo", relations}})})}})));
+        server->answer(ApiType::Templates, ScriptedAnswer::envelope(templateList({"ADV"})));
+        server->answer(ApiType::DiscoveryDetail,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"detailInfo", article}, {"infoImgs", Value::array()}, {"relateToInfo", relations}})));
+        ASSERT_TRUE(app->driver->tap(*app->driver->findByAccessibilityLabel("频道")).ok());
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(app->driver->waitForTouchable("爱在当下"));
+        ASSERT_TRUE(app->driver->tap("爱在当下").ok());
+        RunLoop::main().advance(1);
+        std::shared_ptr<DiscoveryViewController> list;
+        ASSERT_TRUE(waitFor([&] { return (list = topAs<DiscoveryViewController>()) && !list->loading; }));
+        auto row = scrollTableToRow(*list->discoveryTable, IndexPath::forRow(0, 0));
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(app->driver->tap(*row));
+        std::shared_ptr<ShareInfonewViewController> page;
+        ASSERT_TRUE(waitFor([&] { return (page = topAs<ShareInfonewViewController>()) && !page->loadingArticle; }));
+        ASSERT_TRUE(app->driver->waitForTouchable("5评论"));
+        ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
+        settle();
+    }
+    // The bask posts on the home stack (nothing in the app opens them), a post's 评论.
+    void reachBaskBar() {
+        Value post = Value::dictionary(
+            {{"displayShaInfo", Value::dictionary({{"content", "收到的绘本"}, {"createTm", "20241211120000000"},
+                                                   {"disShareId", "51"}, {"key", "k51"}, {"fileNames", Value::array()},
+                                                   {"title", "绘本"}})},
+             {"displayShaUser", Value::dictionary({{"true_name", "阿芳"}, {"userid", "10003"}, {"username", "138"}})},
+             {"donatorInfo", Value::dictionary({{"true_name", "阿梅"}})},
+             {"comments", Value::dictionary({{"comments", Value::array()}})}});
+        server->answer(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({post})));
+        AppDelegate::shared()->navigationController()->pushViewController(AllExhibitionDonationsViewController::init(),
+                                                                          false);
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(waitForRequests(ApiType::BaskExhibition, 1));
+        auto comment = baskComment();
+        ASSERT_TRUE(comment);
+        ASSERT_TRUE(app->driver->tap(*comment).ok());
+        settle();
+    }
+    // The first post's 评论.
+    static std::shared_ptr<View> baskComment() {
+        auto bask = topAs<AllExhibitionDonationsViewController>();
+        auto cell = bask ? scrollTableToRow(*bask->baskDisplayTableView(), IndexPath::forRow(0, 0)) : nullptr;
+        return cell ? buttonLabelled(*cell, "评论") : nullptr;
+    }
+};
+
+TEST_F(HomeTypingEnds, ATouchBesideEachCommentBarPutsTheKeyboardAway) {
+    auto bar = [](Driver&) -> std::shared_ptr<View> {
+        auto screen = std::dynamic_pointer_cast<SendMessageBaseViewController>(topScreen());
+        return screen ? screen->messageTextView()->internalTextView() : nullptr;
+    };
+    const std::vector<TypingEndRow> rows = {
+        {"home-article-comment-beside", [this](Driver&) { reachArticleBar(); }, bar, "hao", TypingEndWay::TouchAt,
+         Point{160, 200}, {}, "",
+         [](Driver&) -> std::shared_ptr<View> { return topAs<ShareInfonewViewController>()->shareButton; }},
+        {"home-bask-comment-beside", [this](Driver&) { reachBaskBar(); }, bar, "hao", TypingEndWay::TouchAt,
+         Point{160, 200}, {}, "", [](Driver&) { return baskComment(); }},
+    };
+    expectEachRowEndsTyping(*app->driver, rows, [] {
+        AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
+        RunLoop::main().advance(1);
+    });
+}
+
+}  // namespace
+}  // namespace kv::test
