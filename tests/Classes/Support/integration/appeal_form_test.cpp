@@ -81,7 +81,10 @@ TEST_F(AppealForm, OnTheChineseKeyboardTheCutFollowsTheCommitAndIsTold) {
     EXPECT_EQ(utf16Length(form->placeHolderBrenlowTextView->text()), 501u) << "not cut while composing";
     EXPECT_FALSE(driver->showsText("请限制字符在500字以内"));
 
-    ASSERT_TRUE(test::retype(*driver, *form->placeHolderBrenlowTextView, repeat("字", 499)));
+    // The letters taken back with the delete key: the 499 stand again, uncut.
+    ASSERT_TRUE(driving::pressBackspace(2).ok());
+    driver->settle();
+    ASSERT_EQ(form->placeHolderBrenlowTextView->text(), repeat("字", 499));
     ASSERT_TRUE(driving::typeComposed("nihao", "你好").ok());
     driver->settle();
     EXPECT_EQ(form->placeHolderBrenlowTextView->text(), repeat("字", 499) + "你");
