@@ -512,7 +512,7 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
     EXPECT_EQ(sender->donationCount, "99999");
     EXPECT_EQ(utf16Length(sender->story), 200u);
     ASSERT_TRUE(sender->donationModel);
-    EXPECT_NE(sender->donationModel, page->itemModel) << "the gift is a record of its own";
+    EXPECT_NE(sender->donationModel.get(), page->itemModel.get()) << "the gift is a record of its own";
     EXPECT_EQ(sender->donationModel->redirect_param, page->itemModel->redirect_param);
 }
 

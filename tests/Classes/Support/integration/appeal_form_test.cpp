@@ -98,11 +98,13 @@ TEST_F(AppealForm, ChecksBeforeSendingAndARefusalKeepsTheEntries) {
     paste(*form, "账号被误");
     writeContact(*form, "qq123");
     submit();
+    ASSERT_TRUE(driving::topAlert()) << "申诉理由不能少于5个字";
     EXPECT_EQ(driving::topAlert()->message(), "申诉理由不能少于5个字");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
     paste(*form, "封");
     writeContact(*form, "");
     submit();
+    ASSERT_TRUE(driving::topAlert()) << "联系方式不能为空";
     EXPECT_EQ(driving::topAlert()->message(), "联系方式不能为空");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
     EXPECT_TRUE(server->requestsOfType(ApiType::Appeal).empty());
