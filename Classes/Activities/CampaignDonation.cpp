@@ -242,7 +242,13 @@ void CompaignDSReceiveVC::rightBarButtonItemAction() {
 // --- The sender -------------------------------------------------------------------------------------
 
 void DonExpressInfoVC::setDonationModel(std::shared_ptr<HomePageTemplateModel> campaign) {
-    donationModel = std::move(campaign);
+    // The sender's phone and address belong to this gift alone: written into
+    // the campaign's record they would become the campaign's place.
+    donationModel = nullptr;
+    if (campaign) {
+        donationModel = HomePageTemplateModel::init();
+        donationModel->redirect_param = campaign->redirect_param;
+    }
     if (addressViewController) {
         addressViewController->setCreatingModel(donationModel);
         addressViewController->fetchCachedAddressData();

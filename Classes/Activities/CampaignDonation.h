@@ -83,6 +83,8 @@ class DonExpressInfoVC : public ViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void didMoveToParentViewController(ViewController* parent) override;
+    // The gift to `campaign`: a record of its own naming the campaign, which
+    // the sender form fills and the gift request sends.
     void setDonationModel(std::shared_ptr<HomePageTemplateModel> campaign);
 
     // The first failing check's tip, or nothing.

@@ -5,6 +5,7 @@
 #include "Activities/CommunityOrgVC.h"
 #include "Activities/OrganizeModel.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Addresses/ReceiverRegionText.h"
 #include "Addresses/OrderDateViewController.h"
 #include "Addresses/OrganizationExpressInfoVC.h"
 #include "Foundation/ActionPropModel.h"
@@ -17,7 +18,6 @@
 #include "ItemDetail/ItemDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Shell/UserModel.h"
-#include "foundation/Format.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
@@ -384,8 +384,8 @@ void DonOrganizationSenderInfoVC::reloadData() {
     phoneNumberLabel->setText(organizeModel ? organizeModel->phone.value_or("") : std::string());
     const ItemAddressModel none;
     const ItemAddressModel& where = organizeModel && organizeModel->addressModel ? *organizeModel->addressModel : none;
-    addressLabel->setText(format("地址：%s%s%s%s", where.provinceName.c_str(), where.cityName.c_str(),
-                                 where.districtName.c_str(), where.address.c_str()));
+    // The organisation receives the share here: its region reads as every receiver's does.
+    addressLabel->setText("地址：" + receiverRegionText(where) + where.address);
     const bool organisationPays = organizeModel && organizeModel->whoPays == std::optional<std::string>("1");
     paymentStyleLabel->setText(organisationPays ? "到付" : "寄付");
 }

@@ -58,6 +58,9 @@ std::optional<std::string> textOf(const Value& value) {
     return std::nullopt;
 }
 
+// What a push with neither title nor message reads over 忽略 / 去看看.
+constexpr char kWordlessPushText[] = "您有一条新消息";
+
 // A payload text for an alert: a push of any length must not stall the layout.
 std::optional<std::string> shownText(const Value& value) {
     std::optional<std::string> text = textOf(value);
@@ -267,8 +270,16 @@ void AppDelegate::deCodingAPNSInfo(const Value& payload) {
 
 void AppDelegate::showAlertWithTitle(const Value& title, const Value& message,
                                      std::function<void()> mainThreadHandleBlock) {
+    std::optional<std::string> heading = shownText(title);
+    std::optional<std::string> words = shownText(message);
+    // A push without words still offers to go and see; nothing failed, so it
+    // must not read like a refusal.
+    if (trimWhitespaceAndNewlines(heading.value_or("") + words.value_or("")).empty()) {
+        heading = std::string();
+        words = std::string(kWordlessPushText);
+    }
     SimplifyAlertView::alertWithTitle(
-        shownText(title), shownText(message),
+        heading, words,
         [block = std::move(mainThreadHandleBlock)](long buttonIndex) {
             if (buttonIndex != 1) return;
             UserModel::sharedUser()->operationAuthorizeWithFinishBlock([block](bool authorized) {

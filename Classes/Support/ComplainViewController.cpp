@@ -289,9 +289,13 @@ bool ComplainViewController::uploadReport(const std::shared_ptr<ViewController>&
         ProgressOverlay::hideAllFor(*self->view(), true);
         const std::string message = answer["msg"].stringValue();
         if (answer["flg"].stringValue() == "1") {
-            // Its one button closes the form.
+            // Its one button closes the form. Without the service's words the
+            // form's own stand alone, not after a dangling comma.
+            constexpr std::string_view kHandled = "我们会在24小时内处理,请留意更多栏里的举报列表内容";
+            const std::string said = trimWhitespaceAndNewlines(message).empty() ? std::string()
+                                                                                 : message + ",";
             SimplifyAlertView::alertWithTitle(
-                "", message + "," + "我们会在24小时内处理,请留意更多栏里的举报列表内容",
+                "", said + std::string(kHandled),
                 [weak](long) {
                     auto form = weak.lock();
                     if (auto* navigation = form ? form->navigationController() : nullptr)

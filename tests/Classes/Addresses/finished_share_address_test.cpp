@@ -42,7 +42,9 @@ TEST(FinishedShareAddress, DeliveryAndPayerFollowTheRecord) {
 }
 
 // A municipality's province and city, and a located city, carry the same
-// name: the address names it once.
+// name: the address names it once. A located city equal to the city is
+// written once on purpose ("杭州杭州" names no place a member knows); one
+// that differs is a place of its own and stands before the city.
 TEST(FinishedShareAddress, TheAddressNamesEachRegionOnce) {
     struct Case {
         const char* province;
@@ -55,6 +57,8 @@ TEST(FinishedShareAddress, TheAddressNamesEachRegionOnce) {
         {"北京市", "北京市", "北京市", "海淀区", "北京市海淀区中关村大街27号"},
         {"北京市", "", "北京市", "海淀区", "北京市海淀区中关村大街27号"},
         {"浙江省", "杭州市", "杭州市", "西湖区", "浙江省杭州市西湖区中关村大街27号"},
+        {"浙江", "杭州", "杭州", "西湖区", "浙江杭州西湖区中关村大街27号"},
+        {"浙江省", "宁波市", "杭州市", "西湖区", "浙江省宁波市杭州市西湖区中关村大街27号"},
         {"四川", "", "成都", "", "四川成都中关村大街27号"},
     };
     for (const Case& c : cases) {

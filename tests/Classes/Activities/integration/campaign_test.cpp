@@ -511,7 +511,9 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
     ASSERT_TRUE(until([&] { return (sender = top<DonExpressInfoVC>()) != nullptr; }));
     EXPECT_EQ(sender->donationCount, "99999");
     EXPECT_EQ(utf16Length(sender->story), 200u);
-    EXPECT_EQ(sender->donationModel, page->itemModel);
+    ASSERT_TRUE(sender->donationModel);
+    EXPECT_NE(sender->donationModel.get(), page->itemModel.get()) << "the gift is a record of its own";
+    EXPECT_EQ(sender->donationModel->redirect_param, page->itemModel->redirect_param);
 }
 
 TEST_F(CampaignGift, TheKeyboardLeavesTheFieldBeingTypedInSight) {
@@ -529,11 +531,14 @@ TEST_F(CampaignGift, TheKeyboardLeavesTheFieldBeingTypedInSight) {
     const Rect field = form->contactPhoneTextField->convertRectTo(form->contactPhoneTextField->bounds(), nullptr);
     EXPECT_GE(field.minY(), 64);
     EXPECT_TRUE(driver->showsText("13800000000"));
-    EXPECT_EQ(page->itemModel->contactPhone, std::optional<std::string>("13800000000"));
+    EXPECT_EQ(sender->donationModel->contactPhone, std::optional<std::string>("13800000000"));
+    EXPECT_FALSE(page->itemModel->contactPhone) << "the sender's phone is the gift's, not the campaign's";
 }
 
 TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
     auto page = open();
+    // The campaign names no place; the donor's address must not become one.
+    ASSERT_TRUE(driver->showsText("地址保密"));
     // The album's photo goes up before each gift.
     server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/g.jpg"],"fisrtImgUrl":"2026/12/g.jpg"})")));
     auto sender = senderByRoad(page, "007", "暖冬");
@@ -609,6 +614,10 @@ TEST_F(CampaignGift, TheSenderChecksTheBodyAndTheWayBack) {
     ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
     EXPECT_EQ(driving::topAlert()->title(), "募捐成功");
     EXPECT_EQ(driving::topAlert()->message(), "请等待审核");
+    // After the gift the campaign's page still reads its own place, not the donor's city.
+    ASSERT_TRUE(test::closeAlerts(*driver));
+    EXPECT_TRUE(driver->showsText("地址保密"));
+    EXPECT_FALSE(driver->showsText("杭州"));
 }
 
 TEST_F(Campaign, TheShareSheetIsCaptionedShareWith) {

@@ -179,7 +179,9 @@ TEST_F(Organisations, NoMoreReminderIsKeptAndTheReasonGoesOn) {
     ASSERT_TRUE(sender);
     EXPECT_EQ(utf16Length(sender->shareReason), 200u);
     EXPECT_EQ(sender->paymentStyleLabel->text(), "到付");
-    EXPECT_EQ(sender->addressLabel->text(), "地址：上海市上海市徐汇区漕溪北路1号");
+    // The organisation is the receiver here: its municipality is written once.
+    EXPECT_TRUE(driver->showsText("地址：上海市徐汇区漕溪北路1号"));
+    EXPECT_FALSE(driver->showsText("地址：上海市上海市徐汇区漕溪北路1号"));
     shot("organisation_sender");
 }
 

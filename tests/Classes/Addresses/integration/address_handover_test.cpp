@@ -474,7 +474,7 @@ TEST_F(HandOver, TheReceiverPageOfOneReceiver) {
         page->setIsOrder(c.isOrder);
         navigation->pushViewController(page, false);
         driver->settle();
-        // The located city is the city: it is written once.
+        // The located city is the city: it is written once, never "成都成都".
         EXPECT_EQ(page->receiverAddressLabel()->text(), "afang2013   13800000003\n四川成都锦江区人民南路一段86号");
         EXPECT_EQ(page->deliveryWayLabel->text(), c.delivery);
         EXPECT_EQ(page->whoPayLabel->text(), c.payer);

@@ -520,7 +520,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, ReceiverRoads, ::testing::ValuesIn(kReceiverRoad
 
 // A recent address picked from the book brings its receiver: the next form
 // names the one whose phone and address it shows, even when the pick was
-// left without confirming.
+// left without confirming. The row's name is written with its phone and
+// address on purpose: without it the next form would pair the default
+// member's name with another person's phone and address.
 TEST_F(ReceiverForm, APickedRecentAddressBringsItsReceiver) {
     const auto entry = [](const char* id, const char* name, const char* phone, bool isDefault, const char* detail) {
         return Value::dictionary(

@@ -146,17 +146,14 @@ TEST_F(ShareToRequest, ANewShareForTheRequestNeedsNoCountOrRegion) {
     EXPECT_TRUE(driver->sawTip("您还没有设置物品图片呢"));
     EXPECT_EQ(navigation->topViewController(), screen);
 
-    // The photo from the library, through the form's photo area and the source sheet.
+    // The photo from the library, through the form's photo area and the source
+    // sheet: typing ended with the ✓, so the story's clear cover is gone and
+    // the first touch on the area opens the sheet.
     const auto& area = *form->photoStrip->takePhotoView;
-    // The story's clear cover, while it is still up, takes the first tap away.
-    if (!driver->canTakeFinger(area).ok()) {
-        const Rect at = area.convertRectTo(area.bounds(), nullptr);
-        ASSERT_TRUE(driver->tapAt(Point{at.midX(), at.midY()}).ok());
-        driver->settle();
-    }
-    ASSERT_TRUE(driver->tap(area).ok());
+    const Rect at = area.convertRectTo(area.bounds(), nullptr);
+    ASSERT_TRUE(driver->tapAt(Point{at.midX(), at.midY()}).ok());
     afterClock([] { return false; }, 0.5);
-    ASSERT_TRUE(driver->tap("相册").ok());
+    ASSERT_TRUE(driver->tap("相册").ok()) << "one touch on the photo area opens the source sheet";
     afterClock([] { return false; }, 0.5);
     std::shared_ptr<ImagePickerController> picker;
     for (auto at = navigation->presentedViewController(); at && !picker; at = at->presentedViewController())

@@ -162,7 +162,14 @@ TEST_F(PublishForms, TheStoryChecksRunInOrderAtTheirBoundaries) {
             EXPECT_TRUE(api.requestsOfType(ApiType::PublishShareWithStory).empty());
             EXPECT_EQ(form->itemTitleTextField->text(), c.title) << "the values stay";
         } else {
-            EXPECT_TRUE(form->fillModelWithTips(false));
+            // A passing boundary goes out, once, as it stands.
+            const std::size_t before = api.requestsOfType(ApiType::PublishShareWithStory).size();
+            ASSERT_TRUE(driver->tap(*form->submitBtn).ok());
+            waitUntil([&] { return api.requestsOfType(ApiType::PublishShareWithStory).size() > before; });
+            const auto sent = api.requestsOfType(ApiType::PublishShareWithStory);
+            ASSERT_EQ(sent.size(), before + 1);
+            EXPECT_EQ(sent.back().field("title"), c.title);
+            EXPECT_EQ(sent.back().field("story"), c.story);
         }
         popAll();
     }
@@ -333,8 +340,15 @@ TEST_F(PublishForms, TheStandAloneChecksRunInOrderAtTheirBoundaries) {
             EXPECT_TRUE(driver->showsText(c.tip));
             EXPECT_TRUE(api.requestsOfType(ApiType::PublishShare).empty());
         } else {
-            EXPECT_FALSE(form->firstFailedFormTest());
-            EXPECT_TRUE(form->fillModelWithTips(false));
+            // A passing boundary goes out, once, as it stands.
+            const std::size_t before = api.requestsOfType(ApiType::PublishShare).size();
+            ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok());
+            waitUntil([&] { return api.requestsOfType(ApiType::PublishShare).size() > before; });
+            const auto sent = api.requestsOfType(ApiType::PublishShare);
+            ASSERT_EQ(sent.size(), before + 1);
+            EXPECT_EQ(sent.back().field("title"), c.title);
+            EXPECT_EQ(sent.back().field("story"), c.story);
+            EXPECT_EQ(sent.back().field("donationCount"), c.count);
         }
         popAll();
     }

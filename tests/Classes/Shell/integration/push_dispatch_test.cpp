@@ -19,6 +19,7 @@
 #include "Community/MessagePublicModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/moreShareDetailViewController.h"
@@ -219,6 +220,47 @@ TEST_F(PushDispatch, OpenedScreensGetTheIdAndModeOfThePush) {
     auto shares = std::dynamic_pointer_cast<AllMyShareViewController>(topOfTab(0));
     ASSERT_TRUE(shares);
     EXPECT_EQ(shares->shareType(), 0);
+}
+
+// A push that arrives without words (no alert, no title, or only blanks)
+// says there is something new, not that something failed, and 去看看 still
+// opens what it names.
+TEST_F(PushDispatch, AWordlessPushSaysThereIsANewMessageAndStillOpensItsTarget) {
+    logIn();
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"no alert, no title", R"({"msgType":"APP","id":"30418"})", "moreShareDetailViewController"},
+        {"empty alert and title", R"({"msgType":"APP","aps":{"alert":""},"title":"","id":"30418"})",
+         "moreShareDetailViewController"},
+        {"blank alert and title", R"({"msgType":"WS","aps":{"alert":"  "},"title":"\n"})", "WaitSendViewController"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result<Value> payload = parseJSON(c.json);
+        ASSERT_TRUE(payload.ok());
+        deliver(*payload);
+        driver->advance(1);
+        auto alert = driving::topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(driver->showsText("您有一条新消息"));
+        EXPECT_FALSE(driver->showsText(kGeneralErrorText)) << "nothing was refused";
+        EXPECT_EQ(driving::alertButtonTitles(*alert), (std::vector<std::string>{"忽略", "去看看"}));
+        auto tab = std::dynamic_pointer_cast<NavigationController>(app->tab()->viewControllers().at(0));
+        const std::size_t depth = tab->viewControllers().size();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "去看看").ok());
+        driver->advance(1);
+        EXPECT_EQ(tab->viewControllers().size(), depth + 1) << "one screen opened";
+        EXPECT_EQ(topClass(), c.opens);
+        if (auto share = std::dynamic_pointer_cast<moreShareDetailViewController>(topOfTab(0))) {
+            auto record = std::dynamic_pointer_cast<DonationModel>(share->commentModel());
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->itemLocalID, "30418");
+        }
+    }
 }
 
 TEST_F(PushDispatch, TheScreenGoesOntoTheSelectedTabAfterTheLoginCheck) {

@@ -1,11 +1,14 @@
-// The appeal form: the counter of characters left, the cut at 500 whole
-// characters (told only on the Chinese keyboard, after the composition), the
-// checks before sending, a refused appeal that keeps the entries, and an
-// appeal without a logged-in member that ends its overlay.
+// The appeal form, reached by "申诉" on the member's report list and filled by
+// finger: the counter of characters left, the cut at 500 whole characters
+// (told only on the Chinese keyboard, after the composition), the checks
+// before sending, a refused appeal that keeps the entries, and an appeal
+// without a logged-in member that ends its overlay.
 #include "support_screen_support.h"
 
 #include "Foundation/PlaceHolderTextView.h"
+#include "../../../support/FingerSending.h"
 #include "Support/AppealViewController.h"
+#include "Support/ReportContents.h"
 #include "foundation/Text.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -24,9 +27,22 @@ std::string repeat(const std::string& piece, int times) {
 class AppealForm : public SupportScreenFixture {
   protected:
     std::shared_ptr<AppealViewController> openForm() {
-        auto form = AppealViewController::initWithNibName();
-        push(form);
+        server->answer(ApiType::ReportList, ScriptedAnswer::envelope(Value::array()));
+        push(ReportContents::init());
+        settle();
+        EXPECT_TRUE(driver->tap("申诉").ok());
+        std::shared_ptr<AppealViewController> form;
+        EXPECT_TRUE(until([&] {
+            return (form = std::dynamic_pointer_cast<AppealViewController>(navigation->topViewController())) != nullptr;
+        }));
+        driver->settle();
         return form;
+    }
+    // The contact typed anew and ended with its return key, so 提交 is in reach.
+    void writeContact(AppealViewController& form, std::string_view contact) {
+        ASSERT_TRUE(test::retype(*driver, *form.appealBrenlowText, contact));
+        ASSERT_TRUE(driving::pressReturn().ok());
+        driver->settle();
     }
     // As a paste: the whole text arrives in one edit.
     void paste(AppealViewController& form, const std::string& text) {
@@ -65,8 +81,10 @@ TEST_F(AppealForm, OnTheChineseKeyboardTheCutFollowsTheCommitAndIsTold) {
     EXPECT_EQ(utf16Length(form->placeHolderBrenlowTextView->text()), 501u) << "not cut while composing";
     EXPECT_FALSE(driver->showsText("请限制字符在500字以内"));
 
-    form->placeHolderBrenlowTextView->setText(repeat("字", 499));
-    ASSERT_TRUE(driver->tap(*form->placeHolderBrenlowTextView).ok());
+    // The letters taken back with the delete key: the 499 stand again, uncut.
+    ASSERT_TRUE(driving::pressBackspace(2).ok());
+    driver->settle();
+    ASSERT_EQ(form->placeHolderBrenlowTextView->text(), repeat("字", 499));
     ASSERT_TRUE(driving::typeComposed("nihao", "你好").ok());
     driver->settle();
     EXPECT_EQ(form->placeHolderBrenlowTextView->text(), repeat("字", 499) + "你");
@@ -78,18 +96,20 @@ TEST_F(AppealForm, OnTheChineseKeyboardTheCutFollowsTheCommitAndIsTold) {
 TEST_F(AppealForm, ChecksBeforeSendingAndARefusalKeepsTheEntries) {
     auto form = openForm();
     paste(*form, "账号被误");
-    ASSERT_TRUE(driving::typeInto(*driver, *form->appealBrenlowText, "qq123").ok());
+    writeContact(*form, "qq123");
     submit();
+    ASSERT_TRUE(driving::topAlert()) << "申诉理由不能少于5个字";
     EXPECT_EQ(driving::topAlert()->message(), "申诉理由不能少于5个字");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
     paste(*form, "封");
-    form->appealBrenlowText->setText("");
+    writeContact(*form, "");
     submit();
+    ASSERT_TRUE(driving::topAlert()) << "联系方式不能为空";
     EXPECT_EQ(driving::topAlert()->message(), "联系方式不能为空");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "好").ok());
     EXPECT_TRUE(server->requestsOfType(ApiType::Appeal).empty());
 
-    form->appealBrenlowText->setText("qq123");
+    writeContact(*form, "qq123");
     server->answerOnce(ApiType::Appeal, ScriptedAnswer::envelope(Value::dictionary(), 0, "今天已申诉过"));
     submit();
     ASSERT_TRUE(until([&] { return driver->showsText("今天已申诉过"); }));
@@ -110,7 +130,7 @@ TEST_F(AppealForm, WithoutALoggedInMemberTheOverlayEndsAndTheErrorShows) {
     auto form = openForm();
     UserModel::sharedUser()->resetUserTicket();
     paste(*form, "账号被误封了");
-    form->appealBrenlowText->setText("qq123");
+    writeContact(*form, "qq123");
     submit();
     ASSERT_TRUE(until([&] { return !overlayOn(*form->view()); }));
     settle();

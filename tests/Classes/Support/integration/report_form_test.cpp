@@ -1,14 +1,20 @@
 // The report form against the loopback service: the reasons laid out two to
 // a row, one choice at a time, the checks before sending, what is sent with
-// and without a phone number, a refused report that keeps the form, and a
-// failed reason list whose alert closes the form.
+// and without a phone number, a report taken without the service's words, a
+// refused report that keeps the form, and a failed reason list whose alert
+// closes the form.
 #include "support_screen_support.h"
+
+#include <functional>
 
 #include "Foundation/PlaceHolderTextView.h"
 #include "Items/DonationModel.h"
 #include "Shell/UserModel.h"
+#include "Support/ComplainDetailViewController.h"
 #include "Support/ComplainViewController.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/TextDriving.h"
 
 namespace kv::support_test {
@@ -114,6 +120,42 @@ TEST_F(ReportForm, SendsWhatWasChosenAndContactOnlyWhenGiven) {
         EXPECT_EQ(driving::topAlert()->message(), "举报成功,我们会在24小时内处理,请留意更多栏里的举报列表内容");
         ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
         ASSERT_TRUE(until([&] { return top() == home.get(); }));
+    }
+}
+
+// A report the service takes without words of its own reads the form's own
+// words, whole, on both report forms; its 确定 still closes the form.
+TEST_F(ReportForm, AReportTakenWithoutWordsReadsTheFormsOwnWordsWhole) {
+    const std::string handled = "我们会在24小时内处理,请留意更多栏里的举报列表内容";
+    const char* answers[] = {R"({"flg":1,"res":{}})", R"({"flg":"1","msg":""})", R"({"flg":1,"msg":"  "})",
+                             R"({"flg":1,"msg":null})"};
+    // Each form as it sends: the report form with a reason tapped, the reason-text report by its ✓.
+    const std::pair<const char*, std::function<void()>> forms[] = {
+        {"report form",
+         [&] {
+             auto form = openForm();
+             ASSERT_TRUE(driver->tap("广告").ok());
+             submit(*form);
+         }},
+        {"reason-text report",
+         [&] {
+             auto form = pushReasonReport("广告");
+             const auto done = form->navigationItem()->rightBarButtonItems();
+             ASSERT_FALSE(done.empty());
+             ASSERT_TRUE(driver->tap(*done.front()->customView()).ok());
+         }},
+    };
+    for (const auto& [formName, send] : forms) {
+        for (const char* answer : answers) {
+            SCOPED_TRACE(std::string(formName) + " answered " + answer);
+            server->answerOnce(ApiType::ReportUpload, ScriptedAnswer::json(answer));
+            send();
+            ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+            EXPECT_EQ(driving::topAlert()->message(), handled);
+            EXPECT_TRUE(driver->showsText(handled)) << "drawn whole";
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+            ASSERT_TRUE(until([&] { return top() == home.get(); })) << "the form closes";
+        }
     }
 }
 
