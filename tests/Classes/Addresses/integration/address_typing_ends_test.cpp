@@ -114,8 +114,8 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
                                                            : nullptr;
         };
     }
-    // The courier booking, by "一键快递下单" on the ship screen of a share not yet ordered.
-    void openCourierBooking() {
+    // The ship screen of a share not yet ordered, with its waybill field.
+    void openShipScreen() {
         api.answerOnce(ApiType::DeliveryData, ScriptedAnswer::envelope(test::deliveryRecord("0")));
         auto ship = DeliverGoodsViewController::init();
         ship->setShareId("2011");
@@ -123,6 +123,10 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
         navigation->pushViewController(ship, false);
         driver->settle();
         waitForRequests(ApiType::DeliveryData, 1, false);
+    }
+    // The courier booking, by "一键快递下单" on the ship screen.
+    void openCourierBooking() {
+        openShipScreen();
         ASSERT_TRUE(driver->tap("一键快递下单").ok());
         driver->settle();
         ASSERT_NE(top<ExpressInfoViewController>(), nullptr);
@@ -265,6 +269,20 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              {},
              "",
              byText("选择收件门店")},
+            // The waybill's digit pad has no return key: the clear cover over the
+            // page ends the typing, and 确认单号 comes back from under the keys.
+            {"ShipWaybillCover",
+             [this](Driver&) { openShipScreen(); },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto ship = top<DeliverGoodsViewController>();
+                 return ship ? ship->waybillField : nullptr;
+             },
+             "123",
+             TypingEndWay::TouchAt,
+             {160, 90},
+             {},
+             "",
+             byText("确认单号")},
             {"AddressBookAddName",
              [this](Driver&) { reachBookAddForm(); },
              byText("请输入收件人姓名"),
@@ -300,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                          ::testing::Values("CourierBooking", "CourierBookingReturn", "OrganisationCourier",
                                            "ApplyForm", "ReceiverAddress", "TemplateAddress",
                                            "ReceiverFormPhonePad", "ReceiverFormNameReturn",
-                                           "AddressBookAddName", "AddressBookAddPhone"),
+                                           "AddressBookAddName", "AddressBookAddPhone",
+                                           "ShipWaybillCover"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
