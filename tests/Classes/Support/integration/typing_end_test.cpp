@@ -12,6 +12,7 @@
 #include "Support/AppealViewController.h"
 #include "Support/ComplainDetailViewController.h"
 #include "Support/ComplainViewController.h"
+#include "Support/FeedbackViewController.h"
 #include "Support/ReportContents.h"
 #include "ui/ActionSheet.h"
 #include "ui/BarButtonItem.h"
@@ -125,6 +126,14 @@ class SupportTypingEnds : public SupportScreenFixture {
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->appealBrenlowText; }, "qq123",
              TypingEndWay::Return, Point{}, {}, "",
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->appealSubmitBtn; }},
+            {"support-feedback-beside",
+             [this](Driver&) {
+                 push(FeedbackViewController::init());
+                 settle();
+             },
+             [this](Driver&) -> std::shared_ptr<View> { return topAs<FeedbackViewController>()->mainTextView; },
+             "abc", TypingEndWay::TouchAt, Point{160, 335}, {}, "",
+             [this](Driver&) -> std::shared_ptr<View> { return topAs<FeedbackViewController>()->submitButton; }},
             {"support-reason-report-page",
              [this](Driver&) { reachReasonReport(); },
              [this](Driver&) -> std::shared_ptr<View> {
@@ -143,6 +152,25 @@ TEST_F(SupportTypingEnds, EachFormPutsTheKeyboardAwayItsOwnWay) {
         navigation->popToRootViewControllerAnimated(false);
         settle();
     });
+}
+
+// The feedback form stays where its navigation controller placed it while
+// the member types, and is there again when a touch beside ends the typing:
+// nothing of it slides under the bar.
+TEST_F(SupportTypingEnds, TheFeedbackFormStandsWhereItStoodAfterTheTyping) {
+    for (const TypingEndRow& row : rows()) {
+        if (row.name != "support-feedback-beside") continue;
+        row.reach(*driver);
+        auto form = topAs<FeedbackViewController>();
+        ASSERT_TRUE(form);
+        const Rect placed = onScreen(*form->view());
+        ASSERT_TRUE(test::endsTyping(*driver, row));
+        driver->advance(1);
+        EXPECT_EQ(onScreen(*form->view()), placed);
+        EXPECT_TRUE(driver->showsText("abc")) << "the typed text is in sight";
+        return;
+    }
+    FAIL() << "no feedback row";
 }
 
 // The report form's touch on the page still leaves its controls their own
