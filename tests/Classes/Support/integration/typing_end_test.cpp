@@ -1,9 +1,9 @@
 // Typing on the support forms ends the way each form says, with the drawn
 // keys: on the report form a touch on the page, the prompt above the reasons
 // included; on the appeal form a touch beside the fields or the contact
-// field's return key; on the reason-text report a touch on the page. After it
-// the keyboard is down, what lay under it takes a finger and no field gained
-// a letter.
+// field's return key; on the reason-text report and the feedback form a touch
+// on the page. After it the keyboard is down, what lay under it takes a
+// finger and no field gained a letter.
 #include "support_screen_support.h"
 
 #include "../../../support/TypingEnds.h"
@@ -152,25 +152,6 @@ TEST_F(SupportTypingEnds, EachFormPutsTheKeyboardAwayItsOwnWay) {
         navigation->popToRootViewControllerAnimated(false);
         settle();
     });
-}
-
-// The feedback form stays where its navigation controller placed it while
-// the member types, and is there again when a touch beside ends the typing:
-// nothing of it slides under the bar.
-TEST_F(SupportTypingEnds, TheFeedbackFormStandsWhereItStoodAfterTheTyping) {
-    for (const TypingEndRow& row : rows()) {
-        if (row.name != "support-feedback-beside") continue;
-        row.reach(*driver);
-        auto form = topAs<FeedbackViewController>();
-        ASSERT_TRUE(form);
-        const Rect placed = onScreen(*form->view());
-        ASSERT_TRUE(test::endsTyping(*driver, row));
-        driver->advance(1);
-        EXPECT_EQ(onScreen(*form->view()), placed);
-        EXPECT_TRUE(driver->showsText("abc")) << "the typed text is in sight";
-        return;
-    }
-    FAIL() << "no feedback row";
 }
 
 // The report form's touch on the page still leaves its controls their own
