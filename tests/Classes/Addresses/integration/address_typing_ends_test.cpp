@@ -20,6 +20,7 @@
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/SenderInfoViewController.h"
+#include "Addresses/StoreAddressEditViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "ItemDetail/ApplyReasonViewController.h"
@@ -269,6 +270,28 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              {},
              "",
              byText("选择收件门店")},
+            // A recent address's 编辑: a touch beside its detail ends the typing.
+            {"RecentAddressEdit",
+             [this](Driver&) {
+                 reachTemplateForm();
+                 tapToTheAddressScreen(false);
+                 ASSERT_TRUE(driver->tap("编辑").ok());
+                 driver->settle();
+                 ASSERT_NE(top<StoreAddressEditViewController>(), nullptr);
+             },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto edit = top<StoreAddressEditViewController>();
+                 return edit ? edit->detailTextView : nullptr;
+             },
+             "hao",
+             TypingEndWay::TouchAt,
+             {160, 300},
+             {},
+             "",
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto edit = top<StoreAddressEditViewController>();
+                 return edit ? edit->distTextField : nullptr;
+             }},
             // The waybill's digit pad has no return key: the clear cover over the
             // page ends the typing, and 确认单号 comes back from under the keys.
             {"ShipWaybillCover",
@@ -319,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                                            "ApplyForm", "ReceiverAddress", "TemplateAddress",
                                            "ReceiverFormPhonePad", "ReceiverFormNameReturn",
                                            "AddressBookAddName", "AddressBookAddPhone",
-                                           "ShipWaybillCover"),
+                                           "ShipWaybillCover", "RecentAddressEdit"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
