@@ -20,6 +20,7 @@
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Addresses/RecentAddresses.h"
 #include "Addresses/SenderInfoViewController.h"
+#include "Addresses/StoreAddressEditViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "ItemDetail/ApplyReasonViewController.h"
@@ -114,8 +115,8 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
                                                            : nullptr;
         };
     }
-    // The courier booking, by "一键快递下单" on the ship screen of a share not yet ordered.
-    void openCourierBooking() {
+    // The ship screen of a share not yet ordered, with its waybill field.
+    void openShipScreen() {
         api.answerOnce(ApiType::DeliveryData, ScriptedAnswer::envelope(test::deliveryRecord("0")));
         auto ship = DeliverGoodsViewController::init();
         ship->setShareId("2011");
@@ -123,6 +124,10 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
         navigation->pushViewController(ship, false);
         driver->settle();
         waitForRequests(ApiType::DeliveryData, 1, false);
+    }
+    // The courier booking, by "一键快递下单" on the ship screen.
+    void openCourierBooking() {
+        openShipScreen();
         ASSERT_TRUE(driver->tap("一键快递下单").ok());
         driver->settle();
         ASSERT_NE(top<ExpressInfoViewController>(), nullptr);
@@ -265,6 +270,42 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              {},
              "",
              byText("选择收件门店")},
+            // A recent address's 编辑: a touch beside its detail ends the typing.
+            {"RecentAddressEdit",
+             [this](Driver&) {
+                 reachTemplateForm();
+                 tapToTheAddressScreen(false);
+                 ASSERT_TRUE(driver->tap("编辑").ok());
+                 driver->settle();
+                 ASSERT_NE(top<StoreAddressEditViewController>(), nullptr);
+             },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto edit = top<StoreAddressEditViewController>();
+                 return edit ? edit->detailTextView : nullptr;
+             },
+             "hao",
+             TypingEndWay::TouchAt,
+             {160, 300},
+             {},
+             "",
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto edit = top<StoreAddressEditViewController>();
+                 return edit ? edit->distTextField : nullptr;
+             }},
+            // The waybill's digit pad has no return key: the clear cover over the
+            // page ends the typing, and 确认单号 comes back from under the keys.
+            {"ShipWaybillCover",
+             [this](Driver&) { openShipScreen(); },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto ship = top<DeliverGoodsViewController>();
+                 return ship ? ship->waybillField : nullptr;
+             },
+             "123",
+             TypingEndWay::TouchAt,
+             {160, 90},
+             {},
+             "",
+             byText("确认单号")},
             {"AddressBookAddName",
              [this](Driver&) { reachBookAddForm(); },
              byText("请输入收件人姓名"),
@@ -300,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                          ::testing::Values("CourierBooking", "CourierBookingReturn", "OrganisationCourier",
                                            "ApplyForm", "ReceiverAddress", "TemplateAddress",
                                            "ReceiverFormPhonePad", "ReceiverFormNameReturn",
-                                           "AddressBookAddName", "AddressBookAddPhone"),
+                                           "AddressBookAddName", "AddressBookAddPhone",
+                                           "ShipWaybillCover", "RecentAddressEdit"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

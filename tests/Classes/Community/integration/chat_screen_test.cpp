@@ -10,6 +10,7 @@
 #include "../../../support/FingerBack.h"
 #include "../../../support/FingerSending.h"
 #include "../../../support/ProsodyServer.h"
+#include "../../../support/TypingEnds.h"
 #include "Community/ChatListViewController.h"
 #include "Community/ChatViewController.h"
 #include "Community/FriendSettingViewController.h"
@@ -357,6 +358,31 @@ TEST_F(ChatScreen, TheTeamsSettingsHaveNoDeleteAndClearTheTeamsMessages) {
     driver->settle();
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
     ASSERT_TRUE(until([&] { return MessagePublicModel::conversation().empty(); }));
+}
+
+// In the team's conversation a touch on the messages above the bar ends the
+// typing: the keyboard goes, the bar comes back down and takes a finger.
+TEST_F(ChatScreen, ATouchOnTheTeamsMessagesEndsTyping) {
+    ASSERT_TRUE(MessagePublicModel::insertIntoKvTeamMassageDatabase(
+        Value::dictionary({{"messageContent", Value("团队消息")}, {"masterUserId", Value(MessagePublicModel::deviceKey())}})));
+    std::shared_ptr<MessageDetailPublicViewController> team;
+    const test::TypingEndRow row{
+        "chat-team-messages-touch",
+        [&](Driver&) {
+            team = MessageDetailPublicViewController::init();
+            team->setMessagePublicVCTitle("Kovanto团队");
+            team->setMessagePublicID(MessagePublicModel::kTeamAccountId);
+            push(team);
+            ASSERT_TRUE(until([&] { return team->pendingFetchAnswered; }));
+        },
+        [&](Driver&) -> std::shared_ptr<View> { return team->messageTextView()->internalTextView(); },
+        "hao",
+        test::TypingEndWay::TouchAt,
+        {160, 160},
+        {},
+        "",
+        [&](Driver&) -> std::shared_ptr<View> { return team->messageTextView()->internalTextView(); }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
 // --- Against Prosody ---------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "Publishing/HistoricalShareViewController.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "../../../support/DrawnContrast.h"
+#include "../../../support/TypingEnds.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
@@ -115,6 +116,22 @@ TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
     ASSERT_TRUE(tapSegment(0).ok());
     EXPECT_TRUE(screen->doneButton()->isEnabled()) << "the history row is still chosen";
     EXPECT_EQ(field->text(), "   台灯");
+}
+
+// The new share's title, typed with the drawn keys, ends with a touch on the
+// page beside the form; the segments above take a finger afterwards.
+TEST_F(ShareToRequest, ATouchBesideTheNewSharesTitleEndsTyping) {
+    const test::TypingEndRow row{
+        "share-to-request-title-beside",
+        [this](Driver&) { ASSERT_TRUE(tapSegment(1).ok()); },
+        [this](Driver&) -> std::shared_ptr<View> { return screen->createViewController()->itemTitleTextField(); },
+        "deng",
+        test::TypingEndWay::TouchAt,
+        {160, 340},
+        {},
+        "",
+        [this](Driver&) -> std::shared_ptr<View> { return screen->segment(); }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
 // A new share made for a request has no count, limit or region: it goes on

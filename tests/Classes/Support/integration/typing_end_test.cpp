@@ -1,9 +1,10 @@
 // Typing on the support forms ends the way each form says, with the drawn
 // keys: on the report form a touch on the page, the prompt above the reasons
 // included; on the appeal form a touch beside the fields or the contact
-// field's return key; on the reason-text report a touch on the page. After it
-// the keyboard is down, what lay under it takes a finger and no field gained
-// a letter.
+// field's return key; on the reason-text report and the feedback form a touch
+// on the page; under a feedback post's comment bar a touch on the post. After
+// it the keyboard is down, what lay under it takes a finger and no field
+// gained a letter.
 #include "support_screen_support.h"
 
 #include "../../../support/TypingEnds.h"
@@ -12,6 +13,7 @@
 #include "Support/AppealViewController.h"
 #include "Support/ComplainDetailViewController.h"
 #include "Support/ComplainViewController.h"
+#include "Support/FeedbackViewController.h"
 #include "Support/ReportContents.h"
 #include "ui/ActionSheet.h"
 #include "ui/BarButtonItem.h"
@@ -36,8 +38,8 @@ class SupportTypingEnds : public SupportScreenFixture {
     std::shared_ptr<Screen> topAs() {
         return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
     }
-    // The report form as a member opens it: a comment of a feedback post, "举报" in its sheet.
-    void reachReportForm() {
+    // A feedback post with one comment, as its detail shows it.
+    void reachFeedbackPost() {
         server->answer(ApiType::FeedbackDetail,
                        ScriptedAnswer::envelope(Value::dictionary(
                            {{"id", "f1"},
@@ -64,6 +66,10 @@ class SupportTypingEnds : public SupportScreenFixture {
         push(screen);
         ASSERT_TRUE(until([&] { return !screen->isLoading(); }));
         settle();
+    }
+    // The report form as a member opens it: a comment of a feedback post, "举报" in its sheet.
+    void reachReportForm() {
+        reachFeedbackPost();
         ASSERT_TRUE(driver->tap("同样遇到").ok());
         driver->settle();
         ASSERT_TRUE(driving::pressSheetButton(*driver, "举报").ok());
@@ -125,6 +131,23 @@ class SupportTypingEnds : public SupportScreenFixture {
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->appealBrenlowText; }, "qq123",
              TypingEndWay::Return, Point{}, {}, "",
              [appeal](Driver&) -> std::shared_ptr<View> { return appeal()->appealSubmitBtn; }},
+            {"support-feedback-post-comment-beside",
+             [this](Driver&) { reachFeedbackPost(); },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 return topAs<AboutUsDetailViewController>()->chatInputView->textView->internalTextView();
+             },
+             "hao", TypingEndWay::TouchAt, Point{160, 80}, {}, "",
+             [this](Driver&) -> std::shared_ptr<View> {
+                 return topAs<AboutUsDetailViewController>()->chatInputView->textView->internalTextView();
+             }},
+            {"support-feedback-beside",
+             [this](Driver&) {
+                 push(FeedbackViewController::init());
+                 settle();
+             },
+             [this](Driver&) -> std::shared_ptr<View> { return topAs<FeedbackViewController>()->mainTextView; },
+             "abc", TypingEndWay::TouchAt, Point{160, 335}, {}, "",
+             [this](Driver&) -> std::shared_ptr<View> { return topAs<FeedbackViewController>()->submitButton; }},
             {"support-reason-report-page",
              [this](Driver&) { reachReasonReport(); },
              [this](Driver&) -> std::shared_ptr<View> {
