@@ -1,5 +1,7 @@
 #include "Publishing/publishShareViewController.h"
 
+#include <algorithm>
+
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"

@@ -44,7 +44,7 @@ TEST_F(ChannelRowDrawn, ADatedRowShowsItsPraiseCountWholeBesideTheCommentIcon) {
     server->answer(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})));
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 1));
-    ASSERT_TRUE(app->driver->waitForText("旧物1"));
+    ASSERT_TRUE(app->driver->waitForText("会员1"));
     app->driver->settle();
     ASSERT_TRUE(app->driver->screenshot(outputDirectory() + "/channel_dated_rows.png").ok());
     for (const Row& r : rows) {

@@ -99,9 +99,9 @@ TEST_F(Offers, EmoticonTokensInAnOffersStoryArePictures) {
 // that page, not a white sheet, and rows keep their own white.
 TEST_F(Offers, TheListStandsOnTheLightGreyPageWithOrWithoutOffers) {
     auto sample = [&](Point at) {
-        const auto shot = driver->snapshot();
-        const Bitmap& bitmap = shot->uprightBitmap();
-        return bitmap.colorAt(static_cast<int>(at.x * shot->scale()), static_cast<int>(at.y * shot->scale()));
+        const auto picture = driver->snapshot();
+        const Bitmap& bitmap = picture->uprightBitmap();
+        return bitmap.colorAt(static_cast<int>(at.x * picture->scale()), static_cast<int>(at.y * picture->scale()));
     };
     auto isPage = [](Rgba8 c) { return c.r == 245 && c.g == 240 && c.b == 235; };
     // Below the two rows.
