@@ -80,6 +80,18 @@ class CreateForms : public ::testing::Test {
         SharedInstance<NetController>::reset();
         NetController::setApiBaseAddress("");
     }
+    // The member's request drafts, stored as the forms leave them.
+    static void storeRequestDrafts(const std::vector<std::pair<std::string, std::string>>& drafts) {
+        for (const auto& [title, story] : drafts) {
+            auto draft = RequestModel::init();
+            draft->whoPays = "1";
+            draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
+            draft->title = title;
+            draft->story = story;
+            draft->isDraftItem = true;
+            draft->cacheIntoDatabase();
+        }
+    }
     static void as(const char* member) {
         UserModel::sharedUser()->setUserId(std::string(member));
         UserModel::sharedUser()->setTicket(std::string("ticket-") + member);
@@ -431,15 +443,7 @@ TEST_F(CreateForms, TwoDraftsAreBothDrawnWholeAndEachTakesAFinger) {
         {"长故事",
          "一把旧雨伞，伞骨完好，伞面有一点褪色。下雨天总是多带一把，放在门口也占地方，希望送给需要的人，"
          "附送一个伞套，可以自取也可以寄出。"}};
-    for (const auto& [title, story] : drafts) {
-        auto draft = RequestModel::init();
-        draft->whoPays = "1";
-        draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
-        draft->title = title;
-        draft->story = story;
-        draft->isDraftItem = true;
-        draft->cacheIntoDatabase();
-    }
+    storeRequestDrafts(drafts);
     auto box = push(DraftBoxViewController::init());
     ASSERT_EQ(box->dataSourceArray.size(), 2u);
     ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_two_drafts.png").ok());
@@ -483,15 +487,7 @@ TEST_F(CreateForms, InEditModeTheDraftsAndTheDeleteButtonAreDrawnWhole) {
         {"一二三四五六七八九十一二三四五六七八九十",
          "一把旧雨伞，伞骨完好，伞面有一点褪色。下雨天总是多带一把，放在门口也占地方，希望送给需要的人。"},
         {"短故事", "想要一本字典，新华字典或者成语词典都可以"}};
-    for (const auto& [title, story] : drafts) {
-        auto draft = RequestModel::init();
-        draft->whoPays = "1";
-        draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
-        draft->title = title;
-        draft->story = story;
-        draft->isDraftItem = true;
-        draft->cacheIntoDatabase();
-    }
+    storeRequestDrafts(drafts);
     auto box = push(DraftBoxViewController::init());
     ASSERT_EQ(box->dataSourceArray.size(), 2u);
     auto edit = box->navigationItem()->rightBarButtonItems().front()->customView();
