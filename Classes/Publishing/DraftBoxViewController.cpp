@@ -169,7 +169,8 @@ void DraftBoxTableViewCell::setItemModel(const ListedDraft& draft) {
 double DraftBoxTableViewCell::cellHeightForDraft(const ItemModel& draft, double rowWidth) {
     static const auto measure = std::make_shared<DraftBoxTableViewCell>();
     const double storyWidth = std::max(1.0, rowWidth - kTextLeft - kTextRight);
-    return kHeight - kStoryHeight + storyHeight(*measure->storyTextView, draft.story.value_or(""), storyWidth);
+    return kHeight - kStoryHeight +
+           storyHeight(*measure->storyTextView, draft.story.value_or(""), storyWidth);
 }
 
 // --- Box -----------------------------------------------------------------------------------
@@ -240,8 +241,8 @@ long DraftBoxViewController::numberOfRows(TableView&, long) {
 double DraftBoxViewController::heightForRow(TableView& table, const IndexPath& indexPath) {
     // Measured at the width the row's content has now: edit mode's minus takes its part.
     const double width = table.bounds().width() - (table.isEditing() ? kEditingInset : 0);
-    return DraftBoxTableViewCell::cellHeightForDraft(*dataSourceArray[static_cast<std::size_t>(indexPath.row)].record,
-                                                     width);
+    const auto& draft = *dataSourceArray[static_cast<std::size_t>(indexPath.row)].record;
+    return DraftBoxTableViewCell::cellHeightForDraft(draft, width);
 }
 
 std::shared_ptr<TableViewCell> DraftBoxViewController::cellForRow(TableView& table, const IndexPath& indexPath) {

@@ -91,7 +91,8 @@ std::shared_ptr<TableViewCell> UIViewShareCategory::cellForRow(TableView& table,
         gridCell_->setSelectionStyle(TableViewCellSelectionStyle::None);
         for (std::size_t i = 0; i < categoryTips.size(); ++i) {
             auto button = std::make_shared<Button>(
-                Rect{17 + 140.0 * static_cast<double>(i % 2), kButtonPitch * static_cast<double>(i / 2), 125, kButtonHeight});
+                Rect{17 + 140.0 * static_cast<double>(i % 2), kButtonPitch * static_cast<double>(i / 2), 125,
+                     kButtonHeight});
             button->setTitleColor(Color::black());
             button->titleLabel()->setFont(Font::named(kFontName, 16));
             button->setTag(kFirstButtonTag + static_cast<long>(i));

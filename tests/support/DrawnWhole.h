@@ -42,17 +42,18 @@ inline ::testing::AssertionResult drawnWhole(const Driver& driver, std::string_v
         if (shown.text != text) continue;
         const Rect ink = inkOnScreen(*shown.view);
         const Rect seen = shown.frame;
-        if (ink.minX() < seen.minX() - 0.5 || ink.maxX() > seen.maxX() + 0.5 || ink.minY() < seen.minY() - 0.5 ||
-            ink.maxY() > seen.maxY() + 0.5)
-            return ::testing::AssertionFailure() << "\"" << text << "\" is cut: inked over x " << ink.minX() << "-"
-                                                 << ink.maxX() << ", y " << ink.minY() << "-" << ink.maxY()
-                                                 << ", seen x " << seen.minX() << "-" << seen.maxX() << ", y "
-                                                 << seen.minY() << "-" << seen.maxY();
+        if (ink.minX() < seen.minX() - 0.5 || ink.maxX() > seen.maxX() + 0.5 ||
+            ink.minY() < seen.minY() - 0.5 || ink.maxY() > seen.maxY() + 0.5)
+            return ::testing::AssertionFailure()
+                   << "\"" << text << "\" is cut: inked over x " << ink.minX() << "-" << ink.maxX() << ", y "
+                   << ink.minY() << "-" << ink.maxY() << ", seen x " << seen.minX() << "-" << seen.maxX()
+                   << ", y " << seen.minY() << "-" << seen.maxY();
         for (const Rect& r : over) {
             const Rect common = r.intersection(ink);
             if (!common.isNull() && common.width() > 0.5 && common.height() > 0.5)
-                return ::testing::AssertionFailure() << "\"" << text << "\" lies under a view at x " << r.minX()
-                                                     << "-" << r.maxX() << ", y " << r.minY() << "-" << r.maxY();
+                return ::testing::AssertionFailure()
+                       << "\"" << text << "\" lies under a view at x " << r.minX() << "-" << r.maxX()
+                       << ", y " << r.minY() << "-" << r.maxY();
         }
         return ::testing::AssertionSuccess();
     }

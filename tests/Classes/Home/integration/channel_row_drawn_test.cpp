@@ -43,8 +43,9 @@ TEST_F(ChannelRowDrawn, ADatedRowShowsItsPraiseCountWholeBesideTheCommentIcon) {
              {"praiseNum", r.praise}}));
     }
     server->answer(ApiType::ChannelHeader, ScriptedAnswer::envelope(channelHeader("GOODS", "11")));
-    server->answer(ApiType::ChannelShares,
-                   ScriptedAnswer::envelope(Value::dictionary({{"hotCondition", "100"}, {"channelShares", shares}})));
+    server->answer(
+        ApiType::ChannelShares,
+        ScriptedAnswer::envelope(Value::dictionary({{"hotCondition", "100"}, {"channelShares", shares}})));
     server->answer(ApiType::ChannelTemplates, ScriptedAnswer::envelope(templateList({"ADV"})));
     showApp();
     ASSERT_TRUE(waitForRequests(ApiType::ChannelShares, 1));
@@ -59,7 +60,8 @@ TEST_F(ChannelRowDrawn, ADatedRowShowsItsPraiseCountWholeBesideTheCommentIcon) {
             if (plate && plate->suppotLabel->text() == r.praise) cell = plate;
         }
         ASSERT_TRUE(cell);
-        ASSERT_NE(cell->timeLabel->text().find('-'), std::string::npos) << "a date: " << cell->timeLabel->text();
+        ASSERT_NE(cell->timeLabel->text().find('-'), std::string::npos)
+            << "a date: " << cell->timeLabel->text();
         const Rect icon = cell->commentImage->convertRectTo(cell->commentImage->bounds(), nullptr);
         EXPECT_TRUE(drawnWhole(*app->driver, r.praise, {icon})) << "the praise count under the comment icon";
         EXPECT_TRUE(drawnWhole(*app->driver, cell->timeLabel->text(), {icon}));

@@ -89,7 +89,7 @@ class ChannelFormScreens : public PublishingScreens {
         driver->settle();
         typeWithKeysOrInputMethod(text);
         if (doneKey) {
-            auto done = drawnKey(returnKeyTitle(ReturnKeyType::Done, Keyboard::shared()->inputLanguage() == "zh-Hans"));
+            auto done = drawnDoneKey();
             ASSERT_TRUE(done) << "no drawn Done key";
             ASSERT_TRUE(tapped(driver->tap(*done)));
         } else {

@@ -60,7 +60,8 @@ class ChannelFormsFromTheTab : public HomeLoopbackTest {
         EXPECT_TRUE(finger().tap(kind).ok());
         std::shared_ptr<Form> form;
         EXPECT_TRUE(finger().waitUntil([&] {
-            form = std::dynamic_pointer_cast<Form>(AppDelegate::shared()->navigationController()->viewControllers().back());
+            const auto& stack = AppDelegate::shared()->navigationController()->viewControllers();
+            form = std::dynamic_pointer_cast<Form>(stack.back());
             return form && ready(*form);
         }));
         finger().settle();
@@ -198,7 +199,7 @@ TEST_P(ChannelFormsAfterTheStorysDone, TheFirstTapOnACoveredControlActs) {
     ASSERT_TRUE(finger().tap(*form->itemStoryTextView).ok());
     finger().settle();
     ASSERT_TRUE(tapKeys(finger(), "oldmug"));
-    auto done = drawnKey(returnKeyTitle(ReturnKeyType::Done, Keyboard::shared()->inputLanguage() == "zh-Hans"));
+    auto done = drawnDoneKey();
     ASSERT_TRUE(done) << "the story's keyboard shows its Done key";
     ASSERT_TRUE(finger().tap(*done).ok());
     RunLoop::main().advance(0.5);
