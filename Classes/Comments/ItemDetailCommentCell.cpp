@@ -60,11 +60,9 @@ void ItemDetailCommentCell::layoutSubviews() {
     }
 }
 
-namespace {
-
-// Member text safe for markup, each emoticon of the panel drawn as its picture
-// (the same the panel shows), anything else left as typed.
-std::string commentMarkupText(const std::string& text) {
+// Each emoticon of the panel is drawn as its picture (the same the panel
+// shows), anything else is left as typed.
+std::string ItemDetailCommentCell::textMarkup(const std::string& text) {
     const std::string escaped = MarkupLabel::escape(text);
     const auto& faces = EmotionsModule::shareInstance().emotionLength();
     std::string out;
@@ -84,17 +82,15 @@ std::string commentMarkupText(const std::string& text) {
     return out + escaped.substr(at);
 }
 
-}  // namespace
-
 std::string ItemDetailCommentCell::markupForComment(const std::string& content) {
     const auto parts = split(content, kReplyMarker);
     std::string prefix;
     std::string body = parts.empty() ? std::string() : parts.front();
     if (parts.size() == 2) {
-        prefix = "<font size=14 color='#AAAAAA'>" + commentMarkupText(parts[0]) + "</font>";
+        prefix = "<font size=14 color='#AAAAAA'>" + textMarkup(parts[0]) + "</font>";
         body = parts[1];
     }
-    return prefix + "<font size=14 color='#333333'>" + commentMarkupText(body) + "</font>";
+    return prefix + "<font size=14 color='#333333'>" + textMarkup(body) + "</font>";
 }
 
 void ItemDetailCommentCell::setCommentText(const std::string& text) {

@@ -42,6 +42,8 @@ class ItemDetailCommentCell : public TableViewCell {
     // The markup of a content: the reply prefix before "[^_^]" in grey, the rest
     // dark; the member's text is escaped.
     static std::string markupForComment(const std::string& content);
+    // A member's text safe for markup, each emoticon of the panel as its picture.
+    static std::string textMarkup(const std::string& text);
     // The row's height for a content: at least the layout's, else the text as drawn and the buttons' band.
     double cellHeightForComment(const std::string& content) const;
     // The height the comment label needs to draw a content whole.

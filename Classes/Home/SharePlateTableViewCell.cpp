@@ -1,6 +1,7 @@
 #include "Home/SharePlateTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Foundation/ShareDate.h"
 #include "Home/ChannelPlateListModel.h"
@@ -28,6 +29,8 @@ const Rect kTitleFrame{30, 10, SharePlateTableViewCell::kTitleWidth, 20};
 const Rect kTimeFrame{123, 40, 120, 16};  // right-aligned, ends at 243
 const Rect kCommentImageFrame{163, 42, 14, 13};
 const Rect kPictureFrame{255, 8, 55, 50};
+const Rect kPraiseFrame{151, 40, 24, 16};
+constexpr double kIconGap = 4;  // between the praise count's last digit and the comment icon
 
 std::shared_ptr<Label> makeLabel(const std::shared_ptr<View>& parent, const Rect& frame, const Font& font,
                                  const Color& color) {
@@ -151,13 +154,15 @@ SharePlateTableViewCell::SharePlateTableViewCell(std::string reuseIdentifier)
     userImage->setClipsToBounds(true);
     nameLabel = makeLabel(content, Rect{36, 40, 70, 16}, Font::system(11), Color::rgb(102, 102, 102));
     suppotImage = makeImage(content, Rect{136, 42, 13, 13}, "img_channel_support1");
-    suppotLabel = makeLabel(content, Rect{151, 40, 24, 16}, Font::system(10), kGreyText);
+    suppotLabel = makeLabel(content, kPraiseFrame, Font::system(10), kGreyText);
     commentImage = makeImage(content, kCommentImageFrame, "img_channel_list_comment");
     // The count is also part of the time text; the layout keeps this label out of sight.
     commentLabel = makeLabel(content, Rect{0, 40, 0, 16}, Font::system(10), kGreyText);
     commentLabel->setHidden(true);
     timeLabel = makeLabel(content, kTimeFrame, Font::system(10), kGreyText);
     timeLabel->setTextAlignment(TextAlignment::Right);
+    timeLabel->setAdjustsFontSizeToFitWidth(true);
+    timeLabel->setMinimumScaleFactor(0.6);
     plateImageView = makeImage(content, kPictureFrame, "home_cell_image_default");
     plateImageView->setContentMode(ContentMode::ScaleAspectFill);
     plateImageView->setClipsToBounds(true);
@@ -222,7 +227,21 @@ void SharePlateTableViewCell::setItem(const std::shared_ptr<ChannelPlateListMode
     } else {
         commentFrame.origin.x = 243 - timeWidth - 6 - commentFrame.size.width;
     }
+    // A long time text (a date) would push the icon over the praise count:
+    // the icon then stands after the count, and the time takes the room left
+    // up to its right edge, its letters shrinking where they must.
+    const double praiseWidth = measureText(row.praiseNum, Font::system(10), Size{kTextUnbounded, 10}).width;
+    Rect praiseFrame = kPraiseFrame;
+    praiseFrame.size.width = std::max(praiseFrame.size.width, std::ceil(praiseWidth));
+    const double praiseEnd = praiseFrame.origin.x + praiseWidth;
+    if (commentFrame.origin.x < praiseEnd + kIconGap) {
+        const double timeRight = timeFrame.maxX();
+        commentFrame.origin.x = std::ceil(praiseEnd + kIconGap);
+        timeFrame.origin.x = commentFrame.maxX() + 6;
+        timeFrame.size.width = std::max(0.0, timeRight - timeFrame.origin.x);
+    }
     plateImageView->setHidden(!hasPicture);
+    suppotLabel->setFrame(praiseFrame);
     timeLabel->setFrame(timeFrame);
     commentImage->setFrame(commentFrame);
 

@@ -53,6 +53,8 @@ void ApplyingUserListViewController::viewDidLoad() {
     table_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
     table_->setAutoresizingMask(Autoresizing::FlexibleSize);
     table_->setSeparatorStyle(TableViewSeparatorStyle::None);
+    // The page's light grey shows wherever no row is, with no offers too.
+    table_->setBackgroundColor(Color::clear());
     table_->registerCell(kCellIdentifier, [](const std::string& identifier) {
         return std::make_shared<ApplyingUserListTableCell>(identifier);
     });

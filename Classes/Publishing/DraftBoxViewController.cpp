@@ -109,27 +109,40 @@ DraftBoxTableViewCell::DraftBoxTableViewCell() : TableViewCell(TableViewCellStyl
     storyTextView->setNumberOfLines(0);
 }
 
-void DraftBoxTableViewCell::layoutSubviews() {
-    TableViewCell::layoutSubviews();
-    // The card keeps 4 points inside its row above and below, whatever height
-    // the row was made with: grown from the cell's first size, it reached over
-    // the next row.
-    card->setFrame(Rect{0, 4, 306, std::max(0.0, contentView()->bounds().height() - 8)});
-}
-
 namespace {
 
-// The height the story takes in the story view's width, at least the two lines the row always has.
-double storyHeight(const Label& storyView, const std::string& story) {
-    auto measure = std::make_shared<Label>(storyView.frame());
+// The height the story takes at a width, at least the two lines the row always has.
+double storyHeight(const Label& storyView, const std::string& story, double width) {
+    auto measure = std::make_shared<Label>(Rect{0, 0, width, DraftBoxTableViewCell::kStoryHeight});
     measure->setFont(storyView.font());
     measure->setNumberOfLines(0);
     measure->setText(story);
-    const double fitting = std::ceil(measure->sizeThatFits({storyView.frame().width(), 10000}).height);
+    const double fitting = std::ceil(measure->sizeThatFits({width, 10000}).height);
     return std::max(DraftBoxTableViewCell::kStoryHeight, fitting);
 }
 
 }  // namespace
+
+void DraftBoxTableViewCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    // The card fills its row's content, 4 points inside above and below,
+    // whatever height the row was made with and however wide the content is
+    // left by edit mode's minus and the delete button; the texts follow its
+    // width, so nothing runs past its right edge.
+    const Size content = contentView()->bounds().size;
+    const double width = content.width, height = std::max(0.0, content.height - 8);
+    card->setFrame(Rect{0, 4, width, height});
+    const double textWidth = std::max(0.0, width - kTextLeft - kTextRight);
+    titleLabel->setFrame(Rect{kTextLeft, 30, textWidth, 22});
+    storyTextView->setFrame(Rect{kTextLeft, 54, textWidth, std::max(0.0, height - 60)});
+    // Who pays stands after the kind where both fit on their line, and gives
+    // way on a row too narrow for both.
+    const double payerWidth = std::ceil(payerLabel->sizeThatFits({0, 0}).width);
+    const double kindEnd = kTextLeft + std::ceil(itemTypeLabel->sizeThatFits({0, 0}).width);
+    const double payerX = std::min(200.0, width - kTextRight - payerWidth);
+    payerLabel->setFrame(Rect{payerX, 8, std::min(100.0, std::max(0.0, width - kTextRight - payerX)), 20});
+    payerLabel->setHidden(payerX < kindEnd + 4);
+}
 
 void DraftBoxTableViewCell::setItemModel(const ListedDraft& draft) {
     itemModel = draft.record;
@@ -138,9 +151,7 @@ void DraftBoxTableViewCell::setItemModel(const ListedDraft& draft) {
     itemTypeLabel->setText(item.isDonationsItem() ? "我要分享" : "我要求助");
     titleLabel->setText(item.title);
     storyTextView->setText(item.story.value_or(""));
-    Rect storyFrame = storyTextView->frame();
-    storyFrame.size.height = storyHeight(*storyTextView, storyTextView->text());
-    storyTextView->setFrame(storyFrame);
+    setNeedsLayout();
     selectBtn->setSelected(draft.isCellSelected);
     itemImageView->setImage(nullptr);
     for (const auto& entry : item.itemImagesModelArray) {
@@ -155,9 +166,11 @@ void DraftBoxTableViewCell::setItemModel(const ListedDraft& draft) {
     }
 }
 
-double DraftBoxTableViewCell::cellHeightForDraft(const ItemModel& draft) {
+double DraftBoxTableViewCell::cellHeightForDraft(const ItemModel& draft, double rowWidth) {
     static const auto measure = std::make_shared<DraftBoxTableViewCell>();
-    return kHeight - kStoryHeight + storyHeight(*measure->storyTextView, draft.story.value_or(""));
+    const double storyWidth = std::max(1.0, rowWidth - kTextLeft - kTextRight);
+    return kHeight - kStoryHeight +
+           storyHeight(*measure->storyTextView, draft.story.value_or(""), storyWidth);
 }
 
 // --- Box -----------------------------------------------------------------------------------
@@ -192,6 +205,9 @@ void DraftBoxViewController::viewDidLoad() {
     submitBtn->setBackgroundImage(Image::named("start_share_button"));
     submitBtn->setBackgroundColor(Color::rgb(232, 58, 22));
     submitBtn->setHidden(true);
+    // 90 points above the bottom of the view at whatever height it is shown.
+    submitBtn->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleLeftMargin |
+                                   Autoresizing::FlexibleRightMargin);
     submitBtn->addTarget(weakCall(*this, &DraftBoxViewController::submitBtnDidTapped), ControlEvents::TouchUpInside);
     view()->addSubview(submitBtn);
 
@@ -204,6 +220,7 @@ void DraftBoxViewController::viewDidLoad() {
     emptyTipsLabel->setShadowOffset({0, 1});
     emptyTipsLabel->sizeToFit();
     emptyTipsLabel->setCenter({bounds.midX(), bounds.midY()});
+    emptyTipsLabel->setAutoresizingMask(Autoresizing::FlexibleMargins);
     emptyTipsLabel->setHidden(true);
     view()->addSubview(emptyTipsLabel);
 }
@@ -221,8 +238,11 @@ long DraftBoxViewController::numberOfRows(TableView&, long) {
     return static_cast<long>(dataSourceArray.size());
 }
 
-double DraftBoxViewController::heightForRow(TableView&, const IndexPath& indexPath) {
-    return DraftBoxTableViewCell::cellHeightForDraft(*dataSourceArray[static_cast<std::size_t>(indexPath.row)].record);
+double DraftBoxViewController::heightForRow(TableView& table, const IndexPath& indexPath) {
+    // Measured at the width the row's content has now: edit mode's minus takes its part.
+    const double width = table.bounds().width() - (table.isEditing() ? kEditingInset : 0);
+    const auto& draft = *dataSourceArray[static_cast<std::size_t>(indexPath.row)].record;
+    return DraftBoxTableViewCell::cellHeightForDraft(draft, width);
 }
 
 std::shared_ptr<TableViewCell> DraftBoxViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
@@ -254,6 +274,8 @@ void DraftBoxViewController::didSelectRow(TableView& table, const IndexPath& ind
 
 void DraftBoxViewController::rightEditBarButtonItemAction() {
     mainTableView->setEditing(!mainTableView->isEditing(), true);
+    // The stories wrap at the new width: the rows take their heights again.
+    mainTableView->reloadData();
     for (const auto& item : navigationItem()->rightBarButtonItems())
         if (auto button = std::dynamic_pointer_cast<Button>(item->customView()))
             button->setSelected(mainTableView->isEditing());

@@ -39,9 +39,12 @@ class DraftBoxTableViewCell : public TableViewCell {
     // The height with a story of up to two lines; a longer story adds its own.
     static constexpr double kHeight = 104;
     static constexpr double kStoryHeight = 36;
+    // The texts' margins inside the card: the picture's column on the left.
+    static constexpr double kTextLeft = 120, kTextRight = 6;
     DraftBoxTableViewCell();
     void setItemModel(const ListedDraft& draft);
-    static double cellHeightForDraft(const ItemModel& draft);
+    // The row's height for the draft's story in a row `rowWidth` wide.
+    static double cellHeightForDraft(const ItemModel& draft, double rowWidth);
     void layoutSubviews() override;
 
     std::shared_ptr<ItemModel> itemModel;
@@ -82,6 +85,8 @@ class DraftBoxViewController : public ViewController, public TableViewDataSource
     void commitEditingStyle(TableView& tableView, TableViewCellEditingStyle style, const IndexPath& indexPath) override;
 
   private:
+    // What edit mode's minus takes from the left of every row.
+    static constexpr double kEditingInset = 38;
     std::shared_ptr<Button> editButton_;
 };
 

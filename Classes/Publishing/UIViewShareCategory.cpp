@@ -19,6 +19,7 @@ constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 const Color kSheetColour = Color::rgb(245, 240, 235);
 const Color kChosenColour = Color::rgb(232, 58, 22);
 constexpr long kFirstButtonTag = 100;
+constexpr double kButtonPitch = 40, kButtonHeight = 35;
 
 bool tallScreen() { return Screen::bounds().height() == 568; }
 }  // namespace
@@ -73,6 +74,11 @@ double UIViewShareCategory::rowHeightForCount(std::size_t count) {
     return 50.0 * static_cast<double>(count / 2) + 50;
 }
 
+double UIViewShareCategory::buttonsHeightForCount(std::size_t count) {
+    if (count == 0) return 0;
+    return kButtonPitch * static_cast<double>((count - 1) / 2) + kButtonHeight;
+}
+
 double UIViewShareCategory::heightForRow(TableView&, const IndexPath&) { return rowHeightForCount(categoryTips.size()); }
 
 std::shared_ptr<TableViewCell> UIViewShareCategory::cellForRow(TableView& table, const IndexPath&) {
@@ -85,7 +91,8 @@ std::shared_ptr<TableViewCell> UIViewShareCategory::cellForRow(TableView& table,
         gridCell_->setSelectionStyle(TableViewCellSelectionStyle::None);
         for (std::size_t i = 0; i < categoryTips.size(); ++i) {
             auto button = std::make_shared<Button>(
-                Rect{17 + 140.0 * static_cast<double>(i % 2), 40.0 * static_cast<double>(i / 2), 125, 35});
+                Rect{17 + 140.0 * static_cast<double>(i % 2), kButtonPitch * static_cast<double>(i / 2), 125,
+                     kButtonHeight});
             button->setTitleColor(Color::black());
             button->titleLabel()->setFont(Font::named(kFontName, 16));
             button->setTag(kFirstButtonTag + static_cast<long>(i));

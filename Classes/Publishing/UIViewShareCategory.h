@@ -40,6 +40,8 @@ class UIViewShareCategory : public ViewController, public TableViewDataSource, p
 
     // Height of the grid row for n entries.
     static double rowHeightForCount(std::size_t count);
+    // From the grid's top to the lower edge of its last line of buttons.
+    static double buttonsHeightForCount(std::size_t count);
 
     long numberOfRows(TableView&, long) override { return 1; }
     double heightForRow(TableView&, const IndexPath&) override;

@@ -26,6 +26,7 @@
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/SemiModal.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -74,6 +75,8 @@ void publishShareModle::viewDidLoad() {
     fullScreenButton->setHidden(true);
     fullScreenButton->addTarget(weakCall(*this, &publishShareModle::fullScreenButtonAction),
                                 ControlEvents::TouchUpInside);
+    // However typing ends (the story's "Done" too), the cover goes with the keyboard.
+    hideWhenTypingEnds(fullScreenButton);
     view()->addSubview(publishScrollView());
     itemTitleTextField->setPlaceholder("标题:输入标题,限20个字");
     if (creatingModel->isDraftItem) {

@@ -17,6 +17,7 @@
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -129,6 +130,7 @@ void publishShareView::buildSecondPage() {
     fullScreenButtonNext->setHidden(true);
     fullScreenButtonNext->addTarget(weakCall(*this, &publishShareView::fullScreenButtonActionNext),
                                     ControlEvents::TouchUpInside);
+    hideWhenTypingEnds(fullScreenButtonNext);
     page.addSubview(fullScreenButtonNext);
     scrollViewPublish->addSubview(applyLimitView);
 }

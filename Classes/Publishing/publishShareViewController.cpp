@@ -1,5 +1,7 @@
 #include "Publishing/publishShareViewController.h"
 
+#include <algorithm>
+
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/GlobalDataManager.h"
@@ -27,6 +29,7 @@
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TypingEnd.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -99,6 +102,7 @@ void publishShareViewController::viewDidLoad() {
             sheet->tableView()->setHidden(!list || list->empty());
             sheet->categoryTips = list.value_or(std::vector<std::shared_ptr<ClassifyModel>>{});
             sheet->tableView()->reloadData();
+            self->placeCategorySheet();
             if (self->auction()) self->addAuctionDayStrip();
         });
 }
@@ -193,6 +197,7 @@ void publishShareViewController::loadViewdata() {
     fullScreenButtonNext->setHidden(true);
     fullScreenButtonNext->addTarget(weakCall(*this, &publishShareViewController::fullScreenButtonNextAction),
                                     ControlEvents::TouchUpInside);
+    hideWhenTypingEnds(fullScreenButtonNext);
     page.addSubview(submitBtnShare);
     page.addSubview(fullScreenButtonNext);
     scrollViewPublish->addSubview(applyLimitView);
@@ -216,6 +221,32 @@ void publishShareViewController::layoutPages(Size size) {
     if (rulesNote_) rulesNote_->setFrame(Rect{10, height - 125, width - 20, 30});
     submitBtnShare->setFrame(Rect{10, height - 95, width - 20, 30});
     fullScreenButtonNext->setFrame(Rect{0, 0, width, height});
+    placeCategorySheet();
+}
+
+void publishShareViewController::placeCategorySheet() {
+    if (feedback() || !categoryHeader_) return;
+    auto& sheet = *tableViewForCategory();
+    if (!sheetFrame_) sheetFrame_ = sheet.view()->frame();
+    if (!sheetTableHeight_) sheetTableHeight_ = sheet.tableView()->frame().height();
+    // The sheet keeps its own place while its buttons fit there. The service
+    // decides how many categories there are: more lines move it up towards
+    // the header and let it reach down to the rules note (or the band), and
+    // what still does not fit scrolls inside it.
+    const double limit = (rulesNote_ ? rulesNote_->frame().minY() : submitBtnShare->frame().minY()) - 2;
+    const double top = categoryHeader_->frame().maxY() + 2;
+    const double buttons = UIViewShareCategory::buttonsHeightForCount(sheet.categoryTips.size());
+    Rect frame = *sheetFrame_;
+    double tableHeight = *sheetTableHeight_;
+    if (frame.minY() + buttons > std::min(limit, frame.minY() + tableHeight)) {
+        frame.origin.y = std::max(top, std::min(frame.minY(), limit - buttons));
+        frame.size.height = std::max(0.0, limit - frame.minY());
+        tableHeight = frame.height();
+    }
+    sheet.view()->setFrame(frame);
+    Rect table = sheet.tableView()->frame();
+    table.size.height = tableHeight;
+    sheet.tableView()->setFrame(table);
 }
 
 void publishShareViewController::addAuctionDayStrip() {

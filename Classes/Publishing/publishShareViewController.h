@@ -70,6 +70,8 @@ class publishShareViewController : public publishShareModle {
     // The page tip at the first page's bottom, or at the second page's top
     // once the member has scrolled there.
     void placePageTip();
+    // Keeps every line of category buttons above what follows the sheet.
+    void placeCategorySheet();
     void postFeedback(InFlightGuard::Ticket ticket, const std::optional<std::string>& imageUrls);
     bool auction() const { return publicType == 3; }
     bool feedback() const { return publicType == 2; }
@@ -79,6 +81,9 @@ class publishShareViewController : public publishShareModle {
     std::shared_ptr<Label> categoryHeader_;
     std::shared_ptr<View> categoryLines_[2];
     std::shared_ptr<Label> rulesNote_;
+    // Where the sheet placed itself, and its table's height there.
+    std::optional<Rect> sheetFrame_;
+    std::optional<double> sheetTableHeight_;
 };
 
 }  // namespace kv

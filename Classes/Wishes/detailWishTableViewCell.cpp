@@ -71,7 +71,7 @@ double detailWishTableViewCell::cellHeightForComment(const std::string& text, lo
 
 std::string detailWishTableViewCell::markupForComment(const std::string& text) {
     if (split(text, kReplyMarker).size() == 2) return ItemDetailCommentCell::markupForComment(text);
-    return "<font size=14 color='#333333'>" + MarkupLabel::escape(text) + "</font>";
+    return "<font size=14 color='#333333'>" + ItemDetailCommentCell::textMarkup(text) + "</font>";
 }
 
 void detailWishTableViewCell::setCommentText(const std::string& text) {

@@ -459,7 +459,14 @@ void TableViewCell::layoutSubviews() {
     if (deleteButton_) {
         const double width = std::max(kDeleteButtonMinWidth, deleteButton_->sizeThatFits({0, 0}).width + 30);
         deleteButton_->setFrame(Rect(size.width - width, 0, width, height));
-        shift = -width;
+        // A swiped row slides its content aside; in edit mode the minus stays,
+        // so the content keeps its place beside it and ends at the button
+        // instead of sliding under the minus and off the screen.
+        if (editingControl_) {
+            right = size.width - width;
+        } else {
+            shift = -width;
+        }
     }
     const std::shared_ptr<View>& accessory = accessoryView_ ? accessoryView_ : builtInAccessory_;
     if (accessory) {

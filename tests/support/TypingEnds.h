@@ -65,6 +65,11 @@ inline std::shared_ptr<View> drawnKey(std::string_view title) {
     return nullptr;
 }
 
+// The return key titled Done, in the keyboard's language.
+inline std::shared_ptr<View> drawnDoneKey() {
+    return drawnKey(returnKeyTitle(ReturnKeyType::Done, Keyboard::shared()->inputLanguage() == "zh-Hans"));
+}
+
 // Taps the keys of `text` one by one, turning to the digit page and back as a
 // member does.
 inline ::testing::AssertionResult tapKeys(Driver& driver, std::string_view text) {

@@ -3,6 +3,8 @@
 // service, is cancelled by "取消", and removes the member it was asked for.
 #include "friends_screen_support.h"
 
+#include "../../../support/DrawnWhole.h"
+
 #include "Friends/BlackFriendsListViewController.h"
 #include "ui/AlertDriving.h"
 #include "ui/BarButtonItem.h"
@@ -39,25 +41,32 @@ class BlackList : public FriendScreenFixture {
         settle();
         driver->settle();
     }
-    // As a finger removes a row: the bar's edit button (once), the row's
-    // minus, then its "删除".
-    void tapRemove(BlackFriendsListViewController& screen, long row) {
+    // As a finger brings out a row's "删除": the bar's edit button (once),
+    // then the row's minus.
+    std::shared_ptr<TableViewCell> showDelete(BlackFriendsListViewController& screen, long row) {
         auto& table = *screen.blackFriendsTableView();
         if (!table.isEditing()) {
             const auto& items = screen.navigationItem()->rightBarButtonItems();
-            ASSERT_FALSE(items.empty());
-            ASSERT_TRUE(items.front()->customView());
-            ASSERT_TRUE(driver->tap(*items.front()->customView()).ok());
+            EXPECT_FALSE(items.empty());
+            if (items.empty() || !items.front()->customView()) return nullptr;
+            EXPECT_TRUE(driver->tap(*items.front()->customView()).ok());
             driver->advance(0.5);
             driver->settle();
-            ASSERT_TRUE(table.isEditing());
+            EXPECT_TRUE(table.isEditing());
         }
         auto cell = table.cellForRow(IndexPath::forRow(row, 0));
-        ASSERT_TRUE(cell);
-        ASSERT_TRUE(driver->tapAt(cell->convertPointTo({19, cell->bounds().height() / 2}, nullptr)).ok());
+        EXPECT_TRUE(cell);
+        if (!cell) return nullptr;
+        EXPECT_TRUE(driver->tapAt(cell->convertPointTo({19, cell->bounds().height() / 2}, nullptr)).ok());
         driver->advance(0.5);
         driver->settle();
-        ASSERT_TRUE(cell->showingDeleteConfirmation()) << "the minus brings out 删除";
+        EXPECT_TRUE(cell->showingDeleteConfirmation()) << "the minus brings out 删除";
+        return cell;
+    }
+    // As a finger removes a row: its "删除" brought out and tapped.
+    void tapRemove(BlackFriendsListViewController& screen, long row) {
+        auto cell = showDelete(screen, row);
+        ASSERT_TRUE(cell && cell->showingDeleteConfirmation());
         ASSERT_TRUE(driver->tap(*cell->deleteConfirmationButton()).ok());
         driver->settle();
     }
@@ -140,6 +149,21 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
     ASSERT_TRUE(until([&] { return screen->mDataArray.size() == 2; }));
     EXPECT_EQ(server->requestsOfType(71).back().field("blackUserId"), "2");
     EXPECT_EQ(names(*screen), (std::vector<std::string>{"新来的", "广告号"}));
+}
+
+// While a row's "删除" shows, its name stays where it was, whole, between the
+// minus and the button.
+TEST_F(BlackList, WhileDeleteShowsTheNameStandsWholeBesideTheMinus) {
+    server->answer(64, ScriptedAnswer::envelope(Value::array({blocked("1", "广告号"), blocked("2", "骗子")})));
+    auto screen = open();
+    auto cell = showDelete(*screen, 0);
+    ASSERT_TRUE(cell && cell->showingDeleteConfirmation());
+    screenshot("black-list-delete-showing");
+    const auto& button = *cell->deleteConfirmationButton();
+    const Rect minus = cell->convertRectTo(Rect{0, 0, 38, cell->bounds().height()}, nullptr);
+    EXPECT_TRUE(test::drawnWhole(*driver, "广告号", {minus, button.convertRectTo(button.bounds(), nullptr)}));
+    EXPECT_TRUE(test::drawnWhole(*driver, "删除"));
+    EXPECT_TRUE(test::drawnWhole(*driver, "骗子"));
 }
 
 }  // namespace

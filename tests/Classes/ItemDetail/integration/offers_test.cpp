@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
+#include "media/Bitmap.h"
+#include "ui/Image.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ui/AlertDriving.h"
 #include "ui/TableView.h"
@@ -91,6 +93,38 @@ TEST_F(Offers, EmoticonTokensInAnOffersStoryArePictures) {
                        }).empty())
         << "the offered share named in the row";
     shot("offers-emoticons");
+}
+
+// The list lies on the app's light-grey page: an empty offers answer shows
+// that page, not a white sheet, and rows keep their own white.
+TEST_F(Offers, TheListStandsOnTheLightGreyPageWithOrWithoutOffers) {
+    auto sample = [&](Point at) {
+        const auto picture = driver->snapshot();
+        const Bitmap& bitmap = picture->uprightBitmap();
+        return bitmap.colorAt(static_cast<int>(at.x * picture->scale()), static_cast<int>(at.y * picture->scale()));
+    };
+    auto isPage = [](Rgba8 c) { return c.r == 245 && c.g == 240 && c.b == 235; };
+    // Below the two rows.
+    const Point below{160, window->bounds().maxY() - 40};
+    EXPECT_TRUE(isPage(sample(below))) << "below the rows";
+
+    navigation->popToRootViewControllerAnimated(false);
+    driver->settle();
+    api.answer(ApiType::RequestOffers, ScriptedAnswer::envelope(Value::array()));
+    auto request = RequestModel::init();
+    request->itemLocalID = "3002";
+    request->itemOwner->setUserId(std::string("10001"));
+    const std::size_t before = api.requestsOfType(ApiType::RequestOffers).size();
+    auto empty = ApplyingUserListViewController::initWithItemModel(request);
+    push(empty);
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::RequestOffers).size() > before; }));
+    driver->settle();
+    shot("offers-empty");
+    EXPECT_EQ(empty->tableView()->numberOfRows(0), 0);
+    for (const Point at : {Point{160, 200}, Point{40, 400}, below}) {
+        const Rgba8 c = sample(at);
+        EXPECT_TRUE(isPage(c)) << "(" << at.x << ", " << at.y << "): " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
 }
 
 TEST_F(Offers, AFaceToFaceOfferIsAcceptedWithoutTheAddressForm) {

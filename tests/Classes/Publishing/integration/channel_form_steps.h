@@ -1,14 +1,17 @@
 // The channel form as a finger fills and sends it: the library's picture
-// through the photo area, the title and story typed with the drawn keys and
-// ended by their Done key, a stroke up to the second page, the condition and
+// through the photo area, the title and story typed (letters, digits and
+// spaces on the drawn keys, Chinese as the input method commits it) and ended
+// by their drawn Done key, a stroke up to the second page, the condition and
 // the region from their pickers, a category and the "发布" band tapped.
 // Each step can be left out, so a test leaves out what its case is about.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Publishing/UIViewShareCategory.h"
 #include "Publishing/publishShareViewController.h"
+#include "../../../support/TypingEnds.h"
 #include "publishing_fixture.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
@@ -50,12 +53,45 @@ class ChannelFormScreens : public PublishingScreens {
         if (status.ok()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << status.error().localizedDescription;
     }
-    // Typed with the drawn keys; the title ends with its Done key, the story
-    // and the beans with a tap beside, high on the page's cover, away from every field.
+    // Letters, digits and spaces by their drawn key caps; any other run of
+    // characters (Chinese) as the input method commits it.
+    void typeWithKeysOrInputMethod(std::string_view text) {
+        auto kind = [](char c) {
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 0;  // a key cap
+            return c == ' ' ? 1 : 2;                                          // the space bar, or neither
+        };
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const int k = kind(text[at]);
+            std::size_t end = at;
+            while (end < text.size() && kind(text[end]) == k) ++end;
+            const std::string_view run = text.substr(at, end - at);
+            if (k == 0) {
+                ASSERT_TRUE(tapKeys(*driver, run));
+            } else if (k == 1) {
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    auto space = drawnKey("space");
+                    ASSERT_TRUE(space) << "no drawn space bar";
+                    ASSERT_TRUE(tapped(driver->tap(*space)));
+                }
+            } else {
+                ASSERT_TRUE(tapped(driving::typeText(run)));
+            }
+            at = end;
+        }
+        driver->settle();
+    }
+    // Typed after a tap on the field; the title and the story end with their
+    // drawn Done key, the beans' number pad (which has none) with a tap
+    // beside, high on the second page's cover, away from every field.
     void typeAndEnd(View& input, const std::string& text, bool doneKey) {
-        ASSERT_TRUE(tapped(driving::typeInto(*driver, input, text)));
+        ASSERT_TRUE(tapped(driver->tap(input)));
+        driver->settle();
+        typeWithKeysOrInputMethod(text);
         if (doneKey) {
-            ASSERT_TRUE(tapped(driving::pressReturn()));
+            auto done = drawnDoneKey();
+            ASSERT_TRUE(done) << "no drawn Done key";
+            ASSERT_TRUE(tapped(driver->tap(*done)));
         } else {
             ASSERT_TRUE(tapped(driver->tapAt(Point{300, 100})));
         }
@@ -71,7 +107,7 @@ class ChannelFormScreens : public PublishingScreens {
     void fillByFinger(publishShareViewController& form, const Filling& f) {
         if (f.photo) pickPhoto(*form.takePhotoView);
         if (!f.title.empty()) typeAndEnd(*form.itemTitleTextField, f.title, true);
-        if (!f.story.empty()) typeAndEnd(*form.itemStoryTextView, f.story, false);
+        if (!f.story.empty()) typeAndEnd(*form.itemStoryTextView, f.story, true);
         if (f.days) {
             ASSERT_TRUE(tapped(driver->tap(f.days))) << f.days;
         }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "../../Home/integration/home_support.h"
+#include "../../../support/DrawnWhole.h"
 #include "../../../support/TestEnvironment.h"
+#include "../../../support/TypingEnds.h"
+#include "Publishing/publishHistoryView.h"
 #include "Publishing/UIViewShareCategory.h"
 #include "Publishing/publishShareViewController.h"
 #include "media/Bitmap.h"
@@ -21,6 +24,7 @@
 #include "ui/ListDriving.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -44,22 +48,30 @@ class ChannelFormsFromTheTab : public HomeLoopbackTest {
         ASSERT_TRUE(page->header());
     }
     Driver& finger() { return *app->driver; }
-    // The publish button of the channel page's bar, then the kind on the sheet.
-    std::shared_ptr<publishShareViewController> openFromThePublishButton(const char* kind) {
+    // The publish button of the channel page's bar, then the kind on the
+    // sheet; the form once `ready` holds for it.
+    template <class Form>
+    std::shared_ptr<Form> openKind(const char* kind, const std::function<bool(Form&)>& ready) {
         auto publish = finger().findByAccessibilityLabel("发布");
         EXPECT_TRUE(publish);
         if (!publish) return nullptr;
         EXPECT_TRUE(finger().tap(*publish).ok());
         EXPECT_TRUE(finger().waitForTouchable("选择发布类型"));
         EXPECT_TRUE(finger().tap(kind).ok());
-        std::shared_ptr<publishShareViewController> form;
+        std::shared_ptr<Form> form;
         EXPECT_TRUE(finger().waitUntil([&] {
-            form = std::dynamic_pointer_cast<publishShareViewController>(
-                AppDelegate::shared()->navigationController()->viewControllers().back());
-            return form && form->tableViewForCategory()->categoryTips.size() == std::size(kCategories);
+            const auto& stack = AppDelegate::shared()->navigationController()->viewControllers();
+            form = std::dynamic_pointer_cast<Form>(stack.back());
+            return form && ready(*form);
         }));
         finger().settle();
         return form;
+    }
+    std::shared_ptr<publishShareViewController> openFromThePublishButton(const char* kind,
+                                                                      std::size_t categories = std::size(kCategories)) {
+        return openKind<publishShareViewController>(kind, [categories](publishShareViewController& form) {
+            return form.tableViewForCategory()->categoryTips.size() == categories;
+        });
     }
     // A stroke up the first page; the paging scroll view settles on the second.
     void toTheSecondPage(publishShareViewController& form) {
@@ -135,6 +147,98 @@ TEST_F(ChannelFormsFromTheTab, TheAuctionShowsItsDaysTipRulesAndTakesEveryCatego
     EXPECT_TRUE(server->requestsOfType(ApiType::UploadToken).empty());
     ASSERT_TRUE(finger().screenshot(outputDirectory() + "/publishing_tab_auction_picked.png").ok());
 }
+
+// The service decides how many categories a channel has. With six, the
+// auction's three lines of buttons are drawn whole, none under the rules
+// note or the 发布 band, and a finger on each picks it.
+TEST_F(ChannelFormsFromTheTab, TheAuctionDrawsSixCategoriesWholeAboveItsRulesNote) {
+    const std::vector<std::string> six{"图书教材", "母婴用品", "数码电器", "衣物配饰", "家居日用", "运动户外"};
+    Value list = Value::array();
+    for (const auto& name : six) list.append(Value::dictionary({{"stuffName", name}}));
+    server->answerWhere(ApiType::ChannelCategories, {{"channelId", "11"}}, ScriptedAnswer::envelope(list));
+    auto form = openFromThePublishButton("竞拍", six.size());
+    ASSERT_TRUE(form);
+    toTheSecondPage(*form);
+    ASSERT_TRUE(finger().screenshot(outputDirectory() + "/publishing_tab_auction_six_categories.png").ok());
+    auto note = finger().findByText(kRulesNote);
+    ASSERT_TRUE(note);
+    const std::vector<Rect> over{onScreen(*note), onScreen(*form->submitBtnShare)};
+    EXPECT_TRUE(drawnWhole(finger(), kRulesNote));
+    auto& sheet = *form->tableViewForCategory();
+    for (const auto& name : six) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(drawnWhole(finger(), name, over));
+        auto button = finger().findByText(name);
+        ASSERT_TRUE(button);
+        const Rect at = onScreen(*button);
+        for (const Rect& r : over) EXPECT_FALSE(at.intersects(r)) << "the button lies under the note or the band";
+        ASSERT_TRUE(finger().tap(*button).ok());
+        finger().settle();
+        EXPECT_EQ(sheet.selectedTitle(), name);
+    }
+}
+
+// The story typed with the drawn keys and ended by its drawn Done key: the
+// member's very next tap on a control the typing had covered does its work.
+struct TapAfterDone {
+    const char* what;
+    const char* kind;
+    enum Control { PhotoTile, Condition, StoryPublish } control;
+    const char* shows;  // what the tap brings up
+};
+void PrintTo(const TapAfterDone& c, std::ostream* out) { *out << c.what; }
+
+class ChannelFormsAfterTheStorysDone : public ChannelFormsFromTheTab,
+                                       public ::testing::WithParamInterface<TapAfterDone> {};
+
+TEST_P(ChannelFormsAfterTheStorysDone, TheFirstTapOnACoveredControlActs) {
+    const TapAfterDone& c = GetParam();
+    auto form = openKind<publishShareModle>(
+        c.kind, [](publishShareModle& f) { return ProgressOverlay::allOverlaysFor(*f.view()).empty(); });
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(finger().tap(*form->itemStoryTextView).ok());
+    finger().settle();
+    ASSERT_TRUE(tapKeys(finger(), "oldmug"));
+    auto done = drawnDoneKey();
+    ASSERT_TRUE(done) << "the story's keyboard shows its Done key";
+    ASSERT_TRUE(finger().tap(*done).ok());
+    RunLoop::main().advance(0.5);
+    finger().settle();
+    ASSERT_FALSE(Keyboard::shared()->isVisible());
+    EXPECT_EQ(form->itemStoryTextView->text(), "oldmug") << "Done adds no line break";
+    finger().markTips();
+    std::shared_ptr<View> control;
+    switch (c.control) {
+        case TapAfterDone::PhotoTile:
+            control = form->takePhotoView;
+            break;
+        case TapAfterDone::Condition:
+            toTheSecondPage(dynamic_cast<publishShareViewController&>(*form));
+            control = form->percentText;
+            break;
+        case TapAfterDone::StoryPublish:
+            control = dynamic_cast<publishHistoryView&>(*form).submitBtn;
+            break;
+    }
+    ASSERT_TRUE(control);
+    // Where the finger sees it, at once: no waiting for a cover to go.
+    ASSERT_TRUE(finger().tapAt(onScreen(*control).center()).ok());
+    RunLoop::main().advance(0.5);
+    finger().settle();
+    EXPECT_TRUE(finger().showsText(c.shows) || finger().sawTip(c.shows)) << "the first tap brought up " << c.shows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ChannelFormsAfterTheStorysDone,
+    ::testing::Values(TapAfterDone{"photo tile", "闲置", TapAfterDone::PhotoTile, "相册"},
+                      TapAfterDone{"condition", "闲置", TapAfterDone::Condition, "九成新"},
+                      TapAfterDone{"story publish", "故事", TapAfterDone::StoryPublish, "您还没有上传图片呢"}),
+    [](const ::testing::TestParamInfo<TapAfterDone>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
 
 }  // namespace
 }  // namespace kv::test

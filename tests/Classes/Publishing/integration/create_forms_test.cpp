@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/DrawnWhole.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../../support/Waiting.h"
 #include "publishing_fixture.h"
@@ -78,6 +79,18 @@ class CreateForms : public ::testing::Test {
         window.reset();
         SharedInstance<NetController>::reset();
         NetController::setApiBaseAddress("");
+    }
+    // The member's request drafts, stored as the forms leave them.
+    static void storeRequestDrafts(const std::vector<std::pair<std::string, std::string>>& drafts) {
+        for (const auto& [title, story] : drafts) {
+            auto draft = RequestModel::init();
+            draft->whoPays = "1";
+            draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
+            draft->title = title;
+            draft->story = story;
+            draft->isDraftItem = true;
+            draft->cacheIntoDatabase();
+        }
     }
     static void as(const char* member) {
         UserModel::sharedUser()->setUserId(std::string(member));
@@ -430,15 +443,7 @@ TEST_F(CreateForms, TwoDraftsAreBothDrawnWholeAndEachTakesAFinger) {
         {"长故事",
          "一把旧雨伞，伞骨完好，伞面有一点褪色。下雨天总是多带一把，放在门口也占地方，希望送给需要的人，"
          "附送一个伞套，可以自取也可以寄出。"}};
-    for (const auto& [title, story] : drafts) {
-        auto draft = RequestModel::init();
-        draft->whoPays = "1";
-        draft->itemOwner->setUserId(UserModel::sharedUser()->userId());
-        draft->title = title;
-        draft->story = story;
-        draft->isDraftItem = true;
-        draft->cacheIntoDatabase();
-    }
+    storeRequestDrafts(drafts);
     auto box = push(DraftBoxViewController::init());
     ASSERT_EQ(box->dataSourceArray.size(), 2u);
     ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_two_drafts.png").ok());
@@ -471,6 +476,81 @@ TEST_F(CreateForms, TwoDraftsAreBothDrawnWholeAndEachTakesAFinger) {
         RunLoop::main().advance(2);
         driver->settle();
     }
+}
+
+// Edit mode leaves each row's content narrower (the minus on its left, and
+// 删除 on its right once the minus is tapped): every card, title and story is
+// still drawn whole inside the list, and the bottom 删除 for the checked
+// drafts stands whole on the screen, 90 points above the view's bottom.
+TEST_F(CreateForms, InEditModeTheDraftsAndTheDeleteButtonAreDrawnWhole) {
+    const std::vector<std::pair<std::string, std::string>> drafts{
+        {"一二三四五六七八九十一二三四五六七八九十",
+         "一把旧雨伞，伞骨完好，伞面有一点褪色。下雨天总是多带一把，放在门口也占地方，希望送给需要的人。"},
+        {"短故事", "想要一本字典，新华字典或者成语词典都可以"}};
+    storeRequestDrafts(drafts);
+    auto box = push(DraftBoxViewController::init());
+    ASSERT_EQ(box->dataSourceArray.size(), 2u);
+    auto edit = box->navigationItem()->rightBarButtonItems().front()->customView();
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(driver->tap(*edit).ok());
+    RunLoop::main().advance(1);
+    driver->settle();
+    ASSERT_TRUE(box->mainTableView->isEditing());
+    const Rect list = box->mainTableView->convertRectTo(box->mainTableView->bounds(), nullptr);
+    auto expectRowsWhole = [&](const std::vector<Rect>& over) {
+        for (const auto& [title, story] : drafts) {
+            SCOPED_TRACE(title);
+            EXPECT_TRUE(test::drawnWhole(*driver, title, over));
+            EXPECT_TRUE(test::drawnWhole(*driver, story, over));
+        }
+        EXPECT_TRUE(test::drawnWhole(*driver, "物品接收者", over));
+        for (const auto& cell : box->mainTableView->visibleCells()) {
+            auto row = std::dynamic_pointer_cast<DraftBoxTableViewCell>(cell);
+            ASSERT_TRUE(row);
+            const Rect card = row->card->convertRectTo(row->card->bounds(), nullptr);
+            EXPECT_LE(card.maxX(), list.maxX() + 0.5) << "the card's right border is drawn";
+        }
+    };
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_drafts_editing.png").ok());
+    {
+        SCOPED_TRACE("edit mode");
+        expectRowsWhole({});
+    }
+
+    // The minus of the first row brings out its 删除: its content stays beside both.
+    auto first = std::dynamic_pointer_cast<DraftBoxTableViewCell>(box->mainTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(driver->tapAt(first->convertPointTo({19, first->bounds().height() / 2}, nullptr)).ok());
+    RunLoop::main().advance(0.5);
+    driver->settle();
+    ASSERT_TRUE(first->showingDeleteConfirmation());
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_drafts_minus.png").ok());
+    {
+        SCOPED_TRACE("删除 of a row showing");
+        const auto& button = *first->deleteConfirmationButton();
+        expectRowsWhole({button.convertRectTo(button.bounds(), nullptr),
+                         first->convertRectTo(Rect{0, 0, 38, first->bounds().height()}, nullptr)});
+    }
+    // A tap beside puts the row's 删除 away; a check box brings out the bottom one.
+    ASSERT_TRUE(driver->tapAt(Point{160, list.maxY() - 20}).ok());
+    driver->settle();
+    ASSERT_FALSE(first->showingDeleteConfirmation());
+    first = std::dynamic_pointer_cast<DraftBoxTableViewCell>(box->mainTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(driver->tap(*first->selectBtn).ok());
+    driver->settle();
+    ASSERT_FALSE(box->submitBtn->isHidden());
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/publishing_drafts_checked.png").ok());
+    const Rect view = box->view()->convertRectTo(box->view()->bounds(), nullptr);
+    const Rect bottom = box->submitBtn->convertRectTo(box->submitBtn->bounds(), nullptr);
+    EXPECT_TRUE(window->bounds().contains(bottom)) << "the bottom 删除 is whole on the screen";
+    EXPECT_NEAR(bottom.minY(), view.maxY() - 90, 0.5);
+    EXPECT_TRUE(test::drawnWhole(*driver, "删除"));
+    EXPECT_TRUE(driver->canTakeFinger(*box->submitBtn).ok());
+    ASSERT_TRUE(driver->tap(*box->submitBtn).ok());
+    driver->settle();
+    EXPECT_TRUE(driver->showsText("您确认删除1项草稿吗?"));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
+    driver->settle();
 }
 
 }  // namespace

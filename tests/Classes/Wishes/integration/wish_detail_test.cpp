@@ -87,6 +87,22 @@ class WishDetail : public WishesFixture {
         EXPECT_TRUE(until([&] { return filled(*screen); }));
         return screen;
     }
+    // The wall of wishes pushed, its one wish tapped: the detail once its
+    // `comments` comments came.
+    std::shared_ptr<detailWishViewController> openFromTheWall(std::size_t comments) {
+        api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "5001"}})));
+        auto wall = WishTableListViewController::init();
+        push(wall);
+        EXPECT_TRUE(until([&] { return wall->tablesBuilt() && wall->table(0)->numberOfRows(0) == 1; }));
+        driver->settle();
+        auto wishRowCell = wall->table(0)->cellForRow(IndexPath{0, 0});
+        if (!wishRowCell || !driver->tap(*wishRowCell).ok()) return nullptr;
+        EXPECT_TRUE(until([&] {
+            return top() && top()->commentList().size() == comments && !top()->itemModel->true_name.empty();
+        }));
+        driver->settle();
+        return top();
+    }
     std::shared_ptr<detailWishViewController> top() {
         return std::dynamic_pointer_cast<detailWishViewController>(navigation->topViewController());
     }
@@ -247,17 +263,8 @@ TEST_F(WishDetail, AFourLineReplyInALaterRowShowsItsLastLineWhole) {
                                                      comment("c2", "10010", "小周", reply),
                                                      comment("c3", "10011", "阿芳", "加油")},
                                                     3)));
-    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "5001"}})));
-    auto wall = WishTableListViewController::init();
-    push(wall);
-    ASSERT_TRUE(until([&] { return wall->tablesBuilt() && wall->table(0)->numberOfRows(0) == 1; }));
-    driver->settle();
-    auto wishRowCell = wall->table(0)->cellForRow(IndexPath{0, 0});
-    ASSERT_TRUE(wishRowCell);
-    ASSERT_TRUE(driver->tap(*wishRowCell).ok());
-    ASSERT_TRUE(until([&] { return top() && top()->commentList().size() == 3 && !top()->itemModel->true_name.empty(); }));
-    auto screen = top();
-    driver->settle();
+    auto screen = openFromTheWall(3);
+    ASSERT_TRUE(screen);
     auto& table = *screen->detailWishTableView;
     auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.cellForRow(IndexPath{0, 1}));
     for (int stroke = 0; stroke < 5 && (!cell || !wholeOnScreen(*cell, *screen)); ++stroke) {
@@ -279,6 +286,39 @@ TEST_F(WishDetail, AFourLineReplyInALaterRowShowsItsLastLineWhole) {
         const Rect b = button->convertRectTo(button->bounds(), nullptr);
         EXPECT_LE(drawn.maxY(), b.minY() + 0.5) << button->titleLabel()->text() << " lies over the last line";
     }
+}
+
+// A comment written elsewhere can carry emoticon codes: the first row draws
+// them as faces, as the later rows draw the same comment, never as "[face…]".
+TEST_F(WishDetail, TheFirstCommentDrawsItsFacesAsTheLaterRowsDo) {
+    const std::string withFaces = "我家有一辆闲置的[face101]，孩子长大骑不了了，可以送你[face103]";
+    api.answer(ApiType::CommentList,
+               ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", withFaces),
+                                                     comment("c2", "10001", "小林", "回复阿芳：[^_^]谢谢"),
+                                                     comment("c3", "10010", "小周", withFaces)},
+                                                    3)));
+    auto screen = openFromTheWall(3);
+    ASSERT_TRUE(screen);
+    auto& table = *screen->detailWishTableView;
+    // The rows' texts as drawn, the first row's and the third's, each read once it is on screen.
+    auto drawnComment = [&](long row) -> std::string {
+        auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.cellForRow(IndexPath{0, row}));
+        for (int stroke = 0; stroke < 5 && (!cell || !wholeOnScreen(*cell, *screen)); ++stroke) {
+            EXPECT_TRUE(dragScrollView(table, Point{0, -80}, Point{0, 0}));
+            driver->settle();
+            cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(table.cellForRow(IndexPath{0, row}));
+        }
+        if (!cell) return "no row";
+        for (const ScreenText& text : driver->visibleTexts())
+            if (text.view == cell->commentLabel) return text.text;
+        return "not drawn";
+    };
+    const std::string first = drawnComment(0);
+    shot("detail-first-comment-faces");
+    const std::string third = drawnComment(2);
+    EXPECT_EQ(first.find("[face"), std::string::npos) << first;
+    EXPECT_NE(first.find("孩子长大骑不了了"), std::string::npos) << first;
+    EXPECT_EQ(first, third) << "the first row draws the comment as the third does";
 }
 
 TEST_F(WishDetail, TheRowMenuRepliesOrReportsOthersCommentsOnly) {
