@@ -15,6 +15,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Toast.h"
+#include "ui/TouchHold.h"
 
 namespace kv {
 
@@ -253,6 +254,9 @@ void DirectionTableViewController::defaultDirectionTableViewCell(const std::shar
             entry->directionFlag = true;
             std::swap(rows.front(), rows[*row]);
             self->directionTableView->reloadData();
+            // The rows swapped under the finger: a second tap aimed at the
+            // row the member chose must not make the old default again.
+            if (*row != 0) touch_hold::hold(*self->directionTableView);
             // The rows show the new default: another row can be made default.
             self->defaultGuard_.rearm();
         });
