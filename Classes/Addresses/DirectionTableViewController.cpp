@@ -15,7 +15,6 @@
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Toast.h"
-#include "ui/TouchHold.h"
 
 namespace kv {
 
@@ -254,10 +253,9 @@ void DirectionTableViewController::defaultDirectionTableViewCell(const std::shar
             entry->directionFlag = true;
             std::swap(rows.front(), rows[*row]);
             self->directionTableView->reloadData();
-            // The rows swapped under the finger: a second tap aimed at the
-            // row the member chose must not make the old default again.
-            if (*row != 0) touch_hold::hold(*self->directionTableView);
-            // The rows show the new default: another row can be made default.
+            // The rows show the new default: another row can be made default,
+            // once the new order has stood in sight (the old default now lies
+            // under the finger that chose the new one).
             self->defaultGuard_.rearm();
         });
 }

@@ -1,5 +1,9 @@
 #include "Foundation/InFlightGuard.h"
 
+#include "ui/Application.h"
+#include "ui/TouchHold.h"
+#include "ui/Window.h"
+
 namespace kv {
 
 struct InFlightGuard::Ticket::Hold {
@@ -40,7 +44,12 @@ std::optional<InFlightGuard::Ticket> InFlightGuard::begin() {
 }
 
 void InFlightGuard::rearm() {
+    if (!state_->done) return;
     state_->done = false;
+    // The answer has just changed what lies under the finger (a title, a
+    // row's order, an emptied field): the second tap of a double tap, aimed
+    // at what was there before, must not be taken for a new choice.
+    if (auto window = Application::shared()->keyWindow()) touch_hold::hold(*window);
 }
 
 }  // namespace kv
