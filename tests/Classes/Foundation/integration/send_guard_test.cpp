@@ -125,7 +125,7 @@ void describeScreens(const std::shared_ptr<ViewController>& screen, std::string&
     }
 }
 
-// The three checks, on whatever setting the fixture gives.
+// The checks, on whatever setting the fixture gives.
 class NervousFinger {
   public:
     NervousFinger(Driver& driver, std::function<void()> leave) : driver_(driver), leave_(std::move(leave)) {}

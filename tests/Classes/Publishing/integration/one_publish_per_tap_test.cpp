@@ -21,6 +21,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/TextField.h"
+#include "ui/Driver.h"
 
 namespace kv {
 namespace {
@@ -96,6 +97,27 @@ TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
     EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 1u);
     EXPECT_EQ(successPages(), 1);
     EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).front().field("title"), std::string("旧台灯"));
+
+    // Again with the answers let go at once: they land while the clock stands
+    // between two taps 0.15 s apart, the second where the finger went.
+    popAll();
+    auto again = push(CreateShareViewController::init());
+    fill(*again, "旧书架");
+    auto againDone = doneButton(*again);
+    ASSERT_TRUE(againDone);
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->canTakeFinger(*againDone).ok(); }));
+    const Point finger = *driver->touchPoint(*againDone);
+    ASSERT_TRUE(driver->tapAt(finger).ok());
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->runUntilIdle();
+    driver->advance(0.15 - Driver::kTapHold);
+    ASSERT_TRUE(driver->tapAt(finger).ok());
+    waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == 2; });
+    run(2);
+    EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), 2u);
+    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 2u);
+    EXPECT_EQ(successPages(), 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).back().field("title"), std::string("旧书架"));
 }
 
 TEST_F(OnePublishPerTap, AfterAFailureDoneTakesATapAgain) {
