@@ -16,6 +16,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PopupContainer.h"
+#include "ui/TapDriving.h"
 #include "ui/TouchHold.h"
 #include "ui/ViewController.h"
 
@@ -25,7 +26,10 @@ namespace {
 const Rect kUnderFinger{100, 278, 120, 44};
 
 class TouchHold : public testing::WindowTest {
-  protected:
+  public:
+    // The cases' builders reach the window and make buttons.
+    using WindowTest::window;
+
     void TearDown() override {
         PopupContainer::shared()->hide(false);
         WindowTest::TearDown();
@@ -59,6 +63,8 @@ TEST_F(TouchHold, TheSecondTapReachesNothingTheFirstBroughtUnderTheFinger) {
         const char* name;
         // Builds the screen; its control's tap makes the change that brings "then" under the finger.
         std::function<void(TouchHold&)> build;
+        // The change comes with the tap itself, so two taps in one turn meet it too.
+        bool alsoInOneTurn;
     };
     const Case cases[] = {
         {"an animated push",
@@ -73,7 +79,8 @@ TEST_F(TouchHold, TheSecondTapReachesNothingTheFirstBroughtUnderTheFinger) {
              }));
              navigation->setViewControllers({first});
              t.window->setRootViewController(navigation);
-         }},
+         },
+         true},
         {"a pop-up closed by its button",
          [](TouchHold& t) {
              t.window->addSubview(t.button("then"));
@@ -86,7 +93,8 @@ TEST_F(TouchHold, TheSecondTapReachesNothingTheFirstBroughtUnderTheFinger) {
              auto close = t.button("first", [] { PopupContainer::shared()->hide(true); });
              close->setFrame(card->convertRectFrom(kUnderFinger, nullptr));
              card->addSubview(close);
-         }},
+         },
+         true},
         {"rows swapped by an answer",
          [](TouchHold& t) {
              auto other = t.button("then");
@@ -109,32 +117,40 @@ TEST_F(TouchHold, TheSecondTapReachesNothingTheFirstBroughtUnderTheFinger) {
                  ControlEvents::TouchUpInside);
              t.window->addSubview(row);
              t.window->addSubview(other);
-         }},
+         },
+         false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        taps.clear();
-        window = std::make_shared<Window>();
-        window->makeKeyAndVisible();
-        c.build(*this);
-        Driver driver(window);
-        driver.settle();
-        auto first = driver.findByText("first");
-        ASSERT_TRUE(first);
-        const Result<Point> finger = driver.touchPoint(*first);
-        ASSERT_TRUE(finger.ok());
-        doubleTapAt(driver, *finger);
-        driver.runUntilIdle();
-        EXPECT_EQ(taps["first"], 1);
-        EXPECT_EQ(taps["then"], 0) << "the second tap reached what the first brought there";
-        driver.settle();
-        auto then = driver.findByText("then");
-        ASSERT_TRUE(then);
-        ASSERT_TRUE(driver.canTakeFinger(*then).ok());
-        ASSERT_EQ(*driver.touchPoint(*then), *finger) << "the change left it under the finger";
-        ASSERT_TRUE(driver.tapAt(*finger).ok());
-        EXPECT_EQ(taps["then"], 1) << "once the change has stood in sight it takes a tap";
-        PopupContainer::shared()->hide(false);
+        for (const bool oneTurn : {false, true}) {
+            if (oneTurn && !c.alsoInOneTurn) continue;
+            SCOPED_TRACE(std::string(c.name) + (oneTurn ? ", two taps in one turn" : ", two taps 0.15 s apart"));
+            taps.clear();
+            window = std::make_shared<Window>();
+            window->makeKeyAndVisible();
+            c.build(*this);
+            Driver driver(window);
+            driver.settle();
+            auto first = driver.findByText("first");
+            ASSERT_TRUE(first);
+            const Result<Point> finger = driver.touchPoint(*first);
+            ASSERT_TRUE(finger.ok());
+            if (oneTurn) {
+                ASSERT_TRUE(driving::tapTwiceInOneTurn(driver, *first).ok());
+            } else {
+                doubleTapAt(driver, *finger);
+            }
+            driver.runUntilIdle();
+            EXPECT_EQ(taps["first"], 1);
+            EXPECT_EQ(taps["then"], 0) << "the second tap reached what the first brought there";
+            driver.settle();
+            auto then = driver.findByText("then");
+            ASSERT_TRUE(then);
+            ASSERT_TRUE(driver.canTakeFinger(*then).ok());
+            ASSERT_EQ(*driver.touchPoint(*then), *finger) << "the change left it under the finger";
+            ASSERT_TRUE(driver.tapAt(*finger).ok());
+            EXPECT_EQ(taps["then"], 1) << "once the change has stood in sight it takes a tap";
+            PopupContainer::shared()->hide(false);
+        }
     }
 }
 
