@@ -88,8 +88,7 @@ class Driver {
     // At the centre of the view's visible part, once the view can take a
     // finger: the loop turns as in waitUntil until the view is on screen,
     // nothing covers its touch point, it is enabled and no animation that
-    // takes no touches runs on it, no screen transition is in flight and its
-    // window holds no touches after a change (see TouchHold.h).
+    // takes no touches runs on it or any screen transition is in flight.
     // Past `limit` seconds the tap fails, touching nothing, with what is in
     // the way (the covering view's class and text) and what the screen shows.
     // By text: the topmost view showing it, once it can.
@@ -154,8 +153,7 @@ class Driver {
     // --- Time and pictures -----------------------------------------------------------------
     std::size_t runUntilIdle();
     std::size_t advance(double seconds);
-    // Advances past every running animation (not those repeating forever) and
-    // every window's touch hold, and drains the queue.
+    // Advances past every running animation (not those repeating forever) and drains the queue.
     void settle();
     Status screenshot(const std::string& path) const;
     ImagePtr snapshot() const;

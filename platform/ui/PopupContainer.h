@@ -1,9 +1,7 @@
 // The modal pop-up container: one for the app. It dims the key window, shows a
 // card (the caller's view) in the middle with a small pop, optionally with a
 // round close button at its corner and closing on a tap outside, and closes
-// when code hides it; a touch on the card itself closes nothing. Showing
-// another card replaces the one shown. Once it closes, what it covered takes
-// no touch until it has stood in sight a moment (TouchHold.h).
+// when code hides it. Showing another card replaces the one shown.
 #pragma once
 
 #include <cstdint>
