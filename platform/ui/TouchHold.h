@@ -6,7 +6,9 @@
 // during a push, a pop or a presentation), nor during a hold that code asks
 // for where a change leaves something else under the finger: until the change
 // has ended and the new order has stood in sight for kSettleHold seconds.
-// Touches already down go on to their end.
+// Touches already down go on to their end. The driver's tap waits a hold out
+// as a person waits for a screen, and its settle moves the clock past it; a
+// pop-up's card, once closed, leaves such a hold (PopupContainer).
 #pragma once
 
 namespace kv {
