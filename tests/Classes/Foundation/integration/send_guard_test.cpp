@@ -25,6 +25,7 @@
 #include "Activities/CommunityOrgVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DirectionModel.h"
+#include "Addresses/DirectionTableViewCell.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
@@ -226,7 +227,9 @@ class NervousFinger {
         EXPECT_EQ(row.sent(), before + 1) << "a double tap acts once";
         EXPECT_EQ(carried(row, before), once.carried);
         EXPECT_EQ(whereTheMemberIs(row), once.place) << "the member ends where one tap leaves him";
-        if (row.shown) EXPECT_EQ(row.shown(), once.shown) << "told as one tap tells";
+        if (row.shown) {
+            EXPECT_EQ(row.shown(), once.shown) << "told as one tap tells";
+        }
         leave();
     }
 
@@ -558,7 +561,11 @@ SendingControl SendGuard::addressDefault() {
         navigation->pushViewController(*book, false);
         waitForRequests(ApiType::AddressList, asked + 1);
         shown = *book;
-        return driver->findByText("设为默认");
+        // The row's button over the words 设为默认.
+        auto words = driver->findByText("设为默认");
+        for (View* v = words.get(); v; v = v->superview())
+            if (auto* cell = dynamic_cast<DirectionTableViewCell*>(v)) return cell->directionDefaultBt;
+        return nullptr;
     };
     made.success = ScriptedAnswer::envelope();
     made.refusal = refused("设置失败");
@@ -713,8 +720,9 @@ SendingControl GateSendGuard::passwordLogin() {
     byApiType(made, *server, ApiType::Login);
     made.reach = [this]() -> std::shared_ptr<View> {
         presentLogin();
-        typeInto(login->userNameTextField, "xiaoming");
-        typeInto(login->userPwdTextField, "secret1");
+        // The screen offers the name that logged in last: the finger clears it first.
+        EXPECT_TRUE(test::retype(*driver, *login->userNameTextField, "xiaoming"));
+        EXPECT_TRUE(test::retype(*driver, *login->userPwdTextField, "secret1"));
         return login->loginBtn;
     };
     made.success = ScriptedAnswer::envelope(login_test::loginAnswer("1001"));
