@@ -635,7 +635,9 @@ TEST_F(ShareApplicants, ATouchOnTheReasonCardEndsTypingAndKeepsThePopup) {
     const Rect card = list->shareReasonView()->convertRectTo(list->shareReasonView()->bounds(), nullptr);
     const Point touches[] = {*driver->touchPoint(*driver->findByText("分享理由")), {card.minX() + 6, card.maxY() - 4}};
     for (const Point& at : touches) {
-        if (!list->shareReasonTextView()->isFirstResponder()) ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
+        if (!list->shareReasonTextView()->isFirstResponder()) {
+            ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
+        }
         driver->settle();
         ASSERT_TRUE(Keyboard::shared()->isVisible());
         ASSERT_TRUE(driver->tapAt(at).ok());
