@@ -596,7 +596,7 @@ TEST_F(ShareApplicants, TheReasonsConfirmTappedTwiceOpensOneBookingAndNothingBel
         const std::size_t depth = navigation->viewControllers().size();
         pick(0);
         pick(1);
-        ASSERT_TRUE(list->shareReasonView()->window()) << "the last piece picked opens the reason";
+        ASSERT_TRUE(list->shareReasonView() && list->shareReasonView()->window()) << "the last piece picked opens the reason";
         ASSERT_TRUE(driving::typeText("都很需要").ok());
         driver->settle();
         const std::vector<std::string> picked = list->picks;
