@@ -86,17 +86,21 @@ class OnePublishPerTap : public test::PublishingScreens {
 
 TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
     api.answer(ApiType::PublishShare, ScriptedAnswer::envelope(Value::dictionary({{"id", "2101"}, {"state", "0"}})));
+    // The `count`th share went out once, with its photo once, and one success page shows.
+    const auto publishedOnce = [&](std::size_t count, const char* title) {
+        waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == count; });
+        run(2);
+        EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), count);
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), count);
+        EXPECT_EQ(successPages(), 1);
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).back().field("title"), std::string(title));
+    };
     auto form = push(CreateShareViewController::init());
     fill(*form, "旧台灯");
     auto done = doneButton(*form);
     ASSERT_TRUE(done);
     tapTwice(*done);
-    waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == 1; });
-    run(2);
-    EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), 1u);
-    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 1u);
-    EXPECT_EQ(successPages(), 1);
-    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).front().field("title"), std::string("旧台灯"));
+    publishedOnce(1, "旧台灯");
 
     // Again with the answers let go at once: they land while the clock stands
     // between two taps 0.15 s apart, the second where the finger went.
@@ -112,12 +116,7 @@ TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
     driver->runUntilIdle();
     driver->advance(0.15 - Driver::kTapHold);
     ASSERT_TRUE(driver->tapAt(finger).ok());
-    waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == 2; });
-    run(2);
-    EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), 2u);
-    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 2u);
-    EXPECT_EQ(successPages(), 1);
-    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).back().field("title"), std::string("旧书架"));
+    publishedOnce(2, "旧书架");
 }
 
 TEST_F(OnePublishPerTap, AfterAFailureDoneTakesATapAgain) {
