@@ -253,7 +253,9 @@ void DirectionTableViewController::defaultDirectionTableViewCell(const std::shar
             entry->directionFlag = true;
             std::swap(rows.front(), rows[*row]);
             self->directionTableView->reloadData();
-            // The rows show the new default: another row can be made default.
+            // The rows show the new default: another row can be made default,
+            // once the new order has stood in sight (the old default now lies
+            // under the finger that chose the new one).
             self->defaultGuard_.rearm();
         });
 }

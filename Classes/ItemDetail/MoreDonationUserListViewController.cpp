@@ -40,6 +40,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/TextField.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -374,6 +375,8 @@ void MoreDonationUserListViewController::buildReasonView() {
         },
         ControlEvents::TouchUpInside);
     reasonView_->addSubview(reasonConfirm_);
+    // A touch on the card beside the text puts the keys away; the pop-up stays.
+    endTypingOnTouch(*reasonView_);
 }
 
 void MoreDonationUserListViewController::shareToSelectedUser() {

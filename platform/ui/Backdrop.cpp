@@ -25,9 +25,13 @@ void Backdrop::showIn(Window& window) {
     window.addOverlay(std::static_pointer_cast<View>(shared_from_this()));
 }
 
-void Backdrop::touchesBegan(const std::vector<Touch>&, const Event&) {
-    // The backdrop keeps its touches: nothing behind it can be touched.
-    pressed_ = true;
+void Backdrop::touchesBegan(const std::vector<Touch>& touches, const Event&) {
+    // The backdrop keeps its touches: nothing behind it can be touched. Only a
+    // touch that began on the backdrop itself is a tap outside: one on the
+    // card it holds, passed up the responder chain, closes nothing.
+    for (const Touch& touch : touches) {
+        if (touch.view.lock().get() == this) pressed_ = true;
+    }
 }
 
 void Backdrop::touchesEnded(const std::vector<Touch>&, const Event&) {

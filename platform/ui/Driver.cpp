@@ -18,6 +18,7 @@
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/TipLog.h"
+#include "ui/TouchHold.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -323,6 +324,8 @@ Status Driver::canTakeFinger(const View& view) const {
         return driverError(kDriverAnimating, "an animation that takes no touches runs on " + describe(*hit));
     if (ControllerTransition::timeUntilIdle() > 0)
         return driverError(kDriverAnimating, "a screen is still coming in or going");
+    if (touch_hold::remaining(*w) > 0)
+        return driverError(kDriverAnimating, "the screen changed under the finger and takes no touch yet");
     return {};
 }
 
@@ -603,7 +606,8 @@ void Driver::settle() {
     for (int round = 0; round < 16; ++round) {
         const double wait = Animations::timeUntilIdle();
         const double animations = wait > kLongestSettle ? Animations::timeUntilIdle(kLongestSettle) : wait;
-        const double step = std::max(animations, ControllerTransition::timeUntilIdle());
+        const double step =
+            std::max({animations, ControllerTransition::timeUntilIdle(), touch_hold::timeUntilIdle()});
         if (!(step > 0)) break;
         RunLoop::main().advance(step);
     }

@@ -5,6 +5,7 @@
 #include "foundation/Clock.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
+#include "ui/TouchHold.h"
 #include "ui/TouchRouter.h"
 #include "ui/ViewController.h"
 
@@ -20,6 +21,7 @@ Window::Window(const Rect& frame) : View(frame), router_(std::make_shared<TouchR
 Window::~Window() {
     // The router refers to this window; it must go first.
     router_.reset();
+    touch_hold::forget(this);
 }
 
 // --- Key and visible -------------------------------------------------------------------------------
@@ -173,6 +175,12 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
     if (e.timestamp == 0) e.timestamp = now;
     for (Touch& t : touches) {
         if (t.timestamp == 0) t.timestamp = e.timestamp;
+    }
+    // A finger coming down while the screen changes, or before the change
+    // has stood in sight, reaches nothing; fingers already down go on.
+    if (touch_hold::remaining(*this) > 0) {
+        std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Began; });
+        if (touches.empty()) return;
     }
     std::shared_ptr<TouchRouter> router = router_;
     router->dispatch(std::move(touches), e);

@@ -1,9 +1,12 @@
 // Every control that sends a request, tapped as a nervous finger taps it:
-// twice with the answer arriving between the taps (the second tap reaching
-// the control itself once the screen has shown the answer), and twice in one
-// turn; each sends once and tells the member once. After a refusal the next
-// tap sends again. One table over the sending controls, each reached as a
-// member reaches it and tapped where a finger taps it.
+// twice 0.15 s apart where the finger went, with the answer held until both
+// taps have landed and with the answer arriving between them; twice with the
+// second tap aimed at the control itself once the screen has shown the
+// answer; and twice in one turn. A double tap acts as one tap: the same one
+// request carrying the same, the member where one tap leaves him, told once.
+// After a refusal the next tap sends again. One table over the sending
+// controls, each reached as a member reaches it and tapped where a finger
+// taps it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,9 @@
 #include "Activities/CalendarApplication.h"
 #include "Activities/CommunityOrgVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/DirectionModel.h"
+#include "Addresses/DirectionTableViewCell.h"
+#include "Addresses/DirectionTableViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
@@ -46,6 +52,8 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/ImageView.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
@@ -80,28 +88,151 @@ struct SendingControl {
     // guard was let go at every answer.
     bool reachableAfterSuccess = false;
     // Its next tap after a success sends anew by design (the picture code asks
-    // for a new picture once the last one shows; 收藏 then takes it back).
+    // for a new picture once the last one shows; 收藏 then takes it back; the
+    // old default's mark moves under the finger).
     bool sendsAnewAfterASuccess = false;
+    // The control's requests so far, oldest first: what they carry.
+    std::function<std::vector<test::RecordedRequest>()> requests;
+    // What the member has chosen on the screen, where the control changes it.
+    std::function<std::string()> selection;
+    // A text the test types anew on every visit, read in the requests as "<typed>".
+    std::function<std::string()> typedThisVisit;
 };
 
 // A control whose requests are of one API type.
 void byApiType(SendingControl& row, test::ApiServer& server, int type) {
     row.sent = [&server, type] { return server.requestsOfType(type).size(); };
+    row.requests = [&server, type] { return server.requestsOfType(type); };
     row.answerNext = [&server, type](const ScriptedAnswer& answer) { server.answerOnce(type, answer); };
 }
 
-// The three checks, on whatever setting the fixture gives.
+// The screens of a window, bottom to top: a navigation stack, a tab's, what is presented over them.
+void describeScreens(const std::shared_ptr<ViewController>& screen, std::string& out) {
+    if (!screen) return;
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(screen)) {
+        out += "tab[";
+        describeScreens(tabs->selectedViewController(), out);
+        out += "]";
+    } else if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen)) {
+        out += "nav[";
+        for (const auto& shown : navigation->viewControllers()) out += shown->className() + " ";
+        out += "]";
+    } else {
+        out += screen->className();
+    }
+    if (const auto& presented = screen->presentedViewController(); presented && presented.get() != screen.get()) {
+        out += " > ";
+        describeScreens(presented, out);
+    }
+}
+
+// The checks, on whatever setting the fixture gives.
 class NervousFinger {
   public:
     NervousFinger(Driver& driver, std::function<void()> leave) : driver_(driver), leave_(std::move(leave)) {}
 
     void checkEveryWay(const SendingControl& row) {
+        const Outcome once = oneTap(row);
+        twoTapsAtTheFinger(row, once, false);
+        twoTapsAtTheFinger(row, once, true);
         if (!row.sendsAnewAfterASuccess) answerBetweenTheTaps(row);
         twoTapsInOneTurn(row);
         refusalThenRetry(row);
     }
 
   private:
+    // What a tap left: what its request carried and where the member stands.
+    struct Outcome {
+        std::string carried;
+        std::string place;
+        std::size_t shown = 0;
+    };
+    // The fields of the requests sent since `before`, one request a line.
+    static std::string carried(const SendingControl& row, std::size_t before) {
+        const std::string typed = row.typedThisVisit ? row.typedThisVisit() : "";
+        std::string out;
+        const auto requests = row.requests ? row.requests() : std::vector<test::RecordedRequest>{};
+        for (std::size_t i = before; i < requests.size(); ++i) {
+            for (const auto& [name, value] : requests[i].fields)
+                out += name + "=" + (!typed.empty() && value == typed ? std::string("<typed>") : value) + " ";
+            out += "\n";
+        }
+        return out;
+    }
+    // The screens of every window, the alerts up and the screen's selection.
+    std::string whereTheMemberIs(const SendingControl& row) const {
+        std::string out;
+        for (const auto& window : driver_.windows()) {
+            if (!window->rootViewController()) continue;
+            describeScreens(window->rootViewController(), out);
+            out += "; ";
+        }
+        for (const auto& alert : AlertView::visibleAlerts()) out += "alert " + alert->title() + "/" + alert->message() + "; ";
+        if (row.selection) out += "chosen " + row.selection();
+        return out;
+    }
+    // Once a finger could tap it: where it lands.
+    Point fingerOn(const View& control) {
+        EXPECT_TRUE(driver_.waitUntil([&] { return driver_.canTakeFinger(control).ok(); }));
+        const Result<Point> at = driver_.touchPoint(control);
+        EXPECT_TRUE(at.ok());
+        return at.ok() ? *at : Point{};
+    }
+    void outcomeShown(const SendingControl& row) {
+        driver_.advance(row.outcomeAfter);
+        driver_.settle();
+    }
+
+    Outcome oneTap(const SendingControl& row) {
+        SCOPED_TRACE("one tap");
+        auto control = row.reach();
+        EXPECT_NE(control, nullptr);
+        if (!control) return {};
+        const std::size_t before = row.sent();
+        row.answerNext(row.success);
+        EXPECT_TRUE(driver_.tapAt(fingerOn(*control)).ok());
+        answered(row, before + 1);
+        outcomeShown(row);
+        EXPECT_EQ(row.sent(), before + 1);
+        Outcome once{carried(row, before), whereTheMemberIs(row), row.shown ? row.shown() : 0};
+        leave();
+        return once;
+    }
+
+    // Two taps 0.15 s apart where the finger went: the answer held at the
+    // server until both have landed, or let go at once so that it lands and
+    // shows between them (the clock stands still while it comes).
+    void twoTapsAtTheFinger(const SendingControl& row, const Outcome& once, bool answerInTheGap) {
+        SCOPED_TRACE(answerInTheGap ? "two taps, the answer between" : "two taps, the answer after both");
+        auto control = row.reach();
+        ASSERT_NE(control, nullptr);
+        const std::size_t before = row.sent();
+        const Point finger = fingerOn(*control);
+        auto gate = std::make_shared<AnswerGate>();
+        row.answerNext(answerInTheGap ? row.success : ScriptedAnswer(row.success).heldBy(gate));
+        ASSERT_TRUE(driver_.tapAt(finger).ok());
+        if (answerInTheGap) {
+            EXPECT_TRUE(test::waitUntil([&] { return row.sent() >= before + 1; }));
+            EXPECT_TRUE(test::waitForAnswers());
+            driver_.runUntilIdle();
+        }
+        driver_.advance(0.15 - Driver::kTapHold);
+        ASSERT_TRUE(driver_.tapAt(finger).ok());
+        if (!answerInTheGap) {
+            EXPECT_TRUE(test::waitUntil([&] { return gate->held() >= 1; }));
+            gate->open();
+        }
+        answered(row, before + 1);
+        outcomeShown(row);
+        EXPECT_EQ(row.sent(), before + 1) << "a double tap acts once";
+        EXPECT_EQ(carried(row, before), once.carried);
+        EXPECT_EQ(whereTheMemberIs(row), once.place) << "the member ends where one tap leaves him";
+        if (row.shown) {
+            EXPECT_EQ(row.shown(), once.shown) << "told as one tap tells";
+        }
+        leave();
+    }
+
     // Until every request sent was answered and its completion ran.
     void answered(const SendingControl& row, std::size_t count) {
         EXPECT_TRUE(test::waitUntil([&] { return row.sent() >= count; }));
@@ -262,6 +393,7 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl organisationsFriendRequest();
     SendingControl feedback();
     SendingControl activityCollect();
+    SendingControl addressDefault();
 
   protected:
     SendingControl row(int type) {
@@ -408,6 +540,44 @@ SendingControl SendGuard::activityCollect() {
     return made;
 }
 
+// "设为默认" of 林妈妈's entry in the address book, 小林's the default: the
+// answer swaps her entry to the top, where the mark the finger went to now
+// belongs to 小林.
+SendingControl SendGuard::addressDefault() {
+    SendingControl made = row(ApiType::SetDefaultAddress);
+    auto book = std::make_shared<std::shared_ptr<DirectionTableViewController>>();
+    made.reach = [this, book]() -> std::shared_ptr<View> {
+        const auto entry = [](const char* id, const char* name, bool isDefault) {
+            return Value::dictionary(
+                {{"id", id}, {"realName", name}, {"phone", "13800000000"}, {"flag", isDefault ? "1" : "0"},
+                 {"detailAddress", Value::dictionary({{"provinceName", "浙江"}, {"cityName", "杭州"},
+                                                      {"districtName", "西湖区"}, {"address", "文三路90号"}})}});
+        };
+        api.answer(ApiType::AddressList,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"count", 2L}, {"uaInfos", Value::array({entry("801", "小林", true), entry("802", "林妈妈", false)})}})));
+        const std::size_t asked = api.requestsOfType(ApiType::AddressList).size();
+        *book = DirectionTableViewController::init();
+        navigation->pushViewController(*book, false);
+        waitForRequests(ApiType::AddressList, asked + 1);
+        shown = *book;
+        // The row's button over the words 设为默认.
+        auto words = driver->findByText("设为默认");
+        for (View* v = words.get(); v; v = v->superview())
+            if (auto* cell = dynamic_cast<DirectionTableViewCell*>(v)) return cell->directionDefaultBt;
+        return nullptr;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("设置失败");
+    made.selection = [book] {
+        for (const auto& entry : (*book)->getAddressModelArr)
+            if (entry->directionFlag) return entry->directionId;
+        return std::string("none");
+    };
+    made.sendsAnewAfterASuccess = true;
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -415,6 +585,7 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"OrganisationsFriendRequest", &SendGuard::organisationsFriendRequest},
     {"FeedbackSubmit", &SendGuard::feedback},
     {"ActivityCollect", &SendGuard::activityCollect},
+    {"AddressDefault", &SendGuard::addressDefault},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
@@ -549,8 +720,9 @@ SendingControl GateSendGuard::passwordLogin() {
     byApiType(made, *server, ApiType::Login);
     made.reach = [this]() -> std::shared_ptr<View> {
         presentLogin();
-        typeInto(login->userNameTextField, "xiaoming");
-        typeInto(login->userPwdTextField, "secret1");
+        // The screen offers the name that logged in last: the finger clears it first.
+        EXPECT_TRUE(test::retype(*driver, *login->userNameTextField, "xiaoming"));
+        EXPECT_TRUE(test::retype(*driver, *login->userPwdTextField, "secret1"));
         return login->loginBtn;
     };
     made.success = ScriptedAnswer::envelope(login_test::loginAnswer("1001"));
@@ -767,6 +939,7 @@ SendingControl ChatSendGuard::letter() {
     };
     made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "发送成功");
     made.refusal = ScriptedAnswer::envelope(Value(), 0, "服务忙");
+    made.typedThisVisit = [this] { return typed; };
     made.shown = [this, screen] {
         std::size_t rows = 0;
         for (const auto& r : (*screen)->dataArray) rows += r->content == typed && r->isSendSuccess;
@@ -791,6 +964,7 @@ SendingControl ChatSendGuard::team() {
     };
     made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "收到，谢谢你");
     made.refusal = ScriptedAnswer::envelope(Value(), 0, "服务忙");
+    made.typedThisVisit = [this] { return typed; };
     made.shown = [this, screen] {
         std::size_t rows = 0;
         for (const auto& r : (*screen)->dataArray) rows += r->messageContent == typed;

@@ -15,6 +15,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
 #include "ui/Label.h"
+#include "ui/TapDriving.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -187,6 +188,40 @@ TEST_F(DrawerAndSheet, TheChoosersDescriptionTakesTheHeightItsChannelNeeds) {
     EXPECT_EQ(server->requestsOfType(ApiType::ChannelHeader).back().field("channelCode"), "LONG");
     ASSERT_TRUE(ChannelChoice::stored());
     EXPECT_EQ(ChannelChoice::stored()->channelCode, "LONG");
+}
+
+// 搜索 tapped twice opens one search page: the first tap brings it in, the
+// second, where the finger was, reaches nothing of it (its own search field
+// lies there).
+TEST_F(DrawerAndSheet, SearchTappedTwiceOpensOneScreen) {
+    storeChoice("GOODS", "11", "闲置");
+    logInStored("10001", "T1");
+    showApp();
+    ASSERT_TRUE(waitFor([&] { return page->header() != nullptr; }));
+    auto stack = AppDelegate::shared()->navigationController();
+    const std::size_t depth = stack->viewControllers().size();
+    struct Timing {
+        const char* name;
+        bool oneTurn;
+    };
+    for (const Timing& timing : {Timing{"0.15 s apart", false}, Timing{"in one turn", true}}) {
+        SCOPED_TRACE(timing.name);
+        auto control = app->driver->findByAccessibilityLabel("搜索");
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(app->driver->waitUntil([&] { return app->driver->canTakeFinger(*control).ok(); }));
+        if (timing.oneTurn) {
+            ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *control).ok());
+        } else {
+            const Point finger = *app->driver->touchPoint(*control);
+            ASSERT_TRUE(app->driver->tapAt(finger).ok());
+            app->driver->advance(0.15 - Driver::kTapHold);
+            ASSERT_TRUE(app->driver->tapAt(finger).ok());
+        }
+        app->driver->settle();
+        ASSERT_EQ(stack->viewControllers().size(), depth + 1) << "top: " << stack->topViewController()->className();
+        EXPECT_EQ(stack->topViewController()->className(), "SearchDonationAddPeopleVC");
+        ASSERT_TRUE(goBack(*app->driver, *stack));
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "Shell/AppDelegate.h"
 #include "Support/ComplainViewController.h"
 #include "foundation/UserDefaults.h"
+#include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -574,6 +575,82 @@ TEST_F(ShareApplicants, ARowsLetterNamesTheShareAndTheTipTellsWhetherItWent) {
         EXPECT_EQ(sent.back().field("type"), "SHA");
         afterClock([&] { return !driver->showsText(c.tip) && !driving::topAlert(); }, 4);
     }
+}
+
+// Two ways a finger taps the reason's 确定 twice: 0.15 s apart where it went,
+// and both in one turn.
+struct DoubleTap {
+    const char* name;
+    bool oneTurn;
+};
+constexpr DoubleTap kDoubleTaps[] = {{"0.15 s apart", false}, {"in one turn", true}};
+
+// 确定 tapped twice: the first closes the pop-up and the booking comes a
+// second later; the second, where the finger was, reaches nothing the pop-up
+// covered (a row's letter, its pick): one booking, no letter, the picks kept.
+TEST_F(ShareApplicants, TheReasonsConfirmTappedTwiceOpensOneBookingAndNothingBelow) {
+    for (const DoubleTap& timing : kDoubleTaps) {
+        SCOPED_TRACE(timing.name);
+        api.answer(ApiType::Applicants, page({4001, 4002, 4003}));
+        open(share("2", "0"));
+        const std::size_t depth = navigation->viewControllers().size();
+        pick(0);
+        pick(1);
+        ASSERT_TRUE(list->shareReasonView() && list->shareReasonView()->window()) << "the last piece picked opens the reason";
+        ASSERT_TRUE(driving::typeText("都很需要").ok());
+        driver->settle();
+        const std::vector<std::string> picked = list->picks;
+        auto confirm = list->confirmShareButton();
+        ASSERT_TRUE(driver->canTakeFinger(*confirm).ok());
+        if (timing.oneTurn) {
+            ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *confirm).ok());
+        } else {
+            const Point finger = *driver->touchPoint(*confirm);
+            ASSERT_TRUE(driver->tapAt(finger).ok());
+            driver->advance(0.15 - Driver::kTapHold);
+            ASSERT_TRUE(driver->tapAt(finger).ok());
+        }
+        afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
+        driver->settle();
+        ASSERT_EQ(navigation->viewControllers().size(), depth + 1) << "top: " << navigation->topViewController()->className();
+        EXPECT_EQ(navigation->topViewController()->className(), "ExpressInfoViewController");
+        EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "a letter alert over the booking";
+        EXPECT_EQ(list->picks, picked);
+        EXPECT_FALSE(PopupContainer::shared()->isShowing());
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+// A touch on the reason card's title or its blank band puts the keys away and
+// leaves the pop-up, the reason and the picks; 确定 then takes the first tap.
+TEST_F(ShareApplicants, ATouchOnTheReasonCardEndsTypingAndKeepsThePopup) {
+    api.answer(ApiType::Applicants, page({4001, 4002, 4003}));
+    auto shown = share("2", "0");
+    open(shown);
+    pick(0);
+    pick(1);
+    ASSERT_TRUE(driving::typeText("都很需要").ok());
+    driver->settle();
+    const Rect card = list->shareReasonView()->convertRectTo(list->shareReasonView()->bounds(), nullptr);
+    const Point touches[] = {*driver->touchPoint(*driver->findByText("分享理由")), {card.minX() + 6, card.maxY() - 4}};
+    for (const Point& at : touches) {
+        if (!list->shareReasonTextView()->isFirstResponder()) {
+            ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
+        }
+        driver->settle();
+        ASSERT_TRUE(Keyboard::shared()->isVisible());
+        ASSERT_TRUE(driver->tapAt(at).ok());
+        driver->settle();
+        EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "a touch on the card closed the pop-up";
+        EXPECT_FALSE(list->shareReasonTextView()->isFirstResponder());
+        EXPECT_FALSE(Keyboard::shared()->isVisible()) << "the keys stay up";
+    }
+    EXPECT_EQ(list->picks, (std::vector<std::string>{"4001", "4002"}));
+    EXPECT_EQ(shown->shareReason, "都很需要");
+    ASSERT_TRUE(driver->tap(*list->confirmShareButton()).ok());
+    afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
+    EXPECT_EQ(navigation->topViewController()->className(), "ExpressInfoViewController");
 }
 
 }  // namespace

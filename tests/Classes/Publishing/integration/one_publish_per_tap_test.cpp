@@ -21,6 +21,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/TextField.h"
+#include "ui/Driver.h"
 
 namespace kv {
 namespace {
@@ -85,17 +86,37 @@ class OnePublishPerTap : public test::PublishingScreens {
 
 TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
     api.answer(ApiType::PublishShare, ScriptedAnswer::envelope(Value::dictionary({{"id", "2101"}, {"state", "0"}})));
+    // The `count`th share went out once, with its photo once, and one success page shows.
+    const auto publishedOnce = [&](std::size_t count, const char* title) {
+        waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == count; });
+        run(2);
+        EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), count);
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), count);
+        EXPECT_EQ(successPages(), 1);
+        EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).back().field("title"), std::string(title));
+    };
     auto form = push(CreateShareViewController::init());
     fill(*form, "旧台灯");
     auto done = doneButton(*form);
     ASSERT_TRUE(done);
     tapTwice(*done);
-    waitUntil([&] { return successPages() > 0 && api.requestsOfType(ApiType::PublishShare).size() == 1; });
-    run(2);
-    EXPECT_EQ(api.requestsOfType(ApiType::UploadToken).size(), 1u);
-    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 1u);
-    EXPECT_EQ(successPages(), 1);
-    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).front().field("title"), std::string("旧台灯"));
+    publishedOnce(1, "旧台灯");
+
+    // Again with the answers let go at once: they land while the clock stands
+    // between two taps 0.15 s apart, the second where the finger went.
+    popAll();
+    auto again = push(CreateShareViewController::init());
+    fill(*again, "旧书架");
+    auto againDone = doneButton(*again);
+    ASSERT_TRUE(againDone);
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->canTakeFinger(*againDone).ok(); }));
+    const Point finger = *driver->touchPoint(*againDone);
+    ASSERT_TRUE(driver->tapAt(finger).ok());
+    EXPECT_TRUE(test::waitForAnswers());
+    driver->runUntilIdle();
+    driver->advance(0.15 - Driver::kTapHold);
+    ASSERT_TRUE(driver->tapAt(finger).ok());
+    publishedOnce(2, "旧书架");
 }
 
 TEST_F(OnePublishPerTap, AfterAFailureDoneTakesATapAgain) {
