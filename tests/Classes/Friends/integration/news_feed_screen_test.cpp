@@ -66,7 +66,7 @@ TEST_F(NewsFeedScreen, CachedRowsShowAtOnceThenARefreshAsksAboveTheNewest) {
     ASSERT_TRUE(driver->tap("动态f2").ok());
     driver->settle();
     EXPECT_EQ(navigation->topViewController(), screen);
-    if (driver->isVisible(*row(2)->praiseButton)) (void)driver->tap(*row(2)->praiseButton);
+    ASSERT_TRUE(driver->tap(*row(2)->praiseButton).ok());
     driver->settle();
     EXPECT_TRUE(server->requestsOfType(36).empty());
     ASSERT_TRUE(driver->tap("动态f1").ok());
