@@ -55,8 +55,12 @@ class LetterFinger {
     LetterFinger(Driver& driver, ApiServer& server) : driver_(driver), server_(server) {}
 
     void checkEveryWay(const LetterPlace& place) {
+        // Each step starts where the last one left the member: a member taken
+        // elsewhere ends the check.
         doubleTapped(place, AnswerTiming::HeldPastBothTaps, "在吗");
+        if (::testing::Test::HasFatalFailure()) return;
         doubleTapped(place, AnswerTiming::BetweenTheTaps, "你好");
+        if (::testing::Test::HasFatalFailure()) return;
         refusalThenRetry(place);
     }
 
@@ -156,7 +160,8 @@ class LetterFinger {
         ASSERT_TRUE(doubleTap(driver_, *typed.send, *gate, timing));
         gate->open();
         settleAnswers(typed.before + 1);
-        EXPECT_EQ(shownScreen(), screen) << "the member stays where the letter was written";
+        ASSERT_EQ(shownScreen(), screen) << "the member stays where the letter was written, not on "
+                                         << (shownScreen() ? shownScreen()->className() : "nothing");
         for (const auto& alert : AlertView::visibleAlerts())
             EXPECT_EQ(alert->message(), place.sent) << "only the success stands";
         sentOnce(place, typed, text);
