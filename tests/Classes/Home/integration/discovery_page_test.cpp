@@ -18,7 +18,6 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
-#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/DoubleTaps.h"

@@ -28,7 +28,6 @@
 #include "ui/MarkupLabel.h"
 #include "ui/Screen.h"
 #include "ui/TextDriving.h"
-#include "ui/TapDriving.h"
 
 namespace kv::test {
 namespace {
