@@ -13,6 +13,7 @@
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
 #include "../../../support/FingerPulls.h"
+#include "../../../support/Waiting.h"
 #include "ui/ListDriving.h"
 
 namespace kv {
@@ -66,9 +67,11 @@ TEST_F(NewsFeedScreen, CachedRowsShowAtOnceThenARefreshAsksAboveTheNewest) {
     ASSERT_TRUE(driver->tap("动态f2").ok());
     driver->settle();
     EXPECT_EQ(navigation->topViewController(), screen);
-    if (driver->isVisible(*row(2)->praiseButton)) (void)driver->tap(*row(2)->praiseButton);
+    ASSERT_TRUE(driver->tap(*row(2)->praiseButton).ok());
     driver->settle();
+    ASSERT_TRUE(kv::test::waitForAnswers());
     EXPECT_TRUE(server->requestsOfType(36).empty());
+    EXPECT_TRUE(server->requestsOfType(37).empty());
     ASSERT_TRUE(driver->tap("动态f1").ok());
     driver->settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<DonationDetailViewController>(navigation->topViewController()));

@@ -14,13 +14,16 @@
 #include "Home/DiscoveryViewController.h"
 #include "Home/ShareInfonewViewController.h"
 #include "home_support.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
-#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "../../../support/Waiting.h"
+#include "../../../support/DoubleTaps.h"
+#include "../../../support/FingerBack.h"
 #include "../../../support/FingerPulls.h"
+#include "../../../support/FingerSending.h"
 #include "ui/Toast.h"
 
 namespace kv::test {
@@ -191,70 +194,72 @@ TEST_F(DiscoveryPage, AnActivityRowOpensTheActivityAndOtherRowsTheArticle) {
 }
 
 // The article's "发送" under a nervous finger: reached by its row, the comment
-// typed with the drawn keys, 发送 tapped twice while the first comment is out
-// (its answer held) and once more after the answer: one comment goes out and
-// the count rises by one.
-TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForRepeatedTaps) {
+// typed with the drawn keys, 发送 tapped twice where it stood, 0.15 s apart,
+// with the answer after both taps and with the answer between them. One
+// comment goes out, the count rises by one, and the member stays on the
+// article with nothing opened over it; the bar that 评论 opens again is empty
+// and its 发送 sends nothing.
+TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForADoubleTap) {
     Value infos = Value::array();
     infos.append(entry("88", "1", "t1"));
     auto list = open(ScriptedAnswer::envelope(Value::dictionary({{"infos", infos}})));
     ASSERT_TRUE(list);
-    Value article = entry("88", "1", "t1");
-    article.set("infoImgs", Value::array());
-    article.set("relateToInfo", Value::dictionary({{"commentNum", "5"}, {"isRelation", "false"}, {"relationNum", "2"}}));
-    server->answerOnce(ApiType::DiscoveryDetail, ScriptedAnswer::envelope(article));
-    auto cell = scrollTableToRow(*list->discoveryTable, IndexPath::forRow(0, 0));
-    ASSERT_TRUE(cell);
-    ASSERT_TRUE(app->driver->tap(*cell));
-    ASSERT_TRUE(waitForRequests(ApiType::DiscoveryDetail, 1));
-    auto page = std::dynamic_pointer_cast<ShareInfonewViewController>(
-        AppDelegate::shared()->navigationController()->topViewController());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return !page->loadingArticle; }));
-    ASSERT_TRUE(app->driver->waitForTouchable("5评论"));
+    auto navigation = AppDelegate::shared()->navigationController();
+    std::size_t visits = 0;
+    for (const AnswerTiming timing : kBothTimings) {
+        SCOPED_TRACE(describe(timing));
+        Value article = entry("88", "1", "t1");
+        article.set("infoImgs", Value::array());
+        article.set("relateToInfo",
+                    Value::dictionary({{"commentNum", "5"}, {"isRelation", "false"}, {"relationNum", "2"}}));
+        server->answerOnce(ApiType::DiscoveryDetail, ScriptedAnswer::envelope(article));
+        auto cell = scrollTableToRow(*list->discoveryTable, IndexPath::forRow(0, 0));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(app->driver->tap(*cell));
+        ASSERT_TRUE(waitForRequests(ApiType::DiscoveryDetail, ++visits));
+        auto page = std::dynamic_pointer_cast<ShareInfonewViewController>(navigation->topViewController());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return !page->loadingArticle; }));
+        ASSERT_TRUE(app->driver->waitForTouchable("5评论"));
 
-    ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
-    settle();
-    ASSERT_TRUE(driving::typeText("我家也有一箱绘本想捐").ok());
-    settle();
-    auto gate = std::make_shared<AnswerGate>();
-    ScriptedAnswer success = ScriptedAnswer::envelope();
-    server->answerOnce(ApiType::PostComment, success.heldBy(gate));
-    const auto send = page->sendMessageBtn();
-    // The bar rises with the keyboard; once a finger reaches 发送, twice in
-    // one turn, the second with the first comment already out.
-    for (double waited = 0; !app->driver->canTakeFinger(*send) && waited < 1; waited += Driver::kFrameInterval)
-        RunLoop::main().advance(Driver::kFrameInterval);
-    const Status free = app->driver->canTakeFinger(*send);
-    ASSERT_TRUE(free.ok()) << free.error().localizedDescription;
-    ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *send).ok());
-    ASSERT_TRUE(waitFor([&] { return !server->requestsOfType(ApiType::PostComment).empty(); }));
-    // Still out: once more wherever a finger still reaches 发送 (today the bar
-    // has gone down at the first tap and 评论 opens it empty and locked).
-    if (app->driver->canTakeFinger(*send)) {
-        EXPECT_TRUE(app->driver->tapNow(*send).ok());
-    }
-    settle();
-    gate->open();
-    ASSERT_TRUE(waitForAnswers());
-    settle();
-    EXPECT_TRUE(waitFor([&] { return app->driver->showsText("6评论"); }, 2));
-    // After the answer, 发送 once more: on the bar if it stayed, else on the
-    // bar 评论 opens again.
-    if (!app->driver->canTakeFinger(*send)) {
-        EXPECT_TRUE(app->driver->tap(*page->commentButton).ok());
+        ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
         settle();
-    }
-    EXPECT_TRUE(app->driver->tapNow(*send).ok());
-    ASSERT_TRUE(waitForAnswers());
-    RunLoop::main().advance(2);
-    settle();
+        const std::string text = "我家也有一箱绘本想捐" + std::to_string(visits);
+        ASSERT_TRUE(driving::typeText(text).ok());
+        settle();
+        const std::size_t before = server->requestsOfType(ApiType::PostComment).size();
+        auto gate = std::make_shared<AnswerGate>();
+        ScriptedAnswer success = ScriptedAnswer::envelope();
+        server->answerOnce(ApiType::PostComment, success.heldBy(gate));
+        ASSERT_TRUE(doubleTap(*app->driver, *page->sendMessageBtn(), *gate, timing));
+        gate->open();
+        ASSERT_TRUE(waitForAnswers());
+        settle();
+        RunLoop::main().advance(2);
+        settle();
 
-    const auto sent = server->requestsOfType(ApiType::PostComment);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent.front().field("content"), "我家也有一箱绘本想捐");
-    EXPECT_TRUE(app->driver->showsText("6评论"));
-    EXPECT_FALSE(app->driver->showsText("7评论"));
+        const auto sent = server->requestsOfType(ApiType::PostComment);
+        ASSERT_EQ(sent.size(), before + 1) << "one comment for a double tap";
+        EXPECT_EQ(sent.back().field("content"), text);
+        EXPECT_EQ(sent.back().field("key"), "88");
+        EXPECT_TRUE(app->driver->showsText("6评论"));
+        EXPECT_FALSE(app->driver->showsText("7评论"));
+        EXPECT_EQ(navigation->topViewController(), page) << "still on the article";
+        EXPECT_TRUE(AlertView::visibleAlerts().empty());
+        EXPECT_FALSE(app->driver->canTakeFinger(*page->sendMessageBtn()).ok()) << "the bar went out of sight";
+
+        // 评论 opens the bar again, empty: its 发送 sends nothing.
+        ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
+        settle();
+        EXPECT_EQ(page->messageTextView()->text(), "");
+        ASSERT_TRUE(app->driver->tap(*page->sendMessageBtn()).ok());
+        ASSERT_TRUE(waitForAnswers());
+        settle();
+        EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), before + 1);
+        ASSERT_TRUE(tapBeside(*app->driver, *page->fullScreenBtn));
+        ASSERT_TRUE(goBack(*app->driver, *navigation));
+        ASSERT_EQ(navigation->topViewController(), list);
+    }
 }
 
 TEST_F(DiscoveryPage, TheRowCounterFollowsTheNumbersWidthUpToItsLabel) {

@@ -18,6 +18,8 @@
 #include "Items/ItemImageModel.h"
 #include "Support/ComplainViewController.h"
 #include "home_support.h"
+#include "../../../support/DoubleTaps.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
@@ -26,7 +28,6 @@
 #include "ui/MarkupLabel.h"
 #include "ui/Screen.h"
 #include "ui/TextDriving.h"
-#include "ui/TapDriving.h"
 
 namespace kv::test {
 namespace {
@@ -399,61 +400,63 @@ TEST_F(BaskPosts, AFailedPullKeepsThePostsAndSaysSo) {
 }
 
 // A reply sent by a finger shows, until the refresh, exactly as the service's
-// copy of it shows after the refresh; a double tap on send and a tap while it
-// is out send it once, and once it is answered no finger reaches send again.
+// copy of it shows after the refresh. 发送 tapped twice where it stood, 0.15 s
+// apart, with the answer after both taps and with the answer between them,
+// sends the reply once; the member stays on the list, the bar gone with its
+// text and nothing opened by the second tap.
 TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
-    Value post = baskPost("1", 0);
-    const Value earlier = Value::dictionary({{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}});
-    post.set("comments", Value::dictionary({{"comments", Value::array({earlier})}}));
-    auto screen = open(Value::array({post}));
-    auto repliedTo = lineOf("小林:");
-    ASSERT_TRUE(repliedTo);
-    ASSERT_TRUE(app->driver->tap(*repliedTo).ok());
-    app->driver->settle();
-    ASSERT_TRUE(driving::typeInto(*app->driver, *screen->messageTextView(), "谢谢&好人").ok());
-    app->driver->settle();
-    auto held = std::make_shared<kv::test::AnswerGate>();
-    server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()).heldBy(held));
-    auto send = app->driver->findByText("发送");
-    ASSERT_TRUE(send);
-    // A nervous double tap: both touches land on 发送 before the loop turns.
-    ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *send).ok());
-    ASSERT_TRUE(waitFor([&] { return held->held() == 1; })) << "the reply is out";
-    // And a third while it is out, wherever 发送 has got to.
-    (void)app->driver->tapNow(*send);
-    app->driver->settle();
-    held->open();
-    ASSERT_TRUE(waitForRequests(ApiType::PostComment, 1));
-    settle();
-    app->driver->settle();
-    // The answer came between the taps: the bar has gone with its text, so
-    // no finger reaches 发送 to send the reply again.
-    if (auto again = app->driver->findByText("发送")) {
-        EXPECT_FALSE(app->driver->canTakeFinger(*again).ok()) << "发送 still takes a finger after the reply went";
-    }
-    EXPECT_EQ(screen->messageTextView()->text(), "");
-    settle();
-    EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u) << "one comment for two taps";
-    const std::string content = *server->requestsOfType(ApiType::PostComment).at(0).field("content");
-    EXPECT_EQ(content, "回复:<font size=12 color='#86a829'>小林:</font>谢谢&amp;好人");
-    app->driver->settle();
-    auto pending = lineOf("谢谢");
-    ASSERT_TRUE(pending);
-    const std::string shownPending = pending->plainText();
-    EXPECT_NE(shownPending.find("回复:小林:谢谢&好人"), std::string::npos) << shownPending;
+    auto navigation = AppDelegate::shared()->navigationController();
+    for (const AnswerTiming timing : kBothTimings) {
+        SCOPED_TRACE(describe(timing));
+        Value post = baskPost("1", 0);
+        const Value earlier = Value::dictionary({{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}});
+        post.set("comments", Value::dictionary({{"comments", Value::array({earlier})}}));
+        auto screen = open(Value::array({post}));
+        auto repliedTo = lineOf("小林:");
+        ASSERT_TRUE(repliedTo);
+        ASSERT_TRUE(app->driver->tap(*repliedTo).ok());
+        app->driver->settle();
+        ASSERT_TRUE(driving::typeInto(*app->driver, *screen->messageTextView(), "谢谢&好人").ok());
+        app->driver->settle();
+        const std::size_t before = server->requestsOfType(ApiType::PostComment).size();
+        auto held = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()).heldBy(held));
+        ASSERT_TRUE(doubleTap(*app->driver, *screen->sendMessageBtn(), *held, timing));
+        held->open();
+        ASSERT_TRUE(waitForAnswers());
+        settle();
+        app->driver->settle();
 
-    // A pull-down brings the service's copy of the same reply.
-    const std::string name = screen->pendingComments.at(0).trueName;
-    post.set("comments", Value::dictionary({{"comments", Value::array({earlier, Value::dictionary({{"userid", "10001"},
-                                                                                                  {"true_name", name},
-                                                                                                  {"content", content}})})}}));
-    server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({post})));
-    pull(*screen, false);
-    app->driver->settle();
-    EXPECT_TRUE(screen->pendingComments.empty());
-    auto served = lineOf("谢谢");
-    ASSERT_TRUE(served);
-    EXPECT_EQ(served->plainText(), shownPending) << "the same line before and after the refresh";
+        const auto sent = server->requestsOfType(ApiType::PostComment);
+        ASSERT_EQ(sent.size(), before + 1) << "one reply for a double tap";
+        const std::string content = *sent.back().field("content");
+        EXPECT_EQ(content, "回复:<font size=12 color='#86a829'>小林:</font>谢谢&amp;好人");
+        EXPECT_EQ(sent.back().field("key"), "1");
+        EXPECT_EQ(navigation->topViewController(), screen) << "still on the list";
+        EXPECT_TRUE(AlertView::visibleAlerts().empty());
+        EXPECT_FALSE(app->driver->canTakeFinger(*screen->sendMessageBtn()).ok()) << "the bar went with the reply";
+        EXPECT_FALSE(screen->messageTextView()->isFirstResponder()) << "no bar opened again";
+        EXPECT_EQ(screen->messageTextView()->text(), "");
+        auto pending = lineOf("谢谢");
+        ASSERT_TRUE(pending);
+        const std::string shownPending = pending->plainText();
+        EXPECT_NE(shownPending.find("回复:小林:谢谢&好人"), std::string::npos) << shownPending;
+
+        // A pull-down brings the service's copy of the same reply.
+        const std::string name = screen->pendingComments.at(0).trueName;
+        post.set("comments",
+                 Value::dictionary({{"comments", Value::array({earlier, Value::dictionary({{"userid", "10001"},
+                                                                                          {"true_name", name},
+                                                                                          {"content", content}})})}}));
+        server->answerOnce(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({post})));
+        pull(*screen, false);
+        app->driver->settle();
+        EXPECT_TRUE(screen->pendingComments.empty());
+        auto served = lineOf("谢谢");
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->plainText(), shownPending) << "the same line before and after the refresh";
+        popAll();
+    }
 }
 
 TEST_F(BaskPosts, AReportedPictureOpensTheFormAndClosesTheViewer) {

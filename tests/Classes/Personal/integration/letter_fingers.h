@@ -1,8 +1,9 @@
 // The letter prompt as a member's finger meets it, wherever a screen opens
 // it: the text typed into its field, the real "发送" tapped, the answer from
-// the loopback server. A nervous finger taps "发送" twice with the answer
-// between the taps and twice in one turn: one letter goes out and it is told
-// once. After a refusal the text comes back and the next tap sends it.
+// the loopback server. A nervous finger taps "发送" twice, with the answer
+// after both taps and with it between them: one letter goes out, it is told
+// once, and the second tap opens nothing. After a refusal the text comes back
+// and the next tap sends it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../../support/Waiting.h"
 #include "Foundation/ApiTypes.h"
@@ -20,10 +22,15 @@
 #include "foundation/RunLoop.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 #include "ui/TipLog.h"
 
 namespace kv::test {
@@ -48,8 +55,12 @@ class LetterFinger {
     LetterFinger(Driver& driver, ApiServer& server) : driver_(driver), server_(server) {}
 
     void checkEveryWay(const LetterPlace& place) {
-        answerBetweenTheTaps(place);
-        twoTapsInOneTurn(place);
+        // Each step starts where the last one left the member: a member taken
+        // elsewhere ends the check.
+        doubleTapped(place, AnswerTiming::HeldPastBothTaps, "在吗");
+        if (::testing::Test::HasFatalFailure()) return;
+        doubleTapped(place, AnswerTiming::BetweenTheTaps, "你好");
+        if (::testing::Test::HasFatalFailure()) return;
         refusalThenRetry(place);
     }
 
@@ -136,37 +147,44 @@ class LetterFinger {
         leave(place);
     }
 
-    void answerBetweenTheTaps(const LetterPlace& place) {
-        SCOPED_TRACE(std::string(place.name) + ": the answer between the taps");
-        const Typed typed = typeAt(place, "你好");
+    // "发送" tapped twice where it stood, 0.15 s apart, in both timings of
+    // the answer: one letter, told once, and the second tap opens nothing
+    // that lay under the prompt (no screen, no other alert).
+    void doubleTapped(const LetterPlace& place, AnswerTiming timing, const std::string& text) {
+        SCOPED_TRACE(std::string(place.name) + ": " + describe(timing));
+        const Typed typed = typeAt(place, text);
         ASSERT_TRUE(typed.send);
+        const auto screen = shownScreen();
         auto gate = std::make_shared<AnswerGate>();
         server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope().heldBy(gate));
-        ASSERT_TRUE(driver_.tap(*typed.send).ok());
-        ASSERT_TRUE(waitUntil([&] { return gate->held() == 1; }));
+        ASSERT_TRUE(doubleTap(driver_, *typed.send, *gate, timing));
         gate->open();
         settleAnswers(typed.before + 1);
-        driver_.advance(0.15);
-        // The second tap lands on "发送" wherever the prompt has got to: it is
-        // made whether or not the button still looks ready for a finger.
-        (void)driver_.tapNow(*typed.send);
-        driver_.settle();
-        EXPECT_TRUE(waitForAnswers());
-        driver_.settle();
-        sentOnce(place, typed, "你好");
+        ASSERT_EQ(shownScreen(), screen) << "the member stays where the letter was written, not on "
+                                         << (shownScreen() ? shownScreen()->className() : "nothing");
+        for (const auto& alert : AlertView::visibleAlerts())
+            EXPECT_EQ(alert->message(), place.sent) << "only the success stands";
+        sentOnce(place, typed, text);
     }
 
-    void twoTapsInOneTurn(const LetterPlace& place) {
-        SCOPED_TRACE(std::string(place.name) + ": two taps in one turn");
-        const Typed typed = typeAt(place, "在吗");
-        ASSERT_TRUE(typed.send);
-        server_.answerOnce(ApiType::SendLetter, ScriptedAnswer::envelope());
-        // Both on "发送" before the loop turns, the second made whether or not
-        // the button still looks ready for a finger.
-        ASSERT_TRUE(driver_.tapNow(*typed.send).ok());
-        (void)driver_.tapNow(*typed.send);
-        settleAnswers(typed.before + 1);
-        sentOnce(place, typed, "在吗");
+    // The screen the member sees under any alert.
+    static std::shared_ptr<ViewController> shownScreen() {
+        auto window = Application::shared()->keyWindow();
+        std::shared_ptr<ViewController> shown = window ? window->rootViewController() : nullptr;
+        while (shown) {
+            if (auto presented = shown->presentedViewController()) {
+                shown = presented;
+            } else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(shown)) {
+                shown = tabs->selectedViewController();
+            } else if (auto stack = std::dynamic_pointer_cast<NavigationController>(shown)) {
+                auto top = stack->topViewController();
+                if (!top || top == shown) break;
+                shown = top;
+            } else {
+                break;
+            }
+        }
+        return shown;
     }
 
     // A refusal with the service's reason, and one without: the member reads

@@ -1,0 +1,55 @@
+// A nervous finger's double tap on a control that sends: two taps 0.15 s
+// apart on the clock, both where the control lay when the first landed (the
+// finger does not look again). The answer either waits at the server until
+// both taps have landed, or arrives between them, so that the second tap
+// meets whatever the answer has made of the screen under the finger.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ApiServer.h"
+#include "Waiting.h"
+#include "ui/Driver.h"
+#include "ui/View.h"
+
+namespace kv::test {
+
+enum class AnswerTiming { HeldPastBothTaps, BetweenTheTaps };
+
+inline constexpr AnswerTiming kBothTimings[] = {AnswerTiming::HeldPastBothTaps, AnswerTiming::BetweenTheTaps};
+inline constexpr double kDoubleTapApart = 0.15;
+
+inline std::string describe(AnswerTiming timing) {
+    return timing == AnswerTiming::BetweenTheTaps ? "the answer between the taps" : "the answer after both taps";
+}
+
+// The control's next request must be answered behind `gate`. Returns once
+// the second tap has lifted; with HeldPastBothTaps the gate is still shut.
+inline ::testing::AssertionResult doubleTap(Driver& driver, const View& control, AnswerGate& gate,
+                                            AnswerTiming timing) {
+    if (!driver.waitUntil([&] { return driver.canTakeFinger(control).ok(); }))
+        return ::testing::AssertionFailure() << "no finger reaches the control: "
+                                             << driver.canTakeFinger(control).error().localizedDescription;
+    const Result<Point> at = driver.touchPoint(control);
+    if (!at) return ::testing::AssertionFailure() << at.error().localizedDescription;
+    const std::size_t before = gate.held();
+    // Down, and up after Driver::kTapHold: the request goes at the lift.
+    if (Status s = driver.tapAt(*at); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
+    if (!waitUntil([&] { return gate.held() > before; }))
+        return ::testing::AssertionFailure() << "the first tap sent nothing the gate holds";
+    const double lifted = Driver::kTapHold;
+    driver.advance((kDoubleTapApart - lifted) / 2);
+    if (timing == AnswerTiming::BetweenTheTaps) {
+        gate.open();
+        if (!waitForAnswers()) return ::testing::AssertionFailure() << "the answer never landed";
+        driver.runUntilIdle();
+    }
+    driver.advance((kDoubleTapApart - lifted) / 2);
+    if (Status s = driver.tapAt(*at); !s)
+        return ::testing::AssertionFailure() << "the second tap: " << s.error().localizedDescription;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace kv::test
