@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ApiServer.h"
+#include "foundation/Json.h"
 #include "net/Url.h"
 
 namespace kv::test {
@@ -69,34 +70,135 @@ std::optional<std::vector<std::pair<std::string, std::string>>> fixtureCondition
     return conditions;
 }
 
-std::optional<std::string> chooseFixture(const std::string& dataDir, const std::string& tablePath,
-                                         const RecordedRequest& request) {
+namespace {
+
+struct FixtureFile {
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> conditions;
+};
+
+// The files that answer `tablePath`, in name order, with their conditions.
+std::vector<FixtureFile> fixtureFiles(const std::string& dataDir, const std::string& tablePath) {
     namespace fs = std::filesystem;
     const fs::path plain = fs::path(dataDir) / (tablePath + ".json");
     const fs::path folder = plain.parent_path();
     const std::string base = fs::path(tablePath).filename().string();
     std::error_code ec;
-    std::optional<std::string> best;
-    std::size_t bestCount = 0;
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder, ec))
         if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
     // In name order, so that of two equally specific files the same one always wins.
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        auto conditions = fixtureConditions(name, base);
-        if (!conditions) continue;
-        const bool holds = std::all_of(conditions->begin(), conditions->end(), [&](const auto& condition) {
-            const auto value = request.field(condition.first);
-            // "*" stands for any value but none: a later page, whatever time it asks from.
-            if (condition.second == "*") return value && !value->empty();
-            return value && *value == condition.second;
-        });
-        if (!holds || (best && conditions->size() <= bestCount)) continue;
-        best = (folder / name).string();
-        bestCount = conditions->size();
+    std::vector<FixtureFile> files;
+    for (const std::string& name : names)
+        if (auto conditions = fixtureConditions(name, base)) files.push_back({(folder / name).string(), *conditions});
+    return files;
+}
+
+bool conditionsHold(const std::vector<std::pair<std::string, std::string>>& conditions,
+                    const RecordedRequest& request) {
+    return std::all_of(conditions.begin(), conditions.end(), [&](const auto& condition) {
+        const auto value = request.field(condition.first);
+        // "*" stands for any value but none: a later page, whatever time it asks from.
+        if (condition.second == "*") return value && !value->empty();
+        return value && *value == condition.second;
+    });
+}
+
+bool keyedTo(const std::vector<std::pair<std::string, std::string>>& conditions, std::string_view field) {
+    return std::any_of(conditions.begin(), conditions.end(), [&](const auto& c) { return c.first == field; });
+}
+
+std::optional<long long> number(std::string_view text) {
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+Value emptied(const Value& value) {
+    if (value.isArray()) return Value(Array{});
+    if (!value.isDictionary()) return value;
+    Dictionary copy;
+    for (const auto& [key, inner] : value.asDictionary()) copy.appendUnchecked(key, emptied(inner));
+    return Value(std::move(copy));
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& memberFields() {
+    static const std::vector<std::string_view> fields = {"otherUserId", "userId", "uid", "memberId", "friendId"};
+    return fields;
+}
+
+const std::vector<std::string_view>& thingFields() {
+    static const std::vector<std::string_view> fields = {"id",       "key",       "shareId", "donationId",
+                                                         "wishId",   "requestId", "goodsId", "activityId",
+                                                         "subjectId", "itemId"};
+    return fields;
+}
+
+const std::vector<std::pair<std::string_view, long long>>& pageFields() {
+    static const std::vector<std::pair<std::string_view, long long>> fields = {
+        {"sPage", 1}, {"pageNo", 1}, {"page", 1}, {"cur_page", 0}};
+    return fields;
+}
+
+std::optional<std::string> chooseFixture(const std::string& dataDir, const std::string& tablePath,
+                                         const RecordedRequest& request) {
+    std::optional<std::string> best;
+    std::size_t bestCount = 0;
+    for (const FixtureFile& file : fixtureFiles(dataDir, tablePath)) {
+        if (!conditionsHold(file.conditions, request) || (best && file.conditions.size() <= bestCount)) continue;
+        best = file.path;
+        bestCount = file.conditions.size();
     }
     return best;
+}
+
+std::optional<std::string> unansweredName(const std::string& dataDir, const std::string& tablePath,
+                                          const RecordedRequest& request, const std::string& chosenFile) {
+    const auto files = fixtureFiles(dataDir, tablePath);
+    const auto chosen = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.path == chosenFile; });
+    if (chosen == files.end()) return std::nullopt;
+    const auto& conditions = chosen->conditions;
+    const auto anyKeyedTo = [&](std::string_view field) {
+        return std::any_of(files.begin(), files.end(), [&](const auto& f) { return keyedTo(f.conditions, field); });
+    };
+    // A later page: past the last page a file holds, or older than a first page's time.
+    for (const auto& [field, first] : pageFields()) {
+        const auto value = request.field(field);
+        const auto page = value ? number(*value) : std::nullopt;
+        if (!page || keyedTo(conditions, field)) continue;
+        long long last = first;
+        for (const auto& f : files)
+            for (const auto& [name, keyed] : f.conditions)
+                if (name == field) last = std::max(last, number(keyed).value_or(first));
+        if (*page > last) return std::string(field) + "=" + *value;
+    }
+    if (const auto minTm = request.field("minTm"); minTm && !minTm->empty() && !keyedTo(conditions, "minTm"))
+        return "minTm=" + *minTm;
+    // Someone or something this answer is told by, but not this one. The asker
+    // names himself in his requests' "userId"; his own answers are the plain files.
+    const auto asker = request.header("userId");
+    const auto names = [&](std::string_view field, bool member) -> std::optional<std::string> {
+        const auto value = request.field(field);
+        if (!value || value->empty() || (member && asker && *value == *asker)) return std::nullopt;
+        if (keyedTo(conditions, field) || !anyKeyedTo(field)) return std::nullopt;
+        return std::string(field) + "=" + *value;
+    };
+    for (std::string_view field : memberFields())
+        if (auto why = names(field, true)) return why;
+    for (std::string_view field : thingFields())
+        if (auto why = names(field, false)) return why;
+    return std::nullopt;
+}
+
+std::string withListsEmptied(std::string_view text) {
+    auto parsed = parseJSON(text);
+    if (!parsed) return std::string(text);
+    auto written = writeJSON(emptied(*parsed));
+    return written ? *written : std::string(text);
 }
 
 std::string fillFixture(std::string_view text, const std::map<std::string, std::string>& variables,
