@@ -79,6 +79,8 @@ def mend_member(obj, member, name_keys, avatar_keys):
     extra = obj.get("extAppUserInfo")
     if isinstance(extra, dict) and "fromCity" in extra and member["city"]:
         extra["fromCity"] = member["city"]
+    if isinstance(extra, dict):
+        mend_traits(extra, member)
     if "reputation" in obj and not isinstance(obj["reputation"], (dict, list)):
         obj["reputation"] = member["credit"]
     mend_level(obj, member)
