@@ -170,10 +170,18 @@ std::optional<std::string> unansweredName(const std::string& dataDir, const std:
         const auto value = request.field(field);
         const auto page = value ? number(*value) : std::nullopt;
         if (!page || keyedTo(conditions, field)) continue;
+        // The last page of this list: of the files keyed as the chosen one but for the page.
+        const auto others = [&](const auto& c) {
+            std::vector<std::pair<std::string, std::string>> rest;
+            for (const auto& condition : c)
+                if (condition.first != field) rest.push_back(condition);
+            return rest;
+        };
         long long last = first;
         for (const auto& f : files)
-            for (const auto& [name, keyed] : f.conditions)
-                if (name == field) last = std::max(last, number(keyed).value_or(first));
+            if (others(f.conditions) == conditions)
+                for (const auto& [name, keyed] : f.conditions)
+                    if (name == field) last = std::max(last, number(keyed).value_or(first));
         if (*page > last) return std::string(field) + "=" + *value;
     }
     if (const auto minTm = request.field("minTm"); minTm && !minTm->empty() && !keyedTo(conditions, "minTm"))

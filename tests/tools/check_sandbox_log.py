@@ -22,7 +22,7 @@ MEMBER_FIELDS = ["otherUserId", "userId", "uid", "memberId", "friendId"]
 THING_FIELDS = ["id", "key", "shareId", "donationId", "wishId", "requestId", "goodsId", "activityId",
                 "subjectId", "itemId"]
 PAGE_FIELDS = {"sPage": 1, "pageNo": 1, "page": 1, "cur_page": 0}
-MEMBER_KEYS = {"userId", "uid", "otherUserId", "ownerId", "memberId"}
+MEMBER_KEYS = {"userId", "userid", "uid", "otherUserId", "ownerId", "memberId", "applicantId"}
 THING_KEYS = {"id", "key", "shareId", "donationId", "wishId", "requestId", "goodsId"}
 
 LINE = re.compile(r"^(\S+) (\S+) \(API type (-?\d+)\)(.*) as (\S+) -> (.*)$")
@@ -61,19 +61,21 @@ def text(value):
     return "" if value is None else str(value)
 
 
-def strangers(value, keys, asked, outside_rows, in_row=False):
-    """Values of `keys` other than `asked` in the rows of lists within `value`,
-    and with `outside_rows` in its dictionaries outside lists too."""
+def strangers(value, keys, asked, outside_rows, in_rows=True, in_row=False):
+    """Values of `keys` other than `asked` in the rows of lists within `value`
+    (unless not `in_rows`), and with `outside_rows` in its dictionaries outside
+    lists too."""
     found = []
     if isinstance(value, list):
         for row in value:
-            found += strangers(row, keys, asked, outside_rows, True)
+            if in_rows:
+                found += strangers(row, keys, asked, outside_rows, in_rows, True)
     elif isinstance(value, dict):
         for k, v in value.items():
             if ((in_row or outside_rows) and k in keys and not isinstance(v, (dict, list))
                     and text(v) not in ("", asked)):
                 found.append(f"{k}={text(v)}")
-            found += strangers(v, keys, asked, outside_rows, in_row)
+            found += strangers(v, keys, asked, outside_rows, in_rows, in_row)
     return found
 
 
@@ -106,6 +108,9 @@ def faults_of(data_dir, log_lines):
         asker = m.group(5)
         answer = m.group(6)
         file, _, why = answer.partition(" emptied for ")
+        # A recorded log may name its files relative to the data folder.
+        if not os.path.isabs(file):
+            file = os.path.join(data_dir, file)
         if not os.path.realpath(file).startswith(api_dir):
             continue
         fields = {}
@@ -130,16 +135,26 @@ def faults_of(data_dir, log_lines):
         if later and has_rows(res):
             faults.append(f"{where}: a later page ({later[0]}) answered with the rows of {shown}")
 
-        named = [(f, MEMBER_KEYS) for f in MEMBER_FIELDS
-                 if fields.get(f) and not (asker == "-" and f == "userId") and fields[f] != asker]
-        named += [(f, THING_KEYS) for f in THING_FIELDS if fields.get(f)]
-        for field, keys in named:
-            if field in conditions:
+        for field in MEMBER_FIELDS + THING_FIELDS:
+            asked = fields.get(field)
+            if not asked or field in conditions:
                 continue
-            asked = fields[field]
-            # An answer told by this field (some file is keyed to it) tells of
-            # one outside its rows too: a header, a detail.
-            told = strangers(res, keys, asked, field in keyed_fields(folder, base))
+            member = field in MEMBER_FIELDS
+            if member and (asker == "-" and field == "userId" or asked == asker):
+                continue
+            keyed = field in keyed_fields(folder, base)
+            if member:
+                # No row tells of another member; where the answer is told by
+                # this field (some file is keyed to it), no header either.
+                told = strangers(res, MEMBER_KEYS, asked, keyed)
+            elif keyed:
+                # Told thing by thing: the rows of another thing, or its detail.
+                told = strangers(res, THING_KEYS, asked, True, False)
+                if has_rows(res):
+                    told.append("its rows")
+            else:
+                # The one answer for every thing (a single campaign's donors).
+                continue
             if told:
                 faults.append(f"{where}: asked for {field}={asked}, answered by {shown} "
                               f"telling of {', '.join(sorted(set(told))[:4])}")
