@@ -946,6 +946,11 @@ TEST(SampleWorld, NoCommentIsOlderThanItsThing) {
         });
     };
     const std::string commentsPrefix = "share/comments@key=";
+    // The replies to a feedback post, under the post its detail tells.
+    if (const Answer* feedback = answerNamed("feedback/detail.json"))
+        for (const Answer& answer : answers())
+            if (baseOf(answer.name) == "comment/list" && answer.name.find("@type=FB") != std::string::npos)
+                checkComments(answer.name, answer.value["res"], feedback->value["res"]["createTm"]);
     for (const Answer& answer : answers()) {
         if (answer.name.rfind(commentsPrefix, 0) == 0) {
             std::string id = answer.name.substr(commentsPrefix.size());
