@@ -979,6 +979,14 @@ TEST(SampleWorld, NoCommentIsOlderThanItsThing) {
 
 // ---- Pages ------------------------------------------------------------------------------------
 
+// What the sandbox serves the sample member asking `base` with these fields:
+// the answering file's name and its "res" (its none where it has none).
+struct Served {
+    std::string name;
+    Value res;
+};
+Served served(const std::string& base, const Fields& fields);
+
 // The next page after an answer, as the sandbox chooses it, never answers the
 // same rows again: a list pulled to its end shows each row once.
 TEST(SampleWorld, NoNextPageAnswersThePageBeforeAgain) {
@@ -1015,10 +1023,9 @@ TEST(SampleWorld, NoNextPageAnswersThePageBeforeAgain) {
             time->second = "20000101000000000";
         }
         std::sort(next.begin(), next.end());
-        const auto chosen = answerNameFor(base, next);
-        const Answer* nextPage = chosen ? answerNamed(*chosen) : nullptr;
-        if (nextPage && nextPage->value["res"] == answer.value["res"])
-            faults.push_back(answer.name + ": its next page is answered by " + *chosen + ", the same rows again");
+        const Served nextPage = served(base, next);
+        if (nextPage.res == answer.value["res"])
+            faults.push_back(answer.name + ": its next page is answered by " + nextPage.name + ", the same rows again");
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
@@ -1132,20 +1139,6 @@ TEST(SampleWorld, EveryAlertAnswerCarriesItsTextWhereTheAppReadsIt) {
 
 const char* const kAsker = "10001";
 
-Value withoutRows(const Value& value) {
-    if (value.isArray()) return Value(Array{});
-    if (!value.isDictionary()) return value;
-    Dictionary copy;
-    for (const auto& [key, inner] : value.asDictionary()) copy.appendUnchecked(key, withoutRows(inner));
-    return Value(std::move(copy));
-}
-
-// What the sandbox serves the sample member asking `base` with these fields:
-// the answering file's name and its "res" (without rows where it answers none).
-struct Served {
-    std::string name;
-    Value res;
-};
 Served served(const std::string& base, const Fields& fields) {
     RecordedRequest request;
     request.fields = fields;
@@ -1155,18 +1148,20 @@ Served served(const std::string& base, const Fields& fields) {
     const Answer* answer = answerNamed(fs::relative(*chosen, fs::path(kData) / "api").string());
     if (!answer) return {};
     const Value& res = answer->value["res"];
-    if (unansweredName(kData, "api/" + base, request, *chosen)) return {answer->name + " (none)", withoutRows(res)};
+    if (const auto why = unansweredName(kData, "api/" + base, request, *chosen)) {
+        const auto none = parseJSON(noneAnswer(*writeJSON(answer->value), kData, *why));
+        return {answer->name + " (none)", none ? (*none)["res"] : Value()};
+    }
     return {answer->name, res};
 }
 
 // The rows of the first list in `res` (an array itself, or the first array it holds).
-const Array& rowsOf(const Value& res) {
-    static const Array none;
+Array rowsOf(const Value& res) {
     if (res.isArray()) return res.asArray();
     if (res.isDictionary())
         for (const auto& [key, inner] : res.asDictionary())
             if (inner.isArray()) return inner.asArray();
-    return none;
+    return {};
 }
 
 // Every row of a list asked page by page ("sPage" 1, 2, ...) until a page has none.
@@ -1175,7 +1170,7 @@ std::vector<Value> allPages(const std::string& base, Fields fields) {
     fields.emplace_back("sPage", "1");
     for (int page = 1; page <= 10; ++page) {
         fields.back().second = std::to_string(page);
-        const Array& these = rowsOf(served(base, fields).res);
+        const Array these = rowsOf(served(base, fields).res);
         if (these.empty()) break;
         rows.insert(rows.end(), these.begin(), these.end());
     }

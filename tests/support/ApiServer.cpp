@@ -345,7 +345,7 @@ struct ApiServer::Impl {
                     ScriptedAnswer fixture = fixtureAnswer(*path);
                     record.answeredBy = *path;
                     if (auto why = unansweredName(options.dataDir, tablePath, record, *path)) {
-                        fixture.body = withListsEmptied(fixture.body);
+                        fixture.body = noneAnswer(fixture.body, options.dataDir, *why);
                         record.answeredBy += " emptied for " + *why;
                     }
                     if (fixture.status != 404) return fixture;

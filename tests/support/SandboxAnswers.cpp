@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
 #include "ApiServer.h"
+#include "foundation/FileManager.h"
 #include "foundation/Json.h"
 #include "net/Url.h"
 
@@ -116,11 +119,67 @@ std::optional<long long> number(std::string_view text) {
     return value;
 }
 
-Value emptied(const Value& value) {
+// Who a member is in a "none" answer about him: the roster's entry.
+struct Person {
+    std::string id, name, account, avatar, declaration, stars, credit, level;
+};
+
+std::optional<Person> rosterPerson(const std::string& dataDir, const std::string& id) {
+    const auto text = FileManager::readText(dataDir + "/roster.json");
+    const auto roster = text ? parseJSON(*text) : Result<Value>(Value());
+    if (!roster || !(*roster)["members"].isArray()) return std::nullopt;
+    for (const Value& m : (*roster)["members"].asArray()) {
+        if (m["id"].stringValue() != id) continue;
+        Person p{id, m["name"].stringValue(), m["account"].stringValue(), "${SANDBOX}" + m["avatar"].stringValue(),
+                 m["declaration"].stringValue(), m["stars"].stringValue(), m["credit"].stringValue(),
+                 m["level"].stringValue()};
+        if (p.stars.empty() && !p.credit.empty()) {
+            char figure[16];
+            std::snprintf(figure, sizeof figure, "%.1f", std::atoi(p.credit.c_str()) / 20.0);
+            p.stars = figure;
+        }
+        return p;
+    }
+    return std::nullopt;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The answer with its lists emptied; with `counting`, what counts them ("fansNum",
+// "commentCount") says none; with `person`, everyone it still shows is that member.
+Value emptied(const Value& value, bool counting, const std::optional<Person>& person) {
     if (value.isArray()) return Value(Array{});
     if (!value.isDictionary()) return value;
+    const Dictionary& in = value.asDictionary();
+    // A record with a title is a thing; its "img" is the thing's picture.
+    const bool thing = in.contains("title");
+    const bool shown = !thing && (in.contains("userId") || in.contains("userid") || in.contains("uid") ||
+                                  in.contains("nickName") || in.contains("true_name") || in.contains("nick_name"));
     Dictionary copy;
-    for (const auto& [key, inner] : value.asDictionary()) copy.appendUnchecked(key, emptied(inner));
+    for (const auto& [key, inner] : in) {
+        Value out = emptied(inner, counting, person);
+        if (counting && !inner.isArray() && !inner.isDictionary() && !inner.isBool() &&
+            (endsWith(key, "Num") || endsWith(key, "Count") || endsWith(key, "_num")))
+            out = inner.isString() ? Value("0") : Value(0);
+        if (person && shown && inner.isString()) {
+            if (key == "userId" || key == "userid" || key == "uid") out = Value(person->id);
+            if (key == "nickName" || key == "true_name" || key == "nick_name" || key == "nick") out = Value(person->name);
+            if (key == "img" || key == "usr_img") out = Value(person->avatar);
+            if (key == "username" && !inner.asString().empty()) out = Value(person->account);
+            if (key == "declaration") out = Value(person->declaration);
+            if (key == "stars") out = Value(person->stars);
+            if (key == "reputation") out = Value(person->credit);
+        }
+        if (person && key == "userLevelDetail" && !person->level.empty() && inner.isDictionary() &&
+            inner.asDictionary().contains("level")) {
+            Dictionary level = inner.asDictionary();
+            level.set("level", Value(person->level));
+            out = Value(std::move(level));
+        }
+        copy.appendUnchecked(key, std::move(out));
+    }
     return Value(std::move(copy));
 }
 
@@ -202,10 +261,17 @@ std::optional<std::string> unansweredName(const std::string& dataDir, const std:
     return std::nullopt;
 }
 
-std::string withListsEmptied(std::string_view text) {
+std::string noneAnswer(std::string_view text, const std::string& dataDir, std::string_view why) {
     auto parsed = parseJSON(text);
     if (!parsed) return std::string(text);
-    auto written = writeJSON(emptied(*parsed));
+    const std::string field(why.substr(0, why.find('=')));
+    const std::string value(why.substr(std::min(why.size(), field.size() + 1)));
+    const bool page = field == "minTm" || std::any_of(pageFields().begin(), pageFields().end(),
+                                                      [&](const auto& p) { return p.first == field; });
+    const bool member = std::find(memberFields().begin(), memberFields().end(), field) != memberFields().end();
+    std::optional<Person> person;
+    if (member) person = rosterPerson(dataDir, value).value_or(Person{value, "", "", "", "", "", "", ""});
+    auto written = writeJSON(emptied(*parsed, !page, person));
     return written ? *written : std::string(text);
 }
 

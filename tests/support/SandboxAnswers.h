@@ -45,8 +45,14 @@ const std::vector<std::pair<std::string_view, long long>>& pageFields();
 std::optional<std::string> unansweredName(const std::string& dataDir, const std::string& tablePath,
                                           const RecordedRequest& request, const std::string& chosenFile);
 
-// JSON text with every list in it emptied (text that is not JSON as it is).
-std::string withListsEmptied(std::string_view text);
+// The answer of JSON `text` when it has none for what `why` names
+// ("otherUserId=10031", "key=30418", "sPage=3"): every list in it emptied. For
+// a member or a thing, what counts the lists ("fansNum", "commentCount") says
+// none too (a later page keeps its totals); for a member, everyone it still
+// shows (a header) is that member, as <dataDir>/roster.json tells him: id,
+// name, account, avatar, declaration, star figure, credit and level. Text that
+// is not JSON stays as it is.
+std::string noneAnswer(std::string_view text, const std::string& dataDir, std::string_view why);
 
 // The text with ${NAME} replaced from `variables`, ${NOW}, ${NOW+N} and
 // ${NOW-N} by seconds since 1970 at `now`, and ${DATE:NOW...} by the same

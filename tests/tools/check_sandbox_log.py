@@ -143,6 +143,10 @@ def faults_of(data_dir, log_lines):
             if member and (asker == "-" and field == "userId" or asked == asker):
                 continue
             keyed = field in keyed_fields(folder, base)
+            if member and why:
+                # The sandbox's none for him: no rows, and whoever it shows is
+                # he, from the roster.
+                continue
             if member:
                 # No row tells of another member; where the answer is told by
                 # this field (some file is keyed to it), no header either.

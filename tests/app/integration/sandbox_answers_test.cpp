@@ -172,8 +172,32 @@ TEST_F(SandboxAnswers, AnAnswerForAnotherPageMemberOrThingHasNoRows) {
         ASSERT_TRUE(chosen);
         EXPECT_EQ(unansweredName(data, "api/share/" + c.base, request, *chosen).value_or(""), c.why);
     }
-    EXPECT_EQ(*parseJSON(withListsEmptied(told)),
-              *parseJSON(R"({"flg":1,"res":{"owner":"7","rows":[],"more":{"list":[]}}})"));
+    // None: no rows; for a member or thing no count either, and the member
+    // asked for in place of whoever the file shows, as the roster has him.
+    ASSERT_TRUE(FileManager::writeAtomically(
+        data + "/roster.json",
+        std::string_view(R"({"members":[{"id":"9","name":"阿九","account":"13800000009","avatar":"a/9.png",)"
+                         R"("credit":"90","declaration":"九九","level":"3"}]})")));
+    const std::string header =
+        R"({"flg":1,"res":{"userInfo":{"userId":"7","nickName":"七","img":"a/7.png","stars":"4.9","declaration":"七七"},)"
+        R"("numbers":{"fansNum":"12","pages":2},"commentCount":3,"posts":[{"title":"车","img":"p.png"}]}})";
+    struct None {
+        std::string why;
+        std::string answer;
+    };
+    const std::vector<None> nones = {
+        {"sPage=3", R"({"flg":1,"res":{"userInfo":{"userId":"7","nickName":"七","img":"a/7.png","stars":"4.9",)"
+                    R"("declaration":"七七"},"numbers":{"fansNum":"12","pages":2},"commentCount":3,"posts":[]}})"},
+        {"key=6", R"({"flg":1,"res":{"userInfo":{"userId":"7","nickName":"七","img":"a/7.png","stars":"4.9",)"
+                  R"("declaration":"七七"},"numbers":{"fansNum":"0","pages":2},"commentCount":0,"posts":[]}})"},
+        {"otherUserId=9", R"({"flg":1,"res":{"userInfo":{"userId":"9","nickName":"阿九","img":"${SANDBOX}a/9.png",)"
+                          R"("stars":"4.5","declaration":"九九"},"numbers":{"fansNum":"0","pages":2},)"
+                          R"("commentCount":0,"posts":[]}})"},
+    };
+    for (const None& none : nones) {
+        SCOPED_TRACE(none.why);
+        EXPECT_EQ(*parseJSON(noneAnswer(header, data, none.why)), *parseJSON(none.answer));
+    }
 
     // Over HTTP: the body has no rows and the record says why.
     ApiServer::Options options;
