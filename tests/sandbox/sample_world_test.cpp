@@ -1385,7 +1385,7 @@ TEST(SampleWorld, EveryApplicationHasOneStateAndDate) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
-// An evaluation of a member shows his own things, which the roster pictures.
+// An evaluation of a member shows the things he gave (his shares), as the roster pictures them.
 TEST(SampleWorld, EveryEvaluationShowsTheEvaluatedMembersThings) {
     std::vector<std::string> faults;
     for (const Answer& answer : answers()) {
@@ -1393,7 +1393,7 @@ TEST(SampleWorld, EveryEvaluationShowsTheEvaluatedMembersThings) {
         const std::string evaluated = shownMember(answer.value["res"]["myInfo"]).id;
         std::set<std::string> his;
         for (const auto& [id, item] : roster().items)
-            if (item.owner == evaluated) his.insert(item.pictures.begin(), item.pictures.end());
+            if (item.owner == evaluated && item.kind == "share") his.insert(item.pictures.begin(), item.pictures.end());
         for (const Value& row : rowsOf(answer.value["res"]))
             for (const Value& picture : row["imgs"].isArray() ? row["imgs"].asArray() : Array{}) {
                 std::string path = picture.stringValue();

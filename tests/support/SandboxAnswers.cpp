@@ -221,8 +221,22 @@ std::optional<std::string> unansweredName(const std::string& dataDir, const std:
     const auto chosen = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.path == chosenFile; });
     if (chosen == files.end()) return std::nullopt;
     const auto& conditions = chosen->conditions;
+    // The files of the same list as the chosen one: keyed as it is, but for
+    // `field` and the page.
+    const auto listed = [&](const std::vector<std::pair<std::string, std::string>>& c, std::string_view field) {
+        std::vector<std::pair<std::string, std::string>> rest;
+        for (const auto& condition : c) {
+            const bool page = condition.first == "minTm" ||
+                              std::any_of(pageFields().begin(), pageFields().end(),
+                                          [&](const auto& p) { return p.first == condition.first; });
+            if (condition.first != field && !page) rest.push_back(condition);
+        }
+        return rest;
+    };
     const auto anyKeyedTo = [&](std::string_view field) {
-        return std::any_of(files.begin(), files.end(), [&](const auto& f) { return keyedTo(f.conditions, field); });
+        return std::any_of(files.begin(), files.end(), [&](const auto& f) {
+            return keyedTo(f.conditions, field) && listed(f.conditions, field) == listed(conditions, field);
+        });
     };
     // A later page: past the last page a file holds, or older than a first page's time.
     for (const auto& [field, first] : pageFields()) {

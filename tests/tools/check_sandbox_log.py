@@ -91,14 +91,16 @@ def faults_of(data_dir, log_lines):
     faults = []
     keyed_cache = {}
 
-    def keyed_fields(folder, base):
+    def listed(conditions, field):
+        return {k: v for k, v in conditions.items() if k != field and k != "minTm" and k not in PAGE_FIELDS}
+
+    def keyed_fields(folder, base, conditions):
+        """The fields some file of the same list as one with `conditions` is keyed to."""
         if (folder, base) not in keyed_cache:
-            fields = set()
-            for name in os.listdir(folder) if os.path.isdir(folder) else []:
-                if name.startswith(base + "@") and name.endswith(".json"):
-                    fields |= set(conditions_of(name)[1])
-            keyed_cache[(folder, base)] = fields
-        return keyed_cache[(folder, base)]
+            keyed_cache[(folder, base)] = [conditions_of(name)[1] for name in sorted(os.listdir(folder))
+                                           if name.startswith(base + "@") and name.endswith(".json")]
+        return {field for other in keyed_cache[(folder, base)] for field in other
+                if listed(other, field) == listed(conditions, field)}
 
     api_dir = os.path.join(os.path.realpath(data_dir), "api") + os.sep
     for number, line in enumerate(log_lines, 1):
@@ -137,12 +139,17 @@ def faults_of(data_dir, log_lines):
 
         for field in MEMBER_FIELDS + THING_FIELDS:
             asked = fields.get(field)
-            if not asked or field in conditions:
+            if not asked:
+                continue
+            if field in conditions:
+                if conditions[field] not in (asked, "*"):
+                    faults.append(f"{where}: asked for {field}={asked}, answered by {shown}, keyed to another")
+                    break
                 continue
             member = field in MEMBER_FIELDS
             if member and (asker == "-" and field == "userId" or asked == asker):
                 continue
-            keyed = field in keyed_fields(folder, base)
+            keyed = field in keyed_fields(folder, base, conditions)
             if member and why:
                 # The sandbox's none for him: no rows, and whoever it shows is
                 # he, from the roster.
