@@ -1316,6 +1316,22 @@ TEST(SampleWorld, EveryHeaderCountsTheListItHeads) {
         if (hasAnswer("share/applicants@id=" + id + ".json"))
             expectCount(detail->name, id + "'s 已申请", res["applyNum"], allPages("share/applicants", {{"id", id}}).size());
     }
+    // A wish's and a share's comments, as many as its detail counts.
+    const std::string wishPrefix = "wish/detail@id=";
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind(wishPrefix, 0) == 0) {
+            const std::string id = answer.name.substr(wishPrefix.size(), answer.name.size() - wishPrefix.size() - 5);
+            expectCount(answer.name, id + "'s comments", answer.value["res"]["relateToWish"]["commentNum"],
+                        rowsOf(served("comment/list", {{"key", id}, {"sPage", "1"}, {"type", "WISH"}}).res).size());
+        }
+        if (answer.name.rfind("share/detail@id=", 0) == 0) {
+            const std::string id = answer.name.substr(16, answer.name.size() - 21);
+            const Value& comments = served("share/comments", {{"key", id}, {"sPage", "1"}}).res;
+            expectCount(answer.name, id + "'s comments", answer.value["res"]["commetNum"],
+                        comments["commentCount"].isNil() ? rowsOf(comments).size()
+                                                         : static_cast<std::size_t>(comments["commentCount"].intValue()));
+        }
+    }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
