@@ -68,6 +68,8 @@ struct Member {
     std::string level;     // "2", or empty where the roster leaves it open
     std::string realName;  // the name he receives under, if the roster knows his home
     std::string account;   // his phone number
+    std::string declaration;
+    std::string stars;  // his star figure, "4.5"
 };
 
 struct Item {
@@ -93,7 +95,8 @@ const Roster& roster() {
             r.members[m["id"].asString()] = {m["name"].asString(), kSandbox + m["avatar"].asString(),
                                              m["credit"].asString(), m["city"].asString(),
                                              m["level"].stringValue(), m["realName"].stringValue(),
-                                             m["account"].asString()};
+                                             m["account"].asString(), m["declaration"].stringValue(),
+                                             m["stars"].stringValue()};
         for (const Value& item : file["items"].asArray()) {
             Item entry{item["title"].asString(), item["owner"].asString(), {}, item["kind"].asString()};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
@@ -943,6 +946,11 @@ TEST(SampleWorld, NoCommentIsOlderThanItsThing) {
         });
     };
     const std::string commentsPrefix = "share/comments@key=";
+    // The replies to a feedback post, under the post its detail tells.
+    if (const Answer* feedback = answerNamed("feedback/detail.json"))
+        for (const Answer& answer : answers())
+            if (baseOf(answer.name) == "comment/list" && answer.name.find("@type=FB") != std::string::npos)
+                checkComments(answer.name, answer.value["res"], feedback->value["res"]["createTm"]);
     for (const Answer& answer : answers()) {
         if (answer.name.rfind(commentsPrefix, 0) == 0) {
             std::string id = answer.name.substr(commentsPrefix.size());
@@ -970,6 +978,14 @@ TEST(SampleWorld, NoCommentIsOlderThanItsThing) {
 }
 
 // ---- Pages ------------------------------------------------------------------------------------
+
+// What the sandbox serves the sample member asking `base` with these fields:
+// the answering file's name and its "res" (its none where it has none).
+struct Served {
+    std::string name;
+    Value res;
+};
+Served served(const std::string& base, const Fields& fields);
 
 // The next page after an answer, as the sandbox chooses it, never answers the
 // same rows again: a list pulled to its end shows each row once.
@@ -1007,10 +1023,9 @@ TEST(SampleWorld, NoNextPageAnswersThePageBeforeAgain) {
             time->second = "20000101000000000";
         }
         std::sort(next.begin(), next.end());
-        const auto chosen = answerNameFor(base, next);
-        const Answer* nextPage = chosen ? answerNamed(*chosen) : nullptr;
-        if (nextPage && nextPage->value["res"] == answer.value["res"])
-            faults.push_back(answer.name + ": its next page is answered by " + *chosen + ", the same rows again");
+        const Served nextPage = served(base, next);
+        if (nextPage.res == answer.value["res"])
+            faults.push_back(answer.name + ": its next page is answered by " + nextPage.name + ", the same rows again");
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
@@ -1117,6 +1132,334 @@ TEST(SampleWorld, EveryAlertAnswerCarriesItsTextWhereTheAppReadsIt) {
         }
         if (!found) faults.push_back(std::string(alert.answer) + ": no answer");
     }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Answers for whom and what is asked ------------------------------------------------------
+
+const char* const kAsker = "10001";
+
+Served served(const std::string& base, const Fields& fields) {
+    RecordedRequest request;
+    request.fields = fields;
+    request.headers = {{"userId", kAsker}};
+    const auto chosen = chooseFixture(kData, "api/" + base, request);
+    if (!chosen) return {};
+    const Answer* answer = answerNamed(fs::relative(*chosen, fs::path(kData) / "api").string());
+    if (!answer) return {};
+    const Value& res = answer->value["res"];
+    if (const auto why = unansweredName(kData, "api/" + base, request, *chosen)) {
+        const auto none = parseJSON(noneAnswer(*writeJSON(answer->value), kData, *why));
+        return {answer->name + " (none)", none ? (*none)["res"] : Value()};
+    }
+    return {answer->name, res};
+}
+
+// The rows of the first list in `res` (an array itself, or the first array it holds).
+Array rowsOf(const Value& res) {
+    if (res.isArray()) return res.asArray();
+    if (res.isDictionary())
+        for (const auto& [key, inner] : res.asDictionary())
+            if (inner.isArray()) return inner.asArray();
+    return {};
+}
+
+// Every row of a list asked page by page ("sPage" 1, 2, ...) until a page has none.
+std::vector<Value> allPages(const std::string& base, Fields fields) {
+    std::vector<Value> rows;
+    fields.emplace_back("sPage", "1");
+    for (int page = 1; page <= 10; ++page) {
+        fields.back().second = std::to_string(page);
+        const Array these = rowsOf(served(base, fields).res);
+        if (these.empty()) break;
+        rows.insert(rows.end(), these.begin(), these.end());
+    }
+    return rows;
+}
+
+std::string nameOf(const std::string& id) {
+    const auto member = roster().members.find(id);
+    return member == roster().members.end() ? id : member->second.name + " (" + id + ")";
+}
+
+std::vector<std::string> otherMembers() {
+    std::vector<std::string> ids;
+    for (const auto& [id, member] : roster().members)
+        if (id != "0" && id != kAsker) ids.push_back(id);
+    return ids;
+}
+
+// A list asked for another member is that member's: his shares, his
+// applications (for others' things), his circle, the evaluations of him; or none.
+TEST(SampleWorld, EveryListAskedForAMemberIsThatMembersOwn) {
+    std::vector<std::string> faults;
+    for (const std::string& id : otherMembers()) {
+        const std::string who = nameOf(id);
+        const Served shares = served("channel/memberShares", {{"state", "1"}, {"userId", id}});
+        for (const Value& row : rowsOf(shares.res)) {
+            const std::string thing = row["shareInfo"]["id"].stringValue();
+            const auto item = roster().items.find(thing);
+            const std::string owner = item == roster().items.end() ? "" : item->second.owner;
+            if (row["donatorInfo"]["userId"].stringValue() != id || owner != id)
+                faults.push_back(shares.name + ": " + who + "'s shares list " + thing + " of " + nameOf(owner));
+        }
+        const Served applications = served("apply/list", {{"otherUserId", id}, {"state", "1"}});
+        for (const Value& row : rowsOf(applications.res)) {
+            const std::string thing = row["donationId"].stringValue();
+            const auto item = roster().items.find(thing);
+            if (row["applicantId"].stringValue() != id || (item != roster().items.end() && item->second.owner == id))
+                faults.push_back(applications.name + ": " + who + "'s applications hold " + thing + " applied for by " +
+                                 nameOf(row["applicantId"].stringValue()));
+        }
+        const Served circle =
+            served("community/posts", {{"isFilter", "false"}, {"minTm", ""}, {"otherUserId", id}, {"pageSize", "5"}});
+        const ShownMember circleOwner = shownMember(circle.res["userInfo"]);
+        if (circleOwner.fields && circleOwner.id != id)
+            faults.push_back(circle.name + ": " + who + "'s circle is " + nameOf(circleOwner.id) + "'s");
+        for (const Value& post : rowsOf(circle.res)) {
+            const ShownMember author = shownMember(post["user"]);
+            if (author.fields && author.id != id)
+                faults.push_back(circle.name + ": " + who + "'s circle shows a post of " + nameOf(author.id));
+        }
+        const Served evaluations = served("evaluation/list", {{"sPage", "1"}, {"userId", id}});
+        const ShownMember evaluated = shownMember(evaluations.res["myInfo"]);
+        if (evaluated.fields && evaluated.id != id)
+            faults.push_back(evaluations.name + ": " + who + "'s evaluations are headed by " + nameOf(evaluated.id));
+        for (const Value& row : rowsOf(evaluations.res))
+            if (shownMember(row["userInfo"]).id == id)
+                faults.push_back(evaluations.name + ": " + who + "'s evaluations hold one by himself");
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// A thing without comments of its own has none, never another thing's.
+TEST(SampleWorld, EveryThingsCommentsAreItsOwnOrNone) {
+    std::vector<std::string> faults;
+    for (const auto& [id, item] : roster().items) {
+        if (item.kind != "share") continue;
+        for (const Fields& asked : {Fields{{"key", id}}, Fields{{"key", id}, {"sPage", "1"}}}) {
+            const Served comments = served("share/comments", asked);
+            const bool own = comments.name.find("@key=") != std::string::npos;
+            if (!own && !rowsOf(comments.res).empty())
+                faults.push_back(comments.name + ": " + item.title + " (" + id + ") shows the comments of another thing");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// A page past the last file of a list holds no rows: pulled up, a list shows
+// each row once. Every answer with rows is asked for a far later page, by
+// number and by time.
+TEST(SampleWorld, APagePastTheLastIsEmpty) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        if (!hasRows(answer.value["res"])) continue;
+        const std::string base = baseOf(answer.name);
+        for (const auto& [field, value] : {std::pair<const char*, const char*>{"sPage", "9"}, {"cur_page", "9"},
+                                           {"minTm", "20000101000000000"}}) {
+            Fields asked = conditionsOf(answer.name);
+            const auto at = std::find_if(asked.begin(), asked.end(), [&](const auto& f) { return f.first == field; });
+            if (at != asked.end()) at->second = value;
+            else asked.emplace_back(field, value);
+            std::sort(asked.begin(), asked.end());
+            const Served later = served(base, asked);
+            if (later.name.find("@" + std::string(field) + "=") == std::string::npos && hasRows(later.res))
+                faults.push_back(later.name + ": " + field + "=" + value + " answers rows, as a first page");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// Every count a header shows is the length of the list it opens: a circle's
+// fans and follows, a member's shares and applications on his page, a
+// campaign's donors, a share's applicants and praise on either detail.
+TEST(SampleWorld, EveryHeaderCountsTheListItHeads) {
+    std::vector<std::string> faults;
+    auto expectCount = [&](const std::string& where, const std::string& what, const Value& shown, std::size_t listed) {
+        if (!shown.isNil() && shown.stringValue() != std::to_string(listed))
+            faults.push_back(where + ": " + what + " " + shown.stringValue() + " over a list of " + std::to_string(listed));
+    };
+    const std::size_t fans = allPages("member/fans", {}).size();
+    const std::size_t follows = allPages("member/following", {}).size();
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("community/posts", 0) == 0 && answer.name.find("otherUserId") == std::string::npos) {
+            expectCount(answer.name, "粉丝", answer.value["res"]["numbers"]["fansNum"], fans);
+            expectCount(answer.name, "关注", answer.value["res"]["numbers"]["concernNum"], follows);
+        }
+    }
+    for (const std::string& id : otherMembers()) {
+        const Answer* page = answerNamed("user/page@otherUserId=" + id + ".json");
+        if (!page) continue;
+        const std::size_t shares = allPages("channel/memberShares", {{"state", "1"}, {"userId", id}}).size();
+        expectCount(page->name, nameOf(id) + "'s 分享数", page->value["res"]["donationNum"], shares);
+        expectCount(page->name, nameOf(id) + "'s 申请数", page->value["res"]["appNum"],
+                    rowsOf(served("apply/list", {{"otherUserId", id}, {"state", "1"}}).res).size());
+    }
+    const Answer* campaign = answerNamed("campaign/detail.json");
+    std::size_t donors = rowsOf(served("campaign/donors", {}).res).size();
+    const Value& lastDonor = donors ? rowsOf(served("campaign/donors", {}).res).back()["createTm"] : Value();
+    donors += rowsOf(served("campaign/donors", {{"minTm", lastDonor.stringValue()}}).res).size();
+    if (campaign) expectCount(campaign->name, "参与捐助", campaign->value["res"]["reqAction"]["donation_num"], donors);
+    const std::string classic = "share/donationDetail@id=";
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind(classic, 0) != 0) continue;
+        const std::string id = answer.name.substr(classic.size(), answer.name.size() - classic.size() - 5);
+        const Answer* detail = answerNamed("share/detail@id=" + id + ".json");
+        if (!detail) continue;
+        const Value& action = answer.value["res"]["donationAction"];
+        const Value& res = detail->value["res"];
+        if (action["req_num"].stringValue() != res["applyNum"].stringValue() ||
+            action["praiseNum"].stringValue() != res["praiseNum"].stringValue())
+            faults.push_back(answer.name + ": " + id + " has " + action["req_num"].stringValue() + " applicants and " +
+                             action["praiseNum"].stringValue() + " praise, its detail " + res["applyNum"].stringValue() +
+                             " and " + res["praiseNum"].stringValue());
+        if (hasAnswer("share/applicants@id=" + id + ".json"))
+            expectCount(detail->name, id + "'s 已申请", res["applyNum"], allPages("share/applicants", {{"id", id}}).size());
+    }
+    // A wish's and a share's comments, as many as its detail counts.
+    const std::string wishPrefix = "wish/detail@id=";
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind(wishPrefix, 0) == 0) {
+            const std::string id = answer.name.substr(wishPrefix.size(), answer.name.size() - wishPrefix.size() - 5);
+            expectCount(answer.name, id + "'s comments", answer.value["res"]["relateToWish"]["commentNum"],
+                        rowsOf(served("comment/list", {{"key", id}, {"sPage", "1"}, {"type", "WISH"}}).res).size());
+        }
+        if (answer.name.rfind("share/detail@id=", 0) == 0) {
+            const std::string id = answer.name.substr(16, answer.name.size() - 21);
+            const Value& comments = served("share/comments", {{"key", id}, {"sPage", "1"}}).res;
+            expectCount(answer.name, id + "'s comments", answer.value["res"]["commetNum"],
+                        comments["commentCount"].isNil() ? rowsOf(comments).size()
+                                                         : static_cast<std::size_t>(comments["commentCount"].intValue()));
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// A member reads with one declaration, one star figure and one level
+// wherever he is shown, as the roster has them. A number in "stars" is an
+// evaluation's rating, not his figure.
+TEST(SampleWorld, EveryMemberHasOneDeclarationStarFigureAndLevel) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> seen;  // id -> trait -> value -> where
+    auto note = [&](const std::string& id, const Value& object, const std::string& where) {
+        if (object["declaration"].isString()) seen[id]["declaration"][object["declaration"].asString()] = where;
+        if (object["stars"].isString()) seen[id]["stars"][object["stars"].asString()] = where;
+        if (object["userLevelDetail"]["level"].isString())
+            seen[id]["level"][object["userLevelDetail"]["level"].asString()] = where;
+    };
+    const std::string pagePrefix = "user/page@otherUserId=";
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& object) {
+            const ShownMember shown = shownMember(object);
+            if (!shown.fields || !roster().members.count(shown.id)) return;
+            note(shown.id, object, answer.name);
+            for (const char* extra : {"extAppUserInfo", "extDonatorInfo", "extWisherInfo"})
+                if (object[extra].isDictionary()) note(shown.id, object[extra], answer.name);
+        });
+        if (answer.name.rfind(pagePrefix, 0) == 0) {
+            const std::string id = answer.name.substr(pagePrefix.size(), answer.name.size() - pagePrefix.size() - 5);
+            note(id, answer.value["res"]["userInfo"], answer.name);
+            note(id, answer.value["res"], answer.name);
+        }
+    }
+    for (const auto& [id, traits] : seen) {
+        const Member& member = roster().members.at(id);
+        for (const auto& [trait, values] : traits) {
+            const std::string own = trait == "declaration" ? member.declaration : trait == "stars" ? member.stars : member.level;
+            for (const auto& [value, where] : values)
+                if (values.size() > 1 || (!own.empty() && value != own) || (trait == "declaration" && value != own))
+                    faults.push_back(where + ": " + nameOf(id) + "'s " + trait + " \"" + value + "\" (of " +
+                                     std::to_string(values.size()) + "; the roster's \"" + own + "\")");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// One application of the member has one state and one date in every list of them.
+TEST(SampleWorld, EveryApplicationHasOneStateAndDate) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::pair<std::string, std::string>> told;  // share id -> (state, where)
+    auto tell = [&](const std::string& id, const std::string& state, const std::string& where) {
+        const auto [at, added] = told.emplace(id, std::make_pair(state, where));
+        if (!added && at->second.first != state)
+            faults.push_back(where + ": the application for " + id + " is " + state + ", " + at->second.second + " says " +
+                             at->second.first);
+    };
+    for (const Answer& answer : answers()) {
+        const std::string base = baseOf(answer.name);
+        const Fields conditions = conditionsOf(answer.name);
+        const bool others = std::any_of(conditions.begin(), conditions.end(), [](const auto& c) { return c.first == "otherUserId"; });
+        if (base == "apply/list" && !others)
+            for (const Value& row : rowsOf(answer.value["res"]))
+                tell(row["donationId"].stringValue(), row["applyState"].stringValue() + " on " + momentOf(row["tm"]).substr(0, 8),
+                     answer.name);
+        if (base == "personal/applications")
+            for (const Value& row : rowsOf(answer.value["res"]))
+                tell(row["shareInfo"]["id"].stringValue(), row["state"].stringValue() + " on " +
+                     momentOf(row["shareInfo"]["createTm"]).substr(0, 8), answer.name);
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// An evaluation of a member shows the things he gave (his shares), as the roster pictures them.
+TEST(SampleWorld, EveryEvaluationShowsTheEvaluatedMembersThings) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        if (baseOf(answer.name) != "evaluation/list") continue;
+        const std::string evaluated = shownMember(answer.value["res"]["myInfo"]).id;
+        std::set<std::string> his;
+        for (const auto& [id, item] : roster().items)
+            if (item.owner == evaluated && item.kind == "share") his.insert(item.pictures.begin(), item.pictures.end());
+        for (const Value& row : rowsOf(answer.value["res"]))
+            for (const Value& picture : row["imgs"].isArray() ? row["imgs"].asArray() : Array{}) {
+                std::string path = picture.stringValue();
+                if (path.rfind(kSandbox + "pictures/", 0) == 0) path = path.substr(kSandbox.size() + 9);
+                if (!his.count(path))
+                    faults.push_back(answer.name + ": \"" + row["content"].stringValue() + "\" shows " + path +
+                                     ", no thing of " + nameOf(evaluated));
+            }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// What a post or a news row names is what it opens: a trial report opens the
+// trial share its text names, a news row "分享了《…》" the share of that title,
+// which has a detail of its own; a story's publish offers the story.
+TEST(SampleWorld, EveryRowOpensWhatItNames) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("community/posts", 0) != 0) continue;
+        for (const Value& post : rowsOf(answer.value["res"])) {
+            const Value& info = post["snapshotInfo"];
+            if (info["_type"].stringValue() != "TRIAL") continue;
+            const auto thing = roster().items.find(info["_key"].stringValue());
+            bool named = false;
+            if (thing != roster().items.end())
+                for (const std::string& picture : thing->second.pictures) {
+                    const auto subject = roster().subjectOfPicture.find(picture);
+                    if (subject == roster().subjectOfPicture.end()) continue;
+                    for (const std::string& word : roster().wordsOfSubject.at(subject->second))
+                        named = named || info["content"].stringValue().find(word) != std::string::npos;
+                }
+            if (!named)
+                faults.push_back(answer.name + ": the trial post \"" + info["content"].stringValue() + "\" opens " +
+                                 (thing == roster().items.end() ? info["_key"].stringValue() : thing->second.title));
+        }
+    }
+    const Answer* feed = answerNamed("friend/feed.json");
+    for (const Value& row : feed ? rowsOf(feed->value["res"]) : Array{}) {
+        const std::string title = row["title"].stringValue();
+        const auto open = title.find("《");
+        if (row["_type"].stringValue() != "SHA" || open == std::string::npos) continue;
+        const std::string named = title.substr(open + 3, title.find("》") - open - 3);
+        const Served detail = served("share/donationDetail", {{"id", row["key"].stringValue()}});
+        if (detail.res["donationInfo"]["title"].stringValue() != named)
+            faults.push_back("friend/feed.json: \"" + title + "\" opens " + detail.name + ", \"" +
+                             detail.res["donationInfo"]["title"].stringValue() + "\"");
+    }
+    const Served story = served("share/publishWithStory", {{"shareType", "STORY"}, {"title", "旧书里的一封信"}});
+    if (story.res["forwardInfo"]["title"].stringValue().find("故事") == std::string::npos)
+        faults.push_back(story.name + ": a story's publish offers \"" + story.res["forwardInfo"]["title"].stringValue() + "\"");
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 

@@ -340,9 +340,14 @@ struct ApiServer::Impl {
         if (!options.dataDir.empty()) {
             const std::string relative = trimSlashes(record.path);
             if (record.apiType >= 0) {
-                if (auto path = chooseFixture(options.dataDir, pathOfType.at(record.apiType), record)) {
+                const std::string& tablePath = pathOfType.at(record.apiType);
+                if (auto path = chooseFixture(options.dataDir, tablePath, record)) {
                     ScriptedAnswer fixture = fixtureAnswer(*path);
                     record.answeredBy = *path;
+                    if (auto why = unansweredName(options.dataDir, tablePath, record, *path)) {
+                        fixture.body = noneAnswer(fixture.body, options.dataDir, *why);
+                        record.answeredBy += " emptied for " + *why;
+                    }
                     if (fixture.status != 404) return fixture;
                 }
             } else if (!relative.empty() && relative.find("..") == std::string::npos) {

@@ -45,7 +45,8 @@ struct RecordedRequest {
     // Text parts of a multipart body (parts without a file name), or the query of a GET.
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<RecordedFile> files;
-    // What answered: the fixture file's path, "scripted", "by path", "default" or "not found".
+    // What answered: the fixture file's path (with " emptied for FIELD=VALUE" when it answers
+    // none: see unansweredName), "scripted", "by path", "default" or "not found".
     std::string answeredBy;
 
     std::optional<std::string> header(std::string_view name) const;

@@ -30,6 +30,30 @@ std::optional<std::vector<std::pair<std::string, std::string>>> fixtureCondition
 std::optional<std::string> chooseFixture(const std::string& dataDir, const std::string& tablePath,
                                          const RecordedRequest& request);
 
+// The fields that name a member, a thing and a page of a list (with its first page's number).
+const std::vector<std::string_view>& memberFields();
+const std::vector<std::string_view>& thingFields();
+const std::vector<std::pair<std::string_view, long long>>& pageFields();
+
+// Why `chosenFile` answers with its lists emptied, as "otherUserId=10031", or
+// nothing when it answers as it is. A file never answers for another than it
+// tells of: a request for a later page than any file holds (a page number past
+// the last keyed one, a non-empty "minTm" where no file is keyed to it), or one
+// naming a member other than the asker (his header "userId") or a thing, by a
+// field some file of this answer is keyed to while the chosen one is not, gets
+// none.
+std::optional<std::string> unansweredName(const std::string& dataDir, const std::string& tablePath,
+                                          const RecordedRequest& request, const std::string& chosenFile);
+
+// The answer of JSON `text` when it has none for what `why` names
+// ("otherUserId=10031", "key=30418", "sPage=3"): every list in it emptied. For
+// a member or a thing, what counts the lists ("fansNum", "commentCount") says
+// none too (a later page keeps its totals); for a member, everyone it still
+// shows (a header) is that member, as <dataDir>/roster.json tells him: id,
+// name, account, avatar, declaration, star figure, credit and level. Text that
+// is not JSON stays as it is.
+std::string noneAnswer(std::string_view text, const std::string& dataDir, std::string_view why);
+
 // The text with ${NAME} replaced from `variables`, ${NOW}, ${NOW+N} and
 // ${NOW-N} by seconds since 1970 at `now`, and ${DATE:NOW...} by the same
 // moment as the service's time text "yyyyMMddHHmmssSSS" in local time.

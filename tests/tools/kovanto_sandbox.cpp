@@ -76,12 +76,22 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + arg).c_str());
         }
     }
+    // One line a request, read back by tests/tools/check_sandbox_log.py: its
+    // fields (spaces as "%20", long values cut), the asker's "userId" header
+    // after "as", and what answered.
     options.onRequest = [](const kv::test::RecordedRequest& request) {
         std::string fields;
-        for (const auto& [name, value] : request.fields)
-            if (name != "ticket") fields += " " + name + "=" + (value.size() > 40 ? value.substr(0, 40) + "..." : value);
-        std::fprintf(stderr, "%s %s (API type %d)%s -> %s\n", request.method.c_str(), request.path.c_str(),
-                     request.apiType, fields.c_str(), request.answeredBy.c_str());
+        for (const auto& [name, value] : request.fields) {
+            if (name == "ticket") continue;
+            std::string shown = value.size() > 40 ? value.substr(0, 40) + "..." : value;
+            for (std::size_t at = shown.find(' '); at != std::string::npos; at = shown.find(' ', at + 3))
+                shown.replace(at, 1, "%20");
+            fields += " " + name + "=" + shown;
+        }
+        const std::string asker = request.header("userId").value_or("");
+        std::fprintf(stderr, "%s %s (API type %d)%s as %s -> %s\n", request.method.c_str(), request.path.c_str(),
+                     request.apiType, fields.c_str(), asker.empty() ? "-" : asker.c_str(),
+                     request.answeredBy.c_str());
     };
 
     // The signals are taken by sigwait below, never by a handler.

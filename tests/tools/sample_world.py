@@ -7,7 +7,8 @@ The roster (DATA/roster.json) names every member of the sample world once:
 id, name, account, avatar, city and credit. A member in an answer is known by
 the name the answer shows (an alias of the roster, such as a nickname, is
 written as the roster's name); this script gives him the roster's id, avatar,
-account, city, credit and level wherever the answer has those fields (a member
+account, city, credit, level, declaration and star figure wherever the answer
+has those fields (a member
 with a home in the roster receives there, under his real name, and his shares
 are sent from it; a friend mark follows the friend list), and writes the
 member page (api/user/page@otherUserId=ID.json) of each member who has none,
@@ -78,9 +79,21 @@ def mend_member(obj, member, name_keys, avatar_keys):
     extra = obj.get("extAppUserInfo")
     if isinstance(extra, dict) and "fromCity" in extra and member["city"]:
         extra["fromCity"] = member["city"]
+    if isinstance(extra, dict):
+        mend_traits(extra, member)
     if "reputation" in obj and not isinstance(obj["reputation"], (dict, list)):
         obj["reputation"] = member["credit"]
     mend_level(obj, member)
+    mend_traits(obj, member)
+
+
+def mend_traits(obj, member):
+    """A member's declaration and star figure, as the roster has them, wherever shown.
+    A number in "stars" is an evaluation's rating of a deal, not the member's figure."""
+    if "declaration" in obj and isinstance(obj["declaration"], str):
+        obj["declaration"] = member.get("declaration", "")
+    if isinstance(obj.get("stars"), str):
+        obj["stars"] = member.get("stars", "%.1f" % (int(member["credit"]) / 20))
 
 
 def mend_level(obj, member):
@@ -244,6 +257,7 @@ def mend(value, by_name, by_id, by_real_name=None, friend_ids=frozenset()):
                 if "reputation" in more:
                     more["reputation"] = member["credit"]
                 mend_level(more, member)
+                mend_traits(more, member)
     # The receiver's phone on a hand-over ("detailInfo") is his account: the
     # receiver is the one it names, else the member beside it.
     shown, detail = value.get("userInfo"), value.get("detailInfo")
@@ -277,16 +291,15 @@ def own_shares(roster, member):
             for item in shares[:3]]
 
 
-def mend_page(page, member, friend_ids, roster, friends):
+def mend_page(page, member, friend_ids, roster, api):
     res = page["res"]
     if "simpleSHAInfo" in res:
         res["simpleSHAInfo"] = own_shares(roster, member)
         res["donationNum"] = str(sum(1 for item in roster["items"]
                                      if item["owner"] == member["id"] and item["kind"] == "share"))
-    friend = friends.get(member["id"])
-    if friend and "userInfo" in res and not res["userInfo"].get("declaration"):
-        res["userInfo"]["declaration"] = friend.get("declaration", "")
     info = res.setdefault("userInfo", {})
+    info["declaration"] = member.get("declaration", "")
+    mend_traits(info, member)
     if "true_name" in info:
         info["true_name"] = member["name"]
     info["nickName"] = member["name"]
@@ -296,6 +309,10 @@ def mend_page(page, member, friend_ids, roster, friends):
         res["extUserInfo"]["fromCity"] = member["city"]
     if "reputation" in res:
         res["reputation"] = member["credit"]
+    # "申请数" counts the applications his list shows: none without a list of his own.
+    if "appNum" in res and member["id"] != "10001":
+        applications = os.path.join(api, "apply", "list@otherUserId=%s@state=1.json" % member["id"])
+        res["appNum"] = str(len(load(applications)["res"])) if os.path.exists(applications) else "0"
     mend_level(res, member)
     if "isFriend" in res:
         res["isFriend"] = "true" if member["id"] in friend_ids else "false"
@@ -504,7 +521,7 @@ CIRCLE_FILES = ["posts@isFilter=false@minTm=@otherUserId=%s@pageSize=5.json", "p
 
 
 def circle_members(api):
-    """Every member a feed or circle answer shows, whose avatar opens his circle."""
+    """Every member a feed, circle, fans or follows answer shows, whose avatar opens his circle."""
     ids = set()
 
     def walk(value):
@@ -521,6 +538,11 @@ def circle_members(api):
     folder = os.path.join(api, "community")
     for name in sorted(os.listdir(folder)):
         if name.startswith("posts") and name.endswith(".json"):
+            walk(load(os.path.join(folder, name)))
+    # A fan's or a followed member's avatar opens his circle too.
+    folder = os.path.join(api, "member")
+    for name in sorted(os.listdir(folder)):
+        if name.startswith(("fans", "following")) and name.endswith(".json"):
             walk(load(os.path.join(folder, name)))
     return ids
 
@@ -542,6 +564,43 @@ def write_circles(roster, api, by_id):
                              "stars": "%.1f" % (int(member["credit"]) / 20), "userType": "PERSON"},
                 "hasSnapshot": "false", "isFollowed": "false", "shopUrl": "", "snapshots": []}})
             written += 1
+    return written
+
+
+def member_share_row(item, owner, api):
+    """A row of a member's share list (API 161), told as the share's detail tells it."""
+    detail_path = os.path.join(api, "share", "detail@id=%s.json" % item["id"])
+    detail = load(detail_path)["res"] if os.path.exists(detail_path) else {}
+    told = detail.get("shareInfo", {})
+    pictures = pictures_of(item)
+    info = {"id": item["id"], "title": item["title"], "firstImg": pictures[0] if pictures else "", "imgs": pictures,
+            "updateTm": told.get("updateTm", told.get("createTm", "${DATE:NOW-86400}")),
+            "createTm": told.get("createTm", "${DATE:NOW-86400}"), "shareType": told.get("shareType", "GOODS"),
+            "donationType": told.get("donationType", "1"), "sectionName": told.get("sectionName", "闲置"),
+            "state": "1", "approvaReason": ""}
+    return {"shareInfo": info,
+            "donatorInfo": {"nickName": owner["name"], "userId": owner["id"], "img": avatar_url(owner),
+                            "declaration": owner.get("declaration", ""),
+                            "userLevelDetail": {"level": owner.get("level", "2")}},
+            "commetNum": str(detail.get("commetNum", "0")), "praiseNum": str(detail.get("praiseNum", "0")),
+            "relationNum": str(detail.get("applyNum", "0")), "category": [info["sectionName"]],
+            "auctionEndTime": told.get("auctionEndTime", "")}
+
+
+def write_member_shares(roster, api, by_id):
+    """The share list (API 161) of every member with shares in the roster who has none:
+    his own shares, so that a friend's "分享数" lists the friend's."""
+    written = 0
+    for member in roster["members"]:
+        if member["id"] in ("0", "10001"):
+            continue
+        path = os.path.join(api, "channel", "memberShares@state=1@userId=%s.json" % member["id"])
+        shares = [item for item in roster["items"] if item["owner"] == member["id"] and item["kind"] == "share"]
+        if os.path.exists(path) or not shares:
+            continue
+        save(path, {"flg": 1, "msg": "", "res": {"hotCondition": "10", "channelShares": [
+            member_share_row(item, member, api) for item in shares]}})
+        written += 1
     return written
 
 
@@ -567,7 +626,6 @@ def main():
             if value != before:
                 save(path, value)
                 changed += 1
-    friends_by_id = {str(f["userid"]): f for f in friends}
     for member in roster["members"]:
         if member["id"] in ("0",):
             continue
@@ -575,16 +633,17 @@ def main():
         if os.path.exists(path):
             page = load(path)
             before = copy.deepcopy(page)
-            mend_page(page, member, friend_ids, roster, friends_by_id)
+            mend_page(page, member, friend_ids, roster, api)
             if page == before:
                 continue
         else:
             page = page_of(member, friend_ids, roster)
-            mend_page(page, member, friend_ids, roster, friends_by_id)
+            mend_page(page, member, friend_ids, roster, api)
         save(path, page)
         changed += 1
     changed += write_details(roster, api, by_id)
     changed += write_circles(roster, api, by_id)
+    changed += write_member_shares(roster, api, by_id)
     changed += mend_share_counts(api)
     print("%d answers written" % changed)
 

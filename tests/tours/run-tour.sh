@@ -3,7 +3,8 @@
 # fresh app home, and `kovanto --headless --script` against them. The
 # screenshots and the sandbox's request log (each request with the file that
 # answered it) go to OUTPUT/tours/<script name>/. The exit code is kovanto's:
-# 0 when every step passed, 1 when a step failed; a crash gives another code.
+# 0 when every step passed, 1 when a step failed or an answer of the sandbox
+# told of another member, thing or page than asked; a crash gives another code.
 #
 #   run-tour.sh KOVANTO SANDBOX DATA_DIR PHOTOS_DIR OUTPUT_DIR SCRIPT [CHAT_PEER]
 #
@@ -73,6 +74,10 @@ if [ "$status" -ne 0 ]; then
     tail -n 20 "$shots/sandbox.log" >&2
     exit "$status"
 fi
+
+# Every answer tells of what its request asked for: no other member's lists,
+# no other thing's comments, no first page again for a later one.
+python3 "$(dirname "$0")/../tools/check_sandbox_log.py" "$data" "$shots/sandbox.log" >&2 || status=1
 
 # Two shots of one picture show one screen twice, as if a step had done
 # nothing: each needs the script's word why, a comment "# same picture as

@@ -15,6 +15,7 @@
 #include "../../support/SandboxAnswers.h"
 #include "../../support/TestEnvironment.h"
 #include "foundation/FileManager.h"
+#include "foundation/Json.h"
 
 namespace kv::test {
 namespace {
@@ -130,6 +131,86 @@ TEST(SandboxFill, TimesAreFilledRelativeToTheAnswerAndOtherTextStays) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(fillFixture(c.text, {{"SANDBOX", "http://127.0.0.1:1/"}}, now), c.filled);
     }
+}
+
+// A file never answers for another than it tells of: a page past its list's
+// last file, a member other than the asker or a thing that some file is keyed
+// to but the chosen one is not, gets the chosen file with its lists emptied.
+TEST_F(SandboxAnswers, AnAnswerForAnotherPageMemberOrThingHasNoRows) {
+    const std::string told = R"({"flg":1,"res":{"owner":"7","rows":[1,2],"more":{"list":[{"a":[3]}]}}})";
+    for (const char* name : {"detail.json", "detail@id=5.json", "detail@otherUserId=8.json"})
+        ASSERT_TRUE(FileManager::writeAtomically(data + "/api/share/" + name, std::string_view(told)));
+    struct Case {
+        std::string base;
+        Pairs fields;
+        std::string why;  // empty: answered as it is
+    };
+    const std::vector<Case> cases = {
+        {"list", {{"sPage", "3"}, {"type", "1"}}, "sPage=3"},
+        {"list", {{"sPage", "3"}}, "sPage=3"},
+        {"list", {{"sPage", "2"}, {"type", "1"}}, ""},
+        {"list", {{"sPage", "1"}, {"type", "1"}}, ""},
+        {"list", {{"sPage", "2"}, {"type", "2"}}, ""},
+        {"list", {{"minTm", "20241209100000000"}}, ""},
+        {"detail", {{"sPage", "2"}}, "sPage=2"},
+        {"detail", {{"minTm", "20241209100000000"}}, "minTm=20241209100000000"},
+        {"detail", {{"minTm", ""}}, ""},
+        {"detail", {{"id", "5"}}, ""},
+        {"detail", {{"id", "6"}}, "id=6"},
+        {"detail", {{"otherUserId", "8"}}, ""},
+        {"detail", {{"otherUserId", "9"}}, "otherUserId=9"},
+        // The asker himself, and a field no file of this answer is keyed to.
+        {"detail", {{"otherUserId", "10001"}}, ""},
+        {"detail", {{"userId", "9"}}, ""},
+    };
+    for (const Case& c : cases) {
+        RecordedRequest request;
+        request.fields = c.fields;
+        request.headers = {{"userId", "10001"}};
+        SCOPED_TRACE(c.base + " " + (c.fields.empty() ? "" : c.fields.front().first + "=" + c.fields.front().second));
+        const auto chosen = chooseFixture(data, "api/share/" + c.base, request);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(unansweredName(data, "api/share/" + c.base, request, *chosen).value_or(""), c.why);
+    }
+    // None: no rows; for a member or thing no count either, and the member
+    // asked for in place of whoever the file shows, as the roster has him.
+    ASSERT_TRUE(FileManager::writeAtomically(
+        data + "/roster.json",
+        std::string_view(R"({"members":[{"id":"9","name":"阿九","account":"13800000009","avatar":"a/9.png",)"
+                         R"("credit":"90","declaration":"九九","level":"3"}]})")));
+    const std::string header =
+        R"({"flg":1,"res":{"userInfo":{"userId":"7","nickName":"七","img":"a/7.png","stars":"4.9","declaration":"七七"},)"
+        R"("numbers":{"fansNum":"12","pages":2},"commentCount":3,"posts":[{"title":"车","img":"p.png"}]}})";
+    struct None {
+        std::string why;
+        std::string answer;
+    };
+    const std::vector<None> nones = {
+        {"sPage=3", R"({"flg":1,"res":{"userInfo":{"userId":"7","nickName":"七","img":"a/7.png","stars":"4.9",)"
+                    R"("declaration":"七七"},"numbers":{"fansNum":"12","pages":2},"commentCount":3,"posts":[]}})"},
+        {"key=6", R"({"flg":1,"res":{"userInfo":{"userId":"7","nickName":"七","img":"a/7.png","stars":"4.9",)"
+                  R"("declaration":"七七"},"numbers":{"fansNum":"0","pages":2},"commentCount":0,"posts":[]}})"},
+        {"otherUserId=9", R"({"flg":1,"res":{"userInfo":{"userId":"9","nickName":"阿九","img":"${SANDBOX}a/9.png",)"
+                          R"("stars":"4.5","declaration":"九九"},"numbers":{"fansNum":"0","pages":2},)"
+                          R"("commentCount":0,"posts":[]}})"},
+    };
+    for (const None& none : nones) {
+        SCOPED_TRACE(none.why);
+        EXPECT_EQ(*parseJSON(noneAnswer(header, data, none.why)), *parseJSON(none.answer));
+    }
+
+    // Over HTTP: the body has no rows and the record says why.
+    ApiServer::Options options;
+    options.dataDir = data;
+    options.requestTable = Value(Array{Value::dictionary({{"url", "api/share/detail"}})});
+    ApiServer server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    auto response = client.Post("/api/share/detail", httplib::MultipartFormDataItems{{"id", "6", "", ""}});
+    ASSERT_TRUE(response);
+    EXPECT_EQ((*parseJSON(response->body))["res"]["rows"], Value(Array{}));
+    const std::string by = server.requests().at(0).answeredBy;
+    EXPECT_EQ(by.substr(by.rfind('/') + 1), "detail.json emptied for id=6");
 }
 
 // Over HTTP: a multipart POST's fields choose the file, the record names it,
