@@ -1,0 +1,229 @@
+#include "ui/DrawnLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+
+namespace kv {
+
+namespace {
+
+// Less than a point past an edge is rounding, not a cut a member sees.
+constexpr double kSlack = 0.5;
+// A picture's pixel at or below this alpha (of 255) leaves the text readable.
+constexpr unsigned kClearAlpha = 24;
+// A background at or above this alpha hides what lies beneath it.
+constexpr double kHidingAlpha = 0.5;
+
+using Kind = DrawnLayoutFinding::Kind;
+
+std::string where(const Rect& r) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.0f,%.0f %.0fx%.0f)", r.minX(), r.minY(), r.width(), r.height());
+    return buffer;
+}
+
+bool within(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
+           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
+}
+
+bool meets(const Rect& a, const Rect& b) {
+    const Rect both = a.intersection(b);
+    return !both.isNull() && both.width() > kSlack && both.height() > kSlack;
+}
+
+bool related(const View& a, const View& b) {
+    return a.isDescendantOf(&b) || b.isDescendantOf(&a);
+}
+
+struct Painted {
+    View* view;
+    Rect clip;  // what the ancestors let through, in the root's coordinates
+};
+
+// Paint order, back to front, of the shown views under `root`, each with its
+// ancestors' clip.
+void collect(View& view, View& root, const Rect& clip, std::vector<Painted>& out) {
+    if (view.isHidden() || view.alpha() <= 0.01) return;
+    out.push_back({&view, clip});
+    Rect inner = clip;
+    if (view.clipsToBounds()) inner = inner.intersection(view.convertRectTo(view.bounds(), &root));
+    if (inner.isNull()) return;
+    for (const auto& s : view.subviews()) collect(*s, root, inner, out);
+}
+
+// A picture a view draws over what lies beneath it: where, in the view's own
+// coordinates, and the image.
+struct Picture {
+    ImagePtr image;
+    Rect rect;
+};
+
+std::optional<Picture> pictureOf(const View& view) {
+    if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        ImagePtr image = imageView->displayedImage();
+        if (!image) return std::nullopt;
+        return Picture{image, rectForContentMode(view.contentMode(), image->size(), view.bounds())};
+    }
+    if (auto* button = dynamic_cast<const Button*>(&view)) {
+        ImagePtr image = button->currentBackgroundImage();
+        if (!image) return std::nullopt;
+        return Picture{image, button->backgroundRectForBounds(view.bounds())};
+    }
+    return std::nullopt;
+}
+
+// Whether the picture has a pixel that is not clear inside `area` (the view's
+// coordinates), the picture stretched over its rect.
+bool paintsIn(const Picture& picture, const Rect& area) {
+    const Bitmap& bitmap = picture.image->uprightBitmap();
+    if (bitmap.empty() || picture.rect.isEmpty()) return true;
+    const double sx = bitmap.width() / picture.rect.width();
+    const double sy = bitmap.height() / picture.rect.height();
+    const int x0 = std::max(0, static_cast<int>(std::floor((area.minX() - picture.rect.minX()) * sx)));
+    const int x1 = std::min(bitmap.width(), static_cast<int>(std::ceil((area.maxX() - picture.rect.minX()) * sx)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((area.minY() - picture.rect.minY()) * sy)));
+    const int y1 = std::min(bitmap.height(), static_cast<int>(std::ceil((area.maxY() - picture.rect.minY()) * sy)));
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* row = bitmap.row(y);
+        for (int x = x0; x < x1; ++x)
+            if ((row[x] >> 24) > kClearAlpha) return true;
+    }
+    return false;
+}
+
+bool hides(const View& view) {
+    const Color& c = view.backgroundColor();
+    return c.isPattern() || c.a >= kHidingAlpha;
+}
+
+struct Text {
+    std::size_t index;  // in paint order
+    const Label* label;
+    Rect shown;  // the glyphs a member sees, in the root's coordinates
+};
+
+std::string nameOf(const View& view, const View& root) {
+    if (&view == &root && view.isWindow()) return "the window";
+    return view.className();
+}
+
+// The cut of a label's glyphs by its own box and by its clipping ancestors;
+// the glyphs left to see (null when none).
+Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out) {
+    const DrawnTextPlacement placement = label.drawnTextPlacement();
+    if (placement.ink.isEmpty()) return Rect::null();
+    const Rect ink = label.convertRectTo(placement.ink, &root);
+    const Rect box = label.convertRectTo(label.bounds(), &root);
+    std::vector<DrawnLayoutFinding> found;
+    if (placement.leftOut && !placement.ellipsized)
+        found.push_back({Kind::CutWithoutEllipsis, label.text(), ink, "its line limit", box});
+    if (!within(ink, box)) found.push_back({Kind::CutByItsBox, label.text(), ink, "its box", box});
+    Rect shown = ink.intersection(box);
+    for (View* v = label.superview(); v && !shown.isNull(); v = v->superview()) {
+        const bool last = v == &root;
+        if (!v->clipsToBounds() && !last) continue;
+        const Rect edge = v->convertRectTo(v->bounds(), &root);
+        const bool acrossX = shown.minX() < edge.minX() - kSlack || shown.maxX() > edge.maxX() + kSlack;
+        const bool acrossY = shown.minY() < edge.minY() - kSlack || shown.maxY() > edge.maxY() + kSlack;
+        bool movesX = false, movesY = false;
+        if (auto* scroll = dynamic_cast<const ScrollView*>(v)) {
+            const EdgeInsets& inset = scroll->contentInset();
+            movesX = scroll->contentSize().width + inset.left + inset.right > v->bounds().width() + kSlack;
+            movesY = scroll->contentSize().height + inset.top + inset.bottom > v->bounds().height() + kSlack;
+        }
+        if ((acrossX && !movesX) || (acrossY && !movesY)) {
+            found.push_back({Kind::PastTheEdge, label.text(), ink, nameOf(*v, root), edge});
+            shown = shown.intersection(edge);
+            break;
+        }
+        shown = shown.intersection(edge);
+        if (last) break;
+    }
+    // A text nobody can see spoils nothing.
+    if (shown.isNull() || shown.isEmpty()) return Rect::null();
+    out.insert(out.end(), found.begin(), found.end());
+    return shown;
+}
+
+}  // namespace
+
+std::string DrawnLayoutFinding::describe() const {
+    const std::string head = "\"" + text + "\" " + where(ink);
+    switch (kind) {
+        case Kind::CutByItsBox:
+            return head + " is cut by its box " + where(otherRect);
+        case Kind::CutWithoutEllipsis:
+            return head + " is cut short with no ellipsis";
+        case Kind::PastTheEdge:
+            return head + " runs past " + (other == "the window" ? other : "the edge of " + other) + " " +
+                   where(otherRect);
+        case Kind::UnderText:
+            return head + " lies under the text \"" + other + "\" at " + where(otherRect);
+        case Kind::UnderPicture:
+            return head + " lies under a picture of " + other + " at " + where(otherRect);
+    }
+    return head;
+}
+
+std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
+    root.layoutIfNeeded();
+    std::vector<Painted> painted;
+    collect(root, root, root.convertRectTo(root.bounds(), &root), painted);
+
+    std::vector<DrawnLayoutFinding> out;
+    std::vector<Text> texts;
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+        auto* label = dynamic_cast<const Label*>(painted[i].view);
+        if (!label || label->text().empty()) continue;
+        const Rect shown = cuts(*label, root, out);
+        if (!shown.isNull()) texts.push_back({i, label, shown});
+    }
+
+    for (const Text& below : texts) {
+        for (std::size_t j = below.index + 1; j < painted.size(); ++j) {
+            const View& above = *painted[j].view;
+            if (related(*below.label, above)) continue;
+            DrawnLayoutFinding finding{Kind::UnderText, below.label->text(), below.shown, "", {}};
+            Rect cover = Rect::null();
+            if (auto* label = dynamic_cast<const Label*>(&above)) {
+                for (const Text& t : texts)
+                    if (t.label == label) cover = t.shown;
+                finding.other = label->text();
+            } else if (std::optional<Picture> picture = pictureOf(above)) {
+                const Rect drawn = above.convertRectTo(picture->rect.intersection(above.bounds()), &root);
+                cover = drawn.intersection(painted[j].clip);
+                if (meets(below.shown, cover) &&
+                    !paintsIn(*picture, above.convertRectFrom(below.shown.intersection(cover), &root)))
+                    continue;
+                finding.kind = Kind::UnderPicture;
+                finding.other = above.className();
+            }
+            if (cover.isNull() || !meets(below.shown, cover)) continue;
+            const Rect overlap = below.shown.intersection(cover);
+            // Hidden beneath a view drawn in between (an alert's card, a cell
+            // over a cell), the lower text shows nowhere to clash with.
+            bool hidden = false;
+            // A picture's own background counts as the picture.
+            const std::size_t through = finding.kind == Kind::UnderText ? j : j - 1;
+            for (std::size_t k = below.index + 1; k <= through && !hidden; ++k) {
+                const View& v = *painted[k].view;
+                if (related(*below.label, v) || !hides(v)) continue;
+                hidden = v.convertRectTo(v.bounds(), &root).intersection(painted[k].clip).contains(overlap);
+            }
+            if (hidden) continue;
+            finding.otherRect = overlap;
+            out.push_back(std::move(finding));
+        }
+    }
+    return out;
+}
+
+}  // namespace kv
