@@ -9,6 +9,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TextPlacement.h"
 
 namespace kv {
 
@@ -51,7 +52,8 @@ struct Painted {
 // Paint order, back to front, of the shown views under `root`, each with its
 // ancestors' clip.
 void collect(View& view, View& root, const Rect& clip, std::vector<Painted>& out) {
-    if (view.isHidden() || view.alpha() <= 0.01) return;
+    // The root is looked at as shown, whether or not its window is up yet.
+    if (&view != &root && (view.isHidden() || view.alpha() <= 0.01)) return;
     out.push_back({&view, clip});
     Rect inner = clip;
     if (view.clipsToBounds()) inner = inner.intersection(view.convertRectTo(view.bounds(), &root));
@@ -118,7 +120,9 @@ std::string nameOf(const View& view, const View& root) {
 // The cut of a label's glyphs by its own box and by its clipping ancestors;
 // the glyphs left to see (null when none).
 Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out) {
-    const DrawnTextPlacement placement = label.drawnTextPlacement();
+    // As Label::draw lays its text out: centred in its bounds, in the style of now.
+    const DrawnTextPlacement placement = placeDrawnText(label.attributedText(), label.effectiveStyle(label.bounds().width()),
+                                                        label.bounds(), TextVerticalAlignment::Center);
     if (placement.ink.isEmpty()) return Rect::null();
     const Rect ink = label.convertRectTo(placement.ink, &root);
     const Rect box = label.convertRectTo(label.bounds(), &root);
@@ -187,40 +191,48 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
         if (!shown.isNull()) texts.push_back({i, label, shown});
     }
 
+    // What may lie over a text: the texts themselves and the pictures, where
+    // a member sees them.
+    struct Cover {
+        std::size_t index;
+        Rect rect;
+        std::optional<Picture> picture;
+        std::string name;
+    };
+    std::vector<Cover> covers;
+    std::size_t nextText = 0;
+    for (std::size_t j = 0; j < painted.size(); ++j) {
+        if (nextText < texts.size() && texts[nextText].index == j) {
+            covers.push_back({j, texts[nextText].shown, std::nullopt, texts[nextText].label->text()});
+            ++nextText;
+        } else if (std::optional<Picture> picture = pictureOf(*painted[j].view)) {
+            const View& view = *painted[j].view;
+            const Rect drawn = view.convertRectTo(picture->rect.intersection(view.bounds()), &root);
+            const Rect rect = drawn.intersection(painted[j].clip);
+            if (!rect.isNull()) covers.push_back({j, rect, std::move(picture), view.className()});
+        }
+    }
+
     for (const Text& below : texts) {
-        for (std::size_t j = below.index + 1; j < painted.size(); ++j) {
-            const View& above = *painted[j].view;
+        for (const Cover& cover : covers) {
+            if (cover.index <= below.index || !meets(below.shown, cover.rect)) continue;
+            const View& above = *painted[cover.index].view;
             if (related(*below.label, above)) continue;
-            DrawnLayoutFinding finding{Kind::UnderText, below.label->text(), below.shown, "", {}};
-            Rect cover = Rect::null();
-            if (auto* label = dynamic_cast<const Label*>(&above)) {
-                for (const Text& t : texts)
-                    if (t.label == label) cover = t.shown;
-                finding.other = label->text();
-            } else if (std::optional<Picture> picture = pictureOf(above)) {
-                const Rect drawn = above.convertRectTo(picture->rect.intersection(above.bounds()), &root);
-                cover = drawn.intersection(painted[j].clip);
-                if (meets(below.shown, cover) &&
-                    !paintsIn(*picture, above.convertRectFrom(below.shown.intersection(cover), &root)))
-                    continue;
-                finding.kind = Kind::UnderPicture;
-                finding.other = above.className();
-            }
-            if (cover.isNull() || !meets(below.shown, cover)) continue;
-            const Rect overlap = below.shown.intersection(cover);
+            const Rect overlap = below.shown.intersection(cover.rect);
+            if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
             // Hidden beneath a view drawn in between (an alert's card, a cell
-            // over a cell), the lower text shows nowhere to clash with.
+            // over a cell), the lower text shows nowhere to clash with. A
+            // picture's own background counts as the picture.
+            const std::size_t through = cover.picture ? cover.index - 1 : cover.index;
             bool hidden = false;
-            // A picture's own background counts as the picture.
-            const std::size_t through = finding.kind == Kind::UnderText ? j : j - 1;
             for (std::size_t k = below.index + 1; k <= through && !hidden; ++k) {
                 const View& v = *painted[k].view;
                 if (related(*below.label, v) || !hides(v)) continue;
                 hidden = v.convertRectTo(v.bounds(), &root).intersection(painted[k].clip).contains(overlap);
             }
             if (hidden) continue;
-            finding.otherRect = overlap;
-            out.push_back(std::move(finding));
+            out.push_back({cover.picture ? Kind::UnderPicture : Kind::UnderText, below.label->text(), below.shown,
+                           cover.name, overlap});
         }
     }
     return out;

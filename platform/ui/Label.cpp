@@ -144,10 +144,6 @@ void Label::drawTextInRect(cairo_t* cr, const Rect& rect) {
     drawText(cr, attributed_, effectiveStyle(rect.size.width), rect, TextVerticalAlignment::Center);
 }
 
-DrawnTextPlacement Label::drawnTextPlacement() const {
-    return placeDrawnText(attributed_, effectiveStyle(bounds().size.width), bounds(), TextVerticalAlignment::Center);
-}
-
 Size Label::sizeThatFits(Size size) const {
     if (attributed_.text.empty()) return Size{};
     Size constraint{kTextUnbounded, kTextUnbounded};

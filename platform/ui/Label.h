@@ -63,9 +63,6 @@ class Label : public View {
     virtual Rect textRectForBounds(const Rect& bounds, int numberOfLines) const;
     // Draws the text centred vertically in `rect`.
     virtual void drawTextInRect(cairo_t* cr, const Rect& rect);
-    // Where draw() puts the glyphs now (the label's coordinates), and what
-    // the limits left out.
-    DrawnTextPlacement drawnTextPlacement() const;
 
     // A single-line label measures without a width limit, as the platform does.
     Size sizeThatFits(Size size) const override;

@@ -1,5 +1,6 @@
 #include "ui/TextLayout.h"
 #include "ui/TextMeasurements.h"
+#include "ui/TextPlacement.h"
 
 #include <pango/pangocairo.h>
 

@@ -94,15 +94,4 @@ enum class TextVerticalAlignment { Top, Center };
 void drawText(cairo_t* cr, const AttributedText& text, const TextStyle& style, const Rect& rect,
               TextVerticalAlignment vertical = TextVerticalAlignment::Top);
 
-// Where drawText puts the glyphs of a text in `rect`: the ink of the lines it
-// draws (empty for blanks only), and whether the limits left characters out,
-// and if so whether an ellipsis says so. Ink may reach past `rect`.
-struct DrawnTextPlacement {
-    Rect ink;
-    bool leftOut = false;
-    bool ellipsized = false;
-};
-DrawnTextPlacement placeDrawnText(const AttributedText& text, const TextStyle& style, const Rect& rect,
-                                  TextVerticalAlignment vertical = TextVerticalAlignment::Top);
-
 }  // namespace kv

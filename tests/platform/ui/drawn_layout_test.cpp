@@ -127,7 +127,7 @@ const Scene kScenes[] = {
      [](View& w) {
          auto banner = addPicture(w, Rect(0, 64, 320, 120), Image::withColor(Color::blue(), Size{32, 12}));
          addLabel(*banner, "春季换物节", Rect(10, 90, 200, 20));
-         addLabel(w, "本周精选", Rect(10, 150, 200, 20));
+         addLabel(w, "本周精选", Rect(10, 200, 200, 20));
      },
      {}},
     {"AnIconsClearPartOverTheText",
