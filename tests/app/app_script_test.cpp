@@ -371,7 +371,9 @@ TEST_F(AppScriptRun, AShotsLayoutFindingFailsTheRunUnlessANoteSaysWhy) {
             ASSERT_NE(at, std::string::npos) << message;
         }
         EXPECT_NE(message.find("runs past the window"), std::string::npos) << message;
-        if (c.failing.size() == 1) EXPECT_EQ(message.find("first.png"), std::string::npos) << message;
+        if (c.failing.size() == 1) {
+            EXPECT_EQ(message.find("first.png"), std::string::npos) << message;
+        }
     }
     // Without the check the same run passes.
     EXPECT_TRUE(run(steps, false).ok());
