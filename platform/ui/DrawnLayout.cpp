@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <optional>
 
+#include <cairo.h>
+
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Renderer.h"
 #include "ui/ScrollView.h"
 #include "ui/TextPlacement.h"
 
@@ -106,9 +109,46 @@ bool hides(const View& view) {
     return c.isPattern() || c.a >= kHidingAlpha;
 }
 
+// The pixels of `area` (the root's coordinates) as the root draws them now.
+Bitmap drawnArea(View& root, const Rect& area) {
+    const double scale = kDefaultRenderScale;
+    const int w = std::max(1, static_cast<int>(std::ceil(area.width() * scale)));
+    const int h = std::max(1, static_cast<int>(std::ceil(area.height() * scale)));
+    Result<Bitmap> bitmap = Bitmap::make(w, h);
+    if (!bitmap) return Bitmap();
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(bitmap->data(), CAIRO_FORMAT_ARGB32, w, h, bitmap->stride());
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -area.minX(), -area.minY());
+    drawViewTree(cr, root);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return std::move(*bitmap);
+}
+
+// Whether the text would show in `area` but for `cover`: with the cover
+// left out, leaving the text out too changes what is drawn there. A text
+// beneath a keyboard, a sheet or a card, which paint their own ground, does
+// not.
+bool showsButFor(View& root, View& text, View& cover, const Rect& area) {
+    const bool rootHidden = root.isHidden();
+    root.setHidden(false);
+    cover.setHidden(true);
+    const Bitmap with = drawnArea(root, area);
+    text.setHidden(true);
+    const Bitmap without = drawnArea(root, area);
+    text.setHidden(false);
+    cover.setHidden(false);
+    root.setHidden(rootHidden);
+    return !(with.width() == without.width() && with.height() == without.height() &&
+             std::equal(with.pixels(), with.pixels() + static_cast<std::size_t>(with.width()) * with.height(),
+                        without.pixels()));
+}
+
 struct Text {
     std::size_t index;  // in paint order
-    const Label* label;
+    Label* label;
     Rect shown;  // the glyphs a member sees, in the root's coordinates
 };
 
@@ -185,7 +225,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
     std::vector<DrawnLayoutFinding> out;
     std::vector<Text> texts;
     for (std::size_t i = 0; i < painted.size(); ++i) {
-        auto* label = dynamic_cast<const Label*>(painted[i].view);
+        auto* label = dynamic_cast<Label*>(painted[i].view);
         if (!label || label->text().empty()) continue;
         const Rect shown = cuts(*label, root, out);
         if (!shown.isNull()) texts.push_back({i, label, shown});
@@ -216,7 +256,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
     for (const Text& below : texts) {
         for (const Cover& cover : covers) {
             if (cover.index <= below.index || !meets(below.shown, cover.rect)) continue;
-            const View& above = *painted[cover.index].view;
+            View& above = *painted[cover.index].view;
             if (related(*below.label, above)) continue;
             const Rect overlap = below.shown.intersection(cover.rect);
             if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
@@ -230,7 +270,8 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
                 if (related(*below.label, v) || !hides(v)) continue;
                 hidden = v.convertRectTo(v.bounds(), &root).intersection(painted[k].clip).contains(overlap);
             }
-            if (hidden) continue;
+            if (hidden || !showsButFor(root, *below.label, above, overlap))
+                continue;
             out.push_back({cover.picture ? Kind::UnderPicture : Kind::UnderText, below.label->text(), below.shown,
                            cover.name, overlap});
         }
