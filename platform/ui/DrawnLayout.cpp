@@ -165,6 +165,9 @@ Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out) 
                                                         label.bounds(), TextVerticalAlignment::Center);
     if (placement.ink.isEmpty()) return Rect::null();
     const Rect ink = label.convertRectTo(placement.ink, &root);
+    // A turned text (a corner ribbon) has no upright box to measure against.
+    const AffineTransform turn = label.transformToRootSpace();
+    if (std::fabs(turn.b) > 1e-6 || std::fabs(turn.c) > 1e-6) return Rect::null();
     const Rect box = label.convertRectTo(label.bounds(), &root);
     std::vector<DrawnLayoutFinding> found;
     if (placement.leftOut && !placement.ellipsized)
