@@ -146,6 +146,22 @@ bool showsButFor(View& root, View& text, View& cover, const Rect& area) {
                         without.pixels()));
 }
 
+bool scrolls(const View& view) {
+    auto* scroll = dynamic_cast<const ScrollView*>(&view);
+    if (!scroll) return false;
+    const EdgeInsets& inset = scroll->contentInset();
+    return scroll->contentSize().width + inset.left + inset.right > view.bounds().width() + kSlack ||
+           scroll->contentSize().height + inset.top + inset.bottom > view.bounds().height() + kSlack;
+}
+
+// Whether the text lies in content that scrolls beneath the cover (a list
+// under a fixed bar): a finger moves it out from under.
+bool scrollsBeneath(const View& text, const View& cover) {
+    for (const View* v = text.superview(); v; v = v->superview())
+        if (scrolls(*v) && !cover.isDescendantOf(v)) return true;
+    return false;
+}
+
 struct Text {
     std::size_t index;  // in paint order
     Label* label;
@@ -260,7 +276,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
         for (const Cover& cover : covers) {
             if (cover.index <= below.index || !meets(below.shown, cover.rect)) continue;
             View& above = *painted[cover.index].view;
-            if (related(*below.label, above)) continue;
+            if (related(*below.label, above) || scrollsBeneath(*below.label, above)) continue;
             const Rect overlap = below.shown.intersection(cover.rect);
             if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
             // Hidden beneath a view drawn in between (an alert's card, a cell

@@ -136,6 +136,15 @@ const Scene kScenes[] = {
          addPicture(w, Rect(10, 100, 60, 20), halfClear(60, 20));
      },
      {}},
+    {"AListRowScrollingBeneathAFixedBar",
+     [](View& w) {
+         auto list = std::make_shared<ScrollView>(Rect(0, 64, 320, 504));
+         list->setContentSize(Size{320, 1000});
+         w.addSubview(list);
+         addLabel(*list, "3 | 29分钟前", Rect(180, 450, 100, 20));
+         addPicture(w, Rect(0, 519, 320, 49), Image::withColor(Color::gray(), Size{32, 5}));
+     },
+     {}},
     {"TextHiddenBeneathACardWithItsOwnText",
      [](View& w) {
          addLabel(w, "分享详情", Rect(10, 200, 200, 20));
