@@ -279,6 +279,8 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
             if (related(*below.label, above) || scrollsBeneath(*below.label, above)) continue;
             const Rect overlap = below.shown.intersection(cover.rect);
             if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
+            // Wholly beneath a picture (a bar's ground), nothing of the text shows.
+            if (cover.picture && cover.rect.contains(below.shown)) continue;
             // Hidden beneath a view drawn in between (an alert's card, a cell
             // over a cell), the lower text shows nowhere to clash with. A
             // picture's own background counts as the picture.

@@ -15,7 +15,8 @@
 //    below a text is what the text stands on (a banner's title) and fine; so
 //    is a text above a view that hides the one beneath (an alert's card, a
 //    cell over a cell), and a text in content that scrolls beneath a fixed
-//    cover (a list under a bar). A text counts as covered only where it would
+//    cover (a list under a bar), or wholly beneath a picture (nothing of it
+//    shows to be misread). A text counts as covered only where it would
 //    show but for the cover; a picture only where its pixels are not clear.
 #pragma once
 

@@ -123,6 +123,12 @@ const Scene kScenes[] = {
          addPicture(w, Rect(16, 102, 16, 16), Image::withColor(Color::gray(), Size{16, 16}));
      },
      {"under-picture 15 / ImageView"}},
+    {"TextWhollyBeneathABarsPicture",
+     [](View& w) {
+         addLabel(w, "新增3条分享", Rect(116, 37, 90, 16));
+         addPicture(w, Rect(0, 20, 320, 44), Image::withColor(Color::red(), Size{32, 4}));
+     },
+     {}},
     {"ABannerTitleStandsOnItsPicture",
      [](View& w) {
          auto banner = addPicture(w, Rect(0, 64, 320, 120), Image::withColor(Color::blue(), Size{32, 12}));
