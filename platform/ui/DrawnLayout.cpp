@@ -146,19 +146,50 @@ bool showsButFor(View& root, View& text, View& cover, const Rect& area) {
                         without.pixels()));
 }
 
-bool scrolls(const View& view) {
-    auto* scroll = dynamic_cast<const ScrollView*>(&view);
-    if (!scroll) return false;
-    const EdgeInsets& inset = scroll->contentInset();
-    return scroll->contentSize().width + inset.left + inset.right > view.bounds().width() + kSlack ||
-           scroll->contentSize().height + inset.top + inset.bottom > view.bounds().height() + kSlack;
-}
-
-// Whether the text lies in content that scrolls beneath the cover (a list
-// under a fixed bar): a finger moves it out from under.
-bool scrollsBeneath(const View& text, const View& cover) {
-    for (const View* v = text.superview(); v; v = v->superview())
-        if (scrolls(*v) && !cover.isDescendantOf(v)) return true;
+// Whether a finger can scroll the text out from under the cover (a list under
+// a fixed bar): at one end of some scroll view's range that the cover is not
+// part of, the text lies in that view's visible part, clear of the cover.
+bool scrollsOutFrom(const View& text, const Rect& shown, const View& cover, const Rect& covered, View& root) {
+    for (const View* v = text.superview(); v && v != &root; v = v->superview()) {
+        auto* scroll = dynamic_cast<const ScrollView*>(v);
+        if (!scroll || cover.isDescendantOf(v)) continue;
+        const Rect visible = v->convertRectTo(v->bounds(), &root).intersection(root.convertRectTo(root.bounds(), &root));
+        const EdgeInsets& inset = scroll->contentInset();
+        const Rect b = v->bounds();
+        const double ends[2][2] = {
+            {-inset.left, std::max(-inset.left, scroll->contentSize().width + inset.right - b.width())},
+            {-inset.top, std::max(-inset.top, scroll->contentSize().height + inset.bottom - b.height())}};
+        for (int axis = 0; axis < 2; ++axis) {
+            // Only a bar along the view's edge: a cover standing inside the
+            // view's visible part means the view is placed under it.
+            const Rect bar = covered.intersection(visible);
+            if (bar.isNull()) continue;
+            const bool atEdge = axis == 0 ? bar.minX() <= visible.minX() + kSlack || bar.maxX() >= visible.maxX() - kSlack
+                                          : bar.minY() <= visible.minY() + kSlack || bar.maxY() >= visible.maxY() - kSlack;
+            if (!atEdge) continue;
+            // The content moves opposite to the offset: the text's edge can
+            // stand anywhere from `low` to `high`; try those and the places
+            // just clear of the cover and just inside the view.
+            const double now = axis == 0 ? b.minX() : b.minY();
+            const double at = axis == 0 ? shown.minX() : shown.minY();
+            const double size = axis == 0 ? shown.width() : shown.height();
+            const double low = at + now - ends[axis][1], high = at + now - ends[axis][0];
+            const double places[] = {low,
+                                     high,
+                                     (axis == 0 ? covered.minX() : covered.minY()) - size,
+                                     axis == 0 ? covered.maxX() : covered.maxY(),
+                                     axis == 0 ? visible.minX() : visible.minY(),
+                                     (axis == 0 ? visible.maxX() : visible.maxY()) - size};
+            for (double place : places) {
+                double by = std::clamp(place, low, high) - at;
+                // A paging view rests only on whole pages.
+                const double page = axis == 0 ? b.width() : b.height();
+                if (scroll->isPagingEnabled() && page > 0) by = std::round(by / page) * page;
+                const Rect moved = axis == 0 ? shown.offsetBy(by, 0) : shown.offsetBy(0, by);
+                if (within(moved, visible) && !meets(moved, covered)) return true;
+            }
+        }
+    }
     return false;
 }
 
@@ -276,7 +307,9 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
         for (const Cover& cover : covers) {
             if (cover.index <= below.index || !meets(below.shown, cover.rect)) continue;
             View& above = *painted[cover.index].view;
-            if (related(*below.label, above) || scrollsBeneath(*below.label, above)) continue;
+            if (related(*below.label, above) ||
+                scrollsOutFrom(*below.label, below.shown, above, cover.rect, root))
+                continue;
             const Rect overlap = below.shown.intersection(cover.rect);
             if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
             // Wholly beneath a picture (a bar's ground), nothing of the text shows.

@@ -14,7 +14,7 @@
 //    background image), is drawn above it over its glyphs. A picture drawn
 //    below a text is what the text stands on (a banner's title) and fine; so
 //    is a text above a view that hides the one beneath (an alert's card, a
-//    cell over a cell), and a text in content that scrolls beneath a fixed
+//    cell over a cell), a text a finger can scroll out from under a fixed
 //    cover (a list under a bar), or wholly beneath a picture (nothing of it
 //    shows to be misread). A text counts as covered only where it would
 //    show but for the cover; a picture only where its pixels are not clear.

@@ -151,6 +151,15 @@ const Scene kScenes[] = {
          addPicture(w, Rect(0, 519, 320, 49), Image::withColor(Color::gray(), Size{32, 5}));
      },
      {}},
+    {"ASheetRowUnderANoteItCannotScrollOutFrom",
+     [](View& w) {
+         auto sheet = std::make_shared<ScrollView>(Rect(0, 300, 320, 268));
+         sheet->setContentSize(Size{320, 272});
+         w.addSubview(sheet);
+         addLabel(*sheet, "家居日用", Rect(10, 150, 100, 20));
+         addLabel(w, "发布前请先阅读规则", Rect(10, 452, 300, 20));
+     },
+     {"under-text 家居日用 / 发布前请先阅读规则"}},
     {"TextHiddenBeneathACardWithItsOwnText",
      [](View& w) {
          addLabel(w, "分享详情", Rect(10, 200, 200, 20));
