@@ -71,8 +71,10 @@ WishTableListTableViewCell::WishTableListTableViewCell(TableViewCellStyle style,
     wishImage->setClipsToBounds(true);
     content.addSubview(wishImage);
     storyLabel = label(content, Rect{kStoryX, 56, kStoryWidth, 70}, Font::system(14), Color::rgb(68, 68, 68));
+    // Lines break at words; a story longer than the row ends in "…" rather
+    // than stopping unmarked at the box's last line.
     storyLabel->setNumberOfLines(0);
-    storyLabel->setLineBreakMode(LineBreakMode::WordWrap);
+    storyLabel->setLineBreakMode(LineBreakMode::TruncateTail);
 
     beanNameLabel = label(content, Rect{10, 136, 48, 22}, Font::system(12), Color::rgb(102, 102, 102));
     // Wide enough for a five-digit reward in bold.

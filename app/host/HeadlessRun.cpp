@@ -32,6 +32,7 @@ Result<std::string> prepareScreenshotsFolder(const std::string& requested) {
 int runHeadless(const HeadlessConfig& config) {
     // A script is read first, so that a bad one stops the program before it starts.
     std::vector<ScriptStep> steps;
+    std::vector<LayoutNote> layoutNotes;
     if (!config.scriptPath.empty()) {
         Result<std::string> source = FileManager::readText(config.scriptPath);
         if (!source) {
@@ -45,6 +46,12 @@ int runHeadless(const HeadlessConfig& config) {
             return 1;
         }
         steps = std::move(*parsed);
+        Result<std::vector<LayoutNote>> notes = parseLayoutNotes(*source, config.scriptPath, steps);
+        if (!notes) {
+            std::fprintf(stderr, "kovanto: %s\n", notes.error().localizedDescription.c_str());
+            return 1;
+        }
+        layoutNotes = std::move(*notes);
     }
     Result<std::string> folder = prepareScreenshotsFolder(config.screenshotsDir);
     if (!folder) {
@@ -73,7 +80,9 @@ int runHeadless(const HeadlessConfig& config) {
                              std::printf("kovanto: %s\n", line.c_str());
                              std::fflush(stdout);
                          },
-                         0.01});
+                         0.01,
+                         // A script's shots are checked; the start walk only shows what is there.
+                         !config.scriptPath.empty(), std::move(layoutNotes)});
     const Status status = config.scriptPath.empty() ? walkTheStart(runner) : runner.run(steps);
     application->terminate();
     RunLoop::main().runUntilIdle();

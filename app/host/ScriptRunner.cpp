@@ -14,6 +14,7 @@
 #include "foundation/RunLoop.h"
 #include "net/HttpOperation.h"
 #include "ui/Application.h"
+#include "ui/DrawnLayout.h"
 #include "ui/Driver.h"
 #include "ui/TextDriving.h"
 #include "ui/Window.h"
@@ -208,6 +209,39 @@ Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::
     return steps;
 }
 
+Result<std::vector<LayoutNote>> parseLayoutNotes(std::string_view source, const std::string& name,
+                                                 const std::vector<ScriptStep>& steps) {
+    constexpr std::string_view kMark = "# layout:";
+    std::vector<LayoutNote> notes;
+    int lineNumber = 0;
+    while (!source.empty()) {
+        ++lineNumber;
+        const std::size_t end = source.find('\n');
+        const std::string_view line = trim(source.substr(0, end));
+        source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
+        if (line.substr(0, kMark.size()) != kMark) continue;
+        const auto fail = [&](const std::string& message) { return lineError(name, lineNumber, message); };
+        std::string_view rest = trim(line.substr(kMark.size()));
+        const std::size_t gap = rest.find_first_of(" \t");
+        LayoutNote note;
+        note.line = lineNumber;
+        note.shot = rest.substr(0, gap);
+        if (note.shot.size() < 4 || note.shot.substr(note.shot.size() - 4) != ".png") note.shot += ".png";
+        rest = gap == std::string_view::npos ? std::string_view() : trim(rest.substr(gap));
+        const std::size_t close = rest.empty() || rest.front() != '"' ? std::string_view::npos : rest.find('"', 1);
+        if (close == std::string_view::npos || close == 1)
+            return fail("a layout note needs SHOT \"TEXT\" and why the text is right");
+        note.text = rest.substr(1, close - 1);
+        if (trim(rest.substr(close + 1)).empty()) return fail("a layout note must say why the text is right");
+        const bool taken = std::any_of(steps.begin(), steps.end(), [&](const ScriptStep& step) {
+            return step.kind == ScriptStep::Kind::Screenshot && step.text == note.shot;
+        });
+        if (!taken) return fail("the layout note names " + note.shot + ", which no screenshot step takes");
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
 Status deliverPushFile(const std::string& path) {
     Result<std::string> text = FileManager::readText(path);
     if (!text)
@@ -255,12 +289,36 @@ bool waitForText(Driver& driver, const std::string& text, double realSlice) {
 ScriptRunner::ScriptRunner(Config config) : config_(std::move(config)) {}
 
 Status ScriptRunner::run(const std::vector<ScriptStep>& steps) {
+    std::string failure;
     for (const ScriptStep& step : steps) {
-        if (Status status = runStep(step); !status)
-            return lineError(config_.name, step.line, status.error().localizedDescription);
+        if (Status status = runStep(step); !status) {
+            failure = lineError(config_.name, step.line, status.error().localizedDescription).localizedDescription;
+            break;
+        }
         RunLoop::main().runUntilIdle();
     }
-    return {};
+    for (const std::string& fault : layoutFaults_) failure += (failure.empty() ? "" : "\n") + fault;
+    layoutFaults_.clear();
+    if (failure.empty()) return {};
+    return Error(kScriptErrorDomain, 1, failure);
+}
+
+void ScriptRunner::checkLayout(const ScriptStep& shot) {
+    for (const std::shared_ptr<Window>& window : Driver().windows()) {
+        for (const DrawnLayoutFinding& finding : checkDrawnLayout(*window)) {
+            const bool accepted =
+                std::any_of(config_.layoutNotes.begin(), config_.layoutNotes.end(), [&](const LayoutNote& note) {
+                    return note.shot == shot.text && note.text == finding.text;
+                });
+            if (accepted) continue;
+            const std::string shotName = shot.text.substr(0, shot.text.size() - 4);
+            layoutFaults_.push_back(lineError(config_.name, shot.line,
+                                              "layout: " + shot.text + ": " + finding.describe() +
+                                                  " (if it is right, say why: # layout: " + shotName + " \"" +
+                                                  finding.text + "\" ...)")
+                                        .localizedDescription);
+        }
+    }
 }
 
 Status ScriptRunner::runStep(const ScriptStep& step) {
@@ -292,6 +350,7 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
             log("screenshot " + path);
             if (Status status = driver.screenshot(path); !status) return status;
             screenshots_.push_back(path);
+            if (config_.checkLayout) checkLayout(step);
             return {};
         }
         case ScriptStep::Kind::Swipe: {

@@ -27,6 +27,13 @@
 //   scan CODE             hold a QR code with that text before the open scanner
 //
 // "#" starts a comment; blank lines are skipped.
+//
+// With the layout check on, every screenshot is also checked for texts cut,
+// past an edge or drawn under a text or a picture (ui/DrawnLayout.h); each
+// finding fails the run unless a comment names its shot and text and says
+// why it is right:
+//
+//   # layout: SHOT "TEXT" why the text is right as drawn
 #pragma once
 
 #include <functional>
@@ -66,6 +73,18 @@ struct ScriptStep {
 // here, before anything runs.
 Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::string& name);
 
+// A script's word that the layout findings of one text on one shot are right.
+struct LayoutNote {
+    std::string shot;  // with ".png"
+    std::string text;
+    int line = 0;
+};
+
+// The layout notes of a script; a note that is not SHOT "TEXT" REASON, or
+// names a shot no step of `steps` takes, is refused naming its line.
+Result<std::vector<LayoutNote>> parseLayoutNotes(std::string_view source, const std::string& name,
+                                                 const std::vector<ScriptStep>& steps);
+
 // Reads a push payload (a JSON object) from the file and hands it to the
 // application as the push service would; an error naming the file otherwise.
 Status deliverPushFile(const std::string& path);
@@ -83,12 +102,16 @@ class ScriptRunner {
         std::string screenshotsDir;                   // must exist
         std::function<void(const std::string&)> log;  // one line per step; may be empty
         double realSlice = 0.01;
+        // Check the drawn layout at every screenshot; what the notes accept passes.
+        bool checkLayout = false;
+        std::vector<LayoutNote> layoutNotes;
     };
 
     explicit ScriptRunner(Config config);
 
     // Runs the steps in order and stops at the first that fails; the error
-    // names the script and the line.
+    // names the script and the line. Layout findings no note accepts fail the
+    // run once its steps are done (or with the step that failed), all named.
     Status run(const std::vector<ScriptStep>& steps);
 
     // Paths of the screenshots written so far.
@@ -96,9 +119,11 @@ class ScriptRunner {
 
   private:
     Status runStep(const ScriptStep& step);
+    void checkLayout(const ScriptStep& shot);
 
     Config config_;
     std::vector<std::string> screenshots_;
+    std::vector<std::string> layoutFaults_;
 };
 
 }  // namespace kv::app

@@ -82,6 +82,13 @@ class SystemKeyboardView::KeyCap : public Button {
         titleLabel()->setTextAlignment(TextAlignment::Center);
     }
 
+    // The cap's whole width holds the title: a glyph reaching left of its
+    // advance ("j") is not cut by a box of the title's measured width.
+    Rect titleRectForContentRect(const Rect& content) const override {
+        const Rect fitted = Button::titleRectForContentRect(content);
+        return Rect(content.minX(), fitted.minY(), content.width(), fitted.height());
+    }
+
     KeyLook look() const { return look_; }
     void setLook(KeyLook look) {
         look_ = look;

@@ -1,5 +1,6 @@
 #include "ui/TextLayout.h"
 #include "ui/TextMeasurements.h"
+#include "ui/TextPlacement.h"
 
 #include <pango/pangocairo.h>
 
@@ -286,23 +287,34 @@ Size measureText(std::string_view text, const Font& font, Size constraint, LineB
     return layoutPlainText(text, style, constraint).size;
 }
 
+namespace {
+
+Size drawingConstraint(const Rect& rect) {
+    return Size{rect.size.width > 0 ? rect.size.width : kTextUnbounded,
+                rect.size.height > 0 ? rect.size.height : kTextUnbounded};
+}
+
+// The y of the first line's top as drawText places the kept lines in `rect`.
+double linesTop(const std::vector<LineBox>& lines, const Rect& rect, TextVerticalAlignment vertical) {
+    if (vertical != TextVerticalAlignment::Center) return rect.origin.y;
+    const LineBox& last = lines.back();
+    return rect.midY() - (last.y + last.height) / 2;
+}
+
+}  // namespace
+
 void drawText(cairo_t* cr, const AttributedText& text, const TextStyle& style, const Rect& rect,
               TextVerticalAlignment vertical) {
     if (text.text.empty() || !cr) return;
     PangoLayout* layout = sharedLayout();
     std::string s = sanitized(text.text);
-    Size constraint{rect.size.width > 0 ? rect.size.width : kTextUnbounded,
-                    rect.size.height > 0 ? rect.size.height : kTextUnbounded};
+    const Size constraint = drawingConstraint(rect);
 
     auto paint = [&](bool shadow, Color color, double dx, double dy) {
         configure(layout, s, text, style, constraint, shadow);
         bool cut = false;
         std::vector<LineBox> lines = keptLines(layout, style, constraint, &cut);
-        double top = rect.origin.y;
-        if (vertical == TextVerticalAlignment::Center) {
-            const LineBox& last = lines.back();
-            top = rect.midY() - (last.y + last.height) / 2;
-        }
+        const double top = linesTop(lines, rect, vertical);
         cairo_save(cr);
         cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
         for (const LineBox& l : lines) {
@@ -316,6 +328,30 @@ void drawText(cairo_t* cr, const AttributedText& text, const TextStyle& style, c
         paint(true, style.shadowColor, style.shadowOffset.width, style.shadowOffset.height);
     }
     paint(false, style.color, 0, 0);
+}
+
+DrawnTextPlacement placeDrawnText(const AttributedText& text, const TextStyle& style, const Rect& rect,
+                                  TextVerticalAlignment vertical) {
+    DrawnTextPlacement placement;
+    if (text.text.empty()) return placement;
+    PangoLayout* layout = sharedLayout();
+    const std::string s = sanitized(text.text);
+    const Size constraint = drawingConstraint(rect);
+    configure(layout, s, text, style, constraint, false);
+    bool cut = false;
+    const std::vector<LineBox> lines = keptLines(layout, style, constraint, &cut);
+    placement.ellipsized = pango_layout_is_ellipsized(layout);
+    placement.leftOut = cut;
+    const double top = linesTop(lines, rect, vertical);
+    for (const LineBox& l : lines) {
+        PangoRectangle ink;
+        pango_layout_line_get_extents(l.line, &ink, nullptr);
+        if (ink.width <= 0 || ink.height <= 0) continue;
+        const Rect box(rect.origin.x + l.x + ink.x / kScale, top + l.baseline + ink.y / kScale, ink.width / kScale,
+                       ink.height / kScale);
+        placement.ink = placement.ink.isEmpty() ? box : placement.ink.unionWith(box);
+    }
+    return placement;
 }
 
 }  // namespace kv

@@ -98,7 +98,7 @@ class AppScreenSteps : public ::testing::Test {
     Status run(const std::string& source) {
         Result<std::vector<ScriptStep>> steps = parseScript(source, "t.script");
         if (!steps) return steps.error();
-        ScriptRunner runner({"t.script", folder, {}, 0.0});
+        ScriptRunner runner({"t.script", folder, {}, 0.0, false, {}});
         return runner.run(*steps);
     }
     std::size_t depth() const { return AppDelegate::shared()->navigationController()->viewControllers().size(); }

@@ -174,10 +174,12 @@ class AppScriptRun : public ::testing::Test {
         ASSERT_TRUE(FileManager::createDirectory(folder_, true));
     }
 
-    Status run(const std::string& source) {
+    Status run(const std::string& source, bool checkLayout = false) {
         Result<std::vector<ScriptStep>> steps = parseScript(source, "t.script");
         if (!steps) return steps.error();
-        ScriptRunner runner({"t.script", folder_, {}, 0.0});
+        Result<std::vector<LayoutNote>> notes = parseLayoutNotes(source, "t.script", *steps);
+        if (!notes) return notes.error();
+        ScriptRunner runner({"t.script", folder_, {}, 0.0, checkLayout, *notes});
         Status status = runner.run(*steps);
         screenshots_ = runner.screenshots();
         return status;
@@ -309,6 +311,72 @@ TEST_F(AppScriptRun, StopsAtTheFirstFailingStepNamingItsLine) {
             << status.error().localizedDescription;
         EXPECT_EQ(taps_, c.tapsAfter);
     }
+}
+
+TEST(AppScript, RefusesALayoutNoteThatNamesNoShotTextOrReason) {
+    struct Case {
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"screenshot a\n# layout: a\n", "s.script:2: a layout note needs SHOT"},
+        {"screenshot a\n# layout: a 分享 cut on purpose\n", "s.script:2: a layout note needs SHOT"},
+        {"screenshot a\n# layout: a \"\" cut on purpose\n", "s.script:2: a layout note needs SHOT"},
+        {"screenshot a\n\n# layout: a \"分享\"\n", "s.script:3: a layout note must say why"},
+        {"# layout: b \"分享\" cut on purpose\nscreenshot a\n", "s.script:1: the layout note names b.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Result<std::vector<ScriptStep>> steps = parseScript(c.source, "s.script");
+        ASSERT_TRUE(steps.ok());
+        Result<std::vector<LayoutNote>> notes = parseLayoutNotes(c.source, "s.script", *steps);
+        ASSERT_FALSE(notes.ok());
+        EXPECT_EQ(notes.error().localizedDescription.rfind(c.message, 0), 0u) << notes.error().localizedDescription;
+    }
+}
+
+// A text running past the screen's right edge is found at every shot; the
+// run goes on to its end and then fails naming each shot no note accepts.
+TEST_F(AppScriptRun, AShotsLayoutFindingFailsTheRunUnlessANoteSaysWhy) {
+    auto past = std::make_shared<Label>(Rect{{250, 400}, {160, 20}});
+    past->setText("越过屏幕右边的文字");
+    window_->addSubview(past);
+    const std::string steps = "screenshot first\ntap 分享\nscreenshot second.png\n";
+    struct Case {
+        std::string notes;
+        std::vector<std::string> failing;  // shots named in the error, in order
+    };
+    const std::vector<Case> cases = {
+        {"", {"t.script:1: layout: first.png: \"越过屏幕右边的文字\"", "t.script:3: layout: second.png:"}},
+        {"# layout: first \"越过屏幕右边的文字\" the marquee runs on\n", {"t.script:3: layout: second.png:"}},
+        {"# layout: first \"越过屏幕右边的文字\" the marquee runs on\n"
+         "# layout: second.png \"越过屏幕右边的文字\" the marquee runs on\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notes);
+        taps_ = 0;
+        const Status status = run(steps + c.notes, true);
+        EXPECT_EQ(taps_, 1);
+        EXPECT_EQ(screenshots_.size(), 2u);
+        if (c.failing.empty()) {
+            EXPECT_TRUE(status.ok()) << status.error().localizedDescription;
+            continue;
+        }
+        ASSERT_FALSE(status.ok());
+        const std::string message = status.error().localizedDescription;
+        std::size_t at = 0;
+        for (const std::string& shot : c.failing) {
+            at = message.find(shot, at);
+            ASSERT_NE(at, std::string::npos) << message;
+        }
+        EXPECT_NE(message.find("runs past the window"), std::string::npos) << message;
+        if (c.failing.size() == 1) {
+            EXPECT_EQ(message.find("first.png"), std::string::npos) << message;
+        }
+    }
+    // Without the check the same run passes.
+    EXPECT_TRUE(run(steps, false).ok());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "TextTestSupport.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/DrawnLayout.h"
 #include "ui/KeyboardView.h"
 #include "ui/Renderer.h"
 #include "ui/TextField.h"
@@ -91,6 +92,21 @@ TEST_F(KeyboardKeysTest, LettersShiftDigitsDeleteAndReturnTypeAsAFingerPressesTh
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_FALSE(Keyboard::shared()->isVisible());
+}
+
+// Each page's titles are drawn whole: a glyph reaching left of its advance
+// (the "j") is not cut by the cap.
+TEST_F(KeyboardKeysTest, EveryKeysTitleIsDrawnWhole) {
+    focus();
+    View* board = Keyboard::shared()->view()->window();
+    ASSERT_NE(board, nullptr);
+    for (const std::vector<std::string>& page : std::vector<std::vector<std::string>>{{}, {"⇧"}, {"123"}}) {
+        keys(page);
+        driver->settle();
+        std::vector<std::string> found;
+        for (const DrawnLayoutFinding& f : checkDrawnLayout(*board)) found.push_back(f.describe());
+        EXPECT_EQ(found, std::vector<std::string>{}) << (page.empty() ? "letters" : page.front());
+    }
 }
 
 TEST_F(KeyboardKeysTest, SpaceDeleteAndATouchBetweenKeys) {

@@ -20,6 +20,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
 #include "ui/TextLayout.h"
+#include "ui/DrawnLayout.h"
 
 namespace kv {
 namespace {
@@ -85,6 +86,24 @@ TEST_F(WishLists, ACampaignRowShowsItsStateAndHelperAndABigRewardReadsWhole) {
                 EXPECT_FALSE(cell->ributionBtn->frame().intersects(other->frame()));
         }
     }
+}
+
+// A story longer than the row's text box ends in an ellipsis, on a plain
+// row and on a campaign row's narrower text, rather than stopping unmarked.
+TEST_F(WishLists, AStoryLongerThanItsBoxEndsInAnEllipsis) {
+    const std::string story = "为山区的两所小学募集课外读物，每一本书都是一扇窗，欢迎大家捐出家中闲置的好书，"
+                              "也欢迎转告身边的朋友一起来帮忙。";
+    Value page = wishPage({{.id = "5001"}, {.id = "5005", .kind = "2"}});
+    for (Value& row : page.mutableDictionary().find("wishes")->mutableArray())
+        row.mutableDictionary().find("wishSimpleInfo")->set("story", story);
+    api.answer(ApiType::WishList, ScriptedAnswer::envelope(page));
+    auto screen = open(WishTableListViewController::init());
+    ASSERT_EQ(screen->rows(0).size(), 2U);
+    shot("list-long-stories");
+    std::vector<std::string> cut;
+    for (const DrawnLayoutFinding& f : checkDrawnLayout(*screen->view()->window()))
+        if (f.text == story) cut.push_back(f.describe());
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 TEST_F(WishLists, ATabAsksOnceWhileItsFirstPageIsUnderWayAndTheFooterFollowsTheRows) {

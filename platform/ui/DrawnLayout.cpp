@@ -1,0 +1,336 @@
+#include "ui/DrawnLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include <cairo.h>
+
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Renderer.h"
+#include "ui/ScrollView.h"
+#include "ui/TextPlacement.h"
+
+namespace kv {
+
+namespace {
+
+// Less than a point past an edge is rounding, not a cut a member sees.
+constexpr double kSlack = 0.5;
+// A picture's pixel at or below this alpha (of 255) leaves the text readable.
+constexpr unsigned kClearAlpha = 24;
+// A background at or above this alpha hides what lies beneath it.
+constexpr double kHidingAlpha = 0.5;
+
+using Kind = DrawnLayoutFinding::Kind;
+
+std::string where(const Rect& r) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.0f,%.0f %.0fx%.0f)", r.minX(), r.minY(), r.width(), r.height());
+    return buffer;
+}
+
+bool within(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
+           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
+}
+
+bool meets(const Rect& a, const Rect& b) {
+    const Rect both = a.intersection(b);
+    return !both.isNull() && both.width() > kSlack && both.height() > kSlack;
+}
+
+bool related(const View& a, const View& b) {
+    return a.isDescendantOf(&b) || b.isDescendantOf(&a);
+}
+
+struct Painted {
+    View* view;
+    Rect clip;  // what the ancestors let through, in the root's coordinates
+};
+
+// Paint order, back to front, of the shown views under `root`, each with its
+// ancestors' clip.
+void collect(View& view, View& root, const Rect& clip, std::vector<Painted>& out) {
+    // The root is looked at as shown, whether or not its window is up yet.
+    if (&view != &root && (view.isHidden() || view.alpha() <= 0.01)) return;
+    out.push_back({&view, clip});
+    Rect inner = clip;
+    if (view.clipsToBounds()) inner = inner.intersection(view.convertRectTo(view.bounds(), &root));
+    if (inner.isNull()) return;
+    for (const auto& s : view.subviews()) collect(*s, root, inner, out);
+}
+
+// A picture a view draws over what lies beneath it: where, in the view's own
+// coordinates, and the image.
+struct Picture {
+    ImagePtr image;
+    Rect rect;
+};
+
+std::optional<Picture> pictureOf(const View& view) {
+    if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        ImagePtr image = imageView->displayedImage();
+        if (!image) return std::nullopt;
+        return Picture{image, rectForContentMode(view.contentMode(), image->size(), view.bounds())};
+    }
+    if (auto* button = dynamic_cast<const Button*>(&view)) {
+        ImagePtr image = button->currentBackgroundImage();
+        if (!image) return std::nullopt;
+        return Picture{image, button->backgroundRectForBounds(view.bounds())};
+    }
+    return std::nullopt;
+}
+
+// Whether the picture has a pixel that is not clear inside `area` (the view's
+// coordinates), the picture stretched over its rect.
+bool paintsIn(const Picture& picture, const Rect& area) {
+    const Bitmap& bitmap = picture.image->uprightBitmap();
+    if (bitmap.empty() || picture.rect.isEmpty()) return true;
+    const double sx = bitmap.width() / picture.rect.width();
+    const double sy = bitmap.height() / picture.rect.height();
+    const int x0 = std::max(0, static_cast<int>(std::floor((area.minX() - picture.rect.minX()) * sx)));
+    const int x1 = std::min(bitmap.width(), static_cast<int>(std::ceil((area.maxX() - picture.rect.minX()) * sx)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((area.minY() - picture.rect.minY()) * sy)));
+    const int y1 = std::min(bitmap.height(), static_cast<int>(std::ceil((area.maxY() - picture.rect.minY()) * sy)));
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* row = bitmap.row(y);
+        for (int x = x0; x < x1; ++x)
+            if ((row[x] >> 24) > kClearAlpha) return true;
+    }
+    return false;
+}
+
+bool hides(const View& view) {
+    const Color& c = view.backgroundColor();
+    return c.isPattern() || c.a >= kHidingAlpha;
+}
+
+// The pixels of `area` (the root's coordinates) as the root draws them now.
+Bitmap drawnArea(View& root, const Rect& area) {
+    const double scale = kDefaultRenderScale;
+    const int w = std::max(1, static_cast<int>(std::ceil(area.width() * scale)));
+    const int h = std::max(1, static_cast<int>(std::ceil(area.height() * scale)));
+    Result<Bitmap> bitmap = Bitmap::make(w, h);
+    if (!bitmap) return Bitmap();
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(bitmap->data(), CAIRO_FORMAT_ARGB32, w, h, bitmap->stride());
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -area.minX(), -area.minY());
+    drawViewTree(cr, root);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return std::move(*bitmap);
+}
+
+// Whether the text would show in `area` but for `cover`: with the cover
+// left out, leaving the text out too changes what is drawn there. A text
+// beneath a keyboard, a sheet or a card, which paint their own ground, does
+// not.
+bool showsButFor(View& root, View& text, View& cover, const Rect& area) {
+    const bool rootHidden = root.isHidden();
+    root.setHidden(false);
+    cover.setHidden(true);
+    const Bitmap with = drawnArea(root, area);
+    text.setHidden(true);
+    const Bitmap without = drawnArea(root, area);
+    text.setHidden(false);
+    cover.setHidden(false);
+    root.setHidden(rootHidden);
+    return !(with.width() == without.width() && with.height() == without.height() &&
+             std::equal(with.pixels(), with.pixels() + static_cast<std::size_t>(with.width()) * with.height(),
+                        without.pixels()));
+}
+
+// Whether a finger can scroll the text out from under the cover (a list under
+// a fixed bar): at one end of some scroll view's range that the cover is not
+// part of, the text lies in that view's visible part, clear of the cover.
+bool scrollsOutFrom(const View& text, const Rect& shown, const View& cover, const Rect& covered, View& root) {
+    for (const View* v = text.superview(); v && v != &root; v = v->superview()) {
+        auto* scroll = dynamic_cast<const ScrollView*>(v);
+        if (!scroll || cover.isDescendantOf(v)) continue;
+        const Rect visible = v->convertRectTo(v->bounds(), &root).intersection(root.convertRectTo(root.bounds(), &root));
+        const EdgeInsets& inset = scroll->contentInset();
+        const Rect b = v->bounds();
+        const double ends[2][2] = {
+            {-inset.left, std::max(-inset.left, scroll->contentSize().width + inset.right - b.width())},
+            {-inset.top, std::max(-inset.top, scroll->contentSize().height + inset.bottom - b.height())}};
+        for (int axis = 0; axis < 2; ++axis) {
+            // Only a bar along the view's edge: a cover standing inside the
+            // view's visible part means the view is placed under it.
+            const Rect bar = covered.intersection(visible);
+            if (bar.isNull()) continue;
+            const bool atEdge = axis == 0 ? bar.minX() <= visible.minX() + kSlack || bar.maxX() >= visible.maxX() - kSlack
+                                          : bar.minY() <= visible.minY() + kSlack || bar.maxY() >= visible.maxY() - kSlack;
+            if (!atEdge) continue;
+            // The content moves opposite to the offset: the text's edge can
+            // stand anywhere from `low` to `high`; try those and the places
+            // just clear of the cover and just inside the view.
+            const double now = axis == 0 ? b.minX() : b.minY();
+            const double at = axis == 0 ? shown.minX() : shown.minY();
+            const double size = axis == 0 ? shown.width() : shown.height();
+            const double low = at + now - ends[axis][1], high = at + now - ends[axis][0];
+            const double places[] = {low,
+                                     high,
+                                     (axis == 0 ? covered.minX() : covered.minY()) - size,
+                                     axis == 0 ? covered.maxX() : covered.maxY(),
+                                     axis == 0 ? visible.minX() : visible.minY(),
+                                     (axis == 0 ? visible.maxX() : visible.maxY()) - size};
+            for (double place : places) {
+                double by = std::clamp(place, low, high) - at;
+                // A paging view rests only on whole pages.
+                const double page = axis == 0 ? b.width() : b.height();
+                if (scroll->isPagingEnabled() && page > 0) by = std::round(by / page) * page;
+                const Rect moved = axis == 0 ? shown.offsetBy(by, 0) : shown.offsetBy(0, by);
+                if (within(moved, visible) && !meets(moved, covered)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+struct Text {
+    std::size_t index;  // in paint order
+    Label* label;
+    Rect shown;  // the glyphs a member sees, in the root's coordinates
+};
+
+std::string nameOf(const View& view, const View& root) {
+    if (&view == &root && view.isWindow()) return "the window";
+    return view.className();
+}
+
+// The cut of a label's glyphs by its own box and by its clipping ancestors;
+// the glyphs left to see (null when none).
+Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out) {
+    // As Label::draw lays its text out: centred in its bounds, in the style of now.
+    const DrawnTextPlacement placement = placeDrawnText(label.attributedText(), label.effectiveStyle(label.bounds().width()),
+                                                        label.bounds(), TextVerticalAlignment::Center);
+    if (placement.ink.isEmpty()) return Rect::null();
+    const Rect ink = label.convertRectTo(placement.ink, &root);
+    // A turned text (a corner ribbon) has no upright box to measure against.
+    const AffineTransform turn = label.transformToRootSpace();
+    if (std::fabs(turn.b) > 1e-6 || std::fabs(turn.c) > 1e-6) return Rect::null();
+    const Rect box = label.convertRectTo(label.bounds(), &root);
+    std::vector<DrawnLayoutFinding> found;
+    if (placement.leftOut && !placement.ellipsized)
+        found.push_back({Kind::CutWithoutEllipsis, label.text(), ink, "its line limit", box});
+    if (!within(ink, box)) found.push_back({Kind::CutByItsBox, label.text(), ink, "its box", box});
+    Rect shown = ink.intersection(box);
+    for (View* v = label.superview(); v && !shown.isNull(); v = v->superview()) {
+        const bool last = v == &root;
+        if (!v->clipsToBounds() && !last) continue;
+        const Rect edge = v->convertRectTo(v->bounds(), &root);
+        const bool acrossX = shown.minX() < edge.minX() - kSlack || shown.maxX() > edge.maxX() + kSlack;
+        const bool acrossY = shown.minY() < edge.minY() - kSlack || shown.maxY() > edge.maxY() + kSlack;
+        bool movesX = false, movesY = false;
+        if (auto* scroll = dynamic_cast<const ScrollView*>(v)) {
+            const EdgeInsets& inset = scroll->contentInset();
+            movesX = scroll->contentSize().width + inset.left + inset.right > v->bounds().width() + kSlack;
+            movesY = scroll->contentSize().height + inset.top + inset.bottom > v->bounds().height() + kSlack;
+        }
+        if ((acrossX && !movesX) || (acrossY && !movesY)) {
+            found.push_back({Kind::PastTheEdge, label.text(), ink, nameOf(*v, root), edge});
+            shown = shown.intersection(edge);
+            break;
+        }
+        shown = shown.intersection(edge);
+        if (last) break;
+    }
+    // A text nobody can see spoils nothing.
+    if (shown.isNull() || shown.isEmpty()) return Rect::null();
+    out.insert(out.end(), found.begin(), found.end());
+    return shown;
+}
+
+}  // namespace
+
+std::string DrawnLayoutFinding::describe() const {
+    const std::string head = "\"" + text + "\" " + where(ink);
+    switch (kind) {
+        case Kind::CutByItsBox:
+            return head + " is cut by its box " + where(otherRect);
+        case Kind::CutWithoutEllipsis:
+            return head + " is cut short with no ellipsis";
+        case Kind::PastTheEdge:
+            return head + " runs past " + (other == "the window" ? other : "the edge of " + other) + " " +
+                   where(otherRect);
+        case Kind::UnderText:
+            return head + " lies under the text \"" + other + "\" at " + where(otherRect);
+        case Kind::UnderPicture:
+            return head + " lies under a picture of " + other + " at " + where(otherRect);
+    }
+    return head;
+}
+
+std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
+    root.layoutIfNeeded();
+    std::vector<Painted> painted;
+    collect(root, root, root.convertRectTo(root.bounds(), &root), painted);
+
+    std::vector<DrawnLayoutFinding> out;
+    std::vector<Text> texts;
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+        auto* label = dynamic_cast<Label*>(painted[i].view);
+        if (!label || label->text().empty()) continue;
+        const Rect shown = cuts(*label, root, out);
+        if (!shown.isNull()) texts.push_back({i, label, shown});
+    }
+
+    // What may lie over a text: the texts themselves and the pictures, where
+    // a member sees them.
+    struct Cover {
+        std::size_t index;
+        Rect rect;
+        std::optional<Picture> picture;
+        std::string name;
+    };
+    std::vector<Cover> covers;
+    std::size_t nextText = 0;
+    for (std::size_t j = 0; j < painted.size(); ++j) {
+        if (nextText < texts.size() && texts[nextText].index == j) {
+            covers.push_back({j, texts[nextText].shown, std::nullopt, texts[nextText].label->text()});
+            ++nextText;
+        } else if (std::optional<Picture> picture = pictureOf(*painted[j].view)) {
+            const View& view = *painted[j].view;
+            const Rect drawn = view.convertRectTo(picture->rect.intersection(view.bounds()), &root);
+            const Rect rect = drawn.intersection(painted[j].clip);
+            if (!rect.isNull()) covers.push_back({j, rect, std::move(picture), view.className()});
+        }
+    }
+
+    for (const Text& below : texts) {
+        for (const Cover& cover : covers) {
+            if (cover.index <= below.index || !meets(below.shown, cover.rect)) continue;
+            View& above = *painted[cover.index].view;
+            if (related(*below.label, above) ||
+                scrollsOutFrom(*below.label, below.shown, above, cover.rect, root))
+                continue;
+            const Rect overlap = below.shown.intersection(cover.rect);
+            if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
+            // Wholly beneath a picture (a bar's ground), nothing of the text shows.
+            if (cover.picture && cover.rect.contains(below.shown)) continue;
+            // Hidden beneath a view drawn in between (an alert's card, a cell
+            // over a cell), the lower text shows nowhere to clash with. A
+            // picture's own background counts as the picture.
+            const std::size_t through = cover.picture ? cover.index - 1 : cover.index;
+            bool hidden = false;
+            for (std::size_t k = below.index + 1; k <= through && !hidden; ++k) {
+                const View& v = *painted[k].view;
+                if (related(*below.label, v) || !hides(v)) continue;
+                hidden = v.convertRectTo(v.bounds(), &root).intersection(painted[k].clip).contains(overlap);
+            }
+            if (hidden || !showsButFor(root, *below.label, above, overlap))
+                continue;
+            out.push_back({cover.picture ? Kind::UnderPicture : Kind::UnderText, below.label->text(), below.shown,
+                           cover.name, overlap});
+        }
+    }
+    return out;
+}
+
+}  // namespace kv

@@ -1,0 +1,178 @@
+// The drawn-layout check on small scenes in a window: texts cut, past an
+// edge, or drawn under a text or a picture are found; an ellipsised text, a
+// row a list cuts, a title standing on its banner and a text hidden beneath
+// a card are not.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "ui/DrawnLayout.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+using Kind = DrawnLayoutFinding::Kind;
+
+constexpr const char kLong[] = "发布一条新的分享给附近的朋友们";
+
+std::shared_ptr<Label> addLabel(View& parent, const std::string& text, const Rect& frame, double size = 14) {
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    label->setFont(Font::system(size));
+    parent.addSubview(label);
+    return label;
+}
+
+std::shared_ptr<ImageView> addPicture(View& parent, const Rect& frame, ImagePtr image) {
+    auto view = std::make_shared<ImageView>(frame);
+    view->setImage(std::move(image));
+    parent.addSubview(view);
+    return view;
+}
+
+// A picture whose left half is clear and right half red.
+ImagePtr halfClear(int width, int height) {
+    Bitmap bitmap = *Bitmap::make(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x) bitmap.row(y)[x] = premultipliedPixel({255, 0, 0, 255});
+    return Image::fromBitmap(std::move(bitmap));
+}
+
+struct Scene {
+    const char* name;
+    std::function<void(View& window)> build;
+    // The findings wanted, as "kind text / other"; empty: none.
+    std::vector<std::string> want;
+};
+
+std::string kindName(Kind kind) {
+    switch (kind) {
+        case Kind::CutByItsBox: return "cut-by-box";
+        case Kind::CutWithoutEllipsis: return "cut-unmarked";
+        case Kind::PastTheEdge: return "past-edge";
+        case Kind::UnderText: return "under-text";
+        case Kind::UnderPicture: return "under-picture";
+    }
+    return "?";
+}
+
+class DrawnLayoutTest : public testing::UiTest, public ::testing::WithParamInterface<Scene> {};
+
+TEST_P(DrawnLayoutTest, FindsWhatAMemberSeesWrong) {
+    auto window = std::make_shared<Window>(Rect(0, 0, 320, 568));
+    window->setBackgroundColor(Color::white());
+    GetParam().build(*window);
+    std::vector<std::string> got;
+    for (const DrawnLayoutFinding& f : checkDrawnLayout(*window))
+        got.push_back(kindName(f.kind) + " " + f.text + " / " + f.other);
+    EXPECT_EQ(got, GetParam().want);
+}
+
+const Scene kScenes[] = {
+    {"TextPastTheWindowsEdge",
+     [](View& w) { addLabel(w, "我的草稿箱里的分享", Rect(250, 100, 140, 20)); },
+     {"past-edge 我的草稿箱里的分享 / the window"}},
+    {"TextPastAClippingBox",
+     [](View& w) {
+         auto box = std::make_shared<View>(Rect(0, 100, 100, 40));
+         box->setClipsToBounds(true);
+         w.addSubview(box);
+         addLabel(*box, "运动户外", Rect(60, 10, 80, 20));
+     },
+     {"past-edge 运动户外 / View"}},
+    {"TextCutMidCharacterByItsOwnBox",
+     [](View& w) { addLabel(w, "衣物配饰", Rect(10, 100, 120, 9), 16); },
+     {"cut-by-box 衣物配饰 / its box"}},
+    {"TextCutShortWithNoEllipsis",
+     [](View& w) { addLabel(w, kLong, Rect(10, 100, 80, 20))->setLineBreakMode(LineBreakMode::Clip); },
+     {std::string("cut-unmarked ") + kLong + " / its line limit"}},
+    {"AnEllipsisedTextIsWhole", [](View& w) { addLabel(w, kLong, Rect(10, 100, 80, 20)); }, {}},
+    {"ARowTheListCutsAtItsScrollingEdge",
+     [](View& w) {
+         auto list = std::make_shared<ScrollView>(Rect(0, 64, 320, 200));
+         list->setContentSize(Size{320, 1000});
+         w.addSubview(list);
+         addLabel(*list, "家居日用", Rect(10, 190, 100, 20));
+     },
+     {}},
+    {"ARowPastTheListsSideThatDoesNotScroll",
+     [](View& w) {
+         auto list = std::make_shared<ScrollView>(Rect(0, 64, 320, 200));
+         list->setContentSize(Size{320, 1000});
+         w.addSubview(list);
+         addLabel(*list, "物品接收者", Rect(280, 20, 100, 20));
+     },
+     {"past-edge 物品接收者 / ScrollView"}},
+    {"TextUnderText",
+     [](View& w) {
+         addLabel(w, "家居日用", Rect(10, 300, 100, 20));
+         addLabel(w, "发布规则", Rect(30, 304, 100, 20));
+     },
+     {"under-text 家居日用 / 发布规则"}},
+    {"TextUnderAnIcon",
+     [](View& w) {
+         addLabel(w, "15", Rect(10, 100, 30, 20));
+         addPicture(w, Rect(16, 102, 16, 16), Image::withColor(Color::gray(), Size{16, 16}));
+     },
+     {"under-picture 15 / ImageView"}},
+    {"TextWhollyBeneathABarsPicture",
+     [](View& w) {
+         addLabel(w, "新增3条分享", Rect(116, 37, 90, 16));
+         addPicture(w, Rect(0, 20, 320, 44), Image::withColor(Color::red(), Size{32, 4}));
+     },
+     {}},
+    {"ABannerTitleStandsOnItsPicture",
+     [](View& w) {
+         auto banner = addPicture(w, Rect(0, 64, 320, 120), Image::withColor(Color::blue(), Size{32, 12}));
+         addLabel(*banner, "春季换物节", Rect(10, 90, 200, 20));
+         addLabel(w, "本周精选", Rect(10, 200, 200, 20));
+     },
+     {}},
+    {"AnIconsClearPartOverTheText",
+     [](View& w) {
+         addLabel(w, "15", Rect(10, 100, 20, 20));
+         addPicture(w, Rect(10, 100, 60, 20), halfClear(60, 20));
+     },
+     {}},
+    {"AListRowScrollingBeneathAFixedBar",
+     [](View& w) {
+         auto list = std::make_shared<ScrollView>(Rect(0, 64, 320, 504));
+         list->setContentSize(Size{320, 1000});
+         w.addSubview(list);
+         addLabel(*list, "3 | 29分钟前", Rect(180, 450, 100, 20));
+         addPicture(w, Rect(0, 519, 320, 49), Image::withColor(Color::gray(), Size{32, 5}));
+     },
+     {}},
+    {"ASheetRowUnderANoteItCannotScrollOutFrom",
+     [](View& w) {
+         auto sheet = std::make_shared<ScrollView>(Rect(0, 300, 320, 268));
+         sheet->setContentSize(Size{320, 272});
+         w.addSubview(sheet);
+         addLabel(*sheet, "家居日用", Rect(10, 150, 100, 20));
+         addLabel(w, "发布前请先阅读规则", Rect(10, 452, 300, 20));
+     },
+     {"under-text 家居日用 / 发布前请先阅读规则"}},
+    {"TextHiddenBeneathACardWithItsOwnText",
+     [](View& w) {
+         addLabel(w, "分享详情", Rect(10, 200, 200, 20));
+         auto card = std::make_shared<View>(Rect(0, 180, 320, 100));
+         card->setBackgroundColor(Color::white());
+         w.addSubview(card);
+         addLabel(*card, "确定删除这条草稿吗", Rect(10, 20, 200, 20));
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DrawnLayoutTest, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kv
