@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <optional>
 
-#include <cairo.h>
-
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -111,20 +109,7 @@ bool hides(const View& view) {
 
 // The pixels of `area` (the root's coordinates) as the root draws them now.
 Bitmap drawnArea(View& root, const Rect& area) {
-    const double scale = kDefaultRenderScale;
-    const int w = std::max(1, static_cast<int>(std::ceil(area.width() * scale)));
-    const int h = std::max(1, static_cast<int>(std::ceil(area.height() * scale)));
-    Result<Bitmap> bitmap = Bitmap::make(w, h);
-    if (!bitmap) return Bitmap();
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(bitmap->data(), CAIRO_FORMAT_ARGB32, w, h, bitmap->stride());
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -area.minX(), -area.minY());
-    drawViewTree(cr, root);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return std::move(*bitmap);
+    return renderViewArea(root, area);
 }
 
 // Whether the text would show in `area` but for `cover`: with the cover
@@ -197,6 +182,7 @@ struct Text {
     std::size_t index;  // in paint order
     Label* label;
     Rect shown;  // the glyphs a member sees, in the root's coordinates
+    std::vector<Rect> lines;  // the same, line by line
 };
 
 std::string nameOf(const View& view, const View& root) {
@@ -205,8 +191,8 @@ std::string nameOf(const View& view, const View& root) {
 }
 
 // The cut of a label's glyphs by its own box and by its clipping ancestors;
-// the glyphs left to see (null when none).
-Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out) {
+// the glyphs left to see (null when none), and each line's share of them.
+Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out, std::vector<Rect>& lines) {
     // As Label::draw lays its text out: centred in its bounds, in the style of now.
     const DrawnTextPlacement placement = placeDrawnText(label.attributedText(), label.effectiveStyle(label.bounds().width()),
                                                         label.bounds(), TextVerticalAlignment::Center);
@@ -244,6 +230,10 @@ Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out) 
     // A text nobody can see spoils nothing.
     if (shown.isNull() || shown.isEmpty()) return Rect::null();
     out.insert(out.end(), found.begin(), found.end());
+    for (const Rect& line : placement.lines) {
+        const Rect seen = label.convertRectTo(line, &root).intersection(shown);
+        if (!seen.isNull() && !seen.isEmpty()) lines.push_back(seen);
+    }
     return shown;
 }
 
@@ -277,8 +267,9 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
     for (std::size_t i = 0; i < painted.size(); ++i) {
         auto* label = dynamic_cast<Label*>(painted[i].view);
         if (!label || label->text().empty()) continue;
-        const Rect shown = cuts(*label, root, out);
-        if (!shown.isNull()) texts.push_back({i, label, shown});
+        std::vector<Rect> lines;
+        const Rect shown = cuts(*label, root, out, lines);
+        if (!shown.isNull()) texts.push_back({i, label, shown, std::move(lines)});
     }
 
     // What may lie over a text: the texts themselves and the pictures, where
@@ -288,18 +279,20 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
         Rect rect;
         std::optional<Picture> picture;
         std::string name;
+        std::vector<Rect> lines;  // a text's lines; a picture is its rect
     };
     std::vector<Cover> covers;
     std::size_t nextText = 0;
     for (std::size_t j = 0; j < painted.size(); ++j) {
         if (nextText < texts.size() && texts[nextText].index == j) {
-            covers.push_back({j, texts[nextText].shown, std::nullopt, texts[nextText].label->text()});
+            covers.push_back({j, texts[nextText].shown, std::nullopt, texts[nextText].label->text(),
+                              texts[nextText].lines});
             ++nextText;
         } else if (std::optional<Picture> picture = pictureOf(*painted[j].view)) {
             const View& view = *painted[j].view;
             const Rect drawn = view.convertRectTo(picture->rect.intersection(view.bounds()), &root);
             const Rect rect = drawn.intersection(painted[j].clip);
-            if (!rect.isNull()) covers.push_back({j, rect, std::move(picture), view.className()});
+            if (!rect.isNull()) covers.push_back({j, rect, std::move(picture), view.className(), {rect}});
         }
     }
 
@@ -310,7 +303,15 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
             if (related(*below.label, above) ||
                 scrollsOutFrom(*below.label, below.shown, above, cover.rect, root))
                 continue;
-            const Rect overlap = below.shown.intersection(cover.rect);
+            // Line by line: the room beside a short line is no clash.
+            Rect overlap = Rect::null();
+            for (const Rect& line : below.lines)
+                for (const Rect& other : cover.lines)
+                    if (meets(line, other)) {
+                        const Rect both = line.intersection(other);
+                        overlap = overlap.isNull() ? both : overlap.unionWith(both);
+                    }
+            if (overlap.isNull()) continue;
             if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
             // Wholly beneath a picture (a bar's ground), nothing of the text shows.
             if (cover.picture && cover.rect.contains(below.shown)) continue;

@@ -272,18 +272,21 @@ void drawViewTree(cairo_t* cr, View& view) {
 }
 
 Bitmap renderView(View& view, double scale) {
-    if (scale <= 0) scale = kDefaultRenderScale;
     view.layoutIfNeeded();
-    const Rect b = view.bounds().standardized();
-    int w = static_cast<int>(std::ceil(b.size.width * scale - 1e-9));
-    int h = static_cast<int>(std::ceil(b.size.height * scale - 1e-9));
+    return renderViewArea(view, view.bounds().standardized(), scale);
+}
+
+Bitmap renderViewArea(View& view, const Rect& area, double scale) {
+    if (scale <= 0) scale = kDefaultRenderScale;
+    int w = static_cast<int>(std::ceil(area.size.width * scale - 1e-9));
+    int h = static_cast<int>(std::ceil(area.size.height * scale - 1e-9));
     Result<Bitmap> bitmap = Bitmap::make(w, h);
     if (!bitmap) return Bitmap();
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(bitmap->data(), CAIRO_FORMAT_ARGB32, w, h, bitmap->stride());
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -b.origin.x, -b.origin.y);
+    cairo_translate(cr, -area.origin.x, -area.origin.y);
     drawViewTree(cr, view);
     cairo_destroy(cr);
     cairo_surface_finish(surface);

@@ -25,6 +25,9 @@ inline constexpr double kDefaultRenderScale = 2;
 
 // The view's bounds, `scale` pixels per point, on a transparent canvas.
 Bitmap renderView(View& view, double scale = kDefaultRenderScale);
+// The pixels of `area` (in the view's own coordinates) as the view draws them
+// now, without laying it out first.
+Bitmap renderViewArea(View& view, const Rect& area, double scale = kDefaultRenderScale);
 ImagePtr snapshot(View& view, double scale = kDefaultRenderScale);
 Status renderToPNG(View& view, const std::string& path, double scale = kDefaultRenderScale);
 

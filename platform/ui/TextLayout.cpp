@@ -350,6 +350,7 @@ DrawnTextPlacement placeDrawnText(const AttributedText& text, const TextStyle& s
         const Rect box(rect.origin.x + l.x + ink.x / kScale, top + l.baseline + ink.y / kScale, ink.width / kScale,
                        ink.height / kScale);
         placement.ink = placement.ink.isEmpty() ? box : placement.ink.unionWith(box);
+        placement.lines.push_back(box);
     }
     return placement;
 }

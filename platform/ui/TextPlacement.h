@@ -2,6 +2,8 @@
 // drawn-layout check); kept apart from TextLayout.h, which most code includes.
 #pragma once
 
+#include <vector>
+
 #include "ui/TextLayout.h"
 
 namespace kv {
@@ -11,6 +13,7 @@ namespace kv {
 // says so. Ink may reach past `rect`.
 struct DrawnTextPlacement {
     Rect ink;
+    std::vector<Rect> lines;  // each line's own ink: a short last line leaves room beside it
     bool leftOut = false;
     bool ellipsized = false;
 };

@@ -117,6 +117,13 @@ const Scene kScenes[] = {
          addLabel(w, "发布规则", Rect(30, 304, 100, 20));
      },
      {"under-text 家居日用 / 发布规则"}},
+    {"ACountBesideAShortLastLine",
+     [](View& w) {
+         addLabel(w, "3", Rect(180, 122, 12, 16));
+         auto story = addLabel(w, "小周分享了《金庸全集 三联版》给大家", Rect(10, 100, 200, 40));
+         story->setNumberOfLines(0);
+     },
+     {}},
     {"TextUnderAnIcon",
      [](View& w) {
          addLabel(w, "15", Rect(10, 100, 30, 20));

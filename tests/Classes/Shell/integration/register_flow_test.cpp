@@ -12,6 +12,7 @@
 #include "Foundation/WebSiteAddress.h"
 #include "register_flow_support.h"
 #include "Shell/RegisteUserModel.h"
+#include "foundation/Clock.h"
 #include "foundation/FileManager.h"
 #include "foundation/Keychain.h"
 #include "net/CookieStore.h"
@@ -346,16 +347,17 @@ TEST_F(RegisterFlowTest, ARecoveryWithTheCodeChangesThePasswordAndReturnsToLogin
     requestCode(
         screen->getPhoneCodelButton, ApiType::PasswordCode,
         ScriptedAnswer::envelope(Value::dictionary({{"encrypt", "P1"}, {"message", "验证码已发送"}})));
+    // The countdown started with the answer; pressing the alert away moves the
+    // clock on (past the fade and the moment the page needs to stand in sight).
+    const double answeredAt = currentClock().now();
     EXPECT_EQ(alertShown(), "获取验证码|验证码已发送");
     pressAlert("好");
     EXPECT_EQ(server->requestsOfType(ApiType::PasswordCode).at(0).field("mobile"), kPhone);
 
     const Tick ticks[] = {{1, "90秒...", false}, {90, "1秒...", false}, {91, "获取验证码", true}};
-    int elapsed = 0;
     for (const Tick& tick : ticks) {
-        // pressAlert's settle moved the clock by less than a second.
-        RunLoop::main().advance(tick.seconds - elapsed);
-        elapsed = tick.seconds;
+        // Halfway through the tick's second, so the read never sits on a boundary.
+        RunLoop::main().advance(answeredAt + tick.seconds + 0.5 - currentClock().now());
         SCOPED_TRACE(tick.seconds);
         EXPECT_EQ(screen->getPhoneCodelButton->currentTitle(), tick.title);
         EXPECT_EQ(screen->getPhoneCodelButton->isEnabled(), tick.enabled);
