@@ -86,5 +86,35 @@ TEST_F(ShellTypingEnds, EachLoginFlowFormEndsTypingAsItSays) {
     });
 }
 
+// The recovery's return keys as the drawn keyboard shows them: the new
+// password's goes on to the confirmation, the confirmation's ends the typing
+// and checks the form, which tells what is missing.
+TEST_F(ShellTypingEnds, TheRecoverysReturnKeysGoOnAndThenEndAndCheck) {
+    reachRecovery();
+    auto form = topAs<FindPasswordViewController>();
+    ASSERT_TRUE(form);
+    auto pressReturn = [&](const TextField& field) {
+        auto key = test::drawnKey(returnKeyTitle(field.returnKeyType(), false));
+        ASSERT_TRUE(key) << "a drawn return key";
+        ASSERT_TRUE(driver->tap(*key).ok());
+        driver->settle();
+    };
+    tap(form->passwordTextField);
+    driver->settle();
+    ASSERT_TRUE(test::tapKeys(*driver, "abc123"));
+    pressReturn(*form->passwordTextField);
+    EXPECT_TRUE(form->confirmPsdTextField->isFirstResponder()) << "the return goes on to the confirmation";
+    EXPECT_TRUE(Keyboard::shared()->isVisible());
+    ASSERT_TRUE(test::tapKeys(*driver, "abc123"));
+    pressReturn(*form->confirmPsdTextField);
+    EXPECT_FALSE(Keyboard::shared()->isVisible());
+    EXPECT_FALSE(form->confirmPsdTextField->isFirstResponder());
+    EXPECT_EQ(alertShown(), "|手机号码不能为空");
+    pressAlert("好");
+    EXPECT_EQ(form->passwordTextField->text(), "abc123");
+    EXPECT_EQ(form->confirmPsdTextField->text(), "abc123");
+    EXPECT_TRUE(driver->canTakeFinger(*form->submitButton).ok());
+}
+
 }  // namespace
 }  // namespace kv
