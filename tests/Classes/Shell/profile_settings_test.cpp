@@ -12,6 +12,7 @@
 
 #include "Addresses/DirectionTableViewController.h"
 #include "foundation/Text.h"
+#include "../../support/TypingEnds.h"
 #include "profile_support.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -275,6 +276,33 @@ TEST_F(ProfileSettingsTest, AddressRowOpensTheAddressBook) {
     EXPECT_NE(std::dynamic_pointer_cast<DirectionTableViewController>(navigation->topViewController()),
               nullptr);
     EXPECT_TRUE(driver->showsText("地址簿"));
+}
+
+// A touch on the page's background (the caption 分享宣言) ends the typing in
+// the nickname and in the declaration; the page comes back and the address
+// row at its foot, which the keys covered, takes a finger.
+TEST_F(ProfileSettingsTest, ATouchOnTheBackgroundEndsTheTyping) {
+    open(member("xm", ""));
+    auto own = [](const std::shared_ptr<View>& field) {
+        return [field](Driver&) -> std::shared_ptr<View> { return field; };
+    };
+    auto onCaption = [](Driver& d) {
+        auto caption = d.findByText("分享宣言");
+        return caption ? caption->convertRectTo(caption->bounds(), nullptr).center() : Point{};
+    };
+    auto addressRow = own(screen->myAddressView);
+    auto noRoad = [](Driver&) {};  // the profile stays up from row to row
+    const std::vector<test::TypingEndRow> rows = {
+        {"shell-profile-settings-nick-touch", noRoad, own(screen->nickNameTextField), "lin",
+         test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow},
+        {"shell-profile-settings-declaration-touch", noRoad, own(screen->declarationTextView), "abc",
+         test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow},
+    };
+    const Rect placed = screen->view()->frame();
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        driver->settle();
+        EXPECT_EQ(screen->view()->frame(), placed) << "the page comes back where it stood";
+    });
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "../../support/TestEnvironment.h"
+#include "../../support/TypingEnds.h"
 #include "Home/SharePlateViewController.h"
 #include "Shell/RVBlurView.h"
 #include "Shell/RVSideMenu.h"
 #include "foundation/UserDefaults.h"
 #include "sidemenu_support.h"
 #include "ui/Button.h"
+#include "ui/TextField.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
@@ -339,6 +341,28 @@ TEST_F(SideMenuTest, ScreenshotOfTheOpenMenuOverBlurredContent) {
     const Rgba8 drawer = picture.colorAt(2 * 200, 2 * 500);
     EXPECT_NEAR(drawer.r, 60, 1);
     ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/sidemenu_open.png"));
+}
+
+// Opening the menu with a finger while the content is being typed into ends
+// the typing: the keyboard goes before the menu shows, the text as typed.
+TEST_F(SideMenuTest, APanOpeningTheMenuEndsTheTypingInTheContent) {
+    auto field = std::make_shared<TextField>(Rect{20, 100, 280, 40});
+    content->view()->addSubview(field);
+    show(left);
+    ASSERT_TRUE(driver->tap(*field).ok());
+    driver->settle();
+    ASSERT_TRUE(test::tapKeys(*driver, "ab"));
+    ASSERT_TRUE(Keyboard::shared()->isVisible());
+    Finger finger(*window);
+    finger.down({40, 300});
+    finger.moveTo({52, 300});
+    finger.glideTo(52 + 240, 0);
+    finger.up();
+    driver->settle();
+    EXPECT_EQ(menu->visibleType, RVSideMenu::kLeftMenuVisible);
+    EXPECT_FALSE(Keyboard::shared()->isVisible());
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "ab");
 }
 
 }  // namespace

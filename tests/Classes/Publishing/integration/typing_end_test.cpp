@@ -13,6 +13,7 @@
 #include "Publishing/CreateRequestViewController.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Publishing/CreateShareViewController.h"
+#include "Publishing/ReReleaseShareVC.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/TableView.h"
@@ -102,6 +103,32 @@ TEST_F(PublishTypingEnds, TheTapAfterTheStorysDoneOpensTheTagPicker) {
     driver->settle();
     EXPECT_TRUE(driver->showsText("选择标签"));
     form()->shouldCacheItemIntoDatabase = false;
+}
+
+// The re-release form keeps the item form's ways of ending typing: the
+// story's and the title's "Done" and a touch beside the fields, each taking
+// the cover away so that the tag row below takes the next tap.
+TEST_F(PublishTypingEnds, TheReReleaseFormEndsTypingAsTheItemForms) {
+    auto reRelease = [this] { return std::dynamic_pointer_cast<ReReleaseShareVC>(navigation->topViewController()); };
+    auto reach = [this](Driver&) { push(test::endedShareReRelease("3", "1")); };
+    auto story = [reRelease](Driver&) -> std::shared_ptr<View> { return reRelease()->itemStoryTextView(); };
+    auto title = [reRelease](Driver&) -> std::shared_ptr<View> { return reRelease()->itemTitleTextField(); };
+    auto tag = [reRelease](Driver&) -> std::shared_ptr<View> {
+        auto cell = reRelease()->tableView()->cellForRow(IndexPath{0, 2});
+        return cell ? cell->contentView()->subviews().back() : nullptr;
+    };
+    const std::vector<TypingEndRow> rows = {
+        {"publishing-rerelease-story-done", reach, story, "abc", TypingEndWay::Return, Point{}, {}, "", tag},
+        {"publishing-rerelease-title-done", reach, title, "abc", TypingEndWay::Return, Point{}, {}, "", tag},
+        {"publishing-rerelease-title-beside", reach, title, "abc", TypingEndWay::TouchAt, Point{160, 72}, {}, "", tag},
+    };
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        if (auto form = reRelease()) {
+            EXPECT_TRUE(form->fullScreenButton()->isHidden());
+            form->shouldCacheItemIntoDatabase = false;
+        }
+        popAll();
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "Foundation/NetController.h"
 #include "Shell/headImageSet.h"
+#include "../../../support/TypingEnds.h"
 #include "Shell/personMessageView.h"
 #include "Shell/thirdLoginMessageVC.h"
 #include "foundation/FileManager.h"
@@ -205,6 +206,32 @@ TEST_F(LoginProfileTest, EditingLiftsTheFormAndEndingPutsItBack) {
     profile->view()->endEditing(true);
     EXPECT_DOUBLE_EQ(profile->headimageSetView->frame().origin.y, 0);
     EXPECT_DOUBLE_EQ(profile->messageView->frame().origin.y, 130);
+}
+
+// A touch on the background beside the lifted form ends the typing in each
+// of its fields: the form comes down again and "完成" (registBtn), which the
+// keys covered, takes a finger.
+TEST_F(LoginProfileTest, ATouchBesideTheFieldsEndsTheTypingAndPutsTheFormBack) {
+    auto& form = *profile->messageView;
+    auto own = [](const std::shared_ptr<TextField>& field) {
+        return [field](Driver&) -> std::shared_ptr<View> { return field; };
+    };
+    auto noRoad = [](Driver&) {};  // the profile stays up from row to row
+    const Point besideTheForm{10, 330};
+    auto registButton = [this](Driver&) -> std::shared_ptr<View> { return profile->registBtn; };
+    const std::vector<test::TypingEndRow> rows = {
+        {"shell-social-profile-nick-beside", noRoad, own(form.nickNameTextfield), "lin",
+         test::TypingEndWay::TouchAt, besideTheForm, {}, "", registButton},
+        {"shell-social-profile-phone-beside", noRoad, own(form.phonenumTextfield), "139",
+         test::TypingEndWay::TouchAt, besideTheForm, {}, "", registButton},
+        {"shell-social-profile-invite-beside", noRoad, own(form.inviteCodeTextField), "abc",
+         test::TypingEndWay::TouchAt, besideTheForm, {}, "", registButton},
+    };
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        EXPECT_DOUBLE_EQ(profile->headimageSetView->frame().origin.y, 0);
+        EXPECT_DOUBLE_EQ(profile->messageView->frame().origin.y, 130);
+    });
+    EXPECT_TRUE(server->requestsOfType(kProfileChange).empty()) << "a touch beside sends nothing";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // page searched once per keyword, failures that end loading, and the channel
 // entry's tag grid.
 #include "support_screen_support.h"
+#include "../../../support/TypingEnds.h"
 
 #include <algorithm>
 
@@ -157,6 +158,33 @@ TEST_F(Search, TheHistoryKeepsTrimmedKeywordsOnceEachInTheListOfThePageShowing) 
     EXPECT_EQ(stored(kHistoryRecordsKey).size(), 2u);
     settle();
     EXPECT_EQ(server->requestsOfType(ApiType::SearchChannelShares).size(), 3u) << "a people search asks no shares";
+}
+
+// With the history showing under the keys, a finger dragging the history
+// list ends the typing: the keyboard goes, the field stays empty and
+// "清除搜索记录" takes a finger.
+TEST_F(Search, DraggingTheHistoryEndsTheTyping) {
+    auto screen = openSearch();
+    type(*screen, "jiu");
+    ASSERT_TRUE(driver->tap(*screen->_searchTextField).ok());
+    driver->settle();
+    for (int i = 0; i < 3; ++i) {
+        auto erase = test::drawnKey("⌫");
+        ASSERT_TRUE(erase);
+        ASSERT_TRUE(driver->tap(*erase).ok());
+    }
+    driver->advance(1);
+    ASSERT_TRUE(until([&] { return screen->_currentDisplayViewController == screen->_searchHistoryViewController; }));
+    ASSERT_TRUE(Keyboard::shared()->isVisible());
+    auto& history = *screen->_searchHistoryViewController;
+    auto clear = driver->findByText("清除搜索记录");
+    ASSERT_TRUE(clear);
+    ASSERT_TRUE(driver->drag(*history._historyTableView, Point{0, 40}, 300).ok());
+    driver->settle();
+    EXPECT_FALSE(Keyboard::shared()->isVisible());
+    EXPECT_FALSE(screen->_searchTextField->isFirstResponder());
+    EXPECT_EQ(screen->_searchTextField->text(), "");
+    EXPECT_TRUE(driver->canTakeFinger(*clear).ok());
 }
 
 TEST_F(Search, AFailedSearchIsStillInTheHistoryAndClearingRemovesTheKey) {

@@ -27,6 +27,7 @@
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/Screen.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
@@ -300,6 +301,44 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
         navigation->popToRootViewControllerAnimated(false);
         settle();
     }
+}
+
+// The publishing form, opened by "发布心愿" on the wish wall: typing in the
+// wish or in the bean count (a digit pad without a return key) ends with a
+// tap beside the inputs, and the add-photo tile the keys covered takes a
+// finger at once.
+TEST_F(WishPublish, ATapBesideTheInputsEndsTheTypingOfTheWishAndOfTheBeans) {
+    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
+    auto wall = WishTableListViewController::init();
+    wall->plateModel = std::make_shared<PlateChannelModel>();
+    wall->plateModel->wishShow = "心愿墙";
+    push(wall);
+    ASSERT_TRUE(until([&] { return wall->tablesBuilt(); }));
+    auto form = [&] { return std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController()); };
+    auto reach = [&](Driver& d) {
+        auto plus = d.findByAccessibilityLabel("发布心愿");
+        ASSERT_TRUE(plus);
+        ASSERT_TRUE(d.tap(*plus).ok());
+        ASSERT_TRUE(until([&] { return form() != nullptr; }));
+        d.settle();
+        const auto& tile = *form()->addPhotoBtn;
+        EXPECT_GT(tile.convertRectTo(tile.bounds(), nullptr).maxY(), Screen::size().height - Keyboard::kHeight)
+            << "the add-photo tile lies where the keyboard comes";
+    };
+    auto photoTile = [&](Driver&) -> std::shared_ptr<View> { return form() ? form()->addPhotoBtn : nullptr; };
+    const Point beside{40, 300};
+    const std::vector<test::TypingEndRow> rows = {
+        {"wish-publish-text-beside", reach,
+         [&](Driver&) -> std::shared_ptr<View> { return form()->publishWishTextView; }, "shujia",
+         test::TypingEndWay::TouchAt, beside, {}, "", photoTile},
+        {"wish-publish-beans-beside", reach,
+         [&](Driver&) -> std::shared_ptr<View> { return form()->beanNumTextField; }, "20",
+         test::TypingEndWay::TouchAt, beside, {}, "", photoTile},
+    };
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        navigation->popToViewController(wall.get(), false);
+        settle();
+    });
 }
 
 // The contact step, reached from the wish wall's "发布心愿": whenever typing
