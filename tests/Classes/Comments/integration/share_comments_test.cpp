@@ -185,9 +185,9 @@ TEST_F(ShareCommentsTest, AnswerMarksTheLocalRowAndSendsTheAnsweredComment) {
     EXPECT_EQ(local->replyCommentModel, answered->userCommentModel);
     ASSERT_TRUE(until([&] { return !screen->isReplyCommentByComment; }));
     EXPECT_EQ(screen->replyRow(), BaseCommentViewController::kNoReplyRow);
-    bool shown = false;
-    for (const auto& toast : Toast::toastsOn(*screen->view())) shown = shown || toast->text() == "评论成功\n活跃度:+2";
-    EXPECT_TRUE(shown);
+    // The tip may come after the row is marked, or be going already on a slow
+    // machine: what counts is that the member was shown it.
+    EXPECT_TRUE(until([&] { return driver->sawTip("评论成功\n活跃度:+2"); }));
     screenshot("share-detail-answer-posted");
 }
 
