@@ -56,6 +56,15 @@ class WishPublish : public WishesFixture {
         push(form);
         return form;
     }
+    // The wish wall with one wish, built, as the member reaches its "发布心愿".
+    std::shared_ptr<WishTableListViewController> openWall() {
+        api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
+        auto wall = WishTableListViewController::init();
+        wall->plateModel = std::make_shared<PlateChannelModel>();
+        wall->plateModel->wishShow = "心愿墙";
+        push(wall);
+        return until([&] { return wall->tablesBuilt(); }) ? wall : nullptr;
+    }
     static std::string draft() { return UserDefaults::standard()->stringForKey(publishWishVC::kDraftKey); }
     static ImagePtr picture(int shade) { return Image::withColor(Color::rgb(shade, 80, 40), Size{120, 90}); }
     void retype(const View& input, const std::string& text) { test::receiver_form::retype(*driver, input, text); }
@@ -308,12 +317,8 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
 // tap beside the inputs, and the add-photo tile the keys covered takes a
 // finger at once.
 TEST_F(WishPublish, ATapBesideTheInputsEndsTheTypingOfTheWishAndOfTheBeans) {
-    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
-    auto wall = WishTableListViewController::init();
-    wall->plateModel = std::make_shared<PlateChannelModel>();
-    wall->plateModel->wishShow = "心愿墙";
-    push(wall);
-    ASSERT_TRUE(until([&] { return wall->tablesBuilt(); }));
+    auto wall = openWall();
+    ASSERT_TRUE(wall);
     auto form = [&] { return std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController()); };
     auto reach = [&](Driver& d) {
         auto plus = d.findByAccessibilityLabel("发布心愿");
@@ -346,12 +351,8 @@ TEST_F(WishPublish, ATapBesideTheInputsEndsTheTypingOfTheWishAndOfTheBeans) {
 // navigation controller placed it, 联系电话 drawn below the bar and its field
 // in reach to be corrected.
 TEST_F(WishPublish, TheContactStepComesBackBelowTheBarWheneverTypingEnds) {
-    api.answer(ApiType::WishList, ScriptedAnswer::envelope(wishPage({{.id = "1"}})));
-    auto wall = WishTableListViewController::init();
-    wall->plateModel = std::make_shared<PlateChannelModel>();
-    wall->plateModel->wishShow = "心愿墙";
-    push(wall);
-    ASSERT_TRUE(until([&] { return wall->tablesBuilt(); }));
+    auto wall = openWall();
+    ASSERT_TRUE(wall);
     auto plus = driver->findByAccessibilityLabel("发布心愿");
     ASSERT_TRUE(plus);
     ASSERT_TRUE(driver->tap(*plus).ok());
