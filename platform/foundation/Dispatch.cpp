@@ -39,6 +39,11 @@ class Pool {
         dropped.swap(queue_);
     }
 
+    bool busy() {
+        std::lock_guard lock(mutex_);
+        return active_ > 0 || !queue_.empty();
+    }
+
     bool waitIdle(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
         return idle_.wait_for(lock, limit, [&] { return active_ == 0 && queue_.empty(); });
@@ -131,6 +136,10 @@ void main(std::function<void()> fn) {
 
 void global(std::function<void()> fn) {
     if (fn) pool().push(std::move(fn));
+}
+
+bool globalBusy() {
+    return pool().busy();
 }
 
 bool mainSync(std::function<void()> fn) {

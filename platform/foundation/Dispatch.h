@@ -16,6 +16,9 @@ namespace kv::dispatch {
 void main(std::function<void()> fn);
 // Runs fn on one of a few worker threads, for blocking work.
 void global(std::function<void()> fn);
+// Whether global work is queued or running: what a test waits out before it
+// calls the app idle.
+bool globalBusy();
 // Runs fn on the main thread and waits for it; inline when called on main.
 // False when the work was dropped (test reset, process exit) instead of run.
 bool mainSync(std::function<void()> fn);

@@ -1,5 +1,6 @@
 #include "Waiting.h"
 
+#include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
 #include "net/HttpOperation.h"
 
@@ -14,9 +15,11 @@ bool waitForAnswersExcept(const std::function<std::size_t()>& held, double limit
     // A completion may send the next request: idle only when none is left.
     return loop.runUntil(
         [&] {
-            if (HttpOperation::inFlightCount() > held()) return false;
+            // Work off the main thread (a disk-cache lookup before a picture
+            // is asked for) may still send a request or post its result.
+            if (HttpOperation::inFlightCount() > held() || dispatch::globalBusy()) return false;
             loop.runUntilIdle();
-            return HttpOperation::inFlightCount() <= held();
+            return HttpOperation::inFlightCount() <= held() && !dispatch::globalBusy();
         },
         limit);
 }

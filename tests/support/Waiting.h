@@ -16,7 +16,8 @@ inline constexpr double kWaitLimit = 30;
 // Until the predicate holds.
 bool waitUntil(const std::function<bool()>& done, double limit = kWaitLimit);
 // Until every HTTP request sent (API calls, pictures, uploads) has been answered
-// and its completion has run, and nothing more is ready on the loop. Also
+// and its completion has run, no work runs off the main thread, and nothing
+// more is ready on the loop. Also
 // what a test waits for to see that nothing more arrives.
 bool waitForAnswers(double limit = kWaitLimit);
 // The same, but the requests whose answers the server holds behind a gate now stay in flight.
