@@ -33,6 +33,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -237,6 +238,9 @@ const std::shared_ptr<View>& PublicWelfareListVC::welfareshareReasonView() {
             },
             ControlEvents::TouchUpInside);
         reasonView_->addSubview(confirmShareButton);
+        // A touch on the panel beside the text puts the keyboard away; the
+        // panel stays with the reason until 确定 or a touch outside it.
+        endTypingOnTouch(*reasonView_);
     }
     return reasonView_;
 }

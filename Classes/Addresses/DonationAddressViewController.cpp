@@ -12,6 +12,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
+#include "ui/TypingEnd.h"
 
 namespace kv {
 
@@ -68,6 +69,9 @@ void DonationAddressViewController::viewDidLoad() {
     searchResultDisplayVC->setDelegate(this);
     searchResultDisplayVC->setSearchResultsDataSource(this);
     searchResultDisplayVC->setSearchResultsDelegate(this);
+    // A touch on the list, the dim or the results beside the bar puts the
+    // keyboard away; the search and its results stay for the finger.
+    endTypingOnTouch(*view());
     for (const auto& city : AddressModel::getAddressModelsWithCondition("where addr_level='2'"))
         dataSearchSource.push_back(AddressModel::text(city->addrName));
     setSelectedTagText(selectedTagText_);

@@ -583,6 +583,10 @@ void MoreDonationUserListViewController::sendMessageToUser(std::shared_ptr<Apply
             ControlEvents::TouchUpInside);
         messageCard_->addSubview(made);
     };
+    // The title's return or a touch on the card beside the fields puts the
+    // keyboard away; the card and what was typed stay until 发送 or 取消.
+    endTypingOnReturn(*messageTitle_);
+    endTypingOnTouch(*messageCard_);
     button("发送", 40, &MoreDonationUserListViewController::buttonActionConfirmSendMessage);
     button("取消", 160, &MoreDonationUserListViewController::buttonActionCancelSendMessage);
     PopupContainer::shared()->showWithContentView(messageCard_, true);

@@ -12,17 +12,22 @@
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
+#include "Activities/PublicWelfareListVC.h"
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Addresses/DonSenderInfoVC.h"
 #include "Home/TemplateModel.h"
+#include "Items/DonationModel.h"
 #include "Items/HomePageTemplateModel.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "ui/TextField.h"
 #include "activities_support.h"
+#include "foundation/UserDefaults.h"
+#include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
+#include "ui/PopupContainer.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -117,6 +122,29 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
         driver->advance(1);
         driver->settle();
     }
+    // The reason panel of a gift to an organisation: the list's "分享给他",
+    // then "确认" in the reminder.
+    void reachOrganisationReason() {
+        (void)UserDefaults::standard()->removeObjectForKey(PublicWelfareListVC::kNoReminderKey);
+        server->answer(ApiType::Organisations,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"ngoUsers", Value::array({Value::dictionary({{"userid", "70001"}, {"true_name", "春苗助学会"},
+                                                                          {"usr_img", ""}, {"hasShared", "false"}})})}})));
+        auto share = DonationModel::init();
+        share->itemLocalID = "8801";
+        auto list = PublicWelfareListVC::initWithNibName("PublicWelfareListVC");
+        list->setDonationModel(share);
+        push(list);
+        ASSERT_TRUE(until([&] { return list->orgDataArray.size() == 1; }));
+        auto row = std::dynamic_pointer_cast<PublicOrganiCell>(list->publicTableView->cellForRow(IndexPath{0, 0}));
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(driver->tap(*row->shareToSBtn).ok());
+        driver->settle();
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        ASSERT_TRUE(until([&] { return list->shareReasonTextView && list->shareReasonTextView->window(); }));
+        driver->advance(1);
+        driver->settle();
+    }
     std::vector<TypingEndRow> rows() {
         auto address = [this] { return top<CalendarReciveAddressVC>(); };
         // The page between the region row and the street's box.
@@ -161,6 +189,20 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
             {"activities-calendar-address-street-beside", [this](Driver&) { reachCalendarAddress(); },
              [address](Driver&) -> std::shared_ptr<View> { return address()->placeHolderTextView; }, "abc",
              TypingEndWay::TouchAt, besideAddress, {}, "", region},
+            // A touch on the panel's caption ends the typing; the panel stays.
+            {"activities-organisation-reason-caption", [this](Driver&) { reachOrganisationReason(); },
+             [this](Driver&) -> std::shared_ptr<View> { return top<PublicWelfareListVC>()->shareReasonTextView; },
+             "ai", TypingEndWay::TouchAt, Point{},
+             [](Driver& driver) {
+                 auto caption = driver.findByText("分享理由");
+                 return caption ? caption->superview()->convertPointTo(caption->center(), nullptr) : Point{};
+             },
+             "",
+             [this](Driver&) -> std::shared_ptr<View> {
+                 EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "the panel stays up";
+                 EXPECT_EQ(top<PublicWelfareListVC>()->donationModel->shareReason, std::optional<std::string>("ai"));
+                 return top<PublicWelfareListVC>()->confirmShareButton;
+             }},
         };
     }
 };
@@ -169,6 +211,7 @@ TEST_F(ActivityTypingEnds, EachFormPutsTheKeyboardAwayItsOwnWay) {
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
         if (auto form = top<ActivitysReleaseVC>()) form->shouldCacheItemIntoDatabase = false;
         if (auto picker = navigation->presentedViewController()) picker->dismissViewControllerAnimated(false);
+        PopupContainer::shared()->hide(false);
         navigation->popToRootViewControllerAnimated(false);
         driver->advance(2);
         answered();

@@ -15,6 +15,7 @@
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverGoodsViewController.h"
 #include "Addresses/DirectionTableViewController.h"
+#include "Addresses/DonationAddressViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/OrganizationExpressInfoVC.h"
 #include "Addresses/ReceiverInfoViewController.h"
@@ -22,13 +23,20 @@
 #include "Addresses/SenderInfoViewController.h"
 #include "Addresses/StoreAddressEditViewController.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Home/HomeViewController.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "addresses_support.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextDriving.h"
 #include "ui/TextField.h"
 
 namespace kv {
@@ -186,7 +194,37 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
         driver->settle();
     }
 
+    // The area filter's picker, by the home list's area button.
+    void openCityPicker() {
+        if (!session) session = CFactoryClass::init();  // the session cache the home list writes
+        home = std::make_shared<HomeViewController>();
+        navigation->pushViewController(home, false);
+        home->searchEareTitleView();
+        driver->settle();
+        ASSERT_TRUE(driver->tap(*home->areaButton).ok());
+        driver->advance(1);
+        driver->settle();
+        ASSERT_NE(cityPicker(), nullptr);
+    }
+    std::shared_ptr<DonationAddressViewController> cityPicker() const {
+        auto stack = home ? std::dynamic_pointer_cast<NavigationController>(home->presentedViewController()) : nullptr;
+        return stack ? std::dynamic_pointer_cast<DonationAddressViewController>(stack->viewControllers().front()) : nullptr;
+    }
+    std::shared_ptr<CFactoryClass> session;
+    std::shared_ptr<HomeViewController> home;
+
     std::vector<TypingEndRow> rows() {
+        auto citySearch = [this](Driver&) -> std::shared_ptr<View> {
+            auto picker = cityPicker();
+            return picker ? picker->contactSearchBar->textField() : nullptr;
+        };
+        // The search stays with its results; 取消 is the finger's way back to the list.
+        auto searchCancel = [this](Driver&) -> std::shared_ptr<View> {
+            auto picker = cityPicker();
+            if (!picker) return nullptr;
+            EXPECT_TRUE(picker->searchResultDisplayVC->showsResults());
+            return picker->contactSearchBar->cancelButton();
+        };
         auto detailField = [](Driver& driver) -> std::shared_ptr<View> {
             return driver.findByClass("PlaceHolderTextView");
         };
@@ -324,6 +362,25 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              besideAt({"所在地区"}, {160, 300}),
              "",
              byText("确定")},
+            // A touch on the (empty) results below the bar.
+            {"CitySearchBeside",
+             [this](Driver&) { openCityPicker(); },
+             citySearch,
+             "ab",
+             TypingEndWay::TouchAt,
+             {160, 330},
+             {},
+             "",
+             searchCancel},
+            {"CitySearchKey",
+             [this](Driver&) { openCityPicker(); },
+             citySearch,
+             "ab",
+             TypingEndWay::Return,
+             {},
+             {},
+             "",
+             searchCancel},
         };
     }
 };
@@ -342,8 +399,48 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                                            "ApplyForm", "ReceiverAddress", "TemplateAddress",
                                            "ReceiverFormPhonePad", "ReceiverFormNameReturn",
                                            "AddressBookAddName", "AddressBookAddPhone",
-                                           "ShipWaybillCover", "RecentAddressEdit"),
+                                           "ShipWaybillCover", "RecentAddressEdit", "CitySearchBeside",
+                                           "CitySearchKey"),
                          [](const auto& info) { return info.param; });
+
+// A city found by its name stays found when the typing ends, by the Search
+// key or by a touch beside the bar, and the first tap on it chooses it for
+// the home list. The name comes in as the input method delivers it.
+TEST_F(AddressTypingEnds, AFoundCityIsChosenByTheFirstTapAfterTheTypingEnds) {
+    const std::vector<std::pair<const char*, std::function<Status()>>> ways{
+        {"the Search key",
+         [this] {
+             auto key = test::drawnKey("Search");
+             return key ? driver->tap(*key) : Status(Error("", 0, "no Search key"));
+         }},
+        {"a touch beside", [this] { return driver->tapAt({160, 330}); }},
+    };
+    for (const auto& [way, end] : ways) {
+        SCOPED_TRACE(way);
+        openCityPicker();
+        auto picker = cityPicker();
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(driver->tap(*picker->contactSearchBar->textField()).ok());
+        ASSERT_TRUE(driving::typeComposed("hangzhou", "杭州").ok());
+        driver->settle();
+        ASSERT_TRUE(end().ok());
+        driver->settle();
+        EXPECT_FALSE(Keyboard::shared()->isVisible());
+        EXPECT_EQ(picker->contactSearchBar->text(), "杭州");
+        auto results = picker->searchResultDisplayVC->searchResultsTableView();
+        ASSERT_TRUE(picker->searchResultDisplayVC->showsResults());
+        ASSERT_EQ(results->numberOfRows(0), 1);
+        auto found = results->cellForRow({0, 0});
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(driver->tap(*found).ok());
+        driver->advance(1);
+        driver->settle();
+        EXPECT_EQ(cityPicker(), nullptr) << "the choice closes the picker";
+        EXPECT_EQ(home->areaLabel->text(), "杭州");
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
 
 }  // namespace
 }  // namespace kv

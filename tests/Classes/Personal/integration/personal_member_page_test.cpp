@@ -9,6 +9,7 @@
 #include <string>
 
 #include "letter_fingers.h"
+#include "member_page_support.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "../../../support/TestEnvironment.h"
 #include "Foundation/ApiTypes.h"
@@ -34,50 +35,9 @@
 namespace kv {
 namespace {
 
+using test::MemberPage;
+using test::memberPage;
 using test::ScriptedAnswer;
-
-Value memberPage(bool friendFlag, const std::string& type = "PERSON") {
-    return parseJSON(R"({"donationNum":"6","appNum":"3","reputation":"92","isFriend":")" +
-                     std::string(friendFlag ? "true" : "false") + R"(","userType":")" + type +
-                     R"(","userInfo":{"true_name":"阿梅","usr_img":""},"shopUrl":"http://shop.test/ a b",
-                       "simpleSHAInfo":[{"icon":"","donationId":"2001"},{"icon":"","donationId":"2005","donationType":"8"}]})")
-        .value();
-}
-
-class MemberPage : public test::ApiClientFixture {
-  protected:
-    void SetUp() override {
-        ApiClientFixture::SetUp();
-        RunLoop::main().useManualClock();
-        logIn("10001", "T-10001");
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window = std::make_shared<Window>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
-    }
-    void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
-        ApiClientFixture::TearDown();
-    }
-    std::shared_ptr<OtherUsersHomeVC> open(const std::string& userId) {
-        auto member = std::make_shared<UserModel>();
-        member->setUserId(userId);
-        member->setUserName("1380000" + userId);
-        auto page = OtherUsersHomeVC::initWithUserModel(member);
-        navigation->pushViewController(page, false);
-        EXPECT_TRUE(waitFor([&] {
-            driver->settle();
-            return page->loaded;
-        }));
-        driver->settle();
-        return page;
-    }
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Driver> driver;
-};
 
 TEST_F(MemberPage, AFriendAStrangerAndTheMemberHimself) {
     struct Case {

@@ -1,0 +1,95 @@
+// Typing on the applicant list's letter card ends the card's way, with the
+// drawn keys: a touch on the card beside its fields, or the title's return.
+// The card stays up with what was typed (its lower band lay under the keys),
+// and its "发送" takes a finger and sends the letter as typed.
+#include <gtest/gtest.h>
+
+#include "../../../support/TypingEnds.h"
+#include "ItemDetail/MoreDonationUserListViewController.h"
+#include "Items/ApplicantRecords.h"
+#include "Items/DonationModel.h"
+#include "itemdetail_support.h"
+#include "ui/Button.h"
+#include "ui/PopupContainer.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+namespace kv {
+namespace {
+
+using test::TypingEndRow;
+using test::TypingEndWay;
+
+class ApplicantLetterTypingEnds : public itemdetail_test::DetailFixture {
+  protected:
+    void TearDown() override {
+        list.reset();
+        PopupContainer::shared()->hide(false);
+        DetailFixture::TearDown();
+    }
+    // The applicant list of the member's share with its letter card up. No
+    // control of the app opens the card: the list's own entry opens it.
+    void reachLetterCard() {
+        api.answer(ApiType::Applicants, applicantPage(Value::array({applicant("4001", "申请人1")})));
+        auto share = DonationModel::init();
+        share->itemLocalID = "2001";
+        share->title = "九成新儿童自行车";
+        share->itemOwner->setUserId(std::string("10001"));
+        list = MoreDonationUserListViewController::initWithItemModel(share);
+        const auto asked = api.requestsOfType(ApiType::Applicants).size();
+        push(list);
+        ASSERT_TRUE(afterClock([&] { return api.requestsOfType(ApiType::Applicants).size() == asked + 1; }));
+        auto applicant = std::make_shared<ApplyingUserModel>();
+        applicant->setUserId(std::string("u4001"));
+        applicant->nickName = "申请人1";
+        list->sendMessageToUser(applicant);
+        ASSERT_TRUE(afterClock([&] { return list->messageCard()->window() != nullptr; }, 1));
+        afterClock([] { return false; }, 0.4);
+    }
+    // The card's "发送"; the card must still be up.
+    std::shared_ptr<View> sendButton() {
+        EXPECT_TRUE(PopupContainer::shared()->isShowing()) << "the card stays up";
+        for (const auto& v : driver->findAllByText("发送"))
+            if (v->isDescendantOf(list->messageCard().get())) return v;
+        return nullptr;
+    }
+    std::vector<TypingEndRow> rows() {
+        auto reach = [this](Driver&) { reachLetterCard(); };
+        auto send = [this](Driver&) { return sendButton(); };
+        return {
+            // The card's top band, above its title field.
+            {"itemdetail-letter-card-touch", reach,
+             [this](Driver&) -> std::shared_ptr<View> { return list->messageTextView(); }, "zhoumo",
+             TypingEndWay::TouchAt, Point{},
+             [this](Driver&) { return list->messageCard()->convertPointTo({140, 4}, nullptr); }, "", send},
+            {"itemdetail-letter-card-title-return", reach,
+             [this](Driver&) -> std::shared_ptr<View> { return list->messageTitleField(); }, "ok",
+             TypingEndWay::Return, Point{}, {}, "", send},
+        };
+    }
+    std::shared_ptr<MoreDonationUserListViewController> list;
+};
+
+TEST_F(ApplicantLetterTypingEnds, EachWayPutsTheKeyboardAwayAndKeepsTheCard) {
+    test::expectEachRowEndsTyping(*driver, rows(), [&] {
+        PopupContainer::shared()->hide(false);
+        navigation->popToRootViewControllerAnimated(false);
+        afterClock([] { return false; }, 1);
+    });
+}
+
+// After the touch on the card the first tap on "发送" sends the text typed.
+TEST_F(ApplicantLetterTypingEnds, TheLetterGoesAsTypedAfterTheTouch) {
+    api.answer(ApiType::SendLetter, itemdetail_test::ScriptedAnswer::envelope());
+    ASSERT_TRUE(test::endsTyping(*driver, rows().front()));
+    auto send = sendButton();
+    ASSERT_TRUE(send);
+    ASSERT_TRUE(driver->tap(*send).ok());
+    ASSERT_TRUE(afterClock([&] { return api.requestsOfType(ApiType::SendLetter).size() == 1; }, 5));
+    const auto letter = api.requestsOfType(ApiType::SendLetter).front();
+    EXPECT_EQ(letter.field("content"), "zhoumo");
+    EXPECT_EQ(letter.field("title"), "关于（九成新儿童自行车）");
+}
+
+}  // namespace
+}  // namespace kv
