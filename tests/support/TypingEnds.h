@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "TestEnvironment.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Keyboard.h"
 #include "ui/KeyboardView.h"
+#include "ui/TextField.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -53,6 +56,12 @@ struct TypingEndRow {
 
 inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) {
     return out << row.name;
+}
+
+// The text field of the alert on top (a letter prompt), for a row's `field`.
+inline std::shared_ptr<View> topAlertField(Driver&) {
+    auto alert = driving::topAlert();
+    return alert ? alert->textFieldAtIndex(0) : nullptr;
 }
 
 // The key cap titled `title` on the keyboard that is up.

@@ -30,11 +30,7 @@ class PersonalTypingEnds : public test::MemberPage {
                  ASSERT_TRUE(driver->tap(*letter).ok());
                  ASSERT_TRUE(waitFor([] { return driving::topAlert() != nullptr; }));
              },
-             [](Driver&) -> std::shared_ptr<View> {
-                 auto prompt = driving::topAlert();
-                 return prompt ? prompt->textFieldAtIndex(0) : nullptr;
-             },
-             "hi", TypingEndWay::Titled, Point{}, {}, "发送",
+             test::topAlertField, "hi", TypingEndWay::Titled, Point{}, {}, "发送",
              [this](Driver&) -> std::shared_ptr<View> {
                  EXPECT_TRUE(waitFor([&] { return server->requestsOfType(ApiType::SendLetter).size() == 1; }));
                  const auto sent = server->requestsOfType(ApiType::SendLetter);

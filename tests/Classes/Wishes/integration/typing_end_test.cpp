@@ -50,11 +50,7 @@ class WishTypingEnds : public WishesFixture {
                  ASSERT_TRUE(driver->tap(*page->nowTalkWithHerBtn).ok());
                  ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
              },
-             [](Driver&) -> std::shared_ptr<View> {
-                 auto prompt = driving::topAlert();
-                 return prompt ? prompt->textFieldAtIndex(0) : nullptr;
-             },
-             "zai", TypingEndWay::Titled, Point{}, {}, "发送",
+             test::topAlertField, "zai", TypingEndWay::Titled, Point{}, {}, "发送",
              // The talk page's own button, which lay under the keys.
              [this](Driver&) -> std::shared_ptr<View> {
                  EXPECT_TRUE(until([&] { return sent(ApiType::SendLetter) == 1; }));
