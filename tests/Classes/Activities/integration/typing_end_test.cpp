@@ -1,8 +1,9 @@
 // Typing on the activity forms ends the way each says, with the drawn keys:
 // the calendar application's reason by a touch on the page beside it; the
 // activity's share form by the story's "Done", which takes the clear cover
-// away with the keyboard. After it what lay under the keyboard takes a finger
-// and no field gained a letter.
+// away with the keyboard; the organisation gift's reason panel by a touch on
+// the panel, which stays up. After it what lay under the keyboard takes a
+// finger and no field gained a letter.
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"

@@ -1,6 +1,6 @@
 // The address forms under a finger that types and then ends its typing the
 // form's way: a tap on the page beside the fields, or a one-line field's
-// return. Afterwards the keyboard is down, the control it lay over takes a
+// return (the area filter's search: a touch on its results, or Search). Afterwards the keyboard is down, the control it lay over takes a
 // finger and no field has a letter more (a tap that lands on the keys types
 // one). One row a form, each reached the way a member gets there.
 #include <gtest/gtest.h>
