@@ -908,7 +908,9 @@ class ChatSendGuard : public community_test::CommunityScreenFixture {
         CommunityScreenFixture::TearDown();
     }
     SendingControl letter();
-    SendingControl team();
+    SendingControl team(bool typingEnded);
+    SendingControl teamWhileTyping() { return team(false); }
+    SendingControl teamTypingEnded() { return team(true); }
 
   protected:
     SendingControl row(int type) {
@@ -949,10 +951,13 @@ SendingControl ChatSendGuard::letter() {
 }
 
 // "发送" of the team conversation's bar: the reply's row and the team's answer.
-SendingControl ChatSendGuard::team() {
+// Sent with the keys up, the bar goes down with them, so the second tap lands
+// on the rows; sent once a touch beside the text ended the typing, the bar
+// stays and both taps land on 发送.
+SendingControl ChatSendGuard::team(bool typingEnded) {
     SendingControl made = row(39);
     auto screen = std::make_shared<std::shared_ptr<MessageDetailPublicViewController>>();
-    made.reach = [this, screen]() -> std::shared_ptr<View> {
+    made.reach = [this, screen, typingEnded]() -> std::shared_ptr<View> {
         *screen = MessageDetailPublicViewController::init();
         (*screen)->setMessagePublicVCTitle("Kovanto团队");
         (*screen)->setMessagePublicID(MessagePublicModel::kTeamAccountId);
@@ -960,6 +965,12 @@ SendingControl ChatSendGuard::team() {
         until([&] { return (*screen)->pendingFetchAnswered; });
         typed = nextText();
         EXPECT_TRUE(test::retype(*driver, *(*screen)->messageTextView(), typed));
+        if (typingEnded) {
+            // A touch on the rows above the bar and the keys.
+            EXPECT_TRUE(driver->tapAt((*screen)->view()->convertPointTo({160, 120}, nullptr)).ok());
+            driver->settle();
+            EXPECT_FALSE((*screen)->messageTextView()->isFirstResponder());
+        }
         return (*screen)->sendMessageBtn();
     };
     made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "收到，谢谢你");
@@ -975,7 +986,8 @@ SendingControl ChatSendGuard::team() {
 
 const RowOf<ChatSendGuard> kChatRows[] = {
     {"LetterSend", &ChatSendGuard::letter},
-    {"TeamSend", &ChatSendGuard::team},
+    {"TeamSend", &ChatSendGuard::teamWhileTyping},
+    {"TeamSendTypingEnded", &ChatSendGuard::teamTypingEnded},
 };
 
 class ChatRowSendGuard : public ChatSendGuard, public ::testing::WithParamInterface<RowOf<ChatSendGuard>> {};
