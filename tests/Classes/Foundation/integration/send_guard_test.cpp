@@ -18,6 +18,7 @@
 #include "../../Addresses/integration/addresses_support.h"
 #include "../../Community/integration/community_screen_support.h"
 #include "../../Publishing/integration/publishing_fixture.h"
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
 #include "../../Shell/integration/login_flow_support.h"
 #include "../../Shell/integration/register_flow_support.h"
@@ -133,8 +134,7 @@ class NervousFinger {
 
     void checkEveryWay(const SendingControl& row) {
         const Outcome once = oneTap(row);
-        twoTapsAtTheFinger(row, once, false);
-        twoTapsAtTheFinger(row, once, true);
+        for (const test::AnswerTiming timing : test::kBothTimings) twoTapsAtTheFinger(row, once, timing);
         if (!row.sendsAnewAfterASuccess) answerBetweenTheTaps(row);
         twoTapsInOneTurn(row);
         refusalThenRetry(row);
@@ -200,28 +200,17 @@ class NervousFinger {
     }
 
     // Two taps 0.15 s apart where the finger went: the answer held at the
-    // server until both have landed, or let go at once so that it lands and
-    // shows between them (the clock stands still while it comes).
-    void twoTapsAtTheFinger(const SendingControl& row, const Outcome& once, bool answerInTheGap) {
-        SCOPED_TRACE(answerInTheGap ? "two taps, the answer between" : "two taps, the answer after both");
+    // server until both have landed, or let go after the first so that it
+    // lands and shows between them.
+    void twoTapsAtTheFinger(const SendingControl& row, const Outcome& once, test::AnswerTiming timing) {
+        SCOPED_TRACE(test::describe(timing));
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
         const std::size_t before = row.sent();
-        const Point finger = fingerOn(*control);
         auto gate = std::make_shared<AnswerGate>();
-        row.answerNext(answerInTheGap ? row.success : ScriptedAnswer(row.success).heldBy(gate));
-        ASSERT_TRUE(driver_.tapAt(finger).ok());
-        if (answerInTheGap) {
-            EXPECT_TRUE(test::waitUntil([&] { return row.sent() >= before + 1; }));
-            EXPECT_TRUE(test::waitForAnswers());
-            driver_.runUntilIdle();
-        }
-        driver_.advance(0.15 - Driver::kTapHold);
-        ASSERT_TRUE(driver_.tapAt(finger).ok());
-        if (!answerInTheGap) {
-            EXPECT_TRUE(test::waitUntil([&] { return gate->held() >= 1; }));
-            gate->open();
-        }
+        row.answerNext(ScriptedAnswer(row.success).heldBy(gate));
+        ASSERT_TRUE(test::doubleTap(driver_, *control, *gate, timing));
+        gate->open();
         answered(row, before + 1);
         outcomeShown(row);
         EXPECT_EQ(row.sent(), before + 1) << "a double tap acts once";
@@ -908,7 +897,9 @@ class ChatSendGuard : public community_test::CommunityScreenFixture {
         CommunityScreenFixture::TearDown();
     }
     SendingControl letter();
-    SendingControl team();
+    SendingControl team(bool typingEnded);
+    SendingControl teamWhileTyping() { return team(false); }
+    SendingControl teamTypingEnded() { return team(true); }
 
   protected:
     SendingControl row(int type) {
@@ -949,10 +940,13 @@ SendingControl ChatSendGuard::letter() {
 }
 
 // "发送" of the team conversation's bar: the reply's row and the team's answer.
-SendingControl ChatSendGuard::team() {
+// Sent with the keys up, the bar goes down with them, so the second tap lands
+// on the rows; sent once a touch beside the text ended the typing, the bar
+// stays and both taps land on 发送.
+SendingControl ChatSendGuard::team(bool typingEnded) {
     SendingControl made = row(39);
     auto screen = std::make_shared<std::shared_ptr<MessageDetailPublicViewController>>();
-    made.reach = [this, screen]() -> std::shared_ptr<View> {
+    made.reach = [this, screen, typingEnded]() -> std::shared_ptr<View> {
         *screen = MessageDetailPublicViewController::init();
         (*screen)->setMessagePublicVCTitle("Kovanto团队");
         (*screen)->setMessagePublicID(MessagePublicModel::kTeamAccountId);
@@ -960,6 +954,12 @@ SendingControl ChatSendGuard::team() {
         until([&] { return (*screen)->pendingFetchAnswered; });
         typed = nextText();
         EXPECT_TRUE(test::retype(*driver, *(*screen)->messageTextView(), typed));
+        if (typingEnded) {
+            // A touch on the rows above the bar and the keys.
+            EXPECT_TRUE(driver->tapAt((*screen)->view()->convertPointTo({160, 120}, nullptr)).ok());
+            driver->settle();
+            EXPECT_FALSE((*screen)->messageTextView()->isFirstResponder());
+        }
         return (*screen)->sendMessageBtn();
     };
     made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "收到，谢谢你");
@@ -975,7 +975,8 @@ SendingControl ChatSendGuard::team() {
 
 const RowOf<ChatSendGuard> kChatRows[] = {
     {"LetterSend", &ChatSendGuard::letter},
-    {"TeamSend", &ChatSendGuard::team},
+    {"TeamSend", &ChatSendGuard::teamWhileTyping},
+    {"TeamSendTypingEnded", &ChatSendGuard::teamTypingEnded},
 };
 
 class ChatRowSendGuard : public ChatSendGuard, public ::testing::WithParamInterface<RowOf<ChatSendGuard>> {};

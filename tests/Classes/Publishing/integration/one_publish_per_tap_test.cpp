@@ -14,6 +14,7 @@
 #include "Publishing/ItemPhotoStrip.h"
 #include "Publishing/shareSuccessDonationVC.h"
 #include "publishing_fixture.h"
+#include "../../../support/DoubleTaps.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImagePicker.h"
 #include "ui/NavigationItem.h"
@@ -102,20 +103,17 @@ TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
     tapTwice(*done);
     publishedOnce(1, "旧台灯");
 
-    // Again with the answers let go at once: they land while the clock stands
-    // between two taps 0.15 s apart, the second where the finger went.
+    // Again with the photo's way open: the post's answer lands between two
+    // taps 0.15 s apart, the second where the finger went.
     popAll();
     auto again = push(CreateShareViewController::init());
     fill(*again, "旧书架");
     auto againDone = doneButton(*again);
     ASSERT_TRUE(againDone);
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->canTakeFinger(*againDone).ok(); }));
-    const Point finger = *driver->touchPoint(*againDone);
-    ASSERT_TRUE(driver->tapAt(finger).ok());
-    EXPECT_TRUE(test::waitForAnswers());
-    driver->runUntilIdle();
-    driver->advance(0.15 - Driver::kTapHold);
-    ASSERT_TRUE(driver->tapAt(finger).ok());
+    auto postOut = std::make_shared<test::AnswerGate>();
+    api.answerOnce(ApiType::PublishShare,
+                   ScriptedAnswer::envelope(Value::dictionary({{"id", "2101"}, {"state", "0"}})).heldBy(postOut));
+    ASSERT_TRUE(test::doubleTap(*driver, *againDone, *postOut, test::AnswerTiming::BetweenTheTaps));
     publishedOnce(2, "旧书架");
 }
 
