@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ApiServer.h"
@@ -25,31 +26,44 @@ inline std::string describe(AnswerTiming timing) {
     return timing == AnswerTiming::BetweenTheTaps ? "the answer between the taps" : "the answer after both taps";
 }
 
-// The control's next request must be answered behind `gate`. Returns once
-// the second tap has lifted; with HeldPastBothTaps the gate is still shut.
-inline ::testing::AssertionResult doubleTap(Driver& driver, const View& control, AnswerGate& gate,
-                                            AnswerTiming timing) {
+// Two taps kDoubleTapApart on the clock, both where the control lay when the
+// first landed; `between` runs halfway, the first tap lifted.
+inline ::testing::AssertionResult tapTwiceAtTheFinger(
+    Driver& driver, const View& control,
+    const std::function<::testing::AssertionResult()>& between = {}) {
     if (!driver.waitUntil([&] { return driver.canTakeFinger(control).ok(); }))
         return ::testing::AssertionFailure() << "no finger reaches the control: "
                                              << driver.canTakeFinger(control).error().localizedDescription;
     const Result<Point> at = driver.touchPoint(control);
     if (!at) return ::testing::AssertionFailure() << at.error().localizedDescription;
-    const std::size_t before = gate.held();
-    // Down, and up after Driver::kTapHold: the request goes at the lift.
+    // Down, and up after Driver::kTapHold: a request goes at the lift.
     if (Status s = driver.tapAt(*at); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
-    if (!waitUntil([&] { return gate.held() > before; }))
-        return ::testing::AssertionFailure() << "the first tap sent nothing the gate holds";
     const double lifted = Driver::kTapHold;
     driver.advance((kDoubleTapApart - lifted) / 2);
-    if (timing == AnswerTiming::BetweenTheTaps) {
-        gate.open();
-        if (!waitForAnswers()) return ::testing::AssertionFailure() << "the answer never landed";
-        driver.runUntilIdle();
+    if (between) {
+        if (auto done = between(); !done) return done;
     }
     driver.advance((kDoubleTapApart - lifted) / 2);
     if (Status s = driver.tapAt(*at); !s)
         return ::testing::AssertionFailure() << "the second tap: " << s.error().localizedDescription;
     return ::testing::AssertionSuccess();
+}
+
+// The control's next request must be answered behind `gate`. Returns once
+// the second tap has lifted; with HeldPastBothTaps the gate is still shut.
+inline ::testing::AssertionResult doubleTap(Driver& driver, const View& control, AnswerGate& gate,
+                                            AnswerTiming timing) {
+    const std::size_t before = gate.held();
+    return tapTwiceAtTheFinger(driver, control, [&]() -> ::testing::AssertionResult {
+        if (!waitUntil([&] { return gate.held() > before; }))
+            return ::testing::AssertionFailure() << "the first tap sent nothing the gate holds";
+        if (timing == AnswerTiming::BetweenTheTaps) {
+            gate.open();
+            if (!waitForAnswers()) return ::testing::AssertionFailure() << "the answer never landed";
+            driver.runUntilIdle();
+        }
+        return ::testing::AssertionSuccess();
+    });
 }
 
 }  // namespace kv::test

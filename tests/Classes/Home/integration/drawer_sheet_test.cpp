@@ -10,6 +10,7 @@
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareViewController.h"
 #include "home_support.h"
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerBack.h"
 #include "../../../support/FingerPulls.h"
 #include "ui/AlertDriving.h"
@@ -208,14 +209,11 @@ TEST_F(DrawerAndSheet, SearchTappedTwiceOpensOneScreen) {
         SCOPED_TRACE(timing.name);
         auto control = app->driver->findByAccessibilityLabel("搜索");
         ASSERT_TRUE(control);
-        ASSERT_TRUE(app->driver->waitUntil([&] { return app->driver->canTakeFinger(*control).ok(); }));
         if (timing.oneTurn) {
+            ASSERT_TRUE(app->driver->waitUntil([&] { return app->driver->canTakeFinger(*control).ok(); }));
             ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *control).ok());
         } else {
-            const Point finger = *app->driver->touchPoint(*control);
-            ASSERT_TRUE(app->driver->tapAt(finger).ok());
-            app->driver->advance(0.15 - Driver::kTapHold);
-            ASSERT_TRUE(app->driver->tapAt(finger).ok());
+            ASSERT_TRUE(tapTwiceAtTheFinger(*app->driver, *control));
         }
         app->driver->settle();
         ASSERT_EQ(stack->viewControllers().size(), depth + 1) << "top: " << stack->topViewController()->className();
