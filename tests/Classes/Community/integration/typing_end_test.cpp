@@ -25,7 +25,8 @@ TEST_F(LetterTypingEnds, ABubbleTappedWhileTypingOpensOnlyTheOtherMember) {
         SCOPED_TRACE(c.name);
         auto screen = open("5");
         ASSERT_EQ(screen->dataArray.size(), 2u);
-        const Rect table = screen->messageTableView()->convertRectTo(screen->messageTableView()->bounds(), nullptr);
+        const auto tableAt = [&] { return screen->messageTableView()->convertPointTo({0, 0}, nullptr); };
+        const Point table = tableAt();
         const Point offset = screen->messageTableView()->contentOffset();
         auto field = screen->chatInputView->textView->internalTextView();
         ASSERT_TRUE(driver->tap(*field).ok());
@@ -37,7 +38,9 @@ TEST_F(LetterTypingEnds, ABubbleTappedWhileTypingOpensOnlyTheOtherMember) {
         auto bubble = c.row == 0 ? cell->otherBubbleView : cell->myselfBubbleView;
         ASSERT_TRUE(bubble && !bubble->isHidden());
         (void)driver->screenshot(test::outputDirectory() + "/" + c.name + "-typing.png");
-        const auto tapped = driver->tap(*bubble, 1);
+        // The finger on the bubble's middle, whatever lies over it.
+        const Rect drawn = bubble->convertRectTo(bubble->bounds(), nullptr);
+        const auto tapped = driver->tapAt(drawn.center());
         ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
         driver->settle();
         (void)driver->screenshot(test::outputDirectory() + "/" + c.name + ".png");
@@ -50,12 +53,14 @@ TEST_F(LetterTypingEnds, ABubbleTappedWhileTypingOpensOnlyTheOtherMember) {
             ASSERT_TRUE(circle) << "小周's circle opens";
             EXPECT_EQ(circle->otherUserId, "10002");
             EXPECT_EQ(circle->otherNickName, "小周");
-            ASSERT_TRUE(driver->tap("返回").ok());
+            // Back by the circle's own button, as the member leaves it.
+            std::shared_ptr<View> back;
+            ASSERT_TRUE(until([&] { return (back = driver->findByAccessibilityLabel("返回")) != nullptr; }));
+            const auto left = driver->tap(*back);
+            ASSERT_TRUE(left.ok()) << left.error().localizedDescription;
             ASSERT_TRUE(until([&] { return navigation->topViewController() == screen; }));
             EXPECT_FALSE(Keyboard::shared()->isVisible());
-            EXPECT_EQ(screen->messageTableView()->convertRectTo(screen->messageTableView()->bounds(), nullptr),
-                      table)
-                << "the dialogue stands where it stood";
+            EXPECT_EQ(tableAt(), table) << "the dialogue stands where it stood";
             EXPECT_EQ(screen->messageTableView()->contentOffset(), offset);
             auto again = std::dynamic_pointer_cast<MessageDetailTableViewwexoCell>(
                 scrollTableToRow(*screen->messageTableView(), {0, 0}));
