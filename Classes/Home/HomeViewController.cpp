@@ -12,6 +12,7 @@
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -81,6 +82,23 @@ const std::shared_ptr<BarButtonItem>& HomeViewController::rightBarButtonItem() {
         rightBarButtonItem_ = BarButtonItem::initWithCustomView(button);
     }
     return rightBarButtonItem_;
+}
+
+const std::shared_ptr<Button>& HomeViewController::leftBarButton() {
+    if (!leftBarButton_) {
+        leftBarButton_ = std::make_shared<Button>(Rect{0, 0, 40, 40});
+        auto icon = std::make_shared<ImageView>(Rect{10, 12, 20, 15});
+        icon->setImage(Image::named("img_homeplate_itemnew.png"));
+        leftBarButton_->addSubview(icon);
+        leftBarButton_->setAccessibilityLabel("频道");
+        std::weak_ptr<ViewController> weak = shared_from_this();
+        leftBarButton_->addTarget(
+            [weak](Control&) {
+                if (auto self = std::dynamic_pointer_cast<HomeViewController>(weak.lock())) self->toggleDrawerButtonAction();
+            },
+            ControlEvents::TouchUpInside);
+    }
+    return leftBarButton_;
 }
 
 std::shared_ptr<Button> HomeViewController::rightBarButton() const {
@@ -185,7 +203,12 @@ void HomeViewController::viewDidLoad() {
 
 void HomeViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    navigation->setNavigationBarHidden(false, true);
+    const bool first = !navigation->viewControllers().empty() && navigation->viewControllers().front().get() == this;
+    if (first && !navigationItem()->leftBarButtonItem())
+        navigationItem()->setLeftBarButtonItem(BarButtonItem::initWithCustomView(leftBarButton()));
 }
 
 void HomeViewController::setMainViewForChildViewController(const std::shared_ptr<ViewController>& screen) {
