@@ -2,6 +2,8 @@
 
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ShareDatabaseManager.h"
+#include "Foundation/WeakCall.h"
+#include "Home/SharePlateViewController.h"
 #include "Shell/CustomedNavigationBarViewController.h"
 #include "Support/SearchDonationAddPeopleVC.h"
 #include "foundation/NotificationCenter.h"
@@ -12,7 +14,6 @@
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -86,17 +87,10 @@ const std::shared_ptr<BarButtonItem>& HomeViewController::rightBarButtonItem() {
 
 const std::shared_ptr<Button>& HomeViewController::leftBarButton() {
     if (!leftBarButton_) {
-        leftBarButton_ = std::make_shared<Button>(Rect{0, 0, 40, 40});
-        auto icon = std::make_shared<ImageView>(Rect{10, 12, 20, 15});
-        icon->setImage(Image::named("img_homeplate_itemnew.png"));
-        leftBarButton_->addSubview(icon);
-        leftBarButton_->setAccessibilityLabel("频道");
-        std::weak_ptr<ViewController> weak = shared_from_this();
-        leftBarButton_->addTarget(
-            [weak](Control&) {
-                if (auto self = std::dynamic_pointer_cast<HomeViewController>(weak.lock())) self->toggleDrawerButtonAction();
-            },
-            ControlEvents::TouchUpInside);
+        // The look of the app's own drawer button.
+        leftBarButton_ = SharePlateViewController::drawerButton({0, 0, 40, 40});
+        leftBarButton_->addTarget(weakCall(*this, &HomeViewController::toggleDrawerButtonAction),
+                                  ControlEvents::TouchUpInside);
     }
     return leftBarButton_;
 }

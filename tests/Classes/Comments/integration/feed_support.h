@@ -7,8 +7,10 @@
 #include <string>
 
 #include "loopback_support.h"
+#include "../../../support/TypingEnds.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Foundation/ApiTypes.h"
+#include "ui/GrowingTextView.h"
 #include "ui/ListDriving.h"
 
 namespace kv::comments_test {
@@ -53,6 +55,23 @@ inline std::shared_ptr<View> postRowControl(Driver& driver, SharingPostsBaseVC& 
     const auto found =
         driver.findAll([&](const View& v) { return v.accessibilityLabel() == name && v.isDescendantOf(cell.get()); });
     return found.empty() ? nullptr : found.front();
+}
+
+// The typing row of a post list's comment bar: reached by `reach` (which
+// opens the bar with a post's 评论), "hao" typed, ended by the bar's "发送";
+// `under` is what lay under the keyboard.
+inline test::TypingEndRow commentSendRow(std::string name, std::function<void()> reach,
+                                         std::function<std::shared_ptr<SharingPostsBaseVC>()> screen,
+                                         std::function<std::shared_ptr<View>()> under) {
+    return {std::move(name),
+            [reach = std::move(reach)](Driver&) { reach(); },
+            [screen](Driver&) -> std::shared_ptr<View> { return screen()->chatInputView->textView->internalTextView(); },
+            "hao",
+            test::TypingEndWay::Titled,
+            Point{},
+            {},
+            "发送",
+            [under = std::move(under)](Driver&) { return under(); }};
 }
 
 class FeedFixture : public LoopbackFixture {

@@ -4,15 +4,10 @@
 // the typed text once.
 #include "feed_support.h"
 
-#include "../../../support/TypingEnds.h"
-#include "ui/GrowingTextView.h"
-
 namespace kv {
 namespace {
 
 using test::ScriptedAnswer;
-using test::TypingEndRow;
-using test::TypingEndWay;
 
 class FeedTypingEnds : public comments_test::FeedFixture {};
 
@@ -20,20 +15,13 @@ TEST_F(FeedTypingEnds, SendPutsTheKeyboardAwayAndSendsTheTypedComment) {
     // Held, so the bar still holds the text when the keyboard is looked at.
     auto held = std::make_shared<test::AnswerGate>();
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope().heldBy(held));
-    const TypingEndRow row{"feed-comment-send",
-                           [this](Driver&) {
-                               open();
-                               tapRowControl(1, "评论");
-                           },
-                           [this](Driver&) -> std::shared_ptr<View> {
-                               return screen->chatInputView->textView->internalTextView();
-                           },
-                           "hao",
-                           TypingEndWay::Titled,
-                           Point{},
-                           {},
-                           "发送",
-                           [this](Driver&) { return rowControl(2, "取消赞"); }};
+    const auto row = comments_test::commentSendRow(
+        "feed-comment-send",
+        [this] {
+            open();
+            tapRowControl(1, "评论");
+        },
+        [this] { return screen; }, [this] { return rowControl(2, "取消赞"); });
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");

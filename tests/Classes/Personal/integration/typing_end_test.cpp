@@ -4,7 +4,6 @@
 // the bar, still editable, for the next "评论".
 #include "circle_support.h"
 
-#include "../../../support/TypingEnds.h"
 #include "../../Comments/integration/feed_support.h"
 #include "ui/GrowingTextView.h"
 
@@ -12,8 +11,6 @@ namespace kv {
 namespace {
 
 using test::ScriptedAnswer;
-using test::TypingEndRow;
-using test::TypingEndWay;
 
 class CircleTypingEnds : public personal_test::CircleFixture {
   protected:
@@ -30,20 +27,13 @@ class CircleTypingEnds : public personal_test::CircleFixture {
 
 TEST_F(CircleTypingEnds, SendTakesTheBarAwayAndARefusalKeepsTheText) {
     api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(personal_test::page(personal_test::threePosts())));
-    const TypingEndRow row{"circle-comment-send",
-                           [this](Driver&) {
-                               open();
-                               tapComment();
-                           },
-                           [this](Driver&) -> std::shared_ptr<View> {
-                               return screen->chatInputView->textView->internalTextView();
-                           },
-                           "hao",
-                           TypingEndWay::Titled,
-                           Point{},
-                           {},
-                           "发送",
-                           [this](Driver&) { return rowControl(2, "赞"); }};
+    const auto row = comments_test::commentSendRow(
+        "circle-comment-send",
+        [this] {
+            open();
+            tapComment();
+        },
+        [this] { return screen; }, [this] { return rowControl(2, "赞"); });
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "taken");
         api.clearRecords();
