@@ -6,22 +6,25 @@
 
 #include <string>
 
-#include "loopback_support.h"
 #include "../../../support/TypingEnds.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Foundation/ApiTypes.h"
+#include "loopback_support.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ListDriving.h"
 
 namespace kv::comments_test {
 
 inline Value snapshot(const std::string& id, const std::string& type, const std::string& poster, int praisers,
-               const Array& comments, const std::string& praised = "false") {
+                      const Array& comments, const std::string& praised = "false") {
     Value people = Value::array();
     for (int i = 0; i < praisers; ++i)
-        people.append(Value::dictionary({{"userid", std::to_string(20000 + i)}, {"usr_img", ""}, {"true_name", "友" + std::to_string(i)}}));
+        people.append(Value::dictionary({{"userid", std::to_string(20000 + i)},
+                                         {"usr_img", ""},
+                                         {"true_name", "友" + std::to_string(i)}}));
     return Value::dictionary(
-        {{"user", Value::dictionary({{"userid", poster}, {"true_name", poster == "10001" ? "小林" : "阿梅"}})},
+        {{"user",
+          Value::dictionary({{"userid", poster}, {"true_name", poster == "10001" ? "小林" : "阿梅"}})},
          {"snapshotInfo", Value::dictionary({{"_key", "s" + id},
                                              {"_type", type},
                                              {"content", "好东西"},
@@ -29,20 +32,22 @@ inline Value snapshot(const std::string& id, const std::string& type, const std:
                                              {"id", id},
                                              {"imgs", Value::array()}})},
          {"relateToSnapshotInfo",
-          Value::dictionary({{"praises", Value::dictionary({{"isPraise", praised},
-                                                            {"praiseCount", std::to_string(praisers)},
-                                                            {"userInfos", people}})},
-                             {"comments", Value::dictionary({{"comments", Value(comments)},
-                                                             {"commentCount", std::to_string(comments.size())}})}})},
+          Value::dictionary(
+              {{"praises", Value::dictionary({{"isPraise", praised},
+                                              {"praiseCount", std::to_string(praisers)},
+                                              {"userInfos", people}})},
+               {"comments", Value::dictionary({{"comments", Value(comments)},
+                                               {"commentCount", std::to_string(comments.size())}})}})},
          {"title", "九成新儿童自行车"},
          {"story", "孩子长大了"}});
 }
 
 inline Value page(const Array& snapshots) {
-    return Value::dictionary({{"snapshots", Value(snapshots)},
-                              {"numbers", Value::dictionary({{"fansNum", "12"}, {"concernNum", "3"}, {"snapshotNum", "5"}})},
-                              {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})},
-                              {"hasSnapshot", "true"}});
+    return Value::dictionary(
+        {{"snapshots", Value(snapshots)},
+         {"numbers", Value::dictionary({{"fansNum", "12"}, {"concernNum", "3"}, {"snapshotNum", "5"}})},
+         {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})},
+         {"hasSnapshot", "true"}});
 }
 
 // The control of a post's row a member finds by its spoken name, the row
@@ -52,8 +57,8 @@ inline std::shared_ptr<View> postRowControl(Driver& driver, SharingPostsBaseVC& 
     auto cell = scrollTableToRow(*screen.tableView(), {0, row});
     if (!cell) return nullptr;
     driver.settle();
-    const auto found =
-        driver.findAll([&](const View& v) { return v.accessibilityLabel() == name && v.isDescendantOf(cell.get()); });
+    const auto found = driver.findAll(
+        [&](const View& v) { return v.accessibilityLabel() == name && v.isDescendantOf(cell.get()); });
     return found.empty() ? nullptr : found.front();
 }
 
@@ -65,7 +70,9 @@ inline test::TypingEndRow commentSendRow(std::string name, std::function<void()>
                                          std::function<std::shared_ptr<View>()> under) {
     return {std::move(name),
             [reach = std::move(reach)](Driver&) { reach(); },
-            [screen](Driver&) -> std::shared_ptr<View> { return screen()->chatInputView->textView->internalTextView(); },
+            [screen](Driver&) -> std::shared_ptr<View> {
+                return screen()->chatInputView->textView->internalTextView();
+            },
             "hao",
             test::TypingEndWay::Titled,
             Point{},
@@ -78,11 +85,14 @@ class FeedFixture : public LoopbackFixture {
   protected:
     void SetUp() override {
         LoopbackFixture::SetUp();
-        const Array comments = {Value::dictionary({{"content", "还在吗[face101]"}, {"true_name", "阿梅"}, {"userid", "10002"}, {"createTm", "20241203100000000"}})};
+        const Array comments = {Value::dictionary({{"content", "还在吗[face101]"},
+                                                   {"true_name", "阿梅"},
+                                                   {"userid", "10002"},
+                                                   {"createTm", "20241203100000000"}})};
         api.answer(ApiType::CommunityPosts,
                    test::ScriptedAnswer::envelope(page({snapshot("1", "SHA", "10001", 8, comments),
-                                                  snapshot("2", "WISH", "10002", 0, {}),
-                                                  snapshot("3", "SAI", "10002", 1, {}, "true")})));
+                                                        snapshot("2", "WISH", "10002", 0, {}),
+                                                        snapshot("3", "SAI", "10002", 1, {}, "true")})));
     }
     void TearDown() override {
         screen.reset();

@@ -46,7 +46,8 @@ TEST_F(LetterTypingEnds, ABubbleTappedWhileTypingOpensOnlyTheOtherMember) {
         (void)driver->screenshot(test::outputDirectory() + "/" + c.name + ".png");
         EXPECT_FALSE(Keyboard::shared()->isVisible());
         EXPECT_EQ(screen->chatInputView->textView->text(), "hao") << "no letter more";
-        auto circle = std::dynamic_pointer_cast<OtherCommuntiyViewController>(navigation->topViewController());
+        auto circle =
+            std::dynamic_pointer_cast<OtherCommuntiyViewController>(navigation->topViewController());
         if (!c.opens) {
             EXPECT_EQ(navigation->topViewController(), screen) << "nothing opens";
         } else {

@@ -26,7 +26,8 @@ class CircleTypingEnds : public personal_test::CircleFixture {
 };
 
 TEST_F(CircleTypingEnds, SendTakesTheBarAwayAndARefusalKeepsTheText) {
-    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(personal_test::page(personal_test::threePosts())));
+    api.answer(ApiType::CommunityPosts,
+               ScriptedAnswer::envelope(personal_test::page(personal_test::threePosts())));
     const auto row = comments_test::commentSendRow(
         "circle-comment-send",
         [this] {
@@ -39,9 +40,9 @@ TEST_F(CircleTypingEnds, SendTakesTheBarAwayAndARefusalKeepsTheText) {
         api.clearRecords();
         // Held, so the bar still holds the text when the keyboard is looked at.
         auto held = std::make_shared<test::AnswerGate>();
-        api.answer(ApiType::PostComment,
-                   (refused ? ScriptedAnswer::envelope(Value::dictionary(), 0, "不行") : ScriptedAnswer::envelope())
-                       .heldBy(held));
+        api.answer(ApiType::PostComment, (refused ? ScriptedAnswer::envelope(Value::dictionary(), 0, "不行")
+                                                  : ScriptedAnswer::envelope())
+                                             .heldBy(held));
         EXPECT_TRUE(test::endsTyping(*driver, row));
         const auto send = screen->chatInputView->sendButton;
         EXPECT_FALSE(driver->canTakeFinger(*send).ok()) << "the bar went with the keyboard";
