@@ -15,20 +15,22 @@
 
 namespace kv::comments_test {
 
-inline Value snapshot(const std::string& id, const std::string& type, const std::string& poster, int praisers,
-                      const Array& comments, const std::string& praised = "false") {
+// A post of the community lists as the service sends it: `poster`'s words
+// at `when`, with `praisers` praisers and the given comments.
+inline Value communityPost(const std::string& id, const std::string& type, const std::string& poster,
+                           const std::string& posterName, const std::string& words, const std::string& when,
+                           int praisers, const Array& comments, const std::string& praised = "false") {
     Value people = Value::array();
     for (int i = 0; i < praisers; ++i)
         people.append(Value::dictionary({{"userid", std::to_string(20000 + i)},
                                          {"usr_img", ""},
                                          {"true_name", "友" + std::to_string(i)}}));
     return Value::dictionary(
-        {{"user",
-          Value::dictionary({{"userid", poster}, {"true_name", poster == "10001" ? "小林" : "阿梅"}})},
+        {{"user", Value::dictionary({{"userid", poster}, {"true_name", posterName}})},
          {"snapshotInfo", Value::dictionary({{"_key", "s" + id},
                                              {"_type", type},
-                                             {"content", "好东西"},
-                                             {"createTm", "2024120" + id + "100000000"},
+                                             {"content", words},
+                                             {"createTm", when},
                                              {"id", id},
                                              {"imgs", Value::array()}})},
          {"relateToSnapshotInfo",
@@ -38,8 +40,16 @@ inline Value snapshot(const std::string& id, const std::string& type, const std:
                                               {"userInfos", people}})},
                {"comments", Value::dictionary({{"comments", Value(comments)},
                                                {"commentCount", std::to_string(comments.size())}})}})},
-         {"title", "九成新儿童自行车"},
-         {"story", "孩子长大了"}});
+         {"title", "九成新儿童自行车"}});
+}
+
+// A feed post of 小林's (10001) or 阿梅's, dated by its id.
+inline Value snapshot(const std::string& id, const std::string& type, const std::string& poster, int praisers,
+                      const Array& comments, const std::string& praised = "false") {
+    Value post = communityPost(id, type, poster, poster == "10001" ? "小林" : "阿梅", "好东西",
+                               "2024120" + id + "100000000", praisers, comments, praised);
+    post.set("story", "孩子长大了");
+    return post;
 }
 
 inline Value page(const Array& snapshots) {

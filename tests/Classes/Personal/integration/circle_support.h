@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../Comments/integration/loopback_support.h"
+#include "../../Comments/integration/feed_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "device/QQKit.h"
@@ -19,29 +19,10 @@ namespace kv::personal_test {
 inline constexpr int kFollow = 169;
 inline constexpr int kUnfollow = 170;
 
+// A post of 阿梅's circle.
 inline Value post(const std::string& id, const std::string& type, const std::string& author, int praisers,
                   const Array& comments, const std::string& when) {
-    Value people = Value::array();
-    for (int i = 0; i < praisers; ++i)
-        people.append(Value::dictionary({{"userid", std::to_string(20000 + i)},
-                                         {"usr_img", ""},
-                                         {"true_name", "友" + std::to_string(i)}}));
-    return Value::dictionary(
-        {{"user", Value::dictionary({{"userid", author}, {"true_name", "阿梅"}})},
-         {"snapshotInfo", Value::dictionary({{"_key", "s" + id},
-                                             {"_type", type},
-                                             {"content", "送给需要的人"},
-                                             {"createTm", when},
-                                             {"id", id},
-                                             {"imgs", Value::array()}})},
-         {"relateToSnapshotInfo",
-          Value::dictionary(
-              {{"praises", Value::dictionary({{"isPraise", "false"},
-                                              {"praiseCount", std::to_string(praisers)},
-                                              {"userInfos", people}})},
-               {"comments", Value::dictionary({{"comments", Value(comments)},
-                                               {"commentCount", std::to_string(comments.size())}})}})},
-         {"title", "九成新儿童自行车"}});
+    return comments_test::communityPost(id, type, author, "阿梅", "送给需要的人", when, praisers, comments);
 }
 
 inline Value page(const Array& posts, const std::string& followed = "false",
