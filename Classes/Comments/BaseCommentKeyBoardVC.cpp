@@ -10,6 +10,27 @@
 
 namespace kv {
 
+namespace {
+
+// The clear cover over the screen while the member types: a touch on it ends
+// the typing, unless the screen lets that touch through to what lies below.
+class TypingCover : public Button {
+  public:
+    TypingCover(const Rect& frame, std::weak_ptr<BaseCommentKeyBoardVC> owner)
+        : Button(frame), owner_(std::move(owner)) {}
+    bool pointInside(Point p, const Event* event) const override {
+        auto owner = owner_.lock();
+        if (owner && owner->isViewLoaded() && owner->touchPassesCover(convertPointTo(p, owner->view().get())))
+            return false;
+        return Button::pointInside(p, event);
+    }
+
+  private:
+    std::weak_ptr<BaseCommentKeyBoardVC> owner_;
+};
+
+}  // namespace
+
 BaseCommentKeyBoardVC::BaseCommentKeyBoardVC() {
     // A 40-point status bar means a call is in progress: the bar rests higher.
     if (Application::shared()->statusBarFrame().size.height == 40) {
@@ -77,11 +98,11 @@ void BaseCommentKeyBoardVC::viewDidLoad() {
     notificationCenter();
     initialInput();
 
-    fullScreenBtn = std::make_shared<Button>(view()->bounds());
+    std::weak_ptr<BaseCommentKeyBoardVC> weak = std::static_pointer_cast<BaseCommentKeyBoardVC>(shared_from_this());
+    fullScreenBtn = std::make_shared<TypingCover>(view()->bounds(), weak);
     fullScreenBtn->setBackgroundColor(Color::clear());
     fullScreenBtn->setHidden(true);
     fullScreenBtn->setAccessibilityLabel("fullScreenBtn");
-    std::weak_ptr<BaseCommentKeyBoardVC> weak = std::static_pointer_cast<BaseCommentKeyBoardVC>(shared_from_this());
     fullScreenBtn->addTarget(
         [weak](Control&) {
             if (auto self = weak.lock()) self->fullScreenBtnDidTapped();

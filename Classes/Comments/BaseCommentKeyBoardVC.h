@@ -56,6 +56,9 @@ class BaseCommentKeyBoardVC : public ViewController,
     void sendTextEnd();
     // Hooks.
     virtual void textViewDidBeginEditing() {}
+    // Whether a touch at this point of the view, while the cover is up, goes
+    // to what lies below it rather than only ending the typing.
+    virtual bool touchPassesCover(Point) const { return false; }
     void emotionViewClickSendButton() override {}
 
     // Emoticon panel delegate.

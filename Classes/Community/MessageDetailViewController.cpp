@@ -609,6 +609,20 @@ void MessageDetailViewController::didSelectRow(TableView&, const IndexPath& inde
     view()->endEditing(true);
 }
 
+bool MessageDetailViewController::touchPassesCover(Point inView) const {
+    const auto& table = table_;
+    if (!table || !table->superview()) return false;
+    const Point inTable = table->convertPointFrom(inView, table->superview());
+    if (!table->pointInside(inTable, nullptr)) return false;
+    const auto path = table->indexPathForRowAtPoint(inTable);
+    if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= dataArray.size()) return false;
+    if (dataArray[static_cast<std::size_t>(path->row)]->senderUserId == currentUserId()) return false;
+    auto cell = std::dynamic_pointer_cast<MessageDetailTableViewwexoCell>(table->cellForRow(*path));
+    const auto& bubble = cell ? cell->otherBubbleView : nullptr;
+    if (!bubble || bubble->isHidden()) return false;
+    return bubble->pointInside(bubble->convertPointFrom(inTable, table.get()), nullptr);
+}
+
 bool MessageDetailViewController::reloadWithPullingType(int type) {
     if (type == 0) loadMoreData();
     return true;

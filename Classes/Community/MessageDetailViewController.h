@@ -124,6 +124,8 @@ class MessageDetailViewController : public BaseCommentKeyBoardVC,
     void handleDeleteCell(TableViewCell& cell);
     void deleteLetterAt(std::size_t index);
     bool sendMessageBtnDidTapped() override;
+    // The other member's bubble takes a tap while the member types.
+    bool touchPassesCover(Point inView) const override;
     std::shared_ptr<MessageHistoryModel> insertChatMessageWithMessage(const std::string& text,
                                                                       const std::string& image);
     void cheakTableViewIsNeedScroll();

@@ -2,6 +2,8 @@
 
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ShareDatabaseManager.h"
+#include "Foundation/WeakCall.h"
+#include "Home/SharePlateViewController.h"
 #include "Shell/CustomedNavigationBarViewController.h"
 #include "Support/SearchDonationAddPeopleVC.h"
 #include "foundation/NotificationCenter.h"
@@ -81,6 +83,16 @@ const std::shared_ptr<BarButtonItem>& HomeViewController::rightBarButtonItem() {
         rightBarButtonItem_ = BarButtonItem::initWithCustomView(button);
     }
     return rightBarButtonItem_;
+}
+
+const std::shared_ptr<Button>& HomeViewController::leftBarButton() {
+    if (!leftBarButton_) {
+        // The look of the app's own drawer button.
+        leftBarButton_ = SharePlateViewController::drawerButton({0, 0, 40, 40});
+        leftBarButton_->addTarget(weakCall(*this, &HomeViewController::toggleDrawerButtonAction),
+                                  ControlEvents::TouchUpInside);
+    }
+    return leftBarButton_;
 }
 
 std::shared_ptr<Button> HomeViewController::rightBarButton() const {
@@ -185,7 +197,12 @@ void HomeViewController::viewDidLoad() {
 
 void HomeViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    navigation->setNavigationBarHidden(false, true);
+    const bool first = !navigation->viewControllers().empty() && navigation->viewControllers().front().get() == this;
+    if (first && !navigationItem()->leftBarButtonItem())
+        navigationItem()->setLeftBarButtonItem(BarButtonItem::initWithCustomView(leftBarButton()));
 }
 
 void HomeViewController::setMainViewForChildViewController(const std::shared_ptr<ViewController>& screen) {

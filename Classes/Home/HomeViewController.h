@@ -53,6 +53,9 @@ class HomeViewController : public ViewController, public DonationCityDelegate, p
     // The category button of the bar, made on first use.
     const std::shared_ptr<BarButtonItem>& rightBarButtonItem();
     std::shared_ptr<Button> rightBarButton() const;
+    // The drawer toggle, the left bar item while the container is the first
+    // page of its stack (where a drawer holds it); pushed, the way back stays.
+    const std::shared_ptr<Button>& leftBarButton();
     void setNavigationLeftButtonTitle(const std::string& title);
     void isRightNagationBarHidden(bool hidden);
     // The title "所有分享" with the area's name and its button.
@@ -91,6 +94,7 @@ class HomeViewController : public ViewController, public DonationCityDelegate, p
     std::shared_ptr<bananThemeViewController> allbananVC_;
     std::shared_ptr<ThemeActivitiesViewController> allActivitiesVC_;
     std::shared_ptr<BarButtonItem> rightBarButtonItem_;
+    std::shared_ptr<Button> leftBarButton_;
 };
 
 }  // namespace kv

@@ -74,17 +74,22 @@ std::shared_ptr<PlateChannelModel> SharePlateViewController::header() const {
 
 // --- Set-up ---------------------------------------------------------------------------------
 
+std::shared_ptr<Button> SharePlateViewController::drawerButton(const Rect& frame) {
+    auto drawer = std::make_shared<Button>(frame);
+    auto icon = std::make_shared<ImageView>(Rect{0, 12, 20, 15});
+    icon->setImage(Image::named("img_homeplate_itemnew.png"));
+    drawer->addSubview(icon);
+    drawer->setAccessibilityLabel("频道");
+    return drawer;
+}
+
 void SharePlateViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(kPageBackground);
 
     // Left: the drawer button; right: search and publish.
     auto left = std::make_shared<View>(Rect{0, 0, 100, 40});
-    auto drawer = std::make_shared<Button>(Rect{10, 0, 40, 40});
-    auto drawerIcon = std::make_shared<ImageView>(Rect{0, 12, 20, 15});
-    drawerIcon->setImage(Image::named("img_homeplate_itemnew.png"));
-    drawer->addSubview(drawerIcon);
-    drawer->setAccessibilityLabel("频道");
+    auto drawer = drawerButton({10, 0, 40, 40});
     drawer->addTarget(weakCall(*this, &SharePlateViewController::openLeftSideViewController),
                       ControlEvents::TouchUpInside);
     left->addSubview(drawer);

@@ -48,6 +48,8 @@ class SharePlateViewController : public ViewController,
                                  public LoadMoreTableFooterDelegate,
                                  public ActionSheetDelegate {
   public:
+    // The drawer's bar button as the member finds it: its icon, "频道" to the finger.
+    static std::shared_ptr<Button> drawerButton(const Rect& frame);
     // Who started a channel load; it decides appending and the pull views.
     enum class LoadStart { SetUp, ChooserConfirm, DrawerPick, PullDown };
 

@@ -4,7 +4,7 @@
 // the feed free of the bar's cover once typing ended.
 #include <gtest/gtest.h>
 
-#include "loopback_support.h"
+#include "feed_support.h"
 #include "../../../support/TypingEnds.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -30,78 +30,9 @@ namespace kv {
 namespace {
 
 using test::ScriptedAnswer;
-
-Value snapshot(const std::string& id, const std::string& type, const std::string& poster, int praisers,
-               const Array& comments, const std::string& praised = "false") {
-    Value people = Value::array();
-    for (int i = 0; i < praisers; ++i)
-        people.append(Value::dictionary({{"userid", std::to_string(20000 + i)}, {"usr_img", ""}, {"true_name", "友" + std::to_string(i)}}));
-    return Value::dictionary(
-        {{"user", Value::dictionary({{"userid", poster}, {"true_name", poster == "10001" ? "小林" : "阿梅"}})},
-         {"snapshotInfo", Value::dictionary({{"_key", "s" + id},
-                                             {"_type", type},
-                                             {"content", "好东西"},
-                                             {"createTm", "2024120" + id + "100000000"},
-                                             {"id", id},
-                                             {"imgs", Value::array()}})},
-         {"relateToSnapshotInfo",
-          Value::dictionary({{"praises", Value::dictionary({{"isPraise", praised},
-                                                            {"praiseCount", std::to_string(praisers)},
-                                                            {"userInfos", people}})},
-                             {"comments", Value::dictionary({{"comments", Value(comments)},
-                                                             {"commentCount", std::to_string(comments.size())}})}})},
-         {"title", "九成新儿童自行车"},
-         {"story", "孩子长大了"}});
-}
-
-Value page(const Array& snapshots) {
-    return Value::dictionary({{"snapshots", Value(snapshots)},
-                              {"numbers", Value::dictionary({{"fansNum", "12"}, {"concernNum", "3"}, {"snapshotNum", "5"}})},
-                              {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})},
-                              {"hasSnapshot", "true"}});
-}
-
-class FeedTest : public comments_test::LoopbackFixture {
-  protected:
-    void SetUp() override {
-        LoopbackFixture::SetUp();
-        const Array comments = {Value::dictionary({{"content", "还在吗[face101]"}, {"true_name", "阿梅"}, {"userid", "10002"}, {"createTm", "20241203100000000"}})};
-        api.answer(ApiType::CommunityPosts,
-                   ScriptedAnswer::envelope(page({snapshot("1", "SHA", "10001", 8, comments),
-                                                  snapshot("2", "WISH", "10002", 0, {}),
-                                                  snapshot("3", "SAI", "10002", 1, {}, "true")})));
-    }
-    void TearDown() override {
-        screen.reset();
-        LoopbackFixture::TearDown();
-    }
-    void open() {
-        screen = SharingCommunityViewController::init();
-        push(screen);
-        ASSERT_TRUE(until([&] { return screen->sharingList().size() == 3; }));
-    }
-    std::shared_ptr<SharingCommunityModel> post(std::size_t i) const { return screen->sharingList()[i]; }
-    // The control of a post's row a member finds by its spoken name, the row scrolled into sight.
-    std::shared_ptr<View> rowControl(long row, const std::string& name) {
-        auto cell = scrollTableToRow(*screen->tableView(), {0, row});
-        if (!cell) return nullptr;
-        driver->settle();
-        const auto found = driver->findAll([&](const View& v) {
-            return v.accessibilityLabel() == name && v.isDescendantOf(cell.get());
-        });
-        return found.empty() ? nullptr : found.front();
-    }
-    // A finger taps that control of the row.
-    void tapRowControl(long row, const std::string& name) {
-        auto control = rowControl(row, name);
-        ASSERT_TRUE(control) << name;
-        const auto tapped = driver->tap(*control);
-        ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription;
-        driver->settle();
-    }
-
-    std::shared_ptr<SharingCommunityViewController> screen;
-};
+using comments_test::page;
+using comments_test::snapshot;
+using FeedTest = comments_test::FeedFixture;
 
 TEST_F(FeedTest, PageHeaderNoticesAndRows) {
     CFileOperate().saveArrayToFile(Value::array({Value::dictionary({{"msgType", "SSPRAISE"}}),

@@ -11,6 +11,7 @@
 
 #include "../../../support/DrawnContrast.h"
 #include "../../Friends/integration/friends_screen_support.h"
+#include "Community/MessageDetailViewController.h"
 #include "Community/MessagePublicModel.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "foundation/UserDefaults.h"
@@ -71,6 +72,39 @@ class CommunityScreenFixture : public friends_test::FriendScreenFixture {
         Array list;
         for (int i = 0; i < count; ++i) list.push_back(thread(std::to_string(from + i), "会员" + std::to_string(from + i)));
         return list;
+    }
+};
+
+// A letter between 小周 (10002) and the member, as the service sends it.
+inline Value letter(const std::string& id, const std::string& from, const std::string& to, const std::string& text,
+                    const std::string& tm) {
+    return Value::dictionary({{"msgId", Value(id)},
+                              {"senderUserId", Value(from)},
+                              {"senderNickName", Value(from == kMe ? "小林" : "小周")},
+                              {"receiverUserId", Value(to)},
+                              {"receiverNickName", Value(to == kMe ? "小林" : "小周")},
+                              {"content", Value(text)},
+                              {"createTm", Value(tm)}});
+}
+
+// A letter thread with 小周 as the message centre opens it: his "你好", then
+// the member's "在的".
+class LetterDialogueFixture : public CommunityScreenFixture {
+  protected:
+    void SetUp() override {
+        CommunityScreenFixture::SetUp();
+        server->answer(13, ScriptedAnswer::envelope(Value::array(
+                               {letter("1", "10002", kMe, "你好", "20240101100000000"),
+                                letter("2", kMe, "10002", "在的", "20240101100500000")})));
+    }
+    std::shared_ptr<MessageDetailViewController> open(const std::string& id, const std::string& name = "小周") {
+        auto thread = std::make_shared<MessageListItemModel>();
+        thread->id = id;
+        thread->friendNickName = name;
+        auto screen = MessageDetailViewController::initWithMessageModel(thread);
+        push(screen);
+        until([&] { return screen->newestPagesAnswered > 0; });
+        return screen;
     }
 };
 

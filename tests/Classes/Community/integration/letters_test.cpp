@@ -29,38 +29,12 @@
 namespace kv::community_test {
 namespace {
 
-Value letter(const std::string& id, const std::string& from, const std::string& to, const std::string& text,
-             const std::string& tm) {
-    return Value::dictionary({{"msgId", Value(id)},
-                              {"senderUserId", Value(from)},
-                              {"senderNickName", Value(from == kMe ? "小林" : "小周")},
-                              {"receiverUserId", Value(to)},
-                              {"receiverNickName", Value(to == kMe ? "小林" : "小周")},
-                              {"content", Value(text)},
-                              {"createTm", Value(tm)}});
-}
-
 std::vector<ScriptedAnswer> failures() {
     return {ScriptedAnswer::envelope(Value(), 0, "服务忙"), ScriptedAnswer::drop(), ScriptedAnswer::truncatedJson()};
 }
 
-class Letters : public CommunityScreenFixture {
+class Letters : public LetterDialogueFixture {
   protected:
-    void SetUp() override {
-        CommunityScreenFixture::SetUp();
-        server->answer(13, ScriptedAnswer::envelope(Value::array(
-                               {letter("1", "10002", kMe, "你好", "20240101100000000"),
-                                letter("2", kMe, "10002", "在的", "20240101100500000")})));
-    }
-    std::shared_ptr<MessageDetailViewController> open(const std::string& id, const std::string& name = "小周") {
-        auto thread = std::make_shared<MessageListItemModel>();
-        thread->id = id;
-        thread->friendNickName = name;
-        auto screen = MessageDetailViewController::initWithMessageModel(thread);
-        push(screen);
-        until([&] { return screen->newestPagesAnswered > 0; });
-        return screen;
-    }
     // The finger on the dialogue's right bar button, which opens the black-list sheet.
     void tapBarButton(MessageDetailViewController& screen) {
         auto control = driving::rightBarControl(*screen.navigationItem());

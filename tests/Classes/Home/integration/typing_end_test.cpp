@@ -9,6 +9,8 @@
 #include "Home/ShareInfonewViewController.h"
 #include "device/WeChatKit.h"
 #include "home_support.h"
+#include "../../Comments/integration/loopback_support.h"
+#include "Home/HomeViewController.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ListDriving.h"
@@ -32,6 +34,17 @@ std::shared_ptr<Button> buttonLabelled(View& inside, const std::string& label) {
     for (const auto& child : inside.subviews())
         if (auto found = buttonLabelled(*child, label)) return found;
     return nullptr;
+}
+
+// 阿芳's bask post of the picture book 阿梅 gave her, without comments.
+Value baskPost() {
+    return Value::dictionary(
+        {{"displayShaInfo", Value::dictionary({{"content", "收到的绘本"}, {"createTm", "20241211120000000"},
+                                               {"disShareId", "51"}, {"key", "k51"}, {"fileNames", Value::array()},
+                                               {"title", "绘本"}})},
+         {"displayShaUser", Value::dictionary({{"true_name", "阿芳"}, {"userid", "10003"}, {"username", "138"}})},
+         {"donatorInfo", Value::dictionary({{"true_name", "阿梅"}})},
+         {"comments", Value::dictionary({{"comments", Value::array()}})}});
 }
 
 class HomeTypingEnds : public HomeLoopbackTest {
@@ -78,14 +91,7 @@ class HomeTypingEnds : public HomeLoopbackTest {
     }
     // The bask posts on the home stack (nothing in the app opens them), a post's 评论.
     void reachBaskBar() {
-        Value post = Value::dictionary(
-            {{"displayShaInfo", Value::dictionary({{"content", "收到的绘本"}, {"createTm", "20241211120000000"},
-                                                   {"disShareId", "51"}, {"key", "k51"}, {"fileNames", Value::array()},
-                                                   {"title", "绘本"}})},
-             {"displayShaUser", Value::dictionary({{"true_name", "阿芳"}, {"userid", "10003"}, {"username", "138"}})},
-             {"donatorInfo", Value::dictionary({{"true_name", "阿梅"}})},
-             {"comments", Value::dictionary({{"comments", Value::array()}})}});
-        server->answer(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({post})));
+        server->answer(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost()})));
         AppDelegate::shared()->navigationController()->pushViewController(AllExhibitionDonationsViewController::init(),
                                                                           false);
         RunLoop::main().advance(1);
@@ -119,6 +125,70 @@ TEST_F(HomeTypingEnds, ATouchBesideEachCommentBarPutsTheKeyboardAway) {
         AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
         RunLoop::main().advance(1);
     });
+}
+
+// The tag home container as a drawer holds it, the first page of its stack,
+// showing the bask posts (nothing in the app shows them there). The drawer
+// toggle in its bar puts the bask list's comment bar away with the keyboard,
+// whatever was typed, and sends nothing.
+class HomeContainerTypingEnds : public comments_test::LoopbackFixture {
+  protected:
+    void SetUp() override {
+        LoopbackFixture::SetUp();
+        api.answer(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost()})));
+        container = std::make_shared<HomeViewController>();
+        navigation->setViewControllers({container}, false);
+        driver->settle();
+        container->addViewControllerAsChildViewController(container->allexhibitionDonationsVC());
+        container->setMainViewForChildViewController(container->allexhibitionDonationsVC());
+        ASSERT_TRUE(until([&] { return container->allexhibitionDonationsVC()->allBaskExhibitionDArr.size() == 1; }));
+    }
+    void TearDown() override {
+        container.reset();
+        LoopbackFixture::TearDown();
+    }
+    std::shared_ptr<View> baskComment() {
+        auto cell = scrollTableToRow(*container->allexhibitionDonationsVC()->baskDisplayTableView(), {0, 0});
+        driver->settle();
+        return cell ? buttonLabelled(*cell, "评论") : nullptr;
+    }
+    std::shared_ptr<HomeViewController> container;
+};
+
+TEST_F(HomeContainerTypingEnds, TheDrawerTogglePutsTheBaskBarAwayWithTheKeyboard) {
+    auto bask = container->allexhibitionDonationsVC();
+    const test::TypingEndRow row{
+        "home-container-drawer-toggle",
+        [this](Driver&) {
+            auto comment = baskComment();
+            ASSERT_TRUE(comment);
+            ASSERT_TRUE(driver->tap(*comment).ok());
+            driver->settle();
+        },
+        [bask](Driver&) -> std::shared_ptr<View> { return bask->messageTextView()->internalTextView(); },
+        "hao",
+        test::TypingEndWay::TouchAt,
+        Point{},
+        [this](Driver&) {
+            const auto& toggle = container->leftBarButton();
+            return toggle->convertRectTo(toggle->bounds(), nullptr).center();
+        },
+        "",
+        [this](Driver&) { return baskComment(); }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_TRUE(bask->sendMessageView()->isHidden());
+    EXPECT_FALSE(driver->showsText("hao")) << "the bar is not drawn";
+    EXPECT_FALSE(driver->showsText("发送"));
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "nothing sent";
+    // Pushed over another page, the container keeps the way back instead.
+    auto pushed = std::make_shared<HomeViewController>();
+    ASSERT_TRUE(navigation->pushViewController(pushed, false));
+    driver->settle();
+    EXPECT_FALSE(pushed->navigationItem()->leftBarButtonItem());
+    auto back = navigation->navigationBar()->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(driver->canTakeFinger(*back).ok());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "letter_fingers.h"
-#include "../../Comments/integration/loopback_support.h"
+#include "circle_support.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NullHandle.h"
 #include "Personal/OtherCommuntiyViewController.h"
@@ -26,70 +26,12 @@ namespace {
 
 using test::ScriptedAnswer;
 
-inline constexpr int kFollow = 169;
-inline constexpr int kUnfollow = 170;
-
-Value post(const std::string& id, const std::string& type, const std::string& author, int praisers,
-           const Array& comments, const std::string& when) {
-    Value people = Value::array();
-    for (int i = 0; i < praisers; ++i)
-        people.append(Value::dictionary({{"userid", std::to_string(20000 + i)}, {"usr_img", ""}, {"true_name", "友" + std::to_string(i)}}));
-    return Value::dictionary(
-        {{"user", Value::dictionary({{"userid", author}, {"true_name", "阿梅"}})},
-         {"snapshotInfo", Value::dictionary({{"_key", "s" + id}, {"_type", type}, {"content", "送给需要的人"},
-                                             {"createTm", when}, {"id", id}, {"imgs", Value::array()}})},
-         {"relateToSnapshotInfo",
-          Value::dictionary({{"praises", Value::dictionary({{"isPraise", "false"},
-                                                            {"praiseCount", std::to_string(praisers)},
-                                                            {"userInfos", people}})},
-                             {"comments", Value::dictionary({{"comments", Value(comments)},
-                                                             {"commentCount", std::to_string(comments.size())}})}})},
-         {"title", "九成新儿童自行车"}});
-}
-
-Value page(const Array& posts, const std::string& followed = "false", const std::string& userType = "PERSON") {
-    return Value::dictionary({{"snapshots", Value(posts)},
-                              {"userInfo", Value::dictionary({{"img", ""}, {"stars", "4.56"}, {"userType", userType}})},
-                              {"isFollowed", followed},
-                              {"shopUrl", "http://shop.test/ 10002 "},
-                              {"hasSnapshot", posts.empty() ? "false" : "true"}});
-}
-
-Array threePosts(const std::string& author = "10002") {
-    const Array comments = {Value::dictionary(
-        {{"content", "还在吗[face101]"}, {"true_name", "小周"}, {"userid", "10010"}, {"createTm", "20241203100000000"}})};
-    return {post("1", "SHA", author, 8, comments, "20241205100000000"), post("2", "WISH", author, 0, {}, "20241204100000000"),
-            post("3", "AUCTION", author, 1, {}, "20241203100000000")};
-}
-
-class CircleTest : public comments_test::LoopbackFixture {
-  protected:
-    void TearDown() override {
-        screen.reset();
-        WeChatKit::shared()->setWXAppInstalled(false);
-        QQKit::shared()->setQQInstalled(false);
-        WeiboKit::shared()->setWeiboAppInstalled(false);
-        LoopbackFixture::TearDown();
-    }
-    void open(const std::string& userId = "10002", std::size_t expected = 3) {
-        screen = OtherCommuntiyViewController::init();
-        screen->otherUserId = userId;
-        screen->otherNickName = "阿梅";
-        push(screen);
-        ASSERT_TRUE(until([&] { return !api.requestsOfType(ApiType::CommunityPosts).empty() && !screen->isLoading(); }));
-        ASSERT_EQ(screen->sharingList().size(), expected);
-    }
-    std::string alertTitle() const {
-        auto alert = driving::topAlert();
-        return alert ? alert->title() : std::string();
-    }
-    void circleShot(const std::string& name) {
-        std::filesystem::create_directories(test::outputDirectory() + "/personal");
-        ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/personal/" + name + ".png").ok());
-    }
-
-    std::shared_ptr<OtherCommuntiyViewController> screen;
-};
+using personal_test::kFollow;
+using personal_test::kUnfollow;
+using personal_test::page;
+using personal_test::post;
+using personal_test::threePosts;
+using CircleTest = personal_test::CircleFixture;
 
 TEST_F(CircleTest, PageAsksForTheMemberAndDrawsHisHeader) {
     api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts(), "false", "BUSINESS")));
