@@ -52,4 +52,20 @@ inline ::testing::AssertionResult doubleTap(Driver& driver, const View& control,
     return ::testing::AssertionSuccess();
 }
 
+// The same finger on a control that moves on without asking the service (a
+// step's 下一步): two taps 0.15 s apart, both where the control lay when the
+// first landed.
+inline ::testing::AssertionResult doubleTap(Driver& driver, const View& control) {
+    if (!driver.waitUntil([&] { return driver.canTakeFinger(control).ok(); }))
+        return ::testing::AssertionFailure() << "no finger reaches the control: "
+                                             << driver.canTakeFinger(control).error().localizedDescription;
+    const Result<Point> at = driver.touchPoint(control);
+    if (!at) return ::testing::AssertionFailure() << at.error().localizedDescription;
+    if (Status s = driver.tapAt(*at); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
+    driver.advance(kDoubleTapApart - Driver::kTapHold);
+    if (Status s = driver.tapAt(*at); !s)
+        return ::testing::AssertionFailure() << "the second tap: " << s.error().localizedDescription;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace kv::test

@@ -229,11 +229,12 @@ TEST_F(PostDetail, APraiseAndACommentTappedTwiceGoOnce) {
         driver->settle();
         const std::size_t praises = server->requestsOfType(36).size();
         const std::size_t withdrawals = server->requestsOfType(37).size();
+        const int loads = screen->loadAnswers;
         auto praised = std::make_shared<kv::test::AnswerGate>();
         server->answerOnce(36, ScriptedAnswer::envelope(Value::dictionary()).heldBy(praised));
         ASSERT_TRUE(test::doubleTap(*driver, *screen->headView->pariseView, *praised, timing));
         praised->open();
-        ASSERT_TRUE(until([&] { return screen->loadAnswers == 2; })) << "the praise reloads the post";
+        ASSERT_TRUE(until([&] { return screen->loadAnswers > loads; })) << "the praise reloads the post";
         driver->advance(1);
         driver->settle();
         ASSERT_EQ(server->requestsOfType(36).size(), praises + 1) << "one praise for a double tap";
@@ -246,11 +247,12 @@ TEST_F(PostDetail, APraiseAndACommentTappedTwiceGoOnce) {
         driver->settle();
         ASSERT_TRUE(typeText("还在吗").ok());
         driver->settle();
+        const int reloads = screen->loadAnswers;
         auto sent = std::make_shared<kv::test::AnswerGate>();
         server->answerOnce(41, ScriptedAnswer::envelope(Value::dictionary()).heldBy(sent));
         ASSERT_TRUE(test::doubleTap(*driver, *screen->sendMessageBtn(), *sent, timing));
         sent->open();
-        ASSERT_TRUE(until([&] { return screen->loadAnswers == 3; })) << "the comment reloads the post";
+        ASSERT_TRUE(until([&] { return screen->loadAnswers > reloads; })) << "the comment reloads the post";
         driver->advance(2);
         driver->settle();
         ASSERT_EQ(server->requestsOfType(41).size(), comments + 1) << "one comment for a double tap";
