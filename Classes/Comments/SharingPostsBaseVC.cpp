@@ -413,18 +413,20 @@ std::shared_ptr<View> SharingPostsBaseVC::commentBlock(const Post& post, double 
 // --- Praise -------------------------------------------------------------------------------------------------
 
 bool SharingPostsBaseVC::isPraisePending(const SharingCommunityModel& post) const {
-    return std::find(praising_.begin(), praising_.end(), &post) != praising_.end();
+    auto it = praiseGuards_.find(&post);
+    return it != praiseGuards_.end() && it->second.pending();
 }
 
 void SharingPostsBaseVC::heartBtnPressed(const Post& post) {
     // One praise request a post at a time: a second tap would count twice.
-    if (isPraisePending(*post)) return;
-    praising_.push_back(post.get());
+    auto ticket = praiseGuards_[post.get()].begin();
+    if (!ticket) return;
     std::weak_ptr<SharingPostsBaseVC> weak = std::static_pointer_cast<SharingPostsBaseVC>(shared_from_this());
-    post->postGoodComment(text(post->deleteId), [weak, post](const Value& answer, const std::optional<Error>& error) {
+    post->postGoodComment(text(post->deleteId), [weak, post, ticket = *ticket](const Value& answer,
+                                                                               const std::optional<Error>& error) {
+        ticket.finish(!error);
         auto self = weak.lock();
         if (!self) return;
-        std::erase(self->praising_, post.get());
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (error) return;
         auto user = UserModel::sharedUser();
@@ -436,6 +438,7 @@ void SharingPostsBaseVC::heartBtnPressed(const Post& post) {
         post->praiseCount = std::to_string(number(post->praiseCount) + 1);
         self->shareTableView_->reloadData();
         self->finishLoading();
+        self->heartChanged(*post);
         bool rewarded = false;
         const std::string message = rewardMessage("", answer, &rewarded);
         if (rewarded) Toast::show(*self->view(), message.substr(1), 1.5, ToastPosition::Center);
@@ -443,13 +446,14 @@ void SharingPostsBaseVC::heartBtnPressed(const Post& post) {
 }
 
 void SharingPostsBaseVC::deleteheartBtnPressed(const Post& post) {
-    if (isPraisePending(*post)) return;
-    praising_.push_back(post.get());
+    auto ticket = praiseGuards_[post.get()].begin();
+    if (!ticket) return;
     std::weak_ptr<SharingPostsBaseVC> weak = std::static_pointer_cast<SharingPostsBaseVC>(shared_from_this());
-    post->postOutGoodComment(text(post->deleteId), [weak, post](bool success, const std::optional<Error>&) {
+    post->postOutGoodComment(text(post->deleteId), [weak, post, ticket = *ticket](bool success,
+                                                                                  const std::optional<Error>&) {
+        ticket.finish(success);
         auto self = weak.lock();
         if (!self) return;
-        std::erase(self->praising_, post.get());
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (!success) return;
         const std::string me = text(UserModel::sharedUser()->userId());
@@ -460,7 +464,15 @@ void SharingPostsBaseVC::deleteheartBtnPressed(const Post& post) {
         post->praiseCount = std::to_string(std::max(0L, number(post->praiseCount) - 1));
         self->shareTableView_->reloadData();
         self->finishLoading();
+        self->heartChanged(*post);
     });
+}
+
+void SharingPostsBaseVC::heartChanged(const SharingCommunityModel& post) {
+    // The heart now offers the other way: the next tap sends it, once the
+    // redrawn heart has stood in sight (a double tap's second half must not
+    // undo the first).
+    if (auto it = praiseGuards_.find(&post); it != praiseGuards_.end()) it->second.rearm();
 }
 
 // --- Comments -------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // Actions are bound to the post record itself, never to a row number.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,7 +136,10 @@ class SharingPostsBaseVC : public BaseCommentKeyBoardVC,
     std::optional<std::size_t> answeredComment_;
     std::string commentStr_;
     Post sharePost_;
-    std::vector<const SharingCommunityModel*> praising_;
+    // A post's heart after its answer: ready for the other way.
+    void heartChanged(const SharingCommunityModel& post);
+    // One praise guard a post: a post's request out holds only its own heart.
+    std::map<const SharingCommunityModel*, InFlightGuard> praiseGuards_;
     bool loading_ = false;
     // One comment and one delete on their way at a time.
     InFlightGuard commentGuard_;

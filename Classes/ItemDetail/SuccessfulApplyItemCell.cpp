@@ -134,20 +134,36 @@ void SuccessfulApplyItemCell::fillPraise() {
     _praiseButton->setSelected(praised);
 }
 
+void SuccessfulApplyItemCell::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
+    // The waiting heart gives its touches up the chain; a second tap aimed at
+    // it is still the heart's and must not open the hand-over under it.
+    if (praiseGuard_.pending() && touches.size() == 1 &&
+        _praiseButton->bounds().contains(touches.front().locationInView(_praiseButton.get())))
+        return;
+    TableViewCell::touchesBegan(touches, event);
+}
+
 void SuccessfulApplyItemCell::praiseButtonAction(Button& sender) {
     const auto share = itemModel_ ? itemModel_->donatedItem : nullptr;
     if (!share) return;
+    auto ticket = praiseGuard_.begin();
+    if (!ticket) return;
     sender.setEnabled(false);
     // The row may be reused or gone before the answer: it shows the answer
     // only while it still shows that share; the button is given back always.
     std::weak_ptr<SuccessfulApplyItemCell> weak = std::static_pointer_cast<SuccessfulApplyItemCell>(shared_from_this());
-    auto giveBack = [weak] {
-        if (auto cell = weak.lock()) cell->_praiseButton->setEnabled(true);
-    };
-    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([share, weak, giveBack](bool passed) {
-        if (!passed) return giveBack();
-        share->praiseAction([share, weak, giveBack](bool, const std::optional<Error>& error) {
-            auto cell = weak.lock();
+    UserModel::sharedUser()->operationAuthorizeWithFinishBlock([share, weak, ticket = *ticket](bool passed) {
+        if (!passed) {
+            ticket.failed();
+            if (auto cell = weak.lock()) cell->_praiseButton->setEnabled(true);
+            return;
+        }
+        share->praiseAction([share, weak, ticket](bool, const std::optional<Error>& error) {
+            const bool alreadyPraised = error && error->localizedDescription == "不能重复赞";
+            // Either way the heart turns: the next tap is the other way.
+            ticket.finish(!error || alreadyPraised);
+            auto row = weak.lock();
+            auto cell = row;
             if (cell && (!cell->itemModel_ || cell->itemModel_->donatedItem != share)) cell.reset();
             if (!error) {
                 if (cell) {
@@ -155,7 +171,7 @@ void SuccessfulApplyItemCell::praiseButtonAction(Button& sender) {
                     cell->_praiseCountLabel->setText(praisedCount(share->praiseNum, !withdrawn));
                     cell->_praiseButton->setSelected(!withdrawn);
                 }
-            } else if (error->localizedDescription == "不能重复赞") {
+            } else if (alreadyPraised) {
                 share->praise = true;
                 if (cell) {
                     cell->_praiseCountLabel->setText(praisedCount(share->praiseNum, true));
@@ -163,7 +179,11 @@ void SuccessfulApplyItemCell::praiseButtonAction(Button& sender) {
                 }
             }
             share->updateInDatabase();
-            giveBack();
+            if (!row) return;
+            row->_praiseButton->setEnabled(true);
+            // Taken again only once the turned heart has stood in sight, so a
+            // double tap's second half does not undo the first.
+            row->praiseGuard_.rearm();
         });
     });
 }

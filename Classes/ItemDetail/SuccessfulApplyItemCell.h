@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Foundation/InFlightGuard.h"
 #include "ui/TableViewCell.h"
 
 namespace kv {
@@ -26,6 +27,7 @@ class SuccessfulApplyItemCell : public TableViewCell {
     void setItemModel(std::shared_ptr<SuccessfulSharedItemModel> model);
     const std::shared_ptr<SuccessfulSharedItemModel>& itemModel() const { return itemModel_; }
     void praiseButtonAction(Button& sender);
+    void touchesBegan(const std::vector<Touch>& touches, const Event& event) override;
 
     std::shared_ptr<ImageView> _cellBKImageView;
     std::shared_ptr<View> ownerAvatarShadow;
@@ -45,6 +47,9 @@ class SuccessfulApplyItemCell : public TableViewCell {
   private:
     void fillPraise();
     std::shared_ptr<SuccessfulSharedItemModel> itemModel_;
+    // One praise request a row at a time; held after an answer until the
+    // turned heart has stood in sight.
+    InFlightGuard praiseGuard_;
 };
 
 }  // namespace kv

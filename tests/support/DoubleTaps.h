@@ -66,4 +66,10 @@ inline ::testing::AssertionResult doubleTap(Driver& driver, const View& control,
     });
 }
 
+// The same finger on a control that moves on without asking the service (a
+// step's 下一步, a page's 搜索).
+inline ::testing::AssertionResult doubleTap(Driver& driver, const View& control) {
+    return tapTwiceAtTheFinger(driver, control);
+}
+
 }  // namespace kv::test

@@ -6,6 +6,7 @@
 // (reloaded), and a failure told.
 #include <gtest/gtest.h>
 
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
 #include "Activities/ActivitysReleaseVC.h"
 #include "Activities/UserDIYActivityDetailVC.h"
@@ -173,6 +174,45 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     EXPECT_EQ(sent.field("cityName"), std::string("杭州"));
     EXPECT_EQ(sent.field("cityId"), std::string("3301"));
     ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+}
+
+// Done tapped twice 0.15 s apart, with the publish's answer held past both
+// taps and with it arriving between them: one upload, one publish, one
+// review notice, the member back on the activity.
+TEST_F(ActivityRelease, DoneTappedTwicePublishesOnce) {
+    auto diy = std::make_shared<TemplateModel>();
+    diy->templateId = "7001";
+    diy->state = "ON";
+    server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
+    server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})")));
+    server->answer(ApiType::ChannelCategories,
+                   ScriptedAnswer::envelope(Value::array(
+                       {Value::dictionary({{"stuffName", "衣物配饰"}, {"code", "03"}, {"type", "SHA"}})})));
+    auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
+    push(activity);
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        auto f = form();
+        ASSERT_TRUE(f);
+        const std::size_t uploads = requests(ApiType::UploadImages);
+        const std::size_t published = requests(ApiType::PublishShare);
+        auto gate = std::make_shared<test::AnswerGate>();
+        server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")).heldBy(gate));
+        auto done = doneButton(*f);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(test::doubleTap(*driver, *done, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == activity; }));
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        clock(2);
+        EXPECT_EQ(requests(ApiType::UploadImages), uploads + 1);
+        EXPECT_EQ(requests(ApiType::PublishShare), published + 1) << "one publish for a double tap";
+        EXPECT_EQ(server->requestsOfType(ApiType::PublishShare).back().field("templateId"), std::string("7001"));
+        EXPECT_EQ(AlertView::visibleAlerts().size(), 1u) << "told once";
+        EXPECT_EQ(driving::topAlert()->message(), "你已成功发布分享，我们将尽快审核，请耐心等待");
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->settle();
+    }
 }
 
 TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {

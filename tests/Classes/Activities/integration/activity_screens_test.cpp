@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
@@ -461,6 +462,39 @@ TEST_F(ActivityApplication, TheChecksInOrder) {
     ASSERT_TRUE(until([&] { return requests(ApiType::ApplyCalendarActivity) == 1u; }));
     EXPECT_EQ(server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("name"),
               std::string("一二三四五六七八九十"));
+}
+
+// The form's done tapped twice 0.15 s apart, with the answer held past both
+// taps and with it arriving between them: one application, one alert, the
+// member back on the detail.
+TEST_F(ActivityApplication, TheDoneTappedTwiceAppliesOnce) {
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        auto detail = detailOpenedDirectly();
+        ASSERT_TRUE(detail);
+        auto f = applyFrom(*detail);
+        ASSERT_TRUE(f);
+        fill(*f);
+        const std::size_t before = requests(ApiType::ApplyCalendarActivity);
+        auto gate = std::make_shared<test::AnswerGate>();
+        server->answerOnce(ApiType::ApplyCalendarActivity,
+                           ScriptedAnswer::envelope(Value::dictionary(), 1, "申请成功，请等待审核").heldBy(gate));
+        auto done = driving::rightBarControl(*f->navigationItem());
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(test::doubleTap(*driver, *done, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == detail; }));
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        driver->advance(1);
+        driver->settle();
+        EXPECT_EQ(requests(ApiType::ApplyCalendarActivity), before + 1) << "one application for a double tap";
+        EXPECT_EQ(server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("activityId"), std::string("301"));
+        EXPECT_EQ(AlertView::visibleAlerts().size(), 1u) << "told once";
+        EXPECT_EQ(navigation->topViewController(), detail);
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        navigation->popToRootViewControllerAnimated(false);
+        driver->advance(1);
+    }
 }
 
 TEST_F(ActivityApplication, ThirteenKeysAndBackToTheDetailOnTheStack) {

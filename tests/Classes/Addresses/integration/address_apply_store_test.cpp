@@ -7,6 +7,7 @@
 // 1000, a refusal that ends the wait).
 #include <gtest/gtest.h>
 
+#include "../../../support/DoubleTaps.h"
 #include "../../Rewards/integration/receiver_form_filling.h"
 #include "addresses_support.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
@@ -291,6 +292,43 @@ TEST_F(ApplyForm, ARewardedApplicationReturnsToTheShareTwoSecondsLater) {
     driver->settle();
     EXPECT_EQ(navigation->topViewController(), detail);
     EXPECT_EQ(detail->refreshCount(), refreshes + 1);
+}
+
+// The card's 确认提交 tapped twice 0.15 s apart, with the rewarded answer
+// held past both taps and with it arriving between them (the form then
+// stands two seconds under the finger): one application, the reward tip,
+// and the member back on the share.
+TEST_F(ApplyForm, ARewardedApplicationTappedTwiceAppliesOnce) {
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        auto form = openApplying("13800000000");
+        pickStore(*form);
+        fill(*form, "小林", "13800000000");
+        const std::size_t before = api.requestsOfType(ApiType::ApplyForShare).size();
+        auto gate = std::make_shared<test::AnswerGate>();
+        api.answerOnce(ApiType::ApplyForShare,
+                       ScriptedAnswer::envelope(Value::dictionary({{"actionProps", Value::array({Value::dictionary(
+                                                                       {{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}}))
+                           .heldBy(gate));
+        tapCheck(*form);
+        auto confirm = driver->findByAccessibilityLabel("确认提交");
+        ASSERT_TRUE(confirm);
+        ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
+        gate->open();
+        waitForRequests(ApiType::ApplyForShare, before + 1, false);
+        waitUntil([&] { return lastToast(*form->view()) == "申请成功\n活跃度:+2"; }, false);
+        EXPECT_EQ(lastToast(*form->view()), "申请成功\n活跃度:+2");
+        driver->advance(3);
+        driver->settle();
+        const auto sent = api.requestsOfType(ApiType::ApplyForShare);
+        ASSERT_EQ(sent.size(), before + 1) << "one application for a double tap";
+        EXPECT_EQ(sent.back().field("storeId"), "3301001");
+        EXPECT_EQ(sent.back().field("name"), "小林");
+        EXPECT_TRUE(AlertView::visibleAlerts().empty());
+        EXPECT_EQ(navigation->topViewController(), detail);
+        navigation->popToViewController(detail.get(), false);
+        driver->settle();
+    }
 }
 
 TEST_F(ApplyForm, FailuresAreToldAndOnlyTheServicesThousandAppeals) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "../../../support/DoubleTaps.h"
 #include "addresses_support.h"
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
@@ -72,6 +73,24 @@ class Shipping : public test::AddressScreensTest {
         waitForRequests(ApiType::CityServiceTime, 1);
         driver->settle();
         return screen;
+    }
+    // The courier order as an opener would start it from the confirm button,
+    // over the detail of the share it hands over.
+    std::pair<std::shared_ptr<ViewController>, std::shared_ptr<MoreRecevicerInfoViewController>> openCourierOrder() {
+        auto shared = test::courierShare();
+        shared->itemOwner->setUserId(UserModel::sharedUser()->userId());
+        shared->belongToRequest = RequestModel::init();
+        shared->belongToRequest->itemLocalID = std::string("3901");
+        std::shared_ptr<ViewController> detail = test::shareDetail(shared);
+        navigation->pushViewController(detail, false);
+        auto screen = MoreRecevicerInfoViewController::init();
+        screen->donation = shared;
+        std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
+        screen->confirmBlock = [weak] {
+            if (auto s = weak.lock()) s->confirmDonationWithBookDate(std::nullopt);
+        };
+        open(screen);
+        return {detail, screen};
     }
     // Configuration 1: the courier form with an applicant row, reached from the share's applicant list.
     std::shared_ptr<MoreRecevicerInfoViewController> withRow(const char* id, const char* name) {
@@ -435,19 +454,7 @@ TEST_F(Shipping, TheRewardMessageLeavesTheBeansInSight) {
 // order with "下单中...", "下单成功" and back to the share; code 10 books a
 // time and orders again with it; a refusal says why.
 TEST_F(Shipping, TheCourierOrderPlacesOnceBooksOnCodeTenAndReturnsToTheShare) {
-    auto shared = test::courierShare();
-    shared->itemOwner->setUserId(UserModel::sharedUser()->userId());
-    shared->belongToRequest = RequestModel::init();
-    shared->belongToRequest->itemLocalID = std::string("3901");
-    auto detail = test::shareDetail(shared);
-    navigation->pushViewController(detail, false);
-    auto screen = MoreRecevicerInfoViewController::init();
-    screen->donation = shared;
-    std::weak_ptr<MoreRecevicerInfoViewController> weak = screen;
-    screen->confirmBlock = [weak] {
-        if (auto s = weak.lock()) s->confirmDonationWithBookDate(std::nullopt);
-    };
-    open(screen);
+    auto [detail, screen] = openCourierOrder();
 
     // A nervous double tap places one order and meets one refusal.
     api.answerOnce(ApiType::ConfirmApplication, ScriptedAnswer::envelope(Value::dictionary(), 0, "运单已存在"));
@@ -478,6 +485,35 @@ TEST_F(Shipping, TheCourierOrderPlacesOnceBooksOnCodeTenAndReturnsToTheShare) {
     EXPECT_EQ(sent[1].field("isBooking"), "0");
     EXPECT_EQ(sent[2].field("isBooking"), "1");
     EXPECT_EQ(navigation->topViewController(), detail);
+}
+
+// 确认发货 tapped twice 0.15 s apart, with the order's answer held past both
+// taps and with it arriving between them: one order, one "下单成功", and the
+// member back on the share.
+TEST_F(Shipping, TheCourierOrderTappedTwicePlacesOneOrder) {
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        auto [detail, screen] = openCourierOrder();
+        const std::size_t before = api.requestsOfType(ApiType::ConfirmApplication).size();
+        auto gate = std::make_shared<test::AnswerGate>();
+        api.answerOnce(ApiType::ConfirmApplication, ScriptedAnswer::envelope().heldBy(gate));
+        auto confirm = driver->findByText("确认发货");
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
+        gate->open();
+        waitUntil([&] { return driver->showsText("下单成功"); });
+        driver->advance(1);
+        driver->settle();
+        const auto sent = api.requestsOfType(ApiType::ConfirmApplication);
+        ASSERT_EQ(sent.size(), before + 1) << "one order for a double tap";
+        EXPECT_EQ(sent.back().field("isBooking"), "0");
+        EXPECT_EQ(AlertView::visibleAlerts().size(), 1u) << "told once";
+        EXPECT_TRUE(driver->showsText("下单成功"));
+        EXPECT_EQ(navigation->topViewController(), detail);
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 }  // namespace

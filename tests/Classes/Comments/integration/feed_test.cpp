@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "feed_support.h"
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/TypingEnds.h"
 #include "Comments/SharingCommunityViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -131,6 +132,41 @@ TEST_F(FeedTest, PraiseOnceWhilePendingAndWithdrawStopsAtNone) {
     ASSERT_TRUE(driver->tap(*oddHeart).ok());
     ASSERT_TRUE(until([&] { return odd->isPraise == std::optional<std::string>("false"); }));
     EXPECT_EQ(odd->praiseCount, "0");
+}
+
+// The heart tapped twice 0.15 s apart, in both timings: one praise goes and
+// the post stays praised. With the answer between, the first answer redraws
+// the heart as "取消赞" under the finger; the second tap must not take the
+// praise back.
+TEST_F(FeedTest, AHeartTappedTwiceStaysPraised) {
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        open();
+        const std::size_t praisedBefore = api.requestsOfType(ApiType::Praise).size();
+        const std::size_t withdrawnBefore = api.requestsOfType(ApiType::WithdrawPraise).size();
+        auto gate = std::make_shared<test::AnswerGate>();
+        api.answerOnce(ApiType::Praise, ScriptedAnswer::envelope().heldBy(gate));
+        auto target = post(1);  // nobody praised it yet
+        auto heart = rowControl(1, "赞");
+        ASSERT_TRUE(heart);
+        ASSERT_TRUE(test::doubleTap(*driver, *heart, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(until([&] { return !screen->isPraisePending(*target); }));
+        driver->advance(1);
+        driver->settle();
+
+        const auto praised = api.requestsOfType(ApiType::Praise);
+        ASSERT_EQ(praised.size(), praisedBefore + 1) << "one praise for a double tap";
+        EXPECT_EQ(praised.back().field("key"), "2");
+        EXPECT_EQ(praised.back().field("type"), "SNAPSHOT");
+        EXPECT_EQ(api.requestsOfType(ApiType::WithdrawPraise).size(), withdrawnBefore) << "nothing taken back";
+        EXPECT_EQ(target->isPraise, std::optional<std::string>("true"));
+        EXPECT_EQ(target->praiseCount, "1");
+        EXPECT_TRUE(rowControl(1, "取消赞")) << "the heart reads praised";
+        EXPECT_EQ(navigation->topViewController(), screen);
+        navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(FeedTest, AnswerIsSentWithItsPrefixAndShownFirst) {

@@ -3,10 +3,12 @@
 // service, is cancelled by "取消", and removes the member it was asked for.
 #include "friends_screen_support.h"
 
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/DrawnWhole.h"
 
 #include "Friends/BlackFriendsListViewController.h"
 #include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
@@ -149,6 +151,47 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
     ASSERT_TRUE(until([&] { return screen->mDataArray.size() == 2; }));
     EXPECT_EQ(server->requestsOfType(71).back().field("blackUserId"), "2");
     EXPECT_EQ(names(*screen), (std::vector<std::string>{"新来的", "广告号"}));
+}
+
+// The alert's 确定 tapped twice 0.15 s apart, with the answer held past both
+// taps and with it arriving between them: one removal, of the member asked
+// for, and nothing else taken off or asked.
+TEST_F(BlackList, ARemovalConfirmedTwiceRemovesOneMember) {
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        server->answer(64, ScriptedAnswer::envelope(Value::array({blocked("1", "广告号"), blocked("2", "骗子")})));
+        const std::size_t pages = server->requestsOfType(64).size();
+        auto screen = BlackFriendsListViewController::initWithNibName();
+        push(screen);
+        until([&] { return server->requestsOfType(64).size() == pages + 1; });
+        settle();
+        driver->settle();
+        const std::size_t before = server->requestsOfType(71).size();
+        auto gate = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(71, ScriptedAnswer::envelope(Value::dictionary(), 1, "已移出黑名单").heldBy(gate));
+        auto cell = showDelete(*screen, 1);
+        ASSERT_TRUE(cell && cell->showingDeleteConfirmation());
+        ASSERT_TRUE(driver->tap(*cell->deleteConfirmationButton()).ok());
+        driver->settle();
+        auto alert = driving::topAlert();
+        ASSERT_TRUE(alert);
+        auto confirm = alert->buttonAtIndex(1);
+        ASSERT_TRUE(confirm);
+        ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(until([&] { return screen->mDataArray.size() == 1; }));
+        driver->advance(1);
+        settle();
+        driver->settle();
+        const auto sent = server->requestsOfType(71);
+        ASSERT_EQ(sent.size(), before + 1) << "one removal for a double tap";
+        EXPECT_EQ(sent.back().field("blackUserId"), "2");
+        EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号"}));
+        EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "no second question";
+        EXPECT_EQ(navigation->topViewController(), screen);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 // While a row's "删除" shows, its name stays where it was, whole, between the

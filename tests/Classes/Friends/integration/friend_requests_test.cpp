@@ -14,6 +14,8 @@
 #include "ui/AlertDriving.h"
 #include "ui/ProgressOverlay.h"
 #include "friends_failure_support.h"
+#include "../../../support/DoubleTaps.h"
+#include "ui/AlertView.h"
 #include "friends_screen_support.h"
 #include "ui/ListDriving.h"
 #include <cmath>
@@ -170,6 +172,47 @@ TEST_F(FriendRequests, FailedAcceptsAndIgnoresLeaveTheListAndTheScreen) {
         EXPECT_EQ(screen->verifyRequests.size(), 2u);
     }
     EXPECT_TRUE(defaults->objectForKey("NOTI_NEWFRIENDS_INFO_SUCCESS").isNil());
+}
+
+// 验证通过 and 忽略 each tapped twice 0.15 s apart, with the answer held past
+// both taps and with it arriving between them: one answer for the row the
+// finger was on, told once, and the member where one tap leaves him (the
+// list after accepting, the page before after ignoring).
+TEST_F(FriendRequests, ADoubleTapAnswersARequestOnce) {
+    struct Case {
+        const char* button;
+        std::size_t row;
+        int api;
+        const char* friendId;
+        const char* told;
+        bool leaves;
+    };
+    const Case cases[] = {{"验证通过", 0, 51, "501", "验证通过成功", false}, {"忽略", 1, 83, "502", "忽略成功", true}};
+    for (const Case& c : cases) {
+        for (const test::AnswerTiming timing : test::kBothTimings) {
+            SCOPED_TRACE(std::string(c.button) + ", " + test::describe(timing));
+            auto screen = open(requests(2));
+            const std::size_t before = server->requestsOfType(c.api).size();
+            auto gate = std::make_shared<test::AnswerGate>();
+            server->answerOnce(c.api, ScriptedAnswer::envelope(Value::dictionary()).heldBy(gate));
+            const auto buttons = driver->findAllByText(c.button);
+            ASSERT_GT(buttons.size(), c.row);
+            ASSERT_TRUE(test::doubleTap(*driver, *buttons[c.row], *gate, timing));
+            gate->open();
+            ASSERT_TRUE(until([&] { return topAlert() != nullptr; }));
+            driver->advance(1);
+            driver->settle();
+            const auto sent = server->requestsOfType(c.api);
+            ASSERT_EQ(sent.size(), before + 1) << "one answer for a double tap";
+            EXPECT_EQ(sent.back().field("friendUserId"), c.friendId);
+            EXPECT_EQ(AlertView::visibleAlerts().size(), 1u) << "told once";
+            EXPECT_TRUE(driver->showsText(c.told));
+            EXPECT_EQ(navigation->topViewController() != screen, c.leaves);
+            closeAlert();
+            navigation->popToRootViewControllerAnimated(false);
+            driver->settle();
+        }
+    }
 }
 
 TEST_F(FriendRequests, OnlyAPresenceToTheIgnoredRowsMemberClosesTheScreen) {

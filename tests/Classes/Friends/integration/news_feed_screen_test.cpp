@@ -12,6 +12,7 @@
 #include "media/Bitmap.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerPulls.h"
 #include "../../../support/Waiting.h"
 #include "ui/ListDriving.h"
@@ -102,6 +103,41 @@ TEST_F(NewsFeedScreen, APraiseMovesTheCountUpAndBackAndAFailureChangesNothing) {
     ASSERT_TRUE(until([&] { return topAlert() != nullptr; }));
     EXPECT_TRUE(driver->showsText("点击赞失败"));
     EXPECT_EQ(row(1)->praiseCountLabel->text(), "3");
+}
+
+// A share's heart tapped twice 0.15 s apart, with the answer held past both
+// taps (row f1) and with it arriving between them (row f2): one praise, the
+// row counted up once and red; the second tap takes nothing back.
+TEST_F(NewsFeedScreen, AHeartTappedTwicePraisesOnce) {
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3"),
+                                                              feedEntry("f2", "SHA", "20240101000000000", "5")})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    driver->settle();
+    long i = 0;
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        ++i;
+        auto cell = row(i);
+        ASSERT_TRUE(cell);
+        const std::string count = cell->praiseCountLabel->text();
+        const std::size_t before = server->requestsOfType(36).size();
+        auto gate = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(36, ScriptedAnswer::envelope(Value::dictionary()).heldBy(gate));
+        ASSERT_TRUE(test::doubleTap(*driver, *cell->praiseButton, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(kv::test::waitForAnswers());
+        driver->advance(1);
+        driver->settle();
+        ASSERT_EQ(server->requestsOfType(36).size(), before + 1) << "one praise for a double tap";
+        EXPECT_EQ(server->requestsOfType(36).back().field("key"), "kf" + std::to_string(i));
+        EXPECT_TRUE(server->requestsOfType(37).empty()) << "nothing taken back";
+        ASSERT_TRUE(row(i));
+        EXPECT_TRUE(row(i)->praiseButton->isSelected());
+        EXPECT_EQ(row(i)->praiseCountLabel->text(), std::to_string(std::stol(count) + 1));
+        EXPECT_EQ(navigation->topViewController(), screen);
+        EXPECT_EQ(topAlert(), nullptr);
+    }
 }
 
 // The praised heart sits inside its own row: none of its red reaches the row

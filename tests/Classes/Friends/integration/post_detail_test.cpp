@@ -18,6 +18,7 @@
 #include "ui/Font.h"
 #include "ui/Toast.h"
 #include "friends_failure_support.h"
+#include "../../../support/DoubleTaps.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -215,6 +216,53 @@ TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
     // After a comment the input shows the reply placeholder.
     screen->replyCommentByCommentWithCell();
     EXPECT_EQ(screen->messageTextView()->placeholder(), "回复");
+}
+
+// The praise and the comment bar's 发送, each tapped twice 0.15 s apart,
+// with the answer held past both taps and with it arriving between them:
+// one praise naming the post, one comment as typed, nothing taken back, no
+// second comment from the emptied bar, the member still on the post.
+TEST_F(PostDetail, APraiseAndACommentTappedTwiceGoOnce) {
+    for (const test::AnswerTiming timing : test::kBothTimings) {
+        SCOPED_TRACE(test::describe(timing));
+        auto screen = open(detail(0, {}));
+        driver->settle();
+        const std::size_t praises = server->requestsOfType(36).size();
+        const std::size_t withdrawals = server->requestsOfType(37).size();
+        const int loads = screen->loadAnswers;
+        auto praised = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(36, ScriptedAnswer::envelope(Value::dictionary()).heldBy(praised));
+        ASSERT_TRUE(test::doubleTap(*driver, *screen->headView->pariseView, *praised, timing));
+        praised->open();
+        ASSERT_TRUE(until([&] { return screen->loadAnswers > loads; })) << "the praise reloads the post";
+        driver->advance(1);
+        driver->settle();
+        ASSERT_EQ(server->requestsOfType(36).size(), praises + 1) << "one praise for a double tap";
+        EXPECT_EQ(server->requestsOfType(36).back().field("key"), "s7");
+        EXPECT_EQ(server->requestsOfType(37).size(), withdrawals) << "nothing taken back";
+
+        const std::size_t comments = server->requestsOfType(41).size();
+        // The header's 评论 opens the bar with the keyboard.
+        ASSERT_TRUE(driver->tap(*screen->headView->conmentView).ok());
+        driver->settle();
+        ASSERT_TRUE(typeText("还在吗").ok());
+        driver->settle();
+        const int reloads = screen->loadAnswers;
+        auto sent = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(41, ScriptedAnswer::envelope(Value::dictionary()).heldBy(sent));
+        ASSERT_TRUE(test::doubleTap(*driver, *screen->sendMessageBtn(), *sent, timing));
+        sent->open();
+        ASSERT_TRUE(until([&] { return screen->loadAnswers > reloads; })) << "the comment reloads the post";
+        driver->advance(2);
+        driver->settle();
+        ASSERT_EQ(server->requestsOfType(41).size(), comments + 1) << "one comment for a double tap";
+        EXPECT_EQ(server->requestsOfType(41).back().field("content"), "还在吗");
+        EXPECT_EQ(screen->messageTextView()->text(), "");
+        EXPECT_EQ(topAlert(), nullptr);
+        EXPECT_EQ(navigation->topViewController(), screen);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(PostDetail, ARefusedLoadSendsNothingAndAFailedPraiseTellsWhy) {

@@ -213,7 +213,7 @@ TEST_F(DrawerAndSheet, SearchTappedTwiceOpensOneScreen) {
             ASSERT_TRUE(app->driver->waitUntil([&] { return app->driver->canTakeFinger(*control).ok(); }));
             ASSERT_TRUE(driving::tapTwiceInOneTurn(*app->driver, *control).ok());
         } else {
-            ASSERT_TRUE(tapTwiceAtTheFinger(*app->driver, *control));
+            ASSERT_TRUE(doubleTap(*app->driver, *control));
         }
         app->driver->settle();
         ASSERT_EQ(stack->viewControllers().size(), depth + 1) << "top: " << stack->topViewController()->className();

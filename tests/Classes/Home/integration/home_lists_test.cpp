@@ -12,6 +12,9 @@
 #include "Friends/AllBaskExhibitionCell.h"
 #include "Home/AllListsViewControllers.h"
 #include "ItemDetail/SuccessDonationDetailViewController.h"
+#include "ItemDetail/SuccessfulApplyItemCell.h"
+#include "Items/DonationModel.h"
+#include "Items/SuccessfulSharedItemModel.h"
 #include "Home/DrawerViewController.h"
 #include "Home/HomeMenuView.h"
 #include "Home/InformationHomePageTemplateModel.h"
@@ -23,6 +26,7 @@
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/ListDriving.h"
 #include "ui/Image.h"
 #include "ui/MarkupLabel.h"
@@ -159,6 +163,59 @@ TEST_F(HomeLists, TheSuccessfulSharesNameEachReceiver) {
     RunLoop::main().advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<MoreSuccessDonationDetailViewController>(
         AppDelegate::shared()->navigationController()->topViewController()));
+    popAll();
+}
+
+// The row's 赞 tapped twice 0.15 s apart, in both timings: one praise goes,
+// nothing is taken back, the row reads praised and no hand-over opens under
+// the finger. With the answer between, the first answer turns the heart red,
+// so a second tap taken would withdraw the praise just given.
+TEST_F(HomeLists, AFinishedSharesPraiseTappedTwiceGoesOnce) {
+    const Value page = Value::array({Value::dictionary(
+        {{"donationInfo", Value::dictionary({{"id", "2007"}, {"title", "宝宝绘本二十本"}, {"praiseNum", "12"}})},
+         {"shareUserInfo", Value::dictionary({{"userid", "10009"}, {"true_name", "小林"}})},
+         {"applicationInfos",
+          Value::array({Value::dictionary({{"applicationUserInfo", Value::dictionary({{"userid", "10003"}, {"true_name", "王芳"}})},
+                                           {"createTm", "20241205090000000"}})})}})});
+    server->answer(ApiType::SuccessfulShareList, ScriptedAnswer::envelope(page));
+    auto list = std::make_shared<AllSuccessfulDonationsViewController>();
+    push(list);
+    RunLoop::main().advance(5);
+    ASSERT_TRUE(waitForRequests(ApiType::SuccessfulShareList, 1));
+    for (const AnswerTiming timing : kBothTimings) {
+        SCOPED_TRACE(describe(timing));
+        // A pull brings the row back unpraised for each timing.
+        const std::size_t pulled = server->requestsOfType(ApiType::SuccessfulShareList).size();
+        settleScrolling(*list->tableView());
+        ASSERT_FALSE(std::isnan(pullDown(*list->tableView(), 80)));
+        ASSERT_TRUE(waitForRequests(ApiType::SuccessfulShareList, pulled + 1));
+        app->driver->settle();
+        auto cells = app->driver->findAllByClass("SuccessfulApplyItemCell");
+        ASSERT_EQ(cells.size(), 1u);
+        auto cell = std::dynamic_pointer_cast<SuccessfulApplyItemCell>(cells.front());
+        ASSERT_TRUE(cell);
+        ASSERT_FALSE(cell->_praiseButton->isSelected());
+        const long count = cell->itemModel()->donatedItem->praiseNum;
+        const std::size_t praisedBefore = server->requestsOfType(ApiType::Praise).size();
+        const std::size_t withdrawnBefore = server->requestsOfType(ApiType::WithdrawPraise).size();
+        auto gate = std::make_shared<AnswerGate>();
+        server->answerOnce(ApiType::Praise, ScriptedAnswer::envelope().heldBy(gate));
+        ASSERT_TRUE(doubleTap(*app->driver, *cell->_praiseButton, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(waitForAnswers());
+        settle();
+        app->driver->settle();
+
+        const auto praised = server->requestsOfType(ApiType::Praise);
+        ASSERT_EQ(praised.size(), praisedBefore + 1) << "one praise for a double tap";
+        EXPECT_EQ(praised.back().field("key"), "2007");
+        EXPECT_EQ(praised.back().field("type"), "SHA");
+        EXPECT_EQ(server->requestsOfType(ApiType::WithdrawPraise).size(), withdrawnBefore) << "nothing taken back";
+        EXPECT_TRUE(cell->_praiseButton->isSelected());
+        EXPECT_EQ(cell->_praiseCountLabel->text(), std::to_string(count + 1) + "人（已赞）");
+        EXPECT_EQ(AppDelegate::shared()->navigationController()->topViewController(), list) << "still on the list";
+        EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    }
     popAll();
 }
 

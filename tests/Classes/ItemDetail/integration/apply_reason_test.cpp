@@ -3,6 +3,7 @@
 // button by the text, and what the receiver form is handed (once, however often "下一步" is tapped).
 #include <gtest/gtest.h>
 
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/TypingEnds.h"
 #include "itemdetail_support.h"
 #include "Addresses/ReceiverInfoViewController.h"
@@ -107,9 +108,14 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
     navigation->popViewControllerAnimated(false);
     driver->settle();
     EXPECT_EQ(screen->placeHolderTextView()->text(), "  孩子上学要用 ") << "back: the text is unchanged";
-    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*screen->navigationItem())).ok());
+    // Back on the screen, next works again; tapped twice 0.15 s apart where
+    // it stood, the second tap meets the form coming in and pushes nothing.
+    next = driving::rightBarControl(*screen->navigationItem());
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(test::doubleTap(*driver, *next));
     driver->settle();
-    EXPECT_EQ(navigation->viewControllers().size(), 3u) << "back on the screen, next works again";
+    EXPECT_EQ(navigation->viewControllers().size(), 3u) << "back on the screen, next works again, once";
+    EXPECT_TRUE(std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController()));
 }
 
 // A touch outside the field ends typing: on the page under the field and on
