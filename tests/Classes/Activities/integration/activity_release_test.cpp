@@ -85,6 +85,19 @@ class ActivityRelease : public test::ActivitiesFixture {
         auto done = doneButton(form);
         return done && driver->tap(*done).ok();
     }
+    // The activity page a form is opened from, with a service that takes a photo
+    // and offers one category.
+    std::shared_ptr<UserDIYActivityDetailVC> openActivity(const std::shared_ptr<TemplateModel>& diy) {
+        server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
+        server->answer(ApiType::UploadImages,
+                       ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})")));
+        server->answer(ApiType::ChannelCategories,
+                       ScriptedAnswer::envelope(Value::array(
+                           {Value::dictionary({{"stuffName", "衣物配饰"}, {"code", "03"}, {"type", "SHA"}})})));
+        auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
+        push(activity);
+        return activity;
+    }
     // The manual clock moves on.
     void clock(double seconds) {
         RunLoop::main().advance(seconds);
@@ -183,13 +196,7 @@ TEST_F(ActivityRelease, DoneTappedTwicePublishesOnce) {
     auto diy = std::make_shared<TemplateModel>();
     diy->templateId = "7001";
     diy->state = "ON";
-    server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
-    server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})")));
-    server->answer(ApiType::ChannelCategories,
-                   ScriptedAnswer::envelope(Value::array(
-                       {Value::dictionary({{"stuffName", "衣物配饰"}, {"code", "03"}, {"type", "SHA"}})})));
-    auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
-    push(activity);
+    auto activity = openActivity(diy);
     for (const test::AnswerTiming timing : test::kBothTimings) {
         SCOPED_TRACE(test::describe(timing));
         auto f = form();
@@ -222,13 +229,7 @@ TEST_F(ActivityRelease, TheShareGoesWithItsTemplateAndComesBackByItsState) {
     diy->shaPutUrl = server->baseUrl() + "pages/diy.html";
     diy->shaRedirectStatus = "1";
     diy->reqRedirectStatus = "0";
-    server->answer(ApiType::DIYActivityShares, ScriptedAnswer::envelope(Value::array()));
-    server->answer(ApiType::UploadImages, ScriptedAnswer::envelope(parse(R"({"imgs":["2026/12/d.jpg"],"fisrtImgUrl":"2026/12/d.jpg"})")));
-    server->answer(ApiType::ChannelCategories,
-                   ScriptedAnswer::envelope(Value::array(
-                       {Value::dictionary({{"stuffName", "衣物配饰"}, {"code", "03"}, {"type", "SHA"}})})));
-    auto activity = UserDIYActivityDetailVC::initWithItemModel(diy);
-    push(activity);
+    auto activity = openActivity(diy);
     logIn("10001", "T 10/01&x");
 
     // Details still to complete: the activity's web page, the values encoded.
