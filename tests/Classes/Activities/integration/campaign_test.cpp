@@ -102,6 +102,21 @@ class Campaign : public test::ActivitiesFixture {
             if (driver->canTakeFinger(*avatar).ok()) ++shown;
         return shown;
     }
+    // Why the donors are not all reachable, for a failure's message.
+    std::string donorsSeen(CampaignDonationSBaseVC& page) {
+        auto& list = *page.activityTableView;
+        std::string seen = "offset " + std::to_string(list.contentOffset().y) + ", content " +
+                           std::to_string(list.contentSize().height) + ", bounds " +
+                           std::to_string(list.bounds().size.height) + ", inset " +
+                           std::to_string(list.contentInset().bottom);
+        auto row = std::dynamic_pointer_cast<CampaignDSTableViewCell>(list.cellForRow(IndexPath{0, 0}));
+        if (!row) return seen + ": no donor row";
+        for (const auto& avatar : row->personScrollView->subviews()) {
+            const Status free = driver->canTakeFinger(*avatar);
+            if (!free) return seen + ": " + free.error().localizedDescription;
+        }
+        return seen;
+    }
 };
 
 TEST_F(Campaign, TheDonorRowGrowsByWholeLines) {
@@ -155,7 +170,7 @@ TEST_F(Campaign, TheHeaderTheDonateButtonByStateAndTheNextDonors) {
         return requests(ApiType::CampaignDonors) == asked + 2 && HttpOperation::inFlightCount() == 0;
     }));
     settle();
-    EXPECT_EQ(shownDonors(*page), 13u);
+    EXPECT_EQ(shownDonors(*page), 13u) << donorsSeen(*page);
 
     // The member reads the comments and comes back: the page loads the campaign
     // anew, and the button follows the state it has now. The header laid out
