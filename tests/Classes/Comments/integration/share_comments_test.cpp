@@ -23,6 +23,7 @@
 #include "device/WeiboKit.h"
 #include "device/DeviceInfo.h"
 #include "foundation/Clock.h"
+#include "ui/Keyboard.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "net/UploadClient.h"
@@ -116,7 +117,9 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
             driver->settle();
             return tapped.ok();
         }
-        // Not offered: a tap beside the menu closes it.
+        // Not offered: a tap beside the menu closes it (low on the page, where
+        // the drawn keys would lie: none are up).
+        EXPECT_FALSE(Keyboard::shared()->isVisible());
         EXPECT_TRUE(driver->tapAt(Point{20, 540}).ok());
         driver->settle();
         EXPECT_FALSE(screen->popover()->isVisible());
