@@ -422,8 +422,8 @@ TEST_F(ChannelPage, AShortChannelPulledEitherWayComesBackToItsTop) {
 
 TEST_F(ChannelPage, ALateAnswerOfTheChannelLeftIsDropped) {
     storeChoice("GOODS", "11", "闲置");
-    server->answerOnce(ApiType::ChannelList, ScriptedAnswer::envelope(channelList({})));
     answerChannel("GOODS", "11", {shareRow("1", "20241101000000000")});
+    // The page and the drawer each ask; the drawer shows whichever answer lands last, so both answer alike.
     server->answer(ApiType::ChannelList, ScriptedAnswer::envelope(channelList(
                                              {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")})));
     showApp();
