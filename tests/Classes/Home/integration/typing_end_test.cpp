@@ -79,7 +79,10 @@ class HomeTypingEnds : public HomeLoopbackTest {
         ASSERT_TRUE(app->driver->tap("爱在当下").ok());
         RunLoop::main().advance(1);
         std::shared_ptr<DiscoveryViewController> list;
-        ASSERT_TRUE(waitFor([&] { return (list = topAs<DiscoveryViewController>()) && !list->loading; }));
+        // The banners come after the list and push its rows down: the finger waits for them.
+        ASSERT_TRUE(waitFor([&] {
+            return (list = topAs<DiscoveryViewController>()) && !list->loading && list->tableViewHeaderView;
+        }));
         auto row = scrollTableToRow(*list->discoveryTable, IndexPath::forRow(0, 0));
         ASSERT_TRUE(row);
         ASSERT_TRUE(app->driver->tap(*row));
