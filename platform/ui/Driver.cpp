@@ -596,19 +596,21 @@ std::size_t Driver::advance(double seconds) {
 }
 
 void Driver::settle() {
-    RunLoop::main().runUntilIdle();
     // Animations started by what ran may start more; a few rounds settle chains.
     // One that runs for more than a minute is a looping ornament (rays turning
     // 2^31 times): waiting for it would move the clock by years, so the others
     // are settled around it. A controller transition may end after its views'
     // animations (an alert's action runs when its dismissal ends): it is waited for too.
+    // Each round looks again after running what is due: an answer's completion
+    // arriving in the last run may start an animation that must be waited for.
     constexpr double kLongestSettle = 60;
     for (int round = 0; round < 16; ++round) {
+        RunLoop::main().runUntilIdle();
         const double wait = Animations::timeUntilIdle();
         const double animations = wait > kLongestSettle ? Animations::timeUntilIdle(kLongestSettle) : wait;
         const double step =
             std::max({animations, ControllerTransition::timeUntilIdle(), touch_hold::timeUntilIdle()});
-        if (!(step > 0)) break;
+        if (!(step > 0)) return;
         RunLoop::main().advance(step);
     }
     RunLoop::main().runUntilIdle();

@@ -88,6 +88,8 @@ class Campaign : public test::ActivitiesFixture {
     }
     // The donors' avatars a finger reaches in the donor row, the list dragged to its end first.
     std::size_t shownDonors(CampaignDonationSBaseVC& page) {
+        // An answer's completion may have just started the list's inset coming back: the finger waits for it.
+        driver->settle();
         auto& list = *page.activityTableView;
         const double bottom = list.contentSize().height - list.bounds().size.height;
         if (bottom > list.contentOffset().y) {
