@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../../../support/StackWindow.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "foundation/Json.h"
@@ -26,21 +27,16 @@ inline Value memberPage(bool friendFlag, const std::string& type = "PERSON") {
         .value();
 }
 
-class MemberPage : public test::ApiClientFixture {
+class MemberPage : public test::ApiClientFixture, protected test::StackWindow {
   protected:
     void SetUp() override {
         ApiClientFixture::SetUp();
         RunLoop::main().useManualClock();
         logIn("10001", "T-10001");
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window = std::make_shared<Window>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
+        showStack();
     }
     void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
+        closeStack();
         ApiClientFixture::TearDown();
     }
     std::shared_ptr<OtherUsersHomeVC> open(const std::string& userId) {
@@ -63,9 +59,6 @@ class MemberPage : public test::ApiClientFixture {
             if (v->isDescendantOf(page.buttonView.get())) letter = v;
         return letter;
     }
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Driver> driver;
 };
 
 }  // namespace kv::test

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../../../support/StackWindow.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Foundation/ApiTypes.h"
@@ -41,22 +42,17 @@ Value favourites() {
         .value();
 }
 
-class Favourites : public test::ApiClientFixture {
+class Favourites : public test::ApiClientFixture, protected test::StackWindow {
   protected:
     void SetUp() override {
         ApiClientFixture::SetUp();
         RunLoop::main().useManualClock();
         logIn("10001", "T-10001");
         server->answer(ApiType::CollectedChannelShares, ScriptedAnswer::envelope(favourites()));
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window = std::make_shared<Window>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
+        showStack();
     }
     void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
+        closeStack();
         ApiClientFixture::TearDown();
     }
     std::shared_ptr<MyFocusedItemsViewController> open() {
@@ -70,9 +66,6 @@ class Favourites : public test::ApiClientFixture {
         return screen;
     }
     std::size_t requests() const { return server->requestsOfType(ApiType::CollectedChannelShares).size(); }
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(Favourites, EachEntryBecomesTheRecordOfItsKindInTheAnswersOrder) {

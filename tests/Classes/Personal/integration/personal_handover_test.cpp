@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/StackWindow.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Addresses/ItemAddressModel.h"
@@ -153,16 +154,12 @@ TEST_F(HandOver, ClearingSendsTheLastSeenTimesOnlyWhenStored) {
     EXPECT_FALSE(sent.field("relatedTm"));
 }
 
-class ToShipList : public HandOver {
+class ToShipList : public HandOver, protected test::StackWindow {
   protected:
     void SetUp() override {
         HandOver::SetUp();
         server->answer(ApiType::HandOverList, ScriptedAnswer::envelope(handOverRows()));
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window = std::make_shared<Window>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
+        showStack();
         screen = WaitSendViewController::init();
         navigation->pushViewController(screen, false);
         ASSERT_TRUE(waitFor([&] {
@@ -172,8 +169,7 @@ class ToShipList : public HandOver {
         driver->settle();
     }
     void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
+        closeStack();
         HandOver::TearDown();
     }
     std::shared_ptr<WaitSendTableViewCell> row(long index) {
@@ -198,9 +194,6 @@ class ToShipList : public HandOver {
         ASSERT_TRUE(driver->tap(*row(index)->sendBtn).ok());
         driver->settle();
     }
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Driver> driver;
     std::shared_ptr<WaitSendViewController> screen;
 };
 
@@ -310,19 +303,14 @@ TEST_F(ToShipList, AScannedCodeLandsInItsRow) {
 namespace kv {
 namespace {
 
-class HandOverPages : public HandOver {
+class HandOverPages : public HandOver, protected test::StackWindow {
   protected:
     void SetUp() override {
         HandOver::SetUp();
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window = std::make_shared<Window>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
+        showStack();
     }
     void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
+        closeStack();
         HandOver::TearDown();
     }
     std::shared_ptr<myShareAndRelatedControllerViewController> open(int type) {
@@ -344,9 +332,6 @@ class HandOverPages : public HandOver {
             types.push_back(request.field("queryType").value_or(""));
         return types;
     }
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(HandOverPages, TheRightPageLoadsOnASwipeOrAPullNotOnTheTabTap) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/StackWindow.h"
 #include "net/HttpOperation.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
@@ -84,7 +85,7 @@ std::vector<Failure> failures() {
             {"res not an object", ScriptedAnswer::json(R"({"flg":1,"msg":"","res":"none"})")}};
 }
 
-class PersonalScreens : public test::ApiClientFixture {
+class PersonalScreens : public test::ApiClientFixture, protected test::StackWindow {
   protected:
     void SetUp() override {
         ApiClientFixture::SetUp();
@@ -93,17 +94,10 @@ class PersonalScreens : public test::ApiClientFixture {
         if (!CUserInfoDTO::instance()) CUserInfoDTO::init();
         logIn("10001", "T-10001");
         UserModel::sharedUser()->nickName = std::string("小林");
-        navigation = NavigationController::initWithRootViewController(std::make_shared<ViewController>());
-        window = std::make_shared<Window>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
+        showStack();
     }
     void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
-        window.reset();
-        navigation.reset();
+        closeStack();
         ApiClientFixture::TearDown();
     }
     void push(const std::shared_ptr<ViewController>& screen) {
@@ -121,9 +115,6 @@ class PersonalScreens : public test::ApiClientFixture {
     }
     std::size_t requests(int type) const { return server->requestsOfType(type).size(); }
 
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Driver> driver;
 };
 
 // --- The personal centre ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/StackWindow.h"
 #include "../../../support/FingerPulls.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../Foundation/integration/api_client_support.h"
@@ -42,7 +43,7 @@ inline std::vector<Failure> failures() {
             {"unparsable", ScriptedAnswer::html()}};
 }
 
-class RewardsFixture : public ApiClientFixture {
+class RewardsFixture : public ApiClientFixture, protected StackWindow {
   protected:
     void SetUp() override {
         ApiClientFixture::SetUp();
@@ -52,17 +53,10 @@ class RewardsFixture : public ApiClientFixture {
         logIn("10001", "T-10001");
         UserModel::sharedUser()->nickName = std::string("小林");
         root = std::make_shared<ViewController>();
-        navigation = NavigationController::initWithRootViewController(root);
-        window = std::make_shared<Window>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<Driver>(window);
+        showStack(root);
     }
     void TearDown() override {
-        driver.reset();
-        window->setRootViewController(nullptr);
-        window.reset();
-        navigation.reset();
+        closeStack();
         root.reset();
         ApiClientFixture::TearDown();
     }
@@ -127,9 +121,6 @@ class RewardsFixture : public ApiClientFixture {
     }
 
     std::shared_ptr<ViewController> root;
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Driver> driver;
 };
 
 }  // namespace kv::test
