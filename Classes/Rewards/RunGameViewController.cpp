@@ -26,6 +26,7 @@
 #include "device/SystemSound.h"
 #include "foundation/Bundle.h"
 #include "foundation/Format.h"
+#include "foundation/Text.h"
 #include "net/ImageLoader.h"
 #include "ui/Animation.h"
 #include "ui/BarButtonItem.h"
@@ -399,9 +400,12 @@ void RunGameViewController::displayView() {
         if (auto* navigation = navigationController()) navigation->pushViewController(page, true);
         return;
     }
+    // A draw answered without words still says how it ended.
+    std::string words = getRealString(mDict["message"]).stringValue();
+    if (trimWhitespaceAndNewlines(words).empty()) words = successBool ? "恭喜你，抽中了" : "很遗憾，没有抽中";
     std::weak_ptr<ViewController> weak = weak_from_this();
     SimplifyAlertView::alertWithTitle(
-        std::string("温馨提示"), cutForDisplay(getRealString(mDict["message"]).stringValue()),
+        std::string("温馨提示"), cutForDisplay(words),
         [weak](long) {
             auto screen = std::static_pointer_cast<RunGameViewController>(weak.lock());
             if (!screen) return;

@@ -3,11 +3,16 @@
 #include "Foundation/Tool.h"
 #include "foundation/Format.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/ViewController.h"
 
 namespace kv {
+
+namespace {
+constexpr const char kCodeSentWords[] = "验证码已发送";
+}  // namespace
 
 std::shared_ptr<ProgressOverlay> showDimmedOverlay(View& view) {
     auto overlay = ProgressOverlay::showAddedTo(view, true);
@@ -32,8 +37,10 @@ void requestVerificationCode(ViewController& screen, InFlightGuard& guard, Regis
         if (error) {
             Tool::alertWithTitle(failedTitle, error->localizedDescription, "好", std::nullopt);
         } else {
-            Tool::alertWithTitle(sentTitle, reply.valueForKeyPath("res.message").stringValue(), "好",
-                                 std::nullopt);
+            // An answer without words still tells the member the code went.
+            std::string words = reply.valueForKeyPath("res.message").stringValue();
+            if (trimWhitespaceAndNewlines(words).empty()) words = kCodeSentWords;
+            Tool::alertWithTitle(sentTitle, words, "好", std::nullopt);
             if (self) onSent(*self);
         }
         if (self) ProgressOverlay::hideAllFor(*self->view(), true);

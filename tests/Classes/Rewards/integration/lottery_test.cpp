@@ -20,6 +20,7 @@
 #include "Rewards/ShareBeansMainVC.h"
 #include "Addresses/ItemAddressModel.h"
 #include "rewards_support.h"
+#include "../../../support/WordlessAnswers.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -188,6 +189,50 @@ TEST_F(Lottery, TheDrawTable) {
         EXPECT_EQ(game->gameMachine->middleIcon(0), 0u);
     }
     EXPECT_EQ(server->requestsOfType(ApiType::LotteryDraw).back().field("code"), std::string("LOT2024"));
+}
+
+// A draw the service answers without words still says how it ended: the
+// member reaches the lottery from the bean centre and taps its start.
+TEST_F(Lottery, ADrawAnsweredWithoutWordsSaysHowItEnded) {
+    answerDetail({prize("p1", icon("a.png")), prize("p2", icon("b.png")), prize("p3", icon("c.png"))});
+    server->answer(ApiType::BeanWays, ScriptedAnswer::envelope(Value::array()));
+    auto centre = ShareBeansMainVC::init();
+    centre->beans = 128;
+    push(centre);
+    ASSERT_TRUE(until([&] { return requests(ApiType::BeanWays) > 0; }));
+    ASSERT_TRUE(driver->tap("去抽奖,赢取丰厚大奖").ok());
+    std::shared_ptr<RunGameViewController> game;
+    ASSERT_TRUE(until([&] {
+        game = top<RunGameViewController>();
+        return game && game->startButton && game->slotIcons.size() == 3;
+    }));
+    struct Case {
+        const char* name;
+        const char* res;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"a loss without message", R"({"isLottery":"0","bean":"108"})", "很遗憾，没有抽中"},
+        {"a loss with an empty message", R"({"isLottery":"0","bean":"98","message":" "})", "很遗憾，没有抽中"},
+        {"a win without message", R"({"isLottery":"1","bean":"88","lotteryGoods":{"id":"p3","isOrder":"0"}})",
+         "恭喜你，抽中了"},
+        {"a win with an empty message",
+         R"({"isLottery":"1","bean":"78","message":"","lotteryGoods":{"id":"p2","isOrder":"0"}})",
+         "恭喜你，抽中了"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value res = parse(c.res);
+        draw(game, res);
+        ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+        EXPECT_TRUE(test::alertHasWords(*driver, test::AnswerMeaning::Success, c.words));
+        EXPECT_EQ(driving::topAlert()->title(), "温馨提示");
+        if (std::string(c.name) == "a loss without message") shot("draw_lost_without_words");
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+        driver->advance(1);
+        driver->settle();
+    }
+    EXPECT_EQ(requests(ApiType::LotteryDraw), std::size(cases));
 }
 
 TEST_F(Lottery, ALossWithOneIconStillSaysSo) {

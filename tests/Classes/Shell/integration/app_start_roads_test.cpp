@@ -14,6 +14,7 @@
 
 #include "../../../support/FingerSending.h"
 #include "../../../support/TestEnvironment.h"
+#include "../../../support/TypingEnds.h"
 #include "../../../support/WordlessAnswers.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Activities/UserDIYActivityDetailVC.h"
@@ -768,6 +769,66 @@ TEST_F(AppStartRoads, TheFirstProfileAnsweredWithoutWordsNeverShowsAWordlessAler
             if (std::string(answer.body) == "[]") screenshot("start_first_profile_bare_list");
             ASSERT_TRUE(test::closeAlerts(*driver));
         }
+        ASSERT_TRUE(until([&] { return loginFlow() == nullptr; }));
+    }
+}
+
+// A code the service sent without saying so still reads that it went, under
+// the screen's own title; a refusal without words reads the general text.
+TEST_F(AppStartRoads, ACodeSentWithoutWordsReadsThatItWent) {
+    struct Case {
+        const char* link;  // the login screen's link to the form
+        int type;          // the code request the form sends
+        const char* sentTitle;
+        const char* failedTitle;
+    };
+    const Case cases[] = {
+        {"注册新账号", ApiType::RegisterCode, "成功验证码", "获取验证码失败"},
+        {"忘记密码?", ApiType::PasswordCode, "获取验证码", "获取验证码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        openLoginThroughTheGate();
+        tap(c.link);
+        std::shared_ptr<TextField> phone;
+        std::shared_ptr<Button> codeButton;
+        ASSERT_TRUE(until([&] {
+            auto top = loginFlow()->topViewController();
+            if (auto form = std::dynamic_pointer_cast<RegisterViewController>(top)) {
+                phone = form->phoneNumberTextField;
+                codeButton = form->getPhoneCodelButton;
+            } else if (auto form = std::dynamic_pointer_cast<FindPasswordViewController>(top)) {
+                phone = form->phoneNumberTextField;
+                codeButton = form->getPhoneCodelButton;
+            }
+            return phone != nullptr;
+        }));
+        tap(phone);
+        ASSERT_TRUE(test::tapKeys(*driver, "13800138000"));
+        for (const test::WordlessAnswer& answer : test::kWordlessAnswers) {
+            SCOPED_TRACE(answer.name);
+            const std::size_t asked = server->requestsOfType(c.type).size();
+            server->answerOnce(c.type, ScriptedAnswer::json(answer.body));
+            tap(codeButton);
+            ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+            EXPECT_EQ(server->requestsOfType(c.type).size(), asked + 1);
+            EXPECT_TRUE(test::alertHasWords(*driver, answer.meaning, "验证码已发送"));
+            const std::string title = driving::topAlert()->title();
+            if (answer.meaning == test::AnswerMeaning::Success) {
+                EXPECT_EQ(title, c.sentTitle);
+                screenshot(std::string("start_code_sent_without_words_") + (c.type == ApiType::RegisterCode ? "register" : "recovery"));
+            } else if (answer.meaning == test::AnswerMeaning::Refusal) {
+                EXPECT_EQ(title, c.failedTitle);
+            }
+            ASSERT_TRUE(test::closeAlerts(*driver));
+            // A code that went holds the button until its countdown ran out.
+            RunLoop::main().advance(91);
+            driver->settle();
+        }
+        // Back to the login screen and out of the flow, as the member leaves it.
+        tap(backButton(*loginFlow()->topViewController()));
+        ASSERT_TRUE(until([&] { return loginFlow()->viewControllers().size() == 1; }));
+        tap(backButton(*loginFlow()->topViewController()));
         ASSERT_TRUE(until([&] { return loginFlow() == nullptr; }));
     }
 }
