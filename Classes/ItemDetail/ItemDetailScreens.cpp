@@ -5,6 +5,8 @@
 // share details, answering a request with a share and the receiver of a
 // finished share.
 #include "Foundation/ScreenRegistry.h"
+#include "Foundation/ShareDate.h"
+#include "foundation/Clock.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
 #include "ItemDetail/DonationDetailViewController.h"
@@ -44,6 +46,15 @@ std::shared_ptr<DonationModel> listedShare(const ScreenArguments& arguments, boo
     share->itemOwner->setUserId(own ? UserModel::sharedUser()->userId() : std::optional<std::string>("10002"));
     share->itemOwner->nickName = own ? std::string("小林") : std::string("阿梅");
     return share;
+}
+
+// The post time a list entry hands over: its own "createTm", or the moment
+// "age" seconds ago (the sample lists date their rows relative to now).
+std::string listedTime(const ScreenArguments& arguments) {
+    const std::string given = arguments.valueOr("createTm", "");
+    if (!given.empty()) return given;
+    const double age = Value(arguments.valueOr("age", "86400")).doubleValue();
+    return ShareDate::detailTimeStringFromDate(now().addingSeconds(-age));
 }
 
 }  // namespace
@@ -96,20 +107,22 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
         return ScreenOpening{SellShareVC::initWithItemModel(share), ScreenOpening::How::Push};
     });
     // The classic share details as the lists open them: a record with the id
-    // and the list entry's post time (the detail answer has none).
-    registry.add("DonationDetailViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+    // and the list entry's post time (the detail answer has none), given as
+    // "createTm" or as "age", seconds before now; a day old unless told.
+    registry.add("DonationDetailViewController", {"id", "createTm", "age"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto share = DonationModel::init();
         share->itemLocalID = arguments.valueOr("id", "2001");
-        share->createTime = std::string("20241203103000000");
+        share->createTime = listedTime(arguments);
         return ScreenOpening{DonationDetailViewController::initWithItemModel(share), ScreenOpening::How::Push};
     });
-    registry.add("MoreDonationDetailViewController", {"id", "diy"},
+    registry.add("MoreDonationDetailViewController", {"id", "diy", "createTm", "age"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto diy = arguments.flag("diy");
                      if (!diy) return diy.error();
                      auto share = DonationModel::init();
                      share->itemLocalID = arguments.valueOr("id", "2002");
-                     share->createTime = std::string("20241205093000000");
+                     share->createTime = listedTime(arguments);
                      auto detail = MoreDonationDetailViewController::initWithItemModel(share);
                      detail->setIsDIY(*diy);
                      return ScreenOpening{detail, ScreenOpening::How::Push};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +71,7 @@ struct Member {
     std::string account;   // his phone number
     std::string declaration;
     std::string stars;  // his star figure, "4.5"
+    std::string registered;  // when he joined, "yyyyMMddHHmmssSSS"
 };
 
 struct Item {
@@ -96,7 +98,7 @@ const Roster& roster() {
                                              m["credit"].asString(), m["city"].asString(),
                                              m["level"].stringValue(), m["realName"].stringValue(),
                                              m["account"].asString(), m["declaration"].stringValue(),
-                                             m["stars"].stringValue()};
+                                             m["stars"].stringValue(), m["registered"].stringValue()};
         for (const Value& item : file["items"].asArray()) {
             Item entry{item["title"].asString(), item["owner"].asString(), {}, item["kind"].asString()};
             for (const Value& picture : item["pictures"].asArray()) entry.pictures.insert(picture.asString());
@@ -1460,6 +1462,269 @@ TEST(SampleWorld, EveryRowOpensWhatItNames) {
     const Served story = served("share/publishWithStory", {{"shareType", "STORY"}, {"title", "旧书里的一封信"}});
     if (story.res["forwardInfo"]["title"].stringValue().find("故事") == std::string::npos)
         faults.push_back(story.name + ": a story's publish offers \"" + story.res["forwardInfo"]["title"].stringValue() + "\"");
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Every request about another member, in every state and on every page ----------------------
+
+// The requests the app sends about a member: every list whose answers are told
+// member by member (some file is keyed to a member's field), asked with each
+// file's own conditions, each state its files know, and its first and a later
+// page.
+struct MemberRequest {
+    std::string base;
+    std::string field;  // the field naming the member
+    Fields fields;      // the rest
+};
+
+std::vector<MemberRequest> memberRequests() {
+    std::map<std::string, std::set<std::string>> keyedBy;  // base -> member fields
+    std::map<std::string, std::vector<Fields>> templates;
+    std::map<std::string, std::map<std::string, std::set<std::string>>> valuesOf;  // base -> field -> values
+    const auto isPage = [](const std::string& f) {
+        return f == "minTm" || std::any_of(pageFields().begin(), pageFields().end(), [&](const auto& p) { return p.first == f; });
+    };
+    const auto isMember = [](const std::string& f) {
+        return std::find(memberFields().begin(), memberFields().end(), f) != memberFields().end();
+    };
+    for (const Answer& answer : answers()) {
+        const std::string base = baseOf(answer.name);
+        Fields rest;
+        for (const auto& [field, value] : conditionsOf(answer.name)) {
+            if (isMember(field)) keyedBy[base].insert(field);
+            else if (!isPage(field)) rest.emplace_back(field, value);
+            if (!isMember(field) && !isPage(field)) valuesOf[base][field].insert(value);
+        }
+        templates[base].push_back(rest);
+    }
+    std::vector<MemberRequest> requests;
+    std::set<std::string> seen;
+    for (const auto& [base, fields] : keyedBy)
+        for (const std::string& field : fields)
+            for (const Fields& rest : templates[base]) {
+                std::vector<Fields> variants = {rest};
+                // Every state (and every other value) the list's files know.
+                for (std::size_t i = 0; i < rest.size(); ++i)
+                    for (const std::string& value : valuesOf[base][rest[i].first]) {
+                        Fields other = rest;
+                        other[i].second = value;
+                        variants.push_back(other);
+                    }
+                for (const Fields& variant : variants)
+                    for (const char* page : {"", "1", "2"}) {
+                        Fields asked = variant;
+                        if (*page) asked.emplace_back("sPage", page);
+                        std::string key = base + "|" + field;
+                        for (const auto& [f, v] : asked) key += "|" + f + "=" + v;
+                        if (seen.insert(key).second) requests.push_back({base, field, asked});
+                    }
+            }
+    return requests;
+}
+
+// The member fields of a record, other than `id`, that name another member.
+void othersShown(const Value& res, const std::string& id, std::set<std::string>& others) {
+    walk(res, [&](const Value& object) {
+        for (const char* key : {"userId", "userid", "uid", "otherUserId", "ownerId", "memberId", "applicantId"}) {
+            const Value& shown = object[key];
+            if (!shown.isArray() && !shown.isDictionary() && !shown.isNil() && !shown.stringValue().empty() &&
+                shown.stringValue() != id)
+                others.insert(std::string(key) + "=" + shown.stringValue());
+        }
+    });
+}
+
+// A request about another member is answered from what is keyed to him, or
+// with the list's empty answer: no rows, nobody else, and he as the roster has
+// him (name, avatar, registration date, level), never the asker.
+TEST(SampleWorld, EveryRequestAboutAnotherMemberTellsOfHimOrIsEmpty) {
+    std::vector<std::string> faults;
+    const auto requests = memberRequests();
+    ASSERT_FALSE(requests.empty());
+    for (const MemberRequest& request : requests) {
+        for (const std::string& id : otherMembers()) {
+            Fields asked = request.fields;
+            asked.emplace_back(request.field, id);
+            const Served answer = served(request.base, asked);
+            if (answer.name.empty()) continue;
+            const Fields keyed = conditionsOf(answer.name.substr(0, answer.name.find(" (none)")));
+            if (std::find(keyed.begin(), keyed.end(), std::make_pair(request.field, id)) != keyed.end()) continue;
+            std::string where = request.base;
+            for (const auto& [f, v] : asked) where += " " + f + "=" + v;
+            where += " -> " + answer.name;
+            if (hasRows(answer.res)) faults.push_back(where + ": rows of another");
+            std::set<std::string> others;
+            othersShown(answer.res, id, others);
+            for (const std::string& other : others) faults.push_back(where + ": tells of " + other);
+            const Member& member = roster().members.at(id);
+            walk(answer.res, [&](const Value& object) {
+                if (shownMember(object).id != id) return;
+                for (const char* key : {"nickName", "true_name", "nick_name"})
+                    if (object[key].isString() && object[key].asString() != member.name)
+                        faults.push_back(where + ": " + nameOf(id) + " named " + object[key].asString());
+                for (const char* key : {"img", "usr_img"})
+                    if (object[key].isString() && object[key].asString() != member.avatar)
+                        faults.push_back(where + ": " + nameOf(id) + " pictured " + object[key].asString());
+            });
+            if (answer.res["registerTm"].isString() && answer.res["registerTm"].asString() != member.registered)
+                faults.push_back(where + ": " + nameOf(id) + " registered " + answer.res["registerTm"].asString());
+            walk(answer.res, [&](const Value& object) {
+                const Value& level = object["userLevelDetail"]["level"];
+                if (level.isString() && !member.level.empty() && level.asString() != member.level)
+                    faults.push_back(where + ": " + nameOf(id) + " at level " + level.asString());
+            });
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// A member's page counts his shares and applications as his lists hold them,
+// and pictures the latest three of each, from those lists; his circle offers
+// "+" only when the follows list does not hold him; his evaluations' header
+// dates his registration as the roster does.
+TEST(SampleWorld, EveryMembersPageCountsAndPicturesHisOwnLists) {
+    std::vector<std::string> faults;
+    std::set<std::string> followed;
+    for (const Answer& answer : answers()) {
+        const bool follows = answer.name.rfind("member/following", 0) == 0;
+        if (!follows && answer.name.rfind("member/fans", 0) != 0) continue;
+        for (const Value& row : rowsOf(answer.value["res"]))
+            if (follows || row["isFollowed"].stringValue() == "true") followed.insert(row["userInfo"]["userId"].stringValue());
+    }
+    for (const std::string& id : otherMembers()) {
+        const Served page = served("user/page", {{"otherUserId", id}});
+        if (page.name.empty()) continue;
+        const std::vector<Value> shares = allPages("channel/memberShares", {{"state", "1"}, {"userId", id}});
+        const Array applications = rowsOf(served("apply/list", {{"otherUserId", id}, {"state", "1"}}).res);
+        // A row without a picture (a share posted without one) has none to show.
+        std::set<std::string> sharePictures, applicationPictures;
+        std::size_t pictured = 0, applicationsPictured = 0;
+        for (const Value& row : shares) {
+            pictured += !row["shareInfo"]["firstImg"].stringValue().empty();
+            sharePictures.insert(row["shareInfo"]["firstImg"].stringValue());
+            for (const Value& picture : row["shareInfo"]["imgs"].asArray()) sharePictures.insert(picture.stringValue());
+        }
+        for (const Value& row : applications) {
+            applicationsPictured += !row["firstImgUrl"].stringValue().empty();
+            applicationPictures.insert(row["firstImgUrl"].stringValue());
+        }
+        const auto check = [&](const char* what, const char* count, const char* pictures, std::size_t listed,
+                               std::size_t withPictures, const std::set<std::string>& own) {
+            const Value& res = page.res;
+            if (res[count].isNil()) return;
+            if (res[count].stringValue() != std::to_string(listed))
+                faults.push_back(page.name + ": " + nameOf(id) + "'s " + what + " " + res[count].stringValue() +
+                                 " over a list of " + std::to_string(listed));
+            const Array shown = res[pictures].isArray() ? res[pictures].asArray() : Array{};
+            if (shown.size() != std::min<std::size_t>(withPictures, 3))
+                faults.push_back(page.name + ": " + nameOf(id) + "'s " + what + " " + std::to_string(listed) + " (" +
+                                 std::to_string(withPictures) + " with a picture) pictured " +
+                                 std::to_string(shown.size()) + " times");
+            for (const Value& picture : shown)
+                if (!own.count(picture["icon"].stringValue()))
+                    faults.push_back(page.name + ": " + nameOf(id) + "'s " + what + " pictures " +
+                                     picture["icon"].stringValue() + ", not in his list");
+        };
+        if (page.res["userType"].stringValue() != "BUSINESS")
+            check("分享数", "donationNum", "simpleSHAInfo", shares.size(), pictured, sharePictures);
+        check("申请数", "appNum", "simpleAPPInfo", applications.size(), applicationsPictured, applicationPictures);
+        const Served circle =
+            served("community/posts", {{"isFilter", "false"}, {"minTm", ""}, {"otherUserId", id}, {"pageSize", "5"}});
+        const std::string mark = circle.res["isFollowed"].stringValue();
+        if (!mark.empty() && (mark == "true") != (followed.count(id) > 0))
+            faults.push_back(circle.name + ": " + nameOf(id) + "'s circle reads isFollowed " + mark +
+                             (followed.count(id) ? ", the follows list holds him" : ", the follows list does not"));
+        const Served evaluations = served("evaluation/list", {{"sPage", "1"}, {"userId", id}});
+        const Value& registered = evaluations.res["registerTm"];
+        if (!evaluations.name.empty() && registered.stringValue() != roster().members.at(id).registered)
+            faults.push_back(evaluations.name + ": " + nameOf(id) + " registered \"" + registered.stringValue() +
+                             "\", the roster says " + roster().members.at(id).registered);
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// Every time the answers give is the service's 17 digits, a real moment; every
+// picture an answer names is a file the sandbox serves, and so is the
+// thumbnail ("i_") the circle shows of a post's picture; the login kind reads
+// as a member reads it, not as a code.
+TEST(SampleWorld, EveryTimeHasSeventeenDigitsAndEveryPictureIsThere) {
+    std::vector<std::string> faults;
+    const auto isTime = [](const std::string& key) {
+        const auto ends = [&](std::string_view end) {
+            return key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0;
+        };
+        return ends("Tm") || ends("Time") || ends("_at") || ends("Date");
+    };
+    const auto servedFile = [](const std::string& address) {
+        std::string path = address.substr(kSandbox.size());
+        path = path.substr(0, path.find('?'));
+        return fs::exists(fs::path(kData) / path);
+    };
+    for (const Answer& answer : answers()) {
+        walk(answer.value, [&](const Value& object) {
+            for (const auto& [key, value] : object.asDictionary()) {
+                if (!value.isString()) continue;
+                const std::string& text = value.asString();
+                if (isTime(key) && !text.empty() && std::all_of(text.begin(), text.end(), ::isdigit)) {
+                    std::tm moment{};
+                    const bool parsed = text.size() == 17 && strptime(text.substr(0, 14).c_str(), "%Y%m%d%H%M%S", &moment);
+                    if (!parsed) faults.push_back(answer.name + ": " + key + " \"" + text + "\" is not yyyyMMddHHmmssSSS");
+                }
+                if (text.rfind(kSandbox, 0) == 0 && (text.find(".png") != std::string::npos || text.find(".jpg") != std::string::npos) &&
+                    !servedFile(text))
+                    faults.push_back(answer.name + ": " + key + " names " + text + ", which is not there");
+                if (key == "loginType" && !text.empty() &&
+                    std::all_of(text.begin(), text.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)) || c == '_'; }))
+                    faults.push_back(answer.name + ": the login kind reads \"" + text + "\"");
+            }
+            // A post's pictures, as the friend circle (its own feed, "isFilter" false,
+            // nobody else's) shows them: their "i_" thumbnails.
+            const bool friendCircle = answer.name.rfind("community/posts@isFilter=false", 0) == 0 &&
+                                      answer.name.find("otherUserId") == std::string::npos;
+            const Value& post = object["snapshotInfo"];
+            if (friendCircle && post.isDictionary() && post["imgs"].isArray())
+                for (const Value& picture : post["imgs"].asArray()) {
+                    std::string address = picture.stringValue();
+                    const auto slash = address.rfind('/');
+                    if (address.rfind(kSandbox, 0) != 0 || slash == std::string::npos) continue;
+                    address.insert(slash + 1, "i_");
+                    if (!servedFile(address)) faults.push_back(answer.name + ": the circle's thumbnail " + address + " is not there");
+                }
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// A list row counts a wish's comments and praise, and a share's praise, as the
+// detail it opens does.
+TEST(SampleWorld, EveryListRowCountsAsTheDetailItOpens) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("wish/detail", 0) == 0 || answer.name.rfind("share/detail", 0) == 0) continue;
+        walk(answer.value["res"], [&](const Value& row) {
+            const Value& wish = row["wishSimpleInfo"];
+            if (wish.isDictionary() && row["relateToWish"].isDictionary()) {
+                const std::string id = wish["requestId"].stringValue();
+                const Answer* detail = answerNamed("wish/detail@id=" + id + ".json");
+                if (!detail) return;
+                for (const char* count : {"commentNum", "praiseNum"}) {
+                    const Value& listed = row["relateToWish"][count];
+                    const Value& told = detail->value["res"]["relateToWish"][count];
+                    if (!listed.isNil() && !told.isNil() && listed.stringValue() != told.stringValue())
+                        faults.push_back(answer.name + ": wish " + id + "'s row reads " + count + " " + listed.stringValue() +
+                                         ", its detail " + told.stringValue());
+                }
+            }
+            const std::string share = row["shareInfo"].isDictionary() ? row["shareInfo"]["id"].stringValue()
+                                      : row["_type"].stringValue() == "SHA" ? row["key"].stringValue()
+                                                                            : std::string();
+            const Answer* detail = share.empty() ? nullptr : answerNamed("share/detail@id=" + share + ".json");
+            if (detail && !row["praiseNum"].isNil() && !detail->value["res"]["praiseNum"].isNil() &&
+                row["praiseNum"].stringValue() != detail->value["res"]["praiseNum"].stringValue())
+                faults.push_back(answer.name + ": share " + share + "'s row reads " + row["praiseNum"].stringValue() +
+                                 " praise, its detail " + detail->value["res"]["praiseNum"].stringValue());
+        });
+    }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 

@@ -215,6 +215,8 @@ struct ApiServer::Impl {
     std::map<int, std::vector<std::pair<FieldMatch, ScriptedAnswer>>> where;
     std::map<std::string, ScriptedAnswer> byPath;
     ScriptedAnswer fallback = ScriptedAnswer::envelope();
+    // What the member changed, as the sample answers then tell it.
+    std::unique_ptr<SandboxMemory> memory;
     std::vector<RecordedRequest> records;
     // The gates answers wait at now, one entry per answer.
     std::vector<std::shared_ptr<AnswerGate>> waitingAt;
@@ -287,12 +289,14 @@ struct ApiServer::Impl {
         ScriptedAnswer answer = ScriptedAnswer::file(path);
         if (answer.status == 404) return answer;
         const std::string& type = answer.contentType;
-        if (type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0) {
-            std::map<std::string, std::string> variables = options.fixtureVariables;
-            variables.emplace("SANDBOX", "http://127.0.0.1:" + std::to_string(port) + "/");
-            answer.body = fillFixture(answer.body, variables, static_cast<long long>(std::time(nullptr)));
-        }
+        if (type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0) answer.body = filled(answer.body);
         return answer;
+    }
+
+    std::string filled(const std::string& text) const {
+        std::map<std::string, std::string> variables = options.fixtureVariables;
+        variables.emplace("SANDBOX", "http://127.0.0.1:" + std::to_string(port) + "/");
+        return fillFixture(text, variables, static_cast<long long>(std::time(nullptr)));
     }
 
     // The picture store's size query ("<picture>?imageInfo"), read from the
@@ -345,11 +349,17 @@ struct ApiServer::Impl {
                     ScriptedAnswer fixture = fixtureAnswer(*path);
                     record.answeredBy = *path;
                     if (auto why = unansweredName(options.dataDir, tablePath, record, *path)) {
-                        fixture.body = noneAnswer(fixture.body, options.dataDir, *why);
+                        // The member's traits it writes in are filled in as the file's are.
+                        fixture.body = filled(noneAnswer(fixture.body, options.dataDir, *why));
                         record.answeredBy += " emptied for " + *why;
                     }
-                    if (fixture.status != 404) return fixture;
+                    if (fixture.status != 404) {
+                        memory->remember(tablePath, record, fixture.body);
+                        fixture.body = memory->recall(tablePath, record, std::move(fixture.body));
+                        return fixture;
+                    }
                 }
+                memory->remember(tablePath, record, fallback.body);
             } else if (!relative.empty() && relative.find("..") == std::string::npos) {
                 if (record.query == "imageInfo") return imageInfo(options.dataDir + "/" + relative, record);
                 ScriptedAnswer fixture = fixtureAnswer(options.dataDir + "/" + relative);
@@ -458,6 +468,7 @@ ApiServer::ApiServer() : ApiServer(Options{}) {}
 
 ApiServer::ApiServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    impl_->memory = std::make_unique<SandboxMemory>(impl_->options.dataDir);
     impl_->loadTable();
     auto handler = [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
         impl->handle(request, response);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,5 +62,32 @@ std::string noneAnswer(std::string_view text, const std::string& dataDir, std::s
 // Anything else in ${...} stays as it is.
 std::string fillFixture(std::string_view text, const std::map<std::string, std::string>& variables,
                         long long now);
+
+// What the member changed during a run, so that the next read answers the new
+// state: his profile and avatar, whom he follows, what he praised and
+// collected, the shares and calendar activities he applied for. Each write is
+// noted as it arrives (`remember`); every fixture answer then passes through
+// `recall`, which writes that state into it. Any thread.
+class SandboxMemory {
+  public:
+    explicit SandboxMemory(std::string dataDir);
+    // Notes the write a request to `tablePath` ("api/praise/add") makes, if its `answer` took it.
+    void remember(const std::string& tablePath, const RecordedRequest& request, const std::string& answer);
+    // `text` (a JSON answer to a request to `tablePath`) as it reads after the writes noted so far.
+    std::string recall(const std::string& tablePath, const RecordedRequest& request, std::string text) const;
+
+  private:
+    struct Profile {
+        std::optional<std::string> name, declaration, avatar;
+    };
+    std::string dataDir_;
+    mutable std::mutex mutex_;
+    std::string asker_;
+    Profile profile_;
+    std::map<std::string, bool> followed_;                            // member id -> followed now
+    std::map<std::pair<std::string, std::string>, bool> praised_;     // (type, key) -> praised now
+    std::map<std::pair<std::string, std::string>, bool> collected_;  // (type, key) -> collected now
+    std::set<std::string> appliedShares_, appliedActivities_;
+};
 
 }  // namespace kv::test

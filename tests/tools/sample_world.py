@@ -96,6 +96,16 @@ def mend_traits(obj, member):
         obj["stars"] = member.get("stars", "%.1f" % (int(member["credit"]) / 20))
 
 
+def mend_registered(res, member):
+    """The member's registration date, as the roster has it, where an answer tells it;
+    a member's page always tells it."""
+    if member.get("registered") and member["id"] != "10001":
+        res.setdefault("relateToUser", {})["registerTm"] = member["registered"]
+    for holder in (res, res.get("relateToUser"), res.get("userInfo")):
+        if isinstance(holder, dict) and "registerTm" in holder and member.get("registered"):
+            holder["registerTm"] = member["registered"]
+
+
 def mend_level(obj, member):
     """A member's level, where the roster names one, in the object that shows it."""
     shown = obj.get("userLevelDetail")
@@ -309,11 +319,15 @@ def mend_page(page, member, friend_ids, roster, api):
         res["extUserInfo"]["fromCity"] = member["city"]
     if "reputation" in res:
         res["reputation"] = member["credit"]
-    # "申请数" counts the applications his list shows: none without a list of his own.
+    # "申请数" counts the applications his list shows, and "TA的申请" pictures the
+    # latest three of them: none without a list of his own.
     if "appNum" in res and member["id"] != "10001":
-        applications = os.path.join(api, "apply", "list@otherUserId=%s@state=1.json" % member["id"])
-        res["appNum"] = str(len(load(applications)["res"])) if os.path.exists(applications) else "0"
+        path = os.path.join(api, "apply", "list@otherUserId=%s@state=1.json" % member["id"])
+        applications = load(path)["res"] if os.path.exists(path) else []
+        res["appNum"] = str(len(applications))
+        res["simpleAPPInfo"] = [{"icon": row["firstImgUrl"]} for row in applications[:3] if row.get("firstImgUrl")]
     mend_level(res, member)
+    mend_registered(res, member)
     if "isFriend" in res:
         res["isFriend"] = "true" if member["id"] in friend_ids else "false"
 
@@ -547,6 +561,62 @@ def circle_members(api):
     return ids
 
 
+def followed_members(api):
+    """Whom the sample member follows: every row of his follows list, and the fans he follows back."""
+    ids = set()
+    folder = os.path.join(api, "member")
+    for name in sorted(os.listdir(folder)):
+        if not name.startswith(("fans", "following")) or not name.endswith(".json"):
+            continue
+        for row in load(os.path.join(folder, name))["res"].get("fans", []):
+            if name.startswith("following") or row.get("isFollowed") == "true":
+                ids.add(str(row["userInfo"]["userId"]))
+    return ids
+
+
+def mend_followed(api):
+    """A circle offers "+" only to a member the sample member does not follow yet."""
+    followed = followed_members(api)
+    written = 0
+    folder = os.path.join(api, "community")
+    for name in sorted(os.listdir(folder)):
+        if not name.startswith("posts") or "otherUserId=" not in name:
+            continue
+        path = os.path.join(folder, name)
+        circle = load(path)
+        res = circle.get("res")
+        ident = name.split("otherUserId=")[1].split("@")[0].split(".")[0]
+        if not isinstance(res, dict) or "isFollowed" not in res:
+            continue
+        mark = "true" if ident in followed else "false"
+        if res["isFollowed"] != mark:
+            res["isFollowed"] = mark
+            save(path, circle)
+            written += 1
+    return written
+
+
+def mend_evaluation_headers(api, by_id):
+    """The header of a member's evaluations: his registration date from the roster."""
+    written = 0
+    folder = os.path.join(api, "evaluation")
+    for name in sorted(os.listdir(folder)):
+        if not name.startswith("list") or not name.endswith(".json"):
+            continue
+        path = os.path.join(folder, name)
+        answer = load(path)
+        res = answer.get("res")
+        ident = name.split("userId=")[1][:-5] if "userId=" in name else "10001"
+        member = by_id.get(ident)
+        if not isinstance(res, dict) or member is None or not member.get("registered"):
+            continue
+        if res.get("registerTm") != member["registered"]:
+            res["registerTm"] = member["registered"]
+            save(path, answer)
+            written += 1
+    return written
+
+
 def write_circles(roster, api, by_id):
     """The circle of every member a feed shows who has none: his name and avatar,
     no posts, so his avatar never opens the sample member's own feed."""
@@ -645,6 +715,8 @@ def main():
     changed += write_circles(roster, api, by_id)
     changed += write_member_shares(roster, api, by_id)
     changed += mend_share_counts(api)
+    changed += mend_followed(api)
+    changed += mend_evaluation_headers(api, by_id)
     print("%d answers written" % changed)
 
 
