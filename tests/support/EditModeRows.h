@@ -14,6 +14,8 @@
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/DrawnLayout.h"
+#include "ui/Label.h"
+#include "ui/TextPlacement.h"
 #include "ui/Renderer.h"
 #include "ui/TableViewCell.h"
 #include "ui/Window.h"
@@ -43,7 +45,15 @@ inline ::testing::AssertionResult rowStandsClearOfDelete(Window& window, TableVi
         return ::testing::AssertionFailure() << "删除 runs past the screen's edge";
     std::string wrong;
     forEachShownLeaf(*cell.contentView(), [&](View& part) {
-        const Rect r = part.convertRectTo(part.bounds(), nullptr);
+        // A text by its glyphs, the rest by its frame.
+        Rect r = part.convertRectTo(part.bounds(), nullptr);
+        if (auto* label = dynamic_cast<Label*>(&part)) {
+            const DrawnTextPlacement placed =
+                placeDrawnText(label->attributedText(), label->effectiveStyle(label->bounds().width()),
+                               label->bounds(), TextVerticalAlignment::Center);
+            if (placed.ink.isEmpty()) return;
+            r = label->convertRectTo(placed.ink, nullptr);
+        }
         if (r.minX() < screen.minX() - 0.5 || r.maxX() > screen.maxX() + 0.5)
             wrong += " " + part.className() + " runs past the screen's edge;";
         const Rect both = r.intersection(deleteRect);

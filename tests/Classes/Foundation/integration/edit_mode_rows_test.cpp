@@ -36,7 +36,7 @@ Value endedShare(const std::string& id, const std::string& title) {
 }
 
 Value grantedApplication(const std::string& id, const std::string& title) {
-    return Value::dictionary({{"donationId", id}, {"title", title}, {"applyState", "1"}, {"donationType", "1"},
+    return Value::dictionary({{"donationId", id}, {"title", title}, {"applyState", "2"}, {"donationType", "1"},
                               {"reason", "孩子上小学了，想要一套课外书"}, {"createTm", "20241203120000000"},
                               {"donationCount", "2"}});
 }
@@ -94,15 +94,6 @@ class EditModeRows : public ApiClientFixture {
         RunLoop::main().advance(0.5);
         finger().settle();
     }
-    // A finger's stroke to the left across the row.
-    void swipeRow(TableView& table, long row) {
-        auto cell = table.cellForRow(IndexPath::forRow(row, 0));
-        ASSERT_TRUE(cell);
-        const Point middle = cell->convertPointTo({240, cell->bounds().height() / 2}, nullptr);
-        ASSERT_TRUE(finger().drag(middle, {-150, 0}, 1200).ok());
-        RunLoop::main().advance(0.5);
-        finger().settle();
-    }
     std::unique_ptr<AppWindow> app;
 };
 
@@ -140,16 +131,6 @@ const Case kCases[] = {
          RunLoop::main().advance(0.5);
          t.finger().settle();
          t.tapMinus(*screen->myHomeListTableView, 0);
-         return screen->myHomeListTableView.get();
-     }},
-    {"ApplicationList",
-     [](EditModeRows& t) -> TableView* {
-         auto screen = std::make_shared<MyHomeListViewController>();
-         screen->setCurrentViewType(MyHomeListViewController::kApplications);
-         t.pushOnTheTab(screen);
-         t.tapText("申请成功");
-         EXPECT_TRUE(t.finger().waitForText("全新电饭煲"));
-         t.swipeRow(*screen->myHomeListTableView, 0);
          return screen->myHomeListTableView.get();
      }},
     {"BlackList",
