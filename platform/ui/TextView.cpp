@@ -1,4 +1,5 @@
 #include "ui/TextView.h"
+#include "ui/TextInputPlacement.h"
 
 #include <cairo.h>
 
@@ -65,13 +66,19 @@ void TextView::setDelegate(TextViewDelegate* delegate) {
 
 // --- Size -----------------------------------------------------------------------------------------
 
-TextStyle TextView::textStyle() const {
+namespace {
+TextStyle viewStyle(const TextView& view) {
     TextStyle style;
-    style.font = font_;
-    style.color = textColor_;
-    style.alignment = alignment_;
+    style.font = view.font();
+    style.color = view.textColor();
+    style.alignment = view.textAlignment();
     style.lineBreak = LineBreakMode::WordWrap;
     return style;
+}
+}  // namespace
+
+TextStyle TextView::textStyle() const {
+    return viewStyle(*this);
 }
 
 double TextView::heightForWidth(double width) const {
@@ -120,14 +127,20 @@ Rect TextView::caretRect() const {
 
 // --- Drawing -------------------------------------------------------------------------------------------
 
-void TextView::draw(cairo_t* cr, const Rect&) {
-    const double x0 = inset_.left + kLineFragmentPadding;
+TextViewText shownTextOf(const TextView& view) {
+    const EdgeInsets& inset = view.textContainerInset();
+    const double x0 = inset.left + TextView::kLineFragmentPadding;
     const double width =
-        std::max(1.0, bounds().width() - inset_.left - inset_.right - 2 * kLineFragmentPadding);
+        std::max(1.0, view.bounds().width() - inset.left - inset.right - 2 * TextView::kLineFragmentPadding);
+    TextViewText shown{AttributedText(view.text()), viewStyle(view), Rect(x0, inset.top, width, kTextUnbounded)};
+    if (view.markedTextRange()) shown.text.addUnderline(*view.markedTextRange());
+    return shown;
+}
+
+void TextView::draw(cairo_t* cr, const Rect&) {
     if (hasText()) {
-        AttributedText shown(text());
-        if (markedTextRange()) shown.addUnderline(*markedTextRange());
-        drawText(cr, shown, textStyle(), Rect(x0, inset_.top, width, kTextUnbounded));
+        const TextViewText shown = shownTextOf(*this);
+        drawText(cr, shown.text, shown.style, shown.rect);
     }
     if (isEditing() && isFirstResponder()) {
         Rect caret = caretRect();
