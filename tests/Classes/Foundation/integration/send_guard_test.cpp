@@ -186,6 +186,9 @@ class NervousFinger {
         if (row.selection) out += "chosen " + row.selection();
         return out;
     }
+    // A member's next tap comes 0.4 s after the last one, never as the
+    // second of a double tap.
+    void memberPace() { driver_.advance(0.4); }
     // Once a finger could tap it: where it lands.
     Point fingerOn(const View& control) {
         EXPECT_TRUE(driver_.waitUntil([&] { return driver_.canTakeFinger(control).ok(); }));
@@ -203,6 +206,7 @@ class NervousFinger {
         auto control = row.reach();
         EXPECT_NE(control, nullptr);
         if (!control) return {};
+        memberPace();
         const std::size_t before = row.sent();
         row.answerNext(row.success);
         EXPECT_TRUE(driver_.tapAt(fingerOn(*control)).ok());
@@ -221,6 +225,7 @@ class NervousFinger {
         SCOPED_TRACE(test::describe(timing));
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         auto gate = std::make_shared<AnswerGate>();
         row.answerNext(ScriptedAnswer(row.success).heldBy(gate));
@@ -245,6 +250,7 @@ class NervousFinger {
         SCOPED_TRACE(test::describe(timing));
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         const std::uint64_t tips = tip_log::mark();
         auto gate = std::make_shared<AnswerGate>();
@@ -292,6 +298,7 @@ class NervousFinger {
         return free;
     }
     void leave() {
+        memberPace();
         pressAwayAlerts();
         leave_();
         driver_.settle();
@@ -313,6 +320,7 @@ class NervousFinger {
         SCOPED_TRACE("the answer between the taps");
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         auto gate = std::make_shared<AnswerGate>();
         ScriptedAnswer first = row.success;
@@ -344,6 +352,7 @@ class NervousFinger {
         SCOPED_TRACE("two taps in one turn");
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         ASSERT_TRUE(driver_.canTakeFinger(*control).ok());
         row.answerNext(row.success);
@@ -356,11 +365,13 @@ class NervousFinger {
         SCOPED_TRACE("a refusal, then the next tap");
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         row.answerNext(row.refusal);
         ASSERT_TRUE(driver_.tap(*control).ok());
         answered(row, before + 1);
         pressAwayAlerts();
+        memberPace();
         if (row.reachAgain) control = row.reachAgain();
         ASSERT_NE(control, nullptr);
         row.answerNext(row.success);
