@@ -195,10 +195,11 @@ std::string nameOf(const View& view, const View& root) {
 }
 
 // Whether a view paints a ground of its own that its texts are read on (a
-// card, a box, a row): a background, a border or a picture, over some room.
+// card, a box, a row): a background or a border, over some room. A picture
+// is not one: an icon's caption stands beside or below it.
 bool paintsGround(const View& view) {
-    if (view.bounds().isEmpty()) return false;
-    return hides(view) || view.layer()->borderWidth() > 0 || pictureOf(view).has_value();
+    if (view.bounds().isEmpty() || pictureOf(view).has_value()) return false;
+    return hides(view) || view.layer()->borderWidth() > 0;
 }
 
 // How a text is drawn by its view: its glyphs as laid out, in the view's
