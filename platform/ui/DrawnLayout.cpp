@@ -115,6 +115,11 @@ Bitmap drawnArea(View& root, const Rect& area) {
     return renderViewArea(root, area);
 }
 
+bool sameBitmaps(const Bitmap& a, const Bitmap& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.pixels(), a.pixels() + static_cast<std::size_t>(a.width()) * a.height(), b.pixels());
+}
+
 // Whether the text would show in `area` but for `cover`: with the cover
 // left out, leaving the text out too changes what is drawn there. A text
 // beneath a keyboard, a sheet or a card, which paint their own ground, does
@@ -129,9 +134,7 @@ bool showsButFor(View& root, View& text, View& cover, const Rect& area) {
     text.setHidden(false);
     cover.setHidden(false);
     root.setHidden(rootHidden);
-    return !(with.width() == without.width() && with.height() == without.height() &&
-             std::equal(with.pixels(), with.pixels() + static_cast<std::size_t>(with.width()) * with.height(),
-                        without.pixels()));
+    return !sameBitmaps(with, without);
 }
 
 // Whether a finger can scroll the text out from under the cover (a list under
@@ -348,11 +351,7 @@ void checkCaretLine(View& input, std::size_t index, const std::vector<Painted>& 
         const Bitmap without = drawnArea(root, overlap);
         cover.setHidden(false);
         root.setHidden(rootHidden);
-        const bool same = with.width() == without.width() && with.height() == without.height() &&
-                          std::equal(with.pixels(),
-                                     with.pixels() + static_cast<std::size_t>(with.width()) * with.height(),
-                                     without.pixels());
-        if (!same) {
+        if (!sameBitmaps(with, without)) {
             out.push_back({Kind::CaretLineHidden, text, line, cover.className(), overlap});
             return;
         }
