@@ -115,6 +115,11 @@ Bitmap drawnArea(View& root, const Rect& area) {
     return renderViewArea(root, area);
 }
 
+bool sameBitmaps(const Bitmap& a, const Bitmap& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.pixels(), a.pixels() + static_cast<std::size_t>(a.width()) * a.height(), b.pixels());
+}
+
 // Whether the text would show in `area` but for `cover`: with the cover
 // left out, leaving the text out too changes what is drawn there. A text
 // beneath a keyboard, a sheet or a card, which paint their own ground, does
@@ -129,9 +134,7 @@ bool showsButFor(View& root, View& text, View& cover, const Rect& area) {
     text.setHidden(false);
     cover.setHidden(false);
     root.setHidden(rootHidden);
-    return !(with.width() == without.width() && with.height() == without.height() &&
-             std::equal(with.pixels(), with.pixels() + static_cast<std::size_t>(with.width()) * with.height(),
-                        without.pixels()));
+    return !sameBitmaps(with, without);
 }
 
 // Whether a finger can scroll the text out from under the cover (a list under
@@ -195,10 +198,11 @@ std::string nameOf(const View& view, const View& root) {
 }
 
 // Whether a view paints a ground of its own that its texts are read on (a
-// card, a box, a row): a background, a border or a picture, over some room.
+// card, a box, a row): a background or a border, over some room. A picture
+// is not one: an icon's caption stands beside or below it.
 bool paintsGround(const View& view) {
-    if (view.bounds().isEmpty()) return false;
-    return hides(view) || view.layer()->borderWidth() > 0 || pictureOf(view).has_value();
+    if (view.bounds().isEmpty() || pictureOf(view).has_value()) return false;
+    return hides(view) || view.layer()->borderWidth() > 0;
 }
 
 // How a text is drawn by its view: its glyphs as laid out, in the view's
@@ -347,11 +351,7 @@ void checkCaretLine(View& input, std::size_t index, const std::vector<Painted>& 
         const Bitmap without = drawnArea(root, overlap);
         cover.setHidden(false);
         root.setHidden(rootHidden);
-        const bool same = with.width() == without.width() && with.height() == without.height() &&
-                          std::equal(with.pixels(),
-                                     with.pixels() + static_cast<std::size_t>(with.width()) * with.height(),
-                                     without.pixels());
-        if (!same) {
+        if (!sameBitmaps(with, without)) {
             out.push_back({Kind::CaretLineHidden, text, line, cover.className(), overlap});
             return;
         }

@@ -86,6 +86,16 @@ class EditModeRows : public ApiClientFixture {
         RunLoop::main().advance(0.5);
         finger().settle();
     }
+    // The edit button on the screen's bar (its first right item).
+    bool tapBarEditButton(ViewController& screen) {
+        const auto& items = screen.navigationItem()->rightBarButtonItems();
+        EXPECT_FALSE(items.empty());
+        if (items.empty() || !items.front()->customView()) return false;
+        EXPECT_TRUE(finger().tap(*items.front()->customView()).ok());
+        RunLoop::main().advance(0.5);
+        finger().settle();
+        return true;
+    }
     // The row's minus, at its left.
     void tapMinus(TableView& table, long row) {
         auto cell = table.cellForRow(IndexPath::forRow(row, 0));
@@ -138,12 +148,7 @@ const Case kCases[] = {
          auto screen = BlackFriendsListViewController::initWithNibName();
          t.pushOnTheTab(screen);
          EXPECT_TRUE(t.finger().waitForText("广告号"));
-         const auto& items = screen->navigationItem()->rightBarButtonItems();
-         EXPECT_FALSE(items.empty());
-         if (items.empty() || !items.front()->customView()) return nullptr;
-         EXPECT_TRUE(t.finger().tap(*items.front()->customView()).ok());
-         RunLoop::main().advance(0.5);
-         t.finger().settle();
+         if (!t.tapBarEditButton(*screen)) return nullptr;
          t.tapMinus(*screen->blackFriendsTableView(), 0);
          return screen->blackFriendsTableView().get();
      }},
@@ -161,12 +166,7 @@ const Case kCases[] = {
          auto screen = DraftBoxViewController::init();
          t.pushOnTheTab(screen);
          EXPECT_TRUE(t.finger().waitForText("求一把旧雨伞"));
-         const auto& items = screen->navigationItem()->rightBarButtonItems();
-         EXPECT_FALSE(items.empty());
-         if (items.empty() || !items.front()->customView()) return nullptr;
-         EXPECT_TRUE(t.finger().tap(*items.front()->customView()).ok());
-         RunLoop::main().advance(0.5);
-         t.finger().settle();
+         if (!t.tapBarEditButton(*screen)) return nullptr;
          t.tapMinus(*screen->mainTableView, 0);
          return screen->mainTableView.get();
      }},
