@@ -355,7 +355,7 @@ struct ApiServer::Impl {
                     }
                     if (fixture.status != 404) {
                         memory->remember(tablePath, record, fixture.body);
-                        fixture.body = memory->recall(tablePath, record, std::move(fixture.body));
+                        fixture.body = filled(memory->recall(tablePath, record, std::move(fixture.body)));
                         return fixture;
                     }
                 }

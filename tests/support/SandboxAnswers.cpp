@@ -450,7 +450,14 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
     if (tablePath == "api/user/profile") {
         if (auto name = request.field("nickname"); name && !name->empty()) profile_.name = *name;
         if (auto declaration = request.field("declaration")) profile_.declaration = *declaration;
-        if (auto avatar = request.field("portraitImg"); avatar && !avatar->empty()) profile_.avatar = *avatar;
+        // The stored path ("2024/12/sandbox.jpg") as the picture store serves the
+        // upload: under its key, "imgserver/2024/12/w_sandbox.jpg".
+        if (auto avatar = request.field("portraitImg"); avatar && !avatar->empty()) {
+            std::string key = *avatar;
+            const std::size_t slash = key.rfind('/');
+            key.insert(slash == std::string::npos ? 0 : slash + 1, "w_");
+            profile_.avatar = avatar->rfind("http", 0) == 0 ? *avatar : "${STORE}imgserver/" + key;
+        }
     } else if (tablePath == "api/member/follow" || tablePath == "api/member/unfollow") {
         if (!field("toUserId").empty()) followed_[field("toUserId")] = tablePath == "api/member/follow";
     } else if (tablePath == "api/praise/add" || tablePath == "api/praise/remove") {

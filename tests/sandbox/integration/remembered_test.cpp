@@ -69,6 +69,13 @@ double difference(const Image& a, const Image& b, int x, int y, int side) {
     return count ? sum / count : 0;
 }
 
+bool hasColour(const Image& shot, int x, int y, int side, bool (*wanted)(const Rgba8&)) {
+    for (int py = y * 2; py < (y + side) * 2; ++py)
+        for (int px = x * 2; px < (x + side) * 2; ++px)
+            if (wanted(unpremultipliedColor(shot.bitmap().pixel(px, py)))) return true;
+    return false;
+}
+
 // 立即申请 → the reason → the address → ✓: back on the detail, it reads
 // "已经申请" (the road's last wait-for), not 立即申请 again.
 TEST(Remembered, AnAcceptedCalendarApplicationIsAppliedOnItsDetail) {
@@ -93,8 +100,11 @@ TEST(Remembered, ASavedAvatarIsTheOneTheCentreShows) {
     const ImagePtr before = Image::fromFile(road.shots + "/01-centre-before.png");
     const ImagePtr after = Image::fromFile(road.shots + "/03-centre-after.png");
     ASSERT_TRUE(before && after);
-    // The avatar (the head button's picture) changed; the name beside it did not.
+    // The avatar (the head button's picture) changed, and to the picked photo of
+    // books with green and blue spines, not to the pink placeholder of a picture
+    // that never came.
     EXPECT_GT(difference(*before, *after, 30, 95, 50), 20.0);
+    EXPECT_TRUE(hasColour(*after, 30, 95, 50, [](const Rgba8& p) { return p.g > p.r + 40 || p.b > p.r + 40; }));
 }
 
 }  // namespace
