@@ -2,12 +2,14 @@
 // taps, a field tapped and typed into with the drawn keys, the typing ended the
 // way the screen says (a touch beside the fields, the return key, a key or a
 // control by its title), then what the member must find: the keyboard down,
-// the control that lay under it taking a finger, no field with a letter more,
-// the typed text kept. One row a form; each folder keeps its rows in a table.
+// no field with a letter more, the typed text kept, and the control that lay
+// under the keys acting on the member's next tap, 0.4 s after the keys went.
+// One row a form; each folder keeps its rows in a table.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,7 +18,10 @@
 #include <vector>
 
 #include "TestEnvironment.h"
+#include "media/Bitmap.h"
+#include "ui/Image.h"
 #include "ui/AlertDriving.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
@@ -50,9 +55,20 @@ struct TypingEndRow {
     // up over the keyboard); `touch` when empty.
     std::function<Point(Driver&)> touchFound;
     std::string title;
-    // The control the keyboard lay over, which must take a finger afterwards.
+    // The control the keyboard lay over, which the member taps next; found
+    // without waiting, unless the member must first close what the typing's
+    // end put up (an answer's alert).
     std::function<std::shared_ptr<View>(Driver&)> under;
+    // What that tap did (a screen opened, a field focused, a request sent);
+    // when empty, the window must at least draw something else than before.
+    std::function<::testing::AssertionResult(Driver&)> acted = {};
+    // Whether the field keeps what was typed once the keys went (a bar that
+    // empties itself as its keyboard hides does not).
+    bool keepsText = true;
 };
+
+// A member's next tap comes this long after the previous one.
+inline constexpr double kMembersPace = 0.4;
 
 inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) {
     return out << row.name;
@@ -102,6 +118,76 @@ inline ::testing::AssertionResult tapKeys(Driver& driver, std::string_view text)
     return ::testing::AssertionSuccess();
 }
 
+// The drawn return key of the keyboard that is up, as `input` titles it.
+inline ::testing::AssertionResult pressDrawnReturn(Driver& driver, const TextInput* input) {
+    const bool chinese = Keyboard::shared()->inputLanguage() == "zh-Hans";
+    auto key = drawnKey(returnKeyTitle(input ? input->returnKeyType() : ReturnKeyType::Default, chinese));
+    if (!key) return ::testing::AssertionFailure() << "no drawn return key";
+    if (Status s = driver.tap(*key); !s)
+        return ::testing::AssertionFailure() << "the return key: " << s.error().localizedDescription;
+    return ::testing::AssertionSuccess();
+}
+
+// Taps the drawn delete key until `input` is empty.
+inline ::testing::AssertionResult eraseWithKeys(Driver& driver, const TextInput& input) {
+    for (int taps = 0; !input.text().empty(); ++taps) {
+        auto key = drawnKey("⌫");
+        if (!key || taps > 2000) return ::testing::AssertionFailure() << "no drawn delete key";
+        if (Status s = driver.tap(*key); !s)
+            return ::testing::AssertionFailure() << "the delete key: " << s.error().localizedDescription;
+    }
+    driver.settle();
+    return ::testing::AssertionSuccess();
+}
+
+// What a row's tap on the control under the keys may have done.
+namespace acts {
+
+// The tapped field took the keys.
+inline std::function<::testing::AssertionResult(Driver&)> focuses(
+    std::function<std::shared_ptr<View>(Driver&)> field) {
+    return [field](Driver& driver) -> ::testing::AssertionResult {
+        auto view = field(driver);
+        if (!view || !view->isFirstResponder() || !Keyboard::shared()->isVisible())
+            return ::testing::AssertionFailure() << "the field under the keys did not take them";
+        return ::testing::AssertionSuccess();
+    };
+}
+
+// Something the state says came true (a screen on top, a request sent), as
+// the member waits for it: the clock moves on up to 5 s, the answers land.
+inline std::function<::testing::AssertionResult(Driver&)> until(std::string what, std::function<bool()> state) {
+    return [what, state](Driver& driver) -> ::testing::AssertionResult {
+        for (int step = 0; step < 50; ++step) {
+            if (state()) return ::testing::AssertionSuccess();
+            driver.advance(0.1);
+            driver.settle();
+        }
+        if (driver.waitUntil(state, 10)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "after the tap, not " << what;
+    };
+}
+
+// The text shows (an alert, a tip, a picker's rows).
+inline std::function<::testing::AssertionResult(Driver&)> shows(std::string text) {
+    return [text](Driver& driver) -> ::testing::AssertionResult {
+        if (driver.seenText(text)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "after the tap, no \"" << text << "\"";
+    };
+}
+
+}  // namespace acts
+
+// Whether two pictures of the window differ anywhere.
+inline bool picturesDiffer(const ImagePtr& a, const ImagePtr& b) {
+    if (!a || !b) return a != b;
+    const Bitmap& x = a->uprightBitmap();
+    const Bitmap& y = b->uprightBitmap();
+    if (x.width() != y.width() || x.height() != y.height()) return true;
+    const std::size_t words = static_cast<std::size_t>(x.width()) * static_cast<std::size_t>(x.height());
+    return !std::equal(x.pixels(), x.pixels() + words, y.pixels());
+}
+
 // The text of every text input on screen, by view.
 inline std::map<const View*, std::string> inputTexts(Driver& driver) {
     std::map<const View*, std::string> texts;
@@ -136,11 +222,7 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
             ended = driver.tapAt(row.touchFound ? row.touchFound(driver) : row.touch);
             break;
         case TypingEndWay::Return: {
-            const bool chinese = Keyboard::shared()->inputLanguage() == "zh-Hans";
-            auto key =
-                drawnKey(returnKeyTitle(input ? input->returnKeyType() : ReturnKeyType::Default, chinese));
-            if (!key) return ::testing::AssertionFailure() << "no drawn return key";
-            ended = driver.tap(*key);
+            if (auto pressed = pressDrawnReturn(driver, input); !pressed) return pressed;
             break;
         }
         case TypingEndWay::Titled:
@@ -149,34 +231,64 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     }
     if (!ended)
         return ::testing::AssertionFailure() << "ending the typing: " << ended.error().localizedDescription;
-    driver.settle();
+    // The member's next tap comes at a member's pace: the clock moves on to
+    // it and no further, whatever the screen still holds or animates.
+    driver.advance(kMembersPace);
     (void)driver.screenshot(outputDirectory() + "/" + row.name + ".png");
     if (Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "the keyboard is still up";
     for (const auto& [view, text] : inputTexts(driver)) {
+        if (!row.keepsText && view == field.get()) continue;
         auto was = typedTexts.find(view);
         if (was != typedTexts.end() && was->second != text)
             return ::testing::AssertionFailure() << "a field went from \"" << was->second << "\" to \""
                                                  << text << "\" after the typing ended";
     }
-    if (input && input->text() != before + row.keys)
+    if (row.keepsText && input && input->text() != before + row.keys)
         return ::testing::AssertionFailure() << "the typed text became \"" << input->text() << "\"";
     auto under = row.under(driver);
     if (!under) return ::testing::AssertionFailure() << "the control that lay under the keyboard is gone";
-    if (Status s = driver.canTakeFinger(*under); !s)
+    const ImagePtr beforeTap = row.acted ? nullptr : driver.snapshot();
+    driver.markTips();
+    if (Status s = driver.tapNow(*under); !s)
         return ::testing::AssertionFailure()
                << "the control under the keyboard: " << s.error().localizedDescription;
+    if (!row.acted) {
+        // Looked at while what the tap started shows, before a tip runs out.
+        driver.advance(0.3);
+        if (!picturesDiffer(beforeTap, driver.snapshot()))
+            return ::testing::AssertionFailure() << "the control under the keyboard, tapped " << kMembersPace
+                                                 << " s after, changed nothing on screen";
+    }
+    driver.settle();
+    if (row.acted) {
+        if (auto acted = row.acted(driver); !acted)
+            return ::testing::AssertionFailure() << "the control under the keyboard, tapped "
+                                                 << kMembersPace << " s after: " << acted.message();
+    }
     return ::testing::AssertionSuccess();
 }
 
 // Every row of a folder's table, each from the page where the member starts:
-// `backToStart` (run after each row, whatever its outcome) leaves that page
-// with no keyboard up.
+// the alerts and sheets the row left are closed, then `backToStart` (run after each row,
+// whatever its outcome) leaves that page with no keyboard up.
 inline void expectEachRowEndsTyping(Driver& driver, const std::vector<TypingEndRow>& rows,
                                     const std::function<void()>& backToStart) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(endsTyping(driver, row));
         for (const auto& window : driver.windows()) window->endEditing(true);
+        // What the next tap put up (a form's check, an answer) is closed.
+        driver.settle();
+        while (auto alert = driving::topAlert()) {
+            const long index = alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0;
+            if (!driving::pressAlertButtonAtIndex(driver, index).ok()) break;
+            driver.settle();
+        }
+        while (auto sheet = driving::topSheet()) {
+            const long index = sheet->cancelButtonIndex() >= 0 ? sheet->cancelButtonIndex() : 0;
+            if (!driving::pressSheetButtonAtIndex(driver, index).ok()) break;
+            driver.settle();
+        }
         backToStart();
         driver.settle();
     }

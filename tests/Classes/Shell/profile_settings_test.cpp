@@ -291,15 +291,18 @@ TEST_F(ProfileSettingsTest, ATouchOnTheBackgroundEndsTheTyping) {
         return caption ? caption->convertRectTo(caption->bounds(), nullptr).center() : Point{};
     };
     auto addressRow = own(screen->myAddressView);
-    auto noRoad = [](Driver&) {};  // the profile stays up from row to row
+    // The address row opens the member's address book.
+    const auto book = test::acts::shows("地址簿");
+    auto noRoad = [](Driver&) {};  // the profile comes back from row to row
     const std::vector<test::TypingEndRow> rows = {
         {"shell-profile-settings-nick-touch", noRoad, own(screen->nickNameTextField), "lin",
-         test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow},
+         test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow, book},
         {"shell-profile-settings-declaration-touch", noRoad, own(screen->declarationTextView), "abc",
-         test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow},
+         test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow, book},
     };
     const Rect placed = screen->view()->frame();
     test::expectEachRowEndsTyping(*driver, rows, [&] {
+        if (auto* stack = screen->navigationController()) stack->popToViewController(screen.get(), false);
         driver->settle();
         EXPECT_EQ(screen->view()->frame(), placed) << "the page comes back where it stood";
     });

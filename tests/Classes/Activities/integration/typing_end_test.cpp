@@ -29,6 +29,7 @@
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/PopupContainer.h"
+#include "ui/SemiModal.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -165,15 +166,18 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
              [release](Driver&) -> std::shared_ptr<View> {
                  auto cell = release()->tableView()->cellForRow(IndexPath{0, 2});
                  return cell ? cell->contentView()->subviews().back() : nullptr;
-             }},
+             },
+             test::acts::shows("选择标签")},
             {"activities-gift-story-done", [this](Driver&) { reachGiftForm(); },
              [gift](Driver&) -> std::shared_ptr<View> { return gift()->itemStoryTextView; }, "abc",
              TypingEndWay::Return, Point{}, {}, "",
-             [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; }},
+             [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; },
+             test::acts::shows("相册")},
             {"activities-gift-count-beside", [this](Driver&) { reachGiftForm(); },
              [gift](Driver&) -> std::shared_ptr<View> { return gift()->goodsTextField; }, "2",
              TypingEndWay::TouchAt, Point{160, 330}, {}, "",
-             [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; }},
+             [gift](Driver&) -> std::shared_ptr<View> { return gift()->photoStrip->takePhotoView; },
+             test::acts::shows("相册")},
             {"activities-gift-sender-beside", [this](Driver&) { reachSenderStep(); },
              [this](Driver&) -> std::shared_ptr<View> {
                  return top<DonExpressInfoVC>()->addressViewController->contactPhoneTextField;
@@ -210,7 +214,11 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
 
 TEST_F(ActivityTypingEnds, EachFormPutsTheKeyboardAwayItsOwnWay) {
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
-        if (auto form = top<ActivitysReleaseVC>()) form->shouldCacheItemIntoDatabase = false;
+        if (auto form = top<ActivitysReleaseVC>()) {
+            form->shouldCacheItemIntoDatabase = false;
+            // The tag picker the next tap opened.
+            if (SemiModal::isPresenting(*form)) SemiModal::dismiss(*form);
+        }
         if (auto picker = navigation->presentedViewController()) picker->dismissViewControllerAnimated(false);
         PopupContainer::shared()->hide(false);
         navigation->popToRootViewControllerAnimated(false);

@@ -400,22 +400,38 @@ TEST_F(EvaluationsTest, ATouchInTheEvaluationPanelEndsTheTyping) {
     auto at = [&](std::function<std::shared_ptr<View>()> area, Point p) {
         return [area, p](Driver&) { return area()->convertPointTo(p, nullptr); };
     };
+    // What lay under the keys, once the typing's end submitted nothing.
+    auto under = [&](std::function<std::shared_ptr<View>()> control) {
+        return [this, &form, control](Driver&) -> std::shared_ptr<View> {
+            EXPECT_FALSE(driver->sawTip("请选择评价分类")) << "the typing's end submitted";
+            EXPECT_EQ(navigation->topViewController(), form);
+            return control();
+        };
+    };
     const test::TypingEndRow rows[] = {
-        // Between two categories, under the ones above.
+        // Between two categories, under the ones above: the photo slot then
+        // offers the photo sources.
         {"evaluation_form_touch_in_categories", reach, text, "good", test::TypingEndWay::TouchAt, {},
          at([&] { return form->lowStarView; }, {160, 90}), "",
-         [&](Driver&) -> std::shared_ptr<View> { return form->photoSlots.addButtons[0]; }},
-        // Between the text and the photo slots.
+         under([&]() -> std::shared_ptr<View> { return form->photoSlots.addButtons[0]; }),
+         test::acts::shows("相册")},
+        // Between the text and the photo slots: 提交评价 then asks for the
+        // category before anything goes.
         {"evaluation_form_touch_below_text", reach, text, "fine", test::TypingEndWay::TouchAt, {},
          at([&] { return form->containView; }, {150, 82}), "",
-         [&](Driver&) -> std::shared_ptr<View> { return form->submitButton; }},
+         under([&]() -> std::shared_ptr<View> { return form->submitButton; }),
+         test::acts::shows("请选择评价分类")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         driver->markTips();
         ASSERT_TRUE(test::endsTyping(*driver, row));
-        EXPECT_FALSE(driver->sawTip("请选择评价分类")) << "nothing was submitted";
         EXPECT_EQ(navigation->topViewController(), form);
+        // The photo sources close by their cancel.
+        if (auto sheet = driving::topSheet()) {
+            ASSERT_TRUE(driving::pressSheetButtonAtIndex(*driver, sheet->cancelButtonIndex()).ok());
+            driver->settle();
+        }
     }
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
 }

@@ -77,7 +77,8 @@ inline std::shared_ptr<View> postRowControl(Driver& driver, SharingPostsBaseVC& 
 // `under` is what lay under the keyboard.
 inline test::TypingEndRow commentSendRow(std::string name, std::function<void()> reach,
                                          std::function<std::shared_ptr<SharingPostsBaseVC>()> screen,
-                                         std::function<std::shared_ptr<View>()> under) {
+                                         std::function<std::shared_ptr<View>()> under,
+                                         std::function<::testing::AssertionResult(Driver&)> acted = {}) {
     return {std::move(name),
             [reach = std::move(reach)](Driver&) { reach(); },
             [screen](Driver&) -> std::shared_ptr<View> {
@@ -88,7 +89,8 @@ inline test::TypingEndRow commentSendRow(std::string name, std::function<void()>
             Point{},
             {},
             "发送",
-            [under = std::move(under)](Driver&) { return under(); }};
+            [under = std::move(under)](Driver&) { return under(); },
+            std::move(acted)};
 }
 
 class FeedFixture : public LoopbackFixture {

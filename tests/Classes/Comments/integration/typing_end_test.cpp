@@ -4,6 +4,14 @@
 // the typed text once.
 #include "feed_support.h"
 
+#include "Activities/CampaignDonationsMainVC.h"
+#include "Comments/CommentBaseVC.h"
+#include "Comments/ItemDetailCommentCell.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "Items/HomePageTemplateModel.h"
+#include "foundation/UserDefaults.h"
+
 namespace kv {
 namespace {
 
@@ -21,7 +29,9 @@ TEST_F(FeedTypingEnds, SendPutsTheKeyboardAwayAndSendsTheTypedComment) {
             open();
             tapRowControl(1, "评论");
         },
-        [this] { return screen; }, [this] { return rowControl(2, "取消赞"); });
+        [this] { return screen; }, [this] { return rowControl(2, "取消赞"); },
+        test::acts::until("the praise taken back",
+                          [this] { return api.requestsOfType(ApiType::WithdrawPraise).size() == 1; }));
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
@@ -29,6 +39,134 @@ TEST_F(FeedTypingEnds, SendPutsTheKeyboardAwayAndSendsTheTypedComment) {
     held->open();
     ASSERT_TRUE(until([&] { return post(1)->postComments.size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+using test::TypingEndRow;
+using test::TypingEndWay;
+
+// A share's detail and a campaign's comment page, each with its own bar:
+// typing there ends by a touch beside the bar, and the member's next tap,
+// 0.4 s later, lands: on the share's bar it takes the keys again, on 阿芳's
+// row's reply it opens the bar as a reply to her.
+class CommentBarTypingEnds : public comments_test::LoopbackFixture {
+  protected:
+    void SetUp() override {
+        LoopbackFixture::SetUp();
+        api.answer(ApiType::ShareDetail,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"applyState", "0"},
+                        {"applyNum", "0"},
+                        {"appSuccessNum", "0"},
+                        {"shareInfo", Value::dictionary({{"id", "2001"},
+                                                         {"title", "童车"},
+                                                         {"state", "1"},
+                                                         {"shareType", "GOODS"},
+                                                         {"donationCount", "1"},
+                                                         {"maxAppCount", "3"}})},
+                        {"donatorInfo", Value::dictionary({{"userId", "10002"}, {"nickName", "阿梅"}})}})));
+        api.answer(ApiType::ShareComments,
+                   ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+        const auto entry = [](const char* id, const char* user, const char* name, const char* text) {
+            return Value::dictionary({{"content", text}, {"userid", user}, {"true_name", name}, {"id", id},
+                                      {"createTm", "20241203100000000"}, {"_type", "COLL"}, {"key", "C100"}});
+        };
+        api.answer(ApiType::CommentList,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"commentCount", 2},
+                        {"comments", Value::array({entry("m1", "10002", "阿梅", "支持！"),
+                                                   entry("m2", "10003", "阿芳", "已经捐了")})}})));
+        api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+        api.answer(ApiType::CampaignDetail,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"requestInfo", Value::dictionary({{"id", "C100"}, {"title", "给山区孩子送冬衣"}, {"state", "1"},
+                                                           {"imgs", Value::array()}})},
+                        {"userInfo", Value::dictionary({{"userid", "30001"}, {"true_name", "绿色公益"}, {"usr_img", ""}})},
+                        {"reqAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", 3}, {"commentNum", 2}})}})));
+        api.answer(ApiType::CampaignDonors,
+                   ScriptedAnswer::envelope(Value::dictionary({{"donationList", Value::array()}})));
+        // The rules were read on an earlier visit.
+        (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    }
+    void TearDown() override {
+        (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
+        LoopbackFixture::TearDown();
+    }
+
+    std::shared_ptr<moreShareDetailViewController> detail() const {
+        return std::dynamic_pointer_cast<moreShareDetailViewController>(navigation->topViewController());
+    }
+    void reachShareDetail() {
+        auto share = DonationModel::init();
+        share->itemLocalID = "2001";
+        push(moreShareDetailViewController::initWithItemModel(share));
+        ASSERT_TRUE(until([&] { return detail() && detail()->isrequestFinist; }));
+    }
+    std::shared_ptr<View> detailBar() const {
+        auto screen = detail();
+        return screen ? screen->chatInputView->textView->internalTextView() : nullptr;
+    }
+
+    std::shared_ptr<CommentsVC> comments() const {
+        return std::dynamic_pointer_cast<CommentsVC>(navigation->topViewController());
+    }
+    // The campaign's page, its "2条评论", then 写评论.
+    void reachCampaignComments() {
+        auto campaign = HomePageTemplateModel::init();
+        campaign->redirect_param = "C100";
+        push(CampaignDonationsMainVC::initWithItemModel(campaign));
+        ASSERT_TRUE(until([&] { return driver->showsText("2条评论"); }));
+        ASSERT_TRUE(driver->tap("2条评论").ok());
+        ASSERT_TRUE(until([&] { return comments() && comments()->comments().size() == 2; }));
+        ASSERT_TRUE(driver->tap("写评论").ok());
+        driver->settle();
+    }
+    std::shared_ptr<View> commentsBar() const {
+        auto screen = comments();
+        return screen ? screen->messageTextView()->internalTextView() : nullptr;
+    }
+    // 阿芳's row's reply control: a tap writes a reply to her.
+    std::shared_ptr<View> replyToAfang() const {
+        for (const auto& text : driver->findAllByText("已经捐了"))
+            for (auto* up = text.get(); up; up = up->superview())
+                if (auto* cell = dynamic_cast<ItemDetailCommentCell*>(up)) return cell->replyCommentButton;
+        return nullptr;
+    }
+    std::vector<TypingEndRow> rows() {
+        auto detailField = [this](Driver&) { return detailBar(); };
+        auto detailAgain = [this](Driver&) { return detailBar(); };
+        auto commentsField = [this](Driver&) { return commentsBar(); };
+        auto replyAfang = [this](Driver&) { return replyToAfang(); };
+        auto replying = [this](Driver& d) -> ::testing::AssertionResult {
+            if (auto focused = test::acts::focuses([this](Driver&) { return commentsBar(); })(d); !focused)
+                return focused;
+            if (comments()->messageTextView()->placeholder() != "回复阿芳：")
+                return ::testing::AssertionFailure() << "the bar reads \"" << comments()->messageTextView()->placeholder()
+                                                     << "\", not a reply to 阿芳";
+            return ::testing::AssertionSuccess();
+        };
+        return {
+            {"comments-share-detail-beside", [this](Driver&) { reachShareDetail(); }, detailField, "hao",
+             TypingEndWay::TouchAt, Point{160, 150}, {}, "", detailAgain, test::acts::focuses(detailAgain)},
+            // The page's bar empties itself as its keyboard hides.
+            {"comments-campaign-beside", [this](Driver&) { reachCampaignComments(); }, commentsField, "hao",
+             TypingEndWay::TouchAt, Point{160, 150}, {}, "", replyAfang, replying, false},
+        };
+    }
+};
+
+TEST_F(CommentBarTypingEnds, ATouchBesideEachBarPutsTheKeyboardAwayAndTheNextTapLands) {
+    test::expectEachRowEndsTyping(*driver, rows(), [&] {
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    });
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "a touch beside sends nothing";
 }
 
 }  // namespace

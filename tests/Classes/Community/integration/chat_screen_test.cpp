@@ -381,7 +381,8 @@ TEST_F(ChatScreen, ATouchOnTheTeamsMessagesEndsTyping) {
         {160, 160},
         {},
         "",
-        [&](Driver&) -> std::shared_ptr<View> { return team->messageTextView()->internalTextView(); }};
+        [&](Driver&) -> std::shared_ptr<View> { return team->messageTextView()->internalTextView(); },
+        test::acts::focuses([&](Driver&) -> std::shared_ptr<View> { return team->messageTextView()->internalTextView(); })};
     EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 

@@ -6,6 +6,7 @@
 #include "friends_screen_support.h"
 
 #include "../../../support/TypingEnds.h"
+#include "device/MessageComposer.h"
 #include "Foundation/WebSiteAddress.h"
 #include "Friends/AddNewFriendViewController.h"
 #include "Friends/InviteFriendsViewController.h"
@@ -92,14 +93,18 @@ class FriendTypingEnds : public FriendScreenFixture {
                 return cell->inviteButton();
             };
         };
+        // The tap on 邀请 writes the invitation by SMS.
+        const auto composing = test::acts::until("the SMS invitation written",
+                                                 [] { return !MessageComposeViewController::visibleComposers().empty(); });
         return {
-            {"friends-contacts-search", reach, searchField, "m", TypingEndWay::Return, Point{}, {}, "", inviteOf(5, true)},
+            {"friends-contacts-search", reach, searchField, "m", TypingEndWay::Return, Point{}, {}, "", inviteOf(5, true),
+             composing},
             // A touch on the first result's name, beside its "邀请".
             {"friends-contacts-search-touch-row", reach, searchField, "m", TypingEndWay::TouchAt, Point{80, 138}, {}, "",
-             inviteOf(5, true)},
+             inviteOf(5, true), composing},
             // Mary, Max, Mark: a touch on the empty results below them.
             {"friends-contacts-search-touch-empty", reach, searchField, "ma", TypingEndWay::TouchAt, Point{160, 330},
-             {}, "", inviteOf(2, false)},
+             {}, "", inviteOf(2, false), composing},
             // The friend search, as the friend book's "+" opens it: "Go" searches and ends typing.
             {"friends-add-friend-go",
              [this](Driver&) {
@@ -119,6 +124,8 @@ class FriendTypingEnds : public FriendScreenFixture {
 
 TEST_F(FriendTypingEnds, EachSearchPutsTheKeyboardAwayItsOwnWay) {
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
+        if (auto book = topAs<InviteFriendsViewController>(); book && book->presentedViewController())
+            book->dismissViewControllerAnimated(false);
         navigation->popToRootViewControllerAnimated(false);
         settle();
     });

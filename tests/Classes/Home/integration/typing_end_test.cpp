@@ -117,12 +117,33 @@ TEST_F(HomeTypingEnds, ATouchBesideEachCommentBarPutsTheKeyboardAway) {
         auto screen = std::dynamic_pointer_cast<SendMessageBaseViewController>(topScreen());
         return screen ? screen->messageTextView()->internalTextView() : nullptr;
     };
+    // With the keys the bar went below the page and its text let them go.
+    auto barGone = []() {
+        auto screen = std::dynamic_pointer_cast<SendMessageBaseViewController>(topScreen());
+        ASSERT_TRUE(screen);
+        const auto& sendBar = screen->sendMessageView();
+        EXPECT_TRUE(sendBar->isHidden() || sendBar->frame().minY() >= screen->view()->bounds().height())
+            << "the bar still stands at y " << sendBar->frame().minY();
+        EXPECT_FALSE(screen->messageTextView()->internalTextView()->isFirstResponder());
+    };
     const std::vector<TypingEndRow> rows = {
         {"home-article-comment-beside", [this](Driver&) { reachArticleBar(); }, bar, "hao", TypingEndWay::TouchAt,
          Point{160, 200}, {}, "",
-         [](Driver&) -> std::shared_ptr<View> { return topAs<ShareInfonewViewController>()->shareButton; }},
+         [barGone](Driver&) -> std::shared_ptr<View> {
+             barGone();
+             return topAs<ShareInfonewViewController>()->shareButton;
+         },
+         acts::until("the share sheet up", [] {
+             auto page = topAs<ShareInfonewViewController>();
+             return page && page->shareSheet != nullptr;
+         })},
         {"home-bask-comment-beside", [this](Driver&) { reachBaskBar(); }, bar, "hao", TypingEndWay::TouchAt,
-         Point{160, 200}, {}, "", [](Driver&) { return baskComment(); }},
+         Point{160, 200}, {}, "",
+         [barGone](Driver&) {
+             barGone();
+             return baskComment();
+         },
+         acts::focuses(bar)},
     };
     expectEachRowEndsTyping(*app->driver, rows, [] {
         AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
@@ -177,8 +198,15 @@ TEST_F(HomeContainerTypingEnds, TheDrawerTogglePutsTheBaskBarAwayWithTheKeyboard
             return toggle->convertRectTo(toggle->bounds(), nullptr).center();
         },
         "",
-        [this](Driver&) { return baskComment(); }};
+        [this](Driver&) { return baskComment(); },
+        test::acts::focuses(
+            [bask](Driver&) -> std::shared_ptr<View> { return bask->messageTextView()->internalTextView(); })};
     EXPECT_TRUE(test::endsTyping(*driver, row));
+    // The post's 评论 brought the bar back; the toggle puts it away again.
+    const auto& toggle = container->leftBarButton();
+    ASSERT_TRUE(driver->tapAt(toggle->convertRectTo(toggle->bounds(), nullptr).center()).ok());
+    driver->settle();
+    EXPECT_FALSE(Keyboard::shared()->isVisible());
     EXPECT_TRUE(bask->sendMessageView()->isHidden());
     EXPECT_FALSE(driver->showsText("hao")) << "the bar is not drawn";
     EXPECT_FALSE(driver->showsText("发送"));

@@ -123,25 +123,35 @@ TEST_F(ApplyReason, NextHandsTheReasonAsTypedToTheReceiverFormOnce) {
 TEST_F(ApplyReason, ATouchOutsideTheFieldEndsTyping) {
     auto field = [this](Driver&) -> std::shared_ptr<View> { return screen->placeHolderTextView(); };
     auto next = [](Driver& d) { return d.findByText("下一步"); };
+    // 下一步 goes on to the receiver form; the member comes back by its arrow.
+    auto onward = test::acts::until("the receiver form", [this] {
+        return std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController()) != nullptr;
+    });
+    auto back = [this](Driver& d) {
+        navigation->popToViewController(screen.get(), false);
+        d.settle();
+    };
     const test::TypingEndRow rows[] = {
         {"apply_reason_touch_under_field",
-         [](Driver&) {},
+         back,
          field,
          "xuexi",
          test::TypingEndWay::TouchAt,
          {160, 335},
          {},
          "",
-         next},
+         next,
+         onward},
         {"apply_reason_touch_on_the_line",
-         [](Driver&) {},
+         back,
          field,
          "yong",
          test::TypingEndWay::TouchAt,
          {160, 64 + 22},
          {},
          "",
-         next},
+         next,
+         onward},
     };
     for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
     EXPECT_EQ(screen->placeHolderTextView()->text(), "xuexiyong");

@@ -9,6 +9,7 @@
 #include "itemdetail_support.h"
 #include "../../../support/DrawnContrast.h"
 #include "../../../support/FingerPulls.h"
+#include "../../../support/TypingEnds.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
@@ -620,6 +621,49 @@ TEST_F(ShareApplicants, TheReasonsConfirmTappedTwiceOpensOneBookingAndNothingBel
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     }
+}
+
+// The same card by the typing-end rows: the reason typed on the drawn keys, a
+// touch on its title or its blank band, and 0.4 s later the member's tap on
+// 确定 goes on to the courier booking with the picks.
+TEST_F(ShareApplicants, TheReasonCardsTypingEndsAndItsConfirmTakesTheNextTap) {
+    api.answer(ApiType::Applicants, page({4001, 4002, 4003}));
+    auto reach = [this](Driver&) {
+        navigation->popToRootViewControllerAnimated(false);
+        PopupContainer::shared()->hide(false);
+        driver->settle();
+        open(share("2", "0"));
+        pick(0);
+        pick(1);
+    };
+    auto field = [this](Driver&) -> std::shared_ptr<View> { return list->shareReasonTextView(); };
+    auto confirm = [this](Driver&) -> std::shared_ptr<View> { return list->confirmShareButton(); };
+    auto booked = [this](Driver& d) -> ::testing::AssertionResult {
+        const bool booked = test::acts::until("the booking", [this] {
+            return navigation->topViewController()->className() == "ExpressInfoViewController";
+        })(d);
+        if (booked && list->picks == std::vector<std::string>{"4001", "4002"})
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not the courier booking with both picks: on top "
+                                             << navigation->topViewController()->className() << ", "
+                                             << list->picks.size() << " picks, pop-up "
+                                             << PopupContainer::shared()->isShowing();
+    };
+    const std::vector<test::TypingEndRow> rows = {
+        {"itemdetail-share-reason-card-title", reach, field, "xuyao", test::TypingEndWay::TouchAt, {},
+         [this](Driver&) { return *driver->touchPoint(*driver->findByText("分享理由")); }, "", confirm, booked},
+        {"itemdetail-share-reason-card-band", reach, field, "xuyao", test::TypingEndWay::TouchAt, {},
+         [this](Driver&) {
+             const Rect card = list->shareReasonView()->convertRectTo(list->shareReasonView()->bounds(), nullptr);
+             return Point{card.minX() + 6, card.maxY() - 4};
+         },
+         "", confirm, booked},
+    };
+    test::expectEachRowEndsTyping(*driver, rows, [this] {
+        navigation->popToRootViewControllerAnimated(false);
+        PopupContainer::shared()->hide(false);
+        driver->settle();
+    });
 }
 
 // A touch on the reason card's title or its blank band puts the keys away and

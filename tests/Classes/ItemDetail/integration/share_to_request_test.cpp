@@ -119,7 +119,8 @@ TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
 }
 
 // The new share's title, typed with the drawn keys, ends with a touch on the
-// page beside the form; the segments above take a finger afterwards.
+// page beside the form; the story box the keys covered then takes the next
+// tap and the keys.
 TEST_F(ShareToRequest, ATouchBesideTheNewSharesTitleEndsTyping) {
     const test::TypingEndRow row{
         "share-to-request-title-beside",
@@ -130,7 +131,9 @@ TEST_F(ShareToRequest, ATouchBesideTheNewSharesTitleEndsTyping) {
         {160, 340},
         {},
         "",
-        [this](Driver&) -> std::shared_ptr<View> { return screen->segment(); }};
+        [this](Driver&) -> std::shared_ptr<View> { return screen->createViewController()->itemStoryTextView(); },
+        test::acts::focuses(
+            [this](Driver&) -> std::shared_ptr<View> { return screen->createViewController()->itemStoryTextView(); })};
     EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 

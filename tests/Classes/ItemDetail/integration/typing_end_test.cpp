@@ -78,14 +78,13 @@ TEST_F(ApplicantLetterTypingEnds, EachWayPutsTheKeyboardAwayAndKeepsTheCard) {
     });
 }
 
-// After the touch on the card the first tap on "发送" sends the text typed.
+// After the touch on the card the member's next tap, on "发送", sends the
+// text typed.
 TEST_F(ApplicantLetterTypingEnds, TheLetterGoesAsTypedAfterTheTouch) {
     api.answer(ApiType::SendLetter, itemdetail_test::ScriptedAnswer::envelope());
-    ASSERT_TRUE(test::endsTyping(*driver, rows().front()));
-    auto send = sendButton();
-    ASSERT_TRUE(send);
-    ASSERT_TRUE(driver->tap(*send).ok());
-    ASSERT_TRUE(afterClock([&] { return api.requestsOfType(ApiType::SendLetter).size() == 1; }, 5));
+    auto row = rows().front();
+    row.acted = test::acts::until("the letter sent", [this] { return api.requestsOfType(ApiType::SendLetter).size() == 1; });
+    ASSERT_TRUE(test::endsTyping(*driver, row));
     const auto letter = api.requestsOfType(ApiType::SendLetter).front();
     EXPECT_EQ(letter.field("content"), "zhoumo");
     EXPECT_EQ(letter.field("title"), "关于（九成新儿童自行车）");

@@ -87,7 +87,8 @@ TEST_F(CircleTypingEnds, SendTakesTheBarAwayAndARefusalKeepsTheText) {
             open();
             tapComment();
         },
-        [this] { return screen; }, [this] { return rowControl(2, "赞"); });
+        [this] { return screen; }, [this] { return rowControl(2, "赞"); },
+        test::acts::until("the praise sent", [this] { return api.requestsOfType(ApiType::Praise).size() == 1; }));
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "taken");
         api.clearRecords();

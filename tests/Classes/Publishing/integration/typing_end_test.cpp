@@ -16,6 +16,7 @@
 #include "Publishing/ReReleaseShareVC.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
+#include "ui/SemiModal.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
@@ -57,25 +58,33 @@ class PublishTypingEnds : public test::PublishingScreens {
         auto story = [this](Driver&) -> std::shared_ptr<View> { return form()->itemStoryTextView(); };
         auto title = [this](Driver&) -> std::shared_ptr<View> { return form()->itemTitleTextField(); };
         auto tag = [this](Driver&) -> std::shared_ptr<View> { return tagRow(); };
+        const auto picker = test::acts::shows("选择标签");
+        const auto photoSources = test::acts::shows("相册");
         return {
             {"publishing-share-story-done", [this](Driver&) { reachPublishPage(0); }, story, "abc",
-             TypingEndWay::Return, Point{}, {}, "", tag},
+             TypingEndWay::Return, Point{}, {}, "", tag, picker},
             {"publishing-request-story-done", [this](Driver&) { reachPublishPage(1); }, story, "abc",
-             TypingEndWay::Return, Point{}, {}, "", tag},
+             TypingEndWay::Return, Point{}, {}, "", tag, picker},
             {"publishing-share-title-done", [this](Driver&) { reachPublishPage(0); }, title, "abc",
-             TypingEndWay::Return, Point{}, {}, "", tag},
+             TypingEndWay::Return, Point{}, {}, "", tag, picker},
             {"publishing-bask-text-beside", [this](Driver&) { reachPublishPage(2); },
              [this](Driver&) -> std::shared_ptr<View> { return bask()->baskShareTextView; }, "abc",
              TypingEndWay::TouchAt, Point{160, 330}, {}, "",
-             [this](Driver&) -> std::shared_ptr<View> { return bask()->addBaskImgButton; }},
+             [this](Driver&) -> std::shared_ptr<View> { return bask()->addBaskImgButton; }, photoSources},
             {"publishing-request-title-beside", [this](Driver&) { reachPublishPage(1); }, title, "abc",
-             TypingEndWay::TouchAt, Point{160, 335}, {}, "", tag},
+             TypingEndWay::TouchAt, Point{160, 335}, {}, "", tag, picker},
         };
+    }
+    // Closes the tag picker the tap after the typing opened.
+    void closeWhatTheTapOpened(const std::shared_ptr<ViewController>& form) {
+        if (form && SemiModal::isPresenting(*form)) SemiModal::dismiss(*form);
+        driver->settle();
     }
 };
 
 TEST_F(PublishTypingEnds, EachFormPutsTheKeyboardAndItsCoverAway) {
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
+        closeWhatTheTapOpened(form());
         // Nothing is left over the form: the cover went with the keyboard.
         if (auto item = form()) {
             EXPECT_TRUE(item->fullScreenButton()->isHidden());
@@ -117,12 +126,15 @@ TEST_F(PublishTypingEnds, TheReReleaseFormEndsTypingAsTheItemForms) {
         auto cell = reRelease()->tableView()->cellForRow(IndexPath{0, 2});
         return cell ? cell->contentView()->subviews().back() : nullptr;
     };
+    const auto picker = test::acts::shows("选择标签");
     const std::vector<TypingEndRow> rows = {
-        {"publishing-rerelease-story-done", reach, story, "abc", TypingEndWay::Return, Point{}, {}, "", tag},
-        {"publishing-rerelease-title-done", reach, title, "abc", TypingEndWay::Return, Point{}, {}, "", tag},
-        {"publishing-rerelease-title-beside", reach, title, "abc", TypingEndWay::TouchAt, Point{160, 72}, {}, "", tag},
+        {"publishing-rerelease-story-done", reach, story, "abc", TypingEndWay::Return, Point{}, {}, "", tag, picker},
+        {"publishing-rerelease-title-done", reach, title, "abc", TypingEndWay::Return, Point{}, {}, "", tag, picker},
+        {"publishing-rerelease-title-beside", reach, title, "abc", TypingEndWay::TouchAt, Point{160, 72}, {}, "", tag,
+         picker},
     };
     test::expectEachRowEndsTyping(*driver, rows, [&] {
+        closeWhatTheTapOpened(reRelease());
         if (auto form = reRelease()) {
             EXPECT_TRUE(form->fullScreenButton()->isHidden());
             form->shouldCacheItemIntoDatabase = false;

@@ -627,7 +627,11 @@ TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
     server->answer(ApiType::GoodsList,
                    ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
     auto reach = [this](Driver&) {
+        // The region picker the last row's tap opened goes first.
+        if (auto form = top<ExchangeAddressVC>(); form && form->presentedViewController())
+            form->dismissViewControllerAnimated(false);
         navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
         auto shop = openShop(1);
         tapExchange(shop, 0);
         ASSERT_TRUE(driver->tap(*shop->addButton).ok());
@@ -638,8 +642,13 @@ TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
     auto name = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->nameField; };
     auto phone = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->phoneField; };
     auto region = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->regionButton; };
+    // The region row opens the region picker.
+    auto picker = test::acts::until("the region picker", [this] {
+        auto form = top<ExchangeAddressVC>();
+        return form && form->presentedViewController() != nullptr;
+    });
     const test::TypingEndRow rows[] = {
-        {"exchange_form_name_return", reach, name, "lin", test::TypingEndWay::Return, {}, {}, "", region},
+        {"exchange_form_name_return", reach, name, "lin", test::TypingEndWay::Return, {}, {}, "", region, picker},
         // Between the region row and the detail box.
         {"exchange_form_touch_beside",
          reach,
@@ -649,9 +658,12 @@ TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
          {40, 64 + 150},
          {},
          "",
-         region},
+         region,
+         picker},
     };
     for (const auto& row : rows) EXPECT_TRUE(test::endsTyping(*driver, row)) << row.name;
+    if (auto form = top<ExchangeAddressVC>(); form && form->presentedViewController())
+        form->dismissViewControllerAnimated(false);
 }
 
 // The quantity dialog's pad goes on a touch on the dialog beside its
@@ -678,15 +690,18 @@ TEST_F(ExchangeScreens, TheQuantityDialogEndsTypingOnATouchOnItselfAndStays) {
         // Left of 确认兑换, on the dialog's own card.
         [&](Driver&) { return shop->contentView->convertPointTo({15, 140}, nullptr); },
         "",
-        [&](Driver&) -> std::shared_ptr<View> { return shop->exchgenSubmitButton; }};
+        // The dialog stands where it stood, with the typed quantity.
+        [&](Driver&) -> std::shared_ptr<View> {
+            EXPECT_TRUE(shop->isDialogShown());
+            EXPECT_EQ(shop->STAlertView->convertPointTo(shop->STAlertView->bounds().center(), nullptr), standing);
+            EXPECT_TRUE(driver->showsText("共消耗分享豆120颗"));
+            return shop->exchgenSubmitButton;
+        },
+        test::acts::until("the typed quantity exchanged", [&] {
+            return requests(ApiType::Exchange) == 1 &&
+                   server->requestsOfType(ApiType::Exchange).back().field("count") == std::string("12");
+        })};
     ASSERT_TRUE(test::endsTyping(*driver, row));
-    driver->advance(1);  // the dialog's way back down has ended
-    EXPECT_TRUE(shop->isDialogShown());
-    EXPECT_EQ(shop->STAlertView->convertPointTo(shop->STAlertView->bounds().center(), nullptr), standing);
-    EXPECT_TRUE(driver->showsText("共消耗分享豆120颗"));
-    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
-    ASSERT_TRUE(until([&] { return requests(ApiType::Exchange) == 1; }));
-    EXPECT_EQ(server->requestsOfType(ApiType::Exchange).back().field("count"), std::string("12"));
 
     // The dimmed screen around the dialog is its cancel: typing ends with it
     // and nothing is exchanged.

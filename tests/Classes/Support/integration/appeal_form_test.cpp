@@ -7,6 +7,7 @@
 
 #include "Foundation/PlaceHolderTextView.h"
 #include "../../../support/FingerSending.h"
+#include "../../../support/TypingEnds.h"
 #include "Support/AppealViewController.h"
 #include "Support/ReportContents.h"
 #include "foundation/Text.h"
@@ -38,11 +39,17 @@ class AppealForm : public SupportScreenFixture {
         driver->settle();
         return form;
     }
-    // The contact typed anew and ended with its return key, so 提交 is in reach.
+    // The contact typed anew on the drawn keys (erased with the delete key)
+    // and ended with the drawn return key, so 提交 is in reach.
     void writeContact(AppealViewController& form, std::string_view contact) {
-        ASSERT_TRUE(test::retype(*driver, *form.appealBrenlowText, contact));
-        ASSERT_TRUE(driving::pressReturn().ok());
+        ASSERT_TRUE(driver->tap(*form.appealBrenlowText).ok());
         driver->settle();
+        ASSERT_TRUE(test::eraseWithKeys(*driver, *form.appealBrenlowText));
+        ASSERT_TRUE(test::tapKeys(*driver, contact));
+        EXPECT_EQ(form.appealBrenlowText->text(), contact);
+        ASSERT_TRUE(test::pressDrawnReturn(*driver, form.appealBrenlowText.get()));
+        driver->settle();
+        EXPECT_FALSE(Keyboard::shared()->isVisible()) << "the return key ends the typing";
     }
     // As a paste: the whole text arrives in one edit.
     void paste(AppealViewController& form, const std::string& text) {

@@ -374,10 +374,10 @@ TEST_F(WishPublish, ATapBesideTheInputsEndsTheTypingOfTheWishAndOfTheBeans) {
     const std::vector<test::TypingEndRow> rows = {
         {"wish-publish-text-beside", reach,
          [&](Driver&) -> std::shared_ptr<View> { return form()->publishWishTextView; }, "shujia",
-         test::TypingEndWay::TouchAt, beside, {}, "", photoTile},
+         test::TypingEndWay::TouchAt, beside, {}, "", photoTile, test::acts::shows("相册")},
         {"wish-publish-beans-beside", reach,
          [&](Driver&) -> std::shared_ptr<View> { return form()->beanNumTextField; }, "20",
-         test::TypingEndWay::TouchAt, beside, {}, "", photoTile},
+         test::TypingEndWay::TouchAt, beside, {}, "", photoTile, test::acts::shows("相册")},
     };
     test::expectEachRowEndsTyping(*driver, rows, [&] {
         navigation->popToViewController(wall.get(), false);
