@@ -59,12 +59,7 @@ class CommentPageTest : public comments_test::LoopbackFixture {
     std::shared_ptr<CommentsVC> openFromTheCampaign() {
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
-        api.answer(ApiType::CampaignDetail,
-                   ScriptedAnswer::envelope(Value::dictionary(
-                       {{"requestInfo", Value::dictionary({{"id", "C100"}, {"title", "给山区孩子送冬衣"}, {"state", "1"},
-                                                           {"imgs", Value::array()}})},
-                        {"userInfo", Value::dictionary({{"userid", "30001"}, {"true_name", "绿色公益"}, {"usr_img", ""}})},
-                        {"reqAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", 3}, {"commentNum", 2}})}})));
+        api.answer(ApiType::CampaignDetail, ScriptedAnswer::envelope(comments_test::campaignWithTwoComments()));
         api.answer(ApiType::CampaignDonors, ScriptedAnswer::envelope(Value::dictionary({{"donationList", Value::array()}})));
         auto campaign = HomePageTemplateModel::init();
         campaign->redirect_param = "C100";

@@ -78,4 +78,13 @@ class LoopbackFixture : public ScreenFixture {
     std::shared_ptr<CFactoryClass> factory;
 };
 
+// The campaign C100 of 绿色公益, open, with two comments, as its page loads it.
+inline Value campaignWithTwoComments() {
+    return Value::dictionary(
+        {{"requestInfo", Value::dictionary({{"id", "C100"}, {"title", "给山区孩子送冬衣"}, {"state", "1"},
+                                            {"imgs", Value::array()}})},
+         {"userInfo", Value::dictionary({{"userid", "30001"}, {"true_name", "绿色公益"}, {"usr_img", ""}})},
+         {"reqAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", 3}, {"commentNum", 2}})}});
+}
+
 }  // namespace kv::comments_test

@@ -83,12 +83,7 @@ class CommentBarTypingEnds : public comments_test::LoopbackFixture {
                         {"comments", Value::array({entry("m1", "10002", "阿梅", "支持！"),
                                                    entry("m2", "10003", "阿芳", "已经捐了")})}})));
         api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
-        api.answer(ApiType::CampaignDetail,
-                   ScriptedAnswer::envelope(Value::dictionary(
-                       {{"requestInfo", Value::dictionary({{"id", "C100"}, {"title", "给山区孩子送冬衣"}, {"state", "1"},
-                                                           {"imgs", Value::array()}})},
-                        {"userInfo", Value::dictionary({{"userid", "30001"}, {"true_name", "绿色公益"}, {"usr_img", ""}})},
-                        {"reqAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", 3}, {"commentNum", 2}})}})));
+        api.answer(ApiType::CampaignDetail, ScriptedAnswer::envelope(comments_test::campaignWithTwoComments()));
         api.answer(ApiType::CampaignDonors,
                    ScriptedAnswer::envelope(Value::dictionary({{"donationList", Value::array()}})));
         // The rules were read on an earlier visit.
