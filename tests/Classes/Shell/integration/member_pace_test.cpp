@@ -298,10 +298,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, MemberPaceRows, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<PaceRow>& info) { return "row" + std::to_string(info.index); });
 
 // A nervous double tap on 发送, 0.15 s apart at the finger, with the answer
-// after both taps or between them: one comment goes, and the second tap opens
+// after both taps, between them or refused between them: one comment goes, and the second tap opens
 // nothing that lay under the bar (a row's 举报 / 回复 menu).
 TEST_F(MemberPace, ADoubleTapOnSendOpensNothingBeneathTheBar) {
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         open("DiscoveryCommViewController", {{"id", "88"}});
         const auto comments = top();
