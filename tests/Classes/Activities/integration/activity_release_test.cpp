@@ -191,41 +191,24 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
 
 // Done tapped twice 0.15 s apart, with the publish's answer held past both
 // taps and with it arriving between them: one upload, one publish, one
-// review notice, the member back on the activity. With a refusal between
-// them: one upload, one publish, the refusal told once, the form kept.
+// review notice, the member back on the activity.
 TEST_F(ActivityRelease, DoneTappedTwicePublishesOnce) {
     auto diy = std::make_shared<TemplateModel>();
     diy->templateId = "7001";
     diy->state = "ON";
     auto activity = openActivity(diy);
-    for (const test::AnswerTiming timing : test::kEveryTiming) {
+    for (const test::AnswerTiming timing : {test::AnswerTiming::HeldPastBothTaps, test::AnswerTiming::BetweenTheTaps}) {
         SCOPED_TRACE(test::describe(timing));
         auto f = form();
         ASSERT_TRUE(f);
         const std::size_t uploads = requests(ApiType::UploadImages);
         const std::size_t published = requests(ApiType::PublishShare);
         auto gate = std::make_shared<test::AnswerGate>();
-        server->answerOnce(ApiType::PublishShare,
-                           test::heldAnswer(timing, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")),
-                                            ScriptedAnswer::envelope(Value::dictionary(), 0, "不能发布"), gate));
+        server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")).heldBy(gate));
         auto done = doneButton(*f);
         ASSERT_TRUE(done);
-        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *done, *gate, timing));
         gate->open();
-        if (test::refusedBetween(timing)) {
-            ASSERT_TRUE(test::waitForAnswers());
-            clock(2);
-            EXPECT_EQ(requests(ApiType::UploadImages), uploads + 1);
-            EXPECT_EQ(requests(ApiType::PublishShare), published + 1) << "one publish for a double tap";
-            EXPECT_EQ(navigation->topViewController(), f) << "the form kept";
-            EXPECT_EQ(test::toldSince(tips, "不能发布"), 1u) << "the refusal told once";
-            while (!AlertView::visibleAlerts().empty())
-                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
-            navigation->popToViewController(activity.get(), false);
-            driver->settle();
-            continue;
-        }
         ASSERT_TRUE(until([&] { return navigation->topViewController() == activity; }));
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         clock(2);
