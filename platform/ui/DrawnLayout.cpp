@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "ui/Backdrop.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -337,9 +338,18 @@ void checkCaretLine(View& input, std::size_t index, const std::vector<Painted>& 
         }
         if (last) break;
     }
+    const Rect inputFrame = input.convertRectTo(input.bounds(), &root).insetBy(-kSlack, -kSlack);
     for (std::size_t k = index + 1; k < painted.size(); ++k) {
         View& cover = *painted[k].view;
         if (related(input, cover)) continue;
+        // Under an alert's or a sheet's layer the member reads the card, not
+        // the field; the field takes no key until the layer goes.
+        if (dynamic_cast<const Backdrop*>(&cover)) return;
+        // The hint an empty input lays over itself stands where the caret
+        // blinks, as it does on a phone.
+        if (text.empty() && dynamic_cast<const Label*>(&cover) &&
+            within(cover.convertRectTo(cover.bounds(), &root), inputFrame))
+            continue;
         const Rect drawn = cover.convertRectTo(cover.bounds(), &root).intersection(painted[k].clip);
         if (drawn.isNull() || !meets(drawn, line)) continue;
         const Rect overlap = drawn.intersection(line);
