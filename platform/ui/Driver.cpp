@@ -474,6 +474,8 @@ Status Driver::twoFingerTap(const View& view) {
 
 Status Driver::longPress(const View& view, double seconds) {
     if (!(seconds >= 0)) return driverError(kDriverBadArgument, "a press lasts zero seconds or more");
+    // A finger comes down for a press at the pace it comes down for a tap.
+    waitSinceLastTap(pace_);
     if (Status s = waitForFinger(view, kWaitLimit); !s) return s;
     Point p;
     std::shared_ptr<Window> w;

@@ -40,8 +40,10 @@ class Finger {
 
     // `at` in the scroll view's coordinates. False when a person could not touch it.
     bool down(Point at) {
-        // As a person waits for a screen moving in to stand, as the driver's tap does.
+        // As a person waits for a screen moving in to stand, and comes down at
+        // a member's pace after his last tap, as the driver's tap does.
         if (window_ && currentClock().isManual()) {
+            Driver().waitSinceLastTap(Driver::kMemberPace);
             if (const double wait = ControllerTransition::timeUntilIdle(); wait > 0) RunLoop::main().advance(wait);
         }
         time_ = currentClock().now();

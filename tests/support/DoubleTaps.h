@@ -49,9 +49,11 @@ inline ScriptedAnswer heldAnswer(AnswerTiming timing, const ScriptedAnswer& succ
 
 // How often the member was told `text` since `tipMark` (tip_log::mark()): the
 // tips that showed it, gone or not, and the alerts standing (whatever they
-// say). A refusal is told once; the words of a wait ("下单中...") are no tip.
+// say; a prompt the member writes in tells nothing). A refusal is told once;
+// the words of a wait ("下单中...") are no tip.
 inline std::size_t toldSince(std::uint64_t tipMark, const std::string& text) {
-    std::size_t told = AlertView::visibleAlerts().size();
+    std::size_t told = 0;
+    for (const auto& alert : AlertView::visibleAlerts()) told += alert->alertViewStyle() == AlertViewStyle::Default;
     for (const tip_log::Entry& tip : tip_log::shownSince(tipMark)) told += tip.text == text;
     return told;
 }
