@@ -1,5 +1,7 @@
 #include "Addresses/DeliverGoodsViewController.h"
 
+#include <algorithm>
+
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/ReceiverRegionText.h"
@@ -17,6 +19,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
@@ -108,6 +111,11 @@ void DeliverGoodsViewController::loaded(const std::vector<std::shared_ptr<Delive
     fullScreenBtn->setHidden(true);
     view()->addSubview(fullScreenBtn);
     deliverGoodsTableView->reloadData();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    keyboardObservers_.observe(kKeyboardWillShowNotification, [weak](const Notification& n) {
+        if (auto self = std::dynamic_pointer_cast<DeliverGoodsViewController>(weak.lock()))
+            self->keepWaybillAboveKeys(n);
+    });
 }
 
 void DeliverGoodsViewController::buildTopView() {
@@ -224,13 +232,30 @@ std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&
 
 // --- Waybill -------------------------------------------------------------------------------
 
-double DeliverGoodsViewController::slide() const { return Screen::bounds().height() == 568 ? 252 : 242; }
+// The table moves up only as far as the waybill field needs to stand whole
+// above the keys, and never so far that the field goes under the share's
+// header, which stays in front.
+void DeliverGoodsViewController::keepWaybillAboveKeys(const Notification& notification) {
+    if (!waybillField || !waybillField->isFirstResponder() || !deliverGoodsTableView) return;
+    const auto info = KeyboardInfo::from(notification);
+    if (!info) return;
+    const double keysTop = view()->convertRectFrom(info->endFrame, nullptr).minY();
+    // Where the field stands with the table at rest.
+    const Rect table = deliverGoodsTableView->frame();
+    const double restShift = kTopHeight - table.minY();
+    Rect field = waybillField->convertRectTo(waybillField->bounds(), view().get());
+    field.origin.y += restShift;
+    const double need = std::max(0.0, field.maxY() + kWaybillGap - keysTop);
+    const double room = std::max(0.0, field.minY() - kTopHeight - kWaybillGap);
+    moveTableTo(kTopHeight - std::min(need, room));
+}
 
-void DeliverGoodsViewController::slideTable(double by) {
+void DeliverGoodsViewController::moveTableTo(double y) {
     auto table = deliverGoodsTableView;
-    View::animate(0.25, [table, by] {
+    if (!table || table->frame().minY() == y) return;
+    View::animate(0.25, [table, y] {
         Rect f = table->frame();
-        f.origin.y += by;
+        f.origin.y = y;
         table->setFrame(f);
     });
 }
@@ -238,21 +263,14 @@ void DeliverGoodsViewController::slideTable(double by) {
 bool DeliverGoodsViewController::textFieldShouldBeginEditing(TextField& textField) {
     fullScreenBtn->setHidden(false);
     if (!dataArray.empty()) dataArray.front()->waybill = textField.text();
-    // Up once per editing pass, so the table always comes back to its place.
-    if (!sliding_) {
-        sliding_ = true;
-        slideTable(-slide());
-    }
     return true;
 }
 
 void DeliverGoodsViewController::textFieldDidEndEditing(TextField& textField) {
     fullScreenBtn->setHidden(true);
     if (!dataArray.empty()) dataArray.front()->waybill = textField.text();
-    if (sliding_) {
-        sliding_ = false;
-        slideTable(slide());
-    }
+    // Back to its place however far it went.
+    moveTableTo(kTopHeight);
 }
 
 bool DeliverGoodsViewController::textFieldShouldReturn(TextField& textField) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/InFlightGuard.h"
+#include "foundation/NotificationCenter.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
@@ -73,9 +74,11 @@ class DeliverGoodsViewController : public ViewController,
   private:
     void loaded(const std::vector<std::shared_ptr<DeliverGoodsModel>>& records, bool success);
     void buildTopView();
-    void slideTable(double by);
-    double slide() const;
-    bool sliding_ = false;
+    void keepWaybillAboveKeys(const Notification& notification);
+    void moveTableTo(double y);
+    // Kept between the field and the keys (and the header) while typing.
+    static constexpr double kWaybillGap = 8;
+    ObserverSet keyboardObservers_;
     // One waybill confirmation at a time.
     InFlightGuard confirmGuard_;
 };

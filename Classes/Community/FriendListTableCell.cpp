@@ -1,7 +1,11 @@
 #include "Community/FriendListTableCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Community/CommunityViews.h"
 #include "Community/MessagePublicModel.h"
+#include "Foundation/LabelFit.h"
 #include "ui/BadgeView.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -84,9 +88,27 @@ void FriendListTableCell::setBuddy(std::shared_ptr<BasicUserModel> buddy) {
     }
     const long unread = columns["unreadMessageCount"].integerValue();
     unreadIndicatorLabel->setHidden(unread == 0);
+    setNeedsLayout();
+}
+
+void FriendListTableCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    // The name ends before the time at the right, or before the row's edge,
+    // a long one in "…"; the unread dot of a friend's row follows it.
+    const double width = contentView()->bounds().width();
+    double right = width - 10;
+    if (!lastestMessageTimeStamp->text().empty()) {
+        const Rect stamp = lastestMessageTimeStamp->frame();
+        const double textWidth = std::min(stamp.width(), std::ceil(lastestMessageTimeStamp->sizeThatFits({}).width));
+        right = std::min(right, stamp.maxX() - textWidth - 6);
+    }
+    if (buddy_) right -= 18;  // room for the dot
     const Rect name = buddyName->frame();
-    unreadIndicatorLabel->setFrame({name.origin.x + name.size.width + 5,
-                                    name.origin.y + name.size.height / 2 - 5, 13, 13});
+    sizeLabelToFitWithin(*buddyName, std::max(0.0, right - name.minX()));
+    if (buddy_) {
+        const Rect fitted = buddyName->frame();
+        unreadIndicatorLabel->setFrame({fitted.maxX() + 5, fitted.minY() + fitted.height() / 2 - 5, 13, 13});
+    }
 }
 
 }  // namespace kv

@@ -28,6 +28,7 @@ class FriendListTableCell : public TableViewCell {
     // "lastestMessageTimeStamp" and "unreadMessageCount" of its columns. The
     // same record again only updates the unread dot.
     virtual void setBuddy(std::shared_ptr<BasicUserModel> buddy);
+    void layoutSubviews() override;
     // The team's badge: its pending notifications as a plain number.
     void callBack();
 

@@ -1,31 +1,24 @@
 #include "Foundation/InFlightGuard.h"
 
-#include "foundation/Clock.h"
-#include "ui/Application.h"
-#include "ui/TouchHold.h"
-#include "ui/Window.h"
+#include "foundation/TapRequests.h"
 
 namespace kv {
-
-namespace {
-
-// When the last request a guard sent succeeded, on the clock (main thread).
-double lastSuccessAt = -1e18;
-
-}  // namespace
 
 struct InFlightGuard::Ticket::Hold {
     std::weak_ptr<State> state;
     bool ended = false;
+    // The tap that began it: its end is that tap's answer, whatever carried
+    // the request (the service, the chat server, the object store).
+    tap_requests::TapId tap = tap_requests::current();
 
     void end(bool ok) {
         if (ended) return;
         ended = true;
+        tap_requests::answered(tap);
         auto s = state.lock();
         if (!s) return;
         s->sending = false;
         s->done = ok;
-        if (ok) lastSuccessAt = currentClock().now();
     }
     ~Hold() { end(false); }
 };
@@ -55,14 +48,6 @@ std::optional<InFlightGuard::Ticket> InFlightGuard::begin() {
 void InFlightGuard::rearm() {
     if (!state_->done) return;
     state_->done = false;
-    // Re-armed as the answer lands, the screen has just changed under the
-    // finger (a title, a row's order, an emptied field): the second tap of a
-    // double tap, aimed at what was there before, must not be taken for a
-    // new choice until the change has stood in sight.
-    const double since = currentClock().now() - lastSuccessAt;
-    if (since >= 0 && since < touch_hold::kSettleHold) {
-        if (auto window = Application::shared()->keyWindow()) touch_hold::hold(*window, touch_hold::kSettleHold - since);
-    }
 }
 
 }  // namespace kv

@@ -335,6 +335,8 @@ std::shared_ptr<ImageView> showNewSharesBanner(std::shared_ptr<ImageView> banner
         ImagePtr background = Image::named("timeline_new_status_background");
         banner = std::make_shared<ImageView>(background ? background->stretchable(5, 5) : nullptr);
         banner->setFrame(Rect(5, kBannerHiddenY, 310, 40));
+        // Parked above the list, out of sight, until it slides in.
+        banner->setHidden(true);
         if (host) host->addSubview(banner);
         auto label = std::make_shared<Label>(Rect(0, 0, 0, 0));
         label->setTag(kBannerLabelTag);
@@ -363,10 +365,16 @@ void slideNewSharesBanner(const std::shared_ptr<ImageView>& banner) {
             view->setFrame(frame);
         }
     };
+    banner->setHidden(false);
     View::animate(
         0.6, [moveTo] { moveTo(kBannerShownY); },
-        [moveTo](bool) {
-            View::animate(0.6, 1.0, AnimationOptions::None, [moveTo] { moveTo(kBannerHiddenY); });
+        [moveTo, weak](bool) {
+            View::animate(0.6, 1.0, AnimationOptions::None, [moveTo] { moveTo(kBannerHiddenY); },
+                          [weak](bool finished) {
+                              auto view = weak.lock();
+                              if (finished && view && view->frame().origin.y == kBannerHiddenY)
+                                  view->setHidden(true);
+                          });
         });
 }
 

@@ -15,6 +15,9 @@ namespace kv {
 namespace {
 
 constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
+// The comment lines keep this far from the frame's sides, so a line that
+// wraps or follows a line break stays inside the frame.
+constexpr double kCommentInset = 8;
 
 const Array& commentsOf(const Value& dict) {
     static const Array none;
@@ -22,11 +25,14 @@ const Array& commentsOf(const Value& dict) {
     return list.isArray() ? list.asArray() : none;
 }
 
+// A comment's lines, inside the frame drawn behind them, as high as they need.
 std::shared_ptr<MarkupLabel> commentLabel(const Value& comment, double y) {
-    auto label = std::make_shared<MarkupLabel>(Rect{BaskCommentCell::kCommentX, y, BaskCommentCell::kCommentWidth, 20});
+    constexpr double x = BaskCommentCell::kCommentX + kCommentInset;
+    constexpr double width = BaskCommentCell::kCommentWidth - 2 * kCommentInset;
+    auto label = std::make_shared<MarkupLabel>(Rect{x, y, width, 20});
     label->setText(BaskCommentCell::commentMarkup(comment));
     const double height = std::floor(label->optimumSize().height) + 5;
-    label->setFrame({BaskCommentCell::kCommentX, y, BaskCommentCell::kCommentWidth, height});
+    label->setFrame({x, y, width, height});
     return label;
 }
 
@@ -121,11 +127,7 @@ void BaskCommentCell::layoutComments() {
 
 double BaskCommentCell::cellBaskHeightForComment(const Value& comments) {
     double y = 5;
-    for (const Value& comment : commentsOf(comments)) {
-        MarkupLabel measure(Rect{kCommentX, 0, kCommentWidth, 20});
-        measure.setText(commentMarkup(comment));
-        y += std::floor(measure.optimumSize().height) + 15;
-    }
+    for (const Value& comment : commentsOf(comments)) y += commentLabel(comment, 0)->frame().height() + 10;
     return y;
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Community/MessagePublicModel.h"
+#include "Foundation/LabelFit.h"
 #include "Friends/FriendListUserModel.h"
 #include "Friends/FriendListViewController.h"
 #include "Friends/FriendRows.h"
@@ -55,6 +56,13 @@ void FriendPassBookCell::setBuddy(std::shared_ptr<MyFriendsRecord> buddy) {
     setImageWithURL(avatar, buddy_ ? buddy_->userImage.value_or("") : "", Image::named("img_master_small"));
     nameLabel->setText(buddy_ ? buddy_->true_name.value_or("") : "");
     nameLabel->sizeToFit();
+}
+
+void FriendPassBookCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    // A long name ends in "…" clear of the row's edge and the index strip there.
+    constexpr double kRightRoom = 30;
+    sizeLabelToFitWithin(*nameLabel, contentView()->bounds().width() - nameLabel->frame().minX() - kRightRoom);
 }
 
 // --- The page ------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ class FriendPassBookCell : public TableViewCell {
     const std::shared_ptr<MyFriendsRecord>& buddy() const { return buddy_; }
     // Refills the avatar and name only for a different record.
     void setBuddy(std::shared_ptr<MyFriendsRecord> buddy);
+    void layoutSubviews() override;
 
     std::shared_ptr<ImageView> avatar;
     std::shared_ptr<Label> nameLabel;

@@ -131,6 +131,17 @@ void FriendSearchResultCell::setUserModel(std::shared_ptr<SearchResultUserModel>
     buddySignature()->setText(userModel_ ? userModel_->signature.value_or("") : "");
 }
 
+void FriendSearchResultCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    // The name and the signature end at the row's edge, a long one in "…".
+    const double width = contentView()->bounds().width();
+    for (const auto& label : {buddyName(), buddySignature()}) {
+        Rect f = label->frame();
+        f.size.width = std::max(0.0, std::min(f.width(), width - 10 - f.minX()));
+        label->setFrame(f);
+    }
+}
+
 // --- The request row -----------------------------------------------------------------------------------
 
 namespace {
@@ -169,6 +180,14 @@ VerifyFriendRequestsCell::VerifyFriendRequestsCell(TableViewCellStyle style, std
         if (g.state() == kGestureRecognized) report(g.view(), &VerifyFriendRequestsHandler::gotoUserCenterWithCell);
     });
     buddyAvatar->addGestureRecognizer(tap);
+}
+
+void VerifyFriendRequestsCell::layoutSubviews() {
+    FriendListTableCell::layoutSubviews();
+    // The signature's two lines end before 忽略, the last in "…" where it is longer.
+    Rect f = buddySignature->frame();
+    f.size.width = std::max(0.0, recjButton()->frame().minX() - 6 - f.minX());
+    buddySignature->setFrame(f);
 }
 
 const std::shared_ptr<Button>& VerifyFriendRequestsCell::verifyButton() {

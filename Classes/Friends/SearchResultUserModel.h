@@ -46,6 +46,7 @@ class FriendSearchResultCell : public TableViewCell {
     FriendSearchResultCell(TableViewCellStyle style, std::string reuseIdentifier);
     const std::shared_ptr<SearchResultUserModel>& userModel() const { return userModel_; }
     void setUserModel(std::shared_ptr<SearchResultUserModel> record);
+    void layoutSubviews() override;
 
     const std::shared_ptr<ImageView>& buddyAvatar();
     const std::shared_ptr<Label>& buddyName();
@@ -78,6 +79,7 @@ class VerifyFriendRequestsCell : public FriendListTableCell {
 
     const std::shared_ptr<Button>& verifyButton();
     const std::shared_ptr<Button>& recjButton();
+    void layoutSubviews() override;
 
   private:
     std::shared_ptr<Button> verify_;

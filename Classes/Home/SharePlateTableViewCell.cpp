@@ -187,7 +187,6 @@ void SharePlateTableViewCell::setItem(const std::shared_ptr<ChannelPlateListMode
     timeLabel->setText(timeText);
 
     const bool hasReason = row.approvaReason && !row.approvaReason->empty();
-    bottomLine->setFrame(Rect{0, hasReason ? 97.0 : 63.0, 320, 0.5});
     reasonsLabel->setHidden(!hasReason);
     reasonsLabel->setText(hasReason ? kv::format("失败原因:%s", row.approvaReason->c_str()) : std::string());
 
@@ -218,41 +217,85 @@ void SharePlateTableViewCell::setItem(const std::shared_ptr<ChannelPlateListMode
     });
 
     // The picture decides where the time, the comment icon and the title go.
-    const double timeWidth = measureText(timeText, Font::system(10), Size{kTextUnbounded, 10}).width;
+    timeWidth_ = measureText(timeText, Font::system(10), Size{kTextUnbounded, 10}).width;
+    praiseWidth_ = measureText(row.praiseNum, Font::system(10), Size{kTextUnbounded, 10}).width;
+    hasPicture_ = hasPicture;
+    hasReason_ = hasReason;
+    auction_ = donationType == "9";
+    titleLayout_ = sharePlateTitleLayout(row, hasPicture);
+    newImageView->setHidden(!titleLayout_.marksShown);
+    haveImageView->setHidden(!titleLayout_.marksShown);
+    newImageView->setText(titleLayout_.hot ? "热" : "新");
+    layOutParts();
+}
+
+void SharePlateTableViewCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    layOutParts();
+}
+
+// The parts laid out for the width the content has: the whole row, or what
+// edit mode's minus and "删除" leave of it. What stands at the right follows
+// the content's right edge; where the row is too narrow for the picture and
+// the counts side by side, the picture gives way, then the comment icon and
+// the time.
+void SharePlateTableViewCell::layOutParts() {
+    // Before its first layout the content has no width yet: the row's own then.
+    double width = contentView()->bounds().width();
+    if (width <= 0) width = bounds().width() > 0 ? bounds().width() : kDesignedWidth;
+    const double dx = width - kDesignedWidth;
+    const double praiseEnd = kPraiseFrame.origin.x + praiseWidth_;
+    // The counts' line needs the praise, the icon and the time at the least size it may take.
+    const double countsEnd = std::ceil(praiseEnd + kIconGap) + kCommentImageFrame.size.width + 6 + timeWidth_ * 0.6;
+    const bool pictureShown = hasPicture_ && (dx >= 0 || countsEnd <= kTimeFrame.maxX() + dx);
+    // A picture the row has no room for leaves its room to the title, as a row without one does.
+    const SharePlateTitleLayout layout =
+        pictureShown == hasPicture_ || auction_ ? titleLayout_ : SharePlateTitleLayout{titleLayout_.marksShown, titleLayout_.hot, titleLayout_.titleX, titleLayout_.widthAdded + 110};
+
     Rect timeFrame = kTimeFrame;
     Rect commentFrame = kCommentImageFrame;
-    if (!hasPicture) {
-        commentFrame.origin.x = 298 - timeWidth - 6 - commentFrame.size.width;
+    timeFrame.origin.x += dx;
+    if (!pictureShown) {
+        commentFrame.origin.x = 298 + dx - timeWidth_ - 6 - commentFrame.size.width;
         timeFrame.origin.x += 56;
     } else {
-        commentFrame.origin.x = 243 - timeWidth - 6 - commentFrame.size.width;
+        commentFrame.origin.x = 243 + dx - timeWidth_ - 6 - commentFrame.size.width;
     }
     // A long time text (a date) would push the icon over the praise count:
     // the icon then stands after the count, and the time takes the room left
     // up to its right edge, its letters shrinking where they must.
-    const double praiseWidth = measureText(row.praiseNum, Font::system(10), Size{kTextUnbounded, 10}).width;
     Rect praiseFrame = kPraiseFrame;
-    praiseFrame.size.width = std::max(praiseFrame.size.width, std::ceil(praiseWidth));
-    const double praiseEnd = praiseFrame.origin.x + praiseWidth;
+    praiseFrame.size.width = std::max(praiseFrame.size.width, std::ceil(praiseWidth_));
     if (commentFrame.origin.x < praiseEnd + kIconGap) {
         const double timeRight = timeFrame.maxX();
         commentFrame.origin.x = std::ceil(praiseEnd + kIconGap);
         timeFrame.origin.x = commentFrame.maxX() + 6;
         timeFrame.size.width = std::max(0.0, timeRight - timeFrame.origin.x);
     }
-    plateImageView->setHidden(!hasPicture);
+    // Too little room for the time even at its least size: the icon and the time give way.
+    const bool timeShown = timeFrame.size.width >= timeWidth_ * 0.6;
+    timeLabel->setHidden(!timeShown);
+    commentImage->setHidden(!timeShown);
+    plateImageView->setHidden(!pictureShown);
+    Rect picture = kPictureFrame;
+    picture.origin.x += dx;
+    plateImageView->setFrame(picture);
     suppotLabel->setFrame(praiseFrame);
     timeLabel->setFrame(timeFrame);
     commentImage->setFrame(commentFrame);
 
-    const SharePlateTitleLayout layout = sharePlateTitleLayout(row, hasPicture);
-    newImageView->setHidden(!layout.marksShown);
-    haveImageView->setHidden(!layout.marksShown);
-    newImageView->setText(layout.hot ? "热" : "新");
+    Rect endFrame{157 + dx, 10, 93, 20};
+    endTimerLabel->setFrame(endFrame);
+    // The title ends before what stands at its right: the count-down, the picture or the row's edge.
+    const double titleRight = auction_ ? endFrame.minX() : pictureShown ? picture.minX() - 10 : width - 10;
     Rect titleFrame = kTitleFrame;
     titleFrame.origin.x = layout.titleX;
-    titleFrame.size.width += layout.widthAdded;
+    titleFrame.size.width = std::max(0.0, std::min(kTitleWidth + layout.widthAdded, titleRight - titleFrame.origin.x));
     titleLabel->setFrame(titleFrame);
+
+    topLine->setFrame(Rect{0, 2.5, width, 0.5});
+    bottomLine->setFrame(Rect{0, hasReason_ ? 97.0 : 63.0, width, 0.5});
+    reasonsLabel->setFrame(Rect{12, 64, std::max(0.0, width - 24), 30});
 }
 
 void SharePlateTableViewCell::refreshEndTime() {

@@ -40,6 +40,7 @@ class SharePlateTableViewCell : public TableViewCell {
     static constexpr double kRowHeight = 66;
     static constexpr double kReasonRowHeight = 100;
     static constexpr double kTitleWidth = 125;  // the layout's title width
+    static constexpr double kDesignedWidth = 320;  // the row the layout's frames are for
 
     // The last layout of "SharePlateTableViewCell": the ordinary row.
     static std::shared_ptr<SharePlateTableViewCell> SharePlateTableViewCellNib(const std::string& reuseIdentifier);
@@ -52,6 +53,7 @@ class SharePlateTableViewCell : public TableViewCell {
     void didMoveToSuperview() override;
     using TableViewCell::setSelected;
     void setSelected(bool selected, bool animated) override;
+    void layoutSubviews() override;
     bool hasEndTimeTimer() const;
 
     std::string donationType;
@@ -76,7 +78,14 @@ class SharePlateTableViewCell : public TableViewCell {
 
   private:
     void stopTimer();
+    void layOutParts();
     std::shared_ptr<Timer> endTimeTimer_;
+    double timeWidth_ = 0;
+    double praiseWidth_ = 0;
+    bool hasPicture_ = true;
+    bool hasReason_ = false;
+    bool auction_ = false;
+    SharePlateTitleLayout titleLayout_;
 };
 
 class PrialprodTableViewCell : public TableViewCell {

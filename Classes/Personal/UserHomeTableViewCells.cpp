@@ -82,6 +82,31 @@ void UserHomeApplicationCell::didMoveToSuperview() {
     }
 }
 
+// The card fills the width the row's content has (the whole row, or what edit
+// mode's minus and "删除" leave of it); the state stays at its right end, the
+// texts end before it or at the card's edge, and the count stays on the
+// picture's corner.
+void UserHomeApplicationCell::layoutSubviews() {
+    UserHomeTableViewCell::layoutSubviews();
+    const double content = contentView()->bounds().width();
+    if (content <= 0) return;
+    const double card = std::max(0.0, content - 16);
+    Rect item = itemView->frame();
+    item.size.width = card;
+    itemView->setFrame(item);
+    const double stateX = card - 76;
+    statusBG->setFrame({stateX, 10, 68, 20});
+    statusLabel->setFrame({stateX, 10, 68, 20});
+    const double textWidth = std::max(0.0, std::min(kTextWidth, card - 80 - 8));
+    nameLabel->setFrame({80, 10, std::max(0.0, std::min(150.0, stateX - 2 - 80)), 18});
+    dateLabel->setFrame({80, 32, std::max(0.0, std::min(150.0, stateX - 2 - 80)), 14});
+    addressLabel->setFrame({80, 52, textWidth, kAddressHeight});
+    Rect story = storyLabel->frame();
+    story.size.width = textWidth;
+    storyLabel->setFrame(story);
+    if (activityCount) activityCount->setBadgePositionAdjustment({66 - card, 4});
+}
+
 std::string UserHomeApplicationCell::shownReason(const std::string& reason) {
     if (utf16Length(reason) <= kWholeReason) return reason;
     return cutToUtf16Length(reason, kCutReason) + "...";

@@ -49,6 +49,7 @@ class UserHomeApplicationCell : public UserHomeTableViewCell {
     double heightForApplication(const std::shared_ptr<ApplyingModel>& application) const;
     double reasonLabelHeightForApplication(const std::shared_ptr<ApplyingModel>& application) const;
     void didMoveToSuperview() override;
+    void layoutSubviews() override;
 
     // The reason as the row shows it: whole up to 100 characters, else its
     // first 30 and "...".

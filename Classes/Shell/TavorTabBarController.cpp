@@ -117,7 +117,10 @@ void TavorTabBarController::hidesTabBar(bool hide, bool animated) {
         content->setFrame(contentFrame);
     };
     if (animated) {
-        View::animate(kBarHideDuration, changes);
+        // The page above only grows or shrinks at its foot while the bar
+        // slides (after a back, as the page has come to rest): it keeps
+        // taking the member's taps meanwhile.
+        View::animate(kBarHideDuration, 0, AnimationOptions::AllowUserInteraction, changes);
     } else {
         changes();
     }

@@ -6,6 +6,7 @@
 #include "Foundation/ShareDate.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
+#include "Friends/FriendRows.h"
 #include "Shell/RegisteUserModel.h"
 #include "Shell/UserModel.h"
 #include "foundation/NotificationCenter.h"
@@ -140,6 +141,7 @@ void AppealViewController::viewDidLoad() {
     appealBrenlowText = std::make_shared<TextField>(Rect{7, 175, width - 14, 34});
     appealBrenlowText->setPlaceholder("qq号/手机号/邮件");
     appealBrenlowText->setBackgroundColor(Color::white());
+    insetFieldText(*appealBrenlowText);
     UIViewDraw::drawCommonBorderStyle(*appealBrenlowText);
     appealBrenlowScrollerView->addSubview(appealBrenlowText);
 

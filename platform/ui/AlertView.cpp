@@ -13,7 +13,6 @@
 #include "ui/Label.h"
 #include "ui/TextField.h"
 #include "ui/TextLayout.h"
-#include "ui/TouchHold.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -306,10 +305,6 @@ void AlertView::buttonTapped(long index) {
     if (!visible_ || dismissing_) return;
     std::shared_ptr<View> keep = shared_from_this();
     if (auto d = delegate_.lock()) d->alertViewClickedButtonAtIndex(*this, index);
-    // The backdrop stops taking touches as it fades, so the finger's second tap
-    // on this button would land on whatever the alert covered: that takes no
-    // touch until it has stood in sight a moment.
-    if (auto backdrop = backdrop_.lock()) touch_hold::hold(*backdrop, kFadeDuration + touch_hold::kSettleHold);
     dismissWithClickedButtonIndex(index, true);
 }
 

@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <optional>
 
+#include "ui/Backdrop.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/TextInputPlacement.h"
 #include "ui/TextPlacement.h"
+#include "ui/TextView.h"
 
 namespace kv {
 
@@ -112,6 +116,11 @@ Bitmap drawnArea(View& root, const Rect& area) {
     return renderViewArea(root, area);
 }
 
+bool sameBitmaps(const Bitmap& a, const Bitmap& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.pixels(), a.pixels() + static_cast<std::size_t>(a.width()) * a.height(), b.pixels());
+}
+
 // Whether the text would show in `area` but for `cover`: with the cover
 // left out, leaving the text out too changes what is drawn there. A text
 // beneath a keyboard, a sheet or a card, which paint their own ground, does
@@ -126,9 +135,7 @@ bool showsButFor(View& root, View& text, View& cover, const Rect& area) {
     text.setHidden(false);
     cover.setHidden(false);
     root.setHidden(rootHidden);
-    return !(with.width() == without.width() && with.height() == without.height() &&
-             std::equal(with.pixels(), with.pixels() + static_cast<std::size_t>(with.width()) * with.height(),
-                        without.pixels()));
+    return !sameBitmaps(with, without);
 }
 
 // Whether a finger can scroll the text out from under the cover (a list under
@@ -180,7 +187,8 @@ bool scrollsOutFrom(const View& text, const Rect& shown, const View& cover, cons
 
 struct Text {
     std::size_t index;  // in paint order
-    Label* label;
+    View* view;         // the label, or the text field or text view drawing it
+    std::string text;
     Rect shown;  // the glyphs a member sees, in the root's coordinates
     std::vector<Rect> lines;  // the same, line by line
 };
@@ -190,24 +198,65 @@ std::string nameOf(const View& view, const View& root) {
     return view.className();
 }
 
-// The cut of a label's glyphs by its own box and by its clipping ancestors;
-// the glyphs left to see (null when none), and each line's share of them.
-Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out, std::vector<Rect>& lines) {
-    // As Label::draw lays its text out: centred in its bounds, in the style of now.
-    const DrawnTextPlacement placement = placeDrawnText(label.attributedText(), label.effectiveStyle(label.bounds().width()),
-                                                        label.bounds(), TextVerticalAlignment::Center);
+// Whether a view paints a ground of its own that its texts are read on (a
+// card, a box, a row): a background or a border, over some room. A picture
+// is not one: an icon's caption stands beside or below it.
+bool paintsGround(const View& view) {
+    if (view.bounds().isEmpty() || pictureOf(view).has_value()) return false;
+    return hides(view) || view.layer()->borderWidth() > 0;
+}
+
+// How a text is drawn by its view: its glyphs as laid out, in the view's
+// coordinates, and the box they are cut at there.
+struct Drawn {
+    std::string text;
+    DrawnTextPlacement placement;
+    Rect box;
+    bool ownBoxCuts = false;  // a label's box: glyphs past it are a fault (an input's line scrolls)
+};
+
+std::optional<Drawn> drawnTextOf(View& view) {
+    if (auto* label = dynamic_cast<Label*>(&view)) {
+        if (label->text().empty()) return std::nullopt;
+        // As Label::draw lays its text out: centred in its bounds, in the style of now.
+        return Drawn{label->text(),
+                     placeDrawnText(label->attributedText(), label->effectiveStyle(label->bounds().width()),
+                                    label->bounds(), TextVerticalAlignment::Center),
+                     label->bounds(), true};
+    }
+    if (auto* field = dynamic_cast<TextField*>(&view)) {
+        const TextFieldLine line = shownLineOf(*field);
+        if (line.text.text.empty() || line.clip.isEmpty()) return std::nullopt;
+        return Drawn{line.text.text, placeDrawnText(line.text, line.style, line.rect), line.clip, false};
+    }
+    if (auto* textView = dynamic_cast<TextView*>(&view)) {
+        if (!textView->hasText()) return std::nullopt;
+        const TextViewText shown = shownTextOf(*textView);
+        return Drawn{shown.text.text, placeDrawnText(shown.text, shown.style, shown.rect), textView->bounds(), false};
+    }
+    return std::nullopt;
+}
+
+// The cut of a text's glyphs by its own box, by the ground it is drawn on and
+// by its clipping ancestors; the glyphs left to see (null when none), and
+// each line's share of them.
+Rect cuts(View& view, const Drawn& drawn, View& root, std::vector<DrawnLayoutFinding>& out, std::vector<Rect>& lines) {
+    const DrawnTextPlacement& placement = drawn.placement;
     if (placement.ink.isEmpty()) return Rect::null();
-    const Rect ink = label.convertRectTo(placement.ink, &root);
+    const Rect ink = view.convertRectTo(placement.ink, &root);
     // A turned text (a corner ribbon) has no upright box to measure against.
-    const AffineTransform turn = label.transformToRootSpace();
+    const AffineTransform turn = view.transformToRootSpace();
     if (std::fabs(turn.b) > 1e-6 || std::fabs(turn.c) > 1e-6) return Rect::null();
-    const Rect box = label.convertRectTo(label.bounds(), &root);
+    const Rect box = view.convertRectTo(drawn.box, &root);
     std::vector<DrawnLayoutFinding> found;
-    if (placement.leftOut && !placement.ellipsized)
-        found.push_back({Kind::CutWithoutEllipsis, label.text(), ink, "its line limit", box});
-    if (!within(ink, box)) found.push_back({Kind::CutByItsBox, label.text(), ink, "its box", box});
+    if (drawn.ownBoxCuts) {
+        if (placement.leftOut && !placement.ellipsized)
+            found.push_back({Kind::CutWithoutEllipsis, drawn.text, ink, "its line limit", box});
+        if (!within(ink, box)) found.push_back({Kind::CutByItsBox, drawn.text, ink, "its box", box});
+    }
     Rect shown = ink.intersection(box);
-    for (View* v = label.superview(); v && !shown.isNull(); v = v->superview()) {
+    bool pastAnEdge = false;
+    for (View* v = view.superview(); v && !shown.isNull(); v = v->superview()) {
         const bool last = v == &root;
         if (!v->clipsToBounds() && !last) continue;
         const Rect edge = v->convertRectTo(v->bounds(), &root);
@@ -220,21 +269,103 @@ Rect cuts(const Label& label, View& root, std::vector<DrawnLayoutFinding>& out, 
             movesY = scroll->contentSize().height + inset.top + inset.bottom > v->bounds().height() + kSlack;
         }
         if ((acrossX && !movesX) || (acrossY && !movesY)) {
-            found.push_back({Kind::PastTheEdge, label.text(), ink, nameOf(*v, root), edge});
+            found.push_back({Kind::PastTheEdge, drawn.text, ink, nameOf(*v, root), edge});
             shown = shown.intersection(edge);
+            pastAnEdge = true;
             break;
         }
         shown = shown.intersection(edge);
         if (last) break;
     }
+    // A text is read on the nearest ground under it (its card, box or row):
+    // glyphs beyond that ground stand outside the view they belong to. A
+    // list's content moves under its edges, so the search ends there.
+    if (!pastAnEdge && !shown.isNull() && !shown.isEmpty()) {
+        for (View* v = view.superview(); v && v != &root; v = v->superview()) {
+            if (dynamic_cast<const ScrollView*>(v)) break;
+            if (!paintsGround(*v)) continue;
+            const Rect ground = v->convertRectTo(v->bounds(), &root);
+            if (!within(shown, ground)) found.push_back({Kind::OutsideItsView, drawn.text, ink, v->className(), ground});
+            break;
+        }
+    }
     // A text nobody can see spoils nothing.
     if (shown.isNull() || shown.isEmpty()) return Rect::null();
     out.insert(out.end(), found.begin(), found.end());
     for (const Rect& line : placement.lines) {
-        const Rect seen = label.convertRectTo(line, &root).intersection(shown);
+        const Rect seen = view.convertRectTo(line, &root).intersection(shown);
         if (!seen.isNull() && !seen.isEmpty()) lines.push_back(seen);
     }
     return shown;
+}
+
+// The line the caret stands on in the input being typed, in the input's
+// coordinates; null for a view that is not being typed into.
+Rect caretLineOf(View& view) {
+    if (auto* field = dynamic_cast<TextField*>(&view)) {
+        if (!field->isEditing() || !field->isFirstResponder()) return Rect::null();
+        const TextFieldLine line = shownLineOf(*field);
+        if (line.clip.isEmpty()) return Rect::null();
+        return Rect(line.clip.minX(), line.rect.minY(), line.clip.width(), line.rect.height()).intersection(line.clip);
+    }
+    if (auto* textView = dynamic_cast<TextView*>(&view)) {
+        if (!textView->isEditing() || !textView->isFirstResponder()) return Rect::null();
+        const Rect caret = textView->caretRect();
+        const Rect area = shownTextOf(*textView).rect;
+        return Rect(area.minX(), caret.minY(), area.width(), caret.height());
+    }
+    return Rect::null();
+}
+
+// The caret's line must stand whole where the member sees it: inside the
+// window and every clipping ancestor (a list's edge too: it is the line
+// being typed now), and under no view drawn above it.
+void checkCaretLine(View& input, std::size_t index, const std::vector<Painted>& painted, View& root,
+                    std::vector<DrawnLayoutFinding>& out) {
+    const Rect own = caretLineOf(input);
+    if (own.isNull() || own.isEmpty()) return;
+    const Rect line = input.convertRectTo(own, &root);
+    std::string text;
+    if (auto* field = dynamic_cast<TextField*>(&input)) text = field->text();
+    if (auto* textView = dynamic_cast<TextView*>(&input)) text = textView->text();
+    for (View* v = &input; v; v = v->superview()) {
+        const bool last = v == &root;
+        if (!v->clipsToBounds() && !last) continue;
+        const Rect edge = v->convertRectTo(v->bounds(), &root);
+        if (!within(line, edge)) {
+            out.push_back({Kind::CaretLineHidden, text, line, "the edge of " + nameOf(*v, root), edge});
+            return;
+        }
+        if (last) break;
+    }
+    const Rect inputFrame = input.convertRectTo(input.bounds(), &root).insetBy(-kSlack, -kSlack);
+    for (std::size_t k = index + 1; k < painted.size(); ++k) {
+        View& cover = *painted[k].view;
+        if (related(input, cover)) continue;
+        // Under an alert's or a sheet's layer the member reads the card, not
+        // the field; the field takes no key until the layer goes.
+        if (dynamic_cast<const Backdrop*>(&cover)) return;
+        // The hint an empty input lays over itself stands where the caret
+        // blinks, as it does on a phone.
+        if (text.empty() && dynamic_cast<const Label*>(&cover) &&
+            within(cover.convertRectTo(cover.bounds(), &root), inputFrame))
+            continue;
+        const Rect drawn = cover.convertRectTo(cover.bounds(), &root).intersection(painted[k].clip);
+        if (drawn.isNull() || !meets(drawn, line)) continue;
+        const Rect overlap = drawn.intersection(line);
+        // Whatever the cover paints there hides part of the line.
+        const bool rootHidden = root.isHidden();
+        root.setHidden(false);
+        const Bitmap with = drawnArea(root, overlap);
+        cover.setHidden(true);
+        const Bitmap without = drawnArea(root, overlap);
+        cover.setHidden(false);
+        root.setHidden(rootHidden);
+        if (!sameBitmaps(with, without)) {
+            out.push_back({Kind::CaretLineHidden, text, line, cover.className(), overlap});
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -253,6 +384,12 @@ std::string DrawnLayoutFinding::describe() const {
             return head + " lies under the text \"" + other + "\" at " + where(otherRect);
         case Kind::UnderPicture:
             return head + " lies under a picture of " + other + " at " + where(otherRect);
+        case Kind::OutsideItsView:
+            return head + " is drawn outside its " + other + " " + where(otherRect);
+        case Kind::CaretLineHidden:
+            return "the caret's line in \"" + text + "\" " + where(ink) +
+                   (other.rfind("the edge of ", 0) == 0 ? " runs past " : " lies under ") + other + " at " +
+                   where(otherRect);
     }
     return head;
 }
@@ -265,12 +402,14 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
     std::vector<DrawnLayoutFinding> out;
     std::vector<Text> texts;
     for (std::size_t i = 0; i < painted.size(); ++i) {
-        auto* label = dynamic_cast<Label*>(painted[i].view);
-        if (!label || label->text().empty()) continue;
+        View& view = *painted[i].view;
+        const std::optional<Drawn> drawn = drawnTextOf(view);
+        if (!drawn) continue;
         std::vector<Rect> lines;
-        const Rect shown = cuts(*label, root, out, lines);
-        if (!shown.isNull()) texts.push_back({i, label, shown, std::move(lines)});
+        const Rect shown = cuts(view, *drawn, root, out, lines);
+        if (!shown.isNull()) texts.push_back({i, &view, drawn->text, shown, std::move(lines)});
     }
+    for (std::size_t i = 0; i < painted.size(); ++i) checkCaretLine(*painted[i].view, i, painted, root, out);
 
     // What may lie over a text: the texts themselves and the pictures, where
     // a member sees them.
@@ -285,8 +424,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
     std::size_t nextText = 0;
     for (std::size_t j = 0; j < painted.size(); ++j) {
         if (nextText < texts.size() && texts[nextText].index == j) {
-            covers.push_back({j, texts[nextText].shown, std::nullopt, texts[nextText].label->text(),
-                              texts[nextText].lines});
+            covers.push_back({j, texts[nextText].shown, std::nullopt, texts[nextText].text, texts[nextText].lines});
             ++nextText;
         } else if (std::optional<Picture> picture = pictureOf(*painted[j].view)) {
             const View& view = *painted[j].view;
@@ -300,8 +438,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
         for (const Cover& cover : covers) {
             if (cover.index <= below.index || !meets(below.shown, cover.rect)) continue;
             View& above = *painted[cover.index].view;
-            if (related(*below.label, above) ||
-                scrollsOutFrom(*below.label, below.shown, above, cover.rect, root))
+            if (related(*below.view, above) || scrollsOutFrom(*below.view, below.shown, above, cover.rect, root))
                 continue;
             // Line by line: the room beside a short line is no clash.
             Rect overlap = Rect::null();
@@ -322,12 +459,11 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
             bool hidden = false;
             for (std::size_t k = below.index + 1; k <= through && !hidden; ++k) {
                 const View& v = *painted[k].view;
-                if (related(*below.label, v) || !hides(v)) continue;
+                if (related(*below.view, v) || !hides(v)) continue;
                 hidden = v.convertRectTo(v.bounds(), &root).intersection(painted[k].clip).contains(overlap);
             }
-            if (hidden || !showsButFor(root, *below.label, above, overlap))
-                continue;
-            out.push_back({cover.picture ? Kind::UnderPicture : Kind::UnderText, below.label->text(), below.shown,
+            if (hidden || !showsButFor(root, *below.view, above, overlap)) continue;
+            out.push_back({cover.picture ? Kind::UnderPicture : Kind::UnderText, below.text, below.shown,
                            cover.name, overlap});
         }
     }

@@ -18,7 +18,6 @@
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/TipLog.h"
-#include "ui/TouchHold.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -324,8 +323,6 @@ Status Driver::canTakeFinger(const View& view) const {
         return driverError(kDriverAnimating, "an animation that takes no touches runs on " + describe(*hit));
     if (ControllerTransition::timeUntilIdle() > 0)
         return driverError(kDriverAnimating, "a screen is still coming in or going");
-    if (touch_hold::remaining(*w) > 0)
-        return driverError(kDriverAnimating, "the screen changed under the finger and takes no touch yet");
     return {};
 }
 
@@ -376,10 +373,11 @@ Status Driver::neverTouchable(const std::string& target, const Status& why, doub
                                              joined(readTexts(), ", "));
 }
 
-Status Driver::tapWith(const View& view, int fingerCount) {
+Status Driver::tapWith(const View& view, int fingerCount, bool failOnDrop) {
     Point p;
     std::shared_ptr<Window> w;
     if (Status s = touchable(view, &p, &w); !s) return s;
+    const std::uint64_t dropped = w->droppedTouchCount();
     std::vector<Finger> fingers;
     for (int i = 0; i < fingerCount; ++i) {
         // Two fingers sit side by side around the point.
@@ -387,17 +385,50 @@ Status Driver::tapWith(const View& view, int fingerCount) {
         fingers.push_back({nextFinger_++, {p.x + dx, p.y}});
     }
     send(*w, fingers, kDown);
+    const bool wasDropped = w->droppedTouchCount() != dropped;
     RunLoop::main().advance(kTapHold);
     send(*w, fingers, kUp);
+    if (failOnDrop && wasDropped)
+        return driverError(kDriverDropped, "the window took the tap on " + describe(view) +
+                                               " for the second of a double tap and dropped it");
     return {};
 }
 
-Status Driver::tap(const View& view, double limit) {
+void Driver::waitSinceLastTap(double seconds) {
+    const std::optional<double> lifted = Window::lastTapLiftedAt();
+    if (!lifted) return;
+    const double now = currentClock().now();
+    // A clock set back since (a test's fresh clock) has no last tap to count from.
+    if (now < *lifted) return;
+    if (const double wait = *lifted + seconds - now; wait > 0) RunLoop::main().advance(wait);
+}
+
+Status Driver::tapAtPace(double pace, const View& view, double limit) {
+    // The caller's view may leave the tree while the clock moves on.
+    std::shared_ptr<const View> keep = view.weak_from_this().lock();
+    waitSinceLastTap(pace);
     if (Status s = waitForFinger(view, limit); !s) return s;
-    return tapWith(view, 1);
+    return tapWith(view, 1, true);
+}
+
+Status Driver::tap(const View& view, double limit) {
+    return tapAtPace(pace_, view, limit);
+}
+
+Status Driver::tapAfter(double seconds, const View& view) {
+    return tapAtPace(seconds, view, kWaitLimit);
+}
+
+Status Driver::tapAfter(double seconds, std::string_view text) {
+    return tapAtPace(seconds, text, kWaitLimit);
 }
 
 Status Driver::tap(std::string_view text, double limit) {
+    return tapAtPace(pace_, text, limit);
+}
+
+Status Driver::tapAtPace(double pace, std::string_view text, double limit) {
+    waitSinceLastTap(pace);
     std::shared_ptr<View> target;
     Status why;
     const auto ready = [&] {
@@ -406,7 +437,7 @@ Status Driver::tap(std::string_view text, double limit) {
         return why.ok();
     };
     if (!ready() && !waitUntil(ready, limit)) return neverTouchable("\"" + std::string(text) + "\"", why, limit);
-    return tapWith(*target, 1);
+    return tapWith(*target, 1, true);
 }
 
 Status Driver::tapNow(const View& view) {
@@ -436,12 +467,15 @@ Status Driver::doubleTap(const View& view) {
 }
 
 Status Driver::twoFingerTap(const View& view) {
+    waitSinceLastTap(pace_);
     if (Status s = waitForFinger(view, kWaitLimit); !s) return s;
-    return tapWith(view, 2);
+    return tapWith(view, 2, true);
 }
 
 Status Driver::longPress(const View& view, double seconds) {
     if (!(seconds >= 0)) return driverError(kDriverBadArgument, "a press lasts zero seconds or more");
+    // A finger comes down for a press at the pace it comes down for a tap.
+    waitSinceLastTap(pace_);
     if (Status s = waitForFinger(view, kWaitLimit); !s) return s;
     Point p;
     std::shared_ptr<Window> w;
@@ -609,7 +643,7 @@ void Driver::settle() {
         const double wait = Animations::timeUntilIdle();
         const double animations = wait > kLongestSettle ? Animations::timeUntilIdle(kLongestSettle) : wait;
         const double step =
-            std::max({animations, ControllerTransition::timeUntilIdle(), touch_hold::timeUntilIdle()});
+            std::max(animations, ControllerTransition::timeUntilIdle());
         if (!(step > 0)) return;
         RunLoop::main().advance(step);
     }

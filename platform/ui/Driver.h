@@ -4,9 +4,12 @@
 // Tests and scripted runs use it; so does the command line.
 //
 // Only visible views count: in a shown window, not hidden, not transparent,
-// at least partly inside their ancestors' bounds. A tap waits, as a person
-// does, until its view can take a finger; when it never can, the tap fails
-// with an error saying what is in the way and touches nothing.
+// at least partly inside their ancestors' bounds. A tap comes at a member's
+// pace (kMemberPace after the last tap lifted, unless the test says another)
+// and waits, as a person does, until its view can take a finger (a screen
+// moving in has stood); when it never can, the tap fails with an error saying
+// what is in the way and touches nothing. A tap the window drops (the second
+// of a double tap that met a changed screen, see Window.h) fails too.
 //
 // Lists (scrolling a table to a row, pulling it) live in ListDriving.h and
 // text entry (typing, return, composition) beside the text inputs; both build
@@ -39,6 +42,7 @@ enum DriverErrorCode : long {
     kDriverBadArgument = 5,
     kDriverDisabled = 6,    // a control that is switched off
     kDriverAnimating = 7,   // an animation that takes no touches runs on it (a screen still coming in)
+    kDriverDropped = 8,     // the window took the tap for a double tap's second and dropped it
 };
 
 // One text on screen with where it is (window coordinates).
@@ -59,6 +63,10 @@ class Driver {
     static constexpr double kTapHold = 0.05;
     static constexpr double kDoubleTapGap = 0.1;
     static constexpr double kFrameInterval = 1.0 / 60;
+    // A test's pace, counted from the last tap's lift: a member's next tap,
+    // and the second tap of a nervous finger's double tap.
+    static constexpr double kMemberPace = 0.4;
+    static constexpr double kDoubleTapPace = 0.15;
 
     // Drives `window`; without one, the application's windows (topmost first).
     explicit Driver(std::shared_ptr<Window> window = nullptr);
@@ -94,9 +102,20 @@ class Driver {
     // By text: the topmost view showing it, once it can.
     Status tap(const View& view, double limit = kWaitLimit);
     Status tap(std::string_view text, double limit = kWaitLimit);
+    // The same at another pace: `seconds` after the last tap lifted (at once
+    // when more have passed), then waiting as tap does.
+    Status tapAfter(double seconds, const View& view);
+    Status tapAfter(double seconds, std::string_view text);
+    // The pace of this driver's taps (kMemberPace unless a test says another).
+    void setPace(double seconds) { pace_ = seconds; }
+    double pace() const { return pace_; }
+    // Moves the clock on to `seconds` after the last tap lifted, in any
+    // window; nothing when that time has passed or no tap has lifted.
+    void waitSinceLastTap(double seconds);
     // At once, without waiting or letting the loop turn: for a test proving a
-    // guard against two taps in one turn, or that a covered control refuses
-    // a finger. Fails only when the touch point does not reach the view; a
+    // guard against two taps in one turn, a double tap, or that a covered
+    // control refuses a finger. Fails only when the touch point does not
+    // reach the view (a touch the window drops is no failure here); a
     // disabled control takes the touch and does nothing, as on a phone.
     Status tapNow(const View& view);
     Status tapNow(std::string_view text);
@@ -171,7 +190,10 @@ class Driver {
     };
     Status touchable(const View& view, Point* point, std::shared_ptr<Window>* window) const;
     void send(Window& window, const std::vector<Finger>& fingers, int phase);
-    Status tapWith(const View& view, int fingers);
+    // Fails when the window dropped the finger (`failOnDrop`).
+    Status tapWith(const View& view, int fingers, bool failOnDrop = false);
+    Status tapAtPace(double pace, const View& view, double limit);
+    Status tapAtPace(double pace, std::string_view text, double limit);
     // Turns the loop until the view can take a finger; the error of a tap
     // that never could. Sent before then, a touch would go nowhere (or to a
     // cover) and the test would wait for what it never started.
@@ -181,6 +203,7 @@ class Driver {
     std::shared_ptr<Window> window_;
     std::uint64_t nextFinger_ = 1;
     std::uint64_t tipMark_ = 0;
+    double pace_ = kMemberPace;
 };
 
 }  // namespace kv

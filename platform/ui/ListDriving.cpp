@@ -7,9 +7,9 @@
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "ui/Driver.h"
+#include "ui/ControllerTransition.h"
 #include "ui/PickerView.h"
 #include "ui/ScrollView.h"
-#include "ui/TouchHold.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -40,10 +40,11 @@ class Finger {
 
     // `at` in the scroll view's coordinates. False when a person could not touch it.
     bool down(Point at) {
-        // As a person waits for a screen that changed under the finger, as the
-        // driver's tap does.
+        // As a person waits for a screen moving in to stand, and comes down at
+        // a member's pace after his last tap, as the driver's tap does.
         if (window_ && currentClock().isManual()) {
-            if (const double wait = touch_hold::remaining(*window_); wait > 0) RunLoop::main().advance(wait);
+            Driver().waitSinceLastTap(Driver::kMemberPace);
+            if (const double wait = ControllerTransition::timeUntilIdle(); wait > 0) RunLoop::main().advance(wait);
         }
         time_ = currentClock().now();
         if (!window_) return true;

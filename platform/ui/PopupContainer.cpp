@@ -9,7 +9,6 @@
 #include "ui/Backdrop.h"
 #include "ui/Button.h"
 #include "ui/Renderer.h"
-#include "ui/TouchHold.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -96,9 +95,6 @@ void PopupContainer::hide(bool animated, std::function<void()> completion) {
         return;
     }
     std::shared_ptr<Backdrop> backdrop = backdrop_.lock();
-    // What the card covered comes into sight under the finger that closed it:
-    // it takes no touch until it has stood there a moment.
-    if (backdrop) touch_hold::hold(*backdrop, (animated ? kAnimationDuration : 0) + touch_hold::kSettleHold);
     if (!animated || !backdrop) {
         removeNow();
         if (completion) completion();

@@ -449,9 +449,12 @@ void TableViewCell::layoutSubviews() {
     if (selectedBackgroundView_ && selectedBackgroundView_->superview() == this)
         selectedBackgroundView_->setFrame(whole);
 
+    // The content moves aside for what editing puts in the row: it starts
+    // after the minus and ends where "删除" begins, so nothing of it lies
+    // under either or past the row's edge; a row lays its parts out for the
+    // width its content view is left with.
     double left = 0;
     double right = size.width;
-    double shift = 0;
     if (editingControl_) {
         editingControl_->setFrame(Rect(0, 0, kEditingControlWidth, height));
         left = kEditingControlWidth;
@@ -459,14 +462,7 @@ void TableViewCell::layoutSubviews() {
     if (deleteButton_) {
         const double width = std::max(kDeleteButtonMinWidth, deleteButton_->sizeThatFits({0, 0}).width + 30);
         deleteButton_->setFrame(Rect(size.width - width, 0, width, height));
-        // A swiped row slides its content aside; in edit mode the minus stays,
-        // so the content keeps its place beside it and ends at the button
-        // instead of sliding under the minus and off the screen.
-        if (editingControl_) {
-            right = size.width - width;
-        } else {
-            shift = -width;
-        }
+        right = size.width - width;
     }
     const std::shared_ptr<View>& accessory = accessoryView_ ? accessoryView_ : builtInAccessory_;
     if (accessory) {
@@ -480,7 +476,7 @@ void TableViewCell::layoutSubviews() {
             right = size.width - kMargin - a.width - 5;
         }
     }
-    contentView_->setFrame(Rect(left + shift, 0, std::max(0.0, right - left), height));
+    contentView_->setFrame(Rect(left, 0, std::max(0.0, right - left), height));
     if (separatorShown) {
         separator_->setFrame(Rect(separatorInsets_.left, size.height - kSeparatorHeight,
                                   std::max(0.0, size.width - separatorInsets_.left - separatorInsets_.right),

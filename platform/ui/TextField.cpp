@@ -1,4 +1,5 @@
 #include "ui/TextField.h"
+#include "ui/TextInputPlacement.h"
 
 #include <cairo.h>
 
@@ -261,13 +262,19 @@ Size TextField::sizeThatFits(Size) const {
 
 // --- Drawing -------------------------------------------------------------------------------------
 
-TextStyle TextField::textStyle() const {
+namespace {
+TextStyle fieldStyle(const TextField& field) {
     TextStyle style;
-    style.font = font_;
-    style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.a * 0.5);
+    style.font = field.font();
+    style.color = field.isEnabled() ? field.textColor() : field.textColor().withAlpha(field.textColor().a * 0.5);
     style.numberOfLines = 1;
     style.lineBreak = LineBreakMode::Clip;
     return style;
+}
+}  // namespace
+
+TextStyle TextField::textStyle() const {
+    return fieldStyle(*this);
 }
 
 void TextField::draw(cairo_t* cr, const Rect&) {
@@ -297,19 +304,35 @@ void TextField::draw(cairo_t* cr, const Rect&) {
             break;
     }
 
-    const bool editing = isEditing() && isFirstResponder();
-    const Rect area = editing ? editingRectForBounds(b) : textRectForBounds(b);
-    if (area.isEmpty()) return;
+    const TextFieldLine line = shownLineOf(*this);
+    if (line.clip.isEmpty()) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, line.clip.minX(), line.clip.minY(), line.clip.width(), line.clip.height());
+    cairo_clip(cr);
+    if (!line.text.text.empty()) drawText(cr, line.text, line.style, line.rect);
+    if (line.editing) drawTextCaret(cr, Point{line.caretX, line.rect.minY()}, line.rect.height());
+    cairo_restore(cr);
+}
 
-    const bool showPlaceholder = !hasText();
-    AttributedText shown(showPlaceholder ? placeholder_ : displayedText());
-    TextStyle style = textStyle();
-    if (showPlaceholder) style.color = placeholderColor_;
-    if (!showPlaceholder && markedTextRange() && !isSecureTextEntry()) shown.addUnderline(*markedTextRange());
+TextFieldLine shownLineOf(const TextField& field) {
+    TextFieldLine line;
+    const Rect b = field.bounds();
+    const bool editing = field.isEditing() && field.isFirstResponder();
+    const Rect area = editing ? field.editingRectForBounds(b) : field.textRectForBounds(b);
+    line.clip = area;
+    line.editing = editing;
+    if (area.isEmpty()) return line;
 
-    const double lineHeight = std::ceil(font_.lineHeight());
+    const bool showPlaceholder = !field.hasText();
+    AttributedText shown(showPlaceholder ? field.placeholder() : field.displayedText());
+    TextStyle style = fieldStyle(field);
+    if (showPlaceholder) style.color = field.placeholderColor();
+    if (!showPlaceholder && field.markedTextRange() && !field.isSecureTextEntry())
+        shown.addUnderline(*field.markedTextRange());
+
+    const double lineHeight = std::ceil(field.font().lineHeight());
     double y = area.minY() + (area.height() - lineHeight) / 2;
-    switch (contentVerticalAlignment()) {
+    switch (field.contentVerticalAlignment()) {
         case ContentVerticalAlignment::Top:
         case ContentVerticalAlignment::Fill:
             y = area.minY();
@@ -322,14 +345,14 @@ void TextField::draw(cairo_t* cr, const Rect&) {
     }
     const double width = shown.text.empty() ? 0 : layoutText(shown, style).size.width;
     double x = area.minX();
-    if (alignment_ == TextAlignment::Center) x = area.midX() - width / 2;
-    if (alignment_ == TextAlignment::Right) x = area.maxX() - width;
+    if (field.textAlignment() == TextAlignment::Center) x = area.midX() - width / 2;
+    if (field.textAlignment() == TextAlignment::Right) x = area.maxX() - width;
 
     // While editing, the line scrolls so the caret stays in view.
     double caretX = x;
     if (editing && !showPlaceholder) {
-        std::string before = substringToIndex(text(), selectedRange().location);
-        if (isSecureTextEntry()) before = bullets(before);
+        std::string before = substringToIndex(field.text(), field.selectedRange().location);
+        if (field.isSecureTextEntry()) before = bullets(before);
         caretX = x + (before.empty() ? 0 : layoutText(AttributedText(before), style).size.width);
         if (caretX > area.maxX() - 2) {
             const double shift = caretX - (area.maxX() - 2);
@@ -337,13 +360,11 @@ void TextField::draw(cairo_t* cr, const Rect&) {
             caretX -= shift;
         }
     }
-
-    cairo_save(cr);
-    cairo_rectangle(cr, area.minX(), area.minY(), area.width(), area.height());
-    cairo_clip(cr);
-    if (!shown.text.empty()) drawText(cr, shown, style, Rect(x, y, width + 4, lineHeight));
-    if (editing) drawTextCaret(cr, Point{caretX, y}, lineHeight);
-    cairo_restore(cr);
+    line.text = std::move(shown);
+    line.style = style;
+    line.rect = Rect(x, y, width + 4, lineHeight);
+    line.caretX = caretX;
+    return line;
 }
 
 // --- Editing -----------------------------------------------------------------------------------------

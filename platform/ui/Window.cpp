@@ -1,15 +1,60 @@
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Clock.h"
+#include "foundation/Singleton.h"
+#include "foundation/TapRequests.h"
 #include "ui/Application.h"
+#include "ui/ControllerTransition.h"
 #include "ui/Screen.h"
-#include "ui/TouchHold.h"
 #include "ui/TouchRouter.h"
 #include "ui/ViewController.h"
 
 namespace kv {
+
+namespace {
+
+using Under = Window::Under;
+
+Point onScreen(const View& window, Point inWindow) {
+    return window.transformToRootSpace().apply(inWindow);
+}
+
+Under underFinger(Window& window, Point inWindow) {
+    Under under;
+    if (std::shared_ptr<View> hit = window.hitTest(inWindow, nullptr)) {
+        under.view = hit;
+        under.raw = hit.get();
+        under.frame = hit->transformToRootSpace().apply(hit->bounds());
+    }
+    return under;
+}
+
+bool sameUnder(const Under& before, const Under& now) {
+    // A view gone since may have left its address to a new one.
+    if (before.raw != now.raw || (before.raw && before.view.expired())) return false;
+    return before.frame == now.frame;
+}
+
+// The last tap that lifted, in any window: a double tap's second may land in
+// another window when the first brought one up. Main thread, as touches are;
+// a shared instance, so a test's reset forgets it.
+struct LastTap {
+    tap_requests::TapId tap = 0;
+    Point at;  // screen coordinates
+    double liftedAt = 0;
+    Under under;  // as the finger came down
+};
+struct TapMemory {
+    std::optional<LastTap> last;
+};
+std::optional<LastTap>& lastTap() {
+    return SharedInstance<TapMemory>::get()->last;
+}
+
+}  // namespace
 
 Window::Window() : Window(Screen::bounds()) {}
 
@@ -21,7 +66,6 @@ Window::Window(const Rect& frame) : View(frame), router_(std::make_shared<TouchR
 Window::~Window() {
     // The router refers to this window; it must go first.
     router_.reset();
-    touch_hold::forget(this);
 }
 
 // --- Key and visible -------------------------------------------------------------------------------
@@ -176,14 +220,68 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
     for (Touch& t : touches) {
         if (t.timestamp == 0) t.timestamp = e.timestamp;
     }
-    // A finger coming down while the screen changes, or before the change
-    // has stood in sight, reaches nothing; fingers already down go on.
-    if (touch_hold::remaining(*this) > 0) {
-        std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Began; });
-        if (touches.empty()) return;
+    // A finger coming down while a screen moves, or as the second of a double
+    // tap that meets a changed screen, reaches nothing, to its lift.
+    const bool moving = ControllerTransition::timeUntilIdle() > 0;
+    for (const Touch& t : touches) {
+        if (t.phase != TouchPhase::Began || fingers_.contains(t.id) || dropped_.contains(t.id)) continue;
+        if (moving || isChangedSecondTap(t.locationInWindow, now)) {
+            dropped_.insert(t.id);
+            ++droppedCount_;
+            continue;
+        }
+        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, underFinger(*this, t.locationInWindow)};
+    }
+    std::erase_if(touches, [this](const Touch& t) {
+        if (!dropped_.contains(t.id)) return false;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) dropped_.erase(t.id);
+        return true;
+    });
+    if (touches.empty()) return;
+    // What the touches start (a request at a button's lift) is sent by their tap.
+    tap_requests::TapId tap = 0;
+    for (const Touch& t : touches) {
+        if (auto it = fingers_.find(t.id); it != fingers_.end()) {
+            tap = it->second.tap;
+            break;
+        }
     }
     std::shared_ptr<TouchRouter> router = router_;
-    router->dispatch(std::move(touches), e);
+    {
+        tap_requests::Dispatching during(tap);
+        router->dispatch(touches, e);
+    }
+    for (const Touch& t : touches) {
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled) continue;
+        auto it = fingers_.find(t.id);
+        if (it == fingers_.end()) continue;
+        const FingerDown& down = it->second;
+        if (t.phase == TouchPhase::Ended &&
+            std::hypot(t.locationInWindow.x - down.at.x, t.locationInWindow.y - down.at.y) <= kTapSlop) {
+            lastTap() = LastTap{down.tap, onScreen(*this, t.locationInWindow), now, down.under};
+        } else {
+            // A drag or a cancelled touch between two taps: they are no double tap.
+            lastTap().reset();
+        }
+        fingers_.erase(it);
+    }
+}
+
+bool Window::isChangedSecondTap(Point inWindow, double now) {
+    const std::optional<LastTap>& last = lastTap();
+    if (!last) return false;
+    // A clock set back (a test's fresh clock) starts a new run of taps.
+    const double since = now - last->liftedAt;
+    if (since < 0 || since > kDoubleTapTime) return false;
+    const Point at = onScreen(*this, inWindow);
+    if (std::hypot(at.x - last->at.x, at.y - last->at.y) > kDoubleTapDistance) return false;
+    if (tap_requests::wasAnswered(last->tap)) return true;
+    return !sameUnder(last->under, underFinger(*this, inWindow));
+}
+
+std::optional<double> Window::lastTapLiftedAt() {
+    if (!lastTap()) return std::nullopt;
+    return lastTap()->liftedAt;
 }
 
 void Window::sendMotion(EventSubtype motion, bool began) {

@@ -6,9 +6,25 @@
 // Windows are made with std::make_shared<Window>() and fill the screen unless
 // given a frame. makeKeyAndVisible() shows one, makes it the application's key
 // window and puts it in the application's window list.
+//
+// Double taps. A nervous finger taps twice where it aimed once; the second
+// tap must not act on what the first one brought under it. A touch that comes
+// down within kDoubleTapTime of the last tap's lift and within
+// kDoubleTapDistance of it is that tap's second, and the window drops it when,
+// between the two, what lies under the finger changed (another view, or the
+// same one moved: a row, a pop-up, an alert, a bar or the keyboard gone or
+// come, another screen on top) or a request the first tap sent was answered,
+// a success or a refusal alike (foundation/TapRequests.h). Every other touch
+// acts at once: a key typed twice types twice, a tap elsewhere goes where it
+// lands. While a screen moves in or out (a controller transition) no new
+// touch is taken, as on the phone; fingers already down go on to their end.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "ui/Responder.h"
@@ -75,12 +91,47 @@ class Window : public View {
     // No finger down and no gesture still deciding.
     bool isTouchIdle() const;
 
+    // --- Double taps (see the top of this file) -----------------------------------------
+    static constexpr double kDoubleTapTime = 0.3;
+    static constexpr double kDoubleTapDistance = 30;
+    // A touch that lifts this close to where it came down is a tap.
+    static constexpr double kTapSlop = 10;
+    // When the last tap in any window lifted, on the clock; nothing before one.
+    static std::optional<double> lastTapLiftedAt();
+    // Touches this window took no part of because they came down as a double
+    // tap's second or while a screen moved: the driver tells a dropped tap so.
+    std::uint64_t droppedTouchCount() const { return droppedCount_; }
+
     void didAddSubview(View* subview) override;
     void willRemoveSubview(View* subview) override;
 
   private:
     void raiseOverlays();
     void registerWithApplication();
+    // Whether a touch coming down at `inWindow` now is a double tap's second
+    // that meets a changed screen.
+    bool isChangedSecondTap(Point inWindow, double now);
+
+  public:
+    // What lay under a finger as it came down: the view it hit and where that
+    // view stood on the screen. Another view there, or the same one moved, is
+    // a changed screen.
+    struct Under {
+        std::weak_ptr<View> view;
+        const View* raw = nullptr;
+        Rect frame;
+    };
+
+  private:
+    // A finger down: the tap it is, where it came down and what it met there.
+    struct FingerDown {
+        std::uint64_t tap = 0;
+        Point at;  // window coordinates
+        Under under;
+    };
+    std::map<std::uint64_t, FingerDown> fingers_;
+    std::set<std::uint64_t> dropped_;
+    std::uint64_t droppedCount_ = 0;
 
     std::shared_ptr<TouchRouter> router_;
     std::shared_ptr<ViewController> root_;

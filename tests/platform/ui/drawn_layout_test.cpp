@@ -1,7 +1,9 @@
 // The drawn-layout check on small scenes in a window: texts cut, past an
-// edge, or drawn under a text or a picture are found; an ellipsised text, a
-// row a list cuts, a title standing on its banner and a text hidden beneath
-// a card are not.
+// edge, outside the card they are drawn on, or drawn under a text or a
+// picture are found; an ellipsised text, a row a list cuts, a title standing
+// on its banner and a text hidden beneath a card are not. While a member
+// types, the line of the caret under the keys or a header, or past the edge
+// of a list, is found; a line in sight is not.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "TextTestSupport.h"
 #include "UiTestSupport.h"
 #include "ui/DrawnLayout.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -60,6 +66,8 @@ std::string kindName(Kind kind) {
         case Kind::PastTheEdge: return "past-edge";
         case Kind::UnderText: return "under-text";
         case Kind::UnderPicture: return "under-picture";
+        case Kind::OutsideItsView: return "outside-view";
+        case Kind::CaretLineHidden: return "caret-hidden";
     }
     return "?";
 }
@@ -167,6 +175,29 @@ const Scene kScenes[] = {
          addLabel(w, "发布前请先阅读规则", Rect(10, 452, 300, 20));
      },
      {"under-text 家居日用 / 发布前请先阅读规则"}},
+    {"TextOutsideTheCardItIsDrawnOn",
+     [](View& w) {
+         auto card = std::make_shared<View>(Rect(10, 100, 150, 40));
+         card->setBackgroundColor(Color::gray());
+         w.addSubview(card);
+         addLabel(*card, "收件地址:北京朝阳区", Rect(80, 10, 140, 20));
+     },
+     {"outside-view 收件地址:北京朝阳区 / View"}},
+    {"TextOnAClearHolderWiderThanIt",
+     [](View& w) {
+         auto holder = std::make_shared<View>(Rect(10, 100, 40, 40));
+         w.addSubview(holder);
+         addLabel(*holder, "收件地址:北京朝阳区", Rect(0, 10, 200, 20));
+     },
+     {}},
+    {"AFieldsTextUnderAnIcon",
+     [](View& w) {
+         auto field = std::make_shared<TextField>(Rect(10, 100, 200, 30));
+         field->setText("123456789012");
+         w.addSubview(field);
+         addPicture(w, Rect(16, 105, 20, 20), Image::withColor(Color::gray(), Size{20, 20}));
+     },
+     {"under-picture 123456789012 / ImageView"}},
     {"TextHiddenBeneathACardWithItsOwnText",
      [](View& w) {
          addLabel(w, "分享详情", Rect(10, 200, 200, 20));
@@ -179,6 +210,78 @@ const Scene kScenes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DrawnLayoutTest, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A scene with an input the member types into: the keys come up over the
+// window's lower part.
+struct TypingScene {
+    const char* name;
+    std::function<std::shared_ptr<View>(Window& window)> build;  // the input typed into
+    std::vector<std::string> want;
+};
+
+class DrawnLayoutTypingTest : public testing::WindowTest, public ::testing::WithParamInterface<TypingScene> {
+  protected:
+    void TearDown() override {
+        if (input) input->resignFirstResponder();
+        input.reset();
+        WindowTest::TearDown();
+    }
+    std::shared_ptr<View> input;
+};
+
+TEST_P(DrawnLayoutTypingTest, FindsTheLineBeingTypedOutOfSight) {
+    window->setBackgroundColor(Color::white());
+    input = GetParam().build(*window);
+    ASSERT_TRUE(input->becomeFirstResponder());
+    runTurn();
+    ASSERT_TRUE(Keyboard::shared()->isVisible());
+    std::vector<std::string> got;
+    for (const DrawnLayoutFinding& f : checkDrawnLayout(*window))
+        if (f.kind == Kind::CaretLineHidden) got.push_back(kindName(f.kind) + " " + f.text + " / " + f.other);
+    EXPECT_EQ(got, GetParam().want);
+}
+
+std::shared_ptr<TextField> addField(View& parent, const Rect& frame) {
+    auto field = std::make_shared<TextField>(frame);
+    field->setText("368512794099");
+    parent.addSubview(field);
+    return field;
+}
+
+const TypingScene kTypingScenes[] = {
+    {"AFieldAboveTheKeys", [](Window& w) { return addField(w, Rect(20, 200, 280, 30)); }, {}},
+    {"AFieldUnderTheKeys",
+     [](Window& w) { return addField(w, Rect(20, 450, 280, 30)); },
+     {"caret-hidden 368512794099 / SystemKeyboardView"}},
+    {"AFieldUnderAHeader",
+     [](Window& w) {
+         auto field = addField(w, Rect(20, 40, 280, 30));
+         auto header = std::make_shared<View>(Rect(0, 20, 320, 64));
+         header->setBackgroundColor(Color::gray());
+         w.addSubview(header);
+         return field;
+     },
+     {"caret-hidden 368512794099 / View"}},
+    {"AFieldInAListCutByTheListsEdge",
+     [](Window& w) {
+         auto list = std::make_shared<ScrollView>(Rect(0, 64, 320, 200));
+         list->setContentSize(Size{320, 1000});
+         w.addSubview(list);
+         return addField(*list, Rect(20, 185, 280, 30));
+     },
+     {"caret-hidden 368512794099 / the edge of ScrollView"}},
+    {"ATextViewUnderTheKeys",
+     [](Window& w) {
+         auto text = std::make_shared<TextView>(Rect(20, 380, 280, 100));
+         text->setText("闲置的东西，送给需要的人");
+         w.addSubview(text);
+         return text;
+     },
+     {"caret-hidden 闲置的东西，送给需要的人 / SystemKeyboardView"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DrawnLayoutTypingTest, ::testing::ValuesIn(kTypingScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

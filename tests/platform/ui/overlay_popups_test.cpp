@@ -15,7 +15,6 @@
 #include "ui/PopupContainer.h"
 #include "ui/Renderer.h"
 #include "ui/SemiModal.h"
-#include "ui/TouchHold.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -76,8 +75,6 @@ TEST_F(PopupTest, ThePopupContainerCentresACardAndClosesByCodeButtonOrOutsideTap
     EXPECT_FALSE(container->isShowing());
     EXPECT_EQ(card->superview(), nullptr);
 
-    // What the card covered takes no touch for a moment after it closed.
-    advance(touch_hold::kSettleHold);
     container->setShowCloseButton(false);
     container->setTapOutsideToDismiss(false);
     container->showWithContentView(card, false);

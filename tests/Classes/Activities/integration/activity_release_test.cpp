@@ -197,7 +197,7 @@ TEST_F(ActivityRelease, DoneTappedTwicePublishesOnce) {
     diy->templateId = "7001";
     diy->state = "ON";
     auto activity = openActivity(diy);
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : {test::AnswerTiming::HeldPastBothTaps, test::AnswerTiming::BetweenTheTaps}) {
         SCOPED_TRACE(test::describe(timing));
         auto f = form();
         ASSERT_TRUE(f);

@@ -466,9 +466,10 @@ TEST_F(ActivityApplication, TheChecksInOrder) {
 
 // The form's done tapped twice 0.15 s apart, with the answer held past both
 // taps and with it arriving between them: one application, one alert, the
-// member back on the detail.
+// member back on the detail. With a refusal between them: one application,
+// one alert, the form kept.
 TEST_F(ActivityApplication, TheDoneTappedTwiceAppliesOnce) {
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         auto detail = detailOpenedDirectly();
         ASSERT_TRUE(detail);
@@ -478,11 +479,26 @@ TEST_F(ActivityApplication, TheDoneTappedTwiceAppliesOnce) {
         const std::size_t before = requests(ApiType::ApplyCalendarActivity);
         auto gate = std::make_shared<test::AnswerGate>();
         server->answerOnce(ApiType::ApplyCalendarActivity,
-                           ScriptedAnswer::envelope(Value::dictionary(), 1, "申请成功，请等待审核").heldBy(gate));
+                           test::heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary(), 1, "申请成功，请等待审核"),
+                                            ScriptedAnswer::envelope(Value::dictionary(), 0, "名额已满"), gate));
         auto done = driving::rightBarControl(*f->navigationItem());
         ASSERT_TRUE(done);
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *done, *gate, timing));
         gate->open();
+        if (test::refusedBetween(timing)) {
+            ASSERT_TRUE(test::waitForAnswers());
+            driver->advance(1);
+            driver->settle();
+            EXPECT_EQ(requests(ApiType::ApplyCalendarActivity), before + 1) << "one application for a double tap";
+            EXPECT_EQ(test::toldSince(tips, "名额已满"), 1u) << "the refusal told once";
+            EXPECT_EQ(navigation->topViewController(), f) << "the form kept";
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+            navigation->popToRootViewControllerAnimated(false);
+            driver->advance(1);
+            continue;
+        }
         ASSERT_TRUE(until([&] { return navigation->topViewController() == detail; }));
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         driver->advance(1);

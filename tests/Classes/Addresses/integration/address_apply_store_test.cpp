@@ -297,9 +297,10 @@ TEST_F(ApplyForm, ARewardedApplicationReturnsToTheShareTwoSecondsLater) {
 // The card's 确认提交 tapped twice 0.15 s apart, with the rewarded answer
 // held past both taps and with it arriving between them (the form then
 // stands two seconds under the finger): one application, the reward tip,
-// and the member back on the share.
+// and the member back on the share. With a refusal between them: one
+// application and one alert.
 TEST_F(ApplyForm, ARewardedApplicationTappedTwiceAppliesOnce) {
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         auto form = openApplying("13800000000");
         pickStore(*form);
@@ -307,15 +308,27 @@ TEST_F(ApplyForm, ARewardedApplicationTappedTwiceAppliesOnce) {
         const std::size_t before = api.requestsOfType(ApiType::ApplyForShare).size();
         auto gate = std::make_shared<test::AnswerGate>();
         api.answerOnce(ApiType::ApplyForShare,
-                       ScriptedAnswer::envelope(Value::dictionary({{"actionProps", Value::array({Value::dictionary(
-                                                                       {{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}}))
-                           .heldBy(gate));
+                       test::heldAnswer(timing,
+                                        ScriptedAnswer::envelope(Value::dictionary({{"actionProps", Value::array({Value::dictionary(
+                                                                     {{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})),
+                                        ScriptedAnswer::envelope(Value::dictionary(), 0, "已申请过"), gate));
         tapCheck(*form);
         auto confirm = driver->findByAccessibilityLabel("确认提交");
         ASSERT_TRUE(confirm);
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
         gate->open();
         waitForRequests(ApiType::ApplyForShare, before + 1, false);
+        if (test::refusedBetween(timing)) {
+            driver->settle();
+            EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), before + 1) << "one application for a double tap";
+            EXPECT_EQ(test::toldSince(tips, "已申请过"), 1u) << "the refusal told once";
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+            navigation->popToViewController(detail.get(), false);
+            driver->settle();
+            continue;
+        }
         waitUntil([&] { return lastToast(*form->view()) == "申请成功\n活跃度:+2"; }, false);
         EXPECT_EQ(lastToast(*form->view()), "申请成功\n活跃度:+2");
         driver->advance(3);

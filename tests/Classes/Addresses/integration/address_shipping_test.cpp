@@ -489,18 +489,35 @@ TEST_F(Shipping, TheCourierOrderPlacesOnceBooksOnCodeTenAndReturnsToTheShare) {
 
 // 确认发货 tapped twice 0.15 s apart, with the order's answer held past both
 // taps and with it arriving between them: one order, one "下单成功", and the
-// member back on the share.
+// member back on the share. With a refusal between them: one order, told once.
 TEST_F(Shipping, TheCourierOrderTappedTwicePlacesOneOrder) {
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         auto [detail, screen] = openCourierOrder();
         const std::size_t before = api.requestsOfType(ApiType::ConfirmApplication).size();
         auto gate = std::make_shared<test::AnswerGate>();
-        api.answerOnce(ApiType::ConfirmApplication, ScriptedAnswer::envelope().heldBy(gate));
+        api.answerOnce(ApiType::ConfirmApplication,
+                       test::heldAnswer(timing, ScriptedAnswer::envelope(),
+                                        ScriptedAnswer::envelope(Value::dictionary(), 0, "运单已存在"), gate));
         auto confirm = driver->findByText("确认发货");
         ASSERT_NE(confirm, nullptr);
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
         gate->open();
+        if (test::refusedBetween(timing)) {
+            waitForRequests(ApiType::ConfirmApplication, before + 1);
+            EXPECT_TRUE(test::waitForAnswers());
+            driver->advance(1);
+            driver->settle();
+            EXPECT_EQ(api.requestsOfType(ApiType::ConfirmApplication).size(), before + 1) << "one order for a double tap";
+            EXPECT_EQ(test::toldSince(tips, "运单已存在"), 1u) << "the refusal told once";
+            EXPECT_EQ(navigation->topViewController(), screen);
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+            navigation->popToRootViewControllerAnimated(false);
+            driver->settle();
+            continue;
+        }
         waitUntil([&] { return driver->showsText("下单成功"); });
         driver->advance(1);
         driver->settle();

@@ -134,26 +134,40 @@ TEST_F(FeedTest, PraiseOnceWhilePendingAndWithdrawStopsAtNone) {
     EXPECT_EQ(odd->praiseCount, "0");
 }
 
-// The heart tapped twice 0.15 s apart, in both timings: one praise goes and
+// The heart tapped twice 0.15 s apart, in every timing: one praise goes and
 // the post stays praised. With the answer between, the first answer redraws
 // the heart as "取消赞" under the finger; the second tap must not take the
-// praise back.
+// praise back. With a refusal between, the heart reads "赞" again under the
+// finger; the second tap must not praise again.
 TEST_F(FeedTest, AHeartTappedTwiceStaysPraised) {
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         open();
         const std::size_t praisedBefore = api.requestsOfType(ApiType::Praise).size();
         const std::size_t withdrawnBefore = api.requestsOfType(ApiType::WithdrawPraise).size();
         auto gate = std::make_shared<test::AnswerGate>();
-        api.answerOnce(ApiType::Praise, ScriptedAnswer::envelope().heldBy(gate));
+        api.answerOnce(ApiType::Praise, test::heldAnswer(timing, ScriptedAnswer::envelope(),
+                                                         ScriptedAnswer::envelope(Value(), 0, "点赞失败"), gate));
         auto target = post(1);  // nobody praised it yet
         auto heart = rowControl(1, "赞");
         ASSERT_TRUE(heart);
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *heart, *gate, timing));
         gate->open();
         ASSERT_TRUE(until([&] { return !screen->isPraisePending(*target); }));
         driver->advance(1);
         driver->settle();
+        if (test::refusedBetween(timing)) {
+            EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), praisedBefore + 1) << "one praise for a double tap";
+            EXPECT_EQ(api.requestsOfType(ApiType::WithdrawPraise).size(), withdrawnBefore);
+            EXPECT_NE(target->isPraise, std::optional<std::string>("true"));
+            EXPECT_LE(test::toldSince(tips, "点赞失败"), 1u) << "the refusal told once at most";
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+            navigation->popViewControllerAnimated(false);
+            driver->settle();
+            continue;
+        }
 
         const auto praised = api.requestsOfType(ApiType::Praise);
         ASSERT_EQ(praised.size(), praisedBefore + 1) << "one praise for a double tap";

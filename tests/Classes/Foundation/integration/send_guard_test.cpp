@@ -1,6 +1,7 @@
 // Every control that sends a request, tapped as a nervous finger taps it:
 // twice 0.15 s apart where the finger went, with the answer held until both
-// taps have landed and with the answer arriving between them; twice with the
+// taps have landed and with a success or a refusal arriving between them;
+// twice with the
 // second tap aimed at the control itself once the screen has shown the
 // answer; and twice in one turn. A double tap acts as one tap: the same one
 // request carrying the same, the member where one tap leaves him, told once.
@@ -18,6 +19,7 @@
 #include "../../Addresses/integration/addresses_support.h"
 #include "../../Community/integration/community_screen_support.h"
 #include "../../Publishing/integration/publishing_fixture.h"
+#include "../../Rewards/integration/rewards_support.h"
 #include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
 #include "../../Shell/integration/login_flow_support.h"
@@ -42,6 +44,8 @@
 #include "Publishing/publishShareView.h"
 #include "Publishing/ReReleaseShareVC.h"
 #include "Publishing/shareSuccessDonationVC.h"
+#include "Rewards/ExchangeThingVC.h"
+#include "Rewards/RewardAddressForms.h"
 #include "foundation/UserDefaults.h"
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Shell/BasicUserModel.h"
@@ -49,6 +53,7 @@
 #include "Shell/SettingForRegisteViewController.h"
 #include "Shell/UserModel.h"
 #include "Support/FeedbackViewController.h"
+#include "foundation/Json.h"
 #include "foundation/TimeZone.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
@@ -59,6 +64,7 @@
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
 #include "ui/TextView.h"
+#include "ui/TipLog.h"
 #include "ui/Toast.h"
 
 namespace kv {
@@ -98,6 +104,9 @@ struct SendingControl {
     std::function<std::string()> selection;
     // A text the test types anew on every visit, read in the requests as "<typed>".
     std::function<std::string()> typedThisVisit;
+    // After a refusal, how the finger reaches the control again where the
+    // tap closed what it stood on (a dialog); unset, it stands where it was.
+    std::function<std::shared_ptr<View>()> reachAgain;
 };
 
 // A control whose requests are of one API type.
@@ -134,7 +143,13 @@ class NervousFinger {
 
     void checkEveryWay(const SendingControl& row) {
         const Outcome once = oneTap(row);
-        for (const test::AnswerTiming timing : test::kBothTimings) twoTapsAtTheFinger(row, once, timing);
+        for (const test::AnswerTiming timing : test::kEveryTiming) {
+            if (test::refusedBetween(timing)) {
+                refusalBetweenTheTaps(row);
+            } else {
+                twoTapsAtTheFinger(row, once, timing);
+            }
+        }
         if (!row.sendsAnewAfterASuccess) answerBetweenTheTaps(row);
         twoTapsInOneTurn(row);
         refusalThenRetry(row);
@@ -171,6 +186,9 @@ class NervousFinger {
         if (row.selection) out += "chosen " + row.selection();
         return out;
     }
+    // A member's next tap comes 0.4 s after the last one, never as the
+    // second of a double tap.
+    void memberPace() { driver_.advance(0.4); }
     // Once a finger could tap it: where it lands.
     Point fingerOn(const View& control) {
         EXPECT_TRUE(driver_.waitUntil([&] { return driver_.canTakeFinger(control).ok(); }));
@@ -188,6 +206,7 @@ class NervousFinger {
         auto control = row.reach();
         EXPECT_NE(control, nullptr);
         if (!control) return {};
+        memberPace();
         const std::size_t before = row.sent();
         row.answerNext(row.success);
         EXPECT_TRUE(driver_.tapAt(fingerOn(*control)).ok());
@@ -206,6 +225,7 @@ class NervousFinger {
         SCOPED_TRACE(test::describe(timing));
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         auto gate = std::make_shared<AnswerGate>();
         row.answerNext(ScriptedAnswer(row.success).heldBy(gate));
@@ -219,6 +239,33 @@ class NervousFinger {
         if (row.shown) {
             EXPECT_EQ(row.shown(), once.shown) << "told as one tap tells";
         }
+        leave();
+    }
+
+    // The refusal lands and shows between the two taps (a tip that takes no
+    // finger, or the control let go at once): the second tap still belongs to
+    // the first. A wrong password must cost one try, not two.
+    void refusalBetweenTheTaps(const SendingControl& row) {
+        const test::AnswerTiming timing = test::AnswerTiming::RefusalBetweenTheTaps;
+        SCOPED_TRACE(test::describe(timing));
+        auto control = row.reach();
+        ASSERT_NE(control, nullptr);
+        memberPace();
+        const std::size_t before = row.sent();
+        const std::uint64_t tips = tip_log::mark();
+        auto gate = std::make_shared<AnswerGate>();
+        row.answerNext(test::heldAnswer(timing, row.success, row.refusal, gate));
+        ASSERT_TRUE(test::doubleTap(driver_, *control, *gate, timing));
+        EXPECT_TRUE(test::waitForAnswers());
+        driver_.runUntilIdle();
+        driver_.advance(row.outcomeAfter);
+        driver_.settle();
+        EXPECT_EQ(row.sent(), before + 1) << "a double tap with a refusal between sends once";
+        std::size_t told = pressAwayAlerts();
+        const auto refusal = parseJSON(row.refusal.body);
+        const std::string words = refusal.ok() && (*refusal)["msg"].isString() ? (*refusal)["msg"].asString() : "";
+        for (const tip_log::Entry& tip : tip_log::shownSince(tips)) told += tip.text == words;
+        EXPECT_LE(told, 1u) << "the refusal is told once";
         leave();
     }
 
@@ -251,6 +298,7 @@ class NervousFinger {
         return free;
     }
     void leave() {
+        memberPace();
         pressAwayAlerts();
         leave_();
         driver_.settle();
@@ -272,6 +320,7 @@ class NervousFinger {
         SCOPED_TRACE("the answer between the taps");
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         auto gate = std::make_shared<AnswerGate>();
         ScriptedAnswer first = row.success;
@@ -303,6 +352,7 @@ class NervousFinger {
         SCOPED_TRACE("two taps in one turn");
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         ASSERT_TRUE(driver_.canTakeFinger(*control).ok());
         row.answerNext(row.success);
@@ -315,11 +365,15 @@ class NervousFinger {
         SCOPED_TRACE("a refusal, then the next tap");
         auto control = row.reach();
         ASSERT_NE(control, nullptr);
+        memberPace();
         const std::size_t before = row.sent();
         row.answerNext(row.refusal);
         ASSERT_TRUE(driver_.tap(*control).ok());
         answered(row, before + 1);
         pressAwayAlerts();
+        memberPace();
+        if (row.reachAgain) control = row.reachAgain();
+        ASSERT_NE(control, nullptr);
         row.answerNext(row.success);
         const Status again = driver_.tap(*control);
         ASSERT_TRUE(again.ok()) << again.error().localizedDescription;
@@ -990,6 +1044,128 @@ TEST_P(ChatRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ChatRowSendGuard, ::testing::ValuesIn(kChatRows), RowName());
+
+// --- The reward shop and the prize claim ----------------------------------------------------------
+
+class RewardsSendGuard : public test::RewardsFixture {
+  public:
+    void SetUp() override {
+        RewardsFixture::SetUp();
+        server->answer(ApiType::SystemArguments,
+                       ScriptedAnswer::json(R"({"flg":1,"res":{"lowRPInSC":{"lowRPCannotLE":"5"}}})"));
+        // A cup sent by courier (through the receiver form) and a coupon exchanged at once.
+        server->answer(ApiType::GoodsList, ScriptedAnswer::json(R"({"flg":1,"res":{"bean":"100","reputation":"80",
+            "remark":"","goods":[{"id":"9","name":"保温杯","beanCount":"10","remainCount":"5","isOrder":"1","img":""},
+            {"id":"12","name":"电影券","beanCount":"10","remainCount":"5","isOrder":"0","img":""}]}})"));
+    }
+    SendingControl exchangeFormDone();
+    SendingControl exchangeConfirm();
+    SendingControl prizeFormDone();
+
+  protected:
+    SendingControl row(int type) {
+        SendingControl made;
+        byApiType(made, *server, type);
+        return made;
+    }
+    // The shop with its goods in, the row's 兑换 tapped: the quantity dialog.
+    std::shared_ptr<ExchangeThingVC> dialogOf(long row) {
+        auto shop = ExchangeThingVC::init();
+        shop->setBeans(128);
+        push(shop);
+        EXPECT_TRUE(until([&] {
+            return shop->isrequestFinist && shop->cheapDataArray.size() == 2 && !ProgressOverlay::overlayFor(*shop->view());
+        }));
+        auto cell = std::dynamic_pointer_cast<ExchangeThingCell>(shop->exchangeTableView->cellForRow({0, row}));
+        EXPECT_TRUE(cell);
+        if (!cell) return nullptr;
+        EXPECT_TRUE(driver->tap(*cell->exchangeButton).ok());
+        driver->settle();
+        EXPECT_TRUE(shop->isDialogShown());
+        return shop;
+    }
+};
+
+// ✓ of the receiver form of goods sent by courier: the shop again, its beans asked anew.
+SendingControl RewardsSendGuard::exchangeFormDone() {
+    SendingControl made = row(ApiType::Exchange);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto shop = dialogOf(0);
+        if (!shop) return nullptr;
+        const Status confirmed = driver->tap(*shop->exchgenSubmitButton);
+        EXPECT_TRUE(confirmed.ok()) << confirmed.error().localizedDescription;
+        EXPECT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
+        auto form = top<ExchangeAddressVC>();
+        if (!form) return nullptr;
+        EXPECT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*form->view()); }));
+        fillReceiverForm(*form, "文三路90号");
+        driver->settle();
+        return rightBarButton(*form);
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 0, "库存不足");
+    // "兑换成功" stands over the shop for 1.5 s.
+    made.outcomeAfter = 2;
+    return made;
+}
+
+// 确认兑换 of the quantity dialog for a coupon: exchanged at once, the list asked anew.
+SendingControl RewardsSendGuard::exchangeConfirm() {
+    SendingControl made = row(ApiType::Exchange);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto shop = dialogOf(1);
+        return shop ? shop->exchgenSubmitButton : nullptr;
+    };
+    // The confirm closed the dialog: the row's 兑换 opens it again.
+    made.reachAgain = [this]() -> std::shared_ptr<View> {
+        auto shop = top<ExchangeThingVC>();
+        if (!shop) return nullptr;
+        auto cell = std::dynamic_pointer_cast<ExchangeThingCell>(shop->exchangeTableView->cellForRow({0, 1}));
+        if (!cell || !driver->tap(*cell->exchangeButton).ok()) return nullptr;
+        driver->settle();
+        return shop->exchgenSubmitButton;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 0, "库存不足");
+    made.outcomeAfter = 2;
+    made.sendsAnewAfterASuccess = true;
+    return made;
+}
+
+// ✓ of the prize's receiver form: "申请成功" in an alert, and back.
+SendingControl RewardsSendGuard::prizeFormDone() {
+    SendingControl made = row(ApiType::PrizeAddress);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = RunGameAddressVC::init();
+        form->runGameLotteryDetailIdStr = "d77";
+        push(form);
+        fillReceiverForm(*form, "漕溪北路88号");
+        driver->settle();
+        return rightBarButton(*form);
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary(), 1, "领取成功");
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 0, "已领取");
+    made.toldByAlert = true;
+    return made;
+}
+
+const RowOf<RewardsSendGuard> kRewardsRows[] = {
+    {"ExchangeFormDone", &RewardsSendGuard::exchangeFormDone},
+    {"ExchangeConfirm", &RewardsSendGuard::exchangeConfirm},
+    {"PrizeFormDone", &RewardsSendGuard::prizeFormDone},
+};
+
+class RewardsRowSendGuard : public RewardsSendGuard, public ::testing::WithParamInterface<RowOf<RewardsSendGuard>> {};
+
+TEST_P(RewardsRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
+    NervousFinger finger(*driver, [this] {
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    });
+    finger.checkEveryWay((this->*GetParam().make)());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, RewardsRowSendGuard, ::testing::ValuesIn(kRewardsRows), RowName());
 
 }  // namespace
 }  // namespace kv

@@ -154,10 +154,10 @@ TEST_F(BlackList, ARemovalWaitsForTheServiceAndRemovesTheMemberAskedFor) {
 }
 
 // The alert's 确定 tapped twice 0.15 s apart, with the answer held past both
-// taps and with it arriving between them: one removal, of the member asked
-// for, and nothing else taken off or asked.
+// taps and with a success or a refusal arriving between them: one removal,
+// of the member asked for, and nothing else taken off or asked.
 TEST_F(BlackList, ARemovalConfirmedTwiceRemovesOneMember) {
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         server->answer(64, ScriptedAnswer::envelope(Value::array({blocked("1", "广告号"), blocked("2", "骗子")})));
         const std::size_t pages = server->requestsOfType(64).size();
@@ -168,7 +168,8 @@ TEST_F(BlackList, ARemovalConfirmedTwiceRemovesOneMember) {
         driver->settle();
         const std::size_t before = server->requestsOfType(71).size();
         auto gate = std::make_shared<kv::test::AnswerGate>();
-        server->answerOnce(71, ScriptedAnswer::envelope(Value::dictionary(), 1, "已移出黑名单").heldBy(gate));
+        server->answerOnce(71, test::heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary(), 1, "已移出黑名单"),
+                                                ScriptedAnswer::envelope(Value(), 0, "移出失败"), gate));
         auto cell = showDelete(*screen, 1);
         ASSERT_TRUE(cell && cell->showingDeleteConfirmation());
         ASSERT_TRUE(driver->tap(*cell->deleteConfirmationButton()).ok());
@@ -177,16 +178,28 @@ TEST_F(BlackList, ARemovalConfirmedTwiceRemovesOneMember) {
         ASSERT_TRUE(alert);
         auto confirm = alert->buttonAtIndex(1);
         ASSERT_TRUE(confirm);
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
         gate->open();
-        ASSERT_TRUE(until([&] { return screen->mDataArray.size() == 1; }));
+        if (test::refusedBetween(timing)) {
+            ASSERT_TRUE(kv::test::waitForAnswers());
+        } else {
+            ASSERT_TRUE(until([&] { return screen->mDataArray.size() == 1; }));
+        }
         driver->advance(1);
         settle();
         driver->settle();
         const auto sent = server->requestsOfType(71);
         ASSERT_EQ(sent.size(), before + 1) << "one removal for a double tap";
         EXPECT_EQ(sent.back().field("blackUserId"), "2");
-        EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号"}));
+        if (test::refusedBetween(timing)) {
+            EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号", "骗子"}));
+            EXPECT_LE(test::toldSince(tips, "移出失败"), 1u) << "the refusal told once at most";
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+        } else {
+            EXPECT_EQ(names(*screen), (std::vector<std::string>{"广告号"}));
+        }
         EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "no second question";
         EXPECT_EQ(navigation->topViewController(), screen);
         navigation->popToRootViewControllerAnimated(false);

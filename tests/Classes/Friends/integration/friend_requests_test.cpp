@@ -175,9 +175,10 @@ TEST_F(FriendRequests, FailedAcceptsAndIgnoresLeaveTheListAndTheScreen) {
 }
 
 // 验证通过 and 忽略 each tapped twice 0.15 s apart, with the answer held past
-// both taps and with it arriving between them: one answer for the row the
-// finger was on, told once, and the member where one tap leaves him (the
-// list after accepting, the page before after ignoring).
+// both taps and with a success or a refusal arriving between them: one answer
+// for the row the finger was on, told once, and the member where one tap
+// leaves him (the list after accepting, the page before after ignoring, the
+// list after a refusal).
 TEST_F(FriendRequests, ADoubleTapAnswersARequestOnce) {
     struct Case {
         const char* button;
@@ -189,14 +190,16 @@ TEST_F(FriendRequests, ADoubleTapAnswersARequestOnce) {
     };
     const Case cases[] = {{"验证通过", 0, 51, "501", "验证通过成功", false}, {"忽略", 1, 83, "502", "忽略成功", true}};
     for (const Case& c : cases) {
-        for (const test::AnswerTiming timing : test::kBothTimings) {
+        for (const test::AnswerTiming timing : test::kEveryTiming) {
             SCOPED_TRACE(std::string(c.button) + ", " + test::describe(timing));
             auto screen = open(requests(2));
             const std::size_t before = server->requestsOfType(c.api).size();
             auto gate = std::make_shared<test::AnswerGate>();
-            server->answerOnce(c.api, ScriptedAnswer::envelope(Value::dictionary()).heldBy(gate));
+            server->answerOnce(c.api, test::heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary()),
+                                                       ScriptedAnswer::envelope(Value(), 0, "请求已过期"), gate));
             const auto buttons = driver->findAllByText(c.button);
             ASSERT_GT(buttons.size(), c.row);
+            const std::uint64_t tips = tip_log::mark();
             ASSERT_TRUE(test::doubleTap(*driver, *buttons[c.row], *gate, timing));
             gate->open();
             ASSERT_TRUE(until([&] { return topAlert() != nullptr; }));
@@ -205,9 +208,11 @@ TEST_F(FriendRequests, ADoubleTapAnswersARequestOnce) {
             const auto sent = server->requestsOfType(c.api);
             ASSERT_EQ(sent.size(), before + 1) << "one answer for a double tap";
             EXPECT_EQ(sent.back().field("friendUserId"), c.friendId);
-            EXPECT_EQ(AlertView::visibleAlerts().size(), 1u) << "told once";
-            EXPECT_TRUE(driver->showsText(c.told));
-            EXPECT_EQ(navigation->topViewController() != screen, c.leaves);
+            EXPECT_EQ(test::toldSince(tips, "请求已过期"), 1u) << "told once";
+            if (!test::refusedBetween(timing)) {
+                EXPECT_TRUE(driver->showsText(c.told));
+            }
+            EXPECT_EQ(navigation->topViewController() != screen, c.leaves && !test::refusedBetween(timing));
             closeAlert();
             navigation->popToRootViewControllerAnimated(false);
             driver->settle();

@@ -106,16 +106,19 @@ TEST_F(NewsFeedScreen, APraiseMovesTheCountUpAndBackAndAFailureChangesNothing) {
 }
 
 // A share's heart tapped twice 0.15 s apart, with the answer held past both
-// taps (row f1) and with it arriving between them (row f2): one praise, the
-// row counted up once and red; the second tap takes nothing back.
+// taps (row f1), with it arriving between them (row f2) and with a refusal
+// arriving between them (row f3): one praise, the row counted up once and
+// red, or left as it was with the refusal told once; the second tap takes
+// nothing back and praises nothing again.
 TEST_F(NewsFeedScreen, AHeartTappedTwicePraisesOnce) {
-    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3"),
-                                                              feedEntry("f2", "SHA", "20240101000000000", "5")})));
+    server->answer(43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240103000000000", "3"),
+                                                              feedEntry("f2", "SHA", "20240102000000000", "5"),
+                                                              feedEntry("f3", "SHA", "20240101000000000", "7")})));
     auto screen = open();
     ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
     driver->settle();
     long i = 0;
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         ++i;
         auto cell = row(i);
@@ -123,12 +126,25 @@ TEST_F(NewsFeedScreen, AHeartTappedTwicePraisesOnce) {
         const std::string count = cell->praiseCountLabel->text();
         const std::size_t before = server->requestsOfType(36).size();
         auto gate = std::make_shared<kv::test::AnswerGate>();
-        server->answerOnce(36, ScriptedAnswer::envelope(Value::dictionary()).heldBy(gate));
+        server->answerOnce(36, test::heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary()),
+                                                ScriptedAnswer::envelope(Value(), 0, "操作太频繁"), gate));
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *cell->praiseButton, *gate, timing));
         gate->open();
         ASSERT_TRUE(kv::test::waitForAnswers());
         driver->advance(1);
         driver->settle();
+        if (test::refusedBetween(timing)) {
+            EXPECT_EQ(server->requestsOfType(36).size(), before + 1) << "one praise for a double tap";
+            EXPECT_TRUE(server->requestsOfType(37).empty()) << "nothing taken back";
+            EXPECT_EQ(test::toldSince(tips, "操作太频繁"), 1u) << "the refusal told once";
+            ASSERT_TRUE(row(i));
+            EXPECT_FALSE(row(i)->praiseButton->isSelected());
+            EXPECT_EQ(row(i)->praiseCountLabel->text(), count);
+            while (topAlert())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+            continue;
+        }
         ASSERT_EQ(server->requestsOfType(36).size(), before + 1) << "one praise for a double tap";
         EXPECT_EQ(server->requestsOfType(36).back().field("key"), "kf" + std::to_string(i));
         EXPECT_TRUE(server->requestsOfType(37).empty()) << "nothing taken back";

@@ -219,25 +219,38 @@ TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
 }
 
 // The praise and the comment bar's 发送, each tapped twice 0.15 s apart,
-// with the answer held past both taps and with it arriving between them:
-// one praise naming the post, one comment as typed, nothing taken back, no
-// second comment from the emptied bar, the member still on the post.
+// with the answer held past both taps and with a success or a refusal
+// arriving between them: one praise naming the post, one comment as typed,
+// nothing taken back, no second comment from the emptied (or refused) bar,
+// each refusal told once at most, the member still on the post.
 TEST_F(PostDetail, APraiseAndACommentTappedTwiceGoOnce) {
-    for (const test::AnswerTiming timing : test::kBothTimings) {
+    const ScriptedAnswer refusal = ScriptedAnswer::envelope(Value(), 0, "操作太频繁");
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
+        const bool refused = test::refusedBetween(timing);
         auto screen = open(detail(0, {}));
         driver->settle();
         const std::size_t praises = server->requestsOfType(36).size();
         const std::size_t withdrawals = server->requestsOfType(37).size();
         const int loads = screen->loadAnswers;
         auto praised = std::make_shared<kv::test::AnswerGate>();
-        server->answerOnce(36, ScriptedAnswer::envelope(Value::dictionary()).heldBy(praised));
+        server->answerOnce(36, test::heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary()), refusal, praised));
+        std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *screen->headView->pariseView, *praised, timing));
         praised->open();
-        ASSERT_TRUE(until([&] { return screen->loadAnswers > loads; })) << "the praise reloads the post";
+        if (refused) {
+            ASSERT_TRUE(kv::test::waitForAnswers());
+        } else {
+            ASSERT_TRUE(until([&] { return screen->loadAnswers > loads; })) << "the praise reloads the post";
+        }
         driver->advance(1);
         driver->settle();
         ASSERT_EQ(server->requestsOfType(36).size(), praises + 1) << "one praise for a double tap";
+        if (refused) {
+            EXPECT_LE(test::toldSince(tips, "操作太频繁"), 1u) << "the refusal told once at most";
+            while (topAlert())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+        }
         EXPECT_EQ(server->requestsOfType(36).back().field("key"), "s7");
         EXPECT_EQ(server->requestsOfType(37).size(), withdrawals) << "nothing taken back";
 
@@ -249,15 +262,26 @@ TEST_F(PostDetail, APraiseAndACommentTappedTwiceGoOnce) {
         driver->settle();
         const int reloads = screen->loadAnswers;
         auto sent = std::make_shared<kv::test::AnswerGate>();
-        server->answerOnce(41, ScriptedAnswer::envelope(Value::dictionary()).heldBy(sent));
+        server->answerOnce(41, test::heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary()), refusal, sent));
+        tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *screen->sendMessageBtn(), *sent, timing));
         sent->open();
-        ASSERT_TRUE(until([&] { return screen->loadAnswers > reloads; })) << "the comment reloads the post";
+        if (refused) {
+            ASSERT_TRUE(kv::test::waitForAnswers());
+        } else {
+            ASSERT_TRUE(until([&] { return screen->loadAnswers > reloads; })) << "the comment reloads the post";
+        }
         driver->advance(2);
         driver->settle();
         ASSERT_EQ(server->requestsOfType(41).size(), comments + 1) << "one comment for a double tap";
         EXPECT_EQ(server->requestsOfType(41).back().field("content"), "还在吗");
-        EXPECT_EQ(screen->messageTextView()->text(), "");
+        if (refused) {
+            EXPECT_LE(test::toldSince(tips, "操作太频繁"), 1u) << "the refusal told once at most";
+            while (topAlert())
+                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+        } else {
+            EXPECT_EQ(screen->messageTextView()->text(), "");
+        }
         EXPECT_EQ(topAlert(), nullptr);
         EXPECT_EQ(navigation->topViewController(), screen);
         navigation->popToRootViewControllerAnimated(false);

@@ -14,6 +14,7 @@
 #include "Home/DiscoveryViewController.h"
 #include "Home/ShareInfonewViewController.h"
 #include "home_support.h"
+#include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -195,7 +196,8 @@ TEST_F(DiscoveryPage, AnActivityRowOpensTheActivityAndOtherRowsTheArticle) {
 
 // The article's "发送" under a nervous finger: reached by its row, the comment
 // typed with the drawn keys, 发送 tapped twice where it stood, 0.15 s apart,
-// with the answer after both taps and with the answer between them. One
+// with the answer after both taps and with a success or a refusal between
+// them. One
 // comment goes out, the count rises by one, and the member stays on the
 // article with nothing opened over it; the bar that 评论 opens again is empty
 // and its 发送 sends nothing.
@@ -206,7 +208,7 @@ TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForADoubleTap) {
     ASSERT_TRUE(list);
     auto navigation = AppDelegate::shared()->navigationController();
     std::size_t visits = 0;
-    for (const AnswerTiming timing : kBothTimings) {
+    for (const AnswerTiming timing : kEveryTiming) {
         SCOPED_TRACE(describe(timing));
         Value article = entry("88", "1", "t1");
         article.set("infoImgs", Value::array());
@@ -229,14 +231,29 @@ TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForADoubleTap) {
         settle();
         const std::size_t before = server->requestsOfType(ApiType::PostComment).size();
         auto gate = std::make_shared<AnswerGate>();
-        ScriptedAnswer success = ScriptedAnswer::envelope();
-        server->answerOnce(ApiType::PostComment, success.heldBy(gate));
+        server->answerOnce(ApiType::PostComment, heldAnswer(timing, ScriptedAnswer::envelope(),
+                                                             ScriptedAnswer::envelope(Value(), 0, "评论失败"), gate));
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(doubleTap(*app->driver, *page->sendMessageBtn(), *gate, timing));
         gate->open();
         ASSERT_TRUE(waitForAnswers());
         settle();
         RunLoop::main().advance(2);
         settle();
+        if (refusedBetween(timing)) {
+            EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), before + 1) << "one comment for a double tap";
+            EXPECT_TRUE(app->driver->showsText("5评论"));
+            EXPECT_EQ(navigation->topViewController(), page) << "still on the article";
+            EXPECT_LE(toldSince(tips, "评论失败"), 1u) << "the refusal told once at most";
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*app->driver, 0).ok()) break;
+            if (page->messageTextView()->isFirstResponder()) {
+                ASSERT_TRUE(tapBeside(*app->driver, *page->fullScreenBtn));
+            }
+            ASSERT_TRUE(goBack(*app->driver, *navigation));
+            ASSERT_EQ(navigation->topViewController(), list);
+            continue;
+        }
 
         const auto sent = server->requestsOfType(ApiType::PostComment);
         ASSERT_EQ(sent.size(), before + 1) << "one comment for a double tap";

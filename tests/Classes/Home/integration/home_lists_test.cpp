@@ -22,6 +22,7 @@
 #include "Support/ComplainViewController.h"
 #include "home_support.h"
 #include "../../../support/DoubleTaps.h"
+#include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
@@ -182,7 +183,7 @@ TEST_F(HomeLists, AFinishedSharesPraiseTappedTwiceGoesOnce) {
     push(list);
     RunLoop::main().advance(5);
     ASSERT_TRUE(waitForRequests(ApiType::SuccessfulShareList, 1));
-    for (const AnswerTiming timing : kBothTimings) {
+    for (const AnswerTiming timing : kEveryTiming) {
         SCOPED_TRACE(describe(timing));
         // A pull brings the row back unpraised for each timing.
         const std::size_t pulled = server->requestsOfType(ApiType::SuccessfulShareList).size();
@@ -199,12 +200,23 @@ TEST_F(HomeLists, AFinishedSharesPraiseTappedTwiceGoesOnce) {
         const std::size_t praisedBefore = server->requestsOfType(ApiType::Praise).size();
         const std::size_t withdrawnBefore = server->requestsOfType(ApiType::WithdrawPraise).size();
         auto gate = std::make_shared<AnswerGate>();
-        server->answerOnce(ApiType::Praise, ScriptedAnswer::envelope().heldBy(gate));
+        server->answerOnce(ApiType::Praise, heldAnswer(timing, ScriptedAnswer::envelope(),
+                                                       ScriptedAnswer::envelope(Value(), 0, "点赞失败"), gate));
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(doubleTap(*app->driver, *cell->_praiseButton, *gate, timing));
         gate->open();
         ASSERT_TRUE(waitForAnswers());
         settle();
         app->driver->settle();
+        if (refusedBetween(timing)) {
+            EXPECT_EQ(server->requestsOfType(ApiType::Praise).size(), praisedBefore + 1) << "one praise for a double tap";
+            EXPECT_EQ(server->requestsOfType(ApiType::WithdrawPraise).size(), withdrawnBefore);
+            EXPECT_FALSE(cell->_praiseButton->isSelected());
+            EXPECT_LE(toldSince(tips, "点赞失败"), 1u) << "the refusal told once at most";
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*app->driver, 0).ok()) break;
+            continue;
+        }
 
         const auto praised = server->requestsOfType(ApiType::Praise);
         ASSERT_EQ(praised.size(), praisedBefore + 1) << "one praise for a double tap";
@@ -458,12 +470,12 @@ TEST_F(BaskPosts, AFailedPullKeepsThePostsAndSaysSo) {
 
 // A reply sent by a finger shows, until the refresh, exactly as the service's
 // copy of it shows after the refresh. 发送 tapped twice where it stood, 0.15 s
-// apart, with the answer after both taps and with the answer between them,
-// sends the reply once; the member stays on the list, the bar gone with its
+// apart, with the answer after both taps and with a success or a refusal
+// between them, sends the reply once; the member stays on the list, the bar gone with its
 // text and nothing opened by the second tap.
 TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
     auto navigation = AppDelegate::shared()->navigationController();
-    for (const AnswerTiming timing : kBothTimings) {
+    for (const AnswerTiming timing : kEveryTiming) {
         SCOPED_TRACE(describe(timing));
         Value post = baskPost("1", 0);
         const Value earlier = Value::dictionary({{"userid", "10007"}, {"true_name", "小林"}, {"content", "好看"}});
@@ -477,12 +489,24 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
         app->driver->settle();
         const std::size_t before = server->requestsOfType(ApiType::PostComment).size();
         auto held = std::make_shared<kv::test::AnswerGate>();
-        server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()).heldBy(held));
+        server->answerOnce(ApiType::PostComment,
+                           heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary()),
+                                      ScriptedAnswer::envelope(Value(), 0, "评论失败"), held));
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(doubleTap(*app->driver, *screen->sendMessageBtn(), *held, timing));
         held->open();
         ASSERT_TRUE(waitForAnswers());
         settle();
         app->driver->settle();
+        if (refusedBetween(timing)) {
+            EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), before + 1) << "one reply for a double tap";
+            EXPECT_EQ(navigation->topViewController(), screen) << "still on the list";
+            EXPECT_LE(toldSince(tips, "评论失败"), 1u) << "the refusal told once at most";
+            while (!AlertView::visibleAlerts().empty())
+                if (!driving::pressAlertButtonAtIndex(*app->driver, 0).ok()) break;
+            popAll();
+            continue;
+        }
 
         const auto sent = server->requestsOfType(ApiType::PostComment);
         ASSERT_EQ(sent.size(), before + 1) << "one reply for a double tap";

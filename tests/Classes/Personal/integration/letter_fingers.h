@@ -61,6 +61,8 @@ class LetterFinger {
         if (::testing::Test::HasFatalFailure()) return;
         doubleTapped(place, AnswerTiming::BetweenTheTaps, "你好");
         if (::testing::Test::HasFatalFailure()) return;
+        refusedBetweenTheTaps(place);
+        if (::testing::Test::HasFatalFailure()) return;
         refusalThenRetry(place);
     }
 
@@ -147,8 +149,8 @@ class LetterFinger {
         leave(place);
     }
 
-    // "发送" tapped twice where it stood, 0.15 s apart, in both timings of
-    // the answer: one letter, told once, and the second tap opens nothing
+    // "发送" tapped twice where it stood, 0.15 s apart, the answer after both
+    // taps or a success between them: one letter, told once, and the second tap opens nothing
     // that lay under the prompt (no screen, no other alert).
     void doubleTapped(const LetterPlace& place, AnswerTiming timing, const std::string& text) {
         SCOPED_TRACE(std::string(place.name) + ": " + describe(timing));
@@ -165,6 +167,29 @@ class LetterFinger {
         for (const auto& alert : AlertView::visibleAlerts())
             EXPECT_EQ(alert->message(), place.sent) << "only the success stands";
         sentOnce(place, typed, text);
+    }
+
+    // "发送" tapped twice where it stood, 0.15 s apart, the refusal landing
+    // between the taps: one letter, the refusal told once, and the second tap
+    // sends nothing again and opens nothing that lay under the prompt.
+    void refusedBetweenTheTaps(const LetterPlace& place) {
+        const AnswerTiming timing = AnswerTiming::RefusalBetweenTheTaps;
+        SCOPED_TRACE(std::string(place.name) + ": " + describe(timing));
+        const Typed typed = typeAt(place, "在不在");
+        ASSERT_TRUE(typed.send);
+        const auto screen = shownScreen();
+        auto gate = std::make_shared<AnswerGate>();
+        server_.answerOnce(ApiType::SendLetter,
+                           heldAnswer(timing, ScriptedAnswer::envelope(),
+                                      ScriptedAnswer::envelope(Value::dictionary(), 9, "对方拒收站内信"), gate));
+        ASSERT_TRUE(doubleTap(driver_, *typed.send, *gate, timing));
+        gate->open();
+        settleAnswers(typed.before + 1);
+        ASSERT_EQ(shownScreen(), screen) << "the member stays where the letter was written, not on "
+                                         << (shownScreen() ? shownScreen()->className() : "nothing");
+        EXPECT_EQ(letters(), typed.before + 1) << "one letter";
+        EXPECT_EQ(toldSince(typed.mark, "对方拒收站内信"), 1u) << "the refusal told once";
+        leave(place);
     }
 
     // The screen the member sees under any alert.

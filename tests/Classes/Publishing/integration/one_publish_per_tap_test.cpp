@@ -115,6 +115,29 @@ TEST_F(OnePublishPerTap, TheShareFormPublishesOnceForTwoTapsOnDone) {
                    ScriptedAnswer::envelope(Value::dictionary({{"id", "2101"}, {"state", "0"}})).heldBy(postOut));
     ASSERT_TRUE(test::doubleTap(*driver, *againDone, *postOut, test::AnswerTiming::BetweenTheTaps));
     publishedOnce(2, "旧书架");
+
+    // And with a refusal landing between the two taps: one post, told once,
+    // the form kept.
+    popAll();
+    auto refused = push(CreateShareViewController::init());
+    fill(*refused, "旧衣柜");
+    auto refusedDone = doneButton(*refused);
+    ASSERT_TRUE(refusedDone);
+    auto refusalOut = std::make_shared<test::AnswerGate>();
+    const test::AnswerTiming timing = test::AnswerTiming::RefusalBetweenTheTaps;
+    api.answerOnce(ApiType::PublishShare,
+                   test::heldAnswer(timing, ScriptedAnswer::envelope(),
+                                    ScriptedAnswer::envelope(Value::dictionary(), 5, "不能发布"), refusalOut));
+    const std::uint64_t tips = tip_log::mark();
+    ASSERT_TRUE(test::doubleTap(*driver, *refusedDone, *refusalOut, timing));
+    ASSERT_TRUE(test::waitForAnswers());
+    driver->advance(1);
+    driver->settle();
+    EXPECT_EQ(api.requestsOfType(ApiType::PublishShare).size(), 3u) << "one post for a double tap";
+    EXPECT_EQ(test::toldSince(tips, "不能发布"), 1u) << "the refusal told once";
+    EXPECT_EQ(navigation->topViewController(), refused) << "the form kept";
+    while (!AlertView::visibleAlerts().empty())
+        if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
 }
 
 TEST_F(OnePublishPerTap, AfterAFailureDoneTakesATapAgain) {

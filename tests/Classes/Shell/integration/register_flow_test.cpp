@@ -85,7 +85,11 @@ TEST_F(RegisterFlowTest, ASecondRequestDuringTheCountRestartsItWithoutASecondTim
     RunLoop::main().advance(10);
     EXPECT_FALSE(screen->getPhoneCodelButton->isEnabled());
 
-    // Editing the number enables the button until the next tick.
+    // Editing the number enables the button until the next tick: the member
+    // edits right after a tick and taps at his pace, within the second.
+    const long before = screen->btnTextMaxCounter;
+    for (int frame = 0; frame < 120 && screen->btnTextMaxCounter == before; ++frame) RunLoop::main().advance(1.0 / 60);
+    ASSERT_NE(screen->btnTextMaxCounter, before);
     typeInto(screen->phoneNumberTextField, "");
     ASSERT_TRUE(driving::pressBackspace().ok());
     ASSERT_TRUE(driving::typeText("0").ok());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "wishes_support.h"
+#include "../../../support/DoubleTaps.h"
 #include "../../../support/TypingEnds.h"
 #include "../../Rewards/integration/receiver_form_filling.h"
 #include "Addresses/ItemAddressModel.h"
@@ -281,6 +282,44 @@ TEST_F(WishPublish, WhatTheWishCarriesWithTwoOneOrNoPhotos) {
         EXPECT_EQ(draft(), "") << "a publication forgets the draft";
         if (photos == 2) shot("publish-success");
         navigation->popToRootViewControllerAnimated(false);
+    }
+}
+
+// 确定 tapped twice 0.15 s apart, the wish's answer held past both taps or
+// landing between them, a success or a refusal: one wish, and the member
+// told once, on the success page or on the kept step.
+TEST_F(WishPublish, ConfirmTappedTwicePublishesOneWish) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
+        SCOPED_TRACE(test::describe(timing));
+        UserDefaults::standard()->setObject(Value("想要一个书架"), publishWishVC::kDraftKey);
+        auto step = contactStep(0);
+        ASSERT_TRUE(step);
+        const auto before = sent(ApiType::PublishWish);
+        auto gate = std::make_shared<test::AnswerGate>();
+        api.answerOnce(ApiType::PublishWish,
+                       test::heldAnswer(timing, ScriptedAnswer::envelope(Value::dictionary({{"id", "5101"}, {"state", "0"}})),
+                                        ScriptedAnswer::envelope(Value::dictionary(), 0, "心愿太多了"), gate));
+        auto confirm = driver->findByText("确定");
+        ASSERT_TRUE(confirm);
+        const std::uint64_t tips = tip_log::mark();
+        ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(test::waitForAnswers());
+        settle();
+        driver->advance(1);
+        driver->settle();
+        EXPECT_EQ(sent(ApiType::PublishWish), before + 1) << "one wish for a double tap";
+        if (test::refusedBetween(timing)) {
+            EXPECT_EQ(test::toldSince(tips, "心愿太多了"), 1u) << "the refusal told once";
+            EXPECT_EQ(navigation->topViewController(), step) << "the step kept";
+            EXPECT_EQ(draft(), "想要一个书架");
+        } else {
+            EXPECT_EQ(navigation->topViewController()->className(), "shareSuccessDonationVC");
+            EXPECT_TRUE(AlertView::visibleAlerts().empty());
+        }
+        for (int i = 0; i < 3 && driving::topAlert(); ++i) (void)driving::pressAlertButtonAtIndex(*driver, 0);
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
     }
 }
 

@@ -1,0 +1,73 @@
+// The app's own window (the side menu around the tab bar) against the
+// sandbox's sample answers, with the sample member 小林 logged in as a past
+// login left him: a test walks from a tab to the screen it looks at, by taps,
+// and a test's own answers take the place of the samples where it sets them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "../../../support/TestEnvironment.h"
+#include "Foundation/ApiTypes.h"
+#include "Shell/TavorTabBarController.h"
+#include "api_client_support.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace kv::test {
+
+class SandboxAppTest : public ApiClientFixture {
+  protected:
+    void SetUp() override {
+        ApiServer::Options options;
+        options.dataDir = std::string(KV_SOURCE_DIR) + "/tests/support/sandbox-data";
+        server = std::make_unique<ApiServer>(options);
+        ASSERT_TRUE(server->start());
+        NetController::setApiBaseAddress(server->baseUrl());
+        net = NetController::sharedNetController();
+        AppDelegate::shared()->configGlobalUIAppearance();
+    }
+    void TearDown() override {
+        app.reset();
+        ApiClientFixture::TearDown();
+    }
+    // The member as his last login left him; `member` may change him first.
+    void showApp(const std::function<void(UserModel&)>& member = {}) {
+        logIn("10001", "sandbox-ticket-10001");
+        auto user = UserModel::sharedUser();
+        user->nickName = std::string("小林");
+        user->true_name = std::string("小林");
+        if (member) member(*user);
+        logInStored("10001", "sandbox-ticket-10001");
+        app = std::make_unique<AppWindow>();
+        app->driver->settle();
+    }
+    Driver& finger() { return *app->driver; }
+    // The screen on top of the selected tab's stack.
+    template <class Screen>
+    std::shared_ptr<Screen> top() {
+        auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
+        return stack ? std::dynamic_pointer_cast<Screen>(stack->topViewController()) : nullptr;
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> waitForTop() {
+        std::shared_ptr<Screen> screen;
+        finger().waitUntil([&] { return (screen = top<Screen>()) != nullptr; });
+        finger().settle();
+        return screen;
+    }
+    void shot(const std::string& name) {
+        ASSERT_TRUE(finger().screenshot(outputDirectory() + "/" + name + ".png").ok());
+    }
+    // Where the keys begin, in window points (the screen's bottom when none are up).
+    static double keysTop() {
+        auto keyboard = Keyboard::shared();
+        return keyboard->isVisible() ? keyboard->frame().minY() : Screen::size().height;
+    }
+    static Rect inWindow(const View& view) { return view.convertRectTo(view.bounds(), nullptr); }
+
+    std::unique_ptr<AppWindow> app;
+};
+
+}  // namespace kv::test

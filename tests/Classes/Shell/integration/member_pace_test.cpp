@@ -1,0 +1,333 @@
+// A member's pace against the sample world of the sandbox, in the app's own
+// window and tab bar: the next control a member taps 0.4 s after the last tap
+// acts on that first touch, whatever the last tap changed (an alert's button,
+// a guard's answer as a success or a refusal, a back, a bar leaving with the
+// keyboard); the drawn keys typed 0.12 s apart right after an alert type every
+// letter; a nervous double tap on 发送 opens nothing the bar covered.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../support/DoubleTaps.h"
+#include "../../../support/TypingEnds.h"
+#include "../../../support/Waiting.h"
+#include "../../Foundation/integration/api_client_support.h"
+#include "Activities/CampaignDonationsMainVC.h"
+#include "Comments/CommentBaseVC.h"
+#include "Foundation/ApiTypes.h"
+#include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ScreenRegistry.h"
+#include "Home/ChannelPlateListModel.h"
+#include "Home/ShareMasterViewController.h"
+#include "Home/SharePlateViewController.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/TavorTabBarController.h"
+#include "Shell/UserModel.h"
+#include "foundation/RunLoop.h"
+#include "foundation/TimeZone.h"
+#include "foundation/UserDefaults.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Driver.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/PopupContainer.h"
+#include "ui/BarButtonItem.h"
+#include "ui/TextInput.h"
+#include "ui/TextDriving.h"
+#include "ui/Window.h"
+
+namespace kv {
+namespace {
+
+using test::ScriptedAnswer;
+
+class MemberPace : public test::ApiClientFixture {
+  public:
+    void SetUp() override {
+        ApiClientFixture::SetUp();
+        RunLoop::main().useManualClock();
+        TimeZone::setDevice(TimeZone::fixed(8 * 3600));
+        // The sample world `make run` serves, chosen by the requests' fields.
+        net.reset();
+        SharedInstance<NetController>::reset();
+        test::ApiServer::Options options;
+        options.dataDir = std::string(KV_SOURCE_DIR) + "/tests/support/sandbox-data";
+        server = std::make_unique<test::ApiServer>(options);
+        ASSERT_TRUE(server->start());
+        NetController::setApiBaseAddress(server->baseUrl());
+        net = NetController::sharedNetController();
+        if (!CUserInfoDTO::instance()) CUserInfoDTO::init();
+        logInStored("10001", "sandbox-ticket-10001");
+        auto user = UserModel::sharedUser();
+        user->setUserName(std::string("13800000000"));
+        user->xmppServerAddress = "127.0.0.1:9";  // no chat server here
+        user->true_name = "小林";
+        user->nickName = std::string("小林");
+        ChannelChoice{"GOODSPLATE", "11", "闲置好物", "", ""}.store();
+        app = std::make_unique<test::AppWindow>();
+        driver = app->driver.get();
+        ASSERT_TRUE(test::waitForAnswers());
+        driver->settle();
+    }
+    void TearDown() override {
+        if (driver) {
+            driver->settle();
+            while (driving::topAlert() && driving::pressAlertButtonAtIndex(*driver, 0).ok()) driver->settle();
+        }
+        app.reset();
+        ApiClientFixture::TearDown();
+    }
+
+    std::shared_ptr<NavigationController> stack() const { return AppDelegate::shared()->navigationController(); }
+    // A screen the tours open by name, pushed on the shown tab's stack, its first answers in.
+    void open(const std::string& name, std::vector<std::pair<std::string, std::string>> arguments) {
+        auto made = ScreenRegistry::shared().make(name, ScreenArguments(std::move(arguments)));
+        ASSERT_TRUE(made.ok()) << name;
+        stack()->pushViewController(made->controller, false);
+        ASSERT_TRUE(test::waitForAnswers());
+        driver->settle();
+    }
+    // The member's next tap: Driver::kMemberPace after the last one lifted,
+    // on what lies there then. The control must take the finger at that
+    // moment (a member does not wait longer) and the window must not drop it.
+    ::testing::AssertionResult atPace(const View& control, double pace = Driver::kMemberPace) {
+        driver->waitSinceLastTap(pace);
+        if (Status why = driver->canTakeFinger(control); !why)
+            return ::testing::AssertionFailure() << pace << " s after the last tap: " << why.error().localizedDescription;
+        const std::uint64_t dropped = app->window->droppedTouchCount();
+        if (Status s = driver->tapNow(control); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
+        if (app->window->droppedTouchCount() != dropped) return ::testing::AssertionFailure() << "the window dropped the tap";
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult atPace(std::string_view text, double pace = Driver::kMemberPace) {
+        auto control = driver->findByText(text);
+        if (!control) control = driver->findByAccessibilityLabel(text);
+        if (!control) return ::testing::AssertionFailure() << "nothing shows " << text;
+        return atPace(*control, pace);
+    }
+    // An answer lands while the clock stands, as an answer on a quick line does.
+    static ::testing::AssertionResult answered() {
+        if (!test::waitForAnswers()) return ::testing::AssertionFailure() << "an answer never came";
+        return ::testing::AssertionSuccess();
+    }
+    // The drawn keys of `word` at `pace`, the first `pace` after the last tap.
+    ::testing::AssertionResult typeAtPace(const std::string& word, double pace) {
+        for (char c : word) {
+            auto key = test::drawnKey(std::string(1, c));
+            if (!key) return ::testing::AssertionFailure() << "no drawn key " << c;
+            if (auto tapped = atPace(*key, pace); !tapped) return tapped << " (the key " << c << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    std::shared_ptr<ViewController> top() const { return stack()->topViewController(); }
+
+    using ApiClientFixture::server;
+    std::unique_ptr<test::AppWindow> app;
+    Driver* driver = nullptr;
+};
+
+// Each row: the road to a change made by the member's last tap, then the next
+// control tapped 0.4 s after that tap, and what it must have done.
+struct PaceRow {
+    const char* name;
+    std::function<void(MemberPace&)> run;
+};
+
+std::ostream& operator<<(std::ostream& out, const PaceRow& row) {
+    return out << row.name;
+}
+
+// The way back a finger takes from the top screen: its own left bar button, else the bar's back button.
+std::shared_ptr<View> backControl(ViewController& screen, NavigationController& stack) {
+    auto item = screen.navigationItem()->leftBarButtonItem();
+    if (!item && !screen.navigationItem()->leftBarButtonItems().empty())
+        item = screen.navigationItem()->leftBarButtonItems().front();
+    if (item && item->view()) return item->view();
+    return stack.navigationBar()->backButton();
+}
+
+// The campaign of the sample world, its first answers in.
+std::shared_ptr<CampaignDonationsMainVC> openCampaign(MemberPace& t) {
+    t.open("CampaignDonationsMainVC", {{"id", "88"}});
+    auto page = std::dynamic_pointer_cast<CampaignDonationsMainVC>(t.top());
+    EXPECT_TRUE(page && t.driver->waitForText("我要捐赠"));
+    return page;
+}
+
+// 赞 on the campaign, its answer in while the clock stands.
+void praise(MemberPace& t, CampaignDonationsMainVC& page) {
+    ASSERT_TRUE(t.driver->tap(*page.praiseButton).ok());
+    ASSERT_TRUE(t.answered());
+}
+
+// The text of the input that has the keyboard.
+std::string typedText() {
+    TextInput* input = Keyboard::shared()->client();
+    return input ? input->text() : std::string("(no input has the keyboard)");
+}
+
+const std::vector<PaceRow>& rows() {
+    static const std::vector<PaceRow> all = {
+        {"the channel panel's crown after a back",
+         [](MemberPace& t) {
+             auto introduction = t.driver->findByAccessibilityLabel("频道介绍");
+             ASSERT_TRUE(introduction);
+             ASSERT_TRUE(t.driver->tap(*introduction).ok());
+             ASSERT_TRUE(t.driver->waitUntil([&] { return t.top() != t.stack()->viewControllers().front(); }));
+             ASSERT_TRUE(t.answered());
+             t.driver->settle();
+             auto back = backControl(*t.top(), *t.stack());
+             ASSERT_TRUE(back);
+             ASSERT_TRUE(t.driver->tap(*back).ok());
+             ASSERT_TRUE(t.atPace("分享达人"));
+             EXPECT_TRUE(t.driver->waitUntil([&] { return std::dynamic_pointer_cast<ShareMasterViewController>(t.top()) != nullptr; }))
+                 << "the masters never opened";
+         }},
+        {"the campaign's 我要捐赠 after a praise's success",
+         [](MemberPace& t) {
+             auto page = openCampaign(t);
+             ASSERT_TRUE(page);
+             praise(t, *page);
+             ASSERT_TRUE(page->praiseButton->isSelected()) << "the praise was not taken";
+             ASSERT_TRUE(t.atPace("我要捐赠"));
+             EXPECT_TRUE(t.driver->waitForText("写下你的捐赠故事吧")) << "the gift never opened";
+         }},
+        {"the campaign's comment count after a praise's success",
+         [](MemberPace& t) {
+             auto page = openCampaign(t);
+             ASSERT_TRUE(page);
+             praise(t, *page);
+             ASSERT_TRUE(t.atPace(*page->rightBarButton));
+             EXPECT_TRUE(t.driver->waitUntil([&] { return t.top() != page; })) << "the comments never opened";
+         }},
+        {"the campaign's 我要捐赠 after a praise's refusal",
+         [](MemberPace& t) {
+             auto page = openCampaign(t);
+             ASSERT_TRUE(page);
+             t.server->answerOnce(ApiType::Praise, ScriptedAnswer::envelope(Value::dictionary(), 0, "操作太频繁"));
+             praise(t, *page);
+             ASSERT_FALSE(page->praiseButton->isSelected());
+             // A refusal told in an alert is closed at the member's pace first.
+             if (auto alert = driving::topAlert()) {
+                 ASSERT_TRUE(t.atPace(*alert->buttonAtIndex(0)));
+                 ASSERT_TRUE(t.driver->waitUntil([&] { return !driving::topAlert(); })) << "the alert's button did nothing";
+             }
+             ASSERT_TRUE(t.atPace("我要捐赠"));
+             EXPECT_TRUE(t.driver->waitForText("写下你的捐赠故事吧")) << "the gift never opened";
+         }},
+        {"the drawn keys after the campaign's rules alert",
+         [](MemberPace& t) {
+             (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
+             auto page = openCampaign(t);
+             ASSERT_TRUE(page);
+             ASSERT_TRUE(t.driver->tap(*page->messageTextView()).ok());
+             ASSERT_TRUE(t.driver->waitForText("请您注意言辞"));
+             ASSERT_TRUE(t.atPace("确认"));
+             ASSERT_TRUE(t.typeAtPace("hello", 0.12));
+             EXPECT_EQ(page->messageTextView()->text(), "hello");
+         }},
+        {"the drawn keys after the request's civility notice",
+         [](MemberPace& t) {
+             (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
+             t.open("RequestDonationSDetailVC", {{"id", "3001"}});
+             ASSERT_TRUE(t.driver->tap("评论").ok());
+             ASSERT_TRUE(t.driver->waitForText("请您注意言辞"));
+             ASSERT_TRUE(t.atPace("确认"));
+             ASSERT_TRUE(t.typeAtPace("hello", 0.12));
+             EXPECT_EQ(typedText(), "hello");
+         }},
+        {"the wish's 更多 after 发送 took the bar and the keyboard",
+         [](MemberPace& t) {
+             t.open("detailWishViewController", {{"id", "5001"}});
+             ASSERT_TRUE(t.driver->tap(*t.driver->findByAccessibilityLabel("添加评论")).ok());
+             t.driver->settle();
+             if (t.driver->showsText("请您注意言辞")) {
+                 ASSERT_TRUE(t.driver->tap("确认").ok());
+             }
+             ASSERT_TRUE(driving::typeText("还需要吗").ok());
+             ASSERT_TRUE(t.driver->tap("发送").ok());
+             ASSERT_TRUE(t.answered());
+             ASSERT_TRUE(t.atPace("更多"));
+             EXPECT_TRUE(t.driver->waitForText("取消")) << "the share sheet never opened";
+         }},
+        {"the calendar's 立即申请 after its card's close",
+         [](MemberPace& t) {
+             t.open("CalendarDetailViewController", {{"id", "301"}});
+             ASSERT_TRUE(t.driver->tap("立即申请").ok());
+             t.driver->settle();
+             auto container = PopupContainer::shared();
+             ASSERT_TRUE(container->isShowing() && container->closeButton());
+             ASSERT_TRUE(t.driver->tap(*container->closeButton()).ok());
+             ASSERT_TRUE(t.atPace("立即申请"));
+             EXPECT_TRUE(t.driver->waitUntil([&] { return container->isShowing(); })) << "the card never came again";
+             container->hide(false);
+         }},
+        {"删除成功!'s 确定, then 添加 after an alert's 确定",
+         [](MemberPace& t) {
+             t.open("DirectionTableViewController", {});
+             ASSERT_TRUE(t.driver->tap("删除").ok());
+             ASSERT_TRUE(t.driver->waitForText("是否确认删除"));
+             ASSERT_TRUE(t.driver->tap("确认").ok());
+             ASSERT_TRUE(t.answered());
+             ASSERT_TRUE(t.driver->showsText("删除成功!") || t.driver->seenText("删除成功!"));
+             ASSERT_TRUE(t.atPace("确定"));
+             ASSERT_TRUE(t.driver->waitUntil([&] { return !driving::topAlert(); })) << "删除成功! stayed";
+             const auto book = t.top();
+             ASSERT_TRUE(t.atPace("添加"));
+             EXPECT_TRUE(t.driver->waitUntil([&] { return t.top() != book; })) << "添加 opened nothing";
+         }},
+    };
+    return all;
+}
+
+class MemberPaceRows : public MemberPace, public ::testing::WithParamInterface<PaceRow> {};
+
+TEST_P(MemberPaceRows, TheNextTapActsOnItsFirstTouch) {
+    GetParam().run(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MemberPaceRows, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<PaceRow>& info) { return "row" + std::to_string(info.index); });
+
+// A nervous double tap on 发送, 0.15 s apart at the finger, with the answer
+// after both taps, between them or refused between them: one comment goes, and the second tap opens
+// nothing that lay under the bar (a row's 举报 / 回复 menu).
+TEST_F(MemberPace, ADoubleTapOnSendOpensNothingBeneathTheBar) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
+        SCOPED_TRACE(test::describe(timing));
+        open("DiscoveryCommViewController", {{"id", "88"}});
+        const auto comments = top();
+        ASSERT_TRUE(driver->tap("评论").ok());
+        driver->settle();
+        if (driver->showsText("请您注意言辞")) {
+            ASSERT_TRUE(driver->tap("确认").ok());
+        }
+        ASSERT_TRUE(driving::typeText("好").ok());
+        auto send = driver->findByText("发送");
+        ASSERT_TRUE(send);
+        const std::size_t posts = server->requestsOfType(ApiType::PostComment).size();
+        auto gate = std::make_shared<test::AnswerGate>();
+        server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope().heldBy(gate));
+        ASSERT_TRUE(test::doubleTap(*driver, *send, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(answered());
+        driver->settle();
+        EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), posts + 1);
+        EXPECT_FALSE(driving::topSheet()) << "the second tap opened a row's menu";
+        EXPECT_EQ(top(), comments);
+        EXPECT_FALSE(comments->presentedViewController()) << "the second tap opened a screen";
+        stack()->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,360 @@
+// The second tap of a double tap, aimed where the first went, is dropped when
+// the first changed what lies under the finger; every other tap acts on its
+// first touch: a member's next tap 0.4 s after the last, a tap beyond the
+// double tap's time or distance, a key typed twice. A screen moving in takes
+// no touch until it stands and none is held after. A touch on a pop-up's own
+// card closes nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "TextTestSupport.h"
+#include "foundation/RunLoop.h"
+#include "ui/AlertDriving.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Driver.h"
+#include "ui/KeyboardView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/PopupContainer.h"
+#include "ui/TapDriving.h"
+#include "ui/TextField.h"
+#include "ui/ControllerTransition.h"
+#include "ui/ViewController.h"
+
+namespace kv {
+namespace {
+
+const Rect kUnderFinger{100, 278, 120, 44};
+
+// The key cap titled `title` on the keyboard that is up.
+std::shared_ptr<Button> drawnKey(std::string_view title) {
+    auto* keys = dynamic_cast<SystemKeyboardView*>(Keyboard::shared()->view().get());
+    if (!keys) return nullptr;
+    for (const auto& key : keys->keys())
+        if (key->currentTitle() == title) return key;
+    return nullptr;
+}
+
+class DoubleTap : public testing::WindowTest {
+  public:
+    // The cases' builders reach the window and make buttons.
+    using WindowTest::window;
+
+    void TearDown() override {
+        PopupContainer::shared()->hide(false);
+        if (auto alert = driving::topAlert()) alert->dismissWithClickedButtonIndex(0, false);
+        if (Keyboard::shared()->isVisible()) window->endEditing(true);
+        WindowTest::TearDown();
+    }
+    // A button at `frame` that counts its taps under `name` and then runs `then`.
+    std::shared_ptr<Button> button(const std::string& name, std::function<void()> then = {},
+                                   Rect frame = kUnderFinger) {
+        auto made = std::make_shared<Button>(frame, ButtonType::Custom);
+        made->setTitle(name);
+        made->setBackgroundColor(Color::white());
+        made->addTarget(
+            [this, name, then](Control&) {
+                ++taps[name];
+                if (then) then();
+            },
+            ControlEvents::TouchUpInside);
+        return made;
+    }
+    // A new screen, a while after the last case's taps.
+    void fresh() {
+        taps.clear();
+        advance(1);
+        window = std::make_shared<Window>();
+        window->makeKeyAndVisible();
+    }
+
+    std::map<std::string, int> taps;
+    // Counts the alert's button as "first".
+    class AlertTaps : public AlertViewDelegate {
+      public:
+        explicit AlertTaps(DoubleTap& test) : test_(test) {}
+        void alertViewClickedButtonAtIndex(AlertView&, long) override { ++test_.taps["first"]; }
+
+      private:
+        DoubleTap& test_;
+    };
+    std::shared_ptr<AlertTaps> alertTaps = std::make_shared<AlertTaps>(*this);
+};
+
+// A screen whose control "first" makes a change that leaves what counts as
+// "then" under the finger.
+struct Change {
+    const char* name;
+    std::function<void(DoubleTap&)> build;
+};
+
+const std::vector<Change>& changes() {
+    static const std::vector<Change> all = {
+        {"another view comes",
+         [](DoubleTap& t) {
+             std::weak_ptr<Window> window = t.window;
+             t.window->addSubview(t.button("first", [&t, window] {
+                 if (auto w = window.lock()) w->addSubview(t.button("then"));
+             }));
+         }},
+        {"rows swap",
+         [](DoubleTap& t) {
+             auto other = t.button("then", {}, kUnderFinger.offsetBy(0, 60));
+             std::weak_ptr<Button> weakOther = other;
+             auto row = std::make_shared<std::weak_ptr<Button>>();
+             auto first = t.button("first", [row, weakOther] {
+                 auto a = row->lock();
+                 auto b = weakOther.lock();
+                 if (!a || !b) return;
+                 const Rect was = a->frame();
+                 a->setFrame(b->frame());
+                 b->setFrame(was);
+             });
+             *row = first;
+             t.window->addSubview(first);
+             t.window->addSubview(other);
+         }},
+        {"a pop-up comes",
+         [](DoubleTap& t) {
+             t.window->addSubview(t.button("first", [&t] {
+                 auto card = std::make_shared<View>(Rect(0, 0, 260, 200));
+                 card->setBackgroundColor(Color::white());
+                 PopupContainer::shared()->setShowCloseButton(false);
+                 PopupContainer::shared()->showWithContentView(card, false);
+                 auto then = t.button("then");
+                 then->setFrame(card->convertRectFrom(kUnderFinger, nullptr));
+                 card->addSubview(then);
+             }));
+         }},
+        {"a pop-up closes",
+         [](DoubleTap& t) {
+             t.window->addSubview(t.button("then"));
+             auto card = std::make_shared<View>(Rect(0, 0, 260, 200));
+             card->setBackgroundColor(Color::white());
+             PopupContainer::shared()->setShowCloseButton(false);
+             PopupContainer::shared()->showWithContentView(card, false);
+             // The card's button sits where the control under the card is.
+             auto close = t.button("first", [] { PopupContainer::shared()->hide(true); });
+             close->setFrame(card->convertRectFrom(kUnderFinger, nullptr));
+             card->addSubview(close);
+         }},
+        {"an alert's button closes it",
+         [](DoubleTap& t) {
+             auto alert = std::make_shared<AlertView>("提示", "", t.alertTaps, "first");
+             alert->show();
+             Driver(t.window).settle();
+             auto first = alert->buttonAtIndex(0);
+             // What the alert covered lies under its button.
+             t.window->addSubview(t.button("then", {}, first->convertRectTo(first->bounds(), nullptr)));
+         }},
+        {"the bar leaves with the keyboard",
+         [](DoubleTap& t) {
+             // The bar stands on the keyboard.
+             const double top = 568 - Keyboard::kHeight - 44;
+             t.window->addSubview(t.button("then", {}, Rect(250, top, 70, 44)));
+             auto bar = std::make_shared<View>(Rect(0, top, 320, 44));
+             bar->setBackgroundColor(Color::white());
+             auto field = std::make_shared<TextField>(Rect(8, 6, 230, 32));
+             bar->addSubview(field);
+             std::weak_ptr<View> weakBar = bar;
+             bar->addSubview(t.button(
+                 "first",
+                 [weakBar] {
+                     if (auto b = weakBar.lock()) {
+                         b->endEditing(true);
+                         b->removeFromSuperview();
+                     }
+                 },
+                 Rect(250, 0, 70, 44)));
+             t.window->addSubview(bar);
+             field->becomeFirstResponder();
+         }},
+        {"another screen comes on top",
+         [](DoubleTap& t) {
+             auto root = std::make_shared<ViewController>();
+             auto next = std::make_shared<ViewController>();
+             next->view()->addSubview(t.button("then"));
+             std::weak_ptr<ViewController> weakRoot = root;
+             root->view()->addSubview(t.button("first", [weakRoot, next] {
+                 if (auto r = weakRoot.lock()) r->presentViewController(next, false, {});
+             }));
+             t.window->setRootViewController(root);
+         }},
+        {"a screen is pushed",
+         [](DoubleTap& t) {
+             auto navigation = std::make_shared<NavigationController>();
+             auto first = std::make_shared<ViewController>();
+             auto next = std::make_shared<ViewController>();
+             next->view()->addSubview(t.button("then"));
+             std::weak_ptr<NavigationController> weak = navigation;
+             first->view()->addSubview(t.button("first", [weak, next] {
+                 if (auto nav = weak.lock()) nav->pushViewController(next, true);
+             }));
+             navigation->setViewControllers({first});
+             t.window->setRootViewController(navigation);
+         }},
+    };
+    return all;
+}
+
+// Each change leaves another control under the finger: the second tap, 0.15 s
+// after the first, must not reach it; the member's next tap, 0.4 s after the
+// first, does, at once.
+TEST_F(DoubleTap, TheSecondTapMeetsNothingTheFirstChanged) {
+    for (const Change& c : changes()) {
+        for (const bool oneTurn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (oneTurn ? ", two taps in one turn" : ", two taps 0.15 s apart"));
+            fresh();
+            c.build(*this);
+            Driver driver(window);
+            driver.settle();
+            auto first = driver.findByText("first");
+            ASSERT_TRUE(first);
+            const Result<Point> finger = driver.touchPoint(*first);
+            ASSERT_TRUE(finger.ok());
+            if (oneTurn) {
+                ASSERT_TRUE(driving::tapTwiceInOneTurn(driver, *first).ok());
+            } else {
+                ASSERT_TRUE(driver.tap(*first).ok());
+                driver.waitSinceLastTap(Driver::kDoubleTapPace);
+                ASSERT_TRUE(driver.tapAt(*finger).ok());
+            }
+            driver.runUntilIdle();
+            EXPECT_EQ(taps["first"], 1);
+            EXPECT_EQ(taps["then"], 0) << "the second tap reached what the first brought there";
+
+            // Once the screen stands (a screen moving in is waited for), the
+            // member's next tap acts on its first touch.
+            auto then = driver.waitForTouchable("then");
+            ASSERT_TRUE(then);
+            ASSERT_EQ(*driver.touchPoint(*then), *finger) << "the change left it under the finger";
+            const double start = currentClock().now();
+            ASSERT_TRUE(driver.tap(*then).ok());
+            EXPECT_EQ(taps["then"], 1);
+            EXPECT_LE(currentClock().now() - start, Driver::kMemberPace + Driver::kTapHold + 1e-3)
+                << "the tap waited for more than the member's pace";
+            PopupContainer::shared()->hide(false);
+        }
+    }
+}
+
+// Only a tap within 0.3 s of the last one's lift and within 30 points of it
+// is a double tap's second; any other acts on what is there.
+TEST_F(DoubleTap, TheDoubleTapsTimeAndDistanceBound) {
+    struct Case {
+        double after;   // seconds after the first tap lifted
+        double aside;   // points from where it landed
+        bool dropped;
+    };
+    const Case cases[] = {
+        {0.29, 0, true}, {0.31, 0, false}, {0.15, 29, true}, {0.15, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.after << " s after, " << c.aside << " points aside");
+        fresh();
+        changes().front().build(*this);
+        Driver driver(window);
+        ASSERT_TRUE(driver.tap("first").ok());
+        const Point finger = kUnderFinger.center();
+        driver.waitSinceLastTap(c.after);
+        ASSERT_TRUE(driver.tapAt({finger.x + c.aside, finger.y}).ok());
+        EXPECT_EQ(taps["then"], c.dropped ? 0 : 1);
+    }
+}
+
+// Nothing changed under the finger: both taps act, on a control and on a key.
+TEST_F(DoubleTap, TwoTapsOnAnUnchangedScreenBothAct) {
+    window->addSubview(button("count"));
+    auto field = std::make_shared<TextField>(Rect(20, 100, 280, 40));
+    window->addSubview(field);
+    Driver driver(window);
+    ASSERT_TRUE(driver.tap("count").ok());
+    ASSERT_TRUE(driver.tapAfter(Driver::kDoubleTapPace, "count").ok());
+    EXPECT_EQ(taps["count"], 2);
+
+    ASSERT_TRUE(driver.tap(*field).ok());
+    driver.settle();
+    for (char c : std::string("hello")) {
+        auto key = drawnKey(std::string(1, c));
+        ASSERT_TRUE(key) << c;
+        ASSERT_TRUE(driver.tapAfter(0.12, *key).ok()) << c;
+    }
+    EXPECT_EQ(field->text(), "hello") << "a key typed twice types twice";
+}
+
+// The driver's tap fails when the window drops it, so no test reads a
+// dropped tap as a tap that did nothing.
+TEST_F(DoubleTap, TheDriverSaysWhenItsTapWasDropped) {
+    changes().front().build(*this);
+    Driver driver(window);
+    ASSERT_TRUE(driver.tap("first").ok());
+    const Status second = driver.tapAfter(Driver::kDoubleTapPace, "then");
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().code, kDriverDropped);
+    EXPECT_EQ(taps["then"], 0);
+}
+
+// A screen moving in takes no new touch, not even far from the last tap, and
+// the first tap as the screen stands acts: no hold follows.
+TEST_F(DoubleTap, AScreenMovingInTakesNoTouchAndNoHoldFollows) {
+    auto navigation = std::make_shared<NavigationController>();
+    auto first = std::make_shared<ViewController>();
+    auto next = std::make_shared<ViewController>();
+    next->view()->addSubview(button("then", {}, Rect(20, 400, 120, 44)));
+    std::weak_ptr<NavigationController> weak = navigation;
+    first->view()->addSubview(button("row", [weak, next] {
+        if (auto nav = weak.lock()) nav->pushViewController(next, true);
+    }));
+    navigation->setViewControllers({first});
+    window->setRootViewController(navigation);
+    Driver driver(window);
+    driver.settle();
+    ASSERT_TRUE(driver.tap("row").ok());
+    ASSERT_EQ(taps["row"], 1);
+
+    auto then = driver.findByText("then");
+    ASSERT_TRUE(then);
+    advance(0.5 * ControllerTransition::timeUntilIdle());
+    ASSERT_GT(ControllerTransition::timeUntilIdle(), 0);
+    const Result<Point> at = driver.touchPoint(*then);
+    ASSERT_TRUE(at.ok());
+    ASSERT_TRUE(driver.tapAt(*at).ok());
+    EXPECT_EQ(taps["then"], 0) << "a touch while the screen moved in";
+
+    advance(ControllerTransition::timeUntilIdle());
+    ASSERT_EQ(ControllerTransition::timeUntilIdle(), 0);
+    ASSERT_TRUE(driver.canTakeFinger(*then).ok());
+    ASSERT_TRUE(driver.tapNow(*then).ok());
+    EXPECT_EQ(taps["then"], 1) << "the first tap once the screen stood";
+}
+
+// The card of a pop-up keeps its touches: its title and blank band close
+// nothing; a touch beside the card does.
+TEST_F(DoubleTap, ATouchOnAPopupsCardClosesNothingAndOneBesideItCloses) {
+    auto container = PopupContainer::shared();
+    container->setShowCloseButton(false);
+    container->setTapOutsideToDismiss(true);
+    auto card = std::make_shared<View>(Rect(0, 0, 260, 200));
+    card->setBackgroundColor(Color::white());
+    auto title = std::make_shared<Label>(Rect(12, 10, 180, 26));
+    title->setText("分享理由");
+    card->addSubview(title);
+    container->showWithContentView(card, true);
+    Driver driver(window);
+    driver.settle();
+    ASSERT_TRUE(driver.tap("分享理由").ok());
+    const Rect band = card->convertRectTo(card->bounds(), nullptr);
+    ASSERT_TRUE(driver.tapAt({band.midX(), band.maxY() - 10}).ok());
+    driver.settle();
+    EXPECT_TRUE(container->isShowing()) << "a touch on the card closed the pop-up";
+    ASSERT_TRUE(driver.tapAt({10, 10}).ok());
+    driver.settle();
+    EXPECT_FALSE(container->isShowing());
+}
+
+}  // namespace
+}  // namespace kv
