@@ -334,8 +334,9 @@ TEST_F(ApplyForm, ARewardedApplicationTappedTwiceAppliesOnce) {
             driver->settle();
             EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), before + 1) << "one application for a double tap";
             EXPECT_EQ(test::toldSince(tips, "已申请过"), 1u) << "the refusal told once";
-            while (!AlertView::visibleAlerts().empty())
-                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+            // The one alert pressed away (a press waits for a fading alert's button in vain).
+            const Status pressed = driving::pressAlertButtonAtIndex(*driver, 0);
+            EXPECT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
             navigation->popToViewController(detail.get(), false);
             driver->settle();
             continue;
@@ -389,8 +390,8 @@ TEST_F(ApplyForm, AcceptingAnOfferTappedTwiceAcceptsOnce) {
         driver->settle();
         ASSERT_EQ(AlertView::visibleAlerts().size(), 1u) << "told once";
         EXPECT_EQ(AlertView::visibleAlerts().front()->title(), "您已接受对方的分享，请耐心等待对方下单");
-        while (!AlertView::visibleAlerts().empty())
-            if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+        const Status pressed = driving::pressAlertButtonAtIndex(*driver, 0);
+        EXPECT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
         navigation->popToViewController(detail.get(), false);
         driver->settle();
     }
