@@ -273,7 +273,9 @@ TEST_F(Waybill, FaceToFaceTheDeliveryIsHandedOverWithItsRewardsAndBeans) {
                    ScriptedAnswer::envelope(Value::dictionary(
                        {{"actionProps", Value::array({Value::dictionary({{"code", "1"}, {"num", "3"}, {"prop", "CONTRIBUTION"}})})},
                         {"bcInfo", Value::dictionary({{"bean", "5"}})}})));
-    // Two taps before the run loop turns: the second sends nothing more.
+    // The member's next touch, at his pace: two taps before the run loop
+    // turns, the second sending nothing more.
+    driver->waitSinceLastTap(Driver::kMemberPace);
     ASSERT_TRUE(driving::tapTwiceInOneTurn(*driver, *done).ok());
     waitForRequests(ApiType::ApproveApplication, 2, false);
     driver->runUntilIdle();
