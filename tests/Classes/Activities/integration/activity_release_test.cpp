@@ -6,6 +6,10 @@
 // (reloaded), and a failure told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
 #include "Activities/ActivitysReleaseVC.h"
@@ -191,24 +195,63 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
 
 // Done tapped twice 0.15 s apart, with the publish's answer held past both
 // taps and with it arriving between them: one upload, one publish, one
-// review notice, the member back on the activity.
+// review notice, the member back on the activity. With a refusal between
+// them: one upload, one publish, the refusal told as one refusal tells it
+// (the service's words under "提交失败", then "发布失败"), the form kept, and
+// the member's next tap on done, at his pace, publishes once.
 TEST_F(ActivityRelease, DoneTappedTwicePublishesOnce) {
     auto diy = std::make_shared<TemplateModel>();
     diy->templateId = "7001";
     diy->state = "ON";
     auto activity = openActivity(diy);
-    for (const test::AnswerTiming timing : {test::AnswerTiming::HeldPastBothTaps, test::AnswerTiming::BetweenTheTaps}) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
         auto f = form();
         ASSERT_TRUE(f);
         const std::size_t uploads = requests(ApiType::UploadImages);
         const std::size_t published = requests(ApiType::PublishShare);
         auto gate = std::make_shared<test::AnswerGate>();
-        server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")).heldBy(gate));
+        server->answerOnce(ApiType::PublishShare,
+                           test::heldAnswer(timing, ScriptedAnswer::envelope(parse(R"({"id":"2201","state":1})")),
+                                            ScriptedAnswer::envelope(Value::dictionary(), 0, "不能发布"), gate));
         auto done = doneButton(*f);
         ASSERT_TRUE(done);
+        const std::uint64_t tips = tip_log::mark();
         ASSERT_TRUE(test::doubleTap(*driver, *done, *gate, timing));
         gate->open();
+        if (test::refusedBetween(timing)) {
+            ASSERT_TRUE(test::waitForAnswers());
+            clock(2);
+            EXPECT_EQ(requests(ApiType::UploadImages), uploads + 1);
+            EXPECT_EQ(requests(ApiType::PublishShare), published + 1) << "one publish for a double tap";
+            EXPECT_EQ(navigation->topViewController(), f) << "the form kept";
+            std::vector<std::string> told;
+            for (const auto& alert : AlertView::visibleAlerts()) told.push_back(alert->title() + "/" + alert->message());
+            std::sort(told.begin(), told.end());
+            EXPECT_EQ(told, (std::vector<std::string>{"发布失败/", "提交失败/不能发布"})) << "the refusal told once";
+            EXPECT_EQ(test::toldSince(tips, "不能发布"), told.size()) << "no tip besides";
+            // The member reads each alert and presses it away.
+            for (std::size_t read = 0; read < told.size(); ++read) {
+                clock(0.5);
+                const Status pressed = driving::pressAlertButtonAtIndex(*driver, 0);
+                ASSERT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
+            }
+            clock(0.5);
+            ASSERT_TRUE(AlertView::visibleAlerts().empty());
+            // The member's next tap on done, at his pace.
+            server->answerOnce(ApiType::PublishShare, ScriptedAnswer::envelope(parse(R"({"id":"2202","state":1})")));
+            const Status again = driver->tap(*done);
+            ASSERT_TRUE(again.ok()) << again.error().localizedDescription;
+            ASSERT_TRUE(until([&] { return navigation->topViewController() == activity; }));
+            ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+            clock(2);
+            EXPECT_EQ(requests(ApiType::PublishShare), published + 2) << "the next tap publishes once";
+            EXPECT_EQ(requests(ApiType::UploadImages), uploads + 2);
+            EXPECT_EQ(driving::topAlert()->message(), "你已成功发布分享，我们将尽快审核，请耐心等待");
+            ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+            driver->settle();
+            continue;
+        }
         ASSERT_TRUE(until([&] { return navigation->topViewController() == activity; }));
         ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
         clock(2);

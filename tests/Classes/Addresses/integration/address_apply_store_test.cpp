@@ -120,6 +120,25 @@ class ApplyForm : public test::ReceiverFormsTest {
         auto toasts = Toast::toastsOn(view);
         return toasts.empty() ? std::string() : toasts.back()->text();
     }
+    // The form's ✓, then its card's 确认提交 tapped twice 0.15 s apart, the
+    // request of `type` answered in `timing`; returns once it was answered,
+    // with the tip log's mark from before the taps.
+    std::uint64_t doubleTapSubmit(AddressForApplyingViewController& form, int type, test::AnswerTiming timing,
+                                  const ScriptedAnswer& success, const ScriptedAnswer& refusal) {
+        const std::size_t before = api.requestsOfType(type).size();
+        auto gate = std::make_shared<test::AnswerGate>();
+        api.answerOnce(type, test::heldAnswer(timing, success, refusal, gate));
+        tapCheck(form);
+        auto confirm = driver->findByAccessibilityLabel("确认提交");
+        EXPECT_TRUE(confirm);
+        const std::uint64_t tips = tip_log::mark();
+        if (confirm) {
+            EXPECT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
+        }
+        gate->open();
+        waitForRequests(type, before + 1, false);
+        return tips;
+    }
 };
 
 TEST_F(ApplyForm, ChecksInOrderAndTheCardShowsTheRecordsPayer) {
@@ -306,25 +325,18 @@ TEST_F(ApplyForm, ARewardedApplicationTappedTwiceAppliesOnce) {
         pickStore(*form);
         fill(*form, "小林", "13800000000");
         const std::size_t before = api.requestsOfType(ApiType::ApplyForShare).size();
-        auto gate = std::make_shared<test::AnswerGate>();
-        api.answerOnce(ApiType::ApplyForShare,
-                       test::heldAnswer(timing,
-                                        ScriptedAnswer::envelope(Value::dictionary({{"actionProps", Value::array({Value::dictionary(
-                                                                     {{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})),
-                                        ScriptedAnswer::envelope(Value::dictionary(), 0, "已申请过"), gate));
-        tapCheck(*form);
-        auto confirm = driver->findByAccessibilityLabel("确认提交");
-        ASSERT_TRUE(confirm);
-        const std::uint64_t tips = tip_log::mark();
-        ASSERT_TRUE(test::doubleTap(*driver, *confirm, *gate, timing));
-        gate->open();
-        waitForRequests(ApiType::ApplyForShare, before + 1, false);
+        const std::uint64_t tips = doubleTapSubmit(
+            *form, ApiType::ApplyForShare, timing,
+            ScriptedAnswer::envelope(Value::dictionary({{"actionProps", Value::array({Value::dictionary(
+                                                             {{"code", "1"}, {"num", "2"}, {"prop", "ACTIVE"}})})}})),
+            ScriptedAnswer::envelope(Value::dictionary(), 0, "已申请过"));
         if (test::refusedBetween(timing)) {
             driver->settle();
             EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).size(), before + 1) << "one application for a double tap";
             EXPECT_EQ(test::toldSince(tips, "已申请过"), 1u) << "the refusal told once";
-            while (!AlertView::visibleAlerts().empty())
-                if (!driving::pressAlertButtonAtIndex(*driver, 0).ok()) break;
+            // The one alert pressed away (a press waits for a fading alert's button in vain).
+            const Status pressed = driving::pressAlertButtonAtIndex(*driver, 0);
+            EXPECT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
             navigation->popToViewController(detail.get(), false);
             driver->settle();
             continue;
@@ -339,6 +351,47 @@ TEST_F(ApplyForm, ARewardedApplicationTappedTwiceAppliesOnce) {
         EXPECT_EQ(sent.back().field("name"), "小林");
         EXPECT_TRUE(AlertView::visibleAlerts().empty());
         EXPECT_EQ(navigation->topViewController(), detail);
+        navigation->popToViewController(detail.get(), false);
+        driver->settle();
+    }
+}
+
+// The offer's form reached from the offers list, its card's 确认提交
+// tapped twice 0.15 s apart: with the answer held past both taps or a
+// success between them, one acceptance and one notice; with a refusal
+// between them (told in a tip that takes no finger), one acceptance, the
+// refusal told once, the member on the form, and his next ✓ and 确认提交,
+// at his pace, accept once.
+TEST_F(ApplyForm, AcceptingAnOfferTappedTwiceAcceptsOnce) {
+    for (const test::AnswerTiming timing : test::kEveryTiming) {
+        SCOPED_TRACE(test::describe(timing));
+        auto form = openFromOffers("13800000000");
+        ASSERT_NE(form, nullptr);
+        pickStore(*form);
+        fill(*form, "小林", "13800000000");
+        const auto accepted = [&] { return api.requestsOfType(ApiType::ConfirmOffer).size(); };
+        const std::size_t before = accepted();
+        const std::uint64_t tips =
+            doubleTapSubmit(*form, ApiType::ConfirmOffer, timing, ScriptedAnswer::envelope(),
+                            ScriptedAnswer::envelope(Value::dictionary(), 0, "该分享已被接受"));
+        driver->settle();
+        EXPECT_EQ(accepted(), before + 1) << "one acceptance for a double tap";
+        EXPECT_FALSE(form->receiverNameTextField->isFirstResponder() || form->phoneTextField->isFirstResponder())
+            << "the second tap typed nothing beneath the card";
+        if (test::refusedBetween(timing)) {
+            EXPECT_EQ(test::toldSince(tips, "该分享已被接受"), 1u) << "the refusal told once";
+            EXPECT_EQ(navigation->topViewController(), form) << "the member stays on the form";
+            api.answerOnce(ApiType::ConfirmOffer, ScriptedAnswer::envelope());
+            tapCheck(*form);
+            tapSubmit();
+            waitForRequests(ApiType::ConfirmOffer, before + 2, false);
+            EXPECT_EQ(accepted(), before + 2) << "the next tap accepts once";
+        }
+        driver->settle();
+        ASSERT_EQ(AlertView::visibleAlerts().size(), 1u) << "told once";
+        EXPECT_EQ(AlertView::visibleAlerts().front()->title(), "您已接受对方的分享，请耐心等待对方下单");
+        const Status pressed = driving::pressAlertButtonAtIndex(*driver, 0);
+        EXPECT_TRUE(pressed.ok()) << pressed.error().localizedDescription;
         navigation->popToViewController(detail.get(), false);
         driver->settle();
     }

@@ -4,9 +4,12 @@
 // resent request fills the list. A deal's detail says "网络有问题，请稍候再试"
 // on itself, shows nothing of a deal, and the next opening shows the deal. A
 // failed "提醒发货" says nothing, leaves the button taking taps, and the next
-// tap reminds; a second tap while a reminder is out sends nothing.
+// tap reminds; a second tap while a reminder is out sends nothing, and a
+// double tap reminds once whether the answer comes after both taps or between
+// them, a refusal between them included.
 #include <gtest/gtest.h>
 
+#include "../../../support/DoubleTaps.h"
 #include "../../Foundation/integration/fault_table.h"
 #include "deal_reminder.h"
 #include "Foundation/ApiTypes.h"
@@ -164,6 +167,38 @@ TEST_F(PersonalFaults, ASecondTapWhileTheReminderIsOutSendsNothing) {
     EXPECT_EQ(server->requestsOfType(ApiType::RemindToShip).size(), 1U) << "one reminder";
     closeAlert();
     EXPECT_EQ(alertMessage(), "") << "one success";
+}
+
+// "提醒发货" tapped twice 0.15 s apart, in every timing of the answer: one
+// reminder. A refusal says nothing and leaves the button free, so only the
+// window's double-tap rule keeps the second tap from reminding again; the
+// member's next tap, at his pace, then reminds.
+TEST_F(PersonalFaults, TheReminderTappedTwiceRemindsOnce) {
+    for (const AnswerTiming timing : kEveryTiming) {
+        SCOPED_TRACE(describe(timing));
+        auto detail = openWaitingDeal();
+        const auto reminders = [&] { return server->requestsOfType(ApiType::RemindToShip).size(); };
+        const std::size_t before = reminders();
+        auto gate = std::make_shared<AnswerGate>();
+        server->answerOnce(ApiType::RemindToShip,
+                           heldAnswer(timing, ScriptedAnswer::envelope(),
+                                      ScriptedAnswer::envelope(Value::dictionary(), 0, "提醒太频繁"), gate));
+        ASSERT_TRUE(doubleTap(*app->driver, *detail->remindButton, *gate, timing));
+        gate->open();
+        ASSERT_TRUE(until([] { return HttpOperation::inFlightCount() == 0; }));
+        app->driver->settle();
+        EXPECT_EQ(reminders(), before + 1) << "one reminder for a double tap";
+        if (refusedBetween(timing)) {
+            EXPECT_EQ(alertMessage(), "") << "a refusal says nothing";
+            server->answerOnce(ApiType::RemindToShip, ScriptedAnswer::envelope());
+            ASSERT_TRUE(app->driver->tap(*detail->remindButton).ok());
+            ASSERT_TRUE(until([&] { return reminders() == before + 2; })) << "the next tap reminds";
+        }
+        ASSERT_TRUE(until([] { return alertMessage() == "提醒发货成功"; }));
+        closeAlert();
+        EXPECT_EQ(alertMessage(), "") << "one success";
+        leave();
+    }
 }
 
 }  // namespace
