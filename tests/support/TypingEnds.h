@@ -67,9 +67,6 @@ struct TypingEndRow {
     bool keepsText = true;
 };
 
-// A member's next tap comes this long after the previous one.
-inline constexpr double kMembersPace = 0.4;
-
 inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) {
     return out << row.name;
 }
@@ -233,7 +230,7 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
         return ::testing::AssertionFailure() << "ending the typing: " << ended.error().localizedDescription;
     // The member's next tap comes at a member's pace: the clock moves on to
     // it and no further, whatever the screen still holds or animates.
-    driver.advance(kMembersPace);
+    driver.advance(Driver::kMemberPace);
     (void)driver.screenshot(outputDirectory() + "/" + row.name + ".png");
     if (Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "the keyboard is still up";
     for (const auto& [view, text] : inputTexts(driver)) {
@@ -249,21 +246,23 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     if (!under) return ::testing::AssertionFailure() << "the control that lay under the keyboard is gone";
     const ImagePtr beforeTap = row.acted ? nullptr : driver.snapshot();
     driver.markTips();
-    if (Status s = driver.tapNow(*under); !s)
+    // The member's next tap, 0.4 s after the one that ended the typing, must
+    // act on its first touch: a tap the window drops fails here.
+    if (Status s = driver.tapAfter(Driver::kMemberPace, *under); !s)
         return ::testing::AssertionFailure()
                << "the control under the keyboard: " << s.error().localizedDescription;
     if (!row.acted) {
         // Looked at while what the tap started shows, before a tip runs out.
         driver.advance(0.3);
         if (!picturesDiffer(beforeTap, driver.snapshot()))
-            return ::testing::AssertionFailure() << "the control under the keyboard, tapped " << kMembersPace
+            return ::testing::AssertionFailure() << "the control under the keyboard, tapped " << Driver::kMemberPace
                                                  << " s after, changed nothing on screen";
     }
     driver.settle();
     if (row.acted) {
         if (auto acted = row.acted(driver); !acted)
             return ::testing::AssertionFailure() << "the control under the keyboard, tapped "
-                                                 << kMembersPace << " s after: " << acted.message();
+                                                 << Driver::kMemberPace << " s after: " << acted.message();
     }
     return ::testing::AssertionSuccess();
 }
