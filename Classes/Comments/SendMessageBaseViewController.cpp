@@ -135,15 +135,15 @@ void SendMessageBaseViewController::viewDidAppear(bool animated) {
 }
 
 void SendMessageBaseViewController::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
-    // The field passes its touches on to the screen too: a finger on the bar
-    // (placing the caret in the text being typed) keeps the typing, and the
-    // bar with it, where a touch anywhere else ends it.
-    const auto bar = sendMessageView();
-    const bool onBar = std::any_of(touches.begin(), touches.end(), [&bar](const Touch& touch) {
+    // The field passes its touches on to the screen too: a finger on the
+    // field (placing the caret in the text being typed) keeps the typing, and
+    // the bar with it, where a touch anywhere else ends it.
+    const auto field = messageTextView();
+    const bool onField = std::any_of(touches.begin(), touches.end(), [&field](const Touch& touch) {
         auto hit = touch.view.lock();
-        return bar && hit && (hit == bar || hit->isDescendantOf(bar.get()));
+        return field && hit && (hit == field || hit->isDescendantOf(field.get()));
     });
-    if (!onBar) view()->endEditing(true);
+    if (!onField) view()->endEditing(true);
     ViewController::touchesBegan(touches, event);
 }
 

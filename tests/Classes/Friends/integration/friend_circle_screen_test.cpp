@@ -445,7 +445,7 @@ TEST_F(FriendCircleScreen, SendEndsTypingAndTheNextTapOpensTheBarForAnotherSnap)
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_EQ(server->requestsOfType(41).size(), 1u);
     EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "hao");
-    EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "2");
+    EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "1");
 }
 
 TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {

@@ -12,7 +12,9 @@
 #include "home_support.h"
 #include "../../Comments/integration/loopback_support.h"
 #include "Home/HomeViewController.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ListDriving.h"
 #include "ui/TableViewCell.h"
@@ -196,8 +198,11 @@ TEST_F(DrawerTypingEnds, BackOnTheDrawerPutsItsBaskBarAwayAndItsRowTakesTheNextT
         "hao",
         TypingEndWay::TouchAt,
         Point{},
-        [](Driver&) {
-            auto back = AppDelegate::shared()->navigationController()->navigationBar()->backButton();
+        [this](Driver&) {
+            // The list's own back arrow, else the bar's.
+            auto item = drawer->exhibition->navigationItem()->leftBarButtonItem();
+            std::shared_ptr<View> back = item ? item->view() : nullptr;
+            if (!back) back = AppDelegate::shared()->navigationController()->navigationBar()->backButton();
             return back ? back->convertRectTo(back->bounds(), nullptr).center() : Point{};
         },
         "",
