@@ -19,6 +19,7 @@
 
 #include "TestEnvironment.h"
 #include "media/Bitmap.h"
+#include "net/HttpOperation.h"
 #include "ui/Image.h"
 #include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
@@ -173,7 +174,40 @@ inline std::function<::testing::AssertionResult(Driver&)> shows(std::string text
     };
 }
 
+// The tapped control opened the bar: `field` took the keys and the bar's
+// hint reads `hint` (a reply names whom it answers).
+inline std::function<::testing::AssertionResult(Driver&)> opensBarReading(
+    std::function<std::shared_ptr<View>(Driver&)> field, std::function<std::string()> shown, std::string hint) {
+    return [field, shown, hint](Driver& driver) -> ::testing::AssertionResult {
+        if (auto focused = focuses(field)(driver); !focused) return focused;
+        if (const std::string read = shown(); read != hint)
+            return ::testing::AssertionFailure() << "the bar reads \"" << read << "\", not \"" << hint << "\"";
+        return ::testing::AssertionSuccess();
+    };
+}
+
+// As `focuses`, once the answers on their way (a sent comment, the list it
+// brings again) have landed: nothing they do takes the keys away again.
+inline std::function<::testing::AssertionResult(Driver&)> focusesOnceAnswered(
+    std::function<std::shared_ptr<View>(Driver&)> field) {
+    return [field](Driver& driver) -> ::testing::AssertionResult {
+        (void)driver.waitUntil([] { return HttpOperation::inFlightCount() == 0; });
+        driver.settle();
+        return focuses(field)(driver);
+    };
+}
+
 }  // namespace acts
+
+// The row of a comment bar ended by its "发送": "hao" typed on the drawn keys;
+// the bar empties once the comment went, unless `keepsText`.
+inline TypingEndRow sendRow(std::string name, std::function<void(Driver&)> reach,
+                            std::function<std::shared_ptr<View>(Driver&)> field,
+                            std::function<std::shared_ptr<View>(Driver&)> under,
+                            std::function<::testing::AssertionResult(Driver&)> acted, bool keepsText = false) {
+    return {std::move(name), std::move(reach), std::move(field), "hao",     TypingEndWay::Titled, Point{}, {},
+            "发送",          std::move(under), std::move(acted), keepsText};
+}
 
 // Whether two pictures of the window differ anywhere.
 inline bool picturesDiffer(const ImagePtr& a, const ImagePtr& b) {

@@ -216,32 +216,20 @@ TEST_F(DiscoveryComments, SendEndsTypingAndTheNextTapRepliesToTheRowBelow) {
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
     api.answer(ApiType::CommentList, ScriptedAnswer::envelope(commentPage(0, 5)));
     auto bar = [this](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
-    const test::TypingEndRow row{
+    const auto row = test::sendRow(
         "comments-discovery-send",
         [this](Driver&) {
             ASSERT_TRUE(driver->tap("评论").ok());
             driver->settle();
         },
         bar,
-        "hao",
-        test::TypingEndWay::Titled,
-        Point{},
-        {},
-        "发送",
         [this](Driver&) -> std::shared_ptr<View> {
             for (const auto& text : driver->findAllByText("第2条评论"))
                 for (auto* up = text.get(); up; up = up->superview())
                     if (auto* cell = dynamic_cast<ItemDetailCommentCell*>(up)) return cell->replyCommentButton;
             return nullptr;
         },
-        [this, bar](Driver& d) -> ::testing::AssertionResult {
-            if (auto focused = test::acts::focuses(bar)(d); !focused) return focused;
-            if (screen->messageTextView()->placeholder() != "请输入回复内容")
-                return ::testing::AssertionFailure() << "the bar reads \"" << screen->messageTextView()->placeholder()
-                                                     << "\", not a reply";
-            return ::testing::AssertionSuccess();
-        },
-        false};
+        test::acts::opensBarReading(bar, [this] { return screen->messageTextView()->placeholder(); }, "请输入回复内容"));
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");

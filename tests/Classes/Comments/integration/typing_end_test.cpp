@@ -111,16 +111,6 @@ class CommentBarTypingEnds : public comments_test::LoopbackFixture {
         return screen ? screen->chatInputView->textView->internalTextView() : nullptr;
     }
 
-    static Value shareComment(const std::string& id, const std::string& userId, const std::string& name,
-                              const std::string& content) {
-        return Value::dictionary({{"commentInfo", Value::dictionary({{"content", content},
-                                                                    {"commentType", "NORMAL"},
-                                                                    {"createTm", "20241203100000000"},
-                                                                    {"userid", userId},
-                                                                    {"true_name", name},
-                                                                    {"id", id}})},
-                                  {"originComment", Value::array()}});
-    }
     // The avatar of `writer`'s row on the share's detail.
     std::shared_ptr<View> avatarOf(const std::string& writer) const {
         auto screen = detail();
@@ -171,14 +161,8 @@ class CommentBarTypingEnds : public comments_test::LoopbackFixture {
         auto detailAgain = [this](Driver&) { return detailBar(); };
         auto commentsField = [this](Driver&) { return commentsBar(); };
         auto replyAfang = [this](Driver&) { return replyToAfang(); };
-        auto replying = [this](Driver& d) -> ::testing::AssertionResult {
-            if (auto focused = test::acts::focuses([this](Driver&) { return commentsBar(); })(d); !focused)
-                return focused;
-            if (comments()->messageTextView()->placeholder() != "回复阿芳：")
-                return ::testing::AssertionFailure() << "the bar reads \"" << comments()->messageTextView()->placeholder()
-                                                     << "\", not a reply to 阿芳";
-            return ::testing::AssertionSuccess();
-        };
+        auto replying = test::acts::opensBarReading(
+            commentsField, [this] { return comments()->messageTextView()->placeholder(); }, "回复阿芳：");
         return {
             {"comments-share-detail-beside", [this](Driver&) { reachShareDetail(); }, detailField, "hao",
              TypingEndWay::TouchAt, Point{160, 150}, {}, "", detailAgain, test::acts::focuses(detailAgain)},
@@ -187,13 +171,12 @@ class CommentBarTypingEnds : public comments_test::LoopbackFixture {
              TypingEndWay::TouchAt, Point{160, 150}, {}, "", replyAfang, replying, false},
             // 发送 sends what was typed, and the bar empties once it went;
             // the list comes again with the answer, before the next tap.
-            {"comments-campaign-send", [this](Driver&) { reachCampaignComments(); }, commentsField, "hao",
-             TypingEndWay::Titled, Point{}, {}, "发送",
-             [this](Driver&) {
-                 answersLanded();
-                 return replyToAfang();
-             },
-             replying, false},
+            test::sendRow("comments-campaign-send", [this](Driver&) { reachCampaignComments(); }, commentsField,
+                          [this](Driver&) {
+                              answersLanded();
+                              return replyToAfang();
+                          },
+                          replying),
         };
     }
 };
@@ -215,26 +198,20 @@ TEST_F(CommentBarTypingEnds, SendOnTheSharesBarEndsTypingAndTheRowBelowTakesTheN
     api.answer(ApiType::ShareComments,
                ScriptedAnswer::envelope(Value::dictionary(
                    {{"commentCount", 2},
-                    {"comments", Value::array({shareComment("c1", "10002", "阿梅", "请问还在吗？"),
-                                               shareComment("c2", "10003", "阿芳", "想要")})}})));
+                    {"comments", Value::array({comments_test::shareCommentEntry("c1", "10002", "阿梅", "请问还在吗？"),
+                                               comments_test::shareCommentEntry("c2", "10003", "阿芳", "想要")})}})));
     auto held = std::make_shared<test::AnswerGate>();
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope().heldBy(held));
-    const TypingEndRow row{"comments-share-detail-send",
-                           [this](Driver&) { reachShareDetail(); },
-                           [this](Driver&) { return detailBar(); },
-                           "hao",
-                           TypingEndWay::Titled,
-                           Point{},
-                           {},
-                           "发送",
-                           [this](Driver&) -> std::shared_ptr<View> {
-                               EXPECT_TRUE(detail()->chatInputView->textView->isHidden())
-                                   << "the bar's text stands while the comment is out";
-                               return avatarOf("阿芳");
-                           },
-                           test::acts::until("阿芳's page open", [this] {
-                               return !detail();
-                           })};
+    const auto row = test::sendRow(
+        "comments-share-detail-send", [this](Driver&) { reachShareDetail(); },
+        [this](Driver&) { return detailBar(); },
+        [this](Driver&) -> std::shared_ptr<View> {
+            EXPECT_TRUE(detail()->chatInputView->textView->isHidden()) << "the bar's text stands while the comment is out";
+            return avatarOf("阿芳");
+        },
+        test::acts::until("阿芳's page open", [this] { return !detail(); }),
+        // While the comment is out the bar keeps it.
+        true);
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");

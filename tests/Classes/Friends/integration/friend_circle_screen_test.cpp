@@ -425,23 +425,9 @@ TEST_F(FriendCircleScreen, SendEndsTypingAndTheNextTapOpensTheBarForAnotherSnap)
     driver->settle();
     server->answer(113, page(snaps(3)));
     auto bar = [&](Driver&) -> std::shared_ptr<View> { return circle->messageTextView()->internalTextView(); };
-    const test::TypingEndRow row{
-        "friends-circle-comment-send",
-        [&](Driver&) { ASSERT_TRUE(tapRowButton(*circle, 1, "     评论")); },
-        bar,
-        "hao",
-        test::TypingEndWay::Titled,
-        Point{},
-        {},
-        "发送",
-        [&](Driver&) { return rowButton(*circle, 2, "     评论"); },
-        [&](Driver& d) -> ::testing::AssertionResult {
-            // The comment's answer and its reload land while the member types on.
-            until([&] { return circle->listAnswers >= 2 && HttpOperation::inFlightCount() == 0; });
-            d.settle();
-            return test::acts::focuses(bar)(d);
-        },
-        false};
+    const auto row = test::sendRow(
+        "friends-circle-comment-send", [&](Driver&) { ASSERT_TRUE(tapRowButton(*circle, 1, "     评论")); }, bar,
+        [&](Driver&) { return rowButton(*circle, 2, "     评论"); }, test::acts::focusesOnceAnswered(bar));
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_EQ(server->requestsOfType(41).size(), 1u);
     EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "hao");

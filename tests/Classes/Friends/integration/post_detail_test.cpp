@@ -20,7 +20,6 @@
 #include "friends_failure_support.h"
 #include "../../../support/DoubleTaps.h"
 #include "../../../support/TypingEnds.h"
-#include "net/HttpOperation.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -228,26 +227,13 @@ TEST_F(PostDetail, SendEndsTypingAndTheNextTapRepliesToARow) {
     driver->settle();
     server->answer(41, ScriptedAnswer::envelope(Value::dictionary()));
     auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
-    const test::TypingEndRow row{
+    const auto row = test::sendRow(
         "friends-post-comment-send",
         [&](Driver&) {
             ASSERT_TRUE(driver->tap(*screen->headView->conmentView).ok());
             driver->settle();
         },
-        bar,
-        "hao",
-        test::TypingEndWay::Titled,
-        Point{},
-        {},
-        "发送",
-        [&](Driver& d) { return d.findByText("我也想要"); },
-        [&](Driver& d) -> ::testing::AssertionResult {
-            // The comment's answer and its reload land while the member types on.
-            until([&] { return screen->loadAnswers >= 2 && HttpOperation::inFlightCount() == 0; });
-            d.settle();
-            return test::acts::focuses(bar)(d);
-        },
-        false};
+        bar, [&](Driver& d) { return d.findByText("我也想要"); }, test::acts::focusesOnceAnswered(bar));
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_EQ(server->requestsOfType(41).size(), 1u);
     EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "hao");

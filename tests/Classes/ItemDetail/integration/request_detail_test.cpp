@@ -161,20 +161,13 @@ TEST_F(RequestDetail, SendEndsTypingAndTheCommentTileTakesTheNextTap) {
     auto screen = openReadyToComment();
     ASSERT_TRUE(screen);
     auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
-    const test::TypingEndRow row{"itemdetail-request-bar-send",
-                                 [&](Driver&) {
-                                     ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
-                                     ASSERT_TRUE(afterClock([&] { return !screen->dismissKeyboardButton->isHidden(); }, 2));
-                                 },
-                                 bar,
-                                 "hao",
-                                 test::TypingEndWay::Titled,
-                                 Point{},
-                                 {},
-                                 "发送",
-                                 [&](Driver&) -> std::shared_ptr<View> { return screen->reviewButton; },
-                                 test::acts::focuses(bar),
-                                 false};
+    const auto row = test::sendRow(
+        "itemdetail-request-bar-send",
+        [&](Driver&) {
+            ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
+            ASSERT_TRUE(afterClock([&] { return !screen->dismissKeyboardButton->isHidden(); }, 2));
+        },
+        bar, [&](Driver&) -> std::shared_ptr<View> { return screen->reviewButton; }, test::acts::focuses(bar));
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");

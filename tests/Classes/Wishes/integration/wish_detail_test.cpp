@@ -224,7 +224,7 @@ TEST_F(WishDetail, SendEndsTypingAndTheNextTapRepliesToTheRowBelow) {
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
     std::shared_ptr<detailWishViewController> screen;
     auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
-    const test::TypingEndRow row{
+    const auto row = test::sendRow(
         "wishes-detail-comment-send",
         [&](Driver&) {
             screen = openFromTheWall(2);
@@ -233,24 +233,12 @@ TEST_F(WishDetail, SendEndsTypingAndTheNextTapRepliesToTheRowBelow) {
             driver->settle();
         },
         bar,
-        "hao",
-        test::TypingEndWay::Titled,
-        Point{},
-        {},
-        "发送",
         [&](Driver&) -> std::shared_ptr<View> {
             auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(
                 screen->detailWishTableView->cellForRow(IndexPath{0, 0}));
             return cell ? cell->replyCommentButton : nullptr;
         },
-        [&](Driver& d) -> ::testing::AssertionResult {
-            if (auto focused = test::acts::focuses(bar)(d); !focused) return focused;
-            if (screen->messageTextView()->placeholder() != "回复阿芳：")
-                return ::testing::AssertionFailure() << "the bar reads \"" << screen->messageTextView()->placeholder()
-                                                     << "\", not a reply to 阿芳";
-            return ::testing::AssertionSuccess();
-        },
-        false};
+        test::acts::opensBarReading(bar, [&] { return screen->messageTextView()->placeholder(); }, "回复阿芳："));
     EXPECT_TRUE(test::endsTyping(*driver, row));
     ASSERT_TRUE(until([&] { return sent(ApiType::PostComment) == 1; }));
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
