@@ -151,7 +151,10 @@ TEST_F(CalendarDetail, TheBarsCloseEndsTypingAndItsShareTakesTheNextTap) {
         Point{},
         {},
         "收起",
-        [&](Driver& d) { return d.findByText("分享"); }};
+        [&](Driver& d) { return d.findByText("分享"); },
+        {},
+        // The unsent comment goes with the keys.
+        false};
     EXPECT_TRUE(test::endsTyping(*driver, row));
     EXPECT_EQ(requests(ApiType::PostComment), 0u) << "closing sends nothing";
     (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());

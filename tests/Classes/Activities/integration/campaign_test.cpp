@@ -382,7 +382,9 @@ TEST_F(Campaign, ATouchBesideTheBarEndsTypingAndItsShareTakesTheNextTap) {
         {},
         "",
         [&](Driver&) -> std::shared_ptr<View> { return page->shareBt; },
-        test::acts::until("the share sheet up", [&] { return page->shareSheet != nullptr; })};
+        test::acts::until("the share sheet up", [&] { return page->shareSheet != nullptr; }),
+        // The unsent comment goes with the keys.
+        false};
     EXPECT_TRUE(test::endsTyping(*driver, row));
     EXPECT_EQ(requests(ApiType::PostComment), 0u) << "a touch beside sends nothing";
     (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
