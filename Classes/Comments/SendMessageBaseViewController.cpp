@@ -1,5 +1,7 @@
 #include "Comments/SendMessageBaseViewController.h"
 
+#include <algorithm>
+
 #include "Comments/EmotionsViewController.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
@@ -133,7 +135,15 @@ void SendMessageBaseViewController::viewDidAppear(bool animated) {
 }
 
 void SendMessageBaseViewController::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
-    view()->endEditing(true);
+    // The field passes its touches on to the screen too: a finger on the
+    // field (placing the caret in the text being typed) keeps the typing, and
+    // the bar with it, where a touch anywhere else ends it.
+    const auto field = messageTextView();
+    const bool onField = std::any_of(touches.begin(), touches.end(), [&field](const Touch& touch) {
+        auto hit = touch.view.lock();
+        return field && hit && (hit == field || hit->isDescendantOf(field.get()));
+    });
+    if (!onField) view()->endEditing(true);
     ViewController::touchesBegan(touches, event);
 }
 

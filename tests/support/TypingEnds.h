@@ -19,6 +19,7 @@
 
 #include "TestEnvironment.h"
 #include "media/Bitmap.h"
+#include "net/HttpOperation.h"
 #include "ui/Image.h"
 #include "ui/AlertDriving.h"
 #include "ui/ActionSheet.h"
@@ -66,9 +67,6 @@ struct TypingEndRow {
     // empties itself as its keyboard hides does not).
     bool keepsText = true;
 };
-
-// A member's next tap comes this long after the previous one.
-inline constexpr double kMembersPace = 0.4;
 
 inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) {
     return out << row.name;
@@ -176,7 +174,40 @@ inline std::function<::testing::AssertionResult(Driver&)> shows(std::string text
     };
 }
 
+// The tapped control opened the bar: `field` took the keys and the bar's
+// hint reads `hint` (a reply names whom it answers).
+inline std::function<::testing::AssertionResult(Driver&)> opensBarReading(
+    std::function<std::shared_ptr<View>(Driver&)> field, std::function<std::string()> shown, std::string hint) {
+    return [field, shown, hint](Driver& driver) -> ::testing::AssertionResult {
+        if (auto focused = focuses(field)(driver); !focused) return focused;
+        if (const std::string read = shown(); read != hint)
+            return ::testing::AssertionFailure() << "the bar reads \"" << read << "\", not \"" << hint << "\"";
+        return ::testing::AssertionSuccess();
+    };
+}
+
+// As `focuses`, once the answers on their way (a sent comment, the list it
+// brings again) have landed: nothing they do takes the keys away again.
+inline std::function<::testing::AssertionResult(Driver&)> focusesOnceAnswered(
+    std::function<std::shared_ptr<View>(Driver&)> field) {
+    return [field](Driver& driver) -> ::testing::AssertionResult {
+        (void)driver.waitUntil([] { return HttpOperation::inFlightCount() == 0; });
+        driver.settle();
+        return focuses(field)(driver);
+    };
+}
+
 }  // namespace acts
+
+// The row of a comment bar ended by its "发送": "hao" typed on the drawn keys;
+// the bar empties once the comment went, unless `keepsText`.
+inline TypingEndRow sendRow(std::string name, std::function<void(Driver&)> reach,
+                            std::function<std::shared_ptr<View>(Driver&)> field,
+                            std::function<std::shared_ptr<View>(Driver&)> under,
+                            std::function<::testing::AssertionResult(Driver&)> acted, bool keepsText = false) {
+    return {std::move(name), std::move(reach), std::move(field), "hao",     TypingEndWay::Titled, Point{}, {},
+            "发送",          std::move(under), std::move(acted), keepsText};
+}
 
 // Whether two pictures of the window differ anywhere.
 inline bool picturesDiffer(const ImagePtr& a, const ImagePtr& b) {
@@ -233,7 +264,7 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
         return ::testing::AssertionFailure() << "ending the typing: " << ended.error().localizedDescription;
     // The member's next tap comes at a member's pace: the clock moves on to
     // it and no further, whatever the screen still holds or animates.
-    driver.advance(kMembersPace);
+    driver.advance(Driver::kMemberPace);
     (void)driver.screenshot(outputDirectory() + "/" + row.name + ".png");
     if (Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "the keyboard is still up";
     for (const auto& [view, text] : inputTexts(driver)) {
@@ -249,21 +280,23 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     if (!under) return ::testing::AssertionFailure() << "the control that lay under the keyboard is gone";
     const ImagePtr beforeTap = row.acted ? nullptr : driver.snapshot();
     driver.markTips();
-    if (Status s = driver.tapNow(*under); !s)
+    // The member's next tap, 0.4 s after the one that ended the typing, must
+    // act on its first touch: a tap the window drops fails here.
+    if (Status s = driver.tapAfter(Driver::kMemberPace, *under); !s)
         return ::testing::AssertionFailure()
                << "the control under the keyboard: " << s.error().localizedDescription;
     if (!row.acted) {
         // Looked at while what the tap started shows, before a tip runs out.
         driver.advance(0.3);
         if (!picturesDiffer(beforeTap, driver.snapshot()))
-            return ::testing::AssertionFailure() << "the control under the keyboard, tapped " << kMembersPace
+            return ::testing::AssertionFailure() << "the control under the keyboard, tapped " << Driver::kMemberPace
                                                  << " s after, changed nothing on screen";
     }
     driver.settle();
     if (row.acted) {
         if (auto acted = row.acted(driver); !acted)
             return ::testing::AssertionFailure() << "the control under the keyboard, tapped "
-                                                 << kMembersPace << " s after: " << acted.message();
+                                                 << Driver::kMemberPace << " s after: " << acted.message();
     }
     return ::testing::AssertionSuccess();
 }

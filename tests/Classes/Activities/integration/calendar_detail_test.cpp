@@ -14,6 +14,9 @@
 #include "Personal/OtherUsersHomeVC.h"
 #include "Support/ComplainViewController.h"
 #include "activities_support.h"
+#include "../../../support/TypingEnds.h"
+#include "Comments/CommentBaseVC.h"
+#include "foundation/UserDefaults.h"
 #include "ui/AlertDriving.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/ActionSheet.h"
@@ -129,6 +132,32 @@ TEST_F(CalendarDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
     EXPECT_FALSE(page->messageTextView()->isFirstResponder());
     expectMode(rest);
     EXPECT_EQ(requests(ApiType::PostComment), 0u) << "closing sends nothing";
+}
+
+// The bar's 收起 ends the typing; the bar's 分享, which lay under the keys,
+// acts on the member's next tap, 0.4 s later.
+TEST_F(CalendarDetail, TheBarsCloseEndsTypingAndItsShareTakesTheNextTap) {
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    std::shared_ptr<CalendarDetailViewController> page;
+    const test::TypingEndRow row{
+        "activities-calendar-bar-close",
+        [&](Driver&) {
+            page = open(detail(Value(2), "true"));
+            driver->settle();
+        },
+        [&](Driver&) -> std::shared_ptr<View> { return page->messageTextView()->internalTextView(); },
+        "hao",
+        test::TypingEndWay::Titled,
+        Point{},
+        {},
+        "收起",
+        [&](Driver& d) { return d.findByText("分享"); },
+        {},
+        // The unsent comment goes with the keys.
+        false};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_EQ(requests(ApiType::PostComment), 0u) << "closing sends nothing";
+    (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
 }
 
 TEST_F(CalendarDetail, TheHeaderNamesTheOrganiserAndOpensTheirPage) {

@@ -367,6 +367,29 @@ TEST_F(Campaign, ARefusedLoginLeavesTheTextInTheUnlockedBar) {
     EXPECT_EQ(requests(ApiType::PostComment), 0u);
 }
 
+// A touch beside the campaign's bar ends the typing; the bar's 分享, which
+// lay under the keys, opens the share sheet on the member's next tap.
+TEST_F(Campaign, ATouchBesideTheBarEndsTypingAndItsShareTakesTheNextTap) {
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    std::shared_ptr<CampaignDonationsMainVC> page;
+    const test::TypingEndRow row{
+        "activities-campaign-bar-beside",
+        [&](Driver&) { page = open("1", 2); },
+        [&](Driver&) -> std::shared_ptr<View> { return page->messageTextView()->internalTextView(); },
+        "hao",
+        test::TypingEndWay::TouchAt,
+        Point{160, 100},
+        {},
+        "",
+        [&](Driver&) -> std::shared_ptr<View> { return page->shareBt; },
+        test::acts::until("the share sheet up", [&] { return page->shareSheet != nullptr; }),
+        // The unsent comment goes with the keys.
+        false};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_EQ(requests(ApiType::PostComment), 0u) << "a touch beside sends nothing";
+    (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
+}
+
 TEST_F(Campaign, ACommentWrittenBeforeALoginIsSentAfterIt) {
     auto page = open("1", 2);
     AppDelegate::shared()->window = window;

@@ -12,6 +12,8 @@
 #include "Foundation/ApiTypes.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "loopback_support.h"
+#include "../../../support/TypingEnds.h"
+#include "Comments/ItemDetailCommentCell.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -205,6 +207,33 @@ TEST_F(DiscoveryComments, RepliesNameTheirRowAndNewCommentsGoAsTyped) {
         EXPECT_EQ(screen->page, 1);
         EXPECT_EQ(screen->messageTextView()->text(), "");
     }
+}
+
+// The bar's 发送 ends the typing and sends what the drawn keys typed; the
+// member's next tap, 0.4 s later, on 老李's 回复 opens the bar for a reply.
+TEST_F(DiscoveryComments, SendEndsTypingAndTheNextTapRepliesToTheRowBelow) {
+    open(ScriptedAnswer::envelope(commentPage(0, 4)));
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    api.answer(ApiType::CommentList, ScriptedAnswer::envelope(commentPage(0, 5)));
+    auto bar = [this](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
+    const auto row = test::sendRow(
+        "comments-discovery-send",
+        [this](Driver&) {
+            ASSERT_TRUE(driver->tap("评论").ok());
+            driver->settle();
+        },
+        bar,
+        [this](Driver&) -> std::shared_ptr<View> {
+            for (const auto& text : driver->findAllByText("第2条评论"))
+                for (auto* up = text.get(); up; up = up->superview())
+                    if (auto* cell = dynamic_cast<ItemDetailCommentCell*>(up)) return cell->replyCommentButton;
+            return nullptr;
+        },
+        test::acts::opensBarReading(bar, [this] { return screen->messageTextView()->placeholder(); }, "请输入回复内容"));
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("isApplied"), "0");
 }
 
 TEST_F(DiscoveryComments, AFailedPostIsToldAndTheTextWaitsInTheBar) {

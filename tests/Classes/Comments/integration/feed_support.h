@@ -79,18 +79,10 @@ inline test::TypingEndRow commentSendRow(std::string name, std::function<void()>
                                          std::function<std::shared_ptr<SharingPostsBaseVC>()> screen,
                                          std::function<std::shared_ptr<View>()> under,
                                          std::function<::testing::AssertionResult(Driver&)> acted = {}) {
-    return {std::move(name),
-            [reach = std::move(reach)](Driver&) { reach(); },
-            [screen](Driver&) -> std::shared_ptr<View> {
-                return screen()->chatInputView->textView->internalTextView();
-            },
-            "hao",
-            test::TypingEndWay::Titled,
-            Point{},
-            {},
-            "发送",
-            [under = std::move(under)](Driver&) { return under(); },
-            std::move(acted)};
+    return test::sendRow(
+        std::move(name), [reach = std::move(reach)](Driver&) { reach(); },
+        [screen](Driver&) -> std::shared_ptr<View> { return screen()->chatInputView->textView->internalTextView(); },
+        [under = std::move(under)](Driver&) { return under(); }, std::move(acted), true);
 }
 
 class FeedFixture : public LoopbackFixture {

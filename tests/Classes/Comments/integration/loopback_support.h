@@ -79,6 +79,18 @@ class LoopbackFixture : public ScreenFixture {
 };
 
 // The campaign C100 of 绿色公益, open, with two comments, as its page loads it.
+// One comment of a share's list, as the service sends it.
+inline Value shareCommentEntry(const std::string& id, const std::string& userId, const std::string& name,
+                               const std::string& content) {
+    return Value::dictionary({{"commentInfo", Value::dictionary({{"content", content},
+                                                                {"commentType", "NORMAL"},
+                                                                {"createTm", "20241203100000000"},
+                                                                {"userid", userId},
+                                                                {"true_name", name},
+                                                                {"id", id}})},
+                              {"originComment", Value::array()}});
+}
+
 inline Value campaignWithTwoComments() {
     return Value::dictionary(
         {{"requestInfo", Value::dictionary({{"id", "C100"}, {"title", "给山区孩子送冬衣"}, {"state", "1"},

@@ -43,16 +43,7 @@ namespace {
 
 using test::ScriptedAnswer;
 
-Value commentEntry(const std::string& id, const std::string& userId, const std::string& name,
-                   const std::string& content) {
-    return Value::dictionary({{"commentInfo", Value::dictionary({{"content", content},
-                                                                {"commentType", "NORMAL"},
-                                                                {"createTm", "20241203100000000"},
-                                                                {"userid", userId},
-                                                                {"true_name", name},
-                                                                {"id", id}})},
-                              {"originComment", Value::array()}});
-}
+using comments_test::shareCommentEntry;
 
 class ShareCommentsTest : public comments_test::LoopbackFixture {
   protected:
@@ -62,8 +53,8 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
         api.answer(ApiType::ShareComments,
                    ScriptedAnswer::envelope(Value::dictionary(
                        {{"commentCount", 2},
-                        {"comments", Value::array({commentEntry("c1", "10002", "阿梅", "请问自行车还在吗？[face101]"),
-                                                   commentEntry("c2", "10001", "小林", "还在的")})}})));
+                        {"comments", Value::array({shareCommentEntry("c1", "10002", "阿梅", "请问自行车还在吗？[face101]"),
+                                                   shareCommentEntry("c2", "10001", "小林", "还在的")})}})));
         api.answer(ApiType::UploadToken,
                    ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token-1"},
                                                                {"imgserver", "imgserver"},

@@ -7,10 +7,13 @@
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Comments/CommentBaseVC.h"
 #include "Comments/ItemDetailCommentCell.h"
+#include "Comments/ShareDonationCommentTableViewCell.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/HomePageTemplateModel.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/RunLoop.h"
+#include "net/HttpOperation.h"
 
 namespace kv {
 namespace {
@@ -108,6 +111,17 @@ class CommentBarTypingEnds : public comments_test::LoopbackFixture {
         return screen ? screen->chatInputView->textView->internalTextView() : nullptr;
     }
 
+    // The avatar of `writer`'s row on the share's detail.
+    std::shared_ptr<View> avatarOf(const std::string& writer) const {
+        auto screen = detail();
+        if (!screen) return nullptr;
+        for (const auto& cell : driver->findAllByClass("ShareDonationCommentTableViewCell")) {
+            auto row = std::dynamic_pointer_cast<ShareDonationCommentTableViewCell>(cell);
+            if (row && row->userNameLaber && row->userNameLaber->text() == writer) return row->ImageButton;
+        }
+        return nullptr;
+    }
+
     std::shared_ptr<CommentsVC> comments() const {
         return std::dynamic_pointer_cast<CommentsVC>(navigation->topViewController());
     }
@@ -133,25 +147,36 @@ class CommentBarTypingEnds : public comments_test::LoopbackFixture {
                 if (auto* cell = dynamic_cast<ItemDetailCommentCell*>(up)) return cell->replyCommentButton;
         return nullptr;
     }
+    // The answers on their way land, the clock standing still.
+    void answersLanded() {
+        (void)RunLoop::main().runUntil(
+            [&] {
+                driver->runUntilIdle();
+                return HttpOperation::inFlightCount() == 0;
+            },
+            20);
+    }
     std::vector<TypingEndRow> rows() {
         auto detailField = [this](Driver&) { return detailBar(); };
         auto detailAgain = [this](Driver&) { return detailBar(); };
         auto commentsField = [this](Driver&) { return commentsBar(); };
         auto replyAfang = [this](Driver&) { return replyToAfang(); };
-        auto replying = [this](Driver& d) -> ::testing::AssertionResult {
-            if (auto focused = test::acts::focuses([this](Driver&) { return commentsBar(); })(d); !focused)
-                return focused;
-            if (comments()->messageTextView()->placeholder() != "回复阿芳：")
-                return ::testing::AssertionFailure() << "the bar reads \"" << comments()->messageTextView()->placeholder()
-                                                     << "\", not a reply to 阿芳";
-            return ::testing::AssertionSuccess();
-        };
+        auto replying = test::acts::opensBarReading(
+            commentsField, [this] { return comments()->messageTextView()->placeholder(); }, "回复阿芳：");
         return {
             {"comments-share-detail-beside", [this](Driver&) { reachShareDetail(); }, detailField, "hao",
              TypingEndWay::TouchAt, Point{160, 150}, {}, "", detailAgain, test::acts::focuses(detailAgain)},
             // The page's bar empties itself as its keyboard hides.
             {"comments-campaign-beside", [this](Driver&) { reachCampaignComments(); }, commentsField, "hao",
              TypingEndWay::TouchAt, Point{160, 150}, {}, "", replyAfang, replying, false},
+            // 发送 sends what was typed, and the bar empties once it went;
+            // the list comes again with the answer, before the next tap.
+            test::sendRow("comments-campaign-send", [this](Driver&) { reachCampaignComments(); }, commentsField,
+                          [this](Driver&) {
+                              answersLanded();
+                              return replyToAfang();
+                          },
+                          replying),
         };
     }
 };
@@ -161,7 +186,40 @@ TEST_F(CommentBarTypingEnds, ATouchBesideEachBarPutsTheKeyboardAwayAndTheNextTap
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
     });
-    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "a touch beside sends nothing";
+    ASSERT_EQ(api.requestsOfType(ApiType::PostComment).size(), 1u) << "a touch beside sends nothing, 发送 once";
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("key"), "C100");
+}
+
+// 发送 on the share's detail ends the typing and sends; while the comment is
+// out the bar hides its text, and the member's next tap, 0.4 s after 发送,
+// on 阿芳's row that lay under the keys, opens her page.
+TEST_F(CommentBarTypingEnds, SendOnTheSharesBarEndsTypingAndTheRowBelowTakesTheNextTap) {
+    api.answer(ApiType::ShareComments,
+               ScriptedAnswer::envelope(Value::dictionary(
+                   {{"commentCount", 2},
+                    {"comments", Value::array({comments_test::shareCommentEntry("c1", "10002", "阿梅", "请问还在吗？"),
+                                               comments_test::shareCommentEntry("c2", "10003", "阿芳", "想要")})}})));
+    auto held = std::make_shared<test::AnswerGate>();
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope().heldBy(held));
+    const auto row = test::sendRow(
+        "comments-share-detail-send", [this](Driver&) { reachShareDetail(); },
+        [this](Driver&) { return detailBar(); },
+        [this](Driver&) -> std::shared_ptr<View> {
+            EXPECT_TRUE(detail()->chatInputView->textView->isHidden()) << "the bar's text stands while the comment is out";
+            return avatarOf("阿芳");
+        },
+        test::acts::until("阿芳's page open", [this] { return !detail(); }),
+        // While the comment is out the bar keeps it.
+        true);
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("key"), "2001");
+    held->open();
+    driver->settle();
+    RunLoop::main().advance(1);
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment).size(), 1u);
 }
 
 }  // namespace

@@ -386,6 +386,37 @@ TEST_F(ChatScreen, ATouchOnTheTeamsMessagesEndsTyping) {
     EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
+// In a chat with a friend, reached by its row in the chat list, a touch on
+// the messages ends the typing; the bar comes back down with the text kept
+// and takes the keys again on the member's next tap.
+TEST_F(ChatScreen, ATouchOnTheMessagesEndsTypingInAChat) {
+    store(7);
+    auto f = partner();
+    std::shared_ptr<ChatViewController> chat;
+    auto bar = [&](Driver&) -> std::shared_ptr<View> { return chat->chatInputView->textView->internalTextView(); };
+    const test::TypingEndRow row{
+        "chat-friend-messages-touch",
+        [&](Driver&) {
+            auto cell = onlyChatRow("小周");
+            ASSERT_TRUE(cell);
+            ASSERT_TRUE(driver->tap(*cell).ok());
+            ASSERT_TRUE(until([&] {
+                return (chat = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController())) != nullptr;
+            }));
+            driver->settle();
+        },
+        bar,
+        "hao",
+        test::TypingEndWay::TouchAt,
+        {160, 160},
+        {},
+        "",
+        bar,
+        test::acts::focuses(bar)};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_EQ(stored(), 7) << "a touch sends nothing";
+}
+
 // --- Against Prosody ---------------------------------------------------------------------------------
 
 class ChatScreenOnline : public ChatScreen {

@@ -27,6 +27,7 @@
 #include "friends_screen_support.h"
 #include "ui/ListDriving.h"
 #include "../../../support/FingerPulls.h"
+#include "../../../support/TypingEnds.h"
 
 namespace kv {
 namespace {
@@ -414,6 +415,23 @@ TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsThe
     (void)tapSend(*circle);
     driver->settle();
     EXPECT_EQ(server->requestsOfType(41).size(), 2u) << "blanks are not sent";
+}
+
+// The bar's 发送 ends the typing and sends what the drawn keys typed; the
+// member's next tap, 0.4 s later, on another snap's 评论 opens the bar for it,
+// and the reload that answers the comment does not take the keys away again.
+TEST_F(FriendCircleScreen, SendEndsTypingAndTheNextTapOpensTheBarForAnotherSnap) {
+    auto circle = open(page(snaps(3)));
+    driver->settle();
+    server->answer(113, page(snaps(3)));
+    auto bar = [&](Driver&) -> std::shared_ptr<View> { return circle->messageTextView()->internalTextView(); };
+    const auto row = test::sendRow(
+        "friends-circle-comment-send", [&](Driver&) { ASSERT_TRUE(tapRowButton(*circle, 1, "     评论")); }, bar,
+        [&](Driver&) { return rowButton(*circle, 2, "     评论"); }, test::acts::focusesOnceAnswered(bar));
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    ASSERT_EQ(server->requestsOfType(41).size(), 1u);
+    EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "hao");
+    EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "1");
 }
 
 TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {

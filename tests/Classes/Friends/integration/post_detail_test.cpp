@@ -19,6 +19,7 @@
 #include "ui/Toast.h"
 #include "friends_failure_support.h"
 #include "../../../support/DoubleTaps.h"
+#include "../../../support/TypingEnds.h"
 #include "friends_screen_support.h"
 
 namespace kv {
@@ -216,6 +217,26 @@ TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
     // After a comment the input shows the reply placeholder.
     screen->replyCommentByCommentWithCell();
     EXPECT_EQ(screen->messageTextView()->placeholder(), "回复");
+}
+
+// The bar's 发送 ends the typing and sends what the drawn keys typed; the
+// member's next tap, 0.4 s later, on Li's comment opens the bar again, and
+// the reload that answers the comment leaves the keys up.
+TEST_F(PostDetail, SendEndsTypingAndTheNextTapRepliesToARow) {
+    auto screen = open(detail(0, {{"Li", "我也想要"}}));
+    driver->settle();
+    server->answer(41, ScriptedAnswer::envelope(Value::dictionary()));
+    auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
+    const auto row = test::sendRow(
+        "friends-post-comment-send",
+        [&](Driver&) {
+            ASSERT_TRUE(driver->tap(*screen->headView->conmentView).ok());
+            driver->settle();
+        },
+        bar, [&](Driver& d) { return d.findByText("我也想要"); }, test::acts::focusesOnceAnswered(bar));
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    ASSERT_EQ(server->requestsOfType(41).size(), 1u);
+    EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "hao");
 }
 
 // The praise and the comment bar's 发送, each tapped twice 0.15 s apart,

@@ -6,14 +6,18 @@
 #include "../../../support/TypingEnds.h"
 #include "Home/AllExhibitionDonationsViewController.h"
 #include "Home/DiscoveryViewController.h"
+#include "Home/DrawerViewController.h"
 #include "Home/ShareInfonewViewController.h"
 #include "device/WeChatKit.h"
 #include "home_support.h"
 #include "../../Comments/integration/loopback_support.h"
 #include "Home/HomeViewController.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ListDriving.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextView.h"
 
 namespace kv::test {
@@ -149,6 +153,73 @@ TEST_F(HomeTypingEnds, ATouchBesideEachCommentBarPutsTheKeyboardAway) {
         AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
         RunLoop::main().advance(1);
     });
+}
+
+// The drawer keeps a bask list of its own (nothing in the app shows it: the
+// test pushes it over the drawer). Typing in that list's bar ends when the
+// drawer comes back on screen: the member's 返回 puts the keys and the bar
+// away, and the drawer's row that lay under the keys answers the next tap.
+class DrawerTypingEnds : public HomeTypingEnds, protected DrawerViewControllerDelegate {
+  protected:
+    void drawerViewControllerDidSelectRowAtIndexPath(DrawerViewController&, const IndexPath& path) override {
+        picked.push_back(path);
+    }
+    void reachDrawersBaskBar() {
+        server->answer(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost()})));
+        drawer = DrawerViewController::init();
+        drawer->delegate = this;
+        auto stack = AppDelegate::shared()->navigationController();
+        stack->pushViewController(drawer, false);
+        RunLoop::main().advance(1);
+        stack->pushViewController(drawer->exhibition, false);
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(waitFor([&] { return drawer->exhibition->allBaskExhibitionDArr.size() == 1; }));
+        settle();
+        auto comment = baskComment();
+        ASSERT_TRUE(comment);
+        ASSERT_TRUE(app->driver->tap(*comment).ok());
+        settle();
+    }
+    std::shared_ptr<View> drawerRow(const std::string& title) {
+        for (const auto& text : app->driver->findAllByText(title))
+            for (auto* up = text.get(); up; up = up->superview())
+                if (auto* cell = dynamic_cast<TableViewCell*>(up)) return cell->shared_from_this();
+        return nullptr;
+    }
+    std::shared_ptr<DrawerViewController> drawer;
+    std::vector<IndexPath> picked;
+};
+
+TEST_F(DrawerTypingEnds, BackOnTheDrawerPutsItsBaskBarAwayAndItsRowTakesTheNextTap) {
+    const TypingEndRow row{
+        "home-drawer-bask-back",
+        [this](Driver&) { reachDrawersBaskBar(); },
+        [this](Driver&) -> std::shared_ptr<View> { return drawer->exhibition->messageTextView()->internalTextView(); },
+        "hao",
+        TypingEndWay::TouchAt,
+        Point{},
+        [this](Driver&) {
+            // The list's own back arrow, else the bar's.
+            auto item = drawer->exhibition->navigationItem()->leftBarButtonItem();
+            std::shared_ptr<View> back = item ? item->view() : nullptr;
+            if (!back) back = AppDelegate::shared()->navigationController()->navigationBar()->backButton();
+            return back ? back->convertRectTo(back->bounds(), nullptr).center() : Point{};
+        },
+        "",
+        [this](Driver&) -> std::shared_ptr<View> {
+            EXPECT_EQ(topScreen(), drawer) << "返回 leads back to the drawer";
+            EXPECT_TRUE(drawer->exhibition->sendMessageView()->isHidden()) << "the list's bar stays up";
+            EXPECT_FALSE(drawer->exhibition->messageTextView()->internalTextView()->isFirstResponder());
+            // 主题活动 is the drawer's lowest row, its lower part under the former keys.
+            return drawerRow("主题活动");
+        },
+        acts::until("the drawer's 主题活动 passed on", [this] {
+            return picked.size() == 1 && picked[0].section == 1 && picked[0].row == 1;
+        })};
+    EXPECT_TRUE(endsTyping(*app->driver, row));
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(server->requestsOfType(ApiType::PostComment).empty()) << "nothing sent";
+    drawer->delegate = nullptr;
 }
 
 // The tag home container as a drawer holds it, the first page of its stack,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../support/FingerPulls.h"
+#include "../../../support/TypingEnds.h"
 
 #include "itemdetail_support.h"
 #include "Activities/CalendarApplication.h"
@@ -543,6 +544,30 @@ TEST_F(ClassicDetail, TheCommentBarChangesWithTheKeyboard) {
     EXPECT_FALSE(shown->sendFlowersButton->isHidden()) << "the flower as the share allows";
     EXPECT_EQ(shown->messageTextView()->text(), "") << "an unsent comment is dropped";
     EXPECT_LT(shown->messageBarLeftView->frame().origin.x, 0);
+}
+
+// The bar's 收起 ends the typing: the keys go, the unsent comment with them,
+// and 评论, which lay under the keys, takes the bar back on the member's next tap.
+TEST_F(ClassicDetail, TheBarsHideKeyEndsTypingAndTheCommentTileTakesTheNextTap) {
+    std::shared_ptr<DonationDetailViewController> shown;
+    auto bar = [&](Driver&) -> std::shared_ptr<View> { return shown->messageTextView()->internalTextView(); };
+    const test::TypingEndRow row{"itemdetail-classic-bar-hide",
+                                 [&](Driver&) {
+                                     shown = open({});
+                                     ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
+                                     ASSERT_TRUE(typing(*shown));
+                                 },
+                                 bar,
+                                 "hao",
+                                 test::TypingEndWay::Titled,
+                                 Point{},
+                                 {},
+                                 "收起",
+                                 [&](Driver&) -> std::shared_ptr<View> { return shown->reviewButton; },
+                                 test::acts::focuses(bar),
+                                 false};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "收起 sends nothing";
 }
 
 TEST_F(ClassicDetail, ARefusedLoginGateGivesTheBarBack) {

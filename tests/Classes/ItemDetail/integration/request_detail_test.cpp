@@ -3,6 +3,7 @@
 // bar (no praise or follow controls, so nothing waits on them), a comment
 // posted as the request's, a failed load that leaves, and the place line's
 // fallbacks.
+#include "../../../support/TypingEnds.h"
 #include <gtest/gtest.h>
 
 #include "itemdetail_support.h"
@@ -152,6 +153,24 @@ TEST_F(RequestDetail, TheBarOffersOnlyWorkingControlsApartAndGetsItsHintBack) {
     EXPECT_TRUE(driver->showsText("说点什么吧")) << "the empty field's hint";
     idleLooksRight("after a posted comment");
     shot("request-bar-after-comment");
+}
+
+// The bar's 发送 ends the typing and sends what the drawn keys typed; 评论,
+// which lay under the keys, takes the bar back on the member's next tap.
+TEST_F(RequestDetail, SendEndsTypingAndTheCommentTileTakesTheNextTap) {
+    auto screen = openReadyToComment();
+    ASSERT_TRUE(screen);
+    auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
+    const auto row = test::sendRow(
+        "itemdetail-request-bar-send",
+        [&](Driver&) {
+            ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
+            ASSERT_TRUE(afterClock([&] { return !screen->dismissKeyboardButton->isHidden(); }, 2));
+        },
+        bar, [&](Driver&) -> std::shared_ptr<View> { return screen->reviewButton; }, test::acts::focuses(bar));
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
 }
 
 TEST_F(RequestDetail, AFailedLoadShowsTheServerAlertAndLeaves) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "wishes_support.h"
+#include "../../../support/TypingEnds.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/FaceToFaceShareViewController.h"
@@ -215,6 +216,32 @@ TEST_F(WishDetail, ACommentGoesAsTypedAndAReplyWithItsPrefix) {
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->replyCommentButton->isHidden());
     EXPECT_TRUE(own->complaintButton->isHidden());
+}
+
+// The bar's 发送 ends the typing and sends what the drawn keys typed; the
+// member's next tap, 0.4 s later, on 阿芳's 回复, starts a reply to her.
+TEST_F(WishDetail, SendEndsTypingAndTheNextTapRepliesToTheRowBelow) {
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    std::shared_ptr<detailWishViewController> screen;
+    auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
+    const auto row = test::sendRow(
+        "wishes-detail-comment-send",
+        [&](Driver&) {
+            screen = openFromTheWall(2);
+            ASSERT_TRUE(screen);
+            ASSERT_TRUE(driver->tap("添加评论").ok());
+            driver->settle();
+        },
+        bar,
+        [&](Driver&) -> std::shared_ptr<View> {
+            auto cell = std::dynamic_pointer_cast<ItemDetailCommentCell>(
+                screen->detailWishTableView->cellForRow(IndexPath{0, 0}));
+            return cell ? cell->replyCommentButton : nullptr;
+        },
+        test::acts::opensBarReading(bar, [&] { return screen->messageTextView()->placeholder(); }, "回复阿芳："));
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    ASSERT_TRUE(until([&] { return sent(ApiType::PostComment) == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
 }
 
 // Each comment row carries its separator on its own bottom edge, the first
