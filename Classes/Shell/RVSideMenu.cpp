@@ -139,6 +139,15 @@ bool RVSideMenu::shouldReceiveTouch(GestureRecognizer&, const Touch&) {
     return panGestureEnabled;
 }
 
+// A stroke the menu cannot follow (anywhere but the channel page, or leftwards
+// with the menu closed) is heard here and still left to the view under the
+// finger, so that a row swipes to its 删除.
+bool RVSideMenu::shouldRecognizeSimultaneously(GestureRecognizer& recognizer, GestureRecognizer&) {
+    if (!UserDefaults::standard()->boolForKey(kHaveEnterSharePlateViewControllerKey)) return true;
+    auto* pan = dynamic_cast<PanGestureRecognizer*>(&recognizer);
+    return pan && visibleType == kMenuHidden && pan->translationInView(view().get()).x <= 0;
+}
+
 void RVSideMenu::userInteractionEnabled(bool enabled) {
     view()->setUserInteractionEnabled(enabled);
 }

@@ -106,6 +106,7 @@ class RVSideMenu : public ViewController, public GestureRecognizerDelegate {
     void panGestureRecognizerAction(PanGestureRecognizer& recognizer);
     // The pan takes touches only while panGestureEnabled.
     bool shouldReceiveTouch(GestureRecognizer&, const Touch&) override;
+    bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) override;
     // Switches touches of the container's view.
     void userInteractionEnabled(bool enabled);
     // Sends one notification when there is a delegate and an object of the

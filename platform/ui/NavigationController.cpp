@@ -185,12 +185,17 @@ void NavigationController::showTop(bool animated, Direction direction,
     updateBarItems();
     updateBottomBar(animated);
 
-    const Rect content = contentFrame();
     std::shared_ptr<View> oldView = old ? old->viewIfLoaded() : nullptr;
     if (oldView && oldView->superview() != container.get()) oldView.reset();
+    // Where the leaving view rests: it goes back there once it has slid away,
+    // so a bar the next screen hides or shows does not resize (and so scroll)
+    // a screen nobody sees.
+    const Rect oldFrame = oldView ? oldView->frame() : Rect{};
     if (newView) {
         newView->setAutoresizingMask(Autoresizing::FlexibleSize);
-        newView->setFrame(content);
+        // A new screen is sized before its appearance steps; one shown again
+        // keeps the frame it left with until they have put the bar back.
+        if (direction == Direction::Push) newView->setFrame(contentFrame());
         // A push slides over the old view, a pop uncovers the one under it.
         if (direction == Direction::Pop && oldView) {
             container->insertSubviewBelow(newView, oldView.get());
@@ -203,26 +208,30 @@ void NavigationController::showTop(bool animated, Direction direction,
         if (old) old->beginAppearanceTransition(false, animated);
         if (top) top->beginAppearanceTransition(true, animated);
     }
+    // The frame the bar leaves once the screens' appearance steps have hidden
+    // or shown it.
+    const Rect content = contentFrame();
+    if (newView) newView->setFrame(content);
     if (animated && newView && oldView) {
         const double w = content.width();
         const bool push = direction == Direction::Push;
         newView->setFrame(content.offsetBy(push ? w : -w * kUnderlapShift, 0));
         ControllerTransition::animateViews(kTransitionDuration, [&] {
             newView->setFrame(content);
-            oldView->setFrame(content.offsetBy(push ? -w * kUnderlapShift : w, 0));
+            oldView->setFrame(oldFrame.offsetBy(push ? -w * kUnderlapShift : w, 0));
         });
     }
 
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     transition_ = ControllerTransition::start(
-        animated ? kTransitionDuration : 0, [weakSelf, old, top, oldView, onScreen, animated,
+        animated ? kTransitionDuration : 0, [weakSelf, old, top, oldView, oldFrame, onScreen, animated,
                                              added = std::move(added), leaving = std::move(leaving)] {
             auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
             if (!self) return;
             if (oldView && oldView->superview() == self->viewIfLoaded().get() &&
                 (!top || oldView != top->viewIfLoaded())) {
                 oldView->removeFromSuperview();
-                oldView->setFrame(self->contentFrame());
+                oldView->setFrame(oldFrame);
             }
             if (onScreen) {
                 if (old) old->endAppearanceTransition();

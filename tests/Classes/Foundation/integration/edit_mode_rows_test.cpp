@@ -58,9 +58,11 @@ class EditModeRows : public ApiClientFixture {
                            {{"hotCondition", "10"},
                             {"channelShares", Value::array({endedShare("2309", "九成新儿童自行车一辆"),
                                                             endedShare("2310", "小学课外读物十本")})}})));
-        server->answer(ApiType::MyApplications,
-                       ScriptedAnswer::envelope(Value::array({grantedApplication("3101", "全新电饭煲"),
-                                                              grantedApplication("3102", "儿童绘本十本")})));
+        // Granted applications under 申请成功 only (state 2), as the service lists them.
+        server->answer(ApiType::MyApplications, ScriptedAnswer::envelope(Value::array({})));
+        server->answerWhere(ApiType::MyApplications, {{"state", "2"}},
+                            ScriptedAnswer::envelope(Value::array({grantedApplication("3101", "全新电饭煲"),
+                                                                   grantedApplication("3102", "儿童绘本十本")})));
         server->answer(ApiType::BlackList,
                        ScriptedAnswer::envelope(Value::array({blocked("1", "广告号"), blocked("2", "骗子")})));
         logInStored("10001", "t1");
@@ -104,6 +106,23 @@ class EditModeRows : public ApiClientFixture {
         RunLoop::main().advance(0.5);
         finger().settle();
     }
+    // The member's own list of `type` on `tab`, its first row swiped left.
+    TableView* swipeFirstRow(long type, const std::string& tab, const std::string& title) {
+        auto screen = std::make_shared<MyHomeListViewController>();
+        screen->setCurrentViewType(type);
+        pushOnTheTab(screen);
+        tapText(tab);
+        EXPECT_TRUE(finger().waitForText(title));
+        auto cell = screen->myHomeListTableView->cellForRow(IndexPath::forRow(0, 0));
+        EXPECT_TRUE(cell);
+        if (::testing::Test::HasFailure() || !cell) return nullptr;
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        const auto swiped = finger().swipe(*cell, SwipeDirection::Left);
+        EXPECT_TRUE(swiped.ok()) << swiped.error().localizedDescription;
+        RunLoop::main().advance(0.5);
+        finger().settle();
+        return screen->myHomeListTableView.get();
+    }
     std::unique_ptr<AppWindow> app;
 };
 
@@ -143,6 +162,12 @@ const Case kCases[] = {
          t.tapMinus(*screen->myHomeListTableView, 0);
          return screen->myHomeListTableView.get();
      }},
+    // Cancelled shares and decided applications have no edit button: a
+    // stroke to the left across the row is the member's only road.
+    {"ShareListSwiped",
+     [](EditModeRows& t) { return t.swipeFirstRow(MyHomeListViewController::kShares, "已结束", "九成新儿童自行车一辆"); }},
+    {"ApplicationsSwiped",
+     [](EditModeRows& t) { return t.swipeFirstRow(MyHomeListViewController::kApplications, "申请成功", "全新电饭煲"); }},
     {"BlackList",
      [](EditModeRows& t) -> TableView* {
          auto screen = BlackFriendsListViewController::initWithNibName();
