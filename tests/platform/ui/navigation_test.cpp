@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
+#include "ui/ScrollView.h"
 
 namespace kv {
 namespace {
@@ -275,6 +276,47 @@ TEST_F(NavigationTest, HidingTheBarGivesTheContentTheWholeView) {
     advance(NavigationController::kBarHideDuration + 0.01);
     EXPECT_TRUE(nav->navigationBar()->isHidden());
     EXPECT_EQ(nav->navigationBar()->frame().maxY(), 0);
+}
+
+// A screen that shows or hides the stack's bar as it appears, as screens
+// with their own header do.
+class BarProbe : public Probe {
+  public:
+    BarProbe(std::string name, Log* log, bool hidesBar) : Probe(std::move(name), log), hidesBar_(hidesBar) {}
+    void viewWillAppear(bool animated) override {
+        Probe::viewWillAppear(animated);
+        navigationController()->setNavigationBarHidden(hidesBar_, animated);
+    }
+
+  private:
+    bool hidesBar_;
+};
+
+TEST_F(NavigationTest, AScreenUnderOneWithoutTheBarKeepsItsFrameAndItsScrollingThere) {
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto below = std::make_shared<BarProbe>("A", &log, false);
+        auto above = std::make_shared<BarProbe>("B", &log, true);
+        nav = NavigationController::initWithRootViewController(below);
+        show(nav);
+        auto list = std::make_shared<ScrollView>(below->view()->bounds());
+        list->setAutoresizingMask(Autoresizing::FlexibleSize);
+        list->setContentSize({320, 600});
+        below->view()->addSubview(list);
+        list->setContentOffset({0, 600 - list->bounds().height()});
+        const Rect rest = below->view()->frame();
+        const Point offset = list->contentOffset();
+        ASSERT_EQ(rest, Rect(0, 64, 320, 504));
+
+        nav->pushViewController(above, animated);
+        advance(NavigationController::kTransitionDuration + 0.01);
+        EXPECT_EQ(above->view()->frame(), Rect(0, 0, 320, 568));
+        EXPECT_EQ(below->view()->frame(), rest) << "the screen away keeps its own frame";
+        nav->popViewControllerAnimated(animated);
+        advance(NavigationController::kTransitionDuration + 0.01);
+        EXPECT_EQ(below->view()->frame(), rest);
+        EXPECT_EQ(list->contentOffset(), offset) << "the list stands where it stood";
+    }
 }
 
 class NavigationBarTest : public NavigationTest {
