@@ -2,8 +2,10 @@
 // the calendar application's reason by a touch on the page beside it; the
 // activity's share form by the story's "Done", which takes the clear cover
 // away with the keyboard; the organisation gift's reason panel by a touch on
-// the panel, which stays up. After it what lay under the keyboard takes a
-// finger and no field gained a letter.
+// the panel, which stays up; the reason for a share released in an activity
+// by a touch on the page beside it, or, on the Chinese keyboard, by the key
+// past its 500 characters, which is refused and told. After it what lay under
+// the keyboard takes a finger and no field gained a letter.
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"
@@ -17,6 +19,8 @@
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Activities/DIYActivitysShareDetailVC.h"
+#include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DonSenderInfoVC.h"
 #include "Home/TemplateModel.h"
 #include "Items/DonationModel.h"
@@ -147,7 +151,46 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
         driver->advance(1);
         driver->settle();
     }
+    // The reason for a share released in a DIY activity: the share's page,
+    // "立即申请", then "继续申请" on its card.
+    void reachShareReason() {
+        server->answer(ApiType::ShareComments,
+                       ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+        server->answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::dictionary({{"requestList", Value::array()}})));
+        server->answer(ApiType::DonationDetail,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"donationInfo", Value::dictionary({{"id", "2003"}, {"title", "手工编织围巾"}, {"state", "1"},
+                                                                {"maxAppCount", "3"}})},
+                            {"donationAction", Value::dictionary({{"req_num", "0"}, {"appState", "0"},
+                                                                  {"reqPutUrl", "http://x/diy.html"},
+                                                                  {"reqRedirectStatus", "1"}, {"templateId", "7001"},
+                                                                  {"donationCount", "1"}})},
+                            {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}})));
+        auto share = DonationModel::init();
+        share->itemLocalID = "2003";
+        auto page = DIYActivitysShareDetailVC::initWithItemModel(share);
+        push(page);
+        ASSERT_TRUE(until([&] { return page->actionButton->currentTitle() == "立即申请" && page->actionButton->isEnabled(); }));
+        ASSERT_TRUE(driver->tap(*page->actionButton).ok());
+        std::shared_ptr<View> onward;
+        ASSERT_TRUE(until([&] { return (onward = driver->findByAccessibilityLabel("继续申请")) != nullptr; }));
+        ASSERT_TRUE(driver->tap(*onward).ok());
+        ASSERT_TRUE(until([&] { return top<ActivitysReleaseApplyReasonVC>() != nullptr; }));
+        driver->advance(1);
+        driver->settle();
+    }
     std::vector<TypingEndRow> rows() {
+        auto shareReason = [this](Driver&) -> std::shared_ptr<View> {
+            return top<ActivitysReleaseApplyReasonVC>()->placeHolderTextView();
+        };
+        // "下一步", which the typed reason brought, hands it to the receiver form.
+        auto nextStep = [this](Driver&) -> std::shared_ptr<View> {
+            return rightBarButton(*top<ActivitysReleaseApplyReasonVC>());
+        };
+        auto handedOver = test::acts::until("the receiver form open",
+                                            [this] { return top<DIYShareReceiverInfoVC>() != nullptr; });
+        std::string fiveHundred;
+        while (fiveHundred.size() < ActivityApplyReasonForm::kReasonLimit) fiveHundred += "1234567890";
         auto address = [this] { return top<CalendarReciveAddressVC>(); };
         // The page between the region row and the street's box.
         const Point besideAddress{160, 232};
@@ -208,12 +251,34 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
                  EXPECT_EQ(top<PublicWelfareListVC>()->donationModel->shareReason, std::optional<std::string>("ai"));
                  return top<PublicWelfareListVC>()->confirmShareButton;
              }},
+            {"activities-share-reason-beside", [this](Driver&) { reachShareReason(); }, shareReason, "abc",
+             TypingEndWay::TouchAt, Point{160, 330}, {}, "", nextStep, handedOver},
+            // On the Chinese keyboard a key past the 500 characters is refused,
+            // told, and takes the keyboard away; the 500 stay.
+            {"activities-share-reason-past-limit",
+             [this](Driver&) {
+                 Keyboard::shared()->setInputLanguage("zh-Hans");
+                 reachShareReason();
+                 driver->markTips();
+             },
+             shareReason, fiveHundred, TypingEndWay::TouchAt, Point{},
+             [](Driver&) {
+                 auto key = test::drawnKey("1");
+                 return key ? key->superview()->convertPointTo(key->center(), nullptr) : Point{};
+             },
+             "",
+             [this, nextStep](Driver& driver) {
+                 EXPECT_TRUE(driver.sawTip("请限制字符在500字以内"));
+                 return nextStep(driver);
+             },
+             handedOver},
         };
     }
 };
 
 TEST_F(ActivityTypingEnds, EachFormPutsTheKeyboardAwayItsOwnWay) {
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
+        Keyboard::shared()->setInputLanguage("en-US");
         if (auto form = top<ActivitysReleaseVC>()) {
             form->shouldCacheItemIntoDatabase = false;
             // The tag picker the next tap opened.

@@ -1,14 +1,20 @@
 // Typing on the applicant list's letter card ends the card's way, with the
 // drawn keys: a touch on the card beside its fields, or the title's return.
 // The card stays up with what was typed (its lower band lay under the keys),
-// and its "发送" takes a finger and sends the letter as typed.
+// and its "发送" takes a finger and sends the letter as typed. On a finished
+// share's detail the comment bar's "收起" puts the keyboard away; the bar
+// empties, and its "评论", which lay under the keys, takes the keys again.
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"
+#include "Comments/CommentBaseVC.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
 #include "Items/ApplicantRecords.h"
+#include "ItemDetail/SuccessDonationDetailViewController.h"
 #include "Items/DonationModel.h"
+#include "Items/SuccessfulSharedItemModel.h"
 #include "itemdetail_support.h"
+#include "foundation/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/PopupContainer.h"
 #include "ui/TextField.h"
@@ -17,6 +23,7 @@
 namespace kv {
 namespace {
 
+using itemdetail_test::ScriptedAnswer;
 using test::TypingEndRow;
 using test::TypingEndWay;
 
@@ -88,6 +95,63 @@ TEST_F(ApplicantLetterTypingEnds, TheLetterGoesAsTypedAfterTheTouch) {
     const auto letter = api.requestsOfType(ApiType::SendLetter).front();
     EXPECT_EQ(letter.field("content"), "zhoumo");
     EXPECT_EQ(letter.field("title"), "关于（九成新儿童自行车）");
+}
+
+class FinishedShareTypingEnds : public itemdetail_test::DetailFixture {
+  protected:
+    void SetUp() override {
+        DetailFixture::SetUp();
+        // The civility notice was read on an earlier visit.
+        (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    }
+    void TearDown() override {
+        (void)UserDefaults::standard()->removeObjectForKey(CommentBaseVC::rulesShownKey());
+        detail.reset();
+        DetailFixture::TearDown();
+    }
+    // 阿梅's finished share, given to 王芳, opened by its id as a home entry opens it.
+    void reachDetail() {
+        api.answer(
+            ApiType::DonationDetail,
+            ScriptedAnswer::envelope(Value::dictionary(
+                {{"donationInfo", Value::dictionary({{"id", "2007"}, {"title", "宝宝绘本二十本"}, {"state", "2"},
+                                                     {"story", "孩子看完了。"}, {"imgs", Value::array()}})},
+                 {"donationAction", Value::dictionary({{"req_num", "3"}, {"donationCount", "1"},
+                                                       {"appSuccessNum", "1"}, {"canSendFlower", "0"},
+                                                       {"alreadySendFlower", "0"}})},
+                 {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})},
+                 {"applicationInfos",
+                  Value::array({Value::dictionary(
+                      {{"applicationUserInfo", Value::dictionary({{"userid", "10003"}, {"true_name", "王芳"}})},
+                       {"reason", "女儿想看绘本。"}, {"createTm", "20241205090000000"}, {"isOrder", "0"},
+                       {"whoPays", "2"}})})},
+                 {"displayShareInfo", Value::array()}})));
+        auto finished = SuccessfulSharedItemModel::init();
+        finished->donatedItem = DonationModel::init();
+        finished->donatedItem->itemLocalID = "2007";
+        detail = SuccessDonationDetailViewController::initWithSuccessfulSharedItemModel(finished);
+        push(detail);
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::DonationDetail).size() >= 2; }));
+        ASSERT_TRUE(afterClock([&] { return detail->receivers().size() == 1; }, 2));
+        afterClock([] { return false; }, 0.5);
+    }
+    std::shared_ptr<SuccessDonationDetailViewController> detail;
+};
+
+TEST_F(FinishedShareTypingEnds, TheBarsCloseKeyPutsTheKeyboardAwayAndCommentTakesItAgain) {
+    auto field = [this](Driver&) -> std::shared_ptr<View> { return detail->messageTextView()->internalTextView(); };
+    const TypingEndRow row{
+        "itemdetail-finished-share-close-key", [this](Driver&) { reachDetail(); }, field, "hao",
+        TypingEndWay::Titled, Point{}, {}, "收起",
+        [this](Driver&) -> std::shared_ptr<View> {
+            EXPECT_EQ(detail->messageTextView()->text(), "") << "the bar empties as the keys go";
+            return detail->reviewButton;
+        },
+        test::acts::focuses(field),
+        // The bar empties itself as its keyboard hides.
+        false};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "closing the keys sends nothing";
 }
 
 }  // namespace

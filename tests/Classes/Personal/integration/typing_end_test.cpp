@@ -4,7 +4,9 @@
 // bar, which lay under the keys, takes a finger. A share circle's comment bar
 // ends by its "发送": the bar goes away with the keyboard, the service gets the
 // typed text once, the post under the former keys takes a finger, and a
-// refused comment waits in the bar, still editable, for the next "评论".
+// refused comment waits in the bar, still editable, for the next "评论". A
+// tap on the circle beside the bar ends it too: the bar goes with the
+// keyboard, nothing is sent, and the post under the former keys takes a finger.
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"
@@ -77,6 +79,26 @@ class CircleTypingEnds : public personal_test::CircleFixture {
         driver->settle();
     }
 };
+
+TEST_F(CircleTypingEnds, ATapOnTheCircleTakesTheBarAwayAndSendsNothing) {
+    api.answer(ApiType::CommunityPosts,
+               ScriptedAnswer::envelope(personal_test::page(personal_test::threePosts())));
+    const TypingEndRow row{
+        "circle-comment-beside",
+        [this](Driver&) {
+            open();
+            tapComment();
+        },
+        [this](Driver&) -> std::shared_ptr<View> { return screen->chatInputView->textView->internalTextView(); },
+        "hao", TypingEndWay::TouchAt, Point{160, 150}, {}, "",
+        [this](Driver&) -> std::shared_ptr<View> {
+            EXPECT_FALSE(driver->canTakeFinger(*screen->chatInputView->sendButton).ok()) << "the bar went with the keyboard";
+            return rowControl(2, "赞");
+        },
+        test::acts::until("the praise sent", [this] { return api.requestsOfType(ApiType::Praise).size() == 1; })};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "a tap beside sends nothing";
+}
 
 TEST_F(CircleTypingEnds, SendTakesTheBarAwayAndARefusalKeepsTheText) {
     api.answer(ApiType::CommunityPosts,

@@ -2,19 +2,26 @@
 // keys: on the report form a touch on the page, the prompt above the reasons
 // included; on the appeal form a touch beside the fields or the contact
 // field's return key; on the reason-text report and the feedback form a touch
-// on the page; under a feedback post's comment bar a touch on the post. After
-// it the keyboard is down, what lay under it takes a finger and no field
-// gained a letter.
+// on the page; under a feedback post's comment bar a touch on the post; on the
+// search screen the keyboard's search key or the bar's "搜索", which search
+// for what was typed. After it the keyboard is down, what lay under it takes
+// a finger and no field gained a letter.
 #include "support_screen_support.h"
 
 #include "../../../support/TypingEnds.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/CUserInfoDTO.h"
 #include "Support/AboutUsDetailViewController.h"
 #include "Support/AppealViewController.h"
 #include "Support/ComplainDetailViewController.h"
 #include "Support/ComplainViewController.h"
 #include "Support/FeedbackViewController.h"
 #include "Support/ReportContents.h"
+#include "Support/SearchResultViewController.h"
+#include "Support/SearchViewController.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/RunLoop.h"
+#include "net/HttpOperation.h"
 #include "ui/ActionSheet.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -93,7 +100,52 @@ class SupportTypingEnds : public SupportScreenFixture {
         driver->settle();
     }
 
+    // The search screen, empty, as the channel's search entry opens it; the
+    // service finds ten shares for any keyword.
+    void reachSearch() {
+        if (!factory) factory = CFactoryClass::init();  // the session cache that keeps the channel
+        CUserInfoDTO::instance()->setSearchId(Value("c7"));
+        (void)UserDefaults::standard()->removeObjectForKey(kHistoryRecordsKey);
+        Array shares;
+        for (int i = 0; i < 10; ++i)
+            shares.push_back(Value::dictionary(
+                {{"donatorInfo", Value::dictionary({{"nickName", "小王"}, {"userId", "20002"}})},
+                 {"shareInfo", Value::dictionary({{"id", "a" + std::to_string(i)},
+                                                  {"title", "物品" + std::to_string(i)},
+                                                  {"donationType", "1"},
+                                                  {"createTm", "20240101100000000"},
+                                                  {"updateTm", "20240101100000000"}})}}));
+        server->answer(ApiType::SearchChannelShares,
+                       ScriptedAnswer::envelope(Value::dictionary({{"channelShares", Value(shares)}})));
+        server->answer(ApiType::SearchMembers, ScriptedAnswer::envelope(Value::array()));
+        push(SearchViewController::initWithNibName("SearchViewController"));
+        settle();
+    }
+    // A result row that lay under the keys, once the answer is in: the
+    // member waits for the rows, the clock standing still.
+    std::shared_ptr<View> resultUnderTheKeys() {
+        (void)RunLoop::main().runUntil(
+            [&] {
+                driver->runUntilIdle();
+                return HttpOperation::inFlightCount() == 0;
+            },
+            20);
+        driver->settle();
+        auto search = topAs<SearchViewController>();
+        if (!search) return nullptr;
+        EXPECT_EQ(search->_searchResultViewController->keyword, "jiu");
+        const double keysTop = Screen::size().height - Keyboard::kHeight;
+        for (const auto& cell : search->_searchResultViewController->tableView()->visibleCells())
+            if (onScreen(*cell).minY() > keysTop && onScreen(*cell).maxY() < Screen::size().height) return cell;
+        return nullptr;
+    }
+    std::shared_ptr<CFactoryClass> factory;
     std::vector<TypingEndRow> rows() {
+        auto searchField = [this](Driver&) -> std::shared_ptr<View> { return topAs<SearchViewController>()->_searchTextField; };
+        auto resultRow = [this](Driver&) { return resultUnderTheKeys(); };
+        auto opensShare = test::acts::until("the share's detail open", [this] {
+            return navigation->topViewController()->className() == "moreShareDetailViewController";
+        });
         auto report = [this] { return topAs<ComplainViewController>(); };
         auto appeal = [this] { return topAs<AppealViewController>(); };
         const Point onPrompt{160, 90};
@@ -157,6 +209,11 @@ class SupportTypingEnds : public SupportScreenFixture {
              [this](Driver&) -> std::shared_ptr<View> {
                  return topAs<ComplainDetailViewController>()->navigationItem()->rightBarButtonItems().front()->view();
              }},
+            // The field keeps the keyword searched for.
+            {"support-search-key", [this](Driver&) { reachSearch(); }, searchField, "jiu", TypingEndWay::Return,
+             Point{}, {}, "", resultRow, opensShare},
+            {"support-search-button", [this](Driver&) { reachSearch(); }, searchField, "jiu", TypingEndWay::Titled,
+             Point{}, {}, "搜索", resultRow, opensShare},
         };
     }
 };
@@ -166,6 +223,7 @@ TEST_F(SupportTypingEnds, EachFormPutsTheKeyboardAwayItsOwnWay) {
         navigation->popToRootViewControllerAnimated(false);
         settle();
     });
+    (void)UserDefaults::standard()->removeObjectForKey(kHistoryRecordsKey);
 }
 
 // The report form's touch on the page still leaves its controls their own
