@@ -163,6 +163,8 @@ const std::shared_ptr<ScrollView>& publishShareModle::publishScrollView() {
     itemStoryTextView->setTextColor(Color::black());
     itemStoryTextView->setFont(Font::named(kFontName, 17));
     itemStoryTextView->setReturnKeyType(ReturnKeyType::Done);
+    // A finger dragging the story puts the keyboard away.
+    itemStoryTextView->setKeyboardDismissMode(KeyboardDismissMode::OnDrag);
     itemStoryTextView->setDelegate(this);
     itemStoryTextPlaceholder = std::make_shared<Label>(Rect{7, 5, 300, 40});
     itemStoryTextPlaceholder->setNumberOfLines(0);

@@ -1,7 +1,7 @@
 // The finger steps of a form whose typing a member ends: the form reached by
 // taps, a field tapped and typed into with the drawn keys, the typing ended the
 // way the screen says (a touch beside the fields, the return key, a key or a
-// control by its title), then what the member must find: the keyboard down,
+// control by its title, a drag), then what the member must find: the keyboard down,
 // no field with a letter more, the typed text kept, and the control that lay
 // under the keys acting on the member's next tap, 0.4 s after the keys went.
 // One row a form; each folder keeps its rows in a table.
@@ -40,6 +40,7 @@ enum class TypingEndWay {
     TouchAt,  // a tap at `touch` (window points), beside the fields
     Return,   // the drawn return key, whatever its title
     Titled,   // a tap on what shows `title` (a "Done" key, a bar button)
+    Drag,     // a finger dragged by `dragBy` from `touch` (or `touchFound`)
 };
 
 struct TypingEndRow {
@@ -66,6 +67,8 @@ struct TypingEndRow {
     // Whether the field keeps what was typed once the keys went (a bar that
     // empties itself as its keyboard hides does not).
     bool keepsText = true;
+    // How far the finger moves, for a drag.
+    Point dragBy{};
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) {
@@ -258,6 +261,9 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
         }
         case TypingEndWay::Titled:
             ended = driver.tap(row.title);
+            break;
+        case TypingEndWay::Drag:
+            ended = driver.drag(row.touchFound ? row.touchFound(driver) : row.touch, row.dragBy, 300);
             break;
     }
     if (!ended)

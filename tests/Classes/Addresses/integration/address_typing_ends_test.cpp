@@ -29,7 +29,11 @@
 #include "ItemDetail/ApplyReasonViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
+#include "Personal/WaitForSendDonationCellTableViewCell.h"
+#include "Personal/WaitSendViewController.h"
+#include "Personal/myShareAndRelatedControllerViewController.h"
 #include "addresses_support.h"
+#include "foundation/Json.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -58,6 +62,18 @@ Value bookEntry(const std::string& id, const char* detail) {
                                                                    {"districtId", "330106"},
                                                                    {"districtName", "西湖区"},
                                                                    {"address", detail}})}});
+}
+
+// Two shares given away and still to ship, the second with its waybill.
+ScriptedAnswer toShip() {
+    return ScriptedAnswer::envelope(parseJSON(R"([
+      {"id":"2011","waybill":"","title":"电饭煲","updateTm":"20240302100000000",
+       "userInfo":{"userid":"10003","true_name":"王芳"},
+       "detailInfo":{"id":"9011","realName":"王芳","phone":"13800000003","detailAddress":{"provinceName":"浙江","cityName":"杭州","address":"文三路90号"}}},
+      {"id":"2019","waybill":"368512794023","title":"绘本","updateTm":"20240303100000000",
+       "userInfo":{"userid":"10004","true_name":"小周"},
+       "detailInfo":{"id":"9019","realName":"小周","phone":"13800000002","detailAddress":{"provinceName":"北京","cityName":"北京","address":"东长安街1号"}}}])")
+                                        .value());
 }
 
 ScriptedAnswer book() {
@@ -213,6 +229,42 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
     std::shared_ptr<CFactoryClass> session;
     std::shared_ptr<HomeViewController> home;
 
+    // The hand-over screen's 待发货 page and the to-ship list, each with the two rows.
+    void openHandOverToShip() {
+        api.answer(ApiType::HandOverList, toShip());
+        auto screen = myShareAndRelatedControllerViewController::init();
+        screen->setViewType(1);
+        navigation->pushViewController(screen, false);
+        waitForRequests(ApiType::HandOverList, 1);
+        waitUntil([&] { return screen->_sendDataArr.size() == 2; });
+    }
+    void openToShipList() {
+        api.answer(ApiType::HandOverList, toShip());
+        auto screen = WaitSendViewController::init();
+        navigation->pushViewController(screen, false);
+        waitForRequests(ApiType::HandOverList, 1);
+        waitUntil([&] { return screen->_listArray.size() == 2; });
+    }
+    // The waybill field of the row at `index` on the screen on top.
+    std::function<std::shared_ptr<View>(Driver&)> handOverWaybill(long index) {
+        return [this, index](Driver&) -> std::shared_ptr<View> {
+            auto screen = top<myShareAndRelatedControllerViewController>();
+            auto cell = screen ? std::dynamic_pointer_cast<WaitForSendDonationCellTableViewCell>(
+                                     screen->_mineTableView->cellForRow(IndexPath::forRow(index, 0)))
+                               : nullptr;
+            return cell ? cell->waybillTextField : nullptr;
+        };
+    }
+    std::function<std::shared_ptr<View>(Driver&)> toShipWaybill(long index) {
+        return [this, index](Driver&) -> std::shared_ptr<View> {
+            auto screen = top<WaitSendViewController>();
+            auto cell = screen ? std::dynamic_pointer_cast<WaitSendTableViewCell>(
+                                     screen->_waitSendTable->cellForRow(IndexPath::forRow(index, 0)))
+                               : nullptr;
+            return cell ? cell->billtextField : nullptr;
+        };
+    }
+
     std::vector<TypingEndRow> rows() {
         auto citySearch = [this](Driver&) -> std::shared_ptr<View> {
             auto picker = cityPicker();
@@ -344,6 +396,29 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              {},
              "",
              byText("确认单号")},
+            // The same digit pad on the hand-over screen's 待发货 page and on the
+            // to-ship list: the clear cover over the screen ends the typing, and
+            // the next row's waybill, under the keys, takes a finger.
+            {"HandOverWaybillCover",
+             [this](Driver&) { openHandOverToShip(); },
+             handOverWaybill(0),
+             "123",
+             TypingEndWay::TouchAt,
+             {160, 125},
+             {},
+             "",
+             handOverWaybill(1),
+             test::acts::focuses(handOverWaybill(1))},
+            {"ToShipWaybillCover",
+             [this](Driver&) { openToShipList(); },
+             toShipWaybill(0),
+             "123",
+             TypingEndWay::TouchAt,
+             {160, 90},
+             {},
+             "",
+             toShipWaybill(1),
+             test::acts::focuses(toShipWaybill(1))},
             {"AddressBookAddName",
              [this](Driver&) { reachBookAddForm(); },
              byText("请输入收件人姓名"),
@@ -399,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                                            "ApplyForm", "ReceiverAddress", "TemplateAddress",
                                            "ReceiverFormPhonePad", "ReceiverFormNameReturn",
                                            "AddressBookAddName", "AddressBookAddPhone",
-                                           "ShipWaybillCover", "RecentAddressEdit", "CitySearchBeside",
+                                           "ShipWaybillCover", "HandOverWaybillCover", "ToShipWaybillCover",
+                                           "RecentAddressEdit", "CitySearchBeside",
                                            "CitySearchKey"),
                          [](const auto& info) { return info.param; });
 

@@ -240,5 +240,108 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The channel forms' other ways to end typing, each reached by the publish
+// button: the title's Done, a touch on the clear cover over either page
+// (the first page's goes back to the top, the second page's to the top of
+// the second page) and a drag on the story. The photo tile, the story
+// form's publish band and a category then act on the member's next tap.
+class ChannelFormsTypingEnds : public ChannelFormsFromTheTab, public ::testing::WithParamInterface<std::string> {
+  protected:
+    std::shared_ptr<publishShareModle> form() const {
+        const auto& stack = AppDelegate::shared()->navigationController()->viewControllers();
+        return std::dynamic_pointer_cast<publishShareModle>(stack.back());
+    }
+    std::function<void(Driver&)> reach(const char* kind, bool secondPage = false) {
+        return [this, kind, secondPage](Driver&) {
+            auto opened = openKind<publishShareModle>(
+                kind, [](publishShareModle& f) { return ProgressOverlay::allOverlaysFor(*f.view()).empty(); });
+            ASSERT_TRUE(opened);
+            opened->shouldCacheItemIntoDatabase = false;
+            if (secondPage) toTheSecondPage(dynamic_cast<publishShareViewController&>(*opened));
+        };
+    }
+    // A point on `view`'s own coordinates, in the window.
+    static std::function<Point(Driver&)> onView(std::function<std::shared_ptr<View>()> view, Point at) {
+        return [view, at](Driver&) {
+            auto v = view();
+            return v ? v->convertPointTo(at, nullptr) : Point{};
+        };
+    }
+
+    std::vector<TypingEndRow> rows() {
+        auto title = [this](Driver&) -> std::shared_ptr<View> { return form()->itemTitleTextField; };
+        auto story = [this](Driver&) -> std::shared_ptr<View> { return form()->itemStoryTextView; };
+        auto photoTile = [this](Driver&) -> std::shared_ptr<View> { return form()->takePhotoView; };
+        const auto sources = acts::shows("相册");
+        // Below the photo area, above the title's band: the cover and nothing else.
+        const auto aboveTheTitle = onView([this] { return form()->itemTitleTextField->superview()->shared_from_this(); },
+                                          Point{160, -8});
+        const auto belowTheStory = onView([this] { return form()->itemStoryTextView->superview()->shared_from_this(); },
+                                          Point{160, 130});
+        // The middle of the story's band: the story itself, however far it scrolled.
+        const auto storyMiddle = onView(
+            [this] { return form()->itemStoryTextView->superview()->shared_from_this(); }, Point{160, 60});
+        // Enough letters to fill the story past its height, so it scrolls under a finger.
+        const std::string longStory(300, 'a');
+        std::vector<TypingEndRow> rows{
+            {"ShareTitleDone", reach("闲置"), title, "abc", TypingEndWay::Return, {}, {}, "", photoTile, sources},
+            {"ShareTitleCover", reach("闲置"), title, "abc", TypingEndWay::TouchAt, {}, aboveTheTitle, "", photoTile,
+             sources},
+            {"ShareStoryCover", reach("闲置"), story, "abc", TypingEndWay::TouchAt, {}, belowTheStory, "", photoTile,
+             sources},
+            {"ShareStoryDrag", reach("闲置"), story, longStory, TypingEndWay::Drag, {}, storyMiddle, "", photoTile,
+             sources},
+            {"StoryFormStoryDrag", reach("故事"), story, longStory, TypingEndWay::Drag, {}, storyMiddle, "",
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto storyForm = std::dynamic_pointer_cast<publishHistoryView>(form());
+                 return storyForm ? storyForm->submitBtn : nullptr;
+             },
+             [](Driver& driver) -> ::testing::AssertionResult {
+                 if (driver.sawTip("您还没有上传图片呢")) return ::testing::AssertionSuccess();
+                 return ::testing::AssertionFailure() << "the publish band did not check the photos";
+             }},
+            {"AuctionBeansCover", reach("竞拍", true),
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto auction = std::dynamic_pointer_cast<publishShareViewController>(form());
+                 return auction ? auction->auctionTextField : nullptr;
+             },
+             "30", TypingEndWay::TouchAt, {},
+             // Beside the page's tip at the top of the second page.
+             onView([this] { return form()->applyLimitView; }, Point{20, 30}), "",
+             [](Driver& driver) { return driver.findByText("数码电器"); },
+             [this](Driver&) -> ::testing::AssertionResult {
+                 auto auction = std::dynamic_pointer_cast<publishShareViewController>(form());
+                 const std::string picked = auction ? auction->tableViewForCategory()->selectedTitle() : "";
+                 if (picked == "数码电器") return ::testing::AssertionSuccess();
+                 return ::testing::AssertionFailure() << "the category picked is \"" << picked << "\"";
+             }},
+        };
+        for (auto& row : rows)
+            if (row.how == TypingEndWay::Drag) row.dragBy = {0, 80};
+        return rows;
+    }
+};
+
+TEST_P(ChannelFormsTypingEnds, TheWayEndsTypingAndTheCoveredControlTakesTheNextTap) {
+    for (const TypingEndRow& row : rows()) {
+        if (row.name != GetParam()) continue;
+        EXPECT_TRUE(endsTyping(finger(), row));
+        // Neither cover is left over the pages.
+        if (auto f = form()) {
+            EXPECT_TRUE(f->fullScreenButton->isHidden());
+            if (f->fullScreenButtonNext) {
+                EXPECT_TRUE(f->fullScreenButtonNext->isHidden());
+            }
+        }
+        return;
+    }
+    FAIL() << "no row " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChannelFormsTypingEnds,
+                         ::testing::Values("ShareTitleDone", "ShareTitleCover", "ShareStoryCover", "ShareStoryDrag",
+                                           "StoryFormStoryDrag", "AuctionBeansCover"),
+                         [](const auto& info) { return info.param; });
+
 }  // namespace
 }  // namespace kv::test

@@ -14,8 +14,11 @@
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Publishing/CreateShareViewController.h"
 #include "Publishing/ReReleaseShareVC.h"
+#include "Publishing/publishShareView.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
 #include "ui/SemiModal.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -137,6 +140,66 @@ TEST_F(PublishTypingEnds, TheReReleaseFormEndsTypingAsTheItemForms) {
         closeWhatTheTapOpened(reRelease());
         if (auto form = reRelease()) {
             EXPECT_TRUE(form->fullScreenButton()->isHidden());
+            form->shouldCacheItemIntoDatabase = false;
+        }
+        popAll();
+    });
+}
+
+// The stand-alone share form: the story's return key adds no line and ends
+// the typing, the title's return ends it, a touch on either page's clear
+// cover ends it (the second page's keeps that page in sight) and so does a
+// drag on the story. The photo area and the condition row lie under the
+// cover while a text is typed; the member's next tap reaches them.
+TEST_F(PublishTypingEnds, TheStandAloneShareFormEndsTypingByReturnCoverAndDrag) {
+    auto standAlone = [this] { return std::dynamic_pointer_cast<publishShareView>(navigation->topViewController()); };
+    auto reach = [this, standAlone](Driver&) {
+        push(publishShareView::init());
+        waitUntil([&] { return ProgressOverlay::allOverlaysFor(*standAlone()->view()).empty(); });
+    };
+    // A stroke up the first page; the paging settles on the second.
+    auto reachSecondPage = [this, reach, standAlone](Driver& finger) {
+        reach(finger);
+        ASSERT_TRUE(driver->drag(Point{160, 420}, Point{0, -300}, 1500).ok());
+        run(1);
+        ASSERT_NEAR(standAlone()->scrollViewPublish->contentOffset().y,
+                    standAlone()->scrollViewPublish->bounds().height(), 0.5);
+    };
+    // A point of `view` (a field's band, a page), in the window.
+    auto on = [](std::function<std::shared_ptr<View>()> view, Point at) {
+        return [view, at](Driver&) { return view()->convertPointTo(at, nullptr); };
+    };
+    auto titleBand = [standAlone] { return standAlone()->itemTitleTextField->superview()->shared_from_this(); };
+    auto storyBand = [standAlone] { return standAlone()->itemStoryTextView->superview()->shared_from_this(); };
+    auto story = [standAlone](Driver&) -> std::shared_ptr<View> { return standAlone()->itemStoryTextView; };
+    auto title = [standAlone](Driver&) -> std::shared_ptr<View> { return standAlone()->itemTitleTextField; };
+    auto photoArea = [standAlone](Driver&) -> std::shared_ptr<View> { return standAlone()->takePhotoView; };
+    const auto sources = test::acts::shows("相册");
+    std::vector<TypingEndRow> rows = {
+        {"publishing-standalone-story-newline", reach, story, "abc", TypingEndWay::Return, Point{}, {}, "", photoArea,
+         sources},
+        {"publishing-standalone-title-return", reach, title, "abc", TypingEndWay::Return, Point{}, {}, "", photoArea,
+         sources},
+        {"publishing-standalone-title-cover", reach, title, "abc", TypingEndWay::TouchAt, Point{},
+         on(titleBand, Point{160, -8}), "", photoArea, sources},
+        {"publishing-standalone-story-cover", reach, story, "abc", TypingEndWay::TouchAt, Point{},
+         on(storyBand, Point{160, -8}), "", photoArea, sources},
+        // Past the story's height, so that it scrolls under the finger.
+        {"publishing-standalone-story-drag", reach, story, std::string(300, 'a'), TypingEndWay::Drag, Point{},
+         on(storyBand, Point{160, 60}), "", photoArea, sources},
+        {"publishing-standalone-count-cover", reachSecondPage,
+         [standAlone](Driver&) -> std::shared_ptr<View> { return standAlone()->goodsTextField; }, "2",
+         TypingEndWay::TouchAt, Point{}, on([standAlone] { return standAlone()->applyLimitView; }, Point{20, 30}), "",
+         [standAlone](Driver&) -> std::shared_ptr<View> { return standAlone()->devicePercentView; },
+         test::acts::shows("九成新")},
+    };
+    rows[4].dragBy = {0, 80};
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        if (auto form = standAlone()) {
+            closeWhatTheTapOpened(form);
+            EXPECT_TRUE(form->fullScreenButton->isHidden());
+            EXPECT_TRUE(form->fullScreenButtonNext->isHidden());
+            EXPECT_EQ(form->itemStoryTextView->text().find('\n'), std::string::npos) << "the return adds no line";
             form->shouldCacheItemIntoDatabase = false;
         }
         popAll();
