@@ -47,8 +47,7 @@ class ShellTypingEnds : public register_test::RegisterFlowFixture {
         driver->settle();
         auto form = topAs<FindPasswordViewController>();
         const auto& submit = *form->submitButton;
-        EXPECT_GT(submit.convertRectTo(submit.bounds(), nullptr).maxY(),
-                  Screen::size().height - Keyboard::kHeight)
+        EXPECT_GT(submit.convertRectTo(submit.bounds(), nullptr).maxY(), Screen::size().height - Keyboard::kHeight)
             << "确认修改 lies where the keyboard comes";
     }
     // The profile that follows an accepted registration ("注册新账号" on the login screen).
@@ -113,61 +112,20 @@ class ShellTypingEnds : public register_test::RegisterFlowFixture {
             if (loginShown()) return nullptr;
             return app->tab()->tabBar()->buttons().at(1);
         };
-        const auto loginAgain =
-            test::acts::until("the login asked for again", [this] { return loginShown(); });
+        const auto loginAgain = test::acts::until("the login asked for again", [this] { return loginShown(); });
         return {
-            {"shell-login-name-other-login",
-             reach,
-             nameField,
-             "lin",
-             TypingEndWay::Titled,
-             Point{},
-             {},
-             "其他方式登录",
-             qqButton,
-             asksQQ},
-            {"shell-login-password-other-login",
-             reach,
-             passwordField,
-             "abc123",
-             TypingEndWay::Titled,
-             Point{},
-             {},
-             "其他方式登录",
-             qqButton,
-             asksQQ},
-            {"shell-login-name-login-button",
-             reach,
-             nameField,
-             "lin",
-             TypingEndWay::Titled,
-             Point{},
-             {},
-             "登录",
-             qqAfterTheAlert,
-             asksQQ},
-            {"shell-login-password-login-button",
-             reach,
-             passwordField,
-             "abc123",
-             TypingEndWay::Titled,
-             Point{},
-             {},
-             "登录",
-             qqAfterTheAlert,
-             asksQQ},
-            {"shell-login-password-return",
-             reach,
-             passwordField,
-             "abc123",
-             TypingEndWay::Return,
-             Point{},
-             {},
-             "",
-             qqAfterTheAlert,
-             asksQQ},
-            {"shell-login-name-cancel", reach, nameField, "lin", TypingEndWay::TouchAt, Point{}, cancelButton,
-             "", secondTab, loginAgain},
+            {"shell-login-name-other-login", reach, nameField, "lin", TypingEndWay::Titled, Point{}, {},
+             "其他方式登录", qqButton, asksQQ},
+            {"shell-login-password-other-login", reach, passwordField, "abc123", TypingEndWay::Titled, Point{},
+             {}, "其他方式登录", qqButton, asksQQ},
+            {"shell-login-name-login-button", reach, nameField, "lin", TypingEndWay::Titled, Point{}, {}, "登录",
+             qqAfterTheAlert, asksQQ},
+            {"shell-login-password-login-button", reach, passwordField, "abc123", TypingEndWay::Titled, Point{},
+             {}, "登录", qqAfterTheAlert, asksQQ},
+            {"shell-login-password-return", reach, passwordField, "abc123", TypingEndWay::Return, Point{}, {}, "",
+             qqAfterTheAlert, asksQQ},
+            {"shell-login-name-cancel", reach, nameField, "lin", TypingEndWay::TouchAt, Point{}, cancelButton, "",
+             secondTab, loginAgain},
             {"shell-login-password-cancel", reach, passwordField, "abc123", TypingEndWay::TouchAt, Point{},
              cancelButton, "", secondTab, loginAgain},
         };
@@ -177,12 +135,12 @@ class ShellTypingEnds : public register_test::RegisterFlowFixture {
         auto reach = [this](Driver&) { reachRegistration(); };
         // "已有账号，返回登录", at the form's foot, goes back to the login screen.
         auto backToLogin = [screen](Driver&) -> std::shared_ptr<View> { return screen()->gotoLoginButton; };
-        const auto loginOnTop = test::acts::until("the login screen on top",
-                                                  [this] { return topAs<LoginViewController>() != nullptr; });
+        const auto loginOnTop =
+            test::acts::until("the login screen on top", [this] { return topAs<LoginViewController>() != nullptr; });
         // Left of the fields, between the number and the code.
         const Point outside{10, 190};
         // The registration went and the service refused it: the member waits
-        // for the overlay to go, then "立即注册" again.
+        // for the overlay to go, then taps "立即注册" again.
         auto registerAgain = [this, screen](Driver& d) -> std::shared_ptr<View> {
             if (!waitFor([&] {
                     d.settle();
@@ -197,136 +155,60 @@ class ShellTypingEnds : public register_test::RegisterFlowFixture {
             return server->requestsOfType(ApiType::Register).size() >= registrationsSent + 2;
         });
         return {
-            {"shell-register-phone-outside",
-             reach,
-             [screen](Driver&) -> std::shared_ptr<View> { return screen()->phoneNumberTextField; },
-             "138",
-             TypingEndWay::TouchAt,
-             outside,
-             {},
-             "",
-             backToLogin,
-             loginOnTop},
-            {"shell-register-code-outside",
-             reach,
-             [screen](Driver&) -> std::shared_ptr<View> { return screen()->phoneCodeTextField; },
-             "1234",
-             TypingEndWay::TouchAt,
-             outside,
-             {},
-             "",
-             backToLogin,
-             loginOnTop},
-            {"shell-register-password-outside",
-             reach,
-             [screen](Driver&) -> std::shared_ptr<View> { return screen()->passwordTextField; },
-             "abc",
-             TypingEndWay::TouchAt,
-             outside,
-             {},
-             "",
-             backToLogin,
-             loginOnTop},
+            {"shell-register-phone-outside", reach,
+             [screen](Driver&) -> std::shared_ptr<View> { return screen()->phoneNumberTextField; }, "138",
+             TypingEndWay::TouchAt, outside, {}, "", backToLogin, loginOnTop},
+            {"shell-register-code-outside", reach,
+             [screen](Driver&) -> std::shared_ptr<View> { return screen()->phoneCodeTextField; }, "1234",
+             TypingEndWay::TouchAt, outside, {}, "", backToLogin, loginOnTop},
+            {"shell-register-password-outside", reach,
+             [screen](Driver&) -> std::shared_ptr<View> { return screen()->passwordTextField; }, "abc",
+             TypingEndWay::TouchAt, outside, {}, "", backToLogin, loginOnTop},
             // Lower-case, digits and "@": three of the rule's four kinds.
-            {"shell-register-password-return",
-             [this](Driver&) { reachRegistrationWantingThePassword(); },
-             [screen](Driver&) -> std::shared_ptr<View> { return screen()->passwordTextField; },
-             "abc12@",
-             TypingEndWay::Return,
-             Point{},
-             {},
-             "",
-             registerAgain,
-             sentAgain},
+            {"shell-register-password-return", [this](Driver&) { reachRegistrationWantingThePassword(); },
+             [screen](Driver&) -> std::shared_ptr<View> { return screen()->passwordTextField; }, "abc12@",
+             TypingEndWay::Return, Point{}, {}, "", registerAgain, sentAgain},
         };
     }
     std::vector<TypingEndRow> rows() {
         auto recovery = [this] { return topAs<FindPasswordViewController>(); };
         auto profile = [this] { return topAs<SettingForRegisteViewController>(); };
-        auto recoverySubmit = [recovery](Driver&) -> std::shared_ptr<View> {
-            return recovery()->submitButton;
-        };
-        auto lowestProfileField = [profile](Driver&) -> std::shared_ptr<View> {
-            return profile()->inviteCodeTextField;
-        };
+        auto recoverySubmit = [recovery](Driver&) -> std::shared_ptr<View> { return recovery()->submitButton; };
+        auto lowestProfileField = [profile](Driver&) -> std::shared_ptr<View> { return profile()->inviteCodeTextField; };
         // Under the navigation bar, above the first field.
         const Point besideRecovery{160, 69};
         // Below the profile's form, lifted while typing, and above the keys.
         const Point belowProfile{160, 340};
         return {
-            {"shell-recovery-phone-beside",
-             [this](Driver&) { reachRecovery(); },
-             [recovery](Driver&) -> std::shared_ptr<View> { return recovery()->phoneNumberTextField; },
-             "138",
-             TypingEndWay::TouchAt,
-             besideRecovery,
-             {},
-             "",
-             recoverySubmit},
-            {"shell-recovery-confirm-beside",
-             [this](Driver&) { reachRecovery(); },
-             [recovery](Driver&) -> std::shared_ptr<View> { return recovery()->confirmPsdTextField; },
-             "abc123",
-             TypingEndWay::TouchAt,
-             besideRecovery,
-             {},
-             "",
-             recoverySubmit},
-            {"shell-profile-after-registration-nick-beside",
-             [this](Driver&) { reachProfileAfterRegistration(); },
-             [profile](Driver&) -> std::shared_ptr<View> { return profile()->nickTextField; },
-             "lin",
-             TypingEndWay::TouchAt,
-             belowProfile,
-             {},
-             "",
-             lowestProfileField},
-            {"shell-profile-after-registration-phone-beside",
-             [this](Driver&) { reachProfileAfterRegistration(); },
-             [profile](Driver&) -> std::shared_ptr<View> { return profile()->telephoneTextField; },
-             "139",
-             TypingEndWay::TouchAt,
-             belowProfile,
-             {},
-             "",
-             lowestProfileField},
+            {"shell-recovery-phone-beside", [this](Driver&) { reachRecovery(); },
+             [recovery](Driver&) -> std::shared_ptr<View> { return recovery()->phoneNumberTextField; }, "138",
+             TypingEndWay::TouchAt, besideRecovery, {}, "", recoverySubmit},
+            {"shell-recovery-confirm-beside", [this](Driver&) { reachRecovery(); },
+             [recovery](Driver&) -> std::shared_ptr<View> { return recovery()->confirmPsdTextField; }, "abc123",
+             TypingEndWay::TouchAt, besideRecovery, {}, "", recoverySubmit},
+            {"shell-profile-after-registration-nick-beside", [this](Driver&) { reachProfileAfterRegistration(); },
+             [profile](Driver&) -> std::shared_ptr<View> { return profile()->nickTextField; }, "lin",
+             TypingEndWay::TouchAt, belowProfile, {}, "", lowestProfileField},
+            {"shell-profile-after-registration-phone-beside", [this](Driver&) { reachProfileAfterRegistration(); },
+             [profile](Driver&) -> std::shared_ptr<View> { return profile()->telephoneTextField; }, "139",
+             TypingEndWay::TouchAt, belowProfile, {}, "", lowestProfileField},
             // The confirmation's return checks the form, which says what is
             // missing; "确认修改" checks it again once that alert is closed.
-            {"shell-recovery-confirm-return",
-             [this](Driver&) { reachRecovery(); },
-             [recovery](Driver&) -> std::shared_ptr<View> { return recovery()->confirmPsdTextField; },
-             "abc123",
-             TypingEndWay::Return,
-             Point{},
-             {},
-             "",
+            {"shell-recovery-confirm-return", [this](Driver&) { reachRecovery(); },
+             [recovery](Driver&) -> std::shared_ptr<View> { return recovery()->confirmPsdTextField; }, "abc123",
+             TypingEndWay::Return, Point{}, {}, "",
              [this, recovery](Driver& d) -> std::shared_ptr<View> {
                  if (alertShown() != "|手机号码不能为空") return nullptr;
                  if (!driving::pressAlertButton(d, "好").ok()) return nullptr;
                  d.settle();
                  return recovery()->submitButton;
              },
-             test::acts::until("the check's alert again",
-                               [this] { return alertShown() == "|手机号码不能为空"; })},
-            {"shell-profile-after-registration-nick-return",
-             [this](Driver&) { reachProfileAfterRegistration(); },
-             [profile](Driver&) -> std::shared_ptr<View> { return profile()->nickTextField; },
-             "lin",
-             TypingEndWay::Return,
-             Point{},
-             {},
-             "",
-             lowestProfileField,
-             test::acts::focuses(lowestProfileField)},
-            {"shell-profile-after-registration-invite-return",
-             [this](Driver&) { reachProfileAfterRegistration(); },
-             lowestProfileField,
-             "abc",
-             TypingEndWay::Return,
-             Point{},
-             {},
-             "",
-             lowestProfileField,
+             test::acts::until("the check's alert again", [this] { return alertShown() == "|手机号码不能为空"; })},
+            {"shell-profile-after-registration-nick-return", [this](Driver&) { reachProfileAfterRegistration(); },
+             [profile](Driver&) -> std::shared_ptr<View> { return profile()->nickTextField; }, "lin",
+             TypingEndWay::Return, Point{}, {}, "", lowestProfileField, test::acts::focuses(lowestProfileField)},
+            {"shell-profile-after-registration-invite-return", [this](Driver&) { reachProfileAfterRegistration(); },
+             lowestProfileField, "abc", TypingEndWay::Return, Point{}, {}, "", lowestProfileField,
              test::acts::focuses(lowestProfileField)},
         };
     }
@@ -375,29 +257,15 @@ TEST_F(ShortScreenShellTypingEnds, ATouchOnTheLoginScreensBackgroundEndsTheTypin
     const Point background{10, 150};
     // "注册新账号" lies under the keys on this screen and opens the registration.
     auto registration = [this](Driver&) -> std::shared_ptr<View> { return login->registBtn; };
-    const auto opened = test::acts::until("the registration on top",
-                                          [this] { return topAs<RegisterViewController>() != nullptr; });
+    const auto opened = test::acts::until(
+        "the registration on top", [this] { return topAs<RegisterViewController>() != nullptr; });
     const std::vector<TypingEndRow> rows = {
-        {"shell-login-name-background-short",
-         reach,
-         [this](Driver&) -> std::shared_ptr<View> { return login->userNameTextField; },
-         "lin",
-         TypingEndWay::TouchAt,
-         background,
-         {},
-         "",
-         registration,
-         opened},
-        {"shell-login-password-background-short",
-         reach,
-         [this](Driver&) -> std::shared_ptr<View> { return login->userPwdTextField; },
-         "abc123",
-         TypingEndWay::TouchAt,
-         background,
-         {},
-         "",
-         registration,
-         opened},
+        {"shell-login-name-background-short", reach,
+         [this](Driver&) -> std::shared_ptr<View> { return login->userNameTextField; }, "lin",
+         TypingEndWay::TouchAt, background, {}, "", registration, opened},
+        {"shell-login-password-background-short", reach,
+         [this](Driver&) -> std::shared_ptr<View> { return login->userPwdTextField; }, "abc123",
+         TypingEndWay::TouchAt, background, {}, "", registration, opened},
     };
     test::expectEachRowEndsTyping(*driver, rows, [&] { backToStart(); });
 }
