@@ -279,9 +279,10 @@ TEST_F(ProfileSettingsTest, AddressRowOpensTheAddressBook) {
 }
 
 // A touch on the page's background (the caption 分享宣言) ends the typing in
-// the nickname and in the declaration; the page comes back and the address
+// the nickname and in the declaration, and so does the return key of each
+// (the declaration keeps no line break); the page comes back and the address
 // row at its foot, which the keys covered, takes a finger.
-TEST_F(ProfileSettingsTest, ATouchOnTheBackgroundEndsTheTyping) {
+TEST_F(ProfileSettingsTest, ATouchOnTheBackgroundOrTheReturnKeyEndsTheTyping) {
     open(member("xm", ""));
     auto own = [](const std::shared_ptr<View>& field) {
         return [field](Driver&) -> std::shared_ptr<View> { return field; };
@@ -299,6 +300,10 @@ TEST_F(ProfileSettingsTest, ATouchOnTheBackgroundEndsTheTyping) {
          test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow, book},
         {"shell-profile-settings-declaration-touch", noRoad, own(screen->declarationTextView), "abc",
          test::TypingEndWay::TouchAt, {}, onCaption, "", addressRow, book},
+        {"shell-profile-settings-nick-return", noRoad, own(screen->nickNameTextField), "lin",
+         test::TypingEndWay::Return, {}, {}, "", addressRow, book},
+        {"shell-profile-settings-declaration-return", noRoad, own(screen->declarationTextView), "abc",
+         test::TypingEndWay::Return, {}, {}, "", addressRow, book},
     };
     const Rect placed = screen->view()->frame();
     test::expectEachRowEndsTyping(*driver, rows, [&] {

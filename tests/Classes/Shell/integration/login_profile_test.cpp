@@ -234,5 +234,60 @@ TEST_F(LoginProfileTest, ATouchBesideTheFieldsEndsTheTypingAndPutsTheFormBack) {
     EXPECT_TRUE(server->requestsOfType(kProfileChange).empty()) << "a touch beside sends nothing";
 }
 
+// The return key of the nickname and of the invitation code sends the form
+// and ends the typing; the phone's number pad draws no return key. The
+// service refuses: once its alert is closed, "立即开通账号", which the keys
+// covered, sends the form again.
+TEST_F(LoginProfileTest, TheReturnKeySendsTheFormAndEndsTheTyping) {
+    server->answer(kProfileChange, ScriptedAnswer::envelope(Value::dictionary(), 0, "昵称已被使用"));
+    auto& form = *profile->messageView;
+    auto own = [](const std::shared_ptr<TextField>& field) {
+        return [field](Driver&) -> std::shared_ptr<View> { return field; };
+    };
+    const Point besideTheForm{10, 330};
+    std::size_t sent = 0;
+    std::size_t alerts = 0;
+    // A valid phone typed on the number pad, which a touch beside puts away.
+    auto withPhone = [&](Driver& d) {
+        sent = server->requestsOfType(kProfileChange).size();
+        alerts = NetController::shownAlerts().size();
+        if (!form.phonenumTextfield->text().empty()) return;
+        ASSERT_TRUE(d.tap(*form.phonenumTextfield).ok());
+        ASSERT_TRUE(test::tapKeys(d, "13812345678"));
+        ASSERT_TRUE(d.tapAt(besideTheForm).ok());
+        d.settle();
+    };
+    auto registAfterTheRefusal = [&](Driver& d) -> std::shared_ptr<View> {
+        if (!waitFor([&] {
+                d.settle();
+                return server->requestsOfType(kProfileChange).size() > sent &&
+                       NetController::shownAlerts().size() > alerts;
+            }))
+            return nullptr;
+        d.settle();
+        if (driving::topAlert() && !driving::pressAlertButtonAtIndex(d, 0).ok()) return nullptr;
+        d.settle();
+        return profile->registBtn;
+    };
+    const auto sentAgain = test::acts::until(
+        "the form sent again", [&] { return server->requestsOfType(kProfileChange).size() >= sent + 2; });
+    const std::vector<test::TypingEndRow> rows = {
+        {"shell-social-profile-nick-return", withPhone, own(form.nickNameTextfield), "lin",
+         test::TypingEndWay::Return, {}, {}, "", registAfterTheRefusal, sentAgain},
+        {"shell-social-profile-invite-return", withPhone, own(form.inviteCodeTextField), "abc",
+         test::TypingEndWay::Return, {}, {}, "", registAfterTheRefusal, sentAgain},
+    };
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        EXPECT_DOUBLE_EQ(profile->headimageSetView->frame().origin.y, 0);
+        EXPECT_DOUBLE_EQ(profile->messageView->frame().origin.y, 130);
+        EXPECT_EQ(topOfLogin(), profile) << "a refused change keeps the form";
+    });
+    const auto requests = server->requestsOfType(kProfileChange);
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].field("nickname"), "小明lin");
+    EXPECT_EQ(requests[0].field("tel"), "13812345678");
+    EXPECT_EQ(requests[2].field("inviteCode"), "abc");
+}
+
 }  // namespace
 }  // namespace kv
