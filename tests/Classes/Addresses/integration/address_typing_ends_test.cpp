@@ -1,6 +1,8 @@
 // The address forms under a finger that types and then ends its typing the
 // form's way: a tap on the page beside the fields, or a one-line field's
-// return (the area filter's search: a touch on its results, or Search). Afterwards the keyboard is down, the control it lay over takes a
+// return (the area filter's search: a touch on its results, or Search), the
+// key past a detail's 40 letters or a phone's bad eleventh digit, or an
+// editor's confirm button. Afterwards the keyboard is down, the control it lay over takes a
 // finger and no field has a letter more (a tap that lands on the keys types
 // one). One row a form, each reached the way a member gets there.
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "Activities/CalendarApplication.h"
 #include "Activities/OrganizeModel.h"
 #include "Addresses/AddressForApplyingViewController.h"
+#include "Addresses/DIYShareAddressVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverGoodsViewController.h"
 #include "Addresses/DirectionTableViewController.h"
@@ -111,6 +114,26 @@ std::function<std::shared_ptr<View>(Driver&)> rowWith(std::string text) {
         return v ? v->shared_from_this() : nullptr;
     };
 }
+
+// The middle of the drawn key `title`: the key a member taps next.
+std::function<Point(Driver&)> drawnKeyAt(std::string title) {
+    return [title](Driver&) {
+        auto key = test::drawnKey(title);
+        return key ? key->superview()->convertPointTo(key->center(), nullptr) : Point{};
+    };
+}
+
+// `under`, once the tip `text` was seen since the row's start.
+std::function<std::shared_ptr<View>(Driver&)> afterTip(std::string text,
+                                                       std::function<std::shared_ptr<View>(Driver&)> under) {
+    return [text, under](Driver& driver) {
+        EXPECT_TRUE(driver.sawTip(text)) << "no tip \"" << text << "\"";
+        return under(driver);
+    };
+}
+
+// As many letters as a detail address holds.
+const std::string kFortyLetters = "wensanlu" "wensanlu" "wensanlu" "wensanlu" "wensanlu";
 
 class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::WithParamInterface<std::string> {
   protected:
@@ -342,6 +365,76 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              besideAt({"最近使用的地址"}, {160, 64 + 167}),
              "",
              secondRecent},
+            // The key past the 40 letters ends the typing: the 40 stay, told.
+            {"ReceiverAddressPastLimit",
+             [this](Driver&) {
+                 reachReceiverForm();
+                 tapToTheAddressScreen();
+                 driver->markTips();
+             },
+             detailField,
+             kFortyLetters,
+             TypingEndWay::TouchAt,
+             {},
+             drawnKeyAt("a"),
+             "",
+             afterTip("请限制字符在40字以内", secondRecent)},
+            {"TemplateAddressPastLimit",
+             [this](Driver&) {
+                 reachTemplateForm();
+                 tapToTheAddressScreen(false);
+                 driver->markTips();
+             },
+             detailField,
+             kFortyLetters,
+             TypingEndWay::TouchAt,
+             {},
+             drawnKeyAt("a"),
+             "",
+             afterTip("请限制字符在40字以内", secondRecent)},
+            // The sender's detail on the courier booking, the same way.
+            {"CourierSenderDetailPastLimit",
+             [this](Driver&) {
+                 openCourierBooking();
+                 driver->markTips();
+             },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto screen = top<ExpressInfoViewController>();
+                 return screen && screen->addressViewController ? screen->addressViewController->detailAddressTextView
+                                                                : nullptr;
+             },
+             kFortyLetters,
+             TypingEndWay::TouchAt,
+             {},
+             drawnKeyAt("a"),
+             "",
+             afterTip("请限制字符在40字以内", byText("下单收件"))},
+            // The eleventh digit of a phone no mobile has ends the typing, told;
+            // the field holds that digit too (not a stray one), so it is
+            // checked here instead of as the kept text.
+            {"CourierSenderBadPhone",
+             [this](Driver&) {
+                 openCourierBooking();
+                 driver->markTips();
+             },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto screen = top<ExpressInfoViewController>();
+                 return screen && screen->addressViewController ? screen->addressViewController->contactPhoneTextField
+                                                                : nullptr;
+             },
+             "1234567890",
+             TypingEndWay::TouchAt,
+             {},
+             drawnKeyAt("1"),
+             "",
+             afterTip("请输入正确的电话号码",
+                      [this](Driver& driver) {
+                          auto screen = top<ExpressInfoViewController>();
+                          EXPECT_EQ(screen->addressViewController->contactPhoneTextField->text(), "12345678901");
+                          return driver.findByText("当面送出");
+                      }),
+             {},
+             false},
             {"ReceiverFormPhonePad",
              [this](Driver&) { reachReceiverForm(); },
              fieldOf(&ReceiverInfoViewController::phoneTextField),
@@ -382,6 +475,39 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
                  auto edit = top<StoreAddressEditViewController>();
                  return edit ? edit->distTextField : nullptr;
              }},
+            // The confirm button ends the typing and closes the editor; the
+            // recent addresses, under the keys, take the next finger.
+            {"RecentAddressEditConfirm",
+             [this](Driver&) {
+                 reachTemplateForm();
+                 tapToTheAddressScreen(false);
+                 ASSERT_TRUE(driver->tap("编辑").ok());
+                 driver->settle();
+                 ASSERT_NE(top<StoreAddressEditViewController>(), nullptr);
+             },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 auto edit = top<StoreAddressEditViewController>();
+                 return edit ? edit->detailTextView : nullptr;
+             },
+             "hao",
+             TypingEndWay::TouchAt,
+             {},
+             [this](Driver&) {
+                 auto edit = top<StoreAddressEditViewController>();
+                 const auto& items = edit->navigationItem()->rightBarButtonItems();
+                 auto button = items.empty() ? nullptr : items.front()->customView();
+                 return button ? button->superview()->convertPointTo(button->center(), nullptr) : Point{};
+             },
+             "",
+             [this, secondRecent](Driver& driver) -> std::shared_ptr<View> {
+                 EXPECT_NE(top<DIYShareAddressVC>(), nullptr) << "the editor closed";
+                 return secondRecent(driver);
+             },
+             test::acts::until("the second recent address picked",
+                               [this] {
+                                   auto screen = top<DIYShareAddressVC>();
+                                   return screen && screen->detailTextView->text() == "学院路28号";
+                               })},
             // The waybill's digit pad has no return key: the clear cover over the
             // page ends the typing, and 确认单号 comes back from under the keys.
             {"ShipWaybillCover",
@@ -476,7 +602,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                                            "AddressBookAddName", "AddressBookAddPhone",
                                            "ShipWaybillCover", "HandOverWaybillCover", "ToShipWaybillCover",
                                            "RecentAddressEdit", "CitySearchBeside",
-                                           "CitySearchKey"),
+                                           "CitySearchKey", "ReceiverAddressPastLimit",
+                                           "TemplateAddressPastLimit", "CourierSenderDetailPastLimit",
+                                           "CourierSenderBadPhone", "RecentAddressEditConfirm"),
                          [](const auto& info) { return info.param; });
 
 // A city found by its name stays found when the typing ends, by the Search
