@@ -6,6 +6,8 @@
 
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Comments/CommentBaseVC.h"
+#include "Comments/EmotionsModule.h"
+#include "Comments/QSMessageInputView.h"
 #include "Comments/ItemDetailCommentCell.h"
 #include "Comments/ShareDonationCommentTableViewCell.h"
 #include "ItemDetail/moreShareDetailViewController.h"
@@ -14,6 +16,8 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/RunLoop.h"
 #include "net/HttpOperation.h"
+#include "ui/ImagePicker.h"
+#include "ui/NavigationBar.h"
 
 namespace kv {
 namespace {
@@ -220,6 +224,86 @@ TEST_F(CommentBarTypingEnds, SendOnTheSharesBarEndsTypingAndTheRowBelowTakesTheN
     driver->settle();
     RunLoop::main().advance(1);
     EXPECT_EQ(api.requestsOfType(ApiType::PostComment).size(), 1u);
+}
+
+// The share's detail puts the keys away three more ways: its 表情 brings the
+// emoticon panel where the keys stood, its 图片 the photo panel, each keeping
+// what was typed, and the member's next tap on that panel acts (a face goes
+// into the bar, 照片 opens the album); 返回 to the feed the detail was opened
+// from leaves the keys behind with the detail, and the feed's own 评论 that
+// lay under them opens the feed's bar.
+TEST_F(CommentBarTypingEnds, EmoticonPhotoAndBackOnTheSharesDetailEndTyping) {
+    api.answer(ApiType::CommunityPosts,
+               ScriptedAnswer::envelope(comments_test::page({comments_test::snapshot("1", "SHA", "10002", 0, {}),
+                                                             comments_test::snapshot("2", "WISH", "10002", 0, {}),
+                                                             comments_test::snapshot("3", "SAI", "10002", 0, {})})));
+    std::shared_ptr<SharingCommunityViewController> feed;
+    auto detailField = [this](Driver&) { return detailBar(); };
+    // The centre of a control of the detail's bar, in the window.
+    auto barControl = [this](std::shared_ptr<Button> QSMessageInputView::*control) {
+        return [this, control](Driver&) {
+            const auto& button = detail()->chatInputView.get()->*control;
+            return button->convertRectTo(button->bounds(), nullptr).center();
+        };
+    };
+    const std::string face = EmotionsModule::token(EmotionsModule::kFirstFace);
+    const std::vector<TypingEndRow> rows = {
+        {"comments-share-detail-emoticon", [this](Driver&) { reachShareDetail(); }, detailField, "hao",
+         TypingEndWay::TouchAt, Point{}, barControl(&QSMessageInputView::emotionbutton), "",
+         [this, face](Driver&) -> std::shared_ptr<View> {
+             EXPECT_EQ(detail()->bottomShowComponent(), unsigned{BaseCommentKeyBoardVC::kEmotionPanel});
+             auto keys = driver->findAll([&](const View& v) {
+                 return v.accessibilityLabel() == face && v.isDescendantOf(detail()->emotions->view().get());
+             });
+             return keys.empty() ? nullptr : keys.front();
+         },
+         test::acts::until("the face in the bar",
+                           [this, face] { return detail()->chatInputView->textView->text() == "hao" + face; })},
+        {"comments-share-detail-photo", [this](Driver&) { reachShareDetail(); }, detailField, "hao",
+         TypingEndWay::TouchAt, Point{}, barControl(&QSMessageInputView::showUtilitysbutton), "",
+         [this](Driver&) -> std::shared_ptr<View> {
+             EXPECT_EQ(detail()->bottomShowComponent(), unsigned{BaseCommentKeyBoardVC::kPhotoPanel});
+             auto tiles = driver->findAll([&](const View& v) {
+                 return v.accessibilityLabel() == "照片" && v.isDescendantOf(detail()->ddUtility->view().get());
+             });
+             return tiles.empty() ? nullptr : tiles.front();
+         },
+         test::acts::until("the album open",
+                           [this] {
+                               return std::dynamic_pointer_cast<ImagePickerController>(
+                                          navigation->presentedViewController()) != nullptr;
+                           })},
+        {"comments-share-detail-back",
+         [this, &feed](Driver&) {
+             feed = SharingCommunityViewController::init();
+             push(feed);
+             ASSERT_TRUE(until([&] { return feed->sharingList().size() == 3; }));
+             auto share = comments_test::postRowControl(*driver, *feed, 0, "九成新儿童自行车");
+             ASSERT_TRUE(share);
+             ASSERT_TRUE(driver->tap(*share).ok());
+             ASSERT_TRUE(until([&] { return detail() && detail()->isrequestFinist; }));
+         },
+         detailField, "hao", TypingEndWay::TouchAt, Point{},
+         [this](Driver&) {
+             auto back = navigation->navigationBar()->backButton();
+             return back ? back->convertRectTo(back->bounds(), nullptr).center() : Point{};
+         },
+         "",
+         [this, &feed](Driver&) -> std::shared_ptr<View> {
+             EXPECT_EQ(navigation->topViewController(), feed) << "返回 leads back to the feed";
+             return comments_test::postRowControl(*driver, *feed, 1, "评论");
+         },
+         test::acts::focuses(
+             [&feed](Driver&) -> std::shared_ptr<View> { return feed->chatInputView->textView->internalTextView(); }),
+         false},
+    };
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        if (navigation->presentedViewController()) navigation->dismissViewControllerAnimated(false);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    });
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "nothing sent";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Typing in the Home comment bars ends by a touch beside the bar, with the
 // drawn keys: the article's bar (爱在当下 from the drawer, then the article's
-// row and its 评论) and the bask posts' bar (a post's 评论). After it the
+// row and its 评论) and the bask posts' bar (a post's 评论), whose 发送 ends
+// it too. After it the
 // keyboard is down, no letter went into the bar, and what lay under the keys
 // (the article's 转发, the post's 评论) takes a finger.
 #include "../../../support/TypingEnds.h"
+#include "../../../support/Waiting.h"
 #include "Home/AllExhibitionDonationsViewController.h"
 #include "Home/DiscoveryViewController.h"
 #include "Home/DrawerViewController.h"
@@ -41,10 +43,10 @@ std::shared_ptr<Button> buttonLabelled(View& inside, const std::string& label) {
 }
 
 // 阿芳's bask post of the picture book 阿梅 gave her, without comments.
-Value baskPost() {
+Value baskPost(const std::string& id = "51") {
     return Value::dictionary(
         {{"displayShaInfo", Value::dictionary({{"content", "收到的绘本"}, {"createTm", "20241211120000000"},
-                                               {"disShareId", "51"}, {"key", "k51"}, {"fileNames", Value::array()},
+                                               {"disShareId", id}, {"key", "k" + id}, {"fileNames", Value::array()},
                                                {"title", "绘本"}})},
          {"displayShaUser", Value::dictionary({{"true_name", "阿芳"}, {"userid", "10003"}, {"username", "138"}})},
          {"donatorInfo", Value::dictionary({{"true_name", "阿梅"}})},
@@ -96,9 +98,9 @@ class HomeTypingEnds : public HomeLoopbackTest {
         ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
         settle();
     }
-    // The bask posts on the home stack (nothing in the app opens them), a post's 评论.
-    void reachBaskBar() {
-        server->answer(ApiType::BaskExhibition, ScriptedAnswer::envelope(Value::array({baskPost()})));
+    // The bask posts on the home stack (nothing in the app opens them), the first post's 评论.
+    void reachBaskBar(const Value& posts = Value::array({baskPost()})) {
+        server->answer(ApiType::BaskExhibition, ScriptedAnswer::envelope(posts));
         AppDelegate::shared()->navigationController()->pushViewController(AllExhibitionDonationsViewController::init(),
                                                                           false);
         RunLoop::main().advance(1);
@@ -108,15 +110,15 @@ class HomeTypingEnds : public HomeLoopbackTest {
         ASSERT_TRUE(app->driver->tap(*comment).ok());
         settle();
     }
-    // The first post's 评论.
-    static std::shared_ptr<View> baskComment() {
+    // The 评论 of a post (the first unless told).
+    static std::shared_ptr<View> baskComment(long row = 0) {
         auto bask = topAs<AllExhibitionDonationsViewController>();
-        auto cell = bask ? scrollTableToRow(*bask->baskDisplayTableView(), IndexPath::forRow(0, 0)) : nullptr;
+        auto cell = bask ? scrollTableToRow(*bask->baskDisplayTableView(), IndexPath::forRow(row, 0)) : nullptr;
         return cell ? buttonLabelled(*cell, "评论") : nullptr;
     }
 };
 
-TEST_F(HomeTypingEnds, ATouchBesideEachCommentBarPutsTheKeyboardAway) {
+TEST_F(HomeTypingEnds, ATouchBesideOrSendOnEachCommentBarPutsTheKeyboardAway) {
     auto bar = [](Driver&) -> std::shared_ptr<View> {
         auto screen = std::dynamic_pointer_cast<SendMessageBaseViewController>(topScreen());
         return screen ? screen->messageTextView()->internalTextView() : nullptr;
@@ -148,11 +150,34 @@ TEST_F(HomeTypingEnds, ATouchBesideEachCommentBarPutsTheKeyboardAway) {
              return baskComment();
          },
          acts::focuses(bar)},
+        // 发送 sends what was typed on the first of three posts and empties
+        // the bar; the answer, landing with the clock still, draws the list
+        // again, and the third post's 评论, under the former keys, opens the
+        // bar on that post.
+        sendRow(
+            "home-bask-comment-send",
+            [this](Driver&) { reachBaskBar(Value::array({baskPost("51"), baskPost("52"), baskPost("53")})); }, bar,
+            [barGone](Driver&) {
+                barGone();
+                EXPECT_TRUE(waitForAnswers());
+                return baskComment(2);
+            },
+            [bar](Driver& driver) -> ::testing::AssertionResult {
+                if (auto focused = acts::focuses(bar)(driver); !focused) return focused;
+                if (const long post = topAs<AllExhibitionDonationsViewController>()->cellTag; post != 2)
+                    return ::testing::AssertionFailure() << "the bar comments on post " << post;
+                return ::testing::AssertionSuccess();
+            }),
     };
+    server->answer(ApiType::PostComment, ScriptedAnswer::envelope());
     expectEachRowEndsTyping(*app->driver, rows, [] {
         AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
         RunLoop::main().advance(1);
     });
+    const auto sent = server->requestsOfType(ApiType::PostComment);
+    ASSERT_EQ(sent.size(), 1u) << "a touch beside sends nothing, 发送 once";
+    EXPECT_EQ(sent[0].field("content"), "hao");
+    EXPECT_EQ(sent[0].field("key"), "51");
 }
 
 // The drawer keeps a bask list of its own (nothing in the app shows it: the
