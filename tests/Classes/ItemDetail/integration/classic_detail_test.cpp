@@ -546,28 +546,44 @@ TEST_F(ClassicDetail, TheCommentBarChangesWithTheKeyboard) {
     EXPECT_LT(shown->messageBarLeftView->frame().origin.x, 0);
 }
 
-// The bar's 收起 ends the typing: the keys go, the unsent comment with them,
-// and 评论, which lay under the keys, takes the bar back on the member's next tap.
-TEST_F(ClassicDetail, TheBarsHideKeyEndsTypingAndTheCommentTileTakesTheNextTap) {
+// The bar's 收起 ends the typing, and so does a touch on the page above the
+// bar (on the photo, which opens nothing while the keys are up) or on the bar
+// beside the field: the keys go, the unsent comment with them, and 评论, which
+// lay under the keys, takes the bar back on the member's next tap.
+TEST_F(ClassicDetail, TheBarsHideKeyOrATouchOnThePageEndsTypingAndTheCommentTileTakesTheNextTap) {
     std::shared_ptr<DonationDetailViewController> shown;
+    auto reach = [&](Driver&) {
+        shown = open({});
+        ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
+        ASSERT_TRUE(typing(*shown));
+    };
     auto bar = [&](Driver&) -> std::shared_ptr<View> { return shown->messageTextView()->internalTextView(); };
-    const test::TypingEndRow row{"itemdetail-classic-bar-hide",
-                                 [&](Driver&) {
-                                     shown = open({});
-                                     ASSERT_TRUE(driver->tap(*shown->reviewButton).ok());
-                                     ASSERT_TRUE(typing(*shown));
-                                 },
-                                 bar,
-                                 "hao",
-                                 test::TypingEndWay::Titled,
-                                 Point{},
-                                 {},
-                                 "收起",
-                                 [&](Driver&) -> std::shared_ptr<View> { return shown->reviewButton; },
-                                 test::acts::focuses(bar),
-                                 false};
-    EXPECT_TRUE(test::endsTyping(*driver, row));
-    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "收起 sends nothing";
+    auto tile = [&](Driver&) -> std::shared_ptr<View> { return shown->reviewButton; };
+    // The middle of the photo strip, above the bar and the keys.
+    const Point onPhoto{160, 150};
+    // The bar's strip under the field.
+    auto besideField = [&](Driver&) {
+        const auto& field = *shown->messageTextView();
+        const auto& bottom = *shown->sendMessageView();
+        const Rect f = field.convertRectTo(field.bounds(), nullptr);
+        const Rect b = bottom.convertRectTo(bottom.bounds(), nullptr);
+        return Point{f.midX(), (f.maxY() + b.maxY()) / 2};
+    };
+    const std::vector<test::TypingEndRow> rows = {
+        {"itemdetail-classic-bar-hide", reach, bar, "hao", test::TypingEndWay::Titled, Point{}, {}, "收起", tile,
+         test::acts::focuses(bar), false},
+        {"itemdetail-classic-page-touch", reach, bar, "hao", test::TypingEndWay::TouchAt, onPhoto, {}, "", tile,
+         test::acts::focuses(bar), false},
+        {"itemdetail-classic-bar-beside", reach, bar, "hao", test::TypingEndWay::TouchAt, Point{}, besideField, "",
+         tile, test::acts::focuses(bar), false},
+    };
+    test::expectEachRowEndsTyping(*driver, rows, [&] {
+        EXPECT_TRUE(navigation->topViewController() == shown && !shown->presentedViewController())
+            << "the touch opened nothing";
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    });
+    EXPECT_TRUE(api.requestsOfType(ApiType::PostComment).empty()) << "neither way sends the comment";
 }
 
 TEST_F(ClassicDetail, ARefusedLoginGateGivesTheBarBack) {

@@ -1,7 +1,9 @@
 // Typing on the item forms of the publish page ends the way the forms say,
-// with the drawn keys: the title's "Done", the story's "Done" (no line break)
-// and a touch beside the fields. Whatever ends it takes the clear cover away
-// with the keyboard, so the next tap reaches the tag row and the photo strip.
+// with the drawn keys: the title's "Done", the story's "Done" (no line break),
+// a touch beside the fields and a finger dragged over the form (it lands on
+// the clear cover, which ends the typing as it lifts). Whatever ends it takes
+// the clear cover away with the keyboard, so the next tap reaches the tag row
+// and the photo strip.
 // The bask post's text ends with a touch beside it.
 #include <gtest/gtest.h>
 
@@ -63,7 +65,14 @@ class PublishTypingEnds : public test::PublishingScreens {
         auto tag = [this](Driver&) -> std::shared_ptr<View> { return tagRow(); };
         const auto picker = test::acts::shows("选择标签");
         const auto photoSources = test::acts::shows("相册");
-        return {
+        // The middle of a field, in the window, once the form has moved for the keys.
+        auto middleOf = [](std::function<std::shared_ptr<View>(Driver&)> field) {
+            return [field](Driver& d) {
+                auto view = field(d);
+                return view->convertPointTo(view->bounds().center(), nullptr);
+            };
+        };
+        std::vector<TypingEndRow> rows = {
             {"publishing-share-story-done", [this](Driver&) { reachPublishPage(0); }, story, "abc",
              TypingEndWay::Return, Point{}, {}, "", tag, picker},
             {"publishing-request-story-done", [this](Driver&) { reachPublishPage(1); }, story, "abc",
@@ -76,7 +85,15 @@ class PublishTypingEnds : public test::PublishingScreens {
              [this](Driver&) -> std::shared_ptr<View> { return bask()->addBaskImgButton; }, photoSources},
             {"publishing-request-title-beside", [this](Driver&) { reachPublishPage(1); }, title, "abc",
              TypingEndWay::TouchAt, Point{160, 335}, {}, "", tag, picker},
+            {"publishing-share-story-drag", [this](Driver&) { reachPublishPage(0); }, story, "abc",
+             TypingEndWay::Drag, Point{}, middleOf(story), "", tag, picker},
+            {"publishing-request-title-drag", [this](Driver&) { reachPublishPage(1); }, title, "abc",
+             TypingEndWay::Drag, Point{}, middleOf(title), "", tag, picker},
         };
+        // Down the story, up from the title.
+        rows[rows.size() - 2].dragBy = {0, 80};
+        rows.back().dragBy = {0, -80};
+        return rows;
     }
     // Closes the tag picker the tap after the typing opened.
     void closeWhatTheTapOpened(const std::shared_ptr<ViewController>& form) {

@@ -353,9 +353,10 @@ TEST_F(WishPublish, ARefusedPhotoOrAFailedPostSendsNothingMoreAndKeepsTheDraft) 
 
 // The publishing form, opened by "发布心愿" on the wish wall: typing in the
 // wish or in the bean count (a digit pad without a return key) ends with a
-// tap beside the inputs, and the add-photo tile the keys covered takes a
-// finger at once.
-TEST_F(WishPublish, ATapBesideTheInputsEndsTheTypingOfTheWishAndOfTheBeans) {
+// tap beside the inputs; on the pinyin keyboard the key that brings the wish
+// to 500 characters ends it too, with the tip that says why and the wish
+// whole. Either way the add-photo tile the keys covered takes a finger at once.
+TEST_F(WishPublish, ATapBesideTheInputsOrTheLimitOnThePinyinKeyboardEndsTheTyping) {
     auto wall = openWall();
     ASSERT_TRUE(wall);
     auto form = [&] { return std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController()); };
@@ -369,17 +370,35 @@ TEST_F(WishPublish, ATapBesideTheInputsEndsTheTypingOfTheWishAndOfTheBeans) {
         EXPECT_GT(tile.convertRectTo(tile.bounds(), nullptr).maxY(), Screen::size().height - Keyboard::kHeight)
             << "the add-photo tile lies where the keyboard comes";
     };
+    // The member's keyboard is the pinyin one, and no wish was left half
+    // written (the rows before leave theirs as the draft).
+    auto reachOnPinyin = [&](Driver& d) {
+        Keyboard::shared()->setInputLanguage("zh-Hans");
+        (void)UserDefaults::standard()->removeObjectForKey(publishWishVC::kDraftKey);
+        reach(d);
+    };
     auto photoTile = [&](Driver&) -> std::shared_ptr<View> { return form() ? form()->addPhotoBtn : nullptr; };
+    auto wish = [&](Driver&) -> std::shared_ptr<View> { return form()->publishWishTextView; };
+    // 499 digits on the keys, then the 500th.
+    const std::string upToTheLimit(499, '5');
     const Point beside{40, 300};
     const std::vector<test::TypingEndRow> rows = {
-        {"wish-publish-text-beside", reach,
-         [&](Driver&) -> std::shared_ptr<View> { return form()->publishWishTextView; }, "shujia",
-         test::TypingEndWay::TouchAt, beside, {}, "", photoTile, test::acts::shows("相册")},
+        {"wish-publish-text-beside", reach, wish, "shujia", test::TypingEndWay::TouchAt, beside, {}, "", photoTile,
+         test::acts::shows("相册")},
         {"wish-publish-beans-beside", reach,
          [&](Driver&) -> std::shared_ptr<View> { return form()->beanNumTextField; }, "20",
          test::TypingEndWay::TouchAt, beside, {}, "", photoTile, test::acts::shows("相册")},
+        {"wish-publish-text-limit", reachOnPinyin, wish, upToTheLimit, test::TypingEndWay::Titled, Point{}, {}, "5",
+         [&](Driver& d) -> std::shared_ptr<View> {
+             EXPECT_TRUE(d.sawTip("请限制输入字符在500以内")) << "the tip says why";
+             EXPECT_EQ(form()->publishWishTextView->text(), upToTheLimit + "5") << "the wish keeps every key";
+             EXPECT_EQ(draft(), upToTheLimit + "5");
+             return photoTile(d);
+         },
+         test::acts::shows("相册"), false},
     };
     test::expectEachRowEndsTyping(*driver, rows, [&] {
+        Keyboard::shared()->setInputLanguage("en-US");
         navigation->popToViewController(wall.get(), false);
         settle();
     });
