@@ -22,11 +22,14 @@
 #include "../../Rewards/integration/rewards_support.h"
 #include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
+#include "../../../support/TypingEnds.h"
 #include "../../Shell/integration/login_flow_support.h"
 #include "../../Shell/integration/register_flow_support.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CommunityOrgVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionModel.h"
 #include "Addresses/DirectionTableViewCell.h"
 #include "Addresses/DirectionTableViewController.h"
@@ -52,6 +55,7 @@
 #include "Shell/RegisterViewController.h"
 #include "Shell/SettingForRegisteViewController.h"
 #include "Shell/UserModel.h"
+#include "Support/AppealViewController.h"
 #include "Support/FeedbackViewController.h"
 #include "foundation/Json.h"
 #include "foundation/TimeZone.h"
@@ -437,6 +441,11 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl feedback();
     SendingControl activityCollect();
     SendingControl addressDefault();
+    SendingControl addressAdd();
+    SendingControl addressEdit();
+    SendingControl addressEditDefault();
+    SendingControl addressEditDelete();
+    SendingControl appeal();
 
   protected:
     SendingControl row(int type) {
@@ -453,6 +462,21 @@ class SendGuard : public test::ReceiverFormsTest {
         EXPECT_TRUE(driver->tap("选择收件门店").ok());
         pickTheStore(*form);
         EXPECT_EQ(form->destination(), "store");
+        shown = form;
+        return form;
+    }
+    // The edit form of 林妈妈's entry, not the default, as the book's 编辑 opens it.
+    std::shared_ptr<EditDirectionViewController> editForm() {
+        auto entry = std::make_shared<DirectionModel>();
+        entry->directionId = "802";
+        entry->directionRealName = "林妈妈";
+        entry->directionPhone = "13800000005";
+        entry->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+            {{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
+             {"districtId", "330106"}, {"districtName", "西湖区"}, {"address", "文三路90号"}}));
+        auto form = EditDirectionViewController::editDirectionModel(entry);
+        navigation->pushViewController(form, false);
+        driver->settle();
         shown = form;
         return form;
     }
@@ -621,6 +645,90 @@ SendingControl SendGuard::addressDefault() {
     return made;
 }
 
+// "确定" of a new address typed and its region picked by finger: "添加成功!"
+// in an alert, and the form closes.
+SendingControl SendGuard::addressAdd() {
+    SendingControl made = row(ApiType::AddAddress);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = AddDirectionViewController::init();
+        navigation->pushViewController(form, false);
+        driver->settle();
+        shown = form;
+        EXPECT_TRUE(driving::typeInto(*driver, *form->userNameField, "小林").ok());
+        EXPECT_TRUE(driving::typeInto(*driver, *form->userPhoneNumberField, "13800000000").ok());
+        EXPECT_TRUE(driving::typeInto(*driver, *form->detailTextView, "文三路90号").ok());
+        EXPECT_TRUE(driver->tap(*form->cityButton).ok());
+        driver->settle();
+        auto picker = std::dynamic_pointer_cast<NavigationController>(form->presentedViewController());
+        EXPECT_NE(picker, nullptr);
+        if (!picker) return nullptr;
+        for (const char* name : {"浙江", "杭州", "西湖区"}) {
+            auto list = std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController());
+            if (!list) break;
+            revealRow(*list->mainTableView(), name);
+            EXPECT_TRUE(driver->tap(name).ok()) << name;
+            driver->settle();
+        }
+        waitUntil([&] { return form->presentedViewController() == nullptr; });
+        EXPECT_EQ(form->cityName, "杭州");
+        return form->determineButton;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("地址太多");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "确定" of an entry's edit form: "收件地址编辑成功!" in an alert, and the form closes.
+SendingControl SendGuard::addressEdit() {
+    SendingControl made = row(ApiType::EditAddress);
+    made.reach = [this]() -> std::shared_ptr<View> { return editForm()->determineButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("编辑失败");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "设为默认地址" of an entry's edit form: the form closes; refused, a toast.
+SendingControl SendGuard::addressEditDefault() {
+    SendingControl made = row(ApiType::SetDefaultAddress);
+    made.reach = [this]() -> std::shared_ptr<View> { return editForm()->setDefaultBut; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("设置失败");
+    return made;
+}
+
+// "删除地址" of an entry's edit form: "删除成功!" in an alert, and the form closes.
+SendingControl SendGuard::addressEditDelete() {
+    SendingControl made = row(ApiType::DeleteAddress);
+    made.reach = [this]() -> std::shared_ptr<View> { return editForm()->editDeleteButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("删除失败");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "提交" of the appeal, its reason and contact typed: "申诉成功" in an alert
+// over the first screen; refused, a tip and the form stays.
+SendingControl SendGuard::appeal() {
+    SendingControl made = row(ApiType::Appeal);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = AppealViewController::initWithNibName();
+        navigation->pushViewController(form, false);
+        driver->settle();
+        shown = form;
+        EXPECT_TRUE(driving::typeInto(*driver, *form->placeHolderBrenlowTextView, "账号被误封了").ok());
+        EXPECT_TRUE(driving::typeInto(*driver, *form->appealBrenlowText, "qq123").ok());
+        EXPECT_TRUE(test::pressDrawnReturn(*driver, form->appealBrenlowText.get()));
+        driver->settle();
+        return form->appealSubmitBtn;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("今天已申诉过");
+    made.toldByAlert = true;
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -629,6 +737,11 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"FeedbackSubmit", &SendGuard::feedback},
     {"ActivityCollect", &SendGuard::activityCollect},
     {"AddressDefault", &SendGuard::addressDefault},
+    {"AddressAddConfirm", &SendGuard::addressAdd},
+    {"AddressEditConfirm", &SendGuard::addressEdit},
+    {"AddressEditSetDefault", &SendGuard::addressEditDefault},
+    {"AddressEditDelete", &SendGuard::addressEditDelete},
+    {"AppealSubmit", &SendGuard::appeal},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
