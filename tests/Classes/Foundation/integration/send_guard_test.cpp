@@ -446,6 +446,8 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl addressEditDefault();
     SendingControl addressEditDelete();
     SendingControl appeal();
+    SendingControl sharePraise();
+    SendingControl shareFollow();
 
   protected:
     SendingControl row(int type) {
@@ -479,6 +481,38 @@ class SendGuard : public test::ReceiverFormsTest {
         driver->settle();
         shown = form;
         return form;
+    }
+    // 阿梅's share 2002 as its detail shows it once loaded: not praised, not followed.
+    std::shared_ptr<DonationDetailViewController> othersShare() {
+        api.answer(ApiType::DonationDetail,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"donationInfo", Value::dictionary({{"id", "2002"}, {"title", "旧书一箱"}, {"state", "1"},
+                                                            {"story", "搬家清出来的书。"}, {"imgs", Value::array()},
+                                                            {"detailAddress", Value::dictionary({{"cityName", "杭州"}})}})},
+                        {"donationAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", "8"}, {"isRelation", "0"}})},
+                        {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})},
+                        {"applicationInfos", Value::array()}})));
+        auto item = DonationModel::init();
+        item->itemLocalID = std::string("2002");
+        auto screen = DonationDetailViewController::initWithItemModel(item);
+        navigation->pushViewController(screen, false);
+        waitUntil([&] { return screen->isrequestFinist() && screen->titleLabel->text() == "旧书一箱"; });
+        EXPECT_TRUE(test::waitForAnswers());
+        driver->settle();
+        shown = screen;
+        return screen;
+    }
+    // A control that sends `type` and, tapped again once answered, `undo`: both counted.
+    SendingControl toggle(int type, int undo) {
+        SendingControl made = row(type);
+        made.sent = [this, type, undo] { return api.requestsOfType(type).size() + api.requestsOfType(undo).size(); };
+        made.requests = [this, type, undo] {
+            auto both = api.requestsOfType(type);
+            for (const auto& r : api.requestsOfType(undo)) both.push_back(r);
+            return both;
+        };
+        made.sendsAnewAfterASuccess = true;
+        return made;
     }
     std::size_t toastsOnShown() const { return shown ? Toast::toastsOn(*shown->view()).size() : 0u; }
 
@@ -729,6 +763,34 @@ SendingControl SendGuard::appeal() {
     return made;
 }
 
+// The praise of another member's share: its count goes 8 → 9 (the next tap takes it back).
+SendingControl SendGuard::sharePraise() {
+    SendingControl made = toggle(ApiType::Praise, ApiType::WithdrawPraise);
+    made.reach = [this]() -> std::shared_ptr<View> { return othersShare()->praiseButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("点赞失败");
+    made.shown = [this] {
+        auto screen = std::dynamic_pointer_cast<DonationDetailViewController>(shown);
+        return screen && screen->praiseCountLabel->text() == "9" ? 1u : 0u;
+    };
+    return made;
+}
+
+// "关注" of another member's share: "已经关注该物品" in a toast (the next tap takes it back).
+SendingControl SendGuard::shareFollow() {
+    SendingControl made = toggle(ApiType::FocusItem, ApiType::UnfocusItem);
+    made.reach = [this]() -> std::shared_ptr<View> { return othersShare()->payFocuseButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("关注失败");
+    made.shown = [this] {
+        std::size_t told = 0;
+        if (shown)
+            for (const auto& toast : Toast::toastsOn(*shown->view())) told += toast->text() == "已经关注该物品";
+        return told;
+    };
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -742,6 +804,8 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"AddressEditSetDefault", &SendGuard::addressEditDefault},
     {"AddressEditDelete", &SendGuard::addressEditDelete},
     {"AppealSubmit", &SendGuard::appeal},
+    {"SharePraise", &SendGuard::sharePraise},
+    {"ShareFollow", &SendGuard::shareFollow},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
