@@ -36,12 +36,15 @@
 #include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/StarsView.h"
 #include "Home/ActivityDetailViewController.h"
 #include "Home/DiscoveryModel.h"
+#include "Comments/WaitforCommentTableViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
 #include "Community/MessageDetailViewController.h"
 #include "Community/MessagePublicModel.h"
 #include "Items/ItemImageModel.h"
+#include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Publishing/CreateBaskViewController.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareView.h"
@@ -448,6 +451,8 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl appeal();
     SendingControl sharePraise();
     SendingControl shareFollow();
+    SendingControl evaluationSubmit();
+    SendingControl noticesClear();
 
   protected:
     SendingControl row(int type) {
@@ -791,6 +796,70 @@ SendingControl SendGuard::shareFollow() {
     return made;
 }
 
+// "提交评价" of a waiting deal's card, "很好" typed and five stars given: "评论成功" in a toast.
+SendingControl SendGuard::evaluationSubmit() {
+    SendingControl made = row(ApiType::SubmitEvaluation);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        const auto deal = [](const char* id) {
+            return Value::dictionary(
+                {{"userInfo", Value::dictionary({{"img", ""}, {"userId", "10002"}, {"nickName", "阿梅"}})},
+                 {"title", "九成新儿童自行车"}, {"doneTm", "20241203100000000"}, {"_type", "SHA"},
+                 {"donationId", id}, {"applyId", std::string("a") + id}});
+        };
+        api.answer(ApiType::AwaitingEvaluation,
+                   ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array({deal("1"), deal("2")})}})));
+        auto list = WaitforCommentTableViewController::initWithStyle(TableViewStyle::Plain);
+        navigation->pushViewController(list, false);
+        waitUntil([&] { return list->dataArr().size() == 2 && !ProgressOverlay::overlayFor(*list->view()); });
+        shown = list;
+        const auto card = [&list] {
+            return std::dynamic_pointer_cast<WaitforCommentTableViewCell>(list->tableView()->cellForRow({0, 0}));
+        };
+        EXPECT_NE(card(), nullptr);
+        if (!card()) return nullptr;
+        // The card's foot lies below a small screen: the finger pushes the list up to it.
+        for (int stroke = 0; stroke < 5 && !driver->canTakeFinger(*card()->submitBtn).ok(); ++stroke) {
+            EXPECT_TRUE(driver->drag(*list->tableView(), {0, -150}, 300).ok());
+            driver->advance(2);
+            driver->settle();
+        }
+        EXPECT_TRUE(driving::typeInto(*driver, *card()->commentTextView, "很好").ok());
+        driver->settle();
+        // A touch on the card beside its controls ends the typing.
+        EXPECT_TRUE(driver->tapAt(card()->backView->convertPointTo({280, 108}, nullptr)).ok());
+        driver->advance(0.4);
+        EXPECT_TRUE(driver->tap(*card()->startView->viewWithTag(104)).ok());
+        driver->settle();
+        return card()->submitBtn;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("评价失败");
+    made.shown = [this] {
+        std::size_t told = 0;
+        if (shown)
+            for (const auto& toast : Toast::toastsOn(*shown->view())) told += toast->text() == "评论成功";
+        return told;
+    };
+    return made;
+}
+
+// "一键清除" of the notices: the list is cleared and asked anew (later notices can be cleared too).
+SendingControl SendGuard::noticesClear() {
+    SendingControl made = row(ApiType::ClearNotices);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto notices = myShareAndRelatedControllerViewController::init();
+        notices->setViewType(0);
+        navigation->pushViewController(notices, false);
+        waitUntil([&] { return !ProgressOverlay::overlayFor(*notices->view()); });
+        shown = notices;
+        return driving::rightBarControl(*notices->navigationItem());
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("清除失败");
+    made.sendsAnewAfterASuccess = true;
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -806,6 +875,8 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"AppealSubmit", &SendGuard::appeal},
     {"SharePraise", &SendGuard::sharePraise},
     {"ShareFollow", &SendGuard::shareFollow},
+    {"EvaluationCardSubmit", &SendGuard::evaluationSubmit},
+    {"NoticesClearAll", &SendGuard::noticesClear},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
