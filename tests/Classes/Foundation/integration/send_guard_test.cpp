@@ -20,6 +20,7 @@
 #include "../../Community/integration/community_screen_support.h"
 #include "../../Publishing/integration/publishing_fixture.h"
 #include "../../Rewards/integration/rewards_support.h"
+#include "../../Wishes/integration/wishes_support.h"
 #include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
 #include "../../../support/TypingEnds.h"
@@ -60,6 +61,8 @@
 #include "Shell/UserModel.h"
 #include "Support/AppealViewController.h"
 #include "Support/FeedbackViewController.h"
+#include "Wishes/detailWishTableViewCell.h"
+#include "Wishes/detailWishViewController.h"
 #include "foundation/Json.h"
 #include "foundation/TimeZone.h"
 #include "ui/AlertDriving.h"
@@ -453,6 +456,7 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl shareFollow();
     SendingControl evaluationSubmit();
     SendingControl noticesClear();
+    SendingControl wishPraise();
 
   protected:
     SendingControl row(int type) {
@@ -506,6 +510,12 @@ class SendGuard : public test::ReceiverFormsTest {
         driver->settle();
         shown = screen;
         return screen;
+    }
+    // The praise line of a wish's own row, as drawn now.
+    std::shared_ptr<View> praiseLine(detailWishViewController& screen) {
+        driver->settle();
+        auto row = std::dynamic_pointer_cast<detailWishTableViewCell>(screen.detailWishTableView->cellForRow({0, 0}));
+        return row ? row->conmenPariseLaber : nullptr;
     }
     // A control that sends `type` and, tapped again once answered, `undo`: both counted.
     SendingControl toggle(int type, int undo) {
@@ -860,6 +870,29 @@ SendingControl SendGuard::noticesClear() {
     return made;
 }
 
+// The praise line of 阿梅's wish on its detail: its count goes 3 → 4 (the next tap takes it back).
+SendingControl SendGuard::wishPraise() {
+    SendingControl made = toggle(ApiType::Praise, ApiType::WithdrawPraise);
+    auto screen = std::make_shared<std::shared_ptr<detailWishViewController>>();
+    made.reach = [this, screen]() -> std::shared_ptr<View> {
+        api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(wishes_test::wishRow({.id = "5001"})));
+        auto wish = WishTableListModel::init();
+        wish->requestId = "5001";
+        *screen = detailWishViewController::initWithItemModel(wish);
+        navigation->pushViewController(*screen, false);
+        waitUntil([&] { return !ProgressOverlay::overlayFor(*(*screen)->view()) && !(*screen)->itemModel->true_name.empty(); });
+        driver->settle();
+        shown = *screen;
+        return praiseLine(**screen);
+    };
+    // Every answer redraws the wish's row: the finger finds the line anew.
+    made.reachAgain = [this, screen]() -> std::shared_ptr<View> { return praiseLine(**screen); };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("心愿已结束");
+    made.shown = [screen] { return *screen && (*screen)->itemModel->praiseNum == "4" ? 1u : 0u; };
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -877,6 +910,7 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"ShareFollow", &SendGuard::shareFollow},
     {"EvaluationCardSubmit", &SendGuard::evaluationSubmit},
     {"NoticesClearAll", &SendGuard::noticesClear},
+    {"WishPraise", &SendGuard::wishPraise},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
