@@ -35,6 +35,7 @@
 #include "Addresses/DirectionTableViewCell.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/RecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/StarsView.h"
@@ -457,6 +458,7 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl evaluationSubmit();
     SendingControl noticesClear();
     SendingControl wishPraise();
+    SendingControl receiverConfirmation();
 
   protected:
     SendingControl row(int type) {
@@ -893,6 +895,43 @@ SendingControl SendGuard::wishPraise() {
     return made;
 }
 
+// "确认" of the receiver confirmation of 阿芳's application, as the applicants'
+// list opens it once the courier was booked: 2 s after the answer the share's
+// detail again, "分享成功" in an alert.
+SendingControl SendGuard::receiverConfirmation() {
+    SendingControl made = row(ApiType::ApproveApplication);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        share->whoPays = std::string("2");
+        share->itemOwner->setUserId(std::string("10001"));
+        // The sender's own address, where the courier calls.
+        share->contactPhone = std::string("13800000000");
+        share->addressModel = test::courierAddress();
+        auto request = RequestModel::init();
+        request->itemLocalID = std::string("3901");
+        request->contactPhone = std::string("13800000003");
+        request->itemOwner->receiverTrueName = std::string("阿芳");
+        request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+            {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
+             {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));
+        share->belongToRequest = request;
+        auto screen = RecevicerInfoViewController::init();
+        screen->setDonation(share);
+        std::weak_ptr<RecevicerInfoViewController> weak = screen;
+        screen->confirmBlock = [weak] {
+            if (auto shown = weak.lock()) shown->approveRequestWithBookTime(std::nullopt);
+        };
+        navigation->pushViewController(screen, false);
+        driver->settle();
+        shown = screen;
+        return screen->sendButton;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("该申请已取消");
+    made.toldByAlert = true;
+    made.outcomeAfter = RecevicerInfoViewController::kSuccessDelay + 0.5;
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -911,6 +950,7 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"EvaluationCardSubmit", &SendGuard::evaluationSubmit},
     {"NoticesClearAll", &SendGuard::noticesClear},
     {"WishPraise", &SendGuard::wishPraise},
+    {"ReceiverConfirmation", &SendGuard::receiverConfirmation},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
