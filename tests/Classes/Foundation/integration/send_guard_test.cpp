@@ -20,25 +20,33 @@
 #include "../../Community/integration/community_screen_support.h"
 #include "../../Publishing/integration/publishing_fixture.h"
 #include "../../Rewards/integration/rewards_support.h"
+#include "../../Wishes/integration/wishes_support.h"
 #include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
+#include "../../../support/TypingEnds.h"
 #include "../../Shell/integration/login_flow_support.h"
 #include "../../Shell/integration/register_flow_support.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CommunityOrgVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
+#include "Addresses/DeliverAddressPickViewController.h"
+#include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionModel.h"
 #include "Addresses/DirectionTableViewCell.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/RecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
+#include "Foundation/StarsView.h"
 #include "Home/ActivityDetailViewController.h"
 #include "Home/DiscoveryModel.h"
+#include "Comments/WaitforCommentTableViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
 #include "Community/MessageDetailViewController.h"
 #include "Community/MessagePublicModel.h"
 #include "Items/ItemImageModel.h"
+#include "Personal/myShareAndRelatedControllerViewController.h"
 #include "Publishing/CreateBaskViewController.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareView.h"
@@ -52,7 +60,10 @@
 #include "Shell/RegisterViewController.h"
 #include "Shell/SettingForRegisteViewController.h"
 #include "Shell/UserModel.h"
+#include "Support/AppealViewController.h"
 #include "Support/FeedbackViewController.h"
+#include "Wishes/detailWishTableViewCell.h"
+#include "Wishes/detailWishViewController.h"
 #include "foundation/Json.h"
 #include "foundation/TimeZone.h"
 #include "ui/AlertDriving.h"
@@ -437,6 +448,17 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl feedback();
     SendingControl activityCollect();
     SendingControl addressDefault();
+    SendingControl addressAdd();
+    SendingControl addressEdit();
+    SendingControl addressEditDefault();
+    SendingControl addressEditDelete();
+    SendingControl appeal();
+    SendingControl sharePraise();
+    SendingControl shareFollow();
+    SendingControl evaluationSubmit();
+    SendingControl noticesClear();
+    SendingControl wishPraise();
+    SendingControl receiverConfirmation();
 
   protected:
     SendingControl row(int type) {
@@ -455,6 +477,59 @@ class SendGuard : public test::ReceiverFormsTest {
         EXPECT_EQ(form->destination(), "store");
         shown = form;
         return form;
+    }
+    // The edit form of 林妈妈's entry, not the default, as the book's 编辑 opens it.
+    std::shared_ptr<EditDirectionViewController> editForm() {
+        auto entry = std::make_shared<DirectionModel>();
+        entry->directionId = "802";
+        entry->directionRealName = "林妈妈";
+        entry->directionPhone = "13800000005";
+        entry->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+            {{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"}, {"cityName", "杭州"},
+             {"districtId", "330106"}, {"districtName", "西湖区"}, {"address", "文三路90号"}}));
+        auto form = EditDirectionViewController::editDirectionModel(entry);
+        navigation->pushViewController(form, false);
+        driver->settle();
+        shown = form;
+        return form;
+    }
+    // 阿梅's share 2002 as its detail shows it once loaded: not praised, not followed.
+    std::shared_ptr<DonationDetailViewController> othersShare() {
+        api.answer(ApiType::DonationDetail,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"donationInfo", Value::dictionary({{"id", "2002"}, {"title", "旧书一箱"}, {"state", "1"},
+                                                            {"story", "搬家清出来的书。"}, {"imgs", Value::array()},
+                                                            {"detailAddress", Value::dictionary({{"cityName", "杭州"}})}})},
+                        {"donationAction", Value::dictionary({{"isPraise", "0"}, {"praiseNum", "8"}, {"isRelation", "0"}})},
+                        {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})},
+                        {"applicationInfos", Value::array()}})));
+        auto item = DonationModel::init();
+        item->itemLocalID = std::string("2002");
+        auto screen = DonationDetailViewController::initWithItemModel(item);
+        navigation->pushViewController(screen, false);
+        waitUntil([&] { return screen->isrequestFinist() && screen->titleLabel->text() == "旧书一箱"; });
+        EXPECT_TRUE(test::waitForAnswers());
+        driver->settle();
+        shown = screen;
+        return screen;
+    }
+    // The praise line of a wish's own row, as drawn now.
+    std::shared_ptr<View> praiseLine(detailWishViewController& screen) {
+        driver->settle();
+        auto row = std::dynamic_pointer_cast<detailWishTableViewCell>(screen.detailWishTableView->cellForRow({0, 0}));
+        return row ? row->conmenPariseLaber : nullptr;
+    }
+    // A control that sends `type` and, tapped again once answered, `undo`: both counted.
+    SendingControl toggle(int type, int undo) {
+        SendingControl made = row(type);
+        made.sent = [this, type, undo] { return api.requestsOfType(type).size() + api.requestsOfType(undo).size(); };
+        made.requests = [this, type, undo] {
+            auto both = api.requestsOfType(type);
+            for (const auto& r : api.requestsOfType(undo)) both.push_back(r);
+            return both;
+        };
+        made.sendsAnewAfterASuccess = true;
+        return made;
     }
     std::size_t toastsOnShown() const { return shown ? Toast::toastsOn(*shown->view()).size() : 0u; }
 
@@ -621,6 +696,242 @@ SendingControl SendGuard::addressDefault() {
     return made;
 }
 
+// "确定" of a new address typed and its region picked by finger: "添加成功!"
+// in an alert, and the form closes.
+SendingControl SendGuard::addressAdd() {
+    SendingControl made = row(ApiType::AddAddress);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = AddDirectionViewController::init();
+        navigation->pushViewController(form, false);
+        driver->settle();
+        shown = form;
+        EXPECT_TRUE(driving::typeInto(*driver, *form->userNameField, "小林").ok());
+        EXPECT_TRUE(driving::typeInto(*driver, *form->userPhoneNumberField, "13800000000").ok());
+        EXPECT_TRUE(driving::typeInto(*driver, *form->detailTextView, "文三路90号").ok());
+        EXPECT_TRUE(driver->tap(*form->cityButton).ok());
+        driver->settle();
+        auto picker = std::dynamic_pointer_cast<NavigationController>(form->presentedViewController());
+        EXPECT_NE(picker, nullptr);
+        if (!picker) return nullptr;
+        for (const char* name : {"浙江", "杭州", "西湖区"}) {
+            auto list = std::dynamic_pointer_cast<DeliverAddressPickViewController>(picker->topViewController());
+            if (!list) break;
+            revealRow(*list->mainTableView(), name);
+            EXPECT_TRUE(driver->tap(name).ok()) << name;
+            driver->settle();
+        }
+        waitUntil([&] { return form->presentedViewController() == nullptr; });
+        EXPECT_EQ(form->cityName, "杭州");
+        return form->determineButton;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("地址太多");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "确定" of an entry's edit form: "收件地址编辑成功!" in an alert, and the form closes.
+SendingControl SendGuard::addressEdit() {
+    SendingControl made = row(ApiType::EditAddress);
+    made.reach = [this]() -> std::shared_ptr<View> { return editForm()->determineButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("编辑失败");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "设为默认地址" of an entry's edit form: the form closes; refused, a toast.
+SendingControl SendGuard::addressEditDefault() {
+    SendingControl made = row(ApiType::SetDefaultAddress);
+    made.reach = [this]() -> std::shared_ptr<View> { return editForm()->setDefaultBut; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("设置失败");
+    return made;
+}
+
+// "删除地址" of an entry's edit form: "删除成功!" in an alert, and the form closes.
+SendingControl SendGuard::addressEditDelete() {
+    SendingControl made = row(ApiType::DeleteAddress);
+    made.reach = [this]() -> std::shared_ptr<View> { return editForm()->editDeleteButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("删除失败");
+    made.toldByAlert = true;
+    return made;
+}
+
+// "提交" of the appeal, its reason and contact typed: "申诉成功" in an alert
+// over the first screen; refused, a tip and the form stays.
+SendingControl SendGuard::appeal() {
+    SendingControl made = row(ApiType::Appeal);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto form = AppealViewController::initWithNibName();
+        navigation->pushViewController(form, false);
+        driver->settle();
+        shown = form;
+        EXPECT_TRUE(driving::typeInto(*driver, *form->placeHolderBrenlowTextView, "账号被误封了").ok());
+        EXPECT_TRUE(driving::typeInto(*driver, *form->appealBrenlowText, "qq123").ok());
+        EXPECT_TRUE(test::pressDrawnReturn(*driver, form->appealBrenlowText.get()));
+        driver->settle();
+        return form->appealSubmitBtn;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("今天已申诉过");
+    made.toldByAlert = true;
+    return made;
+}
+
+// The praise of another member's share: its count goes 8 → 9 (the next tap takes it back).
+SendingControl SendGuard::sharePraise() {
+    SendingControl made = toggle(ApiType::Praise, ApiType::WithdrawPraise);
+    made.reach = [this]() -> std::shared_ptr<View> { return othersShare()->praiseButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("点赞失败");
+    made.shown = [this] {
+        auto screen = std::dynamic_pointer_cast<DonationDetailViewController>(shown);
+        return screen && screen->praiseCountLabel->text() == "9" ? 1u : 0u;
+    };
+    return made;
+}
+
+// "关注" of another member's share: "已经关注该物品" in a toast (the next tap takes it back).
+SendingControl SendGuard::shareFollow() {
+    SendingControl made = toggle(ApiType::FocusItem, ApiType::UnfocusItem);
+    made.reach = [this]() -> std::shared_ptr<View> { return othersShare()->payFocuseButton; };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("关注失败");
+    made.shown = [this] {
+        std::size_t told = 0;
+        if (shown)
+            for (const auto& toast : Toast::toastsOn(*shown->view())) told += toast->text() == "已经关注该物品";
+        return told;
+    };
+    return made;
+}
+
+// "提交评价" of a waiting deal's card, "很好" typed and five stars given: "评论成功" in a toast.
+SendingControl SendGuard::evaluationSubmit() {
+    SendingControl made = row(ApiType::SubmitEvaluation);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        const auto deal = [](const char* id) {
+            return Value::dictionary(
+                {{"userInfo", Value::dictionary({{"img", ""}, {"userId", "10002"}, {"nickName", "阿梅"}})},
+                 {"title", "九成新儿童自行车"}, {"doneTm", "20241203100000000"}, {"_type", "SHA"},
+                 {"donationId", id}, {"applyId", std::string("a") + id}});
+        };
+        api.answer(ApiType::AwaitingEvaluation,
+                   ScriptedAnswer::envelope(Value::dictionary({{"scoreStars", Value::array({deal("1"), deal("2")})}})));
+        auto list = WaitforCommentTableViewController::initWithStyle(TableViewStyle::Plain);
+        navigation->pushViewController(list, false);
+        waitUntil([&] { return list->dataArr().size() == 2 && !ProgressOverlay::overlayFor(*list->view()); });
+        shown = list;
+        const auto card = [&list] {
+            return std::dynamic_pointer_cast<WaitforCommentTableViewCell>(list->tableView()->cellForRow({0, 0}));
+        };
+        EXPECT_NE(card(), nullptr);
+        if (!card()) return nullptr;
+        // The card's foot lies below a small screen: the finger pushes the list up to it.
+        for (int stroke = 0; stroke < 5 && !driver->canTakeFinger(*card()->submitBtn).ok(); ++stroke) {
+            EXPECT_TRUE(driver->drag(*list->tableView(), {0, -150}, 300).ok());
+            driver->advance(2);
+            driver->settle();
+        }
+        EXPECT_TRUE(driving::typeInto(*driver, *card()->commentTextView, "很好").ok());
+        driver->settle();
+        // A touch on the card beside its controls ends the typing.
+        EXPECT_TRUE(driver->tapAt(card()->backView->convertPointTo({280, 108}, nullptr)).ok());
+        driver->advance(0.4);
+        EXPECT_TRUE(driver->tap(*card()->startView->viewWithTag(104)).ok());
+        driver->settle();
+        return card()->submitBtn;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("评价失败");
+    made.shown = [this] {
+        std::size_t told = 0;
+        if (shown)
+            for (const auto& toast : Toast::toastsOn(*shown->view())) told += toast->text() == "评论成功";
+        return told;
+    };
+    return made;
+}
+
+// "一键清除" of the notices: the list is cleared and asked anew (later notices can be cleared too).
+SendingControl SendGuard::noticesClear() {
+    SendingControl made = row(ApiType::ClearNotices);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto notices = myShareAndRelatedControllerViewController::init();
+        notices->setViewType(0);
+        navigation->pushViewController(notices, false);
+        waitUntil([&] { return !ProgressOverlay::overlayFor(*notices->view()); });
+        shown = notices;
+        return driving::rightBarControl(*notices->navigationItem());
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("清除失败");
+    made.sendsAnewAfterASuccess = true;
+    return made;
+}
+
+// The praise line of 阿梅's wish on its detail: its count goes 3 → 4 (the next tap takes it back).
+SendingControl SendGuard::wishPraise() {
+    SendingControl made = toggle(ApiType::Praise, ApiType::WithdrawPraise);
+    auto screen = std::make_shared<std::shared_ptr<detailWishViewController>>();
+    made.reach = [this, screen]() -> std::shared_ptr<View> {
+        api.answer(ApiType::WishDetail, ScriptedAnswer::envelope(wishes_test::wishRow({.id = "5001"})));
+        auto wish = WishTableListModel::init();
+        wish->requestId = "5001";
+        *screen = detailWishViewController::initWithItemModel(wish);
+        navigation->pushViewController(*screen, false);
+        waitUntil([&] { return !ProgressOverlay::overlayFor(*(*screen)->view()) && !(*screen)->itemModel->true_name.empty(); });
+        driver->settle();
+        shown = *screen;
+        return praiseLine(**screen);
+    };
+    // Every answer redraws the wish's row: the finger finds the line anew.
+    made.reachAgain = [this, screen]() -> std::shared_ptr<View> { return praiseLine(**screen); };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("心愿已结束");
+    made.shown = [screen] { return *screen && (*screen)->itemModel->praiseNum == "4" ? 1u : 0u; };
+    return made;
+}
+
+// "确认" of the receiver confirmation of 阿芳's application, as the applicants'
+// list opens it once the courier was booked: 2 s after the answer the share's
+// detail again, "分享成功" in an alert.
+SendingControl SendGuard::receiverConfirmation() {
+    SendingControl made = row(ApiType::ApproveApplication);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        share->whoPays = std::string("2");
+        share->itemOwner->setUserId(std::string("10001"));
+        // The sender's own address, where the courier calls.
+        share->contactPhone = std::string("13800000000");
+        share->addressModel = test::courierAddress();
+        auto request = RequestModel::init();
+        request->itemLocalID = std::string("3901");
+        request->contactPhone = std::string("13800000003");
+        request->itemOwner->receiverTrueName = std::string("阿芳");
+        request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+            {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
+             {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));
+        share->belongToRequest = request;
+        auto screen = RecevicerInfoViewController::init();
+        screen->setDonation(share);
+        std::weak_ptr<RecevicerInfoViewController> weak = screen;
+        screen->confirmBlock = [weak] {
+            if (auto shown = weak.lock()) shown->approveRequestWithBookTime(std::nullopt);
+        };
+        navigation->pushViewController(screen, false);
+        driver->settle();
+        shown = screen;
+        return screen->sendButton;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("该申请已取消");
+    made.toldByAlert = true;
+    made.outcomeAfter = RecevicerInfoViewController::kSuccessDelay + 0.5;
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -629,6 +940,17 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"FeedbackSubmit", &SendGuard::feedback},
     {"ActivityCollect", &SendGuard::activityCollect},
     {"AddressDefault", &SendGuard::addressDefault},
+    {"AddressAddConfirm", &SendGuard::addressAdd},
+    {"AddressEditConfirm", &SendGuard::addressEdit},
+    {"AddressEditSetDefault", &SendGuard::addressEditDefault},
+    {"AddressEditDelete", &SendGuard::addressEditDelete},
+    {"AppealSubmit", &SendGuard::appeal},
+    {"SharePraise", &SendGuard::sharePraise},
+    {"ShareFollow", &SendGuard::shareFollow},
+    {"EvaluationCardSubmit", &SendGuard::evaluationSubmit},
+    {"NoticesClearAll", &SendGuard::noticesClear},
+    {"WishPraise", &SendGuard::wishPraise},
+    {"ReceiverConfirmation", &SendGuard::receiverConfirmation},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
