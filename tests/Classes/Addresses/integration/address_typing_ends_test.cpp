@@ -17,6 +17,7 @@
 #include "Addresses/DIYShareAddressVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverGoodsViewController.h"
+#include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Addresses/DonationAddressViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
@@ -231,6 +232,24 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
         waitForRequests(ApiType::AddressList, 1);
         ASSERT_TRUE(driver->tap("立即添加").ok());
         driver->settle();
+    }
+
+    // The edit form of the book's first entry, by its 编辑 on the list.
+    void reachBookEditForm() {
+        api.answer(ApiType::AddressList, book());
+        navigation->pushViewController(DirectionTableViewController::init(), false);
+        waitForRequests(ApiType::AddressList, 1);
+        waitUntil([&] { return driver->findByText("编辑") != nullptr; });
+        ASSERT_TRUE(driver->tap("编辑").ok());
+        driver->settle();
+        ASSERT_NE(top<EditDirectionViewController>(), nullptr);
+    }
+    // The detail address of the book form on top, add or edit.
+    std::function<std::shared_ptr<View>(Driver&)> bookDetail() {
+        return [this](Driver&) -> std::shared_ptr<View> {
+            auto form = top<DirectionFormViewController>();
+            return form ? form->detailTextView : nullptr;
+        };
     }
 
     // The area filter's picker, by the home list's area button.
@@ -563,6 +582,39 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              besideAt({"所在地区"}, {160, 300}),
              "",
              byText("确定")},
+            // The detail address ends with a touch beside it, which also puts
+            // the lifted detail block back; 确定 then lies where the keys were
+            // and checks the form (no name yet).
+            {"AddressBookAddDetail",
+             [this](Driver&) { reachBookAddForm(); },
+             bookDetail(),
+             "wensan",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"详细地址"}, {40, 120}),
+             "",
+             byText("确定"),
+             [](Driver& driver) -> ::testing::AssertionResult {
+                 if (driver.sawTip("请输入收件人姓名")) return ::testing::AssertionSuccess();
+                 return ::testing::AssertionFailure() << "no tip \"请输入收件人姓名\"";
+             }},
+            // On a filled entry 确定 sends the edit with the detail as typed.
+            {"AddressBookEditDetail",
+             [this](Driver&) { reachBookEditForm(); },
+             bookDetail(),
+             "wensan",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"详细地址"}, {40, 120}),
+             "",
+             byText("确定"),
+             test::acts::until("the edit sent with the typed detail",
+                               [this] {
+                                   for (const auto& sent : api.requestsOfType(ApiType::EditAddress))
+                                       for (const auto& [key, value] : sent.fields)
+                                           if (key == "address" && value == "文三路90号wensan") return true;
+                                   return false;
+                               })},
             // A touch on the (empty) results below the bar.
             {"CitySearchBeside",
              [this](Driver&) { openCityPicker(); },
@@ -600,6 +652,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                                            "ApplyForm", "ReceiverAddress", "TemplateAddress",
                                            "ReceiverFormPhonePad", "ReceiverFormNameReturn",
                                            "AddressBookAddName", "AddressBookAddPhone",
+                                           "AddressBookAddDetail", "AddressBookEditDetail",
                                            "ShipWaybillCover", "HandOverWaybillCover", "ToShipWaybillCover",
                                            "RecentAddressEdit", "CitySearchBeside",
                                            "CitySearchKey", "ReceiverAddressPastLimit",

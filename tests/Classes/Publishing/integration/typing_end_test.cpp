@@ -72,6 +72,8 @@ class PublishTypingEnds : public test::PublishingScreens {
                 return view->convertPointTo(view->bounds().center(), nullptr);
             };
         };
+        auto shareForm = [this] { return std::dynamic_pointer_cast<CreateShareViewController>(form()); };
+        auto count = [shareForm](Driver&) -> std::shared_ptr<View> { return shareForm()->goodsTextField; };
         std::vector<TypingEndRow> rows = {
             {"publishing-share-story-done", [this](Driver&) { reachPublishPage(0); }, story, "abc",
              TypingEndWay::Return, Point{}, {}, "", tag, picker},
@@ -85,6 +87,14 @@ class PublishTypingEnds : public test::PublishingScreens {
              [this](Driver&) -> std::shared_ptr<View> { return bask()->addBaskImgButton; }, photoSources},
             {"publishing-request-title-beside", [this](Driver&) { reachPublishPage(1); }, title, "abc",
              TypingEndWay::TouchAt, Point{160, 335}, {}, "", tag, picker},
+            // The count's number pad has no return key: a touch on its caption
+            // lands on the clear cover, and the limit buttons come back from
+            // under the keys.
+            {"publishing-share-count-cover", [this](Driver&) { reachPublishPage(0); }, count, "2",
+             TypingEndWay::TouchAt, Point{},
+             [shareForm](Driver&) { return shareForm()->goodsNumView->convertPointTo(Point{40, 15}, nullptr); }, "",
+             [shareForm](Driver&) -> std::shared_ptr<View> { return shareForm()->limitButtons[2]; },
+             test::acts::until("the 20 chosen", [shareForm] { return shareForm()->selectedLimit() == "20"; })},
             {"publishing-share-story-drag", [this](Driver&) { reachPublishPage(0); }, story, "abc",
              TypingEndWay::Drag, Point{}, middleOf(story), "", tag, picker},
             {"publishing-request-title-drag", [this](Driver&) { reachPublishPage(1); }, title, "abc",
