@@ -7,7 +7,11 @@
 
 #include "../../Rewards/integration/rewards_support.h"
 #include "../../../support/FingerBack.h"
+#include "Activities/CalendarApplication.h"
+#include "Activities/DIYActivitysShareDetailVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/ApiTypes.h"
+#include "Items/DonationModel.h"
 #include "Publishing/ItemPhotoStrip.h"
 #include "ui/ImagePicker.h"
 #include "ui/NavigationBar.h"
@@ -50,6 +54,33 @@ class ActivitiesFixture : public RewardsFixture {
     void shot(const std::string& name) {
         driver->settle();
         ASSERT_TRUE(driver->screenshot(outputDirectory() + "/activities_" + name + ".png").ok());
+    }
+    // A visitor at the reason for a share released in a DIY activity, room
+    // left: the share's page, "立即申请", then "继续申请" on its card.
+    void reachShareReason(std::shared_ptr<DonationModel>* opened = nullptr) {
+        server->answer(ApiType::ShareComments,
+                       ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
+        server->answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::dictionary({{"requestList", Value::array()}})));
+        server->answer(ApiType::DonationDetail,
+                       ScriptedAnswer::envelope(Value::dictionary(
+                           {{"donationInfo", Value::dictionary({{"id", "2003"}, {"title", "手工编织围巾"}, {"state", "1"},
+                                                                {"maxAppCount", "3"}})},
+                            {"donationAction", Value::dictionary({{"req_num", "0"}, {"appState", "0"},
+                                                                  {"reqPutUrl", "http://x/diy.html"},
+                                                                  {"reqRedirectStatus", "1"}, {"templateId", "7001"},
+                                                                  {"donationCount", "1"}})},
+                            {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}})));
+        auto share = DonationModel::init();
+        share->itemLocalID = "2003";
+        if (opened) *opened = share;
+        auto page = DIYActivitysShareDetailVC::initWithItemModel(share);
+        push(page);
+        ASSERT_TRUE(until([&] { return page->actionButton->currentTitle() == "立即申请" && page->actionButton->isEnabled(); }));
+        ASSERT_TRUE(driver->tap(*page->actionButton).ok());
+        std::shared_ptr<View> onward;
+        ASSERT_TRUE(until([&] { return (onward = driver->findByAccessibilityLabel("继续申请")) != nullptr; }));
+        ASSERT_TRUE(driver->tap(*onward).ok());
+        ASSERT_TRUE(until([&] { return top<ActivitysReleaseApplyReasonVC>() != nullptr; }));
     }
     // The album's first picture into a form's empty photo area: the area
     // tapped, 相册 on the source sheet, the picker's first photo, then the

@@ -231,25 +231,10 @@ TEST_F(ActivityScreens, ATapOpensTheThemesActivityOrSaysItHasNone) {
 }
 
 TEST_F(ActivityScreens, TheActivityShareReasonShowsNextOnlyWithAReasonAndHandsOver) {
-    // A visitor on a DIY share's page, room left: "立即申请", "继续申请" on the card.
-    server->answer(ApiType::ShareComments, ScriptedAnswer::envelope(parse(R"({"commentCount":0,"comments":[]})")));
-    server->answer(ApiType::Applicants, ScriptedAnswer::envelope(parse(R"({"requestList":[]})")));
-    server->answer(ApiType::DonationDetail, ScriptedAnswer::envelope(parse(R"({
-        "donationInfo":{"id":"2003","title":"手工编织围巾","state":"1","maxAppCount":"3"},
-        "donationAction":{"req_num":"0","appState":"0","reqPutUrl":"http://x/diy.html","reqRedirectStatus":"1",
-                          "templateId":"7001","donationCount":"1"},
-        "userInfo":{"userid":"10002","true_name":"阿梅"}})")));
-    auto share = DonationModel::init();
-    share->itemLocalID = "2003";
-    auto page = DIYActivitysShareDetailVC::initWithItemModel(share);
-    push(page);
-    ASSERT_TRUE(until([&] { return page->actionButton->currentTitle() == "立即申请" && page->actionButton->isEnabled(); }));
-    ASSERT_TRUE(driver->tap(*page->actionButton).ok());
-    std::shared_ptr<View> onward;
-    ASSERT_TRUE(until([&] { return (onward = driver->findByAccessibilityLabel("继续申请")) != nullptr; }));
-    ASSERT_TRUE(driver->tap(*onward).ok());
-    std::shared_ptr<ActivitysReleaseApplyReasonVC> reason;
-    ASSERT_TRUE(until([&] { return (reason = top<ActivitysReleaseApplyReasonVC>()) != nullptr; }));
+    std::shared_ptr<DonationModel> share;
+    reachShareReason(&share);
+    auto reason = top<ActivitysReleaseApplyReasonVC>();
+    ASSERT_TRUE(reason);
     EXPECT_EQ(share->itemCreateType, 11);
     EXPECT_TRUE(driver->showsText("我要申请:手工编织围巾"));
     EXPECT_EQ(reason->reminingCountLabel()->text(), "500");

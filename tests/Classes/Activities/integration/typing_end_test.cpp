@@ -151,31 +151,8 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
         driver->advance(1);
         driver->settle();
     }
-    // The reason for a share released in a DIY activity: the share's page,
-    // "立即申请", then "继续申请" on its card.
-    void reachShareReason() {
-        server->answer(ApiType::ShareComments,
-                       ScriptedAnswer::envelope(Value::dictionary({{"commentCount", 0}, {"comments", Value::array()}})));
-        server->answer(ApiType::Applicants, ScriptedAnswer::envelope(Value::dictionary({{"requestList", Value::array()}})));
-        server->answer(ApiType::DonationDetail,
-                       ScriptedAnswer::envelope(Value::dictionary(
-                           {{"donationInfo", Value::dictionary({{"id", "2003"}, {"title", "手工编织围巾"}, {"state", "1"},
-                                                                {"maxAppCount", "3"}})},
-                            {"donationAction", Value::dictionary({{"req_num", "0"}, {"appState", "0"},
-                                                                  {"reqPutUrl", "http://x/diy.html"},
-                                                                  {"reqRedirectStatus", "1"}, {"templateId", "7001"},
-                                                                  {"donationCount", "1"}})},
-                            {"userInfo", Value::dictionary({{"userid", "10002"}, {"true_name", "阿梅"}})}})));
-        auto share = DonationModel::init();
-        share->itemLocalID = "2003";
-        auto page = DIYActivitysShareDetailVC::initWithItemModel(share);
-        push(page);
-        ASSERT_TRUE(until([&] { return page->actionButton->currentTitle() == "立即申请" && page->actionButton->isEnabled(); }));
-        ASSERT_TRUE(driver->tap(*page->actionButton).ok());
-        std::shared_ptr<View> onward;
-        ASSERT_TRUE(until([&] { return (onward = driver->findByAccessibilityLabel("继续申请")) != nullptr; }));
-        ASSERT_TRUE(driver->tap(*onward).ok());
-        ASSERT_TRUE(until([&] { return top<ActivitysReleaseApplyReasonVC>() != nullptr; }));
+    void reachShareReasonAtRest() {
+        reachShareReason();
         driver->advance(1);
         driver->settle();
     }
@@ -251,14 +228,14 @@ class ActivityTypingEnds : public test::ActivitiesFixture {
                  EXPECT_EQ(top<PublicWelfareListVC>()->donationModel->shareReason, std::optional<std::string>("ai"));
                  return top<PublicWelfareListVC>()->confirmShareButton;
              }},
-            {"activities-share-reason-beside", [this](Driver&) { reachShareReason(); }, shareReason, "abc",
+            {"activities-share-reason-beside", [this](Driver&) { reachShareReasonAtRest(); }, shareReason, "abc",
              TypingEndWay::TouchAt, Point{160, 330}, {}, "", nextStep, handedOver},
             // On the Chinese keyboard a key past the 500 characters is refused,
             // told, and takes the keyboard away; the 500 stay.
             {"activities-share-reason-past-limit",
              [this](Driver&) {
                  Keyboard::shared()->setInputLanguage("zh-Hans");
-                 reachShareReason();
+                 reachShareReasonAtRest();
                  driver->markTips();
              },
              shareReason, fiveHundred, TypingEndWay::TouchAt, Point{},

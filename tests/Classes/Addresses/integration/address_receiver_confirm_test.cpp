@@ -34,13 +34,7 @@ std::shared_ptr<DonationModel> confirmedShare(const char* whoPays, bool store) {
     share->title = "九成新儿童自行车";
     share->whoPays = std::string(whoPays);
     share->itemOwner->setUserId(std::string("10001"));
-    auto request = RequestModel::init();
-    request->itemLocalID = std::string("3901");
-    request->contactPhone = std::string("13800000003");
-    request->itemOwner->receiverTrueName = std::string("阿芳");
-    request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
-        {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
-         {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));
+    auto request = test::chengduRequest();
     if (store) {
         request->addressModel->storeId = "3301001";
         request->addressModel->address = "文三路90号 文三路服务点";

@@ -323,6 +323,18 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
             return driver.findByClass("PlaceHolderTextView");
         };
         auto secondRecent = rowWith("学院路28号");
+        // A recent address's 编辑 on the template's address screen, and its detail.
+        auto reachRecentEdit = [this](Driver&) {
+            reachTemplateForm();
+            tapToTheAddressScreen(false);
+            ASSERT_TRUE(driver->tap("编辑").ok());
+            driver->settle();
+            ASSERT_NE(top<StoreAddressEditViewController>(), nullptr);
+        };
+        auto recentEditDetail = [this](Driver&) -> std::shared_ptr<View> {
+            auto edit = top<StoreAddressEditViewController>();
+            return edit ? edit->detailTextView : nullptr;
+        };
         return {
             {"CourierBooking",
              [this](Driver&) { openCourierBooking(); },
@@ -474,17 +486,8 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              byText("选择收件门店")},
             // A recent address's 编辑: a touch beside its detail ends the typing.
             {"RecentAddressEdit",
-             [this](Driver&) {
-                 reachTemplateForm();
-                 tapToTheAddressScreen(false);
-                 ASSERT_TRUE(driver->tap("编辑").ok());
-                 driver->settle();
-                 ASSERT_NE(top<StoreAddressEditViewController>(), nullptr);
-             },
-             [this](Driver&) -> std::shared_ptr<View> {
-                 auto edit = top<StoreAddressEditViewController>();
-                 return edit ? edit->detailTextView : nullptr;
-             },
+             reachRecentEdit,
+             recentEditDetail,
              "hao",
              TypingEndWay::TouchAt,
              {160, 300},
@@ -497,17 +500,8 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
             // The confirm button ends the typing and closes the editor; the
             // recent addresses, under the keys, take the next finger.
             {"RecentAddressEditConfirm",
-             [this](Driver&) {
-                 reachTemplateForm();
-                 tapToTheAddressScreen(false);
-                 ASSERT_TRUE(driver->tap("编辑").ok());
-                 driver->settle();
-                 ASSERT_NE(top<StoreAddressEditViewController>(), nullptr);
-             },
-             [this](Driver&) -> std::shared_ptr<View> {
-                 auto edit = top<StoreAddressEditViewController>();
-                 return edit ? edit->detailTextView : nullptr;
-             },
+             reachRecentEdit,
+             recentEditDetail,
              "hao",
              TypingEndWay::TouchAt,
              {},

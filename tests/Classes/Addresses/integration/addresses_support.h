@@ -93,6 +93,18 @@ inline std::shared_ptr<ItemAddressModel> courierAddress(const char* district = "
                            {"districtId", "330106"}, {"districtName", district}, {"address", "文三路90号"}}));
 }
 
+// The request 3901 that 阿芳 asked a share with, her address in Chengdu.
+inline std::shared_ptr<RequestModel> chengduRequest() {
+    auto request = RequestModel::init();
+    request->itemLocalID = std::string("3901");
+    request->contactPhone = std::string("13800000003");
+    request->itemOwner->receiverTrueName = std::string("阿芳");
+    request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
+        {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
+         {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));
+    return request;
+}
+
 // The share 5001 its owner 小林 ships, with its payer.
 inline std::shared_ptr<DonationModel> courierShare(const char* whoPays = "2") {
     auto s = DonationModel::init();

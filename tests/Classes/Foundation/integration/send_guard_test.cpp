@@ -906,13 +906,7 @@ SendingControl SendGuard::receiverConfirmation() {
         // The sender's own address, where the courier calls.
         share->contactPhone = std::string("13800000000");
         share->addressModel = test::courierAddress();
-        auto request = RequestModel::init();
-        request->itemLocalID = std::string("3901");
-        request->contactPhone = std::string("13800000003");
-        request->itemOwner->receiverTrueName = std::string("阿芳");
-        request->addressModel = ItemAddressModel::allocWithSharePlatformNetDict(Value::dictionary(
-            {{"provinceId", "51"}, {"provinceName", "四川"}, {"cityId", "5101"}, {"cityName", "成都"},
-             {"districtId", "510104"}, {"districtName", "锦江区"}, {"address", "人民南路一段86号"}}));
+        auto request = test::chengduRequest();
         share->belongToRequest = request;
         auto screen = RecevicerInfoViewController::init();
         screen->setDonation(share);
