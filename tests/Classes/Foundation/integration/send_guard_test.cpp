@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Activities/integration/activities_support.h"
 #include "../../Addresses/integration/addresses_support.h"
 #include "../../Community/integration/community_screen_support.h"
 #include "../../Publishing/integration/publishing_fixture.h"
@@ -28,13 +29,16 @@
 #include "../../Shell/integration/register_flow_support.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CommunityOrgVC.h"
+#include "Activities/PublicWelfareListVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionModel.h"
 #include "Addresses/DirectionTableViewCell.h"
 #include "Addresses/DirectionTableViewController.h"
+#include "Addresses/FaceToFaceShareViewController.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Addresses/OrganizationExpressInfoVC.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/PlaceHolderTextView.h"
@@ -459,6 +463,8 @@ class SendGuard : public test::ReceiverFormsTest {
     SendingControl noticesClear();
     SendingControl wishPraise();
     SendingControl receiverConfirmation();
+    SendingControl organisationHandOver();
+    SendingControl organisationCourierSend();
 
   protected:
     SendingControl row(int type) {
@@ -530,6 +536,40 @@ class SendGuard : public test::ReceiverFormsTest {
         };
         made.sendsAnewAfterASuccess = true;
         return made;
+    }
+    // The share given to 春苗助学会 from its detail: the organisation list,
+    // "分享给他", "确认" in its reminder, a reason typed in the pop-up and
+    // its "确定": the form that asks how the share goes.
+    std::shared_ptr<OrganizationExpressInfoVC> organisationsCarrierForm() {
+        share->contactPhone = std::string("13800000000");
+        test::inShanghai(*share->address());
+        api.answer(ApiType::Organisations,
+                   ScriptedAnswer::envelope(Value::dictionary({{"ngoUsers", Value::array({Value::dictionary(
+                       {{"userid", "70001"}, {"true_name", "春苗助学会"}, {"usr_img", ""}, {"whoPays", "1"},
+                        {"phone", "021-55550001"}, {"hasShared", "false"},
+                        {"detailAddress",
+                         Value::dictionary({{"provinceName", "上海市"}, {"cityName", "上海市"},
+                                            {"districtName", "徐汇区"}, {"address", "漕溪北路1号"}})}})})}})));
+        auto list = PublicWelfareListVC::initWithNibName("PublicWelfareListVC");
+        list->setDonationModel(share);
+        navigation->pushViewController(list, false);
+        waitUntil([&] { return list->orgDataArray.size() == 1 && !ProgressOverlay::overlayFor(*list->view()); });
+        auto row = std::dynamic_pointer_cast<PublicOrganiCell>(list->publicTableView->cellForRow({0, 0}));
+        EXPECT_NE(row, nullptr);
+        if (!row) return nullptr;
+        EXPECT_TRUE(driver->tap(*row->shareToSBtn).ok());
+        waitUntil([] { return driving::topAlert() != nullptr; });
+        EXPECT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+        waitUntil([&] { return list->shareReasonTextView && list->shareReasonTextView->window(); });
+        EXPECT_TRUE(driving::typeText("送给孩子们").ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap(*list->confirmShareButton).ok());
+        waitUntil([&] { return onTop<OrganizationExpressInfoVC>() != nullptr; });
+        return onTop<OrganizationExpressInfoVC>();
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> onTop() const {
+        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
     }
     std::size_t toastsOnShown() const { return shown ? Toast::toastsOn(*shown->view()).size() : 0u; }
 
@@ -926,6 +966,56 @@ SendingControl SendGuard::receiverConfirmation() {
     return made;
 }
 
+// The ✓ of the face-to-face form of a gift to an organisation: the
+// hand-over goes, 2 s later the share's detail again, "分享成功" in an alert.
+SendingControl SendGuard::organisationHandOver() {
+    SendingControl made = row(ApiType::ApproveApplication);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto carrier = organisationsCarrierForm();
+        if (!carrier) return nullptr;
+        EXPECT_TRUE(driver->tap(*carrier->faceShareButton).ok());
+        waitUntil([&] { return onTop<FaceToFaceShareViewController>() != nullptr; });
+        auto form = onTop<FaceToFaceShareViewController>();
+        shown = form;
+        return form ? driving::rightBarControl(*form->navigationItem()) : nullptr;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("该组织暂不接收");
+    made.toldByAlert = true;
+    made.outcomeAfter = 2.5;
+    made.reachableAfterSuccess = true;
+    return made;
+}
+
+// "确认分享" of a courier gift to an organisation, the sender's phone, region
+// and street written on the courier form: 3 s later the share's detail again,
+// "分享成功" in an alert.
+SendingControl SendGuard::organisationCourierSend() {
+    SendingControl made = row(ApiType::ApproveApplication);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto carrier = organisationsCarrierForm();
+        if (!carrier || !carrier->addressViewController) return nullptr;
+        auto& sender = *carrier->addressViewController;
+        EXPECT_TRUE(test::retype(*driver, *sender.contactPhoneTextField, "13800000000"));
+        EXPECT_TRUE(test::pickXihu(*driver, *sender.selectAddressButton));
+        EXPECT_TRUE(test::retype(*driver, *sender.detailAddressTextView, "文三路90号"));
+        auto done = driving::rightBarControl(*carrier->navigationItem());
+        EXPECT_NE(done, nullptr);
+        if (!done) return nullptr;
+        EXPECT_TRUE(driver->tap(*done).ok());
+        waitUntil([&] { return onTop<DonOrganizationSenderInfoVC>() != nullptr; });
+        auto last = onTop<DonOrganizationSenderInfoVC>();
+        shown = last;
+        return last ? last->sendButton : nullptr;
+    };
+    made.success = ScriptedAnswer::envelope();
+    made.refusal = refused("该组织暂不接收");
+    made.toldByAlert = true;
+    made.outcomeAfter = 3.5;
+    made.reachableAfterSuccess = true;
+    return made;
+}
+
 const RowOf<SendGuard> kScreenRows[] = {
     {"ReceiverFormDone", &SendGuard::receiverForm},
     {"TemplateFormDone", &SendGuard::templateForm},
@@ -945,6 +1035,8 @@ const RowOf<SendGuard> kScreenRows[] = {
     {"NoticesClearAll", &SendGuard::noticesClear},
     {"WishPraise", &SendGuard::wishPraise},
     {"ReceiverConfirmation", &SendGuard::receiverConfirmation},
+    {"OrganisationHandOver", &SendGuard::organisationHandOver},
+    {"OrganisationCourierSend", &SendGuard::organisationCourierSend},
 };
 
 class ScreenSendGuard : public SendGuard, public ::testing::WithParamInterface<RowOf<SendGuard>> {};
