@@ -18,6 +18,7 @@
 #include "ui/Image.h"
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationController.h"
@@ -118,6 +119,9 @@ void ComplainViewController::viewDidLoad() {
         if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock()))
             self->textFieldResignerButtonClicked();
     });
+    keysObservers_.observe(kKeyboardWillShowNotification, [weakForm](const Notification& n) {
+        if (auto self = std::static_pointer_cast<ComplainViewController>(weakForm.lock())) self->keysWillShow(n);
+    });
     complianImageView = std::make_shared<ImageView>(Rect{10, 10, bounds.size.width - 20, 200});
     complianImageView->setHidden(true);
     scrollview->addSubview(complianImageView);
@@ -145,6 +149,22 @@ void ComplainViewController::viewDidLoad() {
             Rect{7, frame.size.height + 25, scrollview->frame().size.width, scrollview->frame().size.height});
     }
     fetchDataWithcomplainType();
+}
+
+void ComplainViewController::keysWillShow(const Notification& notification) {
+    auto info = KeyboardInfo::from(notification);
+    if (!info || !scrollview || !scrollview->window()) return;
+    View* typed = nullptr;
+    for (const auto* field : {&supplement_, &phone_})
+        if (*field && (*field)->isFirstResponder()) typed = field->get();
+    if (!typed) return;
+    // The page's content is taller than its last control, so there is room
+    // to scroll the field whole above the keys, with a little air.
+    const Rect field = typed->convertRectTo(typed->bounds(), nullptr);
+    const double over = field.maxY() + 8 - info->endFrame.minY();
+    if (over <= 0) return;
+    const Point at = scrollview->contentOffset();
+    scrollview->setContentOffset({at.x, at.y + over}, true);
 }
 
 void ComplainViewController::fetchDataWithcomplainType() {

@@ -12,6 +12,7 @@
 
 #include "Foundation/InFlightGuard.h"
 #include "Support/AcreditReportVC.h"
+#include "foundation/NotificationCenter.h"
 #include "ui/AlertView.h"
 #include "ui/ViewController.h"
 
@@ -96,7 +97,10 @@ class ComplainViewController : public ViewController, public AlertViewDelegate {
     void alertViewClickedButtonAtIndex(AlertView& alert, long buttonIndex) override;
 
   private:
+    // The page scrolls the field being typed up above the keys.
+    void keysWillShow(const Notification& notification);
     InFlightGuard reportGuard_;
+    ObserverSet keysObservers_;
     std::shared_ptr<PlaceHolderTextView> supplement_;
     std::shared_ptr<PlaceHolderTextView> phone_;
 };

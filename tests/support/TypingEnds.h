@@ -27,6 +27,7 @@
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Keyboard.h"
+#include "ui/TextView.h"
 #include "ui/KeyboardView.h"
 #include "ui/TextField.h"
 #include "ui/TextInput.h"
@@ -230,6 +231,20 @@ inline std::map<const View*, std::string> inputTexts(Driver& driver) {
     return texts;
 }
 
+// The line being typed stands above the keys: a text view's caret line, or
+// the whole of a one-line field, so the member sees what he types.
+inline ::testing::AssertionResult typedLineInSight(const View& field) {
+    auto keyboard = Keyboard::shared();
+    if (!keyboard->isVisible()) return ::testing::AssertionSuccess();
+    const double keysTop = keyboard->frame().minY();
+    const auto* text = dynamic_cast<const TextView*>(&field);
+    const Rect line = text ? text->convertRectTo(text->caretRect(), nullptr) : field.convertRectTo(field.bounds(), nullptr);
+    if (line.maxY() > keysTop + 0.5)
+        return ::testing::AssertionFailure() << "the line being typed lies under the keys: y " << line.minY() << "-"
+                                             << line.maxY() << ", the keys from " << keysTop;
+    return ::testing::AssertionSuccess();
+}
+
 // The row's finger steps and what the member must find afterwards; the form
 // is pictured while typed into (NAME-typing.png) and after (NAME.png).
 inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow& row) {
@@ -247,6 +262,7 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     if (auto typed = tapKeys(driver, row.keys); !typed) return typed;
     const auto typedTexts = inputTexts(driver);
     (void)driver.screenshot(outputDirectory() + "/" + row.name + "-typing.png");
+    if (auto typedInSight = typedLineInSight(*field); !typedInSight) return typedInSight;
     if (input && input->text() != before + row.keys)
         return ::testing::AssertionFailure()
                << "the keys typed \"" << input->text() << "\", not \"" << before << row.keys << "\"";

@@ -200,6 +200,10 @@ TEST_F(Lottery, ADrawAnsweredWithoutWordsSaysHowItEnded) {
     centre->beans = 128;
     push(centre);
     ASSERT_TRUE(until([&] { return requests(ApiType::BeanWays) > 0; }));
+    // The ways' answer reloads the list: the finger comes once it has, not
+    // onto a row the reload replaces under it.
+    ASSERT_TRUE(test::waitForAnswers(*server));
+    driver->settle();
     ASSERT_TRUE(driver->tap("去抽奖,赢取丰厚大奖").ok());
     std::shared_ptr<RunGameViewController> game;
     ASSERT_TRUE(until([&] {
