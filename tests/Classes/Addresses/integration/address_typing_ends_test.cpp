@@ -323,6 +323,33 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
             return driver.findByClass("PlaceHolderTextView");
         };
         auto secondRecent = rowWith("学院路28号");
+        // The address screen as the receiver form and the template form open it.
+        auto toReceiverAddress = [this](Driver&) {
+            reachReceiverForm();
+            tapToTheAddressScreen();
+        };
+        auto toTemplateAddress = [this](Driver&) {
+            reachTemplateForm();
+            tapToTheAddressScreen(false);
+        };
+        // The key past a detail's 40 letters ends the typing: the 40 stay, told,
+        // and `next` takes the next finger.
+        auto pastFortyLetters = [this](std::string name, std::function<void(Driver&)> reach,
+                                       std::function<std::shared_ptr<View>(Driver&)> field,
+                                       std::function<std::shared_ptr<View>(Driver&)> next) {
+            return TypingEndRow{std::move(name),
+                                [this, reach](Driver& d) {
+                                    reach(d);
+                                    driver->markTips();
+                                },
+                                std::move(field),
+                                kFortyLetters,
+                                TypingEndWay::TouchAt,
+                                {},
+                                drawnKeyAt("a"),
+                                "",
+                                afterTip("请限制字符在40字以内", std::move(next))};
+        };
         // A recent address's 编辑 on the template's address screen, and its detail.
         auto reachRecentEdit = [this](Driver&) {
             reachTemplateForm();
@@ -373,10 +400,7 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              "",
              rowWith("选择收件的门店")},
             {"ReceiverAddress",
-             [this](Driver&) {
-                 reachReceiverForm();
-                 tapToTheAddressScreen();
-             },
+             toReceiverAddress,
              detailField,
              "wensan",
              TypingEndWay::TouchAt,
@@ -385,10 +409,7 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              "",
              secondRecent},
             {"TemplateAddress",
-             [this](Driver&) {
-                 reachTemplateForm();
-                 tapToTheAddressScreen(false);
-             },
+             toTemplateAddress,
              detailField,
              "xueyuan",
              TypingEndWay::TouchAt,
@@ -396,50 +417,17 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              besideAt({"最近使用的地址"}, {160, 64 + 167}),
              "",
              secondRecent},
-            // The key past the 40 letters ends the typing: the 40 stay, told.
-            {"ReceiverAddressPastLimit",
-             [this](Driver&) {
-                 reachReceiverForm();
-                 tapToTheAddressScreen();
-                 driver->markTips();
-             },
-             detailField,
-             kFortyLetters,
-             TypingEndWay::TouchAt,
-             {},
-             drawnKeyAt("a"),
-             "",
-             afterTip("请限制字符在40字以内", secondRecent)},
-            {"TemplateAddressPastLimit",
-             [this](Driver&) {
-                 reachTemplateForm();
-                 tapToTheAddressScreen(false);
-                 driver->markTips();
-             },
-             detailField,
-             kFortyLetters,
-             TypingEndWay::TouchAt,
-             {},
-             drawnKeyAt("a"),
-             "",
-             afterTip("请限制字符在40字以内", secondRecent)},
+            pastFortyLetters("ReceiverAddressPastLimit", toReceiverAddress, detailField, secondRecent),
+            pastFortyLetters("TemplateAddressPastLimit", toTemplateAddress, detailField, secondRecent),
             // The sender's detail on the courier booking, the same way.
-            {"CourierSenderDetailPastLimit",
-             [this](Driver&) {
-                 openCourierBooking();
-                 driver->markTips();
-             },
-             [this](Driver&) -> std::shared_ptr<View> {
-                 auto screen = top<ExpressInfoViewController>();
-                 return screen && screen->addressViewController ? screen->addressViewController->detailAddressTextView
-                                                                : nullptr;
-             },
-             kFortyLetters,
-             TypingEndWay::TouchAt,
-             {},
-             drawnKeyAt("a"),
-             "",
-             afterTip("请限制字符在40字以内", byText("下单收件"))},
+            pastFortyLetters(
+                "CourierSenderDetailPastLimit", [this](Driver&) { openCourierBooking(); },
+                [this](Driver&) -> std::shared_ptr<View> {
+                    auto screen = top<ExpressInfoViewController>();
+                    return screen && screen->addressViewController ? screen->addressViewController->detailAddressTextView
+                                                                   : nullptr;
+                },
+                byText("下单收件")),
             // The eleventh digit of a phone no mobile has ends the typing, told;
             // the field holds that digit too (not a stray one), so it is
             // checked here instead of as the kept text.
