@@ -310,9 +310,16 @@ Rect caretLineOf(View& view) {
     }
     if (auto* textView = dynamic_cast<TextView*>(&view)) {
         if (!textView->isEditing() || !textView->isFirstResponder()) return Rect::null();
+        // The member reads the line's glyphs and the caret: a counter beside
+        // the end of a short last line hides nothing typed.
         const Rect caret = textView->caretRect();
         const Rect area = shownTextOf(*textView).rect;
-        return Rect(area.minX(), caret.minY(), area.width(), caret.height());
+        double end = caret.maxX();
+        if (std::optional<Drawn> drawn = drawnTextOf(*textView)) {
+            for (const Rect& ink : drawn->placement.lines)
+                if (ink.minY() < caret.maxY() && ink.maxY() > caret.minY()) end = std::max(end, ink.maxX());
+        }
+        return Rect(area.minX(), caret.minY(), std::max(0.0, end - area.minX()), caret.height());
     }
     return Rect::null();
 }

@@ -142,6 +142,11 @@ bool opaqueCover(const View& v) {
     return true;
 }
 
+Driver::ScreenshotWatcher& screenshotWatcher() {
+    static Driver::ScreenshotWatcher watcher;
+    return watcher;
+}
+
 }  // namespace
 
 void Driver::registerTextReader(const std::string& name, TextReader reader) {
@@ -650,19 +655,29 @@ void Driver::settle() {
     RunLoop::main().runUntilIdle();
 }
 
+void Driver::watchScreenshots(ScreenshotWatcher watcher) {
+    screenshotWatcher() = std::move(watcher);
+}
+
 Status Driver::screenshot(const std::string& path) const {
     std::vector<std::shared_ptr<Window>> list = windows();
     if (list.empty()) return driverError(kDriverNoWindow, "no shown window");
-    if (list.size() == 1) return renderToPNG(*list.front(), path);
-    // Several windows: draw them bottom to top onto one picture of the screen.
-    const Rect screen = list.back()->bounds();
-    ImagePtr image = renderImage(screen.size, kDefaultRenderScale, true, [&](cairo_t* cr) {
-        for (auto it = list.rbegin(); it != list.rend(); ++it) drawViewTree(cr, **it);
-    });
-    if (!image) return driverError(kDriverNoWindow, "the screen could not be drawn");
-    Result<Bytes> png = image->pngData();
-    if (!png) return png.error();
-    return FileManager::writeAtomically(path, *png);
+    Status written;
+    if (list.size() == 1) {
+        written = renderToPNG(*list.front(), path);
+    } else {
+        // Several windows: draw them bottom to top onto one picture of the screen.
+        const Rect screen = list.back()->bounds();
+        ImagePtr image = renderImage(screen.size, kDefaultRenderScale, true, [&](cairo_t* cr) {
+            for (auto it = list.rbegin(); it != list.rend(); ++it) drawViewTree(cr, **it);
+        });
+        if (!image) return driverError(kDriverNoWindow, "the screen could not be drawn");
+        Result<Bytes> png = image->pngData();
+        if (!png) return png.error();
+        written = FileManager::writeAtomically(path, *png);
+    }
+    if (written && screenshotWatcher()) screenshotWatcher()(path, list);
+    return written;
 }
 
 ImagePtr Driver::snapshot() const {

@@ -58,6 +58,11 @@ class Driver {
     // other kinds (text fields, text views) register theirs, once, by name.
     using TextReader = std::function<std::optional<std::string>(const View&)>;
     static void registerTextReader(const std::string& name, TextReader reader);
+    // Told of every screenshot once its file is written, with the windows it
+    // shows (the tests check what each shot draws); empty: none.
+    using ScreenshotWatcher =
+        std::function<void(const std::string& path, const std::vector<std::shared_ptr<Window>>&)>;
+    static void watchScreenshots(ScreenshotWatcher watcher);
 
     // Seconds a finger rests on the glass in a tap, and between the taps of a double tap.
     static constexpr double kTapHold = 0.05;

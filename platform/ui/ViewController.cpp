@@ -303,21 +303,39 @@ bool ViewController::transitionFromViewController(const std::shared_ptr<ViewCont
         to->beginAppearanceTransition(true, animated);
     }
     container->insertSubviewAbove(toView, fromView.get());
+    RunLoop::CallId edgeOn = 0;
+    const bool fromWasHidden = fromView->isHidden();
     if (animated && style == ViewTransitionStyle::CrossDissolve) {
         toView->setAlpha(0);
     } else if (animated && style != ViewTransitionStyle::None) {
-        View::transition(toView, duration,
+        // The container turns like a card: the old page shows until it stands
+        // edge-on, the new one after, never the two over each other.
+        toView->setHidden(true);
+        View::transition(container, duration,
                          style == ViewTransitionStyle::FlipFromLeft
                              ? AnimationOptions::TransitionFlipFromLeft
                              : AnimationOptions::TransitionFlipFromRight,
                          {});
+        edgeOn = RunLoop::main().performAfter(
+            duration / 2,
+            [fromView, toView] {
+                fromView->setHidden(true);
+                toView->setHidden(false);
+            },
+            toView.get(), RunLoopMode::Common);
     }
     ControllerTransition::animateViews(animated ? duration : 0, [&] {
         if (animated && style == ViewTransitionStyle::CrossDissolve) toView->setAlpha(1);
         if (animations) animations();
     });
     childTransition_ = ControllerTransition::start(
-        animated ? duration : 0, [from, to, fromView, tellAppearance, completion = std::move(completion)] {
+        animated ? duration : 0, [from, to, fromView, toView, edgeOn, fromWasHidden, tellAppearance,
+                                  completion = std::move(completion)] {
+            if (edgeOn) {
+                RunLoop::main().cancel(edgeOn);
+                toView->setHidden(false);
+                fromView->setHidden(fromWasHidden);
+            }
             if (fromView->superview()) fromView->removeFromSuperview();
             if (tellAppearance) {
                 from->endAppearanceTransition();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ShotLayout.h"
 #include "../support/TestEnvironment.h"
 #include "foundation/Clock.h"
 #include "foundation/FileManager.h"
@@ -338,6 +339,10 @@ TEST(AppScript, RefusesALayoutNoteThatNamesNoShotTextOrReason) {
 // A text running past the screen's right edge is found at every shot; the
 // run goes on to its end and then fails naming each shot no note accepts.
 TEST_F(AppScriptRun, AShotsLayoutFindingFailsTheRunUnlessANoteSaysWhy) {
+    // The run's own check is what is tested here; the test's check of its shots is told so.
+    for (const char* shot : {"first", "second"})
+        test::layoutNote(shot, "越过屏幕右边的文字",
+                         "the text runs past the edge on purpose, for the run's check to find");
     auto past = std::make_shared<Label>(Rect{{250, 400}, {160, 20}});
     past->setText("越过屏幕右边的文字");
     window_->addSubview(past);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ShotLayout.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -37,6 +38,7 @@ class CleanPlatform final : public testing::EmptyTestEventListener {
     }
 
     void OnTestEnd(const testing::TestInfo&) override {
+        endShotLayoutCheck();
         // Queued work first (a worker may hold a shared instance), then the
         // singletons, then the run loop, so whatever their destructors post is dropped too.
         dispatch::resetForTests();
@@ -64,6 +66,7 @@ std::string outputDirectory() {
 
 void installCleanPlatform() {
     testing::UnitTest::GetInstance()->listeners().Append(new CleanPlatform);
+    installShotLayoutCheck();
 }
 
 }  // namespace kv::test

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "../../support/ShotLayout.h"
 #include "../../support/TestEnvironment.h"
 #include "Foundation/LKAddScoreView.h"
 #include "foundation/FileManager.h"
@@ -61,6 +62,10 @@ TEST_F(PopupScoreTest, SingleCallFillsThenFadesOutAfterASecond) {
     EXPECT_TRUE(pop->isAnimationing());
     const std::string dir = test::outputDirectory() + "/popup";
     ASSERT_TRUE(FileManager::createDirectory(dir, true).ok());
+    test::layoutNote(
+        "score_gauge", "积分+5",
+        "the gauge writes its message twice, the fill's copy cut at the rising fill, so the text "
+        "changes colour where the fill stands");
     ASSERT_TRUE(driver->screenshot(dir + "/score_gauge.png").ok());
     driver->advance(0.02);  // 0.3 s of fill
     EXPECT_FALSE(pop->isAnimationing());

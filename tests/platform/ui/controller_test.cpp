@@ -257,6 +257,34 @@ TEST_F(ChildTransitionTest, AFlipWithoutDurationEndsAtOnce) {
     EXPECT_EQ(completions, 1);
 }
 
+// A card's turn: the old page until it stands edge-on, then the new one,
+// never the two over each other (a page with a clear ground would show the
+// other's texts through it).
+TEST_F(ChildTransitionTest, AFlipShowsOnePageAtATime) {
+    auto second = probe("D");
+    show(parent);
+    addChild();
+    parent->addChildViewController(second);
+    ASSERT_TRUE(parent->transitionFromViewController(child, second, 0.5, ViewTransitionStyle::FlipFromLeft,
+                                                     nullptr, nullptr));
+    struct Moment {
+        double at;
+        bool oldShown, newShown;
+    };
+    double now = 0;
+    for (const Moment m : {Moment{0.1, true, false}, Moment{0.24, true, false}, Moment{0.26, false, true},
+                           Moment{0.45, false, true}}) {
+        advance(m.at - now);
+        now = m.at;
+        EXPECT_EQ(!child->view()->isHidden() && child->view()->superview(), m.oldShown) << m.at;
+        EXPECT_EQ(!second->view()->isHidden(), m.newShown) << m.at;
+    }
+    advance(0.1);
+    EXPECT_EQ(child->view()->superview(), nullptr);
+    EXPECT_FALSE(child->view()->isHidden()) << "shown again later, the old page is not left hidden";
+    EXPECT_FALSE(second->view()->isHidden());
+}
+
 TEST_F(ChildTransitionTest, IsRefusedForControllersThatAreNotChildren) {
     auto stranger = probe("S");
     addChild();

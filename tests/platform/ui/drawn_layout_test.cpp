@@ -249,6 +249,17 @@ std::shared_ptr<TextField> addField(View& parent, const Rect& frame) {
     return field;
 }
 
+std::shared_ptr<TextView> addCountedText(Window& w, const std::string& typed) {
+    auto text = std::make_shared<TextView>(Rect(20, 100, 280, 40));
+    text->setText(typed);
+    w.addSubview(text);
+    auto counter = std::make_shared<Label>(Rect(190, 115, 86, 20));
+    counter->setText("已超过500字");
+    counter->setBackgroundColor(Color::white());
+    w.addSubview(counter);
+    return text;
+}
+
 const TypingScene kTypingScenes[] = {
     {"AFieldAboveTheKeys", [](Window& w) { return addField(w, Rect(20, 200, 280, 30)); }, {}},
     {"AFieldUnderTheKeys",
@@ -279,6 +290,12 @@ const TypingScene kTypingScenes[] = {
          return text;
      },
      {"caret-hidden 闲置的东西，送给需要的人 / SystemKeyboardView"}},
+    // A counter in the box's corner, as the forms with a limit draw it: beside
+    // a short last line it hides nothing typed; over a long one it does.
+    {"ACounterBesideTheLastLinesEnd", [](Window& w) { return addCountedText(w, "闲置的东西"); }, {}},
+    {"ACounterOverTheLastLine",
+     [](Window& w) { return addCountedText(w, "闲置的东西，送给需要的人，谢谢"); },
+     {"caret-hidden 闲置的东西，送给需要的人，谢谢 / Label"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DrawnLayoutTypingTest, ::testing::ValuesIn(kTypingScenes),

@@ -5,27 +5,28 @@
 // controls, and a failed load closing the page.
 #include <gtest/gtest.h>
 
+#include "../../../support/ShotLayout.h"
+#include "../../../support/TypingEnds.h"
 #include "Activities/ActivityPicturePager.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
+#include "Comments/CommentBaseVC.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/LumenImageViewer.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Support/ComplainViewController.h"
 #include "activities_support.h"
-#include "../../../support/TypingEnds.h"
-#include "Comments/CommentBaseVC.h"
-#include "foundation/UserDefaults.h"
-#include "ui/AlertDriving.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
 #include "ui/ActionSheet.h"
+#include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/Label.h"
-#include "ui/TextDriving.h"
 #include "ui/PopupContainer.h"
+#include "ui/TextDriving.h"
 
 namespace kv {
 namespace {
@@ -125,6 +126,7 @@ TEST_F(CalendarDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
     driver->settle();
     ASSERT_TRUE(page->messageTextView()->isFirstResponder());
     expectMode(typing);
+    test::layoutNote("activities_calendar_comment_typing", "立即申请", test::kBarOverRowsWhileTyping);
     shot("calendar_comment_typing");
     ASSERT_TRUE(driving::typeText("几点集合？").ok());
     ASSERT_TRUE(driver->tap("收起").ok());
@@ -139,6 +141,7 @@ TEST_F(CalendarDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
 TEST_F(CalendarDetail, TheBarsCloseEndsTypingAndItsShareTakesTheNextTap) {
     (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
     std::shared_ptr<CalendarDetailViewController> page;
+    test::layoutNote("activities-calendar-bar-close-typing", "立即申请", test::kBarOverRowsWhileTyping);
     const test::TypingEndRow row{
         "activities-calendar-bar-close",
         [&](Driver&) {

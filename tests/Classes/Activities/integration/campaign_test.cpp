@@ -9,6 +9,7 @@
 
 #include "../../../support/FingerPulls.h"
 #include "../../../support/FingerSending.h"
+#include "../../../support/ShotLayout.h"
 #include "../../../support/TypingEnds.h"
 #include "Activities/ActivitysSharePhotoCell.h"
 #include "Activities/CampaignDonation.h"
@@ -515,6 +516,11 @@ TEST_F(CampaignGift, TheGiftsChecksInOrder) {
         if (c.tip) {
             EXPECT_TRUE(driver->waitForText(*c.tip)) << *c.tip;
             if (c.photo && !pictured) {
+                test::layoutNote("activities_donation_refused",
+                                 "温馨提示：\n1. 请拍清物品全貌，照片会给受助方看到。\n2. "
+                                 "捐赠的物品需完好、干净、可直接使用。\n"
+                                 "3. 提交后由公益机构审核，审核通过后请按约定寄出。",
+                                 test::kTipOverPage);
                 shot("donation_refused");
                 pictured = true;
             }

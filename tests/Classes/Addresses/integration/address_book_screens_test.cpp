@@ -338,8 +338,13 @@ TEST_F(AddressBookScreens, TheFormsCheckInOrderAndSendNothingUntilAllPass) {
         }
         EXPECT_EQ(form->firstFailedCheck().value_or(""), c.tip ? c.tip : "") << c.name << "/" << c.phone;
     }
-    // Through the button: a tip, and nothing sent.
-    fill(*form, "", "13800000000", "文三路");
+    // Through the button, on a fresh form typed as a member does: a tip, and nothing sent.
+    navigation->popViewControllerAnimated(false);
+    form = AddDirectionViewController::init();
+    navigation->pushViewController(form, true);
+    driver->settle();
+    ASSERT_TRUE(driving::typeInto(*driver, *form->userPhoneNumberField, "13800000000").ok());
+    ASSERT_TRUE(driving::typeInto(*driver, *form->detailTextView, "文三路").ok());
     ASSERT_TRUE(driver->tap("确定").ok());
     driver->advance(0.1);
     EXPECT_TRUE(driver->showsText("请输入收件人姓名"));

@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <string>
 
+#include "../../../support/ShotLayout.h"
+#include "../../../support/TypingEnds.h"
 #include "Comments/DiscoveryCommViewController.h"
+#include "Comments/ItemDetailCommentCell.h"
 #include "Foundation/ApiTypes.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "loopback_support.h"
-#include "../../../support/TypingEnds.h"
-#include "Comments/ItemDetailCommentCell.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -216,6 +217,7 @@ TEST_F(DiscoveryComments, SendEndsTypingAndTheNextTapRepliesToTheRowBelow) {
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
     api.answer(ApiType::CommentList, ScriptedAnswer::envelope(commentPage(0, 5)));
     auto bar = [this](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
+    test::layoutNote("comments-discovery-send-typing", "小林", test::kBarOverRowsWhileTyping);
     const auto row = test::sendRow(
         "comments-discovery-send",
         [this](Driver&) {

@@ -2,6 +2,7 @@
 // keyboard goes before the comment is on its way, no letter lands anywhere
 // else, the feed under the former keys takes a finger, and the service gets
 // the typed text once.
+#include "../../../support/ShotLayout.h"
 #include "feed_support.h"
 
 #include "Activities/CampaignDonationsMainVC.h"
@@ -30,6 +31,7 @@ TEST_F(FeedTypingEnds, SendPutsTheKeyboardAwayAndSendsTheTypedComment) {
     // Held, so the bar still holds the text when the keyboard is looked at.
     auto held = std::make_shared<test::AnswerGate>();
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope().heldBy(held));
+    test::layoutNote("feed-comment-send-typing", "孩子长大了", test::kBarOverRowsWhileTyping);
     const auto row = comments_test::commentSendRow(
         "feed-comment-send",
         [this] {

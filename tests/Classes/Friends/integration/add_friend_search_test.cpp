@@ -6,19 +6,20 @@
 
 #include "ui/TextField.h"
 
+#include "../../../support/FingerPulls.h"
+#include "../../../support/ShotLayout.h"
 #include "Friends/AddNewFriendViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "foundation/Format.h"
+#include "friends_failure_support.h"
+#include "friends_screen_support.h"
+#include "media/Bitmap.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
-#include "media/Bitmap.h"
 #include "ui/TextDriving.h"
-#include "friends_failure_support.h"
-#include "friends_screen_support.h"
-#include "../../../support/FingerPulls.h"
 
 namespace kv {
 namespace {
@@ -90,6 +91,7 @@ TEST_F(AddFriendSearch, EachResultRowShowsItsDottedLineAboveTheRowLine) {
             runStart = -1;
         }
     }
+    test::layoutNote("friends-add-friend-dotted-rows", std::string(67, '.'), test::kDottedRule);
     screenshot("add-friend-dotted-rows");
     ASSERT_GE(dots.size(), 40u) << "dots seen above the row line of the first row";
     EXPECT_LT(dots.front(), 10);
@@ -116,6 +118,7 @@ TEST_F(AddFriendSearch, AnEmptyFieldDoesNothingAndSearchesPageOnward) {
     EXPECT_EQ(server->requestsOfType(34)[0].field("search"), "小");
     EXPECT_EQ(server->requestsOfType(34)[0].field("pageSize"), "10");
     EXPECT_TRUE(driver->showsText("小周0"));
+    test::layoutNote("friends-add-friend-results", std::string(67, '.'), test::kDottedRule);
     screenshot("add-friend-results");
     // Pull-ups ask 2 and 3, even after a short page.
     server->answer(34, members(3, "阿芳"));

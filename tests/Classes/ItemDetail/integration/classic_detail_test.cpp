@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../support/FingerPulls.h"
+#include "../../../support/ShotLayout.h"
 #include "../../../support/TypingEnds.h"
 
 #include "itemdetail_support.h"
@@ -515,6 +516,7 @@ TEST_F(ClassicDetail, TheSheetOfANewerSystemCarriesTheScreensCaption) {
         ASSERT_TRUE(afterClock([&] { return driving::topAlertController() != nullptr; }, 2)) << caption;
         EXPECT_TRUE(driver->showsText(caption));
         EXPECT_TRUE(driver->showsText("朋友圈"));
+        driver->settle();  // pictured once the sheet stands
         shot("classic-share-sheet-" + caption);
         shown.dismissViewControllerAnimated(false);
         ASSERT_TRUE(afterClock([&] { return driving::topAlertController() == nullptr; }, 2));
@@ -536,6 +538,8 @@ TEST_F(ClassicDetail, TheCommentBarChangesWithTheKeyboard) {
     EXPECT_TRUE(shown->shareToButton->isHidden());
     EXPECT_TRUE(shown->sendFlowersButton->isHidden());
     EXPECT_FALSE(shown->dismissKeyboardButton->isHidden());
+    for (const char* text : {"九成新<儿童>自行车", "阿梅"})
+        test::layoutNote("classic-comment-typing", text, test::kBarOverRowsWhileTyping);
     shot("classic-comment-typing");
     ASSERT_TRUE(driving::typeText("写了一半").ok());
     ASSERT_TRUE(driver->tap(*shown->dismissKeyboardButton).ok());
@@ -577,6 +581,10 @@ TEST_F(ClassicDetail, TheBarsHideKeyOrATouchOnThePageEndsTypingAndTheCommentTile
         {"itemdetail-classic-bar-beside", reach, bar, "hao", test::TypingEndWay::TouchAt, Point{}, besideField, "",
          tile, test::acts::focuses(bar), false},
     };
+    for (const char* row :
+         {"itemdetail-classic-bar-hide", "itemdetail-classic-page-touch", "itemdetail-classic-bar-beside"})
+        for (const char* text : {"九成新<儿童>自行车", "阿梅"})
+            test::layoutNote(std::string(row) + "-typing", text, test::kBarOverRowsWhileTyping);
     test::expectEachRowEndsTyping(*driver, rows, [&] {
         EXPECT_TRUE(navigation->topViewController() == shown && !shown->presentedViewController())
             << "the touch opened nothing";

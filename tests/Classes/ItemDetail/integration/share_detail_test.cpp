@@ -3,6 +3,7 @@
 // countdown on the manual clock, praise once at a time, and the reload after
 // an application.
 #include <gtest/gtest.h>
+#include "../../../support/ShotLayout.h"
 
 #include "itemdetail_support.h"
 #include "ui/TapDriving.h"
@@ -120,6 +121,8 @@ TEST_F(ShareDetail, HeaderShowsTheShareItsOwnerAndTheApplyEntry) {
     EXPECT_FALSE(screen->applicantsButton()->isHidden());
     shot("share-detail");
     EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报", "立即申请"})) << "no social app: no forward";
+    test::layoutNote("share-detail-actions", "已申请 2人",
+                     "the drop menu stands on its own dark ground over the page while it is open");
     shot("share-detail-actions");
     ASSERT_TRUE(driver->tap("立即申请").ok());
     driver->settle();

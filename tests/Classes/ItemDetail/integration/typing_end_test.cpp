@@ -6,15 +6,16 @@
 // empties, and its "评论", which lay under the keys, takes the keys again.
 #include <gtest/gtest.h>
 
+#include "../../../support/ShotLayout.h"
 #include "../../../support/TypingEnds.h"
 #include "Comments/CommentBaseVC.h"
 #include "ItemDetail/MoreDonationUserListViewController.h"
-#include "Items/ApplicantRecords.h"
 #include "ItemDetail/SuccessDonationDetailViewController.h"
+#include "Items/ApplicantRecords.h"
 #include "Items/DonationModel.h"
 #include "Items/SuccessfulSharedItemModel.h"
-#include "itemdetail_support.h"
 #include "foundation/UserDefaults.h"
+#include "itemdetail_support.h"
 #include "ui/Button.h"
 #include "ui/PopupContainer.h"
 #include "ui/TextField.h"
@@ -140,6 +141,8 @@ class FinishedShareTypingEnds : public itemdetail_test::DetailFixture {
 
 TEST_F(FinishedShareTypingEnds, TheBarsCloseKeyPutsTheKeyboardAwayAndCommentTakesItAgain) {
     auto field = [this](Driver&) -> std::shared_ptr<View> { return detail->messageTextView()->internalTextView(); };
+    for (const char* text : {"宝宝绘本二十本", "阿梅"})
+        test::layoutNote("itemdetail-finished-share-close-key-typing", text, test::kBarOverRowsWhileTyping);
     const TypingEndRow row{
         "itemdetail-finished-share-close-key", [this](Driver&) { reachDetail(); }, field, "hao",
         TypingEndWay::Titled, Point{}, {}, "收起",

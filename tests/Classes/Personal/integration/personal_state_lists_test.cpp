@@ -75,9 +75,13 @@ class StateListTest : public comments_test::LoopbackFixture {
         for (const auto& subview : screen->stateScrollView->subviews())
             if (auto button = std::dynamic_pointer_cast<Button>(subview); button && button->currentTitle() == title) tab = button;
         ASSERT_TRUE(tab) << title;
-        const double visible = screen->stateScrollView->bounds().width();
-        const double maxOffset = screen->stateScrollView->contentSize().width - visible;
-        screen->stateScrollView->setContentOffset({std::clamp(tab->frame().origin.x - 20, 0.0, std::max(0.0, maxOffset)), 0});
+        // A tab out of sight is brought in by a stroke across the strip, as a finger does.
+        const Rect shown = screen->stateScrollView->bounds();
+        if (tab->frame().maxX() > shown.maxX()) {
+            ASSERT_TRUE(driver->swipe(*screen->stateScrollView, SwipeDirection::Left).ok()) << title;
+        } else if (tab->frame().minX() < shown.minX()) {
+            ASSERT_TRUE(driver->swipe(*screen->stateScrollView, SwipeDirection::Right).ok()) << title;
+        }
         driver->settle();
         ASSERT_TRUE(driver->tap(*tab).ok()) << title;
         driver->settle();

@@ -20,10 +20,13 @@ class CouponsPages : public RewardsFixture {
         UserDefaults::standard()->removeObjectForKey(kHistoryPopleRecordsKey);
         search = SearchViewController::initWithNibName("SearchViewController");
         push(search);
+        // No screen opens the coupon pages; they stand where a search screen shows
+        // its history page, in place of it, as that page is built.
         coupons = CouponsViewController::initWithNibName("CouponsViewController");
         search->addChildViewController(coupons);
-        coupons->view()->setFrame(search->view()->bounds());
-        search->view()->addSubview(coupons->view());
+        coupons->view()->setFrame(search->_contentView->bounds());
+        search->_searchHistoryViewController->view()->removeFromSuperview();
+        search->_contentView->addSubview(coupons->view());
         coupons->didMoveToParentViewController(search.get());
         driver->settle();
     }

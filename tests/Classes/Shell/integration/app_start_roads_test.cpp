@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../support/FingerSending.h"
+#include "../../../support/ShotLayout.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../../support/TypingEnds.h"
 #include "../../../support/WordlessAnswers.h"
@@ -38,18 +39,18 @@
 #include "Shell/thirdLoginMessageVC.h"
 #include "device/QQKit.h"
 #include "foundation/Bundle.h"
-#include "media/Bitmap.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "media/Bitmap.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Driver.h"
 #include "ui/Keyboard.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/TextDriving.h"
 #include "ui/TextField.h"
@@ -301,9 +302,16 @@ TEST_F(AppStartRoads, ARefusedLoginSaysWhyInATipOverTheScreen) {
             << refusal.name;
         if (std::string(refusal.name) == "with a long one") {
             EXPECT_GT(shown->frame().height(), 2 * shown->font().lineHeight());
+            for (const char* text : {"QQ", "微信", "微博"})
+                test::layoutNote("start_refused_login_long_tip", text, test::kTipOverPage);
             screenshot("start_refused_login_long_tip");
         }
-        if (std::string(refusal.name) == "at the length cap") screenshot("start_refused_login_capped_tip");
+        if (std::string(refusal.name) == "at the length cap") {
+            for (const char* text :
+                 {"登录", "注册新账号", "其他方式登录", "使用合作账号登录", "QQ", "微信", "微博"})
+                test::layoutNote("start_refused_login_capped_tip", text, test::kTipOverPage);
+            screenshot("start_refused_login_capped_tip");
+        }
         // The screen under the tip takes a finger meanwhile.
         tap(loginScreen()->userPwdTextField);
         EXPECT_TRUE(loginScreen()->userPwdTextField->isFirstResponder()) << refusal.name;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/ShotLayout.h"
+#include "../../../support/TypingEnds.h"
 #include "Foundation/NetController.h"
 #include "Shell/headImageSet.h"
-#include "../../../support/TypingEnds.h"
 #include "Shell/personMessageView.h"
 #include "Shell/thirdLoginMessageVC.h"
 #include "foundation/FileManager.h"
@@ -26,6 +27,11 @@ using login_test::LoginFlowTest;
 using test::ScriptedAnswer;
 
 constexpr int kProfileChange = 26;
+
+// While a field is typed the form lifts its header 20 points, under the title
+// bar, as it makes room for the keys; it comes back when the typing ends.
+constexpr char kHeaderUnderTheBarWhileTyping[] =
+    "the header lifts 20 points under the title bar while a field is typed, to make room for the keys";
 
 class LoginProfileTest : public LoginFlowTest {
   protected:
@@ -219,6 +225,9 @@ TEST_F(LoginProfileTest, ATouchBesideTheFieldsEndsTheTypingAndPutsTheFormBack) {
     auto noRoad = [](Driver&) {};  // the profile stays up from row to row
     const Point besideTheForm{10, 330};
     auto registButton = [this](Driver&) -> std::shared_ptr<View> { return profile->registBtn; };
+    for (const char* row : {"shell-social-profile-nick-beside", "shell-social-profile-phone-beside",
+                            "shell-social-profile-invite-beside"})
+        test::layoutNote(std::string(row) + "-typing", "请设置头像、昵称", kHeaderUnderTheBarWhileTyping);
     const std::vector<test::TypingEndRow> rows = {
         {"shell-social-profile-nick-beside", noRoad, own(form.nickNameTextfield), "lin",
          test::TypingEndWay::TouchAt, besideTheForm, {}, "", registButton},
@@ -271,6 +280,8 @@ TEST_F(LoginProfileTest, TheReturnKeySendsTheFormAndEndsTheTyping) {
     };
     const auto sentAgain = test::acts::until(
         "the form sent again", [&] { return server->requestsOfType(kProfileChange).size() >= sent + 2; });
+    for (const char* row : {"shell-social-profile-nick-return", "shell-social-profile-invite-return"})
+        test::layoutNote(std::string(row) + "-typing", "请设置头像、昵称", kHeaderUnderTheBarWhileTyping);
     const std::vector<test::TypingEndRow> rows = {
         {"shell-social-profile-nick-return", withPhone, own(form.nickNameTextfield), "lin",
          test::TypingEndWay::Return, {}, {}, "", registAfterTheRefusal, sentAgain},

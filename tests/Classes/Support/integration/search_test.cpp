@@ -3,8 +3,9 @@
 // on success only, a pull-down that replaces, back from a detail), the people
 // page searched once per keyword, failures that end loading, and the channel
 // entry's tag grid.
-#include "support_screen_support.h"
+#include "../../../support/ShotLayout.h"
 #include "../../../support/TypingEnds.h"
+#include "support_screen_support.h"
 
 #include <algorithm>
 
@@ -286,6 +287,7 @@ TEST_F(Search, ThePeoplePageSearchesOnceAKeywordAndItsOwnPullsPage) {
     auto& people = *r.searchPeopleViewCtr;
     ASSERT_TRUE(until([&] { return people.dataSource.size() == 1; }));
     EXPECT_TRUE(driver->showsText("小周"));
+    test::layoutNote("support-search-people", std::string(67, '.'), test::kDottedRule);
     shot("search-people");
     {
         // The row's own dotted line runs whole just above the row line, dot after

@@ -7,40 +7,41 @@
 
 #include <gtest/gtest.h>
 
-#include "wishes_support.h"
+#include "../../../support/ShotLayout.h"
 #include "../../../support/TypingEnds.h"
 #include "Addresses/ExpressInfoViewController.h"
-#include "Addresses/ItemAddressModel.h"
 #include "Addresses/FaceToFaceShareViewController.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
+#include "Comments/ItemDetailCommentCell.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/USerDefalut.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
-#include "foundation/UserDefaults.h"
 #include "Support/ComplainViewController.h"
-#include "Comments/ItemDetailCommentCell.h"
 #include "Wishes/WishMoreSheet.h"
 #include "Wishes/WishTableListViewController.h"
-#include "ui/MarkupLabel.h"
-#include "ui/Button.h"
-#include "ui/TableView.h"
 #include "Wishes/detailWishTableViewCell.h"
 #include "Wishes/detailWishViewController.h"
 #include "device/QQKit.h"
 #include "device/WeChatKit.h"
 #include "device/WeiboKit.h"
+#include "foundation/UserDefaults.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertController.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ListDriving.h"
+#include "ui/MarkupLabel.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
 #include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
+#include "wishes_support.h"
 
 namespace kv {
 namespace {
@@ -224,6 +225,7 @@ TEST_F(WishDetail, SendEndsTypingAndTheNextTapRepliesToTheRowBelow) {
     api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
     std::shared_ptr<detailWishViewController> screen;
     auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
+    test::layoutNote("wishes-detail-comment-send-typing", "小林", test::kBarOverRowsWhileTyping);
     const auto row = test::sendRow(
         "wishes-detail-comment-send",
         [&](Driver&) {
