@@ -576,10 +576,7 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
              besideAt({"详细地址"}, {40, 120}),
              "",
              byText("确定"),
-             [](Driver& driver) -> ::testing::AssertionResult {
-                 if (driver.sawTip("请输入收件人姓名")) return ::testing::AssertionSuccess();
-                 return ::testing::AssertionFailure() << "no tip \"请输入收件人姓名\"";
-             }},
+             test::acts::shows("请输入收件人姓名")},
             // On a filled entry 确定 sends the edit with the detail as typed.
             {"AddressBookEditDetail",
              [this](Driver&) { reachBookEditForm(); },

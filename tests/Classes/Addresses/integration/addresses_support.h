@@ -14,48 +14,51 @@
 
 #include "../../../support/ApiServer.h"
 #include "../../../support/FingerBack.h"
-#include "../../../support/Waiting.h"
 #include "../../../support/TestEnvironment.h"
+#include "../../../support/Waiting.h"
 #include "../../Rewards/integration/receiver_form_filling.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Addresses/MoreRecevicerInfoViewController.h"
-#include "Addresses/SenderInfoViewController.h"
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/RecevicerInfoViewController.h"
+#include "Addresses/SenderInfoViewController.h"
 #include "Addresses/StoreInfoModel.h"
 #include "Addresses/StoreListViewController.h"
-#include "ItemDetail/ApplyReasonViewController.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/NetController.h"
 #include "Foundation/USerDefalut.h"
+#include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/ApplyingUserListTableCell.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/MoreDonationUserListViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Rewards/AttendAuctionViewController.h"
-#include "Addresses/ItemAddressModel.h"
-#include "Foundation/NetController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
+#include "device/Location.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
-#include "device/Location.h"
-#include "ui/Driver.h"
 #include "ui/BarButtonItem.h"
-#include "ui/NavigationBar.h"
 #include "ui/Button.h"
-#include "ui/ScrollView.h"
-#include "ui/TextField.h"
-#include "ui/TextView.h"
+#include "ui/Driver.h"
+#include "ui/ListDriving.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/ListDriving.h"
-#include "ui/TapDriving.h"
+#include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/TapDriving.h"
 #include "ui/TextDriving.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -117,21 +120,9 @@ inline std::shared_ptr<DonationModel> courierShare(const char* whoPays = "2") {
     return s;
 }
 
-// The courier form for share `given` as its owner 10001 reaches it: the
-// share's applicant list with the applicant `name` under application `id` (a
-// courier address in 杭州 without a district name), the row turned to its
-// actions, "分享给ta", "跳过", "叫快递快件", the sender's phone, region and
-// street typed on the booking, and "下单收件". The form's confirm is the one
-// the booking gives it. Without `withRegion` the region is left as the
-// booking shows it. `until` runs the network and the clock until its
-// predicate holds.
-inline std::shared_ptr<MoreRecevicerInfoViewController> reachCourierForm(
-    Driver& driver, NavigationController& navigation, ApiServer& api,
-    const std::function<bool(const std::function<bool()>&)>& until, const char* id, const char* name,
-    std::shared_ptr<DonationModel> given, bool withRegion = true) {
-    given->itemOwner->setUserId(std::string("10001"));
-    given->donationCount = std::string("1");
-    given->appSuccessNum = std::string("0");
+// One application `id` by the applicant `name` on the share's list, with a
+// courier address in 杭州 without a district name.
+inline void answerOneApplicant(ApiServer& api, const char* id, const char* name) {
     api.answer(ApiType::Applicants,
                ScriptedAnswer::envelope(Value::dictionary(
                    {{"requestList",
@@ -142,6 +133,59 @@ inline std::shared_ptr<MoreRecevicerInfoViewController> reachCourierForm(
                                                                {"cityId", "3301"}, {"cityName", "杭州"},
                                                                {"districtId", "330106"}, {"districtName", ""},
                                                                {"address", "文三路90号"}})}})})}})));
+}
+
+// On the courier booking shown: the sender's phone, region and street typed,
+// then "下单收件". Without `withRegion` the region is left as the booking
+// shows it. False when the booking has no sender form.
+inline bool bookTheCourier(Driver& driver, ExpressInfoViewController& booking,
+                           const std::function<bool(const std::function<bool()>&)>& until,
+                           bool withRegion = true) {
+    if (!booking.addressViewController) return false;
+    auto& sender = *booking.addressViewController;
+    receiver_form::retype(driver, *sender.contactPhoneTextField, "13800000000");
+    receiver_form::retype(driver, *sender.detailAddressTextView, "文三路90号");
+    // A tap on the words beside the locate button puts the keyboard away
+    // (the region's button does too).
+    EXPECT_TRUE(driver.tap(*sender.getLocationLabel).ok());
+    driver.settle();
+    if (withRegion) {
+        EXPECT_TRUE(driver.tap(*sender.selectAddressButton).ok());
+        driver.settle();
+        receiver_form::pickRegion(driver, {"浙江", "杭州", "西湖区"});
+        EXPECT_TRUE(until([&] { return !booking.presentedViewController(); }));
+    }
+    driver.settle();
+    EXPECT_TRUE(driver.tap(*booking.confirmButton).ok());
+    return true;
+}
+
+// The courier booking once it has come up, its sender form with it.
+inline std::shared_ptr<ExpressInfoViewController> bookingOnTop(
+    NavigationController& navigation, const std::function<bool(const std::function<bool()>&)>& until) {
+    std::shared_ptr<ExpressInfoViewController> booking;
+    EXPECT_TRUE(until([&] {
+        return (booking =
+                    std::dynamic_pointer_cast<ExpressInfoViewController>(navigation.topViewController())) &&
+               booking->addressViewController;
+    })) << "the courier booking";
+    return booking;
+}
+
+// The courier form for share `given` as its owner 10001 reaches it: the
+// share's applicant list with the applicant `name` under application `id`
+// (answerOneApplicant), the row turned to its actions, "分享给ta", "跳过",
+// "叫快递快件", and the booking made (bookTheCourier). The form's confirm is
+// the one the booking gives it. `until` runs the network and the clock until
+// its predicate holds.
+inline std::shared_ptr<MoreRecevicerInfoViewController> reachCourierForm(
+    Driver& driver, NavigationController& navigation, ApiServer& api,
+    const std::function<bool(const std::function<bool()>&)>& until, const char* id, const char* name,
+    std::shared_ptr<DonationModel> given, bool withRegion = true) {
+    given->itemOwner->setUserId(std::string("10001"));
+    given->donationCount = std::string("1");
+    given->appSuccessNum = std::string("0");
+    answerOneApplicant(api, id, name);
     api.answer(ApiType::ConfirmPickedApplicant, ScriptedAnswer::envelope());
     auto list = MoreDonationUserListVC::initWithItemModel(given);
     navigation.pushViewController(list, false);
@@ -158,33 +202,52 @@ inline std::shared_ptr<MoreRecevicerInfoViewController> reachCourierForm(
     EXPECT_TRUE(until([&] { return driver.findByText("叫快递快件") && driver.isVisible(*driver.findByText("叫快递快件")); }))
         << "the receiver chosen";
     EXPECT_TRUE(driver.tap("叫快递快件").ok());
-    std::shared_ptr<ExpressInfoViewController> booking;
-    EXPECT_TRUE(until([&] {
-        return (booking = std::dynamic_pointer_cast<ExpressInfoViewController>(navigation.topViewController())) &&
-               booking->addressViewController;
-    })) << "the courier booking";
-    if (!booking || !booking->addressViewController) return nullptr;
-    auto& sender = *booking->addressViewController;
-    receiver_form::retype(driver, *sender.contactPhoneTextField, "13800000000");
-    receiver_form::retype(driver, *sender.detailAddressTextView, "文三路90号");
-    // A tap on the words beside the locate button puts the keyboard away
-    // (the region's button does too).
-    EXPECT_TRUE(driver.tap(*sender.getLocationLabel).ok());
-    driver.settle();
-    if (withRegion) {
-        EXPECT_TRUE(driver.tap(*sender.selectAddressButton).ok());
-        driver.settle();
-        receiver_form::pickRegion(driver, {"浙江", "杭州", "西湖区"});
-        EXPECT_TRUE(until([&] { return !booking->presentedViewController(); }));
-    }
-    driver.settle();
+    auto booking = bookingOnTop(navigation, until);
     const std::size_t asked = api.requestsOfType(ApiType::CityServiceTime).size();
-    EXPECT_TRUE(driver.tap(*booking->confirmButton).ok());
+    if (!booking || !bookTheCourier(driver, *booking, until, withRegion)) return nullptr;
     std::shared_ptr<MoreRecevicerInfoViewController> form;
     EXPECT_TRUE(until([&] {
         return (form = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(navigation.topViewController())) &&
                api.requestsOfType(ApiType::CityServiceTime).size() > asked;
     })) << "the courier form";
+    EXPECT_TRUE(waitForAnswers());
+    driver.settle();
+    return form;
+}
+
+// The receiver confirmation of a one-piece share as its owner 10001 reaches
+// it: the share's applicant list with the applicant `name` under application
+// `id` (answerOneApplicant), the row's pick, the reason typed and confirmed,
+// and the courier booked (bookTheCourier).
+inline std::shared_ptr<RecevicerInfoViewController> reachReceiverConfirmation(
+    Driver& driver, NavigationController& navigation, ApiServer& api,
+    const std::function<bool(const std::function<bool()>&)>& until, const char* id, const char* name,
+    std::shared_ptr<DonationModel> given) {
+    given->itemOwner->setUserId(std::string("10001"));
+    given->donationCount = std::string("1");
+    given->appSuccessNum = std::string("0");
+    answerOneApplicant(api, id, name);
+    auto list = DonationUserListViewController::initWithItemModel(given);
+    navigation.pushViewController(list, false);
+    std::shared_ptr<DonationUserListTableCell> row;
+    EXPECT_TRUE(until([&] {
+        return list->tableView() && !list->rows.empty() &&
+               (row = std::dynamic_pointer_cast<DonationUserListTableCell>(
+                    list->tableView()->cellForRow(IndexPath::forRow(0, 0))));
+    })) << "the applicants";
+    if (!row) return nullptr;
+    driver.settle();
+    EXPECT_TRUE(driver.tap(*row->MyApproveButton).ok());
+    driver.settle();
+    EXPECT_TRUE(driving::typeText("孩子正好需要").ok());
+    EXPECT_TRUE(driver.tap(*list->confirmShareButton()).ok());
+    auto booking = bookingOnTop(navigation, until);
+    if (!booking || !bookTheCourier(driver, *booking, until)) return nullptr;
+    std::shared_ptr<RecevicerInfoViewController> form;
+    EXPECT_TRUE(until([&] {
+        return (form = std::dynamic_pointer_cast<RecevicerInfoViewController>(
+                    navigation.topViewController())) != nullptr;
+    })) << "the receiver confirmation";
     EXPECT_TRUE(waitForAnswers());
     driver.settle();
     return form;
@@ -302,23 +365,33 @@ class AddressScreensTest : public ::testing::Test {
         ASSERT_TRUE(driver->tap(*items.front()->customView()).ok());
         driver->settle();
     }
+    // Runs the network and the clock until `done` holds: a row's pager turns
+    // on the clock, so it moves on in tenths while the network is idle.
+    bool untilOnRoad(const std::function<bool()>& done) {
+        double clock = 0;
+        for (int turn = 0; turn < 600 && !done(); ++turn) {
+            RunLoop::main().runUntil([&] { return done(); }, 0.05);
+            driver->runUntilIdle();
+            if (!done() && clock < 10) {
+                driver->advance(0.1);
+                clock += 0.1;
+            }
+        }
+        return done();
+    }
+    std::function<bool(const std::function<bool()>&)> onRoad() {
+        return [this](const std::function<bool()>& done) { return untilOnRoad(done); };
+    }
     // The courier form for share `given` as its owner reaches it (reachCourierForm).
     std::shared_ptr<MoreRecevicerInfoViewController> courierFormByRoad(
         const char* id, const char* name, std::shared_ptr<DonationModel> given = courierShare(), bool withRegion = true) {
-        // The row's pager turns on the clock: it moves on in tenths while the network is idle.
-        const auto until = [this](const std::function<bool()>& done) {
-            double clock = 0;
-            for (int turn = 0; turn < 600 && !done(); ++turn) {
-                RunLoop::main().runUntil([&] { return done(); }, 0.05);
-                driver->runUntilIdle();
-                if (!done() && clock < 10) {
-                    driver->advance(0.1);
-                    clock += 0.1;
-                }
-            }
-            return done();
-        };
-        return reachCourierForm(*driver, *navigation, api, until, id, name, std::move(given), withRegion);
+        return reachCourierForm(*driver, *navigation, api, onRoad(), id, name, std::move(given), withRegion);
+    }
+    // The receiver confirmation of one-piece share `given` as its owner reaches it
+    // (reachReceiverConfirmation).
+    std::shared_ptr<RecevicerInfoViewController> receiverConfirmationByRoad(
+        const char* id, const char* name, std::shared_ptr<DonationModel> given) {
+        return reachReceiverConfirmation(*driver, *navigation, api, onRoad(), id, name, std::move(given));
     }
     void screenshot(const std::string& name) {
         ASSERT_TRUE(driver->screenshot(outputDirectory() + "/" + name + ".png").ok());

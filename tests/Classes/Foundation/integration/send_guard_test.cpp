@@ -941,21 +941,8 @@ SendingControl SendGuard::wishPraise() {
 SendingControl SendGuard::receiverConfirmation() {
     SendingControl made = row(ApiType::ApproveApplication);
     made.reach = [this]() -> std::shared_ptr<View> {
-        share->whoPays = std::string("2");
-        share->itemOwner->setUserId(std::string("10001"));
-        // The sender's own address, where the courier calls.
-        share->contactPhone = std::string("13800000000");
-        share->addressModel = test::courierAddress();
-        auto request = test::chengduRequest();
-        share->belongToRequest = request;
-        auto screen = RecevicerInfoViewController::init();
-        screen->setDonation(share);
-        std::weak_ptr<RecevicerInfoViewController> weak = screen;
-        screen->confirmBlock = [weak] {
-            if (auto shown = weak.lock()) shown->approveRequestWithBookTime(std::nullopt);
-        };
-        navigation->pushViewController(screen, false);
-        driver->settle();
+        auto screen = receiverConfirmationByRoad("4003", "阿芳", share);
+        if (!screen) return nullptr;
         shown = screen;
         return screen->sendButton;
     };

@@ -296,10 +296,7 @@ class ChannelFormsTypingEnds : public ChannelFormsFromTheTab, public ::testing::
                  auto storyForm = std::dynamic_pointer_cast<publishHistoryView>(form());
                  return storyForm ? storyForm->submitBtn : nullptr;
              },
-             [](Driver& driver) -> ::testing::AssertionResult {
-                 if (driver.sawTip("您还没有上传图片呢")) return ::testing::AssertionSuccess();
-                 return ::testing::AssertionFailure() << "the publish band did not check the photos";
-             }},
+             test::acts::shows("您还没有上传图片呢")},
             {"AuctionBeansCover", reach("竞拍", true),
              [this](Driver&) -> std::shared_ptr<View> {
                  auto auction = std::dynamic_pointer_cast<publishShareViewController>(form());
