@@ -282,7 +282,12 @@ void detailWishViewController::detailAnswered(const WishTableListModel::Records&
     fresh->isFocused = itemModel->isFocused;
     itemModel = fresh;
     refreshHeader();
-    ProgressOverlay::hideAllFor(*view(), true);
+    firstLoadLanded();
+}
+
+void detailWishViewController::firstLoadLanded() {
+    if (firstLoadsPending_ > 0) --firstLoadsPending_;
+    if (firstLoadsPending_ == 0) ProgressOverlay::hideAllFor(*view(), true);
 }
 
 void detailWishViewController::refreshHeader() {
@@ -310,7 +315,6 @@ void detailWishViewController::refreshData() {
 }
 
 void detailWishViewController::commentsAnswered(long page, const WishTableListModel::Records& records, bool ok) {
-    ProgressOverlay::hideAllFor(*view(), true);
     loadingPage_ = 0;
     if (ok && !records.empty()) {
         const Value& comments = records.front()->comments;
@@ -328,6 +332,7 @@ void detailWishViewController::commentsAnswered(long page, const WishTableListMo
     }
     pullingDelegate->dataSourceDidFinishedLoading();
     detailWishTableView->setContentInset(EdgeInsets{});
+    firstLoadLanded();
 }
 
 bool detailWishViewController::reloadWithPullingType(int type) {

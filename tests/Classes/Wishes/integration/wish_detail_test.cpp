@@ -151,6 +151,11 @@ TEST_F(WishDetail, ARecordWithOnlyItsIdFillsAndKeepsItsCommentsWhicheverAnswersF
         auto screen = show();
         ASSERT_TRUE(until([&] { return late->held() == 1; }));
         ASSERT_TRUE(test::waitForAnswers(api));
+        driver->settle();
+        // The page still shows it is loading: the late answer reloads the
+        // rows, and would take the one under a finger that took it for done.
+        auto loading = ProgressOverlay::overlayFor(*screen->view());
+        EXPECT_TRUE(loading && driver->isVisible(*loading)) << "the page looked done with one answer still out";
         late->open();
         ASSERT_TRUE(until([&] { return filled(*screen); }));
         EXPECT_EQ(screen->headView->trueNameLaber->text(), "阿梅");
