@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FingerTyping.h"
 #include "TestEnvironment.h"
 #include "media/Bitmap.h"
 #include "net/HttpOperation.h"
@@ -82,42 +83,9 @@ inline std::shared_ptr<View> topAlertField(Driver&) {
     return alert ? alert->textFieldAtIndex(0) : nullptr;
 }
 
-// The key cap titled `title` on the keyboard that is up.
-inline std::shared_ptr<View> drawnKey(std::string_view title) {
-    auto keyboard = Keyboard::shared()->view();
-    auto* keys = dynamic_cast<SystemKeyboardView*>(keyboard.get());
-    if (!keys) return nullptr;
-    for (const auto& key : keys->keys())
-        if (key->currentTitle() == title) return key;
-    return nullptr;
-}
-
 // The return key titled Done, in the keyboard's language.
 inline std::shared_ptr<View> drawnDoneKey() {
     return drawnKey(returnKeyTitle(ReturnKeyType::Done, Keyboard::shared()->inputLanguage() == "zh-Hans"));
-}
-
-// Taps the keys of `text` one by one, turning to the digit page and back as a
-// member does.
-inline ::testing::AssertionResult tapKeys(Driver& driver, std::string_view text) {
-    for (char c : text) {
-        const std::string title(1, c);
-        auto key = drawnKey(title);
-        for (const char* page : {"123", "ABC"}) {
-            if (key) break;
-            if (auto turn = drawnKey(page)) {
-                if (Status s = driver.tap(*turn); !s)
-                    return ::testing::AssertionFailure() << page << ": " << s.error().localizedDescription;
-                key = drawnKey(title);
-            }
-        }
-        if (!key) return ::testing::AssertionFailure() << "no drawn key " << title;
-        if (Status s = driver.tap(*key); !s)
-            return ::testing::AssertionFailure()
-                   << "the key " << title << ": " << s.error().localizedDescription;
-    }
-    driver.settle();
-    return ::testing::AssertionSuccess();
 }
 
 // The drawn return key of the keyboard that is up, as `input` titles it.
