@@ -23,10 +23,12 @@
 #include "../../Rewards/integration/rewards_support.h"
 #include "../../Wishes/integration/wishes_support.h"
 #include "../../../support/DoubleTaps.h"
+#include "../../../support/FingerPulls.h"
 #include "../../../support/FingerSending.h"
 #include "../../../support/TypingEnds.h"
 #include "../../Shell/integration/login_flow_support.h"
 #include "../../Shell/integration/register_flow_support.h"
+#include "sandbox_app_support.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CommunityOrgVC.h"
 #include "Activities/PublicWelfareListVC.h"
@@ -45,6 +47,8 @@
 #include "Foundation/StarsView.h"
 #include "Home/ActivityDetailViewController.h"
 #include "Home/DiscoveryModel.h"
+#include "Home/HomePlateModel.h"
+#include "Home/SharePlateViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
 #include "Community/MessageDetailPublicViewController.h"
 #include "Community/MessageDetailViewController.h"
@@ -64,6 +68,9 @@
 #include "Shell/RegisterViewController.h"
 #include "Shell/SettingForRegisteViewController.h"
 #include "Shell/UserModel.h"
+#include "Shell/UserSettingsViewController.h"
+#include "Shell/personMessageView.h"
+#include "Shell/thirdLoginMessageVC.h"
 #include "Support/AppealViewController.h"
 #include "Support/FeedbackViewController.h"
 #include "Wishes/detailWishTableViewCell.h"
@@ -129,6 +136,12 @@ void byApiType(SendingControl& row, test::ApiServer& server, int type) {
     row.sent = [&server, type] { return server.requestsOfType(type).size(); };
     row.requests = [&server, type] { return server.requestsOfType(type); };
     row.answerNext = [&server, type](const ScriptedAnswer& answer) { server.answerOnce(type, answer); };
+}
+
+SendingControl ofApiType(test::ApiServer& server, int type) {
+    SendingControl made;
+    byApiType(made, server, type);
+    return made;
 }
 
 // The screens of a window, bottom to top: a navigation stack, a tab's, what is presented over them.
@@ -386,9 +399,15 @@ class NervousFinger {
         ASSERT_TRUE(driver_.tap(*control).ok());
         answered(row, before + 1);
         pressAwayAlerts();
-        memberPace();
-        if (row.reachAgain) control = row.reachAgain();
+        if (row.reachAgain) {
+            memberPace();
+            control = row.reachAgain();
+        }
         ASSERT_NE(control, nullptr);
+        // The member's next tap, 0.4 s after his last, takes the control at once.
+        driver_.waitSinceLastTap(Driver::kMemberPace);
+        const Status free = driver_.canTakeFinger(*control);
+        EXPECT_TRUE(free.ok()) << "0.4 s after the last tap: " << free.error().localizedDescription;
         row.answerNext(row.success);
         const Status again = driver_.tap(*control);
         ASSERT_TRUE(again.ok()) << again.error().localizedDescription;
@@ -808,8 +827,13 @@ SendingControl SendGuard::appeal() {
         navigation->pushViewController(form, false);
         driver->settle();
         shown = form;
-        EXPECT_TRUE(driving::typeInto(*driver, *form->placeHolderBrenlowTextView, "账号被误封了").ok());
-        EXPECT_TRUE(driving::typeInto(*driver, *form->appealBrenlowText, "qq123").ok());
+        // Both written on the drawn keys, the contact ended by the drawn return key.
+        EXPECT_TRUE(driver->tap(*form->placeHolderBrenlowTextView).ok());
+        EXPECT_TRUE(test::tapKeys(*driver, "banned"));
+        EXPECT_EQ(form->placeHolderBrenlowTextView->text(), "banned");
+        EXPECT_TRUE(driver->tap(*form->appealBrenlowText).ok());
+        EXPECT_TRUE(test::tapKeys(*driver, "qq123"));
+        EXPECT_EQ(form->appealBrenlowText->text(), "qq123");
         EXPECT_TRUE(test::pressDrawnReturn(*driver, form->appealBrenlowText.get()));
         driver->settle();
         return form->appealSubmitBtn;
@@ -1039,6 +1063,123 @@ TEST_P(ScreenSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
 INSTANTIATE_TEST_SUITE_P(Controls, ScreenSendGuard, ::testing::ValuesIn(kScreenRows),
                          RowName());
 
+// --- The member's own app: the home tab and the personal centre -----------------------------------
+
+class MemberSendGuard : public test::SandboxAppTest {
+  public:
+    void SetUp() override {
+        TimeZone::setDevice(TimeZone::fixed(8 * 3600));
+        SandboxAppTest::SetUp();
+        ChannelChoice{"GOODSPLATE", "11", "闲置好物", "", ""}.store();
+        showApp();
+        ASSERT_TRUE(test::waitForAnswers());
+        finger().settle();
+    }
+    void TearDown() override {
+        while (!AlertView::visibleAlerts().empty())
+            if (!driving::pressAlertButtonAtIndex(finger(), 0).ok()) break;
+        SandboxAppTest::TearDown();
+        TimeZone::resetDevice();
+    }
+    // Back where the member began: the first screen of the tab he is on.
+    void leave() {
+        auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
+        if (stack) stack->popToRootViewControllerAnimated(false);
+        finger().settle();
+    }
+    SendingControl signIn();
+    SendingControl profileSettingsSave();
+
+  protected:
+    std::shared_ptr<SharePlateViewController> channelPage() const {
+        auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->viewControllers().at(0));
+        return stack ? std::dynamic_pointer_cast<SharePlateViewController>(stack->viewControllers().front()) : nullptr;
+    }
+    // Where the member's taps told him something since the row was reached.
+    std::uint64_t tips = 0;
+};
+
+// "签到" on the home tab's channel panel, a new day's panel pulled down
+// afresh: "已签到" and the rewards in a tip; refused, nothing changes and
+// nothing is said.
+SendingControl MemberSendGuard::signIn() {
+    SendingControl made = ofApiType(*server, ApiType::ChannelSignIn);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        Driver& driver = finger();
+        if (Status s = driver.tap("首页"); !s) ADD_FAILURE() << s.error().localizedDescription;
+        auto page = channelPage();
+        if (!page) return nullptr;
+        // Today's panel, not yet signed in to, whatever the service remembers.
+        server->answerOnce(ApiType::ChannelHeader,
+                           ScriptedAnswer::envelope(Value::dictionary(
+                               {{"hasSigned", "false"}, {"donationNum", "1286"}, {"hotNum", "9527"}, {"activeNum", "368"},
+                                {"starNum", "12"}, {"hotCondition", "10"},
+                                {"modelInfo", Value::dictionary({{"ChannelCode", "GOODSPLATE"}, {"id", "11"}})}})));
+        const std::size_t asked = server->requestsOfType(ApiType::ChannelHeader).size();
+        EXPECT_TRUE(test::pullList(driver, *page->_tableView, false));
+        EXPECT_TRUE(test::waitUntil([&] { return server->requestsOfType(ApiType::ChannelHeader).size() > asked; }));
+        EXPECT_TRUE(test::waitForAnswers());
+        driver.settle();
+        EXPECT_TRUE(driver.waitUntil([&] { return page->_signBtn && page->_signBtn->isEnabled(); }))
+            << "the new panel offers no sign-in";
+        tips = tip_log::mark();
+        return page->_signBtn;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"actionProps", rewards()["actionProps"]}, {"bean", "5"}}));
+    made.refusal = refused("今天已经签到过了");
+    // The rewards in one tip; "已签到" where 签到 stood.
+    made.shown = [this] {
+        auto page = channelPage();
+        if (!page || !page->_signInLabel || page->_signInLabel->text() != "已签到") return std::size_t{0};
+        std::size_t told = 0;
+        for (const tip_log::Entry& tip : tip_log::shownSince(tips)) told += tip.text.find("分享豆+5") != std::string::npos;
+        return told;
+    };
+    return made;
+}
+
+// ✓ of the profile settings, reached by the personal centre's head button,
+// the nickname typed anew on the drawn keys: "修改完成" without a button, and
+// a second later the centre again.
+SendingControl MemberSendGuard::profileSettingsSave() {
+    SendingControl made = ofApiType(*server, ApiType::UpdateProfile);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        Driver& driver = finger();
+        EXPECT_TRUE(driver.tap("个人中心").ok());
+        std::shared_ptr<View> head;
+        EXPECT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
+        if (!head) return nullptr;
+        EXPECT_TRUE(driver.tap(*head).ok());
+        auto settings = waitForTop<UserSettingsViewController>();
+        if (!settings) return nullptr;
+        EXPECT_TRUE(driver.tap(*settings->nickNameTextField).ok());
+        EXPECT_TRUE(test::eraseWithKeys(driver, *settings->nickNameTextField));
+        EXPECT_TRUE(test::tapKeys(driver, "lin"));
+        EXPECT_EQ(settings->nickNameTextField->text(), "lin");
+        EXPECT_TRUE(test::pressDrawnReturn(driver, settings->nickNameTextField.get()));
+        driver.settle();
+        return settings->doneButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"true_name", "lin"}}));
+    made.refusal = refused("昵称已被使用");
+    made.outcomeAfter = UserSettingsViewController::kSuccessAlertSeconds + 0.5;
+    return made;
+}
+
+const RowOf<MemberSendGuard> kMemberRows[] = {
+    {"SignIn", &MemberSendGuard::signIn},
+    {"ProfileSettingsSave", &MemberSendGuard::profileSettingsSave},
+};
+
+class MemberRowSendGuard : public MemberSendGuard, public ::testing::WithParamInterface<RowOf<MemberSendGuard>> {};
+
+TEST_P(MemberRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
+    NervousFinger finger(*app->driver, [this] { leave(); });
+    finger.checkEveryWay((this->*GetParam().make)());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, MemberRowSendGuard, ::testing::ValuesIn(kMemberRows), RowName());
+
 // --- The login gate: registration and login -----------------------------------------------------
 
 class GateSendGuard : public register_test::RegisterFlowFixture {
@@ -1049,6 +1190,7 @@ class GateSendGuard : public register_test::RegisterFlowFixture {
     SendingControl recoveryCode();
     SendingControl recoverySubmit();
     SendingControl passwordLogin();
+    SendingControl registeredProfile();
 
   protected:
     std::size_t loggedIn() const { return static_cast<std::size_t>(std::count(events.begin(), events.end(), "YES")); }
@@ -1170,6 +1312,40 @@ SendingControl GateSendGuard::passwordLogin() {
     return made;
 }
 
+// ✓ of the profile a new registration fills, its nickname and phone typed on
+// the drawn keys: "已经完成设置，现在开启分享之旅吧~~" in an alert whose
+// 确认 ends the login.
+SendingControl GateSendGuard::registeredProfile() {
+    SendingControl made = ofApiType(*server, ApiType::UpdateProfile);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        auto screen = pushRegister();
+        fillRegistration(*screen);
+        submitRegistration(*screen, ScriptedAnswer::envelope(register_test::registrationAnswer()));
+        std::shared_ptr<SettingForRegisteViewController> profile;
+        EXPECT_TRUE(waitFor([&] {
+            driver->settle();
+            return (profile = std::dynamic_pointer_cast<SettingForRegisteViewController>(
+                        loginNavigation->topViewController())) != nullptr;
+        }));
+        if (!profile) return nullptr;
+        driver->settle();
+        for (const auto& [field, text] : {std::pair{profile->nickTextField, std::string_view("xin")},
+                                          std::pair{profile->telephoneTextField, std::string_view("13900000003")}}) {
+            EXPECT_TRUE(driver->tap(*field).ok());
+            EXPECT_TRUE(test::eraseWithKeys(*driver, *field));
+            EXPECT_TRUE(test::tapKeys(*driver, text));
+            EXPECT_EQ(field->text(), text);
+        }
+        closeKeyboard();
+        driver->settle();
+        return profile->doneButton;
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"true_name", "xin"}}));
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 0, "昵称已被使用");
+    made.toldByAlert = true;
+    return made;
+}
+
 const RowOf<GateSendGuard> kGateRows[] = {
     {"PictureCode", &GateSendGuard::pictureCode},
     {"RegistrationCode", &GateSendGuard::registrationCode},
@@ -1177,6 +1353,7 @@ const RowOf<GateSendGuard> kGateRows[] = {
     {"RecoveryCode", &GateSendGuard::recoveryCode},
     {"RecoverySubmit", &GateSendGuard::recoverySubmit},
     {"Login", &GateSendGuard::passwordLogin},
+    {"RegisteredProfileSave", &GateSendGuard::registeredProfile},
 };
 
 class GateRowSendGuard : public GateSendGuard, public ::testing::WithParamInterface<RowOf<GateSendGuard>> {};
@@ -1193,6 +1370,63 @@ TEST_P(GateRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, GateRowSendGuard, ::testing::ValuesIn(kGateRows),
                          RowName());
+
+// --- The profile a social login completes --------------------------------------------------------
+
+class SocialSendGuard : public login_test::LoginFlowTest {
+  public:
+    SendingControl socialProfile();
+};
+
+// "立即开通账号" of the profile a new member completes after a QQ login, its
+// nickname and phone typed on the drawn keys: "修改完成", and half a second
+// later the first tab.
+SendingControl SocialSendGuard::socialProfile() {
+    SendingControl made = ofApiType(*server, ApiType::UpdateProfile);
+    made.reach = [this]() -> std::shared_ptr<View> {
+        events.clear();
+        UserModel::sharedUser()->resetUserTicket();
+        logInNewMemberThroughQQ();
+        auto profile = std::dynamic_pointer_cast<thirdLoginMessageVC>(topOfLogin());
+        if (!profile) return nullptr;
+        driver->settle();
+        for (const auto& [field, text] :
+             {std::pair{profile->messageView->nickNameTextfield, std::string_view("qie")},
+              std::pair{profile->messageView->phonenumTextfield, std::string_view("13812345678")}}) {
+            EXPECT_TRUE(driver->tap(*field).ok());
+            EXPECT_TRUE(test::eraseWithKeys(*driver, *field));
+            EXPECT_TRUE(test::tapKeys(*driver, text));
+            EXPECT_EQ(field->text(), text);
+        }
+        // A touch on the bare strip under the title bar ends the typing.
+        EXPECT_TRUE(driver->tapAt(Point{160, 69}).ok());
+        driver->settle();
+        EXPECT_FALSE(Keyboard::shared()->isVisible()) << "the touch beside did not end the typing";
+        return driver->findByText("立即开通账号");
+    };
+    made.success = ScriptedAnswer::envelope(Value::dictionary({{"true_name", "qie"}}));
+    made.refusal = ScriptedAnswer::envelope(Value::dictionary(), 0, "昵称已被使用");
+    made.outcomeAfter = thirdLoginMessageVC::kConfirmationSeconds + 0.5;
+    made.shown = [this] { return static_cast<std::size_t>(loginShown() ? 0 : 1); };
+    return made;
+}
+
+class SocialRowSendGuard : public SocialSendGuard, public ::testing::WithParamInterface<RowOf<SocialSendGuard>> {};
+
+const RowOf<SocialSendGuard> kSocialRows[] = {
+    {"SocialProfileSave", &SocialSendGuard::socialProfile},
+};
+
+TEST_P(SocialRowSendGuard, SendsOnceTellsOnceAndARefusalLetsItSendAgain) {
+    NervousFinger finger(*driver, [this] {
+        if (window->rootViewController()->presentedViewController())
+            window->rootViewController()->dismissViewControllerAnimated(false);
+        driver->settle();
+    });
+    finger.checkEveryWay((this->*GetParam().make)());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, SocialRowSendGuard, ::testing::ValuesIn(kSocialRows), RowName());
 
 // --- The publishing forms -----------------------------------------------------------------------
 

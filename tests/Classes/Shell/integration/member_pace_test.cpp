@@ -3,7 +3,8 @@
 // acts on that first touch, whatever the last tap changed (an alert's button,
 // a guard's answer as a success or a refusal, a back, a bar leaving with the
 // keyboard); the drawn keys typed 0.12 s apart right after an alert type every
-// letter; a nervous double tap on 发送 opens nothing the bar covered.
+// letter; a nervous double tap on 发送 of every bar that goes away with it
+// sends once and opens nothing the bar covered, with a refusal between too.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +18,10 @@
 #include "../../../support/Waiting.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Activities/CampaignDonationsMainVC.h"
+#include "Comments/BaseCommentKeyBoardVC.h"
 #include "Comments/CommentBaseVC.h"
+#include "Comments/QSMessageInputView.h"
+#include "Comments/SendMessageBaseViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ScreenRegistry.h"
@@ -42,6 +46,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/TextInput.h"
 #include "ui/TextDriving.h"
+#include "ui/TipLog.h"
 #include "ui/Window.h"
 
 namespace kv {
@@ -297,37 +302,166 @@ TEST_P(MemberPaceRows, TheNextTapActsOnItsFirstTouch) {
 INSTANTIATE_TEST_SUITE_P(Rows, MemberPaceRows, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<PaceRow>& info) { return "row" + std::to_string(info.index); });
 
+// The comment bars whose 发送 takes the bar away: the send ends the typing,
+// so the bar goes down with the keys or is put away, and a second tap where
+// 发送 stood lands on what lay beneath it (a comment's 举报 / 回复 menu, a
+// picture, a post's buttons). Each opened as the member opens it: the screen,
+// then the control that brings its bar up.
+struct SendBarRow {
+    const char* name;
+    std::function<void(MemberPace&)> openBar;
+    int type = ApiType::PostComment;
+};
+
+std::ostream& operator<<(std::ostream& out, const SendBarRow& row) {
+    return out << row.name;
+}
+
+// The control a member sees by its words or, for a picture, its spoken name.
+std::shared_ptr<View> shown(MemberPace& t, std::string_view words) {
+    std::shared_ptr<View> found;
+    t.driver->waitUntil([&] {
+        found = t.driver->findByText(words);
+        if (!found) found = t.driver->findByAccessibilityLabel(words);
+        return found != nullptr;
+    });
+    return found;
+}
+
+// A tap on the control that brings the bar up.
+void tapOpener(MemberPace& t, std::string_view words) {
+    auto opener = shown(t, words);
+    ASSERT_TRUE(opener) << "nothing shows " << words;
+    ASSERT_TRUE(t.driver->tap(*opener).ok()) << words;
+}
+
+void tapField(MemberPace& t, const std::shared_ptr<View>& field) {
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(t.driver->tap(*field).ok());
+}
+
+template <class Screen>
+std::shared_ptr<Screen> topAs(MemberPace& t) {
+    return std::dynamic_pointer_cast<Screen>(t.top());
+}
+
+const std::vector<SendBarRow>& sendBarRows() {
+    static const std::vector<SendBarRow> all = {
+        {"DiscoveryComments",
+         [](MemberPace& t) {
+             t.open("DiscoveryCommViewController", {{"id", "88"}});
+             tapOpener(t, "评论");
+         }},
+        {"Article",
+         [](MemberPace& t) {
+             t.open("ShareInfonewViewController", {{"id", "88"}});
+             tapOpener(t, "评论");
+         }},
+        {"WishDetail",
+         [](MemberPace& t) {
+             t.open("detailWishViewController", {{"id", "5001"}});
+             tapOpener(t, "添加评论");
+         }},
+        {"BaskPosts",
+         [](MemberPace& t) {
+             t.open("AllExhibitionDonationsViewController", {});
+             tapOpener(t, "评论");
+         }},
+        {"Campaign",
+         [](MemberPace& t) {
+             auto page = openCampaign(t);
+             ASSERT_TRUE(page);
+             tapField(t, page->messageTextView());
+         }},
+        {"ShareDetail",
+         [](MemberPace& t) {
+             t.open("DonationDetailViewController", {{"id", "2002"}});
+             tapOpener(t, "评论");
+         }},
+        {"ShareDetailWithPhotos",
+         [](MemberPace& t) {
+             t.open("moreShareDetailViewController", {{"id", "2001"}});
+             auto screen = topAs<BaseCommentKeyBoardVC>(t);
+             ASSERT_TRUE(screen && screen->chatInputView);
+             tapField(t, screen->chatInputView->textView);
+         }},
+        {"CirclePost",
+         [](MemberPace& t) {
+             t.open("detailCircleMessageVC", {{"snapshotId", "9107"}});
+             tapOpener(t, "评论");
+         }},
+        {"FriendCircle",
+         [](MemberPace& t) {
+             t.open("FriendFeedinfoViewController", {});
+             tapOpener(t, "     评论");
+         }},
+        {"MemberCircle",
+         [](MemberPace& t) {
+             t.open("OtherCommuntiyViewController", {{"otherUserId", "10002"}, {"otherNickName", "阿梅"}});
+             tapOpener(t, "评论");
+         }},
+        {"FeedbackPost",
+         [](MemberPace& t) {
+             t.open("AboutUsDetailViewController", {{"id", "fb1"}});
+             auto screen = topAs<BaseCommentKeyBoardVC>(t);
+             ASSERT_TRUE(screen && screen->chatInputView);
+             tapField(t, screen->chatInputView->textView);
+         }},
+        {"Team",
+         [](MemberPace& t) {
+             t.open("MessageDetailPublicViewController", {});
+             auto screen = topAs<SendMessageBaseViewController>(t);
+             ASSERT_TRUE(screen);
+             tapField(t, screen->messageTextView());
+         },
+         ApiType::Feedback},
+    };
+    return all;
+}
+
+class SendBars : public MemberPace, public ::testing::WithParamInterface<SendBarRow> {};
+
 // A nervous double tap on 发送, 0.15 s apart at the finger, with the answer
-// after both taps, between them or refused between them: one comment goes, and the second tap opens
-// nothing that lay under the bar (a row's 举报 / 回复 menu).
-TEST_F(MemberPace, ADoubleTapOnSendOpensNothingBeneathTheBar) {
+// after both taps, a success between them or a refusal between them: one
+// comment goes, the refusal is told at most once, and the second tap opens
+// nothing that lay under the bar.
+TEST_P(SendBars, ADoubleTapOnSendOpensNothingBeneathTheBar) {
+    const SendBarRow& row = GetParam();
     for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
-        open("DiscoveryCommViewController", {{"id", "88"}});
-        const auto comments = top();
-        ASSERT_TRUE(driver->tap("评论").ok());
+        row.openBar(*this);
+        if (HasFatalFailure()) return;
         driver->settle();
         if (driver->showsText("请您注意言辞")) {
             ASSERT_TRUE(driver->tap("确认").ok());
         }
-        ASSERT_TRUE(driving::typeText("好").ok());
+        const auto screen = top();
+        ASSERT_TRUE(test::tapKeys(*driver, "hao"));
         auto send = driver->findByText("发送");
         ASSERT_TRUE(send);
-        const std::size_t posts = server->requestsOfType(ApiType::PostComment).size();
+        const std::size_t posts = server->requestsOfType(row.type).size();
+        const std::uint64_t tips = tip_log::mark();
         auto gate = std::make_shared<test::AnswerGate>();
-        server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope().heldBy(gate));
+        server->answerOnce(row.type, test::heldAnswer(timing, ScriptedAnswer::envelope(),
+                                                      ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太频繁"), gate));
         ASSERT_TRUE(test::doubleTap(*driver, *send, *gate, timing));
         gate->open();
         ASSERT_TRUE(answered());
         driver->settle();
-        EXPECT_EQ(server->requestsOfType(ApiType::PostComment).size(), posts + 1);
-        EXPECT_FALSE(driving::topSheet()) << "the second tap opened a row's menu";
-        EXPECT_EQ(top(), comments);
-        EXPECT_FALSE(comments->presentedViewController()) << "the second tap opened a screen";
+        EXPECT_EQ(server->requestsOfType(row.type).size(), posts + 1) << "a double tap sends once";
+        EXPECT_LE(test::toldSince(tips, "评论太频繁"), 1u) << "the refusal is told once";
+        EXPECT_FALSE(driving::topSheet()) << "the second tap opened a menu";
+        EXPECT_EQ(top(), screen) << "the second tap opened a screen";
+        EXPECT_FALSE(screen->presentedViewController()) << "the second tap opened a screen over it";
+        EXPECT_FALSE(PopupContainer::shared()->isShowing()) << "the second tap opened a pop-up";
+        while (driving::topAlert() && driving::pressAlertButtonAtIndex(*driver, 0).ok()) driver->settle();
         stack()->popToRootViewControllerAnimated(false);
         driver->settle();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bars, SendBars, ::testing::ValuesIn(sendBarRows()),
+                         [](const ::testing::TestParamInfo<SendBarRow>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kv
