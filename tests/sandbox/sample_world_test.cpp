@@ -591,8 +591,8 @@ TEST(SampleWorld, EveryFriendMarkIsTheFriendLists) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
-// Lists whose rows open a share's or a wish's own page, by the id field
-// their rows carry.
+// Lists whose rows open a share's, a wish's or an article's own page, by the
+// id field their rows carry.
 struct Linked {
     const char* listPrefix;  // answers under this name
     const char* rowKey;      // the object of one row that holds the thing ("shareInfo")
@@ -608,6 +608,7 @@ const std::vector<Linked> kLinks = {
     {"search/shares", "shareInfo", "id", "share/detail@id="},
     {"share/tagList", "donationInfo", "id", "share/detail@id="},
     {"share/tagPage", "donationInfo", "id", "share/detail@id="},
+    {"discovery/list", "detailInfo", "id", "discovery/detail@id="},
 };
 
 TEST(SampleWorld, EveryIdAListLinksToHasAnAnswerOfItsOwn) {
@@ -1274,7 +1275,8 @@ TEST(SampleWorld, APagePastTheLastIsEmpty) {
 
 // Every count a header shows is the length of the list it opens: a circle's
 // fans and follows, a member's shares and applications on his page, a
-// campaign's donors, a share's applicants and praise on either detail.
+// campaign's donors; a share's applicants and praise read alike on both of its
+// details (the lists behind them: EveryCountIsAsLongAsTheListItCounts).
 TEST(SampleWorld, EveryHeaderCountsTheListItHeads) {
     std::vector<std::string> faults;
     auto expectCount = [&](const std::string& where, const std::string& what, const Value& shown, std::size_t listed) {
@@ -1315,24 +1317,6 @@ TEST(SampleWorld, EveryHeaderCountsTheListItHeads) {
             faults.push_back(answer.name + ": " + id + " has " + action["req_num"].stringValue() + " applicants and " +
                              action["praiseNum"].stringValue() + " praise, its detail " + res["applyNum"].stringValue() +
                              " and " + res["praiseNum"].stringValue());
-        if (hasAnswer("share/applicants@id=" + id + ".json"))
-            expectCount(detail->name, id + "'s 已申请", res["applyNum"], allPages("share/applicants", {{"id", id}}).size());
-    }
-    // A wish's and a share's comments, as many as its detail counts.
-    const std::string wishPrefix = "wish/detail@id=";
-    for (const Answer& answer : answers()) {
-        if (answer.name.rfind(wishPrefix, 0) == 0) {
-            const std::string id = answer.name.substr(wishPrefix.size(), answer.name.size() - wishPrefix.size() - 5);
-            expectCount(answer.name, id + "'s comments", answer.value["res"]["relateToWish"]["commentNum"],
-                        rowsOf(served("comment/list", {{"key", id}, {"sPage", "1"}, {"type", "WISH"}}).res).size());
-        }
-        if (answer.name.rfind("share/detail@id=", 0) == 0) {
-            const std::string id = answer.name.substr(16, answer.name.size() - 21);
-            const Value& comments = served("share/comments", {{"key", id}, {"sPage", "1"}}).res;
-            expectCount(answer.name, id + "'s comments", answer.value["res"]["commetNum"],
-                        comments["commentCount"].isNil() ? rowsOf(comments).size()
-                                                         : static_cast<std::size_t>(comments["commentCount"].intValue()));
-        }
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
@@ -1724,6 +1708,232 @@ TEST(SampleWorld, EveryListRowCountsAsTheDetailItOpens) {
                 faults.push_back(answer.name + ": share " + share + "'s row reads " + row["praiseNum"].stringValue() +
                                  " praise, its detail " + detail->value["res"]["praiseNum"].stringValue());
         });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Counts, marks and words ------------------------------------------------------------------
+
+// A mark the service sends as "true" or "1".
+bool marked(const Value& mark) {
+    const std::string text = mark.stringValue();
+    return text == "true" || text == "1";
+}
+
+// A list asked page by page as the app asks it: its rows on every page.
+std::size_t listed(const std::string& base, const Fields& fields) { return allPages(base, fields).size(); }
+
+// "share/detail@id=3101.json" -> "3101" for the prefix "share/detail@id=", when the file is keyed
+// by that field alone.
+std::optional<std::string> keyedId(const std::string& name, const std::string& prefix) {
+    if (name.rfind(prefix, 0) != 0) return std::nullopt;
+    const std::string id = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+    if (id.empty() || id.find('@') != std::string::npos) return std::nullopt;
+    return id;
+}
+
+const Value& at(const Value& res, const std::string& path) {
+    const auto dot = path.find('.');
+    if (dot == std::string::npos) return res[path];
+    return at(res[path.substr(0, dot)], path.substr(dot + 1));
+}
+
+// A record that counts a list of its thing: where the thing's id sits, the
+// counts it shows, and the list each count opens, asked as the app asks it.
+struct CountedList {
+    std::vector<const char*> idPaths;  // "shareInfo.id"
+    std::vector<const char*> counts;   // "applyNum", "donationAction.req_num"
+    std::function<std::string(const Value& record)> list;  // the list's API path
+    std::function<Fields(const std::string& id)> asked;    // its request fields for that thing
+};
+
+bool isAuction(const Value& record) {
+    for (const char* thing : {"shareInfo", "donationInfo"})
+        if (record[thing]["donationType"].stringValue() == "9") return true;
+    return false;
+}
+
+std::function<std::string(const Value&)> theList(const char* path) {
+    return [path](const Value&) { return std::string(path); };
+}
+std::function<Fields(const std::string&)> comments(const char* type) {
+    return [type](const std::string& id) { return Fields{{"key", id}, {"type", type}}; };
+}
+
+// 已申请 N人 opens the applicants, 出豆竞拍 N人 an auction's bidders; a
+// comment count opens the thing's comments.
+const std::vector<CountedList> kCountedLists = {
+    {{"shareInfo.id", "donationInfo.id"},
+     {"applyNum", "req_num", "donationAction.req_num", "relateToSHA.req_counts"},
+     [](const Value& r) { return std::string(isAuction(r) ? "auction/bids" : "share/applicants"); },
+     [](const std::string& id) { return Fields{{"id", id}}; }},
+    {{"shareInfo.id", "donationInfo.id"}, {"commetNum", "commentNum", "relateToSHA.commentNum"}, theList("share/comments"),
+     [](const std::string& id) { return Fields{{"key", id}}; }},
+    {{"wishSimpleInfo.requestId"}, {"relateToWish.commentNum"}, theList("comment/list"), comments("WISH")},
+    {{"detailInfo.id"}, {"relateToInfo.commentNum"}, theList("comment/list"), comments("INFO")},
+    {{"requestInfo.id"}, {"reqAction.commentNum"}, theList("comment/list"), comments("COLL")},
+};
+
+// Every count equals the list it counts: wherever a share, a wish, an
+// article or a campaign is shown, its applicants, bidders and comments as
+// their lists hold them on every page; an activity's comments; a post's
+// praise and comments as it lists its praisers and comments; a list's own
+// total as its pages hold it.
+TEST(SampleWorld, EveryCountIsAsLongAsTheListItCounts) {
+    std::vector<std::string> faults;
+    auto expect = [&](const std::string& where, const std::string& what, const Value& shown, std::size_t rows) {
+        if (!shown.isNil() && !shown.isDictionary() && shown.stringValue() != std::to_string(rows))
+            faults.push_back(where + ": " + what + " reads " + shown.stringValue() + " over a list of " + std::to_string(rows));
+    };
+    std::map<std::string, std::size_t> counted;  // "share/comments key=2001" -> rows, asked once
+    auto listedOnce = [&](const std::string& list, const Fields& asked) {
+        std::string name = list;
+        for (const auto& [field, value] : asked) name += " " + field + "=" + value;
+        const auto known = counted.find(name);
+        return known != counted.end() ? known->second : counted[name] = listed(list, asked);
+    };
+    for (const Answer& answer : answers()) {
+        const Value& res = answer.value["res"];
+        walk(res, [&](const Value& record) {
+            for (const CountedList& pair : kCountedLists)
+                for (const char* idPath : pair.idPaths) {
+                    const std::string id = at(record, idPath).stringValue();
+                    if (id.empty()) continue;
+                    for (const char* count : pair.counts)
+                        expect(answer.name, id + "'s " + count, at(record, count),
+                               listedOnce(pair.list(record), pair.asked(id)));
+                }
+            // A post counts the praisers and comments it shows.
+            const Value& praises = record["praises"];
+            if (praises.isDictionary() && praises["userInfos"].isArray())
+                expect(answer.name, "a post's praiseCount", praises["praiseCount"], praises["userInfos"].asArray().size());
+            const Value& comments = record["comments"];
+            if (comments.isDictionary() && comments["comments"].isArray())
+                expect(answer.name, "a post's commentCount", comments["commentCount"], comments["comments"].asArray().size());
+        });
+        if (const auto activity = keyedId(answer.name, "activity/calendarDetail@activityId="))
+            expect(answer.name, "commentCount", res["commentCount"],
+                   listedOnce("comment/list", {{"key", *activity}, {"type", "ACTIVITY"}}));
+        // A list that tells its own total ("commentCount") holds that many rows on its pages.
+        const Fields conditions = conditionsOf(answer.name);
+        const bool firstPage = std::none_of(conditions.begin(), conditions.end(), [](const auto& field) {
+            return field.first == "sPage" && field.second != "1";
+        });
+        if (firstPage && res.isDictionary() && res["comments"].isArray() && !res["commentCount"].isNil()) {
+            Fields asked;
+            for (const auto& field : conditions)
+                if (field.first != "sPage") asked.push_back(field);
+            expect(answer.name, "its total commentCount", res["commentCount"], listedOnce(baseOf(answer.name), asked));
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// Where a record shows a thing the member can collect ("我的收藏"): the
+// thing's kind, where its id sits and where its 关注 mark sits.
+struct Collectable {
+    const char* kind;  // as the favourites list names it: "SHA", "WISH", "INFO"
+    const char* idPath;
+    std::vector<const char*> marks;
+};
+const std::vector<Collectable> kCollectables = {
+    {"SHA", "shareInfo.id", {"isRelation"}},
+    {"SHA", "donationInfo.id", {"isRelation", "donationAction.isRelation", "relateToSHA.isRelation"}},
+    {"WISH", "wishSimpleInfo.requestId", {"isRelation", "relateToWish.isRelation"}},
+    {"INFO", "detailInfo.id", {"relateToInfo.isRelation"}},
+};
+
+// Every praise and follow mark is the sample member's own: a post's heart is
+// red exactly where he is among its praisers, a red heart counts at least his
+// praise, a share reads praised alike in its rows and its detail, a thing is
+// marked 关注 exactly where his favourites hold it, and a member is marked
+// followed exactly where his follows list holds him.
+TEST(SampleWorld, EveryPraiseAndFollowMarkIsTheSampleMembers) {
+    std::vector<std::string> faults;
+    std::set<std::string> followed;
+    for (const Value& row : allPages("member/following", {})) followed.insert(row["userInfo"]["userId"].stringValue());
+    // His favourites, as "我的收藏" asks for them: "SHA:2001", "INFO:502".
+    std::set<std::string> collected;
+    for (const Value& entry : rowsOf(served("channel/collectedShares", {{"pageSize", "20"}, {"userId", kAsker}}).res)) {
+        const std::string kind = entry["_type"].stringValue();
+        const Value& thing = kind == "SHA" ? entry["donation"] : kind == "WISH" ? entry["wish"] : entry["information"];
+        for (const Collectable& c : kCollectables)
+            if (kind == c.kind && !at(thing, c.idPath).stringValue().empty())
+                collected.insert(kind + ":" + at(thing, c.idPath).stringValue());
+    }
+    std::map<std::string, bool> detailPraise;  // a share's heart on its own detail
+    for (const Answer& answer : answers())
+        if (const auto id = keyedId(answer.name, "share/detail@id="))
+            detailPraise[*id] = marked(answer.value["res"]["isPraise"]);
+    for (const Answer& answer : answers()) {
+        const bool detail = answer.name.rfind("share/detail", 0) == 0;
+        walk(answer.value["res"], [&](const Value& object) {
+            const Value& praises = object["praises"];
+            if (praises.isDictionary() && praises["userInfos"].isArray()) {
+                bool among = false;
+                for (const Value& praiser : praises["userInfos"].asArray())
+                    among = among || praiser["userid"].stringValue() == kAsker;
+                if (marked(praises["isPraise"]) != among)
+                    faults.push_back(answer.name + ": a post's heart reads isPraise " + praises["isPraise"].stringValue() +
+                                     (among ? " with " : " without ") + nameOf(kAsker) + " among its praisers");
+            }
+            for (const char* count : {"praiseNum", "praiseCount"}) {
+                const Value& praise = object[count];
+                if (marked(object["isPraise"]) && !praise.isNil() && praise.intValue() < 1)
+                    faults.push_back(answer.name + ": a red heart over " + count + " " + praise.stringValue());
+            }
+            const std::string share = object["shareInfo"].isDictionary() ? object["shareInfo"]["id"].stringValue()
+                                      : object["_type"].stringValue() == "SHA" ? object["key"].stringValue()
+                                                                               : std::string();
+            const auto told = detailPraise.find(share);
+            if (!detail && told != detailPraise.end() && !object["isPraise"].isNil() &&
+                marked(object["isPraise"]) != told->second)
+                faults.push_back(answer.name + ": share " + share + "'s row reads isPraise " +
+                                 object["isPraise"].stringValue() + ", its detail the other");
+            for (const Collectable& c : kCollectables) {
+                const std::string id = at(object, c.idPath).stringValue();
+                if (id.empty()) continue;
+                const bool held = collected.count(std::string(c.kind) + ":" + id) > 0;
+                for (const char* path : c.marks) {
+                    const Value& mark = at(object, path);
+                    if (!mark.isNil() && !mark.isDictionary() && marked(mark) != held)
+                        faults.push_back(answer.name + ": " + c.kind + " " + id + " reads " + path + " \"" +
+                                         mark.stringValue() + "\", " +
+                                         (held ? "which his favourites hold" : "which his favourites lack"));
+                }
+            }
+            // A fan or a followed member marked as the follows list has him.
+            const Value& mark = object["isFollowed"];
+            const std::string who = object["userInfo"]["userId"].stringValue();
+            if (!mark.isNil() && !who.empty() && object["userInfo"]["nickName"].isString() &&
+                marked(mark) != (followed.count(who) > 0))
+                faults.push_back(answer.name + ": " + nameOf(who) + " reads isFollowed \"" + mark.stringValue() + "\", " +
+                                 (followed.count(who) ? "whom the follows list holds" : "whom the follows list lacks"));
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// What the settings show as the member's type ("用户类型") is the page's
+// login kind in words, whichever of his two pages opened them: his centre
+// hands on "userInfo"."userType", his home page "loginType".
+TEST(SampleWorld, TheMembersTypeReadsAsWordsOnBothRoadsToHisSettings) {
+    std::vector<std::string> faults;
+    const auto isCode = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+        });
+    };
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("user/page", 0) != 0) continue;
+        const Value& res = answer.value["res"];
+        const Value& type = res["userInfo"]["userType"];
+        if (type.isNil()) continue;
+        if (isCode(type.stringValue()))
+            faults.push_back(answer.name + ": the settings would read 用户类型 \"" + type.stringValue() + "\"");
+        if (!res["loginType"].isNil() && res["loginType"].stringValue() != type.stringValue())
+            faults.push_back(answer.name + ": 用户类型 reads \"" + type.stringValue() + "\" from the centre, \"" +
+                             res["loginType"].stringValue() + "\" from the home page");
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
