@@ -1,6 +1,7 @@
 #include "Foundation/PullingDelegate.h"
 
 #include <algorithm>
+#include <functional>
 #include <numbers>
 
 #include "device/DeviceInfo.h"
@@ -355,27 +356,40 @@ std::shared_ptr<ImageView> showNewSharesBanner(std::shared_ptr<ImageView> banner
     return banner;
 }
 
+namespace {
+
+// Moves the banner to `y` (its model frame: an animation shows the way there).
+void moveBannerTo(const std::weak_ptr<ImageView>& weak, double y) {
+    if (auto view = weak.lock()) {
+        Rect frame = view->frame();
+        frame.origin.y = y;
+        view->setFrame(frame);
+    }
+}
+
+// One second after `changes` ended, the banner goes up out of sight and hides there.
+void animateThenLeave(const std::shared_ptr<ImageView>& banner, const std::function<void()>& changes) {
+    std::weak_ptr<ImageView> weak = banner;
+    View::animate(0.6, changes, [weak](bool) {
+        View::animate(0.6, 1.0, AnimationOptions::None, [weak] { moveBannerTo(weak, kBannerHiddenY); },
+                      [weak](bool finished) {
+                          auto view = weak.lock();
+                          if (finished && view && view->frame().origin.y == kBannerHiddenY) view->setHidden(true);
+                      });
+    });
+}
+
+}  // namespace
+
 void slideNewSharesBanner(const std::shared_ptr<ImageView>& banner) {
     if (!banner) return;
-    std::weak_ptr<ImageView> weak = banner;
-    auto moveTo = [weak](double y) {
-        if (auto view = weak.lock()) {
-            Rect frame = view->frame();
-            frame.origin.y = y;
-            view->setFrame(frame);
-        }
-    };
     banner->setHidden(false);
-    View::animate(
-        0.6, [moveTo] { moveTo(kBannerShownY); },
-        [moveTo, weak](bool) {
-            View::animate(0.6, 1.0, AnimationOptions::None, [moveTo] { moveTo(kBannerHiddenY); },
-                          [weak](bool finished) {
-                              auto view = weak.lock();
-                              if (finished && view && view->frame().origin.y == kBannerHiddenY)
-                                  view->setHidden(true);
-                          });
-        });
+    std::weak_ptr<ImageView> weak = banner;
+    animateThenLeave(banner, [weak] { moveBannerTo(weak, kBannerShownY); });
+}
+
+void leaveNewSharesBanner(const std::shared_ptr<ImageView>& banner) {
+    if (banner) animateThenLeave(banner, [] {});
 }
 
 }  // namespace kv

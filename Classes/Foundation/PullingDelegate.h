@@ -150,5 +150,8 @@ class PullingDelegate : public PullingViewDelegate, public std::enable_shared_fr
 std::shared_ptr<ImageView> showNewSharesBanner(std::shared_ptr<ImageView> banner,
                                                const std::shared_ptr<View>& host, const Value& newNum);
 void slideNewSharesBanner(const std::shared_ptr<ImageView>& banner);
+// For a banner already standing in its place: it stays, then leaves upward
+// out of sight as a slid one does.
+void leaveNewSharesBanner(const std::shared_ptr<ImageView>& banner);
 
 }  // namespace kv

@@ -62,11 +62,13 @@ FansListTableViewCell::FansListTableViewCell(TableViewCellStyle style, std::stri
 
 void FansListTableViewCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
-    // The text takes what the buttons leave; long content wraps.
+    // The text takes what the buttons leave; long content wraps over as many
+    // lines as the row holds below the name, the last one ending in "…".
     const double width = messageBtn->frame().minX() - 8 - 74;
     userNameLable->setFrame({74, 16, width, 22});
-    Size fit = informationLable->sizeThatFits({width, 60});
-    informationLable->setFrame({74, 40, width, std::min(60.0, fit.height)});
+    const double room = FansListViewController::kRowHeight - 40 - 4;
+    Size fit = informationLable->sizeThatFits({width, room});
+    informationLable->setFrame({74, 40, width, std::min(room, fit.height)});
 }
 
 void FansListTableViewCell::bindActions(std::function<void()> avatar, std::function<void()> message,

@@ -36,6 +36,7 @@
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Layer.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressOverlay.h"
@@ -506,11 +507,22 @@ void HomeDonadtionsViewController::loadMoreList(long page) {
 
 void HomeDonadtionsViewController::displayImage(const std::string& count) {
     barView = showNewSharesBanner(barView, view(), Value(count.empty() ? std::string("0") : count));
-    // Shown under the tag bar at once, gone again two seconds later.
+    // Shown under the column bar at once, over the lists but beneath the
+    // bar's own views: leaving upward it goes behind the bar, which stays whole.
+    barView->layer()->removeAllAnimations();
     barView->setFrame(Rect{5, 40, 310, 40});
-    view()->bringSubviewToFront(barView.get());
-    std::weak_ptr<ImageView> weakBar = barView;
-    RunLoop::main().performAfter(2.0, [weakBar] { slideNewSharesBanner(weakBar.lock()); }, this);
+    barView->setHidden(false);
+    if (scroll) view()->insertSubviewAbove(barView, scroll.get());
+    // Only the latest count's timer sends the bar away.
+    const unsigned long showing = ++bannerShowings_;
+    std::weak_ptr<HomeDonadtionsViewController> weak = self();
+    RunLoop::main().performAfter(
+        2.0,
+        [weak, showing] {
+            if (auto screen = weak.lock(); screen && screen->bannerShowings_ == showing)
+                leaveNewSharesBanner(screen->barView);
+        },
+        this);
 }
 
 // --- Rows -----------------------------------------------------------------------------------------------

@@ -125,6 +125,8 @@ class HomeDonadtionsViewController : public ViewController,
     bool didLoadedBannerTemplateData = false;
 
   private:
+    // How many times the new-shares bar was shown: the latest showing's timer sends it away.
+    unsigned long bannerShowings_ = 0;
     std::shared_ptr<HomeDonadtionsViewController> self();
     void drawMainView();
     void drawItemView();

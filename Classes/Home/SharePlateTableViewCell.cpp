@@ -237,8 +237,7 @@ void SharePlateTableViewCell::layoutSubviews() {
 // The parts laid out for the width the content has: the whole row, or what
 // edit mode's minus and "删除" leave of it. What stands at the right follows
 // the content's right edge; where the row is too narrow for the picture and
-// the counts side by side, the picture gives way, then the comment icon and
-// the time.
+// the counts side by side, the picture gives way; the time is never hidden.
 void SharePlateTableViewCell::layOutParts() {
     // Before its first layout the content has no width yet: the row's own then.
     double width = contentView()->bounds().width();
@@ -272,10 +271,8 @@ void SharePlateTableViewCell::layOutParts() {
         timeFrame.origin.x = commentFrame.maxX() + 6;
         timeFrame.size.width = std::max(0.0, timeRight - timeFrame.origin.x);
     }
-    // Too little room for the time even at its least size: the icon and the time give way.
-    const bool timeShown = timeFrame.size.width >= timeWidth_ * 0.6;
-    timeLabel->setHidden(!timeShown);
-    commentImage->setHidden(!timeShown);
+    // Too little room for the time even at its least size: it ends in "…"
+    // after the comment count, which every row shows.
     plateImageView->setHidden(!pictureShown);
     Rect picture = kPictureFrame;
     picture.origin.x += dx;

@@ -130,13 +130,15 @@ void UserSettingsViewController::UserSettingsViewControllerNib() {
     userHeadView->addSubview(changeAvatarButton);
 
     auto nickRow = makeRow(root, 92, 44);
-    nickNameLabel = makeLabel(Rect{15, 12, 60, 20}, "昵称", 15, captionColor());
+    // The box starts close after the two-character caption: the longest
+    // nickname (15 Chinese characters) shows whole in it.
+    nickNameLabel = makeLabel(Rect{15, 12, 40, 20}, "昵称", 15, captionColor());
     nickNameLabel->setHidden(true);
     nickRow->addSubview(nickNameLabel);
-    nickNameWarpView = std::make_shared<View>(Rect{85, 5, 220, 34});
+    nickNameWarpView = std::make_shared<View>(Rect{60, 5, 245, 34});
     nickNameWarpView->setBackgroundColor(Color::white());
     nickRow->addSubview(nickNameWarpView);
-    nickNameTextField = std::make_shared<TextField>(Rect{6, 0, 208, 34});
+    nickNameTextField = std::make_shared<TextField>(Rect{6, 0, 233, 34});
     nickNameTextField->setFont(Font::named(kFontName, 15));
     nickNameTextField->setPlaceholder("请输入昵称");
     nickNameTextField->setReturnKeyType(ReturnKeyType::Done);

@@ -4,8 +4,11 @@
 // through the card to the reason step; the owner's cancel, order
 // confirmation and the activity's web page (query values encoded); small
 // red flowers (the card, or the service's own reason); sharing out to the
-// installed platforms only; the report forms, the picture's among them.
+// installed platforms only; the report forms, the picture's among them; the
+// comment bar's parts at rest and while typing.
 #include <gtest/gtest.h>
+
+#include "../../../support/ShotLayout.h"
 
 #include "Activities/ActivityPicturePager.h"
 #include "Activities/CalendarApplication.h"
@@ -300,6 +303,81 @@ TEST_F(DIYShareDetail, SharingOffersOnlyTheInstalledPlatformsAndNamesTheShare) {
     driver->settle();
     EXPECT_EQ(CUserInfoDTO::instance()->getShareDic(), Value::dictionary({{"id", "2003"}, {"type", "ACT"}}));
     EXPECT_EQ(USerDefalut::shareInstance()->shareBeansType(), Value("ACT"));
+}
+
+// The comment bar in its three parts as a finger finds them: at rest the
+// field with 评论 and the share-to 分享 beside it; typing, 收起 at the bar's
+// left, the field wide and 发送 at its right, no 分享; 收起 brings the rest
+// back, and the bar's 分享 then opens the share sheet.
+TEST_F(DIYShareDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
+    DeviceInfo::current().systemVersion = "8.1";  // the share sheet as an action sheet
+    auto page = open({});
+    const View& bar = *page->sendMessageView();
+    const Rect barRect = bar.convertRectTo(bar.bounds(), nullptr);
+    // The bar's own control drawn with that text, reachable by a finger.
+    const auto barControl = [&](const char* text) -> std::shared_ptr<View> {
+        for (const ScreenText& shown : driver->visibleTexts()) {
+            if (shown.text != text || !shown.view->isDescendantOf(&bar)) continue;
+            std::shared_ptr<View> control = shown.view;
+            while (control && !dynamic_cast<Control*>(control.get()) && control.get() != &bar)
+                control = control->superview() ? control->superview()->shared_from_this() : nullptr;
+            return control && driver->touchPoint(*control).ok() ? control : nullptr;
+        }
+        return nullptr;
+    };
+    struct Mode {
+        const char* what;
+        std::vector<const char*> shown, gone;
+    };
+    const Mode rest{"at rest", {"评论", "分享"}, {"收起", "发送"}};
+    const Mode typing{"typing", {"收起", "发送"}, {"分享", "评论"}};
+    const auto expectMode = [&](const Mode& mode) {
+        SCOPED_TRACE(mode.what);
+        for (const char* text : mode.shown) {
+            auto control = barControl(text);
+            ASSERT_TRUE(control) << text;
+            const Rect at = control->convertRectTo(control->bounds(), nullptr);
+            EXPECT_TRUE(at.minX() >= barRect.minX() - 0.5 && at.maxX() <= barRect.maxX() + 0.5)
+                << text << " lies inside the bar";
+        }
+        for (const char* text : mode.gone) EXPECT_FALSE(barControl(text)) << text;
+        EXPECT_TRUE(driver->touchPoint(*page->messageTextView()).ok()) << "the field takes a finger";
+    };
+    expectMode(rest);
+    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
+    driver->settle();
+    if (driving::topAlert()) {
+        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
+    }
+    driver->settle();
+    ASSERT_TRUE(page->messageTextView()->isFirstResponder());
+    expectMode(typing);
+    // The close key at the bar's left end, send at its right end, the field between them.
+    const auto close = barControl("收起");
+    const auto send = barControl("发送");
+    ASSERT_TRUE(close && send);
+    const Rect closeAt = close->convertRectTo(close->bounds(), nullptr);
+    const Rect sendAt = send->convertRectTo(send->bounds(), nullptr);
+    const Rect field = page->messageTextView()->convertRectTo(page->messageTextView()->bounds(), nullptr);
+    EXPECT_NEAR(closeAt.minX(), barRect.minX(), 0.5);
+    EXPECT_LE(closeAt.maxX(), field.minX() + 0.5);
+    EXPECT_LE(field.maxX(), sendAt.minX() + 0.5);
+    EXPECT_GE(sendAt.maxX(), barRect.maxX() - 10);
+    shot("diy_share_comment_typing");
+    ASSERT_TRUE(driver->tap(*close).ok());
+    driver->settle();
+    EXPECT_FALSE(page->messageTextView()->isFirstResponder());
+    expectMode(rest);
+    shot("diy_share_comment_rest");
+    EXPECT_EQ(requests(ApiType::PostComment), 0u) << "closing sends nothing";
+    // The bar's share-to part opens the share sheet.
+    auto shareTo = barControl("分享");
+    ASSERT_TRUE(shareTo);
+    ASSERT_TRUE(driver->tap(*shareTo).ok());
+    driver->settle();
+    ASSERT_TRUE(driving::topAlertController()) << "the share sheet";
+    EXPECT_EQ(driving::alertActionTitles(*driving::topAlertController()),
+              (std::vector<std::string>{"取消", "关注", "举报"}));
 }
 
 TEST_F(DIYShareDetail, APictureIsReportedFromTheViewerWhichCloses) {

@@ -1,13 +1,15 @@
 // The longest texts the service gives, where the member reads them on tab
 // "消息": a friend's 24-character name in the friend book, and a request's
-// 64-character signature on "新的朋友". Each ends in "…" (or the row's own
-// "...") inside its row: short of the list's edge, clear of 忽略 and 验证通过.
+// 64-character signature on "新的朋友"; and on "分享圈" a fan's 64-character
+// line. Each ends in "…" (or the row's own "...") inside its row: short of
+// the list's edge, clear of 忽略 and 验证通过, above the next row.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "../../Foundation/integration/api_client_support.h"
+#include "Foundation/ApiTypes.h"
 #include "Shell/AppDelegate.h"
 #include "ui/DrawnLayout.h"
 #include "ui/Label.h"
@@ -71,10 +73,12 @@ class LongTextsOnTheTab : public ApiClientFixture {
         if (!row) return ::testing::AssertionFailure() << "not in a row";
         const Rect ink = label.convertRectTo(placed.ink, nullptr);
         const Rect inside = row->convertRectTo(row->bounds(), nullptr).intersection(app->window->bounds());
-        if (ink.minX() < inside.minX() - 0.5 || ink.maxX() > inside.maxX() + 0.5)
+        if (ink.minX() < inside.minX() - 0.5 || ink.maxX() > inside.maxX() + 0.5 ||
+            ink.minY() < inside.minY() - 0.5 || ink.maxY() > inside.maxY() + 0.5)
             return ::testing::AssertionFailure() << "\"" << label.text() << "\" runs past its row: x " << ink.minX()
-                                                 << "-" << ink.maxX() << " in " << inside.minX() << "-"
-                                                 << inside.maxX();
+                                                 << "-" << ink.maxX() << ", y " << ink.minY() << "-" << ink.maxY()
+                                                 << " in x " << inside.minX() << "-" << inside.maxX() << ", y "
+                                                 << inside.minY() << "-" << inside.maxY();
         for (const DrawnLayoutFinding& f : checkDrawnLayout(*app->window))
             if (f.text == label.text()) return ::testing::AssertionFailure() << f.describe();
         return ::testing::AssertionSuccess();
@@ -102,6 +106,46 @@ TEST_F(LongTextsOnTheTab, ALongNameAndALongSignatureEndInAnEllipsisInsideTheirRo
     const Label* signature = labelStarting(kLongSignature.substr(0, 9));
     ASSERT_TRUE(signature) << "the signature is on screen";
     EXPECT_TRUE(endsInAnEllipsisInsideItsRow(*signature));
+}
+
+// A fan's 64-character line under her name, on the fans list the 分享圈 tab's
+// 粉丝 opens: it wraps over the lines the row holds and ends in "…" inside it.
+TEST_F(LongTextsOnTheTab, AFansLongLineEndsInAnEllipsisInsideItsRow) {
+    server->answer(ApiType::FansList,
+                   ScriptedAnswer::envelope(Value::dictionary(
+                       {{"fans", Value::array({Value::dictionary(
+                                     {{"userInfo", Value::dictionary({{"userId", "20004"}, {"nickName", "绿叶子"}, {"img", ""}})},
+                                      {"content", kLongSignature},
+                                      {"isFollowed", "false"}})})}})));
+    // The feed's first page: one post of the member's, his figures over it.
+    server->answer(
+        ApiType::CommunityPosts,
+        ScriptedAnswer::envelope(Value::dictionary(
+            {{"snapshots",
+              Value::array({Value::dictionary(
+                  {{"user", Value::dictionary({{"userid", "10001"}, {"true_name", "小林"}})},
+                   {"snapshotInfo", Value::dictionary({{"_key", "s1"},
+                                                       {"_type", "SAI"},
+                                                       {"content", "好东西"},
+                                                       {"createTm", "20241201100000000"},
+                                                       {"id", "1"},
+                                                       {"imgs", Value::array()}})}})})},
+             {"numbers", Value::dictionary({{"fansNum", "1"}, {"concernNum", "3"}, {"snapshotNum", "1"}})},
+             {"userInfo", Value::dictionary({{"userId", "10001"}, {"nickName", "小林"}, {"stars", "4.5"}})},
+             {"hasSnapshot", "true"}})));
+    Driver& driver = *app->driver;
+    ASSERT_TRUE(driver.tap("分享圈").ok());
+    ASSERT_TRUE(driver.waitUntil([&] { return driver.findByAccessibilityLabel("粉丝") != nullptr; }));
+    driver.settle();
+    ASSERT_TRUE(driver.tap(*driver.findByAccessibilityLabel("粉丝")).ok());
+    ASSERT_TRUE(driver.waitForText("绿叶子"));
+    RunLoop::main().advance(1);
+    driver.settle();
+    ASSERT_TRUE(driver.screenshot(outputDirectory() + "/community-fans-long-line.png").ok());
+    const Label* line = labelStarting(kLongSignature.substr(0, 9));
+    ASSERT_TRUE(line) << "the fan's line is on screen";
+    EXPECT_GT(line->bounds().height(), 30) << "it wraps";
+    EXPECT_TRUE(endsInAnEllipsisInsideItsRow(*line));
 }
 
 }  // namespace

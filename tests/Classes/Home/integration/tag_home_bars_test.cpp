@@ -16,6 +16,8 @@
 #include "Shell/CustomedNavigationBarViewController.h"
 #include "ui/NavigationItem.h"
 #include "home_support.h"
+#include "../../../support/DrawnWhole.h"
+#include "../../../support/FingerPulls.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ListDriving.h"
@@ -163,6 +165,69 @@ TEST_F(TagBar, AFailedPullOnAColumnEndsSoItCanBePulledAgain) {
         EXPECT_FALSE(screen->loadViews[slot]->isLoading());
         EXPECT_FALSE(screen->reloading);
     }
+}
+
+// A pull-down that brings new shares, by a finger on the first column: as the
+// answer lands the bar "新增3条分享" stands under the column bar; it stays,
+// then leaves upward out of sight behind the column bar, which is drawn whole
+// all along, pixel for pixel as before the pull.
+TEST_F(TagBar, APullsNewSharesShowUnderTheColumnBarWhichStaysWhole) {
+    const std::string words = "新增3条分享";
+    Value page = Value::array({Value::dictionary(
+        {{"donationInfo", Value::dictionary({{"id", "901"}, {"title", "旧台灯"}, {"updateTm", "20241101000000000"}})},
+         {"relateToSHA", Value::dictionary({{"newDonationNum", "3"}})}})});
+    auto gate = std::make_shared<AnswerGate>();
+    server->answer(ApiType::TagShareListPage, ScriptedAnswer::envelope(page).heldBy(gate));
+    Driver& driver = *app->driver;
+    driver.settle();
+    const double scale = 2;
+    // The column bar as it stands: its white ground, its titles and the column-editor button.
+    const Rect columnBar = screen->view()->convertRectTo(Rect{0, 0, 320, 35}, nullptr);
+    auto columnBarPixels = [&] { return renderViewArea(*app->window, columnBar, scale); };
+    const Bitmap before = columnBarPixels();
+    TableView& table = *screen->tableViewArray.at(static_cast<std::size_t>(screen->currentSlot()));
+    ASSERT_TRUE(pullList(driver, table, false));
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    gate->open();
+    settle();  // the answer has landed; the clock stands where it landed
+    // Half a second after the answer: the bar with its words, right under the column bar.
+    RunLoop::main().advance(0.5);
+    ASSERT_TRUE(drawnWhole(driver, words));
+    auto label = driver.findByText(words);
+    ASSERT_TRUE(label);
+    const Rect ink = inkOnScreen(*label);
+    EXPECT_GE(ink.minY(), columnBar.maxY()) << "the bar's words stand below the column bar";
+    EXPECT_LE(ink.maxY(), columnBar.maxY() + 80) << "right under it";
+    driver.screenshot(outputDirectory() + "/home-new-shares-bar.png");
+    // What is drawn where the bar stands, and of the column bar, from here on.
+    const Rect barPlace = screen->view()->convertRectTo(Rect{0, 40, 320, 40}, nullptr);
+    const Bitmap barShown = renderViewArea(*app->window, barPlace, scale);
+    const auto changedPixels = [](const Bitmap& a, const Bitmap& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return -1L;
+        long changed = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) changed += a.colorAt(x, y) == b.colorAt(x, y) ? 0 : 1;
+        return changed;
+    };
+    struct Moment {
+        double after;      // seconds after the answer
+        bool barStanding;  // still drawn in its place, as at half a second
+    };
+    const Moment moments[] = {{0.5, true}, {1.5, true}, {2.5, true}, {3.2, false},
+                              {3.4, false}, {3.8, false}, {4.2, false}, {5.0, false}};
+    double now = 0.5;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.after);
+        RunLoop::main().advance(m.after - now);
+        now = m.after;
+        EXPECT_EQ(changedPixels(columnBarPixels(), before), 0) << "pixels of the column bar changed";
+        for (const char* column : {"推荐", "图书", "数码"}) EXPECT_TRUE(drawnWhole(driver, column)) << column;
+        if (m.barStanding) {
+            EXPECT_EQ(changedPixels(renderViewArea(*app->window, barPlace, scale), barShown), 0) << "the bar stands";
+        }
+    }
+    EXPECT_GT(changedPixels(renderViewArea(*app->window, barPlace, scale), barShown), 0) << "the bar has left";
+    EXPECT_FALSE(driver.showsText(words)) << "gone once it has left";
 }
 
 class ContainerBar : public HomeLoopbackTest {};
