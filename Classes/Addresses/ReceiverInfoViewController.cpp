@@ -454,8 +454,11 @@ void ReceiverInfoViewController::popToTheRightViewController() {
     if (!navigation) return;
     const auto stack = navigation->viewControllers();
     const bool moreShare = stack.size() >= 2 && std::dynamic_pointer_cast<moreShareDetailViewController>(stack[1]);
-    if (handover::returnToShareDetail(*navigation) || !moreShare) return;
-    if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+    // Before the pop: the detail loads as it appears, and must meet the
+    // service's state with this application, not its kept copy.
+    if (moreShare)
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+    handover::returnToShareDetail(*navigation);
 }
 
 }  // namespace kv

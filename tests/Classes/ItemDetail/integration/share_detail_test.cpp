@@ -4,10 +4,15 @@
 // an application.
 #include <gtest/gtest.h>
 #include "../../../support/ShotLayout.h"
+#include "../../../support/TypingEnds.h"
 
 #include "itemdetail_support.h"
 #include "ui/TapDriving.h"
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/ReceiverInfoViewController.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/USerDefalut.h"
+#include "ItemDetail/ApplyReasonViewController.h"
 #include "Foundation/ShareDate.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/SellShareVC.h"
@@ -218,24 +223,88 @@ TEST_F(ShareDetail, AFailedPraiseTellsItsReasonAndKeepsTheCount) {
     EXPECT_FALSE(screen->praisePending()) << "a later tap may try again";
 }
 
-TEST_F(ShareDetail, AppearingAfterAnApplicationShowsTheServersState) {
+// The member applies by finger from the detail: 立即申请, 继续申请, the
+// reason typed on the drawn keys, 下一步, 填写收件地址 with a row of his
+// book and its ✓, then the form's ✓. Back on the detail as the success
+// alert closes, the detail shows what the service now says: the stamp, the
+// count with him in it and no apply entry, from one load of the share.
+TEST_F(ShareDetail, BackFromASuccessfulApplicationTheDetailShowsTheServersState) {
+    USerDefalut::shareInstance()->setReceiveName(Value("小林"));
+    USerDefalut::shareInstance()->setPhone(Value("13800000000"));
+    api.answer(ApiType::AddressList,
+               ScriptedAnswer::envelope(Value::dictionary(
+                   {{"count", "1"},
+                    {"uaInfos",
+                     Value::array({Value::dictionary(
+                         {{"id", "1"}, {"realName", "小林"}, {"phone", "13800000000"}, {"flag", "1"},
+                          {"detailAddress",
+                           Value::dictionary({{"provinceId", "33"}, {"provinceName", "浙江"}, {"cityId", "3301"},
+                                              {"cityName", "杭州"}, {"districtId", "330106"},
+                                              {"districtName", "西湖区"}, {"address", "文三路90号"}})}})})}})));
+    api.answer(ApiType::ApplyForShare, ScriptedAnswer::envelope());
     answerDetail({});
     open();
     EXPECT_TRUE(screen->stampView()->isHidden());
+    EXPECT_TRUE(driver->showsText("已申请 2人"));
+    // From now on the service counts this member's application: the load of
+    // share 2001 for 小林 answers the applied state.
     Share applied;
     applied.appState = "1";
-    answerDetail(applied);
-    // The receiver form clears the cache when it returns to the share.
-    CUserInfoDTO::instance()->deleteAllArray();
-    const auto loads = api.requestsOfType(ApiType::ShareDetail).size();
-    auto other = std::make_shared<ViewController>();
-    push(other);
-    navigation->popViewControllerAnimated(false);
+    applied.applyNum = "3";
+    api.answerWhere(ApiType::ShareDetail, {{"id", "2001"}, {"userId", "10001"}},
+                    ScriptedAnswer::envelope(detail(applied)));
+
+    ASSERT_EQ(entryTitles().back(), "立即申请");
+    ASSERT_TRUE(driver->tap("立即申请").ok());
     driver->settle();
-    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::ShareDetail).size() > loads; }));
-    ASSERT_TRUE(until([&] { return !screen->stampView()->isHidden(); }));
+    auto go = driver->findByAccessibilityLabel("继续申请");
+    ASSERT_TRUE(go);
+    ASSERT_TRUE(driver->tap(*go).ok());
+    std::shared_ptr<ApplyReasonViewController> reason;
+    ASSERT_TRUE(afterClock([&] {
+        reason = std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController());
+        return reason != nullptr;
+    }, 3));
+    afterClock([] { return false; }, 0.5);  // the push comes to rest
+    ASSERT_TRUE(driver->tap(*reason->placeHolderTextView()).ok());
+    driver->settle();
+    ASSERT_TRUE(test::tapKeys(*driver, "bike"));
+    ASSERT_TRUE(driver->tap("下一步").ok());
+    std::shared_ptr<ReceiverInfoViewController> form;
+    ASSERT_TRUE(afterClock([&] {
+        form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
+        return form != nullptr;
+    }, 3));
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driver->tap("填写收件地址").ok());
+    std::shared_ptr<ReceiverAddressViewController> book;
+    ASSERT_TRUE(afterClock([&] {
+        book = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+        return book && driver->findByText("文三路90号");
+    }, 3));
+    afterClock([] { return false; }, 0.5);
+    ASSERT_TRUE(driver->tap("文三路90号").ok());
+    driver->settle();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*book->navigationItem())).ok());
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == form; }, 3));
+    afterClock([] { return false; }, 0.5);
+    EXPECT_EQ(form->destination(), "address");
+    const auto loads = api.requestsOfType(ApiType::ShareDetail).size();
+    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok());
+    ASSERT_TRUE(afterClock([&] { return driving::topAlert() && driving::topAlert()->message() == "申请成功"; }, 5));
+    const auto sent = api.requestsOfType(ApiType::ApplyForShare);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("content"), "bike");
+    ASSERT_TRUE(driver->tap("好").ok());
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == screen; }, 3));
+    ASSERT_TRUE(afterClock([&] { return !screen->stampView()->isHidden(); }, 5)) << "no stamp: the detail kept its copy";
+    afterClock([] { return false; }, 1);
+    EXPECT_EQ(api.requestsOfType(ApiType::ShareDetail).size(), loads + 1) << "one load of the share";
     EXPECT_EQ(screen->stampView()->image(), Image::named("FinishSupplyViewBK"));
-    EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报"}));
+    EXPECT_TRUE(driver->isVisible(*screen->stampView()));
+    EXPECT_TRUE(driver->showsText("已申请 3人"));
+    EXPECT_FALSE(driver->showsText("已申请 2人"));
+    EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报"})) << "no second application";
     shot("share-detail-applied");
 }
 
