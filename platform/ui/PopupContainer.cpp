@@ -77,6 +77,7 @@ void PopupContainer::showWithContentView(std::shared_ptr<View> content, bool ani
             },
             ControlEvents::TouchUpInside);
         backdrop->addSubview(close_);
+        followCard();
     }
     showing_ = true;
     if (!animated) return;
@@ -114,8 +115,23 @@ void PopupContainer::hide(bool animated, std::function<void()> completion) {
     hiding_ = true;
 }
 
+// The ✕ stays at the card's corner wherever the card is moved to (above
+// the keys, back), in the same animation as the card. The card keeps any
+// watcher it had; it gets it back alone when it goes.
+void PopupContainer::followCard() {
+    std::weak_ptr<Button> close = close_;
+    auto before = content_->onCenterChanged;
+    cardWatcher_ = before;
+    content_->onCenterChanged = [close, before](View& card, Point old) {
+        if (before) before(card, old);
+        if (auto button = close.lock()) button->setCenter(card.frame().origin);
+    };
+}
+
 void PopupContainer::removeNow() {
     if (auto backdrop = backdrop_.lock()) backdrop->removeFromSuperview();
+    if (content_ && close_) content_->onCenterChanged = cardWatcher_;
+    cardWatcher_ = nullptr;
     if (content_) content_->setTransform(AffineTransform::identity());
     if (content_) content_->removeFromSuperview();
     backdrop_.reset();

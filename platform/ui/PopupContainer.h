@@ -1,7 +1,7 @@
 // The modal pop-up container: one for the app. It dims the key window, shows a
 // card (the caller's view) in the middle with a small pop, optionally with a
-// round close button at its corner and closing on a tap outside, and closes
-// when code hides it. Showing another card replaces the one shown.
+// round close button at its corner (it moves with the card) and closing on a
+// tap outside, and closes when code hides it. Showing another card replaces the one shown.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +42,12 @@ class PopupContainer : public std::enable_shared_from_this<PopupContainer> {
 
   private:
     void removeNow();
+    void followCard();
 
     std::weak_ptr<Backdrop> backdrop_;
     std::shared_ptr<View> content_;
     std::shared_ptr<Button> close_;
+    std::function<void(View&, Point)> cardWatcher_;
     Color dim_ = Color(0, 0, 0, 0.5);
     std::uint64_t generation_ = 0;
     bool showing_ = false;

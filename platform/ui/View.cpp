@@ -113,8 +113,9 @@ void View::setFrame(const Rect& frame) {
     Size size;
     Point position;
     layer_.geometryForFrame(frame.standardized(), &size, &position);
-    setCenter(position);
+    // The size first: whoever follows the centre's move then reads the whole new frame.
     applyBounds(Rect(layer_.bounds_.origin, size));
+    setCenter(position);
 }
 
 void View::setBounds(const Rect& bounds) {

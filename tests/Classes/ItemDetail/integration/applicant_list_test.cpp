@@ -17,9 +17,11 @@
 #include "Items/DonationModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "foundation/Text.h"
+#include "media/Bitmap.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopupContainer.h"
@@ -428,6 +430,71 @@ TEST_F(ApplicantLetters, ALetterReloadsTheMessageCentreAndAFailedOneIsTold) {
     EXPECT_EQ(sent[0].field("toUser"), "u4001");
     EXPECT_EQ(sent[0].field("title"), "无主题");
     EXPECT_EQ(sent[0].field("content"), "") << "an empty letter still goes";
+}
+
+// The owner opens his share's applicants from its detail and chooses one:
+// the reason dialog rides up above the keys while the reason is typed on
+// them, and its ✕ goes with it, drawn at the card's corner wherever the card
+// stands, never over 跳过 or the reason's lines. A finger on the left end
+// of 跳过, the keys still up, skips on to the confirmation.
+TEST_F(ApplicantList, TheReasonDialogsCloseButtonRidesWithItsCard) {
+    api.answer(ApiType::Applicants, applicantPage(rows(3)));
+    api.answer(ApiType::ConfirmPickedApplicant, ScriptedAnswer::envelope());
+    Share mine;
+    mine.owner = "10001";
+    openFromDetail(mine);
+    shareWithRow(0);
+    auto popup = PopupContainer::shared();
+    ASSERT_TRUE(popup->isShowing());
+    auto card = list->shareReasonView();
+    auto close = popup->closeButton();
+    ASSERT_TRUE(card && close);
+    const auto inWindow = [](const View& v) { return v.convertRectTo(v.bounds(), nullptr); };
+    const Rect first = inWindow(*card);
+    EXPECT_EQ(close->center(), first.origin) << "at the card's corner as it comes";
+
+    ASSERT_TRUE(driver->tap(*list->shareReasonTextView()).ok());
+    driver->settle();
+    ASSERT_TRUE(test::tapKeys(*driver, repeat("abcdefghij", 8)));
+    afterClock([] { return false; }, 0.5);  // the card comes to rest above the keys
+    ASSERT_TRUE(Keyboard::shared()->isVisible());
+    EXPECT_EQ(list->shareReasonTextView()->text(), repeat("abcdefghij", 8));
+    const Rect up = inWindow(*card);
+    ASSERT_LT(up.minY(), first.minY()) << "the card rides up";
+    EXPECT_LE(up.maxY(), Keyboard::shared()->frame().minY()) << "its buttons stand above the keys";
+    const Rect shownClose = inWindow(*close);
+    EXPECT_EQ(shownClose.center(), up.origin) << "the ✕ is left behind";
+    std::shared_ptr<View> skip = driver->findByText("跳过");
+    while (skip && !dynamic_cast<Button*>(skip.get()))
+        skip = skip->superview() ? skip->superview()->shared_from_this() : nullptr;
+    ASSERT_TRUE(skip);
+    const Rect skipRect = inWindow(*skip);
+    EXPECT_FALSE(shownClose.intersects(skipRect)) << "the ✕ lies over 跳过";
+    EXPECT_FALSE(shownClose.intersects(inWindow(*list->shareReasonTextView()))) << "the ✕ lies over the reason";
+
+    // What is drawn: the ✕'s black disc at the card's corner, and none left
+    // where the card first stood.
+    const auto picture = driver->snapshot();
+    ASSERT_TRUE(picture);
+    const Bitmap& pixels = picture->uprightBitmap();
+    const double scale = picture->scale();
+    const auto dark = [&](Point p) {
+        const Rgba8 c = pixels.colorAt(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale));
+        return c.r < 40 && c.g < 40 && c.b < 40;
+    };
+    for (const Point off : {Point{0, 9}, Point{9, 0}, Point{0, -9}, Point{-9, 0}})
+        EXPECT_TRUE(dark({up.minX() + off.x, up.minY() + off.y})) << "no ✕ drawn at the card's corner";
+    for (const Point off : {Point{0, 9}, Point{9, 0}})
+        EXPECT_FALSE(dark({first.minX() + off.x, first.minY() + off.y})) << "a ✕ drawn where the card first stood";
+    shot("applicant-share-reason-typed");
+
+    // The left end of 跳过, high in the button, where the ✕ was left.
+    const auto before = api.requestsOfType(ApiType::ConfirmPickedApplicant).size();
+    ASSERT_TRUE(driver->tapAt({skipRect.minX() + 6, skipRect.minY() + 12}).ok());
+    ASSERT_TRUE(afterClock([&] { return navigation->topViewController()->className() == "succeedForShareViewController"; }, 3))
+        << "the tap closed the dialog without going on";
+    EXPECT_TRUE(until([&] { return api.requestsOfType(ApiType::ConfirmPickedApplicant).size() == before + 1; }));
+    EXPECT_FALSE(popup->isShowing());
 }
 
 // The share reason's dialog lies half under the keyboard while the reason is
