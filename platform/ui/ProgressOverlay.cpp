@@ -313,6 +313,22 @@ void ProgressOverlay::draw(cairo_t* cr, const Rect&) {
 
 void ProgressOverlay::show(bool animated) {
     ++hideGeneration_;  // a pending delayed hide still fires, as it was asked
+    // A text tip with the same words as one standing on the view takes its
+    // place, so tips never stack: the tip stays in sight, its time anew.
+    if (mode_ == ProgressOverlayMode::Text && !labelText_.empty() && superview()) {
+        for (auto& standing : allOverlaysFor(*superview())) {
+            if (standing.get() == this || standing->mode_ != ProgressOverlayMode::Text ||
+                standing->labelText_ != labelText_ || standing->detailsText_ != detailsText_)
+                continue;
+            if (standing->showing_) {
+                standing->setRemoveFromSuperViewOnHide(true);
+                standing->hide(false);
+                animated = false;
+            } else if (standing->removeOnHide_) {
+                standing->removeFromSuperview();  // still fading out
+            }
+        }
+    }
     showing_ = true;
     if (indicator_) indicator_->startAnimating();
     layoutIfNeeded();

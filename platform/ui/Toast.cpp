@@ -80,12 +80,22 @@ std::shared_ptr<Toast> Toast::show(View& view, std::string text, double duration
                                    bool withActivity) {
     auto toast = std::make_shared<Toast>(Private{}, std::move(text), withActivity);
     toast->place(view, position);
+    // The same words again take the place of those standing, so tips never
+    // stack: the tip stays in sight and its time begins anew.
+    bool replaces = false;
+    for (auto& standing : toastsOn(view)) {
+        if (standing->activityOnly_ || standing->text_ != toast->text_ || !standing->spinner_ != !toast->spinner_)
+            continue;
+        tip_log::noteGoing(standing->label_.get());
+        standing->removeFromSuperview();
+        replaces = true;
+    }
     view.addSubview(toast);
-    toast->setAlpha(0);
+    toast->setAlpha(replaces ? 1 : 0);
     tip_log::note(toast->text_, toast->label_);
     std::weak_ptr<View> weak = toast;
     View::animate(
-        kFadeDuration, [toast] { toast->setAlpha(1); },
+        replaces ? 0 : kFadeDuration, [toast] { toast->setAlpha(1); },
         [weak, duration](bool) {
             auto self = std::static_pointer_cast<Toast>(weak.lock());
             if (!self) return;

@@ -2,6 +2,7 @@
 // bottom of a view (a window or a cell alike) for a number of seconds, then it
 // fades away and leaves the view. Optionally with a spinner above the text; an
 // activity toast (spinner only) stays until hidden. Touches pass through it.
+// The same words shown again on a view take the place of those standing.
 #pragma once
 
 #include <memory>

@@ -24,6 +24,7 @@
 #include "rewards_support.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/DrawnLayout.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -460,6 +461,66 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
         EXPECT_EQ(sent.field(key), std::string(value)) << key;
     for (const char* key : {"provinceId", "cityId", "districtId"}) EXPECT_NE(sent.field(key).value_or(""), "") << key;
     ASSERT_TRUE(until([&] { return shop->beans() == 80; }));
+}
+
+// An honest retry refused again, 0.5 s after the first refusal's tip came:
+// one tip reads the words, never a second drawn over the first, and it
+// stands its whole time from the second refusal before it goes.
+TEST_F(ExchangeScreens, ARefusalRetriedAndRefusedAgainShowsOneTip) {
+    server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
+    server->answer(ApiType::Exchange, ScriptedAnswer::envelope(Value::dictionary(), 0, "库存不足，请稍后再试"));
+    const std::string tip = "库存不足，请稍后再试";
+    auto shop = openShop(1);
+    tapExchange(shop, 0);
+    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+    ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
+    auto form = top<ExchangeAddressVC>();
+    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
+    fillReceiverForm(*form, "文三路90号");
+    if (HasFatalFailure()) return;
+    auto done = rightBarButton(*form);
+    ASSERT_TRUE(done);
+    // The tips with these words standing on the window, and the findings of
+    // the drawn-layout check against them.
+    const auto standing = [&] {
+        std::size_t count = 0;
+        for (const auto& overlay : ProgressOverlay::allOverlaysFor(*window))
+            if (overlay->labelText() == tip && overlay->isShowing()) ++count;
+        return count;
+    };
+    const auto drawnOverItself = [&] {
+        std::string found;
+        for (const auto& finding : checkDrawnLayout(*window))
+            if (finding.text == tip) found += finding.describe() + "; ";
+        return found;
+    };
+    driver->settle();
+    // The clock moves only as the member's taps and the test say, so the
+    // retry comes 0.5 s after the first tip, while it still stands.
+    for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(driver->tapNow(*done).ok());
+        ASSERT_TRUE(waitFor([&] {
+            driver->runUntilIdle();
+            return requests(ApiType::Exchange) == attempt && standing() >= 1;
+        }));
+        ASSERT_TRUE(test::waitForAnswers(*server));
+        driver->runUntilIdle();
+        driver->advance(0.5);
+        EXPECT_EQ(standing(), 1u) << "tips stacked";
+        EXPECT_EQ(drawnOverItself(), "");
+        EXPECT_TRUE(driver->showsText(tip));
+    }
+    ASSERT_TRUE(driver->screenshot(test::outputDirectory() + "/rewards_exchange_refused_twice.png").ok());
+    EXPECT_EQ(navigation->topViewController(), form) << "the form is kept";
+    // Its time runs from the second refusal: still there 1.4 s after it, gone after.
+    driver->advance(0.9);
+    EXPECT_TRUE(driver->showsText(tip));
+    EXPECT_EQ(standing(), 1u);
+    driver->advance(1.0);
+    driver->runUntilIdle();
+    EXPECT_FALSE(driver->showsText(tip));
+    EXPECT_EQ(standing(), 0u);
 }
 
 // --- My goods and coupons -----------------------------------------------------------------------
