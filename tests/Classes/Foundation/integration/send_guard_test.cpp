@@ -43,6 +43,7 @@
 #include "Addresses/OrganizationExpressInfoVC.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Addresses/ReceiverInfoViewController.h"
+#include "Foundation/NetController.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/StarsView.h"
 #include "Home/ActivityDetailViewController.h"
@@ -281,6 +282,7 @@ class NervousFinger {
         memberPace();
         const std::size_t before = row.sent();
         const std::uint64_t tips = tip_log::mark();
+        const std::size_t alertsLogged = NetController::shownAlerts().size();
         auto gate = std::make_shared<AnswerGate>();
         row.answerNext(test::heldAnswer(timing, row.success, row.refusal, gate));
         ASSERT_TRUE(test::doubleTap(driver_, *control, *gate, timing));
@@ -289,11 +291,21 @@ class NervousFinger {
         driver_.advance(row.outcomeAfter);
         driver_.settle();
         EXPECT_EQ(row.sent(), before + 1) << "a double tap with a refusal between sends once";
-        std::size_t told = pressAwayAlerts();
+        const std::size_t pressed = pressAwayAlerts();
+        std::size_t told = 0;
         const auto refusal = parseJSON(row.refusal.body);
         const std::string words = refusal.ok() && (*refusal)["msg"].isString() ? (*refusal)["msg"].asString() : "";
-        for (const tip_log::Entry& tip : tip_log::shownSince(tips)) told += tip.text == words;
-        EXPECT_LE(told, 1u) << "the refusal is told once";
+        std::string said;
+        for (const tip_log::Entry& tip : tip_log::shownSince(tips)) {
+            told += tip.text == words;
+            said += "tip " + tip.text + "; ";
+        }
+        // The alerts pressed away, or the client's error alerts where no
+        // presenter put them on screen (where one did, they are the same).
+        const auto logged = NetController::shownAlerts();
+        for (std::size_t i = alertsLogged; i < logged.size(); ++i) said += "alert " + logged[i].message + "; ";
+        told += std::max(pressed, logged.size() - alertsLogged);
+        EXPECT_LE(told, 1u) << "the refusal is told once: " << said << pressed << " alerts pressed";
         leave();
     }
 

@@ -24,6 +24,7 @@
 #include "Comments/SendMessageBaseViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Home/ChannelPlateListModel.h"
 #include "Home/ShareMasterViewController.h"
@@ -441,6 +442,7 @@ TEST_P(SendBars, ADoubleTapOnSendOpensNothingBeneathTheBar) {
         ASSERT_TRUE(send);
         const std::size_t posts = server->requestsOfType(row.type).size();
         const std::uint64_t tips = tip_log::mark();
+        const std::size_t alertsLogged = NetController::shownAlerts().size();
         auto gate = std::make_shared<test::AnswerGate>();
         server->answerOnce(row.type, test::heldAnswer(timing, ScriptedAnswer::envelope(),
                                                       ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太频繁"), gate));
@@ -449,7 +451,18 @@ TEST_P(SendBars, ADoubleTapOnSendOpensNothingBeneathTheBar) {
         ASSERT_TRUE(answered());
         driver->settle();
         EXPECT_EQ(server->requestsOfType(row.type).size(), posts + 1) << "a double tap sends once";
-        EXPECT_LE(test::toldSince(tips, "评论太频繁"), 1u) << "the refusal is told once";
+        // Whatever words the screen tells a success or a refusal with, it tells them once.
+        std::vector<std::string> told;
+        for (const tip_log::Entry& tip : tip_log::shownSince(tips)) told.push_back(tip.text);
+        // The alerts up, or the client's error alerts where no presenter put
+        // them on screen (where one did, they are the same).
+        const auto logged = NetController::shownAlerts();
+        if (logged.size() - alertsLogged > AlertView::visibleAlerts().size()) {
+            for (std::size_t i = alertsLogged; i < logged.size(); ++i) told.push_back(logged[i].message);
+        } else {
+            for (const auto& alert : AlertView::visibleAlerts()) told.push_back(alert->title() + alert->message());
+        }
+        EXPECT_LE(told.size(), 1u) << "told more than once: " << ::testing::PrintToString(told);
         EXPECT_FALSE(driving::topSheet()) << "the second tap opened a menu";
         EXPECT_EQ(top(), screen) << "the second tap opened a screen";
         EXPECT_FALSE(screen->presentedViewController()) << "the second tap opened a screen over it";
