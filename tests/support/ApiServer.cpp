@@ -359,7 +359,13 @@ struct ApiServer::Impl {
                         return fixture;
                     }
                 }
+                // No file: the default answer, with what the members did in it
+                // (a letter to a member with no dialogue in the files).
                 memory->remember(tablePath, record, fallback.body);
+                record.answeredBy = "default";
+                ScriptedAnswer answer = fallback;
+                answer.body = filled(memory->recall(tablePath, record, std::move(answer.body)));
+                return answer;
             } else if (!relative.empty() && relative.find("..") == std::string::npos) {
                 if (record.query == "imageInfo") return imageInfo(options.dataDir + "/" + relative, record);
                 ScriptedAnswer fixture = fixtureAnswer(options.dataDir + "/" + relative);

@@ -328,7 +328,7 @@ std::string noneAnswer(std::string_view text, const std::string& dataDir, std::s
     return written ? *written : std::string(text);
 }
 
-// ---- What the member changed ----------------------------------------------------------
+// ---- What the members changed ---------------------------------------------------------
 
 namespace {
 
@@ -368,11 +368,24 @@ const std::vector<std::string_view>& thingKeys() {
     return keys;
 }
 
+const std::vector<std::string_view>& personKeys() {
+    static const std::vector<std::string_view> keys = {"userId", "userid", "uid"};
+    return keys;
+}
+
 bool namesThing(const Dictionary& d, const std::string& key) {
     return std::any_of(thingKeys().begin(), thingKeys().end(), [&](std::string_view k) {
         const Value* v = d.find(k);
         return v && !v->isArray() && !v->isDictionary() && v->stringValue() == key;
     });
+}
+
+// A part that names no thing and nobody: a detail's "donationAction" holds the
+// asker's marks of the thing the request asked for.
+bool namesNothing(const Dictionary& d) {
+    const auto has = [&](std::string_view k) { return d.contains(k); };
+    return !has("title") && std::none_of(thingKeys().begin(), thingKeys().end(), has) &&
+           std::none_of(personKeys().begin(), personKeys().end(), has);
 }
 
 // A record about the thing `key`: it names it, or its share, wish or post part does.
@@ -386,7 +399,8 @@ bool about(const Dictionary& d, const std::string& key) {
 }
 
 // Calls `change` on every record about `key` (and on `res` itself when the
-// request asked for that thing), and on their "relateTo…" parts and praises.
+// request asked for that thing, with its parts that name nothing), and on
+// their "relateTo…" parts and praises.
 void eachAbout(Value& value, const std::string& key, bool askedFor, const std::function<void(Dictionary&)>& change) {
     if (value.isArray()) {
         for (Value& row : value.mutableArray()) eachAbout(row, key, false, change);
@@ -397,7 +411,8 @@ void eachAbout(Value& value, const std::string& key, bool askedFor, const std::f
     if (askedFor || about(d, key)) {
         change(d);
         for (auto& [name, inner] : d) {
-            if (name.rfind("relateTo", 0) != 0 || !inner.isDictionary()) continue;
+            if (!inner.isDictionary()) continue;
+            if (name.rfind("relateTo", 0) != 0 && !(askedFor && namesNothing(inner.asDictionary()))) continue;
             change(inner.mutableDictionary());
             if (Value* praises = inner.mutableDictionary().find("praises"); praises && praises->isDictionary())
                 change(praises->mutableDictionary());
@@ -422,7 +437,7 @@ void eachShowing(Value& value, const std::string& id, const std::function<void(D
     if (!value.isDictionary()) return;
     Dictionary& d = value.mutableDictionary();
     if (!d.contains("title"))
-        for (std::string_view k : {"userId", "userid", "uid"})
+        for (std::string_view k : personKeys())
             if (const Value* v = d.find(k); v && !v->isDictionary() && !v->isArray() && v->stringValue() == id) {
                 change(d);
                 break;
@@ -437,86 +452,273 @@ bool succeeded(const std::string& answer) {
     return flg.integerValue() == 1 || flg.stringValue() == "1";
 }
 
+// Who made a write or asks a read: the member the app sends every request for.
+std::string memberOf(const RecordedRequest& request) {
+    if (auto asker = request.header("userId"); asker && !asker->empty()) return *asker;
+    return request.field("userId").value_or("");
+}
+
+// A first page: no page field past its first (a list that counts from 1 asked
+// for page "0" starts afresh too), no "minTm" to go on from.
+bool firstPage(const RecordedRequest& request) {
+    for (const auto& [field, first] : pageFields())
+        if (auto value = request.field(field); value && !value->empty() && number(*value).value_or(first) > first)
+            return false;
+    return request.field("minTm").value_or("").empty();
+}
+
+// The moment a time in an answer tells, in seconds: the service's 17 digits,
+// or a "${DATE:NOW-600}" still to be filled in.
+std::optional<long long> momentOf(const Value& value, long long now) {
+    const std::string text = value.stringValue();
+    if (text.rfind("${DATE:", 0) == 0 && text.back() == '}') return relativeMoment(text.substr(7, text.size() - 8), now);
+    if (text.size() != 17 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::tm local{};
+    local.tm_year = std::atoi(text.substr(0, 4).c_str()) - 1900;
+    local.tm_mon = std::atoi(text.substr(4, 2).c_str()) - 1;
+    local.tm_mday = std::atoi(text.substr(6, 2).c_str());
+    local.tm_hour = std::atoi(text.substr(8, 2).c_str());
+    local.tm_min = std::atoi(text.substr(10, 2).c_str());
+    local.tm_sec = std::atoi(text.substr(12, 2).c_str());
+    local.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&local));
+}
+
+bool isTime(const Value& value) { return !value.isArray() && !value.isDictionary() && momentOf(value, 0); }
+
+// Adds `row` where a newly made one stands in `rows`: first when the list runs
+// from the newest, else last.
+void addNewest(Array& rows, Value row) {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const auto first = rows.empty() ? std::nullopt : momentOf(rows.front()["createTm"], now);
+    const auto last = rows.empty() ? std::nullopt : momentOf(rows.back()["createTm"], now);
+    if (rows.size() > 1 && first && last && *first > *last) rows.insert(rows.begin(), std::move(row));
+    else rows.push_back(std::move(row));
+}
+
+// A new row of a list, shaped as `shape` (a row of that list) is: each field
+// `fill` knows takes its value, a list in it is emptied, the rest is kept.
+Value shapedRow(const Value& shape, const std::vector<std::pair<std::string, Value>>& defaults,
+                const std::function<std::optional<Value>(std::string_view key, const Value& was)>& fill) {
+    Dictionary row;
+    if (shape.isDictionary()) {
+        for (const auto& [key, was] : shape.asDictionary()) {
+            if (auto value = fill(key, was)) row.appendUnchecked(key, std::move(*value));
+            else if (was.isArray()) row.appendUnchecked(key, Value(Array{}));
+            else row.appendUnchecked(key, was);
+        }
+        return Value(std::move(row));
+    }
+    for (const auto& [key, was] : defaults) row.appendUnchecked(key, fill(key, was).value_or(was));
+    return Value(std::move(row));
+}
+
+// The rows of the answer files under `folder` whose names start with `prefix`:
+// each file's "res" (or its `list` part) read as a list.
+std::vector<Value> fileRows(const std::string& folder, std::string_view prefix, std::string_view list = {}) {
+    std::vector<Value> rows;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+        const auto file = FileManager::readText(entry.path().string());
+        const auto parsed = file ? parseJSON(*file) : Result<Value>(Value());
+        if (!parsed) continue;
+        const Value& res = (*parsed)["res"];
+        const Value& listed = list.empty() ? res : res[list];
+        if (listed.isArray())
+            for (const Value& row : listed.asArray()) rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace
 
 SandboxMemory::SandboxMemory(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
+const std::vector<std::string>& SandboxMemory::rememberedWrites() {
+    static const std::vector<std::string> writes = {
+        "api/user/profile",      "api/member/follow",      "api/member/unfollow",   "api/praise/add",
+        "api/praise/remove",     "api/item/focus",         "api/item/unfocus",      "api/share/apply",
+        "api/activity/calendarApply", "api/comment/post",  "api/message/letter",    "api/message/reply",
+        "api/notice/clear",      "api/address/add",        "api/address/edit",      "api/address/delete",
+        "api/address/default",   "api/message/read",       "api/message/deleteThread", "api/message/deleteLetter",
+        "api/comment/delete",    "api/blacklist/add",      "api/blacklist/remove",
+        "api/channel/signIn"};
+    return writes;
+}
+
+namespace {
+
+// The fields of an address entry as the book lists them, from the form's request.
+std::vector<std::pair<std::string, std::string>> addressFields(const RecordedRequest& request) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (std::string_view name : {"name", "tel", "provinceId", "provinceName", "cityId", "cityName", "districtId",
+                                  "districtName", "address"})
+        if (auto value = request.field(name)) fields.emplace_back(name, *value);
+    return fields;
+}
+
+// An entry of the book with `fields` written into it.
+void writeAddress(Dictionary& entry, const std::vector<std::pair<std::string, std::string>>& fields) {
+    Value place = entry.contains("detailAddress") && entry.find("detailAddress")->isDictionary()
+                      ? *entry.find("detailAddress")
+                      : Value::dictionary();
+    for (const auto& [name, value] : fields) {
+        if (name == "name") entry.set("realName", Value(value));
+        else if (name == "tel") entry.set("phone", Value(value));
+        else place.set(name, Value(value));
+    }
+    entry.set("detailAddress", std::move(place));
+}
+
+}  // namespace
+
 void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest& request, const std::string& answer) {
-    if (!succeeded(answer)) return;
+    const auto& writes = rememberedWrites();
+    if (std::find(writes.begin(), writes.end(), tablePath) == writes.end() || !succeeded(answer)) return;
+    const std::string by = memberOf(request);
+    if (by.empty()) return;
     std::lock_guard lock(mutex_);
-    if (const auto asker = request.header("userId"); asker && !asker->empty()) asker_ = *asker;
+    Member& member = members_[by];
     const auto field = [&](std::string_view name) { return request.field(name).value_or(""); };
     const auto thing = [&] { return std::make_pair(field("type"), field("key")); };
+    const long long now = static_cast<long long>(std::time(nullptr));
     if (tablePath == "api/user/profile") {
-        if (auto name = request.field("nickname"); name && !name->empty()) profile_.name = *name;
-        if (auto declaration = request.field("declaration")) profile_.declaration = *declaration;
+        Profile& profile = member.profile;
+        if (auto name = request.field("nickname"); name && !name->empty()) profile.name = *name;
+        if (auto declaration = request.field("declaration")) profile.declaration = *declaration;
         // The stored path ("2024/12/sandbox.jpg") as the picture store serves the
         // upload: under its key, "imgserver/2024/12/w_sandbox.jpg".
         if (auto avatar = request.field("portraitImg"); avatar && !avatar->empty()) {
             std::string key = *avatar;
             const std::size_t slash = key.rfind('/');
             key.insert(slash == std::string::npos ? 0 : slash + 1, "w_");
-            profile_.avatar = avatar->rfind("http", 0) == 0 ? *avatar : "${STORE}imgserver/" + key;
+            profile.avatar = avatar->rfind("http", 0) == 0 ? *avatar : "${STORE}imgserver/" + key;
         }
     } else if (tablePath == "api/member/follow" || tablePath == "api/member/unfollow") {
-        if (!field("toUserId").empty()) followed_[field("toUserId")] = tablePath == "api/member/follow";
+        if (!field("toUserId").empty()) member.followed[field("toUserId")] = tablePath == "api/member/follow";
     } else if (tablePath == "api/praise/add" || tablePath == "api/praise/remove") {
-        if (!field("key").empty()) praised_[thing()] = tablePath == "api/praise/add";
+        if (!field("key").empty()) member.praised[thing()] = tablePath == "api/praise/add";
     } else if (tablePath == "api/item/focus" || tablePath == "api/item/unfocus") {
-        if (!field("key").empty()) collected_[thing()] = tablePath == "api/item/focus";
+        if (!field("key").empty()) member.collected[thing()] = tablePath == "api/item/focus";
     } else if (tablePath == "api/share/apply") {
-        if (!field("id").empty()) appliedShares_.insert(field("id"));
+        if (!field("id").empty()) member.appliedShares.insert(field("id"));
     } else if (tablePath == "api/activity/calendarApply") {
-        if (!field("activityId").empty()) appliedActivities_.insert(field("activityId"));
+        if (!field("activityId").empty()) member.appliedActivities.insert(field("activityId"));
+    } else if (tablePath == "api/comment/post") {
+        if (!field("key").empty() && !field("content").empty())
+            comments_.push_back({field("type"), field("key"), by, field("content"), "sandbox-c" + std::to_string(++serial_), now});
+    } else if (tablePath == "api/message/letter" || tablePath == "api/message/reply") {
+        Letter letter{by, field("subjectId"), field("toUser"), field("content"), std::to_string(90000 + ++serial_), now};
+        // A letter to a member goes into the thread with him: the one the files
+        // or an earlier letter hold, or a new one.
+        const std::vector<Value> threads = fileRows(dataDir_ + "/api/message", "threads");
+        for (const Value& row : threads) {
+            if (!letter.subjectId.empty() && row["id"].stringValue() == letter.subjectId)
+                letter.toUser = row["friendUserId"].stringValue();
+            if (letter.subjectId.empty() && !letter.toUser.empty() && row["friendUserId"].stringValue() == letter.toUser)
+                letter.subjectId = row["id"].stringValue();
+        }
+        for (const Letter& earlier : letters_)
+            if (letter.subjectId.empty() && earlier.by == by && earlier.toUser == letter.toUser)
+                letter.subjectId = earlier.subjectId;
+        if (letter.subjectId.empty()) letter.subjectId = std::to_string(95000 + serial_);
+        if (!letter.content.empty()) letters_.push_back(std::move(letter));
+    } else if (tablePath == "api/message/read") {
+        if (!field("subjectId").empty()) member.readThreads.insert(field("subjectId"));
+    } else if (tablePath == "api/message/deleteThread") {
+        if (!field("subjectId").empty()) member.deletedThreads.insert(field("subjectId"));
+    } else if (tablePath == "api/message/deleteLetter") {
+        if (!field("msgId").empty()) member.deletedLetters.insert(field("msgId"));
+    } else if (tablePath == "api/comment/delete") {
+        const std::string id = field("commentId");
+        const auto before = comments_.size();
+        std::erase_if(comments_, [&](const Comment& c) { return c.id == id && c.by == by; });
+        if (!id.empty() && comments_.size() == before) deletedComments_.insert(id);
+    } else if (tablePath == "api/blacklist/add" || tablePath == "api/blacklist/remove") {
+        if (!field("blackUserId").empty()) member.blocked[field("blackUserId")] = {tablePath == "api/blacklist/add", now};
+    } else if (tablePath == "api/channel/signIn") {
+        if (!field("channelId").empty()) member.signedChannels.insert(field("channelId"));
+    } else if (tablePath == "api/notice/clear") {
+        member.clearedNotices.insert(field("isRelated"));
+    } else if (tablePath == "api/address/add") {
+        member.book.added.emplace_back(std::to_string(9000 + ++serial_), addressFields(request));
+    } else if (tablePath == "api/address/edit" || tablePath == "api/address/delete" ||
+               tablePath == "api/address/default") {
+        const std::string id = field("id");
+        if (id.empty()) return;
+        Book& book = member.book;
+        const auto added = std::find_if(book.added.begin(), book.added.end(), [&](const auto& a) { return a.first == id; });
+        if (tablePath == "api/address/default") {
+            book.defaultId = id;
+        } else if (tablePath == "api/address/delete") {
+            if (added != book.added.end()) book.added.erase(added);
+            else book.deleted.insert(id);
+            if (book.defaultId == id) book.defaultId.reset();
+        } else if (added != book.added.end()) {
+            added->second = addressFields(request);
+        } else {
+            book.edited[id] = addressFields(request);
+        }
     }
 }
 
 std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRequest& request,
                                   std::string text) const {
     std::lock_guard lock(mutex_);
-    const bool nothing = !profile_.name && !profile_.declaration && !profile_.avatar && followed_.empty() &&
-                         praised_.empty() && collected_.empty() && appliedShares_.empty() &&
-                         appliedActivities_.empty();
-    if (nothing) return text;
+    if (members_.empty() && comments_.empty() && letters_.empty() && deletedComments_.empty()) return text;
     auto parsed = parseJSON(text);
     if (!parsed || !parsed->isDictionary() || (!(*parsed)["res"].isDictionary() && !(*parsed)["res"].isArray()))
         return text;
     const Value original = *parsed;
     Value answer = std::move(*parsed);
     Value* res = answer.mutableDictionary().find("res");
+    const std::string asker = memberOf(request);
+    static const Member nobody;
+    const auto mine = members_.find(asker);
+    const Member& me = mine == members_.end() ? nobody : mine->second;
 
-    // The member as he now is, wherever he is shown.
-    const auto asHeIs = [&](Dictionary& d) {
-        for (std::string_view k : {"nickName", "true_name", "nick_name"})
-            if (profile_.name && d.contains(k)) d.set(k, Value(*profile_.name));
-        for (std::string_view k : {"img", "usr_img"})
-            if (profile_.avatar && d.contains(k)) d.set(k, Value(*profile_.avatar));
-        if (profile_.declaration && d.contains("declaration")) d.set("declaration", Value(*profile_.declaration));
+    // A member as he is now: the roster's, with what he saved over it.
+    const auto personOf = [&](const std::string& id) {
+        Person p = rosterPerson(dataDir_, id).value_or(Person{id, "", "", "", "", "", "", "", ""});
+        if (auto it = members_.find(id); it != members_.end()) {
+            const Profile& saved = it->second.profile;
+            if (saved.name) p.name = *saved.name;
+            if (saved.avatar) p.avatar = *saved.avatar;
+            if (saved.declaration) p.declaration = *saved.declaration;
+        }
+        return p;
     };
-    if (!asker_.empty() && (profile_.name || profile_.declaration || profile_.avatar)) {
-        eachShowing(*res, asker_, asHeIs);
-        const bool ownPage = tablePath == "api/user/page" && request.field("otherUserId").value_or(asker_) == asker_;
-        if (tablePath == "api/user/profile" && res->isDictionary()) asHeIs(res->mutableDictionary());
-        if (ownPage && res->isDictionary())
+
+    // Each member as he saved himself, wherever he is shown: his own page and
+    // profile, and every record showing him, whoever asks.
+    for (const auto& [id, member] : members_) {
+        const Profile& profile = member.profile;
+        if (!profile.name && !profile.declaration && !profile.avatar) continue;
+        const auto asHeIs = [&](Dictionary& d) {
+            for (std::string_view k : {"nickName", "true_name", "nick_name"})
+                if (profile.name && d.contains(k)) d.set(k, Value(*profile.name));
+            for (std::string_view k : {"img", "usr_img"})
+                if (profile.avatar && d.contains(k)) d.set(k, Value(*profile.avatar));
+            if (profile.declaration && d.contains("declaration")) d.set("declaration", Value(*profile.declaration));
+        };
+        eachShowing(*res, id, asHeIs);
+        if (!res->isDictionary()) continue;
+        if (tablePath == "api/user/profile" && id == asker) asHeIs(res->mutableDictionary());
+        if (tablePath == "api/user/page" && request.field("otherUserId").value_or(asker) == id)
             if (Value* info = res->mutableDictionary().find("userInfo"); info && info->isDictionary())
                 asHeIs(info->mutableDictionary());
     }
 
-    // Whom he follows: the "+" of a circle, the marks of the fans and follows
-    // lists, the follows list itself and the count over it.
-    if (!followed_.empty()) {
+    // Whom the asker follows: the "+" of a circle, the marks of the fans and
+    // follows lists, the follows list itself and the count over it.
+    if (!me.followed.empty()) {
         std::set<std::string> listed;  // the follows list as the files give it
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dataDir_ + "/api/member", ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("following", 0) != 0) continue;
-            const auto file = FileManager::readText(entry.path().string());
-            const auto rows = file ? parseJSON(*file) : Result<Value>(Value());
-            if (rows && (*rows)["res"]["fans"].isArray())
-                for (const Value& row : (*rows)["res"]["fans"].asArray()) listed.insert(row["userInfo"]["userId"].stringValue());
-        }
+        for (const Value& row : fileRows(dataDir_ + "/api/member", "following", "fans"))
+            listed.insert(row["userInfo"]["userId"].stringValue());
         long moved = 0;
-        for (const auto& [id, now] : followed_) {
+        for (const auto& [id, now] : me.followed) {
             if (now && !listed.count(id)) ++moved;
             if (!now && listed.count(id)) --moved;
             const auto mark = [&, now = now](Dictionary& d) {
@@ -537,49 +739,88 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
             };
             rows(*res);
         }
-        const bool firstPage = request.field("sPage").value_or("1") == "1";
-        if (tablePath == "api/member/following" && firstPage && res->isDictionary()) {
+        if (tablePath == "api/member/following" && firstPage(request) && res->isDictionary()) {
             Value* fans = res->mutableDictionary().find("fans");
             if (fans && fans->isArray()) {
                 Array& rows = fans->mutableArray();
-                for (const auto& [id, now] : followed_) {
-                    const auto at = std::find_if(rows.begin(), rows.end(),
-                                                 [&, id = id](const Value& r) { return r["userInfo"]["userId"].stringValue() == id; });
+                // The line under a member's name: his row's wherever a list shows him, else his declaration.
+                const std::vector<Value> shown = fileRows(dataDir_ + "/api/member", "", "fans");
+                for (const auto& [id, now] : me.followed) {
+                    const auto at = std::find_if(rows.begin(), rows.end(), [&, id = id](const Value& r) {
+                        return r["userInfo"]["userId"].stringValue() == id;
+                    });
                     if (!now && at != rows.end()) rows.erase(at);
-                    if (now && !listed.count(id))
-                        if (auto person = rosterPerson(dataDir_, id))
-                            rows.push_back(Value::dictionary(
-                                {{"userInfo", Value::dictionary({{"userId", person->id},
-                                                                 {"nickName", person->name},
-                                                                 {"img", person->avatar}})},
-                                 {"content", person->declaration},
-                                 {"isFollowed", "true"}}));
+                    if (!now || listed.count(id)) continue;
+                    const Person person = personOf(id);
+                    if (person.name.empty()) continue;
+                    std::string line = person.declaration;
+                    for (const Value& row : shown)
+                        if (row["userInfo"]["userId"].stringValue() == id && !row["content"].stringValue().empty())
+                            line = row["content"].stringValue();
+                    rows.push_back(Value::dictionary(
+                        {{"userInfo", Value::dictionary({{"userId", person.id},
+                                                         {"nickName", person.name},
+                                                         {"img", person.avatar}})},
+                         {"content", line},
+                         {"isFollowed", "true"}}));
                 }
             }
         }
         if (moved != 0 && tablePath == "api/community/posts" &&
-            request.field("otherUserId").value_or(asker_) == asker_ && res->isDictionary())
+            request.field("otherUserId").value_or(asker) == asker && res->isDictionary())
             if (Value* numbers = res->mutableDictionary().find("numbers"); numbers && numbers->isDictionary())
                 if (Value* concern = numbers->mutableDictionary().find("concernNum"))
                     *concern = countedBy(*concern, moved);
     }
 
-    for (const auto& [thing, now] : praised_)
-        eachAbout(*res, thing.second, asksFor(request, thing.second) && tablePath != "api/praise/add", [&, now = now](Dictionary& d) {
-            setMark(d, "isPraise", d.contains("praiseCount") ? "praiseCount" : "praiseNum", now);
-        });
-    for (const auto& [thing, now] : collected_)
+    // Praise: the asker's own marks and counts; every member's face among the
+    // praisers of what he praised.
+    for (const auto& [id, member] : members_) {
+        const Person praiser = personOf(id);
+        for (const auto& [thing, now] : member.praised) {
+            const bool own = id == asker;
+            eachAbout(*res, thing.second, asksFor(request, thing.second) && tablePath != "api/praise/add",
+                      [&, now = now](Dictionary& d) {
+                          const std::string_view count = d.contains("praiseCount") ? "praiseCount" : "praiseNum";
+                          if (own) setMark(d, "isPraise", count, now);
+                          Value* faces = d.find("userInfos");
+                          if (!faces || !faces->isArray()) return;
+                          Array& rows = faces->mutableArray();
+                          const auto at = std::find_if(rows.begin(), rows.end(), [&](const Value& r) {
+                              return std::any_of(personKeys().begin(), personKeys().end(),
+                                                 [&](std::string_view k) { return r[k].stringValue() == id; });
+                          });
+                          const bool changed = now == (at == rows.end());
+                          if (!now && at != rows.end()) rows.erase(at);
+                          if (now && at == rows.end()) {
+                              const Value shape = rows.empty() ? Value() : rows.front();
+                              rows.insert(rows.begin(),
+                                          shapedRow(shape, {{"userid", Value()}, {"true_name", Value()}, {"usr_img", Value()}},
+                                                    [&](std::string_view k, const Value&) -> std::optional<Value> {
+                                                        if (k == "userid" || k == "userId" || k == "uid") return Value(id);
+                                                        if (k == "true_name" || k == "nickName") return Value(praiser.name);
+                                                        if (k == "usr_img" || k == "img") return Value(praiser.avatar);
+                                                        return std::nullopt;
+                                                    }));
+                          }
+                          // Another member's praise moves the count his face moves.
+                          if (changed && !own)
+                              if (Value* counted = d.find(count)) *counted = countedBy(*counted, now ? 1 : -1);
+                      });
+        }
+    }
+    for (const auto& [thing, now] : me.collected)
         eachAbout(*res, thing.second, asksFor(request, thing.second), [&, now = now](Dictionary& d) {
             setMark(d, "isRelation", "", now);
         });
-    for (const std::string& id : appliedShares_)
+    for (const std::string& id : me.appliedShares)
         eachAbout(*res, id, asksFor(request, id) && tablePath == "api/share/detail", [](Dictionary& d) {
             Value* state = d.find("applyState");
             if (!state || state->stringValue() != "0") return;
             *state = Value("1");
             if (Value* count = d.find("applyNum")) *count = countedBy(*count, 1);
         });
-    for (const std::string& id : appliedActivities_)
+    for (const std::string& id : me.appliedActivities)
         eachAbout(*res, id, false, [](Dictionary& d) {
             Value* open = d.find("isApplication");
             if (!open || open->stringValue() != "true") return;
@@ -587,6 +828,230 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
             if (Value* left = d.find("remainCount")) *left = countedBy(*left, -1);
             if (Value* count = d.find("appCount")) *count = countedBy(*count, 1);
         });
+
+    // Comments, by whoever posted them: in the comment lists of their thing (its
+    // first page) and wherever a record about it carries its comments or counts them.
+    const auto commentRow = [&](const Value& shape, const Comment& c) {
+        const Person who = personOf(c.by);
+        return shapedRow(shape,
+                         {{"id", Value()}, {"key", Value(c.key)}, {"_type", Value(c.type)}, {"content", Value()},
+                          {"createTm", Value()}, {"userid", Value()}, {"userId", Value()}, {"true_name", Value()},
+                          {"nickName", Value()}, {"usr_img", Value()}, {"img", Value()}, {"declaration", Value()}},
+                         [&](std::string_view k, const Value& was) -> std::optional<Value> {
+                             if (k == "content") return Value(c.content);
+                             if (k == "createTm" || (k == "tm" && isTime(was))) return Value(dateText(c.at));
+                             if (k == "id" || k == "_key" || k == "commentId") return Value(c.id);
+                             if (k == "userid" || k == "userId" || k == "uid") return Value(c.by);
+                             if (k == "true_name" || k == "nickName" || k == "nick_name") return Value(who.name);
+                             if (k == "usr_img" || k == "img") return Value(who.avatar);
+                             if (k == "declaration") return Value(who.declaration);
+                             if (k == "flowers") return Value("0");
+                             return std::nullopt;
+                         });
+    };
+    const auto addComment = [&](Value& list, Value* counter, const Comment& c) {
+        Array& rows = list.mutableArray();
+        const Value shape = rows.empty() ? Value() : rows.back();
+        addNewest(rows, commentRow(shape, c));
+        if (counter) *counter = countedBy(*counter, 1);
+    };
+    const auto counterOf = [](Dictionary& d) -> Value* {
+        for (std::string_view k : {"commentCount", "commentNum", "commetNum", "commentsNum"})
+            if (Value* v = d.find(k); v && !v->isArray() && !v->isDictionary()) return v;
+        return nullptr;
+    };
+    const bool commentList = tablePath == "api/comment/list" || tablePath == "api/share/comments";
+    for (const Comment& c : comments_) {
+        if (commentList) {
+            const auto type = request.field("type");
+            if (!firstPage(request) || request.field("key") != c.key || (type && !type->empty() && *type != c.type))
+                continue;
+            if (res->isArray()) addComment(*res, nullptr, c);
+            else if (Value* list = res->mutableDictionary().find("comments"); list && list->isArray())
+                addComment(*list, counterOf(res->mutableDictionary()), c);
+            continue;
+        }
+        if (tablePath == "api/comment/post") continue;
+        eachAbout(*res, c.key, false, [&](Dictionary& d) {
+            Value* list = d.find("comments");
+            if (list && list->isDictionary()) {
+                Value* inner = list->mutableDictionary().find("comments");
+                if (inner && inner->isArray()) addComment(*inner, counterOf(list->mutableDictionary()), c);
+            } else if (list && list->isArray()) {
+                addComment(*list, counterOf(d), c);
+            } else if (Value* counter = counterOf(d)) {
+                *counter = countedBy(*counter, 1);
+            }
+        });
+    }
+
+    // The asker's letters and replies: his dialogue with that member, and the
+    // thread at the top of his letters with the last one.
+    for (const Letter& letter : letters_) {
+        if (letter.by != asker) continue;
+        const std::string date = dateText(letter.at);
+        if (tablePath == "api/message/threads" && res->isArray() && firstPage(request)) {
+            Array& threads = res->mutableArray();
+            auto at = std::find_if(threads.begin(), threads.end(),
+                                   [&](const Value& t) { return t["id"].stringValue() == letter.subjectId; });
+            Value thread;
+            if (at != threads.end()) {
+                thread = *at;
+                threads.erase(at);
+            } else {
+                const Person other = personOf(letter.toUser);
+                thread = shapedRow(threads.empty() ? Value() : threads.front(),
+                                   {{"id", Value()}, {"flag", Value("false")}, {"friendNickName", Value()},
+                                    {"friendPortraitImg", Value()}, {"friendUserId", Value()}, {"lastMsg", Value()},
+                                    {"unReadCount", Value("0")}, {"latestMessageCreateAt", Value()}, {"tm", Value()}},
+                                   [&](std::string_view k, const Value&) -> std::optional<Value> {
+                                       if (k == "id") return Value(letter.subjectId);
+                                       if (k == "flag") return Value("false");
+                                       if (k == "friendNickName") return Value(other.name);
+                                       if (k == "friendPortraitImg") return Value(other.avatar);
+                                       if (k == "friendUserId") return Value(letter.toUser);
+                                       if (k == "unReadCount") return Value("0");
+                                       if (k == "msgType") return Value("");
+                                       return std::nullopt;
+                                   });
+            }
+            thread.set("lastMsg", Value(letter.content));
+            for (std::string_view k : {"latestMessageCreateAt", "tm"})
+                if (thread.contains(k)) thread.set(k, Value(date));
+            threads.insert(threads.begin(), std::move(thread));
+        }
+        if (tablePath == "api/message/page" && request.field("subjectId") == letter.subjectId) {
+            if (!res->isArray()) *res = Value(Array{});
+            Array& rows = res->mutableArray();
+            const auto sent = std::find_if(rows.begin(), rows.end(),
+                                           [&](const Value& r) { return r["senderUserId"].stringValue() == asker; });
+            const Value shape = sent != rows.end() ? *sent : Value();
+            const Person me_ = personOf(asker), other = personOf(letter.toUser);
+            rows.push_back(shapedRow(
+                shape,
+                {{"subjectId", Value()}, {"content", Value()}, {"send_usr_img", Value()}, {"receiver_usr_img", Value()},
+                 {"createTm", Value()}, {"tm", Value()}, {"msgId", Value()}, {"senderUserId", Value()},
+                 {"senderNickName", Value()}, {"receiverUserId", Value()}, {"receiverNickName", Value()}},
+                [&](std::string_view k, const Value&) -> std::optional<Value> {
+                    if (k == "subjectId") return Value(letter.subjectId);
+                    if (k == "content") return Value(letter.content);
+                    if (k == "createTm" || k == "tm") return Value(date);
+                    if (k == "msgId") return Value(letter.id);
+                    if (k == "senderUserId") return Value(asker);
+                    if (k == "senderNickName") return Value(me_.name);
+                    if (k == "send_usr_img") return Value(me_.avatar);
+                    if (k == "receiverUserId") return Value(letter.toUser);
+                    if (k == "receiverNickName") return Value(other.name);
+                    if (k == "receiver_usr_img") return Value(other.avatar);
+                    return std::nullopt;
+                }));
+        }
+    }
+
+    // Threads the asker read or deleted, letters he deleted.
+    if (tablePath == "api/message/threads" && res->isArray()) {
+        Array& threads = res->mutableArray();
+        std::erase_if(threads, [&](const Value& t) { return me.deletedThreads.count(t["id"].stringValue()) != 0; });
+        for (Value& thread : threads)
+            if (me.readThreads.count(thread["id"].stringValue()) && thread.contains("unReadCount"))
+                thread.set("unReadCount", Value("0"));
+    }
+    if (tablePath == "api/message/page" && res->isArray()) {
+        if (me.deletedThreads.count(request.field("subjectId").value_or(""))) *res = Value(Array{});
+        std::erase_if(res->mutableArray(),
+                      [&](const Value& r) { return me.deletedLetters.count(r["msgId"].stringValue()) != 0; });
+    }
+    // Comments deleted by their writers, wherever a list holds them.
+    if (!deletedComments_.empty()) {
+        std::function<void(Value&)> drop = [&](Value& v) {
+            if (v.isArray())
+                for (Value& row : v.mutableArray()) drop(row);
+            if (!v.isDictionary()) return;
+            Dictionary& d = v.mutableDictionary();
+            if (Value* list = d.find("comments"); list && list->isArray()) {
+                const auto before = list->asArray().size();
+                std::erase_if(list->mutableArray(), [&](const Value& c) {
+                    return deletedComments_.count(c["id"].stringValue()) || deletedComments_.count(c["_key"].stringValue());
+                });
+                const long gone = static_cast<long>(before - list->asArray().size());
+                if (gone)
+                    for (std::string_view k : {"commentCount", "commentNum"})
+                        if (Value* count = d.find(k); count && !count->isDictionary()) *count = countedBy(*count, -gone);
+            }
+            for (auto& [name, inner] : d) drop(inner);
+        };
+        drop(*res);
+    }
+
+    // His black list: whom he put on it, first, and no one he took off.
+    if (tablePath == "api/blacklist/list" && res->isArray() && !me.blocked.empty()) {
+        Array& rows = res->mutableArray();
+        const auto blockedId = [](const Value& r) { return r["blackUser"]["userid"].stringValue(); };
+        for (const auto& [id, state] : me.blocked) {
+            const auto at = std::find_if(rows.begin(), rows.end(), [&, id = id](const Value& r) { return blockedId(r) == id; });
+            if (!state.first && at != rows.end()) rows.erase(at);
+            if (!state.first || at != rows.end()) continue;
+            const Person person = personOf(id);
+            rows.insert(rows.begin(),
+                        Value::dictionary({{"blackUser", Value::dictionary({{"username", person.account},
+                                                                            {"userid", id},
+                                                                            {"true_name", person.name},
+                                                                            {"email", ""},
+                                                                            {"usr_img", person.avatar}})},
+                                           {"createAt", dateText(state.second)}}));
+        }
+    }
+
+    // The channels he signed in to: their header says so (it is asked by the channel's code).
+    if (tablePath == "api/channel/header" && res->isDictionary() && !me.signedChannels.empty()) {
+        const std::string code = request.field("channelCode").value_or("");
+        for (const Value& channel : fileRows(dataDir_ + "/api/channel", "list", "channelInfo"))
+            if (channel["code"].stringValue() == code && me.signedChannels.count(channel["id"].stringValue()))
+                if (Value* mark = res->mutableDictionary().find("hasSigned")) *mark = markLike(*mark, true);
+    }
+
+    // Notices the asker cleared: all of them (the notices page clears both
+    // kinds), or the kind his list clears.
+    if (!me.clearedNotices.empty()) {
+        const bool all = me.clearedNotices.count("") != 0;
+        const bool cleared = (tablePath == "api/friend/notices" && (all || me.clearedNotices.size() == 2)) ||
+                             (tablePath == "api/notice/list" &&
+                              (all || me.clearedNotices.count(request.field("isRelated").value_or("")) != 0));
+        if (cleared) *res = emptied(*res, true, std::nullopt);
+    }
+
+    // The asker's address book as he changed it.
+    const Book& book = me.book;
+    if (tablePath == "api/address/list" && res->isDictionary()) {
+        Value* entries = res->mutableDictionary().find("uaInfos");
+        if (entries && entries->isArray()) {
+            Array& rows = entries->mutableArray();
+            long moved = 0;
+            const auto before = rows.size();
+            std::erase_if(rows, [&](const Value& r) { return book.deleted.count(r["id"].stringValue()) != 0; });
+            moved -= static_cast<long>(before - rows.size());
+            for (Value& row : rows)
+                if (auto it = book.edited.find(row["id"].stringValue()); it != book.edited.end() && row.isDictionary())
+                    writeAddress(row.mutableDictionary(), it->second);
+            if (firstPage(request))
+                for (const auto& [id, fields] : book.added) {
+                    Dictionary entry;
+                    entry.set("id", Value(id));
+                    writeAddress(entry, fields);
+                    entry.set("flag", Value("0"));
+                    rows.insert(rows.begin(), Value(std::move(entry)));
+                }
+            moved += static_cast<long>(book.added.size());
+            if (book.defaultId)
+                for (Value& row : rows)
+                    if (row.isDictionary()) row.set("flag", Value(row["id"].stringValue() == *book.defaultId ? "1" : "0"));
+            // A new default stands first, as the book lists it.
+            if (book.defaultId)
+                std::stable_partition(rows.begin(), rows.end(), [](const Value& r) { return r["flag"].stringValue() == "1"; });
+            if (Value* count = res->mutableDictionary().find("count"); count && moved != 0)
+                *count = countedBy(*count, moved);
+        }
+    }
 
     if (answer == original) return text;
     auto written = writeJSON(answer);

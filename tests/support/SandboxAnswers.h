@@ -63,14 +63,20 @@ std::string noneAnswer(std::string_view text, const std::string& dataDir, std::s
 std::string fillFixture(std::string_view text, const std::map<std::string, std::string>& variables,
                         long long now);
 
-// What the member changed during a run, so that the next read answers the new
-// state: his profile and avatar, whom he follows, what he praised and
-// collected, the shares and calendar activities he applied for. Each write is
-// noted as it arrives (`remember`); every fixture answer then passes through
-// `recall`, which writes that state into it. Any thread.
+// What the members changed during a run, each for himself, so that the next
+// read answers the new state as a service would: a member's profile and
+// avatar, whom he follows, what he praised (with him among the praisers) and
+// collected, the shares and calendar activities he applied for, his comments
+// and replies, his letters, the notices he cleared and his address book. The
+// member of a write is the asker (the "userId" header the app sends with every
+// request). Each write is noted as it arrives (`remember`); every fixture
+// answer then passes through `recall`, which writes into it what the members
+// did, as the asker of that read sees it. Any thread.
 class SandboxMemory {
   public:
     explicit SandboxMemory(std::string dataDir);
+    // The request paths ("api/praise/add") whose successful writes are remembered.
+    static const std::vector<std::string>& rememberedWrites();
     // Notes the write a request to `tablePath` ("api/praise/add") makes, if its `answer` took it.
     void remember(const std::string& tablePath, const RecordedRequest& request, const std::string& answer);
     // `text` (a JSON answer to a request to `tablePath`) as it reads after the writes noted so far.
@@ -80,14 +86,41 @@ class SandboxMemory {
     struct Profile {
         std::optional<std::string> name, declaration, avatar;
     };
+    struct Comment {
+        std::string type, key, by, content, id;
+        long long at = 0;
+    };
+    struct Letter {
+        std::string by, subjectId, toUser, content, id;
+        long long at = 0;
+    };
+    // A member's address book as he changed it: entries added (as the book lists
+    // them), edited (id -> the entry's new fields), deleted, and the default.
+    struct Book {
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> added;
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> edited;
+        std::set<std::string> deleted;
+        std::optional<std::string> defaultId;
+    };
+    struct Member {
+        Profile profile;
+        std::map<std::string, bool> followed;                            // member id -> followed now
+        std::map<std::pair<std::string, std::string>, bool> praised;     // (type, key) -> praised now
+        std::map<std::pair<std::string, std::string>, bool> collected;  // (type, key) -> collected now
+        std::set<std::string> appliedShares, appliedActivities;
+        std::set<std::string> clearedNotices;  // "" for all, or the "isRelated" of a cleared list
+        std::set<std::string> readThreads, deletedThreads, deletedLetters;  // by "subjectId", "msgId"
+        std::set<std::string> signedChannels;  // by "channelId"
+        std::map<std::string, std::pair<bool, long long>> blocked;  // member id -> (on his black list now, since)
+        Book book;
+    };
     std::string dataDir_;
     mutable std::mutex mutex_;
-    std::string asker_;
-    Profile profile_;
-    std::map<std::string, bool> followed_;                            // member id -> followed now
-    std::map<std::pair<std::string, std::string>, bool> praised_;     // (type, key) -> praised now
-    std::map<std::pair<std::string, std::string>, bool> collected_;  // (type, key) -> collected now
-    std::set<std::string> appliedShares_, appliedActivities_;
+    std::map<std::string, Member> members_;  // by member id
+    std::vector<Comment> comments_;          // in the order they were posted
+    std::vector<Letter> letters_;
+    std::set<std::string> deletedComments_;  // by comment id
+    long serial_ = 0;                        // for the ids of what the members made
 };
 
 }  // namespace kv::test

@@ -1,0 +1,278 @@
+// What a member does stays done in the sample world, for him: in the app's
+// own window and tab bar, against the sandbox `make run` and the tours use,
+// the member makes a write by finger (taps, the drawn keys) and reaches the
+// screen that loads it again, as a member comes back to it; that screen
+// shows it. A save by one member is never laid on another's pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../Classes/Foundation/integration/sandbox_app_support.h"
+#include "../../support/FingerBack.h"
+#include "../../support/FingerPulls.h"
+#include "../../support/TypingEnds.h"
+#include "Community/MessageDetailViewController.h"
+#include "Friends/FansListViewController.h"
+#include "Shell/UserSettingsViewController.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Singleton.h"
+#include "ui/AlertDriving.h"
+#include "ui/GrowingTextView.h"
+#include "ui/TableView.h"
+
+namespace kv::test {
+namespace {
+
+class RememberedOnScreen : public SandboxAppTest {
+  protected:
+    void SetUp() override {
+        SandboxAppTest::SetUp();
+        RunLoop::main().useManualClock();
+    }
+    std::shared_ptr<NavigationController> stack() const {
+        return std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
+    }
+    // Every answer in and drawn.
+    void settleAnswers() {
+        ASSERT_TRUE(waitForAnswers(*server));
+        finger().settle();
+        ASSERT_TRUE(waitForAnswers(*server));
+        finger().settle();
+    }
+    ::testing::AssertionResult back() {
+        auto navigation = stack();
+        if (!navigation) return ::testing::AssertionFailure() << "no stack";
+        return goBack(finger(), *navigation);
+    }
+    // Whether the texts a member can read now hold `part` (a bubble draws its
+    // letters one by one, so they are read together).
+    bool reads(const std::string& part) {
+        std::string all;
+        for (const std::string& text : finger().readTexts()) all += text;
+        return all.find(part) != std::string::npos;
+    }
+    // A finger on the words `text` where they are drawn, on whatever control lies over them.
+    ::testing::AssertionResult tapWords(const std::string& text) {
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        for (const ScreenText& shown : finger().visibleTexts()) {
+            if (shown.text != text) continue;
+            const Rect at = inWindow(*shown.view);
+            if (Status s = finger().tapAt({at.midX(), at.midY()}); !s)
+                return ::testing::AssertionFailure() << text << ": " << s.error().localizedDescription;
+            finger().settle();
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "nothing shows " << text;
+    }
+    // The list that shows `text`, pulled down afresh as a member does.
+    ::testing::AssertionResult pullListShowing(const std::string& text) {
+        std::shared_ptr<View> view = finger().findByText(text);
+        for (View* v = view.get(); v; v = v->superview())
+            if (auto* list = dynamic_cast<TableView*>(v)) {
+                if (!pullList(finger(), *list, false)) return ::testing::AssertionFailure() << "the list took no pull";
+                return ::testing::AssertionSuccess();
+            }
+        return ::testing::AssertionFailure() << "no list shows " << text;
+    }
+    // A text the screen shows, once its answers are in.
+    ::testing::AssertionResult shows(const std::string& part) {
+        if (finger().waitUntil([&] { return reads(part); }, 10)) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "\"" << part << "\" never shows; shown:";
+        for (const std::string& text : finger().readTexts()) failure << " [" << text << "]";
+        return failure;
+    }
+    // The member's profile settings, by the head of his personal centre.
+    std::shared_ptr<UserSettingsViewController> openSettings() {
+        Driver& driver = finger();
+        EXPECT_TRUE(driver.tap("个人中心").ok());
+        std::shared_ptr<View> head;
+        EXPECT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
+        if (!head) return nullptr;
+        EXPECT_TRUE(driver.tap(*head).ok());
+        return waitForTop<UserSettingsViewController>();
+    }
+    // Another member on this phone: the app as his last login left him.
+    void showMember(const std::string& id, const std::string& name) {
+        app.reset();
+        net.reset();
+        dispatch::resetForTests();
+        resetAllSingletons();
+        RunLoop::main().resetForTests();
+        RunLoop::main().useManualClock();
+        NetController::setApiBaseAddress(server->baseUrl());
+        net = NetController::sharedNetController();
+        AppDelegate::shared()->configGlobalUIAppearance();
+        logIn(id, "sandbox-ticket-" + id);
+        auto user = UserModel::sharedUser();
+        user->nickName = name;
+        user->true_name = name;
+        logInStored(id, "sandbox-ticket-" + id);
+        app = std::make_unique<AppWindow>();
+        app->driver->settle();
+    }
+};
+
+struct OtherMember {
+    const char* id;
+    const char* name;
+};
+
+class MembersApart : public RememberedOnScreen, public ::testing::WithParamInterface<OtherMember> {};
+
+// 小林 saves his name as "小林x" with the drawn keys: his own centre reads it
+// at once. Then another member on the phone (阿梅, or 新朋友 who registered
+// after the save) opens his centre: it reads his own name.
+TEST_P(MembersApart, ANameSavedByOneMemberIsNotLaidOnAnothersCentre) {
+    showApp();
+    Driver& driver = finger();
+    auto settings = openSettings();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(driver.tap(*settings->nickNameTextField).ok());
+    driver.settle();
+    ASSERT_TRUE(tapKeys(driver, "x"));
+    ASSERT_EQ(settings->nickNameTextField->text(), "小林x");
+    ASSERT_TRUE(driver.tap(*settings->doneButton).ok());
+    ASSERT_TRUE(shows("修改完成"));
+    // The tip goes by itself after a moment and takes the settings with it.
+    driver.advance(3);
+    ASSERT_TRUE(driver.waitUntil([&] { return stack()->topViewController() != settings; }));
+    settleAnswers();
+    ASSERT_TRUE(shows("小林x")) << "his own centre after the save";
+
+    const OtherMember& other = GetParam();
+    showMember(other.id, other.name);
+    ASSERT_TRUE(finger().tap("个人中心").ok());
+    settleAnswers();
+    EXPECT_TRUE(shows(other.name));
+    EXPECT_FALSE(reads("小林x")) << other.name << "'s centre shows the name 小林 saved";
+    shot(std::string("members-apart-") + other.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MembersApart,
+                         ::testing::Values(OtherMember{"10002", "阿梅"}, OtherMember{"10050", "新朋友"}),
+                         [](const auto& info) { return std::string("member") + info.param.id; });
+
+// 一键清除 → 确定 on the notices: the list loads again without them, and so it
+// stays when the member comes back to it from his letters.
+TEST_F(RememberedOnScreen, ClearedNoticesStayCleared) {
+    showApp();
+    Driver& driver = finger();
+    ASSERT_TRUE(driver.tap("消息").ok());
+    settleAnswers();
+    ASSERT_TRUE(shows("陈静"));
+    ASSERT_TRUE(driver.tap("一键清除").ok());
+    ASSERT_TRUE(driver.waitUntil([] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(driving::pressAlertButton(driver, "确定").ok());
+    settleAnswers();
+    EXPECT_FALSE(reads("陈静")) << "the notices came back at once";
+    ASSERT_TRUE(driver.tap("站内信").ok());
+    settleAnswers();
+    ASSERT_TRUE(driver.tap("通知").ok());
+    settleAnswers();
+    EXPECT_FALSE(reads("陈静")) << "the notices came back";
+    shot("remembered-notices-cleared");
+}
+
+// A reply typed with the drawn keys in 阿芳's letters: back on the letters it
+// is her thread's last, and her dialogue opened again holds it.
+TEST_F(RememberedOnScreen, ALetterRepliedToIsInTheThreadsAndTheDialogue) {
+    showApp();
+    Driver& driver = finger();
+    ASSERT_TRUE(driver.tap("消息").ok());
+    ASSERT_TRUE(driver.waitForTouchable("站内信"));
+    ASSERT_TRUE(driver.tap("站内信").ok());
+    ASSERT_TRUE(driver.waitForTouchable("阿芳"));
+    ASSERT_TRUE(driver.tap("阿芳").ok());
+    auto dialogue = waitForTop<MessageDetailViewController>();
+    ASSERT_TRUE(dialogue);
+    settleAnswers();
+    ASSERT_TRUE(driver.tap(*dialogue->chatInputView->textView->internalTextView()).ok());
+    driver.settle();
+    ASSERT_TRUE(tapKeys(driver, "haode"));
+    ASSERT_TRUE(driver.tap("发送").ok());
+    settleAnswers();
+    ASSERT_TRUE(back());
+    settleAnswers();
+    ASSERT_TRUE(pullListShowing("阿芳"));
+    settleAnswers();
+    EXPECT_TRUE(shows("haode")) << "阿芳's thread's last letter";
+    ASSERT_TRUE(driver.tap("阿芳").ok());
+    dialogue = waitForTop<MessageDetailViewController>();
+    ASSERT_TRUE(dialogue);
+    settleAnswers();
+    ASSERT_FALSE(dialogue->dataArray.empty());
+    EXPECT_EQ(dialogue->dataArray.back()->content, "haode") << "the dialogue loaded again";
+    EXPECT_TRUE(shows("haode"));
+}
+
+// 设为默认 on 林妈妈's entry: the book opened again lists her first, as the default.
+TEST_F(RememberedOnScreen, ANewDefaultAddressIsTheBooksDefaultWhenItLoadsAgain) {
+    showApp();
+    Driver& driver = finger();
+    ASSERT_TRUE(openSettings());
+    ASSERT_TRUE(driver.tap("我的地址").ok());
+    settleAnswers();
+    ASSERT_TRUE(shows("林妈妈"));
+    // The first 设为默认 is 林妈妈's, the row under the default 小林.
+    ASSERT_TRUE(tapWords("设为默认"));
+    settleAnswers();
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(driver.tap("我的地址").ok());
+    settleAnswers();
+    // Top to bottom: the first entry is 林妈妈's, the one mark "默认地址" lies
+    // between her name and the next entry's.
+    std::vector<ScreenText> texts = driver.visibleTexts();
+    std::vector<std::pair<std::string, double>> names;  // entry heads: "NAME   PHONE"
+    std::vector<double> marks;
+    for (const ScreenText& t : texts) {
+        const Rect at = inWindow(*t.view);
+        if (t.text.find("   1") != std::string::npos) names.emplace_back(t.text, at.minY());
+        if (t.text == "默认地址") marks.push_back(at.minY());
+    }
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0].first.rfind("林妈妈", 0), 0u) << "the first entry is " << names[0].first;
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_GT(marks[0], names[0].second);
+    EXPECT_LT(marks[0], names[1].second);
+    shot("remembered-address-default");
+}
+
+// 关注 on 绿叶子's row in the fans list: the follows list, opened from the
+// circle's header, holds her with the line under her name the fans list shows.
+TEST_F(RememberedOnScreen, AFollowedMembersRowCarriesTheLineUnderHerName) {
+    showApp();
+    Driver& driver = finger();
+    ASSERT_TRUE(driver.tap("分享圈").ok());
+    settleAnswers();
+    ASSERT_TRUE(tapWords("粉丝"));
+    auto fans = waitForTop<FansListViewController>();
+    ASSERT_TRUE(fans);
+    settleAnswers();
+    ASSERT_TRUE(shows("刚刚加入Kovanto"));
+    long row = -1;
+    for (std::size_t i = 0; i < fans->listArray.size(); ++i)
+        if (fans->listArray[i]->userNameString == "绿叶子") row = static_cast<long>(i);
+    ASSERT_GE(row, 0);
+    auto cell = std::dynamic_pointer_cast<FansListTableViewCell>(fans->fansTableView()->cellForRow({0, row}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tap(*cell->isFollowedBtn).ok());
+    ASSERT_TRUE(driver.waitUntil([] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(driving::pressAlertButtonAtIndex(driver, 0).ok());
+    settleAnswers();
+    ASSERT_TRUE(back());
+    settleAnswers();
+    ASSERT_TRUE(tapWords("关注"));
+    ASSERT_TRUE(waitForTop<FansListViewController>());
+    settleAnswers();
+    ASSERT_TRUE(shows("绿叶子"));
+    EXPECT_TRUE(shows("刚刚加入Kovanto")) << "her row in the follows list has no line under her name";
+    shot("remembered-follow-row");
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,302 @@
+// Every write the app can send is either remembered by the sandbox, so the
+// read after it answers the new state for the member who made it, or the
+// sandbox's README says why no member could see the difference. The writes
+// are the request table's entries whose operation changes something (every
+// entry but the reads named below), so a write added to the table later gets
+// its row here without anyone naming it.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/ApiServer.h"
+#include "../support/SandboxAnswers.h"
+#include "foundation/Json.h"
+#include "foundation/Plist.h"
+#include "foundation/Value.h"
+
+namespace kv::test {
+namespace {
+
+const std::string kSource = KV_SOURCE_DIR;
+const std::string kData = kSource + "/tests/support/sandbox-data";
+
+// The last word of the request paths that only read: lists, details, pages,
+// counts and look-ups. Every other entry of the table changes something.
+const std::set<std::string>& readWords() {
+    static const std::set<std::string> words = {
+        "activityCount", "applicants", "applications", "arguments", "bask", "best", "bids", "calendarDetail",
+        "carbon", "categories", "check", "circlePost", "collectedShares", "comments", "credit", "data", "deal",
+        "delivery", "detail", "diyShares", "donationDetail", "donors", "fans", "feed", "flowers", "following",
+        "geocode", "givers", "goods", "guide", "header", "helped", "info", "introduction", "isFriend", "keyword",
+        "list", "masters", "member", "memberShares", "members", "mine", "notices", "offers", "page", "points",
+        "posts", "prizes", "public", "recentSuccessCount", "records", "regions", "requests", "serviceTime",
+        "shares", "stores", "successful", "tagList", "tagPage", "tags", "team", "templates", "themeApplications",
+        "themes", "threads", "token", "waiting", "ways", "wishes"};
+    return words;
+}
+
+// The request table's writes, in its order.
+std::vector<std::string> tableWrites() {
+    const auto table = readPropertyListFile(kSource + "/Resources/URLConfig.plist");
+    EXPECT_TRUE(table.ok());
+    std::vector<std::string> writes;
+    if (!table.ok() || !table->isArray()) return writes;
+    for (const Value& entry : table->asArray()) {
+        const std::string url = entry["url"].stringValue();
+        if (url.empty()) continue;
+        if (!readWords().count(url.substr(url.rfind('/') + 1))) writes.push_back(url);
+    }
+    return writes;
+}
+
+// The writes the README's table "Writes that change nothing a member sees again" names.
+std::set<std::string> toldWhyNot() {
+    std::ifstream in(kData + "/README.md");
+    std::set<std::string> told;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) inTable = line == "## Writes that change nothing a member sees again";
+        if (!inTable || line.rfind("| `api/", 0) != 0) continue;
+        const std::size_t end = line.find('`', 3);
+        // A row may name several writes: "| `api/a`, `api/b` | why |".
+        const std::string cell = line.substr(0, line.find(" | ", end));
+        for (std::size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', cell.find('`', at + 1) + 1)) {
+            const std::size_t close = cell.find('`', at + 1);
+            if (close == std::string::npos) break;
+            told.insert(cell.substr(at + 1, close - at - 1));
+        }
+    }
+    return told;
+}
+
+TEST(WritesInventory, EveryWriteIsRememberedOrTheReadmeSaysWhyNot) {
+    const std::vector<std::string> writes = tableWrites();
+    ASSERT_GT(writes.size(), 40u);
+    const auto& remembered = SandboxMemory::rememberedWrites();
+    const std::set<std::string> told = toldWhyNot();
+    for (const std::string& write : writes) {
+        const bool isRemembered = std::find(remembered.begin(), remembered.end(), write) != remembered.end();
+        EXPECT_TRUE(isRemembered || told.count(write)) << write << ": neither remembered nor told why not";
+        EXPECT_FALSE(isRemembered && told.count(write)) << write << ": remembered, yet the README says it is not";
+    }
+    // Nothing told or remembered that the table does not send.
+    for (const std::string& write : told)
+        EXPECT_NE(std::find(writes.begin(), writes.end(), write), writes.end()) << write << " is no write of the table";
+    for (const std::string& write : remembered)
+        EXPECT_NE(std::find(writes.begin(), writes.end(), write), writes.end()) << write << " is no write of the table";
+}
+
+// The sandbox over HTTP, as the app asks it: each request with the asker's
+// "userId" header.
+class Memory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ApiServer::Options options;
+        options.dataDir = kData;
+        server = std::make_unique<ApiServer>(options);
+        ASSERT_TRUE(server->start());
+        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    }
+    Value ask(const std::string& path, const std::string& asker,
+              const std::vector<std::pair<std::string, std::string>>& fields) {
+        // Every request carries the member and his ticket, as the app sends them.
+        httplib::MultipartFormDataItems items{{"ticket", "sandbox-ticket-" + asker, "", ""}};
+        for (const auto& [name, value] : fields) items.push_back({name, value, "", ""});
+        auto response = client->Post("/" + path, httplib::Headers{{"userId", asker}}, items);
+        if (!response) return Value();
+        auto parsed = parseJSON(response->body);
+        return parsed ? (*parsed)["res"] : Value();
+    }
+    std::unique_ptr<ApiServer> server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+bool hasRow(const Value& rows, const std::string& key, const std::string& value) {
+    return rows.isArray() && std::any_of(rows.asArray().begin(), rows.asArray().end(),
+                                         [&](const Value& r) { return r[key].stringValue() == value; });
+}
+
+// One row a write: the member sends it, then reads what shows it next; the
+// read must tell it, and (where a read of another member is named) not to
+// another member.
+struct WriteCase {
+    std::string name;
+    std::string write;
+    Fields fields;
+    std::string read;
+    Fields readFields;
+    std::function<bool(const Value& res)> shows;
+    // The same read by another member, and what it must tell him.
+    std::string otherAsker = {};
+    Fields otherFields = {};
+    std::function<bool(const Value& res)> otherSees = {};
+};
+
+TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
+    const std::vector<WriteCase> cases = {
+        {"profile", "api/user/profile", {{"nickname", "小林x"}, {"declaration", "新的签名"}},
+         "api/user/page", {{"otherUserId", "10001"}},
+         [](const Value& r) { return r["userInfo"]["nickName"].stringValue() == "小林x"; },
+         "10002", {{"otherUserId", "10002"}},
+         [](const Value& r) { return r["userInfo"]["nickName"].stringValue() == "阿梅"; }},
+        {"follow", "api/member/follow", {{"toUserId", "10031"}}, "api/member/following", {{"sPage", "1"}},
+         [](const Value& r) {
+             for (const Value& row : r["fans"].asArray())
+                 if (row["userInfo"]["userId"].stringValue() == "10031")
+                     return row["content"].stringValue() == "刚刚加入Kovanto";
+             return false;
+         },
+         "10002", {{"sPage", "1"}},
+         [](const Value& r) { return !r.valueForKeyPath("fans").isArray() || !hasRow(r["fans"], "content", "刚刚加入Kovanto"); }},
+        {"unfollow", "api/member/unfollow", {{"toUserId", "10010"}}, "api/member/following", {{"sPage", "1"}},
+         [](const Value& r) {
+             for (const Value& row : r["fans"].asArray())
+                 if (row["userInfo"]["userId"].stringValue() == "10010") return false;
+             return true;
+         }},
+        {"praise with its praiser", "api/praise/add", {{"type", "SNAPSHOT"}, {"key", "9107"}},
+         "api/friend/circlePost", {{"id", "9107"}},
+         [](const Value& r) {
+             const Value& p = r["relateToSnapshotInfo"]["praises"];
+             return p["isPraise"].stringValue() == "true" && p["praiseCount"].stringValue() == "13" &&
+                    p["userInfos"][0]["userid"].stringValue() == "10001";
+         },
+         "10002", {{"id", "9107"}},
+         [](const Value& r) {
+             const Value& p = r["relateToSnapshotInfo"]["praises"];
+             return p["isPraise"].stringValue() == "false" && p["userInfos"][0]["userid"].stringValue() == "10001";
+         }},
+        {"praise on a detail's nameless part", "api/praise/add", {{"type", "SHA"}, {"key", "3102"}},
+         "api/share/donationDetail", {{"id", "3102"}},
+         [](const Value& r) {
+             return r["donationAction"]["isPraise"].stringValue() == "1" &&
+                    r["donationAction"]["praiseNum"].stringValue() == "4";
+         }},
+        {"praise withdrawn", "api/praise/remove", {{"type", "SNAPSHOT"}, {"key", "9107"}}, "api/friend/circlePost",
+         {{"id", "9107"}},
+         [](const Value& r) {
+             return !hasRow(r["relateToSnapshotInfo"]["praises"]["userInfos"], "userid", "10001");
+         }},
+        {"collect", "api/item/focus", {{"type", "SHA"}, {"key", "3102"}}, "api/share/donationDetail", {{"id", "3102"}},
+         [](const Value& r) { return r["donationAction"]["isRelation"].stringValue() == "1"; },
+         "10002", {{"id", "3102"}},
+         [](const Value& r) { return r["donationAction"]["isRelation"].stringValue() == "0"; }},
+        {"collect withdrawn", "api/item/unfocus", {{"type", "SHA"}, {"key", "3102"}}, "api/share/donationDetail",
+         {{"id", "3102"}}, [](const Value& r) { return r["donationAction"]["isRelation"].stringValue() == "0"; }},
+        {"application", "api/share/apply", {{"id", "2003"}}, "api/share/detail", {{"id", "2003"}},
+         [](const Value& r) { return r["applyState"].stringValue() == "1"; },
+         "10002", {{"id", "2003"}}, [](const Value& r) { return r["applyState"].stringValue() == "0"; }},
+        {"calendar application", "api/activity/calendarApply", {{"activityId", "301"}}, "api/activity/calendarDetail",
+         {{"activityId", "301"}},
+         [](const Value& r) {
+             return r["isApplication"].stringValue() == "false" && r["remainCount"].integerValue() == 13;
+         }},
+        {"campaign comment", "api/comment/post", {{"type", "COLL"}, {"key", "401"}, {"content", "我也捐两本"}},
+         "api/comment/list", {{"type", "COLL"}, {"key", "401"}, {"sPage", "1"}},
+         [](const Value& r) {
+             return r["comments"].asArray().back()["content"].stringValue() == "我也捐两本" &&
+                    r["comments"].asArray().back()["true_name"].stringValue() == "小林" &&
+                    r["commentCount"].integerValue() == 4;
+         }},
+        {"discovery reply", "api/comment/post",
+         {{"type", "INFO"}, {"key", "88"}, {"content", "频道里发分享就行"}, {"isApplied", "1"}}, "api/comment/list",
+         {{"type", "INFO"}, {"key", "88"}, {"sPage", "0"}},
+         [](const Value& r) { return r["comments"].asArray().back()["content"].stringValue() == "频道里发分享就行"; }},
+        {"circle post comment", "api/comment/post", {{"type", "SNAPSHOT"}, {"key", "9107"}, {"content", "吉他还在吗"}},
+         "api/friend/circlePost", {{"id", "9107"}},
+         [](const Value& r) {
+             const Value& c = r["relateToSnapshotInfo"]["comments"];
+             return hasRow(c["comments"], "content", "吉他还在吗") && c["commentCount"].integerValue() == 4;
+         }},
+        {"letter", "api/message/letter", {{"toUser", "10010"}, {"title", "关于分享"}, {"content", "书还在的"}},
+         "api/message/page", {{"subjectId", "5010"}},
+         [](const Value& r) {
+             return r.asArray().back()["content"].stringValue() == "书还在的" &&
+                    r.asArray().back()["senderUserId"].stringValue() == "10001";
+         }},
+        {"reply", "api/message/reply", {{"subjectId", "5011"}, {"content", "不客气"}}, "api/message/threads", {},
+         [](const Value& r) {
+             return r[0]["id"].stringValue() == "5011" && r[0]["lastMsg"].stringValue() == "不客气";
+         }},
+        {"thread read", "api/message/read", {{"subjectId", "5010"}}, "api/message/threads", {},
+         [](const Value& r) {
+             for (const Value& t : r.asArray())
+                 if (t["id"].stringValue() == "5010") return t["unReadCount"].stringValue() == "0";
+             return false;
+         }},
+        {"thread deleted", "api/message/deleteThread", {{"subjectId", "5012"}}, "api/message/threads", {},
+         [](const Value& r) { return !hasRow(r, "id", "5012") && hasRow(r, "id", "5011"); }},
+        {"letter deleted", "api/message/deleteLetter", {{"msgId", "7001"}}, "api/message/page", {{"subjectId", "5010"}},
+         [](const Value& r) { return !hasRow(r, "msgId", "7001") && hasRow(r, "msgId", "7000"); }},
+        {"comment deleted", "api/comment/delete", {{"commentId", "m3"}}, "api/comment/list",
+         {{"type", "COLL"}, {"key", "401"}, {"sPage", "1"}},
+         [](const Value& r) { return !hasRow(r["comments"], "id", "m3") && r["commentCount"].integerValue() == 2; }},
+        {"member blocked", "api/blacklist/add", {{"blackUserId", "10010"}}, "api/blacklist/list", {},
+         [](const Value& r) {
+             return r[0]["blackUser"]["userid"].stringValue() == "10010" &&
+                    r[0]["blackUser"]["true_name"].stringValue() == "小周";
+         },
+         "10002", {}, [](const Value& r) { return !r.isArray() || r.empty() || r[0]["blackUser"]["userid"].stringValue() != "10010"; }},
+        {"member unblocked", "api/blacklist/remove", {{"blackUserId", "10064"}}, "api/blacklist/list", {},
+         [](const Value& r) { return r.isArray() && r.empty(); }},
+        {"channel signed in", "api/channel/signIn", {{"channelId", "11"}}, "api/channel/header",
+         {{"channelCode", "GOODSPLATE"}}, [](const Value& r) { return r["hasSigned"].stringValue() == "true"; },
+         "10002", {{"channelCode", "GOODSPLATE"}}, [](const Value& r) { return r["hasSigned"].stringValue() == "false"; }},
+        {"notices cleared", "api/notice/clear", {}, "api/friend/notices", {},
+         [](const Value& r) { return r["replies"].isArray() && r["replies"].empty(); },
+         "10002", {}, [](const Value& r) { return r["replies"].isArray() && !r["replies"].empty(); }},
+        {"address added", "api/address/add",
+         {{"name", "林爸爸"}, {"tel", "13900000009"}, {"provinceId", "33"}, {"provinceName", "浙江"},
+          {"cityId", "3301"}, {"cityName", "杭州"}, {"districtId", "330106"}, {"districtName", "西湖区"},
+          {"address", "天目山路1号"}},
+         "api/address/list", {{"sPage", "1"}},
+         [](const Value& r) {
+             return hasRow(r["uaInfos"], "realName", "林爸爸") && r["count"].integerValue() == 5;
+         }},
+        {"address made the default", "api/address/default", {{"id", "803"}}, "api/address/list", {{"sPage", "1"}},
+         [](const Value& r) {
+             return r["uaInfos"][0]["id"].stringValue() == "803" && r["uaInfos"][0]["flag"].stringValue() == "1" &&
+                    std::count_if(r["uaInfos"].asArray().begin(), r["uaInfos"].asArray().end(),
+                                  [](const Value& e) { return e["flag"].stringValue() == "1"; }) == 1;
+         }},
+        {"address edited", "api/address/edit",
+         {{"id", "804"}, {"name", "阿芳姐"}, {"tel", "13800000003"}, {"address", "人民南路二段1号"}},
+         "api/address/list", {{"sPage", "1"}},
+         [](const Value& r) {
+             return hasRow(r["uaInfos"], "realName", "阿芳姐") && !hasRow(r["uaInfos"], "realName", "阿芳");
+         }},
+        {"address deleted", "api/address/delete", {{"id", "802"}}, "api/address/list", {{"sPage", "1"}},
+         [](const Value& r) { return !hasRow(r["uaInfos"], "id", "802"); },
+         "10002", {{"sPage", "1"}}, [](const Value& r) { return hasRow(r["uaInfos"], "id", "802"); }},
+    };
+    // Every remembered write has its row.
+    for (const std::string& write : SandboxMemory::rememberedWrites())
+        EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const WriteCase& c) { return c.write == write; }))
+            << write << " has no row";
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Fields fields = c.fields;
+        fields.emplace_back("userId", "10001");
+        ask(c.write, "10001", fields);
+        const Value res = ask(c.read, "10001", c.readFields);
+        EXPECT_TRUE(c.shows(res)) << res.description();
+        if (c.otherSees) {
+            const Value other = ask(c.read, c.otherAsker, c.otherFields);
+            EXPECT_TRUE(c.otherSees(other)) << other.description();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
