@@ -4,6 +4,7 @@
 #include "Foundation/StarsView.h"
 #include "Foundation/Tool.h"
 #include "foundation/RunLoop.h"
+#include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -261,7 +262,8 @@ void WaitforCommentDetailViewController::selectStar(long tag) {
     const long old = Value(text(model->starRank)).integerValue();
     const long rating = tag - 99;
     const bool wasOpen = old >= 1 && old <= 3;
-    starView->setUserInteractionEnabled(false);
+    // The stars keep taking the finger while the panel moves: a member who
+    // corrects his choice at once gets the star he tapped last.
     starView->refreshView(tag);
     std::weak_ptr<ViewController> weak = shared_from_this();
     auto grow = [this](double by) {
@@ -272,35 +274,22 @@ void WaitforCommentDetailViewController::selectStar(long tag) {
         panel.size.height += by;
         commentView->setFrame(panel);
     };
+    const AnimationOptions whileMoving = AnimationOptions::AllowUserInteraction | AnimationOptions::BeginFromCurrentState;
+    // Once a move ends, the panel shows as the star chosen by then asks.
+    auto settled = [weak](bool) {
+        if (auto self = std::dynamic_pointer_cast<WaitforCommentDetailViewController>(weak.lock())) {
+            const long now = Value(text(self->model->starRank)).integerValue();
+            self->lowStarView->setHidden(!(now >= 1 && now <= 3));
+        }
+    };
     if (rating <= 3) {
-        if (!wasOpen) {
-            lowStarView->setHidden(false);
-            View::animate(
-                kPanelAnimation, [grow] { grow(kPanelOpenHeight); },
-                [weak](bool) {
-                    if (auto self = std::dynamic_pointer_cast<WaitforCommentDetailViewController>(weak.lock())) {
-                        self->lowStarView->setHidden(false);
-                        self->starView->setUserInteractionEnabled(true);
-                    }
-                });
-        } else {
-            lowStarView->setHidden(false);
-            starView->setUserInteractionEnabled(true);
-        }
+        lowStarView->setHidden(false);
+        if (!wasOpen) View::animate(kPanelAnimation, 0, whileMoving, [grow] { grow(kPanelOpenHeight); }, settled);
     } else {
-        if (wasOpen) {
-            View::animate(
-                kPanelAnimation, [grow] { grow(-kPanelOpenHeight); },
-                [weak](bool) {
-                    if (auto self = std::dynamic_pointer_cast<WaitforCommentDetailViewController>(weak.lock())) {
-                        self->lowStarView->setHidden(true);
-                        self->starView->setUserInteractionEnabled(true);
-                    }
-                });
-        } else {
+        if (wasOpen)
+            View::animate(kPanelAnimation, 0, whileMoving, [grow] { grow(-kPanelOpenHeight); }, settled);
+        else
             lowStarView->setHidden(true);
-            starView->setUserInteractionEnabled(true);
-        }
         selectBtnTitel(0);
         model->reason = "";
     }

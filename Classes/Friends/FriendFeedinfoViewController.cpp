@@ -790,24 +790,34 @@ bool FriendFeedinfoViewController::sendMessageBtnDidTapped() {
     const long row = cellTag;
     view()->endEditing(true);
     replyNameStr.clear();
+    // The bar leaves with the keys and the text is taken: the member may open
+    // it for another snap before the answer comes, and must get the keys.
+    messageTextView()->setEditable(true);
+    messageTextView()->setTextColor(Color::black());
     std::weak_ptr<FriendFeedinfoViewController> weak = self();
     auto done = [weak, row, comment, ticket = *ticket](const Value& answer, const std::optional<Error>& error) {
         ticket.finish(!error);
         auto s = weak.lock();
         if (!s) return;
-        if (error) {
+        // Opened again since, the bar is the member's: the answer leaves it as it is.
+        const bool reopened = s->messageTextView()->isFirstResponder();
+        if (reopened) {
+            s->sendMessageBtn()->setEnabled(true);
+        } else if (error) {
             s->sendTextFail();
         } else {
             s->messageTextView()->setPlaceholder("");
             s->sendTextEnd();
-            // The bar is empty again: the next comment can go.
+        }
+        if (!error) {
+            // The bar is free again: the next comment can go.
             s->commentGuard_.rearm();
             auto me = UserModel::sharedUser();
             s->pendingComments[row].push_back(
                 FriendFeedinfoModel::pendingComment(me->true_name.value_or(""), me->userId().value_or(""), comment));
             Toast::show(*s->view(), rewardMessage("评论成功", answer), 1.5, ToastPosition::Center);
         }
-        infocomment::parkBar(*s);
+        if (!reopened) infocomment::parkBar(*s);
         s->sprite();
         s->refreshData();
     };

@@ -20,6 +20,7 @@
 #include "ui/GrowingTextView.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/MarkupLabel.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Toast.h"
@@ -432,6 +433,44 @@ TEST_F(FriendCircleScreen, SendEndsTypingAndTheNextTapOpensTheBarForAnotherSnap)
     ASSERT_EQ(server->requestsOfType(41).size(), 1u);
     EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "hao");
     EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "1");
+}
+
+// The comment's answer, or the reload it brings, lands only after the
+// member's next tap opened the bar for another snap (a slow line): the keys
+// he brought up stay, what he types there stays, and his 发送 sends it.
+TEST_F(FriendCircleScreen, ALateAnswerToACommentLeavesTheBarOpenedSince) {
+    for (const int late : {41, 113}) {
+        SCOPED_TRACE(late == 41 ? "the comment's answer late" : "the reload late");
+        auto circle = open(page(snaps(3)));
+        driver->settle();
+        server->answer(113, page(snaps(3)));
+        auto gate = std::make_shared<kv::test::AnswerGate>();
+        server->answerOnce(late, (late == 41 ? ScriptedAnswer::envelope() : page(snaps(3))).heldBy(gate));
+        const std::size_t sentBefore = server->requestsOfType(41).size();
+        ASSERT_TRUE(tapRowButton(*circle, 1, "     评论"));
+        ASSERT_TRUE(test::tapKeys(*driver, "hao"));
+        ASSERT_TRUE(tapSend(*circle));
+        ASSERT_TRUE(until([&] { return gate->held() == 1; }));
+        auto next = rowButton(*circle, 2, "     评论");
+        ASSERT_TRUE(next);
+        ASSERT_TRUE(driver->tapAfter(Driver::kMemberPace, *next).ok());
+        driver->settle();
+        EXPECT_TRUE(test::tapKeys(*driver, "ok"));
+        gate->open();
+        ASSERT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0; }));
+        driver->settle();
+        auto field = circle->messageTextView()->internalTextView();
+        EXPECT_TRUE(field->isFirstResponder() && Keyboard::shared()->isVisible()) << "the late answer took the keys away";
+        EXPECT_EQ(circle->messageTextView()->text(), "ok");
+        if (tapSend(*circle)) {
+            EXPECT_TRUE(until([&] { return server->requestsOfType(41).size() == sentBefore + 2; }));
+            EXPECT_EQ(server->requestsOfType(41).back().field("content"), "ok");
+            EXPECT_EQ(server->requestsOfType(41).back().field("key"), "2");
+        }
+        EXPECT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0; }));
+        navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {
