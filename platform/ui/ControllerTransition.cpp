@@ -6,6 +6,7 @@
 
 #include "foundation/Clock.h"
 #include "ui/Animation.h"
+#include "ui/Keyboard.h"
 #include "ui/View.h"
 
 namespace kv {
@@ -20,10 +21,11 @@ std::vector<const ControllerTransition*>& inFlight() {
 
 }  // namespace
 
-std::shared_ptr<ControllerTransition> ControllerTransition::start(double duration,
-                                                                  std::function<void()> finish) {
+std::shared_ptr<ControllerTransition> ControllerTransition::start(double duration, std::function<void()> finish,
+                                                                  std::vector<std::weak_ptr<View>> moving) {
     std::shared_ptr<ControllerTransition> t(new ControllerTransition());
     t->finish_ = std::move(finish);
+    t->moving_ = std::move(moving);
     if (duration <= 0) {
         t->finishNow();
         return t;
@@ -66,6 +68,24 @@ double ControllerTransition::timeUntilIdle() {
     double longest = 0;
     for (const ControllerTransition* t : inFlight()) longest = std::max(longest, t->end_ - now);
     return longest;
+}
+
+bool ControllerTransition::isMoving(const View& view) {
+    const double now = currentClock().now();
+    for (const ControllerTransition* t : inFlight()) {
+        if (t->end_ <= now) continue;
+        if (t->moving_.empty()) {
+            // The keyboard never moves with a screen.
+            const auto keyboard = Keyboard::shared()->view();
+            if (!keyboard || !view.isDescendantOf(keyboard.get())) return true;
+            continue;
+        }
+        for (const auto& weak : t->moving_) {
+            auto moving = weak.lock();
+            if (moving && view.isDescendantOf(moving.get())) return true;
+        }
+    }
+    return false;
 }
 
 void ControllerTransition::settle(std::weak_ptr<ControllerTransition>& transition) {

@@ -5,17 +5,23 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/RunLoop.h"
 
 namespace kv {
+
+class View;
 
 class ControllerTransition {
   public:
     // Runs `finish` after `duration` seconds (before start() returns when the
     // duration is 0 or less). The timer keeps running while a scroll view
     // tracks a finger, as the platform's animations do.
-    static std::shared_ptr<ControllerTransition> start(double duration, std::function<void()> finish);
+    // `moving` names the views that move (the container whose screens change);
+    // none means the whole screen.
+    static std::shared_ptr<ControllerTransition> start(double duration, std::function<void()> finish,
+                                                       std::vector<std::weak_ptr<View>> moving = {});
 
     ControllerTransition(const ControllerTransition&) = delete;
     ControllerTransition& operator=(const ControllerTransition&) = delete;
@@ -35,6 +41,11 @@ class ControllerTransition {
     // animation is shorter than its dismissal, whose end runs the action.
     static double timeUntilIdle();
 
+    // Whether `view` lies in a screen that moves now: inside a running
+    // transition's moving views, or anywhere but the keyboard while one runs
+    // that names none. Such a view takes no new touch until it stands.
+    static bool isMoving(const View& view);
+
     // The view changes of a transition: shown moving over `duration` (a view
     // animation), or made at once when the duration is 0.
     static void animateViews(double duration, const std::function<void()>& changes);
@@ -45,6 +56,7 @@ class ControllerTransition {
     std::function<void()> finish_;
     RunLoop::CallId call_ = 0;
     double end_ = 0;  // on the run loop's clock
+    std::vector<std::weak_ptr<View>> moving_;
 };
 
 }  // namespace kv

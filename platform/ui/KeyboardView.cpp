@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "foundation/TapRequests.h"
 #include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -29,10 +31,21 @@ constexpr double kGapX = 3;
 constexpr double kGapY = 6;
 constexpr double kCandidatePadding = 12;
 
-enum class KeyLook { Character, Function, Return, Pad, PadFunction, Candidate };
-enum class KeyAction { Type, Shift, SwitchPage, Space, Delete, Return, Candidate, None };
-
 }  // namespace
+
+enum class SystemKeyboardView::KeyLook { Character, Function, Return, Pad, PadFunction, Candidate };
+// None: a pad's empty cell; Blank: a candidate's place left empty.
+enum class SystemKeyboardView::KeyAction { Type, Shift, SwitchPage, Space, Delete, Return, Candidate, None, Blank };
+
+// What one key shows and does.
+struct SystemKeyboardView::KeySpec {
+    KeyLook look;
+    KeyAction action;
+    std::string title;
+    std::string text;
+    double units;
+    std::string label = {};
+};
 
 bool isDigitPad(KeyboardType type) {
     return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad ||
@@ -68,18 +81,31 @@ std::string returnKeyTitle(ReturnKeyType type, bool chinese) {
 // One key: a button titled as drawn, with the key's cap drawn under the title.
 class SystemKeyboardView::KeyCap : public Button {
   public:
-    KeyCap(KeyLook look, KeyAction action, std::string title, std::string text, double units)
-        : look_(look), action_(action), text_(std::move(text)), units_(units) {
-        setTitle(title);
-        const bool blue = look == KeyLook::Return;
-        setTitleColor(blue ? Color::white() : Color::black());
-        double size = 15;
-        if (look == KeyLook::Character) size = title.size() == 1 ? 22 : 18;
-        if (look == KeyLook::Pad) size = 26;
-        if (look == KeyLook::PadFunction) size = 22;
-        if (look == KeyLook::Candidate) size = 18;
-        titleLabel()->setFont(Font::system(size));
+    explicit KeyCap(const KeySpec& spec) {
         titleLabel()->setTextAlignment(TextAlignment::Center);
+        become(spec);
+    }
+
+    // Turns this cap into `spec`'s key where it stands: the same view stays
+    // under the finger while its title and action change.
+    void become(const KeySpec& spec) {
+        look_ = spec.look;
+        action_ = spec.action;
+        text_ = spec.text;
+        units_ = spec.units;
+        setTitle(spec.title);
+        setAccessibilityLabel(spec.label);
+        setUserInteractionEnabled(spec.action != KeyAction::None);
+        setEnabled(spec.action != KeyAction::Blank);
+        setTitleColor(look_ == KeyLook::Return ? Color::white() : Color::black());
+        double size = 15;
+        if (look_ == KeyLook::Character) size = spec.title.size() == 1 ? 22 : 18;
+        if (look_ == KeyLook::Pad) size = 26;
+        if (look_ == KeyLook::PadFunction) size = 22;
+        if (look_ == KeyLook::Candidate) size = 18;
+        if (spec.action == KeyAction::Space) size = 15;
+        titleLabel()->setFont(Font::system(size));
+        setNeedsDisplay();
     }
 
     // The cap's whole width holds the title: a glyph reaching left of its
@@ -90,10 +116,6 @@ class SystemKeyboardView::KeyCap : public Button {
     }
 
     KeyLook look() const { return look_; }
-    void setLook(KeyLook look) {
-        look_ = look;
-        setNeedsDisplay();
-    }
     KeyAction action() const { return action_; }
     const std::string& text() const { return text_; }
     double units() const { return units_; }
@@ -144,7 +166,7 @@ void SystemKeyboardView::configure(KeyboardType type, ReturnKeyType returnKey, b
     chinese_ = chinese;
     page_ = type == KeyboardType::NumbersAndPunctuation ? Page::Digits : Page::Letters;
     shift_ = false;
-    rebuild();
+    showPlane();
 }
 
 bool SystemKeyboardView::hasCandidateBar() const {
@@ -166,57 +188,45 @@ std::vector<std::shared_ptr<Button>> SystemKeyboardView::keys() const {
 }
 
 std::vector<std::shared_ptr<Button>> SystemKeyboardView::candidates() const {
-    return {candidates_.begin(), candidates_.end()};
+    std::vector<std::shared_ptr<Button>> out;
+    for (const auto& c : candidates_)
+        if (c->action() == KeyAction::Candidate) out.push_back(c);
+    return out;
 }
 
-void SystemKeyboardView::rebuild() {
-    // A key pressed now lives on through its touch: the window's touch keeps it.
-    for (const auto& key : keys()) key->removeFromSuperview();
-    rows_.clear();
-
-    auto add = [this](std::vector<std::shared_ptr<KeyCap>>& into, KeyLook look, KeyAction action, std::string title,
-                      std::string text, double units, std::string label = {}) {
-        auto key = std::make_shared<KeyCap>(look, action, std::move(title), std::move(text), units);
-        if (!label.empty()) key->setAccessibilityLabel(std::move(label));
-        key->addTarget([this](Control& c) { press(static_cast<KeyCap&>(c)); }, ControlEvents::TouchUpInside);
-        addSubview(key);
-        into.push_back(std::move(key));
-    };
-    auto characters = [&](std::vector<std::shared_ptr<KeyCap>>& into, std::string_view line, double units) {
+std::vector<SystemKeyboardView::RowSpec> SystemKeyboardView::plane() const {
+    std::vector<RowSpec> rows;
+    auto characters = [](std::vector<KeySpec>& into, std::string_view line, double units) {
         for (std::size_t i = 0; i < utf16Length(line);) {
             Range r = rangeOfComposedCharacterSequence(line, i);
             if (!r.found() || r.length == 0) break;
             std::string c = substringWithRange(line, r);
-            add(into, KeyLook::Character, KeyAction::Type, c, c, units);
+            into.push_back({KeyLook::Character, KeyAction::Type, c, c, units});
             i = r.end();
         }
     };
-    auto deleteKey = [&](std::vector<std::shared_ptr<KeyCap>>& into, KeyLook look, double units) {
-        add(into, look, KeyAction::Delete, "⌫", "", units, "delete");
+    auto deleteKey = [](KeyLook look, double units) {
+        return KeySpec{look, KeyAction::Delete, "⌫", "", units, "delete"};
     };
 
     if (isDigitPad(type_)) {
         for (const char* line : {"123", "456", "789"}) {
-            Row row;
-            for (const char* c = line; *c; ++c) add(row.middle, KeyLook::Pad, KeyAction::Type, {*c}, {*c}, 1);
-            rows_.push_back(std::move(row));
+            RowSpec row;
+            for (const char* c = line; *c; ++c) row.middle.push_back({KeyLook::Pad, KeyAction::Type, {*c}, {*c}, 1});
+            rows.push_back(std::move(row));
         }
-        Row last;
+        RowSpec last;
         if (type_ == KeyboardType::DecimalPad) {
-            add(last.middle, KeyLook::PadFunction, KeyAction::Type, ".", ".", 1);
+            last.middle.push_back({KeyLook::PadFunction, KeyAction::Type, ".", ".", 1});
         } else if (type_ == KeyboardType::PhonePad) {
-            add(last.middle, KeyLook::PadFunction, KeyAction::Type, "+", "+", 1);
+            last.middle.push_back({KeyLook::PadFunction, KeyAction::Type, "+", "+", 1});
         } else {
-            add(last.middle, KeyLook::PadFunction, KeyAction::None, "", "", 1);
-            last.middle.back()->setUserInteractionEnabled(false);
+            last.middle.push_back({KeyLook::PadFunction, KeyAction::None, "", "", 1});
         }
-        add(last.middle, KeyLook::Pad, KeyAction::Type, "0", "0", 1);
-        deleteKey(last.middle, KeyLook::PadFunction, 1);
-        rows_.push_back(std::move(last));
-        rebuildCandidates();
-        setNeedsLayout();
-        setNeedsDisplay();
-        return;
+        last.middle.push_back({KeyLook::Pad, KeyAction::Type, "0", "0", 1});
+        last.middle.push_back(deleteKey(KeyLook::PadFunction, 1));
+        rows.push_back(std::move(last));
+        return rows;
     }
 
     if (page_ == Page::Letters) {
@@ -224,50 +234,95 @@ void SystemKeyboardView::rebuild() {
         if (shift_) {
             for (std::string& line : lines) std::transform(line.begin(), line.end(), line.begin(), ::toupper);
         }
-        Row first, second, third;
+        RowSpec first, second, third;
         characters(first.middle, lines[0], 1);
         characters(second.middle, lines[1], 1);
-        add(third.left, shift_ ? KeyLook::Character : KeyLook::Function, KeyAction::Shift, "⇧", "", 1.3, "shift");
+        third.left.push_back(
+            {shift_ ? KeyLook::Character : KeyLook::Function, KeyAction::Shift, "⇧", "", 1.3, "shift"});
         characters(third.middle, lines[2], 1);
-        deleteKey(third.right, KeyLook::Function, 1.3);
-        rows_ = {std::move(first), std::move(second), std::move(third)};
+        third.right.push_back(deleteKey(KeyLook::Function, 1.3));
+        rows = {std::move(first), std::move(second), std::move(third)};
     } else {
         // The phone's digit page; the pinyin keyboard types Chinese punctuation.
-        Row first, second, third;
+        RowSpec first, second, third;
         characters(first.middle, "1234567890", 1);
         characters(second.middle, chinese_ ? "-/：；（）¥@“”" : "-/:;()$&@\"", 1);
         characters(third.middle, chinese_ ? "。，、？！" : ".,?!'", 1.4);
-        deleteKey(third.right, KeyLook::Function, 1.3);
-        rows_ = {std::move(first), std::move(second), std::move(third)};
+        third.right.push_back(deleteKey(KeyLook::Function, 1.3));
+        rows = {std::move(first), std::move(second), std::move(third)};
     }
-    Row bottom;
-    add(bottom.left, KeyLook::Function, KeyAction::SwitchPage, page_ == Page::Letters ? "123" : "ABC", "", 2.5);
-    add(bottom.middle, KeyLook::Character, KeyAction::Space, chinese_ ? "空格" : "space", " ", 5);
-    add(bottom.right, returnKey_ == ReturnKeyType::Default ? KeyLook::Function : KeyLook::Return, KeyAction::Return,
-        returnKeyTitle(returnKey_, chinese_), "\n", 2.5);
-    bottom.middle.back()->titleLabel()->setFont(Font::system(15));
-    rows_.push_back(std::move(bottom));
-    rebuildCandidates();
+    RowSpec bottom;
+    bottom.left.push_back(
+        {KeyLook::Function, KeyAction::SwitchPage, page_ == Page::Letters ? "123" : "ABC", "", 2.5});
+    bottom.middle.push_back({KeyLook::Character, KeyAction::Space, chinese_ ? "空格" : "space", " ", 5});
+    bottom.right.push_back({returnKey_ == ReturnKeyType::Default ? KeyLook::Function : KeyLook::Return,
+                            KeyAction::Return, returnKeyTitle(returnKey_, chinese_), "\n", 2.5});
+    rows.push_back(std::move(bottom));
+    return rows;
+}
+
+void SystemKeyboardView::showPlane() {
+    // Each place keeps its cap: a key turned into another (shift, the digit
+    // page, the end of a capital) is the same view under the finger, so a
+    // finger typing on at once meets the key it sees. Only caps a plane has
+    // no place for go; a key pressed now lives on through its touch.
+    std::vector<RowSpec> specs = plane();
+    auto fill = [this](std::vector<std::shared_ptr<KeyCap>>& caps, const std::vector<KeySpec>& want) {
+        for (std::size_t i = want.size(); i < caps.size(); ++i) caps[i]->removeFromSuperview();
+        if (caps.size() > want.size()) caps.resize(want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (i < caps.size()) {
+                caps[i]->become(want[i]);
+                continue;
+            }
+            auto key = std::make_shared<KeyCap>(want[i]);
+            key->addTarget([this](Control& c) { press(static_cast<KeyCap&>(c)); }, ControlEvents::TouchUpInside);
+            addSubview(key);
+            caps.push_back(std::move(key));
+        }
+    };
+    for (std::size_t r = specs.size(); r < rows_.size(); ++r) {
+        for (auto* part : {&rows_[r].left, &rows_[r].middle, &rows_[r].right}) fill(*part, {});
+    }
+    rows_.resize(specs.size());
+    for (std::size_t r = 0; r < specs.size(); ++r) {
+        fill(rows_[r].left, specs[r].left);
+        fill(rows_[r].middle, specs[r].middle);
+        fill(rows_[r].right, specs[r].right);
+    }
+    showCandidates();
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void SystemKeyboardView::compositionChanged() {
-    if (hasCandidateBar()) rebuildCandidates();
+    if (hasCandidateBar()) showCandidates();
 }
 
-void SystemKeyboardView::rebuildCandidates() {
-    for (const auto& c : candidates_) c->removeFromSuperview();
-    candidates_.clear();
+void SystemKeyboardView::showCandidates() {
     TextInput* input = Keyboard::shared()->client();
-    if (!hasCandidateBar() || !input || !input->markedTextRange()) return;
-    PinyinCandidates found = pinyinCandidates(input->markedText());
-    for (const std::string& character : found.characters) {
-        auto key = std::make_shared<KeyCap>(KeyLook::Candidate, KeyAction::Candidate, character, character, 0);
-        key->letters = found.letters;
-        key->addTarget([this](Control& c) { press(static_cast<KeyCap&>(c)); }, ControlEvents::TouchUpInside);
-        addSubview(key);
-        candidates_.push_back(std::move(key));
+    PinyinCandidates found;
+    if (hasCandidateBar() && input && input->markedTextRange()) found = pinyinCandidates(input->markedText());
+    // The bar keeps its places while it shows: a candidate chosen leaves its
+    // place there, empty when the composition has none left, so the finger
+    // typing on meets the bar it saw, not a changed screen.
+    if (!hasCandidateBar()) {
+        for (const auto& c : candidates_) c->removeFromSuperview();
+        candidates_.clear();
+    }
+    for (std::size_t i = 0; i < found.characters.size() || i < candidates_.size(); ++i) {
+        const std::string character = i < found.characters.size() ? found.characters[i] : std::string();
+        const KeySpec spec{KeyLook::Candidate, character.empty() ? KeyAction::Blank : KeyAction::Candidate,
+                           character, character, 0};
+        if (i < candidates_.size()) {
+            candidates_[i]->become(spec);
+        } else {
+            auto key = std::make_shared<KeyCap>(spec);
+            key->addTarget([this](Control& c) { press(static_cast<KeyCap&>(c)); }, ControlEvents::TouchUpInside);
+            addSubview(key);
+            candidates_.push_back(std::move(key));
+        }
+        candidates_[i]->letters = found.letters;
     }
     setNeedsLayout();
 }
@@ -276,6 +331,8 @@ void SystemKeyboardView::layoutSubviews() {
     // As many candidates as the bar holds, in order; the rest wait unseen.
     double left = 0;
     for (const auto& c : candidates_) {
+        // An emptied place stays where it stood.
+        if (c->action() == KeyAction::Blank) continue;
         const double w =
             std::ceil(measureText(c->currentTitle(), c->titleLabel()->font()).width) + 2 * kCandidatePadding;
         c->setFrame(Rect(left, 0, w, kCandidateBarHeight));
@@ -362,26 +419,32 @@ void SystemKeyboardView::press(KeyCap& key) {
     switch (key.action()) {
         case KeyAction::Shift:
             shift_ = !shift_;
-            rebuild();
+            showPlane();
             return;
         case KeyAction::SwitchPage:
             page_ = page_ == Page::Letters ? Page::Digits : Page::Letters;
             shift_ = false;
-            rebuild();
+            showPlane();
             return;
         case KeyAction::None:
+        case KeyAction::Blank:
             return;
         default:
             break;
     }
     if (!input) return;
+    // What typing sets off (a screen asking as the text changes) is no
+    // request of the key's tap: a letter typed twice is two letters, whatever
+    // came back between. The return key and a chosen candidate send as taps.
+    std::optional<tap_requests::Dispatching> typing;
+    if (key.action() != KeyAction::Return && key.action() != KeyAction::Candidate) typing.emplace(0);
     switch (key.action()) {
         case KeyAction::Type:
             typeCharacter(*input, key.text());
             if (shift_) {
                 // Shift holds for one letter, as on the phone.
                 shift_ = false;
-                rebuild();
+                showPlane();
             }
             break;
         case KeyAction::Space:

@@ -52,10 +52,20 @@ class SystemKeyboardView : public View {
 
   private:
     enum class Page { Letters, Digits };
+    enum class KeyLook;
+    enum class KeyAction;
+    struct KeySpec;
     class KeyCap;
+    // Each row's keys: those at its left edge, those centred, those at its right edge.
+    struct RowSpec {
+        std::vector<KeySpec> left, middle, right;
+    };
 
-    void rebuild();
-    void rebuildCandidates();
+    // The keys of the plane shown now (pad, letters, capitals, digits and punctuation).
+    std::vector<RowSpec> plane() const;
+    // Shows that plane, turning the caps in place.
+    void showPlane();
+    void showCandidates();
     void press(KeyCap& key);
     void typeCharacter(TextInput& input, const std::string& text);
     void commitCandidate(TextInput& input, const std::string& character, std::size_t letters);

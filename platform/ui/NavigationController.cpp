@@ -222,6 +222,12 @@ void NavigationController::showTop(bool animated, Direction direction,
         });
     }
 
+    // The screen that moves: this stack and the containers around it (a tab
+    // bar hiding with a push), not the keyboard or what stands over them.
+    ViewController* outermost = this;
+    while (outermost->parentViewController()) outermost = outermost->parentViewController();
+    std::vector<std::weak_ptr<View>> moving{container};
+    if (outermost != this && outermost->viewIfLoaded()) moving.push_back(outermost->viewIfLoaded());
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     transition_ = ControllerTransition::start(
         animated ? kTransitionDuration : 0, [weakSelf, old, top, oldView, oldFrame, onScreen, animated,
@@ -240,7 +246,8 @@ void NavigationController::showTop(bool animated, Direction direction,
             }
             for (auto& c : added) c->didMoveToParentViewController(self.get());
             for (auto& c : leaving) c->removeFromParentViewController();
-        });
+        },
+        std::move(moving));
 }
 
 std::vector<ViewController*> NavigationController::childViewControllersForAppearance() const {

@@ -342,7 +342,8 @@ bool ViewController::transitionFromViewController(const std::shared_ptr<ViewCont
                 to->endAppearanceTransition();
             }
             if (completion) completion(true);
-        });
+        },
+        {container});
     return true;
 }
 
@@ -415,6 +416,9 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
 
     std::weak_ptr<ViewController> weakPresenter = keepPresenter;
     std::weak_ptr<View> weakWindow = window->weak_from_this();
+    // The screen coming in and the one it covers move; the keyboard and the
+    // window's overlays do not.
+    std::vector<std::weak_ptr<View>> moving{view, presenter->view_};
     modalTransition() = ControllerTransition::start(
         animated ? kModalTransitionDuration : 0,
         [weakPresenter, weakWindow, controller, completion = std::move(completion)] {
@@ -499,7 +503,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
             if (completion) completion();
             // The dismissed controllers go after the caller has heard.
             chain.clear();
-        });
+        },
+        {topView, presenterView});
 }
 
 // --- Responder chain ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/TapRequests.h"
 #include "ui/Application.h"
+#include "ui/Control.h"
 #include "ui/ControllerTransition.h"
 #include "ui/Screen.h"
 #include "ui/TouchRouter.h"
@@ -32,10 +33,36 @@ Under underFinger(Window& window, Point inWindow) {
     return under;
 }
 
+// What lies at `onScreenPoint` now, in whichever shown window is topmost
+// there; `fallback` when that window is in no list of the application's.
+Under underPoint(Window& fallback, Point onScreenPoint) {
+    const auto windows = Application::shared()->windows();
+    const bool listed = std::any_of(windows.begin(), windows.end(),
+                                    [&](const std::shared_ptr<Window>& w) { return w.get() == &fallback; });
+    if (!listed) return underFinger(fallback, fallback.transformToRootSpace().inverted().apply(onScreenPoint));
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window& w = **it;
+        if (!w.isVisible()) continue;
+        const Point inWindow = w.transformToRootSpace().inverted().apply(onScreenPoint);
+        Under under = underFinger(w, inWindow);
+        if (under.raw) return under;
+    }
+    return {};
+}
+
 bool sameUnder(const Under& before, const Under& now) {
     // A view gone since may have left its address to a new one.
     if (before.raw != now.raw || (before.raw && before.view.expired())) return false;
     return before.frame == now.frame;
+}
+
+// The control a hit view belongs to (a button's title, a key's cap), else the
+// view itself.
+const View* controlOf(const View* view) {
+    for (const View* v = view; v && !v->isWindow(); v = v->superview()) {
+        if (dynamic_cast<const Control*>(v)) return v;
+    }
+    return view;
 }
 
 // The last tap that lifted, in any window: a double tap's second may land in
@@ -220,17 +247,18 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
     for (Touch& t : touches) {
         if (t.timestamp == 0) t.timestamp = e.timestamp;
     }
-    // A finger coming down while a screen moves, or as the second of a double
-    // tap that meets a changed screen, reaches nothing, to its lift.
-    const bool moving = ControllerTransition::timeUntilIdle() > 0;
+    // A finger coming down on a screen that moves, or as a double tap's second
+    // that must not act, reaches nothing, to its lift.
     for (const Touch& t : touches) {
         if (t.phase != TouchPhase::Began || fingers_.contains(t.id) || dropped_.contains(t.id)) continue;
-        if (moving || isChangedSecondTap(t.locationInWindow, now)) {
+        const Under under = underFinger(*this, t.locationInWindow);
+        const auto hit = under.view.lock();
+        if ((hit && ControllerTransition::isMoving(*hit)) || isChangedSecondTap(t.locationInWindow, now)) {
             dropped_.insert(t.id);
             ++droppedCount_;
             continue;
         }
-        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, underFinger(*this, t.locationInWindow)};
+        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, under};
     }
     std::erase_if(touches, [this](const Touch& t) {
         if (!dropped_.contains(t.id)) return false;
@@ -275,8 +303,14 @@ bool Window::isChangedSecondTap(Point inWindow, double now) {
     if (since < 0 || since > kDoubleTapTime) return false;
     const Point at = onScreen(*this, inWindow);
     if (std::hypot(at.x - last->at.x, at.y - last->at.y) > kDoubleTapDistance) return false;
-    if (tap_requests::wasAnswered(last->tap)) return true;
-    return !sameUnder(last->under, underFinger(*this, inWindow));
+    // What the first tap hit has gone from its point, moved, or lies covered.
+    if (!sameUnder(last->under, underPoint(*this, last->at))) return true;
+    // The very control again, after an answer to what the first tap sent.
+    if (tap_requests::wasAnswered(last->tap) && !last->under.view.expired()) {
+        const Under now = underFinger(*this, inWindow);
+        if (now.raw && controlOf(now.raw) == controlOf(last->under.raw)) return true;
+    }
+    return false;
 }
 
 std::optional<double> Window::lastTapLiftedAt() {

@@ -10,14 +10,17 @@
 // Double taps. A nervous finger taps twice where it aimed once; the second
 // tap must not act on what the first one brought under it. A touch that comes
 // down within kDoubleTapTime of the last tap's lift and within
-// kDoubleTapDistance of it is that tap's second, and the window drops it when,
-// between the two, what lies under the finger changed (another view, or the
-// same one moved: a row, a pop-up, an alert, a bar or the keyboard gone or
-// come, another screen on top) or a request the first tap sent was answered,
-// a success or a refusal alike (foundation/TapRequests.h). Every other touch
-// acts at once: a key typed twice types twice, a tap elsewhere goes where it
-// lands. While a screen moves in or out (a controller transition) no new
-// touch is taken, as on the phone; fingers already down go on to their end.
+// kDoubleTapDistance of it is that tap's second, and the window drops it in
+// two cases only: what lies under the first tap's own point changed between
+// the two (the view it hit gone from there or moved, or something now over
+// it: a pop-up, an alert, a bar, the keyboard, another screen), or the touch
+// lands on the very control the first tap hit and a request that tap sent was
+// answered, a success or a refusal alike (foundation/TapRequests.h). Every
+// other touch acts where it lands: a key typed twice types twice, a
+// neighbouring key, star or row takes its tap. While a screen moves in or out
+// (a controller transition) that screen takes no new touch, as on the phone;
+// the keyboard and what lies outside the moving screen still do, and fingers
+// already down go on to their end.
 #pragma once
 
 #include <cstdint>
@@ -109,7 +112,7 @@ class Window : public View {
     void raiseOverlays();
     void registerWithApplication();
     // Whether a touch coming down at `inWindow` now is a double tap's second
-    // that meets a changed screen.
+    // to drop (see the top of this file).
     bool isChangedSecondTap(Point inWindow, double now);
 
   public:

@@ -1,20 +1,38 @@
 // Typing on the drawn keys as a finger does: the keyboard's own keys tapped
-// one by one, turning to the digit page and back where the text needs it.
+// one by one, each at a point inside the key off its centre toward the key
+// that comes next (a finger already moving on), a fast typist's 0.1 s after
+// the last lift. The first key of a run comes at the driver's pace once the
+// keys can take a finger (the member looks at the keys that came up); the
+// shift key, "123" and "ABC" are tapped the same way where the text needs
+// them. A seed varies the spread; the same text and seed land alike.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Keyboard.h"
 #include "ui/KeyboardView.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 namespace kv::test {
+
+// Seconds between a fast finger's keys, from one lift to the next touch.
+inline constexpr double kFingerKeyGap = 0.1;
 
 // The key cap titled `title` on the keyboard that is up.
 inline std::shared_ptr<View> drawnKey(std::string_view title) {
@@ -25,6 +43,172 @@ inline std::shared_ptr<View> drawnKey(std::string_view title) {
         if (key->currentTitle() == title) return key;
     return nullptr;
 }
+
+// A key's frame on the screen.
+inline Rect keyFrame(const View& key) {
+    return key.convertRectTo(key.bounds(), nullptr);
+}
+
+// A point inside `key` off its centre toward `toward` (or any way when none,
+// or the same key): `reach` (0..1) of the way to the key's edge, with a
+// little of `aside` (-1..1) across. One point inside the edge at most.
+inline Point offCentre(const Rect& key, std::optional<Point> toward, double reach, double aside, double angle) {
+    const Point c = key.center();
+    double dx = std::cos(angle), dy = std::sin(angle);
+    if (toward && std::hypot(toward->x - c.x, toward->y - c.y) > 1) {
+        const double d = std::hypot(toward->x - c.x, toward->y - c.y);
+        dx = (toward->x - c.x) / d;
+        dy = (toward->y - c.y) / d;
+    }
+    const double halfW = std::max(0.0, key.width() / 2 - 1);
+    const double halfH = std::max(0.0, key.height() / 2 - 1);
+    // How far the key reaches from its centre along the way.
+    const double edge = std::min(std::abs(dx) > 1e-9 ? halfW / std::abs(dx) : 1e9,
+                                 std::abs(dy) > 1e-9 ? halfH / std::abs(dy) : 1e9);
+    Point p{c.x + dx * edge * reach, c.y + dy * edge * reach};
+    // Across the way, a little.
+    p.x += -dy * aside * halfW * 0.25;
+    p.y += dx * aside * halfH * 0.25;
+    p.x = std::clamp(p.x, c.x - halfW, c.x + halfW);
+    p.y = std::clamp(p.y, c.y - halfH, c.y + halfH);
+    return p;
+}
+
+// A finger typing on the drawn keys; one per run of typing.
+class FingerOnKeys {
+  public:
+    explicit FingerOnKeys(Driver& driver, std::uint32_t seed = 1) : driver_(driver), random_(seed) {}
+
+    // Taps `key` at `at` (window points) once the gap since the last lift has
+    // passed; the first tap of the run comes at the driver's pace and waits
+    // until the key can take a finger. Fails when nothing took the touch.
+    ::testing::AssertionResult tapAt(const View& key, Point at, std::string_view what) {
+        wait(key);
+        return touch(at, what);
+    }
+
+    // Taps `key` off its centre toward `next` (the key the finger goes to
+    // after), aimed at the keys as drawn when the finger comes down.
+    ::testing::AssertionResult tap(const View& key, const View* next, std::string_view what) {
+        wait(key);
+        std::optional<Point> toward;
+        if (next) toward = keyFrame(*next).center();
+        std::uniform_real_distribution<double> reach(reachFrom_, reachTo_), aside(-1, 1), angle(0, 6.2832);
+        const double r = reach(random_), a = aside(random_), g = angle(random_);
+        return touch(offCentre(keyFrame(key), toward, r, a, g), what);
+    }
+
+  private:
+    // The gap since the last lift (the driver's pace before the first key,
+    // which waits until the keys can take a finger); the keys laid out as
+    // they are drawn then.
+    void wait(const View& key) {
+        double gap = gapFrom_;
+        if (gapTo_ > gapFrom_) gap = std::uniform_real_distribution<double>(gapFrom_, gapTo_)(random_);
+        driver_.waitSinceLastTap(first_ ? driver_.pace() : gap);
+        if (first_ && !driver_.canTakeFinger(key).ok()) {
+            (void)driver_.waitUntil([&] { return driver_.canTakeFinger(key).ok(); });
+        }
+        first_ = false;
+        if (auto keys = Keyboard::shared()->view()) keys->layoutIfNeeded();
+        gap_ = gap;
+    }
+
+    ::testing::AssertionResult touch(Point at, std::string_view what) {
+        const double gap = gap_;
+        std::shared_ptr<Window> window = driver_.windowAt(at);
+        if (!window) return ::testing::AssertionFailure() << "no window under the key " << what;
+        const std::uint64_t dropped = window->droppedTouchCount();
+        if (Status s = driver_.tapAt(at); !s)
+            return ::testing::AssertionFailure() << "the key " << what << ": " << s.error().localizedDescription;
+        if (window->droppedTouchCount() != dropped)
+            return ::testing::AssertionFailure()
+                   << "the window dropped the key " << what << " tapped at (" << at.x << ", " << at.y << "), "
+                   << gap << " s after the last lift";
+        return ::testing::AssertionSuccess();
+    }
+
+  public:
+    // Types `text` key by key, turning to the plane each character is on.
+    // The loop settles after (unless `settleAfter` is false: a screen still
+    // moving goes on moving).
+    ::testing::AssertionResult type(std::string_view text, bool settleAfter = true) {
+        const std::vector<std::string> characters = characterTitles(text);
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            auto key = keyFor(characters[i]);
+            if (!key) {
+                if (auto turned = turnTo(characters[i]); !turned) return turned;
+                key = keyFor(characters[i]);
+            }
+            if (!key) return ::testing::AssertionFailure() << "no drawn key " << characters[i];
+            std::shared_ptr<View> next = i + 1 < characters.size() ? keyFor(characters[i + 1]) : nullptr;
+            if (auto tapped = tap(*key, next.get(), characters[i]); !tapped) return tapped;
+        }
+        if (settleAfter) driver_.settle();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Each gap drawn between `from` and `to` seconds.
+    void setGaps(double from, double to) {
+        gapFrom_ = from;
+        gapTo_ = to;
+    }
+    // How far off centre a finger lands, as a share of the way to the key's edge.
+    void setReach(double from, double to) {
+        reachFrom_ = from;
+        reachTo_ = to;
+    }
+    // The next key comes at the gap, not at the driver's pace.
+    void goOn() { first_ = false; }
+    std::mt19937& random() { return random_; }
+
+  private:
+    // Each character's key title: a space is the space key.
+    static std::vector<std::string> characterTitles(std::string_view text) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < utf16Length(text);) {
+            Range r = rangeOfComposedCharacterSequence(text, i);
+            if (!r.found() || r.length == 0) break;
+            out.push_back(substringWithRange(text, r));
+            i = r.end();
+        }
+        return out;
+    }
+
+    static std::shared_ptr<View> keyFor(const std::string& character) {
+        if (character == " ") {
+            if (auto space = drawnKey("space")) return space;
+            return drawnKey("空格");
+        }
+        return drawnKey(character);
+    }
+
+    // The shift key, "123" or "ABC", as the character needs, tapped as keys.
+    ::testing::AssertionResult turnTo(const std::string& character) {
+        const bool upper = character.size() == 1 && std::isupper(static_cast<unsigned char>(character[0]));
+        const bool lower = character.size() == 1 && std::islower(static_cast<unsigned char>(character[0]));
+        // A letter is on the letters plane, small or shifted; the rest on the digit page.
+        const std::vector<const char*> turns =
+            upper || lower ? std::vector<const char*>{"ABC", "⇧"} : std::vector<const char*>{"123", "ABC"};
+        for (const char* turn : turns) {
+            if (keyFor(character)) break;
+            auto key = drawnKey(turn);
+            if (!key) continue;
+            // The finger goes on to the character's key when it shows now.
+            if (auto tapped = tap(*key, nullptr, turn); !tapped) return tapped;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    Driver& driver_;
+    std::mt19937 random_;
+    double gap_ = kFingerKeyGap;
+    double gapFrom_ = kFingerKeyGap;
+    double gapTo_ = kFingerKeyGap;
+    double reachFrom_ = 0.15;
+    double reachTo_ = 0.6;
+    bool first_ = true;
+};
 
 // Taps the keys of `text` one by one, turning to the digit page and back as a
 // member does.

@@ -24,6 +24,9 @@
 #include "ui/TextField.h"
 #include "ui/ControllerTransition.h"
 #include "ui/ViewController.h"
+#include "foundation/TapRequests.h"
+
+#include <cmath>
 
 namespace kv {
 namespace {
@@ -284,6 +287,82 @@ TEST_F(DoubleTap, TwoTapsOnAnUnchangedScreenBothAct) {
         ASSERT_TRUE(driver.tapAfter(0.12, *key).ok()) << c;
     }
     EXPECT_EQ(field->text(), "hello") << "a key typed twice types twice";
+}
+
+// Two controls side by side, tapped 0.15 s apart at points 20 points apart
+// (within the double tap's distance): the second is dropped only when what
+// lay under the first tap's own point changed, or when it lands on the very
+// control the first tap hit after an answer to what that tap sent. Every
+// other second tap acts where it lands.
+TEST_F(DoubleTap, OnlyAChangeUnderTheFirstPointOrAnAnswerToTheSameControlDropsTheSecond) {
+    const Rect left{100, 278, 40, 44}, right{143, 278, 40, 44};
+    const Point firstAt{130, 300};
+    struct Case {
+        const char* name;
+        // What the first control does when tapped.
+        std::function<void(DoubleTap&, Button& first)> then;
+        bool answered;       // the first tap's request is answered before the second
+        bool sameControl;    // the second lands on the first control, else on its neighbour
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"nothing changes, the neighbour", {}, false, false, false},
+        {"nothing changes, the same control", {}, false, true, false},
+        {"a view comes over the first point",
+         [](DoubleTap& t, Button&) {
+             auto cover = std::make_shared<View>(Rect(90, 270, 45, 60));
+             cover->setBackgroundColor(Color::white());
+             t.window->addSubview(cover);
+         },
+         false, false, true},
+        {"the first control moves",
+         [](DoubleTap&, Button& first) { first.setFrame(first.frame().offsetBy(0, 60)); }, false, false, true},
+        {"the first control goes", [](DoubleTap&, Button& first) { first.removeFromSuperview(); }, false, false,
+         true},
+        {"a view comes beside, where the second lands",
+         [](DoubleTap& t, Button&) { t.window->addSubview(t.button("beside", {}, Rect(143, 278, 40, 44))); },
+         false, false, false},
+        {"answered, the same control", {}, true, true, true},
+        {"answered, the neighbour", {}, true, false, false},
+        {"answered, the neighbour's the first point's cover",
+         [](DoubleTap& t, Button&) {
+             auto cover = std::make_shared<View>(Rect(90, 270, 45, 60));
+             cover->setBackgroundColor(Color::white());
+             t.window->addSubview(cover);
+         },
+         true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        tap_requests::TapId sentBy = 0;
+        std::weak_ptr<Button> weakFirst;
+        auto first = button(
+            "first",
+            [this, &c, &sentBy, &weakFirst] {
+                sentBy = tap_requests::current();
+                if (auto f = weakFirst.lock(); f && c.then) c.then(*this, *f);
+            },
+            left);
+        weakFirst = first;
+        window->addSubview(first);
+        window->addSubview(button("next", {}, right));
+        Driver driver(window);
+        driver.settle();
+        ASSERT_TRUE(driver.tapAt(firstAt).ok());
+        ASSERT_EQ(taps["first"], 1);
+        if (c.answered) tap_requests::answered(sentBy);
+        driver.waitSinceLastTap(Driver::kDoubleTapPace);
+        const Point secondAt = c.sameControl ? Point{112, 300} : Point{150, 300};
+        ASSERT_LT(std::hypot(secondAt.x - firstAt.x, secondAt.y - firstAt.y), Window::kDoubleTapDistance);
+        const auto dropped = window->droppedTouchCount();
+        ASSERT_TRUE(driver.tapAt(secondAt).ok());
+        EXPECT_EQ(window->droppedTouchCount() != dropped, c.dropped);
+        if (!c.dropped) {
+            const int acted = taps["first"] - 1 + taps["next"] + taps["beside"];
+            EXPECT_EQ(acted, 1) << "the second tap acted nowhere";
+        }
+    }
 }
 
 // The driver's tap fails when the window drops it, so no test reads a

@@ -584,6 +584,48 @@ TEST_F(AppStartRoads, EveryScreenOfTheLoginFlowHasAWayBack) {
     }
 }
 
+// A fast finger registers: the number, the SMS code and the password
+// Aa1@3456 (shift, a capital, the same key small, the digit page) typed on
+// the drawn keys off their centres, 0.1 s apart, the drawn Join key last. The
+// registration carries every key typed.
+TEST_F(AppStartRoads, AFastFingersKeysRegisterAsTyped) {
+    openLoginThroughTheGate();
+    tap("注册新账号");
+    std::shared_ptr<RegisterViewController> form;
+    ASSERT_TRUE(until([&] {
+        form = std::dynamic_pointer_cast<RegisterViewController>(loginFlow()->topViewController());
+        return form != nullptr;
+    }));
+    auto typeInto = [&](const std::shared_ptr<TextField>& field, const std::string& keys) {
+        tap(field);
+        ASSERT_TRUE(field->isFirstResponder());
+        test::FingerOnKeys finger(*driver);
+        ASSERT_TRUE(finger.type(keys));
+        EXPECT_EQ(field->text(), keys);
+    };
+    typeInto(form->phoneNumberTextField, "13800138000");
+    server->answerOnce(ApiType::RegisterCode, ScriptedAnswer::envelope(Value::dictionary(
+                                                  {{"encrypt", "E1"}, {"message", "验证码已发送"}})));
+    tap(form->getPhoneCodelButton);
+    ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(test::closeAlerts(*driver));
+    typeInto(form->phoneCodeTextField, "123456");
+    typeInto(form->passwordTextField, "Aa1@3456");
+    server->answerOnce(ApiType::Register,
+                       ScriptedAnswer::envelope(Value::dictionary({{"ticket", "T9"},
+                                                                   {"userid", "9"},
+                                                                   {"true_name", "新会员"},
+                                                                   {"phone", "13800138000"},
+                                                                   {"tm", "20240101120000"}})));
+    ASSERT_TRUE(test::pressDrawnReturn(*driver, form->passwordTextField.get()));
+    ASSERT_TRUE(until([&] { return !server->requestsOfType(ApiType::Register).empty(); }));
+    const auto sent = server->requestsOfType(ApiType::Register).front();
+    EXPECT_EQ(sent.field("password"), "Aa1@3456");
+    EXPECT_EQ(sent.field("username"), "13800138000");
+    EXPECT_EQ(sent.field("captcha"), "123456");
+    driver->settle();
+}
+
 TEST_F(AppStartRoads, TheFirstProfileKeepsTheEditedFieldInSight) {
     openLoginThroughTheGate();
     logInMember();
