@@ -31,6 +31,7 @@ const Rect kCommentImageFrame{163, 42, 14, 13};
 const Rect kPictureFrame{255, 8, 55, 50};
 const Rect kPraiseFrame{151, 40, 24, 16};
 constexpr double kIconGap = 4;  // between the praise count's last digit and the comment icon
+constexpr double kLeastTimeRoom = 14;  // room for the comment count's first digit and "…"
 
 std::shared_ptr<Label> makeLabel(const std::shared_ptr<View>& parent, const Rect& frame, const Font& font,
                                  const Color& color) {
@@ -272,7 +273,12 @@ void SharePlateTableViewCell::layOutParts() {
         timeFrame.size.width = std::max(0.0, timeRight - timeFrame.origin.x);
     }
     // Too little room for the time even at its least size: it ends in "…"
-    // after the comment count, which every row shows.
+    // after the comment count. Only a row squeezed by edit mode's minus and
+    // "删除" can leave less room than "…" itself needs; there the icon and
+    // the time give way rather than draw a sliver.
+    const bool timeShown = timeFrame.size.width >= kLeastTimeRoom;
+    timeLabel->setHidden(!timeShown);
+    commentImage->setHidden(!timeShown);
     plateImageView->setHidden(!pictureShown);
     Rect picture = kPictureFrame;
     picture.origin.x += dx;
