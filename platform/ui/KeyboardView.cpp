@@ -38,7 +38,7 @@ enum class SystemKeyboardView::KeyLook { Character, Function, Return, Pad, PadFu
 enum class SystemKeyboardView::KeyAction { Type, Shift, SwitchPage, Space, Delete, Return, Candidate, None, Blank };
 
 // What one key shows and does.
-struct SystemKeyboardView::KeySpec {
+struct SystemKeyboardView::KeyPlan {
     KeyLook look;
     KeyAction action;
     std::string title;
@@ -81,29 +81,29 @@ std::string returnKeyTitle(ReturnKeyType type, bool chinese) {
 // One key: a button titled as drawn, with the key's cap drawn under the title.
 class SystemKeyboardView::KeyCap : public Button {
   public:
-    explicit KeyCap(const KeySpec& spec) {
+    explicit KeyCap(const KeyPlan& plan) {
         titleLabel()->setTextAlignment(TextAlignment::Center);
-        become(spec);
+        become(plan);
     }
 
-    // Turns this cap into `spec`'s key where it stands: the same view stays
+    // Turns this cap into `plan`'s key where it stands: the same view stays
     // under the finger while its title and action change.
-    void become(const KeySpec& spec) {
-        look_ = spec.look;
-        action_ = spec.action;
-        text_ = spec.text;
-        units_ = spec.units;
-        setTitle(spec.title);
-        setAccessibilityLabel(spec.label);
-        setUserInteractionEnabled(spec.action != KeyAction::None);
-        setEnabled(spec.action != KeyAction::Blank);
+    void become(const KeyPlan& plan) {
+        look_ = plan.look;
+        action_ = plan.action;
+        text_ = plan.text;
+        units_ = plan.units;
+        setTitle(plan.title);
+        setAccessibilityLabel(plan.label);
+        setUserInteractionEnabled(plan.action != KeyAction::None);
+        setEnabled(plan.action != KeyAction::Blank);
         setTitleColor(look_ == KeyLook::Return ? Color::white() : Color::black());
         double size = 15;
-        if (look_ == KeyLook::Character) size = spec.title.size() == 1 ? 22 : 18;
+        if (look_ == KeyLook::Character) size = plan.title.size() == 1 ? 22 : 18;
         if (look_ == KeyLook::Pad) size = 26;
         if (look_ == KeyLook::PadFunction) size = 22;
         if (look_ == KeyLook::Candidate) size = 18;
-        if (spec.action == KeyAction::Space) size = 15;
+        if (plan.action == KeyAction::Space) size = 15;
         titleLabel()->setFont(Font::system(size));
         setNeedsDisplay();
     }
@@ -194,9 +194,9 @@ std::vector<std::shared_ptr<Button>> SystemKeyboardView::candidates() const {
     return out;
 }
 
-std::vector<SystemKeyboardView::RowSpec> SystemKeyboardView::plane() const {
-    std::vector<RowSpec> rows;
-    auto characters = [](std::vector<KeySpec>& into, std::string_view line, double units) {
+std::vector<SystemKeyboardView::RowPlan> SystemKeyboardView::plane() const {
+    std::vector<RowPlan> rows;
+    auto characters = [](std::vector<KeyPlan>& into, std::string_view line, double units) {
         for (std::size_t i = 0; i < utf16Length(line);) {
             Range r = rangeOfComposedCharacterSequence(line, i);
             if (!r.found() || r.length == 0) break;
@@ -206,16 +206,16 @@ std::vector<SystemKeyboardView::RowSpec> SystemKeyboardView::plane() const {
         }
     };
     auto deleteKey = [](KeyLook look, double units) {
-        return KeySpec{look, KeyAction::Delete, "⌫", "", units, "delete"};
+        return KeyPlan{look, KeyAction::Delete, "⌫", "", units, "delete"};
     };
 
     if (isDigitPad(type_)) {
         for (const char* line : {"123", "456", "789"}) {
-            RowSpec row;
+            RowPlan row;
             for (const char* c = line; *c; ++c) row.middle.push_back({KeyLook::Pad, KeyAction::Type, {*c}, {*c}, 1});
             rows.push_back(std::move(row));
         }
-        RowSpec last;
+        RowPlan last;
         if (type_ == KeyboardType::DecimalPad) {
             last.middle.push_back({KeyLook::PadFunction, KeyAction::Type, ".", ".", 1});
         } else if (type_ == KeyboardType::PhonePad) {
@@ -234,7 +234,7 @@ std::vector<SystemKeyboardView::RowSpec> SystemKeyboardView::plane() const {
         if (shift_) {
             for (std::string& line : lines) std::transform(line.begin(), line.end(), line.begin(), ::toupper);
         }
-        RowSpec first, second, third;
+        RowPlan first, second, third;
         characters(first.middle, lines[0], 1);
         characters(second.middle, lines[1], 1);
         third.left.push_back(
@@ -244,14 +244,14 @@ std::vector<SystemKeyboardView::RowSpec> SystemKeyboardView::plane() const {
         rows = {std::move(first), std::move(second), std::move(third)};
     } else {
         // The phone's digit page; the pinyin keyboard types Chinese punctuation.
-        RowSpec first, second, third;
+        RowPlan first, second, third;
         characters(first.middle, "1234567890", 1);
         characters(second.middle, chinese_ ? "-/：；（）¥@“”" : "-/:;()$&@\"", 1);
         characters(third.middle, chinese_ ? "。，、？！" : ".,?!'", 1.4);
         third.right.push_back(deleteKey(KeyLook::Function, 1.3));
         rows = {std::move(first), std::move(second), std::move(third)};
     }
-    RowSpec bottom;
+    RowPlan bottom;
     bottom.left.push_back(
         {KeyLook::Function, KeyAction::SwitchPage, page_ == Page::Letters ? "123" : "ABC", "", 2.5});
     bottom.middle.push_back({KeyLook::Character, KeyAction::Space, chinese_ ? "空格" : "space", " ", 5});
@@ -266,8 +266,8 @@ void SystemKeyboardView::showPlane() {
     // page, the end of a capital) is the same view under the finger, so a
     // finger typing on at once meets the key it sees. Only caps a plane has
     // no place for go; a key pressed now lives on through its touch.
-    std::vector<RowSpec> specs = plane();
-    auto fill = [this](std::vector<std::shared_ptr<KeyCap>>& caps, const std::vector<KeySpec>& want) {
+    std::vector<RowPlan> plans = plane();
+    auto fill = [this](std::vector<std::shared_ptr<KeyCap>>& caps, const std::vector<KeyPlan>& want) {
         for (std::size_t i = want.size(); i < caps.size(); ++i) caps[i]->removeFromSuperview();
         if (caps.size() > want.size()) caps.resize(want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
@@ -281,14 +281,14 @@ void SystemKeyboardView::showPlane() {
             caps.push_back(std::move(key));
         }
     };
-    for (std::size_t r = specs.size(); r < rows_.size(); ++r) {
+    for (std::size_t r = plans.size(); r < rows_.size(); ++r) {
         for (auto* part : {&rows_[r].left, &rows_[r].middle, &rows_[r].right}) fill(*part, {});
     }
-    rows_.resize(specs.size());
-    for (std::size_t r = 0; r < specs.size(); ++r) {
-        fill(rows_[r].left, specs[r].left);
-        fill(rows_[r].middle, specs[r].middle);
-        fill(rows_[r].right, specs[r].right);
+    rows_.resize(plans.size());
+    for (std::size_t r = 0; r < plans.size(); ++r) {
+        fill(rows_[r].left, plans[r].left);
+        fill(rows_[r].middle, plans[r].middle);
+        fill(rows_[r].right, plans[r].right);
     }
     showCandidates();
     setNeedsLayout();
@@ -312,12 +312,12 @@ void SystemKeyboardView::showCandidates() {
     }
     for (std::size_t i = 0; i < found.characters.size() || i < candidates_.size(); ++i) {
         const std::string character = i < found.characters.size() ? found.characters[i] : std::string();
-        const KeySpec spec{KeyLook::Candidate, character.empty() ? KeyAction::Blank : KeyAction::Candidate,
+        const KeyPlan plan{KeyLook::Candidate, character.empty() ? KeyAction::Blank : KeyAction::Candidate,
                            character, character, 0};
         if (i < candidates_.size()) {
-            candidates_[i]->become(spec);
+            candidates_[i]->become(plan);
         } else {
-            auto key = std::make_shared<KeyCap>(spec);
+            auto key = std::make_shared<KeyCap>(plan);
             key->addTarget([this](Control& c) { press(static_cast<KeyCap&>(c)); }, ControlEvents::TouchUpInside);
             addSubview(key);
             candidates_.push_back(std::move(key));

@@ -54,15 +54,15 @@ class SystemKeyboardView : public View {
     enum class Page { Letters, Digits };
     enum class KeyLook;
     enum class KeyAction;
-    struct KeySpec;
+    struct KeyPlan;
     class KeyCap;
     // Each row's keys: those at its left edge, those centred, those at its right edge.
-    struct RowSpec {
-        std::vector<KeySpec> left, middle, right;
+    struct RowPlan {
+        std::vector<KeyPlan> left, middle, right;
     };
 
     // The keys of the plane shown now (pad, letters, capitals, digits and punctuation).
-    std::vector<RowSpec> plane() const;
+    std::vector<RowPlan> plane() const;
     // Shows that plane, turning the caps in place.
     void showPlane();
     void showCandidates();
