@@ -1,6 +1,7 @@
 #include "Addresses/DeliverGoodsViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/ExpressInfoViewController.h"
@@ -46,6 +47,22 @@ std::shared_ptr<Label> label(View& parent, const Rect& frame, const std::string&
     parent.addSubview(l);
     return l;
 }
+
+// The receiver's address, on as many lines as it needs (two at the least).
+std::shared_ptr<Label> addressLabel(const DeliverGoodsModel& record, double width) {
+    const ItemAddressModel& a = *record.addressModel;
+    auto where = std::make_shared<Label>(Rect{12, 62, width - 24, 36});
+    where->setText("收件地址: " + receiverRegionText(a) + a.address);
+    where->setFont(Font::named(kFontName, 12));
+    where->setTextColor(Color::white(124 / 255.0));
+    where->setNumberOfLines(0);
+    const double needed = std::ceil(where->sizeThatFits({width - 24, kTextUnbounded}).height);
+    where->setFrame(Rect{12, 62, width - 24, std::max(36.0, needed)});
+    return where;
+}
+
+// How much further down a long address puts everything below it.
+double addressOverflow(const Label& where) { return where.frame().height() - 36; }
 
 void hairline(View& parent, double y) {
     auto line = std::make_shared<View>(Rect{0, y, parent.frame().width(), 0.5});
@@ -144,7 +161,11 @@ long DeliverGoodsViewController::numberOfRows(TableView& table, long) { return n
 
 double DeliverGoodsViewController::heightForRow(TableView&, const IndexPath&) {
     const double height = view()->bounds().height();
-    return Screen::bounds().height() == 568 ? height - kTopHeight : height;
+    const double screenful = Screen::bounds().height() == 568 ? height - kTopHeight : height;
+    if (dataArray.empty()) return screenful;
+    // A long address pushes the row past the screen: it scrolls to its button.
+    const double below = addressOverflow(*addressLabel(*dataArray.front(), view()->bounds().width()));
+    return std::max(screenful, kRowBottom + below);
 }
 
 std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&, const IndexPath&) {
@@ -156,7 +177,9 @@ std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&
     View& content = *cell->contentView();
     const double width = view()->bounds().width();
 
-    auto receiver = std::make_shared<View>(Rect{0, 16, width, 104});
+    auto where = addressLabel(*record, width);
+    const double below = addressOverflow(*where);
+    auto receiver = std::make_shared<View>(Rect{0, 16, width, 104 + below});
     receiver->setBackgroundColor(kCard);
     label(*receiver, Rect{12, 8, 150, 20}, record->applyNickName, 13, 86);
     auto badge = std::make_shared<View>(Rect{165, 12, 30, 12});
@@ -171,14 +194,11 @@ std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&
     label(*receiver, Rect{12, 40, 180, 20}, "收件人: " + record->addressName, 13, 74);
     auto tel = label(*receiver, Rect{190, 40, width - 202, 20}, record->addressTel, 13, 74);
     tel->setTextAlignment(TextAlignment::Right);
-    const ItemAddressModel& a = *record->addressModel;
-    auto where = label(*receiver, Rect{12, 62, width - 24, 36},
-                       "收件地址: " + receiverRegionText(a) + a.address, 12, 124);
-    where->setNumberOfLines(0);
-    hairline(*receiver, 103.5);
+    receiver->addSubview(where);
+    hairline(*receiver, 103.5 + below);
     content.addSubview(receiver);
 
-    auto order = std::make_shared<View>(Rect{0, 120, width, 50});
+    auto order = std::make_shared<View>(Rect{0, 120 + below, width, 50});
     order->setBackgroundColor(kCard);
     const bool ordered = record->hasOrdered == "1";
     orderLabel = label(*order, Rect{12, 0, 200, 50}, ordered ? "您的本次分享已有下单记录" : "需要快递上门收件?", 13, 74);
@@ -198,7 +218,7 @@ std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&
     hairline(*order, 49.5);
     content.addSubview(order);
 
-    auto bill = std::make_shared<View>(Rect{0, 189, width, 84});
+    auto bill = std::make_shared<View>(Rect{0, 189 + below, width, 84});
     bill->setBackgroundColor(kCard);
     waybillField = std::make_shared<TextField>(Rect{19, 19, 282, 46});
     waybillField->setBackground(Image::named("img_waitsend_field"));
@@ -217,8 +237,8 @@ std::shared_ptr<TableViewCell> DeliverGoodsViewController::cellForRow(TableView&
     content.addSubview(bill);
 
     // Wide enough for the whole note; the button keeps its place below it.
-    label(content, Rect{15, 285, width - 30, 20}, "*一键快递下单功能默认使用Velkor快递", 11, 124);
-    confirmButton = std::make_shared<Button>(Rect{205, 316, 105, 33});
+    label(content, Rect{15, 285 + below, width - 30, 20}, "*一键快递下单功能默认使用Velkor快递", 11, 124);
+    confirmButton = std::make_shared<Button>(Rect{205, 316 + below, 105, 33});
     confirmButton->setTitle("确认单号");
     confirmButton->setTitleColor(Color::white());
     confirmButton->titleLabel()->setFont(Font::named(kFontName, 15));

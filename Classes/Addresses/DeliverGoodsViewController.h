@@ -29,6 +29,8 @@ class DeliverGoodsViewController : public ViewController,
                                    public TextFieldDelegate {
   public:
     static constexpr double kTopHeight = 94;
+    // The row down to a little under 确认单号, with a two-line address.
+    static constexpr double kRowBottom = 365;
     static constexpr double kPopDelay = 1.0;
 
     static std::shared_ptr<DeliverGoodsViewController> init() {
