@@ -85,16 +85,6 @@ class RememberedOnScreen : public SandboxAppTest {
         for (const std::string& text : finger().readTexts()) failure << " [" << text << "]";
         return failure;
     }
-    // The member's profile settings, by the head of his personal centre.
-    std::shared_ptr<UserSettingsViewController> openSettings() {
-        Driver& driver = finger();
-        EXPECT_TRUE(driver.tap("个人中心").ok());
-        std::shared_ptr<View> head;
-        EXPECT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
-        if (!head) return nullptr;
-        EXPECT_TRUE(driver.tap(*head).ok());
-        return waitForTop<UserSettingsViewController>();
-    }
     // Another member on this phone: the app as his last login left him.
     void showMember(const std::string& id, const std::string& name) {
         app.reset();

@@ -4,15 +4,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "../../Rewards/integration/rewards_support.h"
 #include "../../../support/FingerBack.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/DIYActivitysShareDetailVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Comments/SendMessageBaseViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Items/DonationModel.h"
 #include "Publishing/ItemPhotoStrip.h"
+#include "ui/AlertDriving.h"
+#include "ui/Control.h"
+#include "ui/GrowingTextView.h"
 #include "ui/ImagePicker.h"
 #include "ui/NavigationBar.h"
 
@@ -39,6 +44,56 @@ inline void inShanghai(ItemAddressModel& where, const std::string& detail = "漕
     where.cityName = "上海市";
     where.address = detail;
 }
+
+// An activity page's comment bar as a finger finds it: each part the bar's own
+// control, drawn inside the bar and reachable; the parts of the other mode not
+// in the bar (or, where the page has no other control of those names,
+// `goneEverywhere`, drawn nowhere).
+class CommentBarParts {
+  public:
+    CommentBarParts(Driver& driver, SendMessageBaseViewController& page, bool goneEverywhere)
+        : driver_(driver), page_(page), goneEverywhere_(goneEverywhere) {}
+    std::shared_ptr<View> control(const char* text) const {
+        const View& bar = *page_.sendMessageView();
+        for (const ScreenText& shown : driver_.visibleTexts()) {
+            if (shown.text != text || !shown.view->isDescendantOf(&bar)) continue;
+            std::shared_ptr<View> at = shown.view;
+            while (at && !dynamic_cast<Control*>(at.get()) && at.get() != &bar)
+                at = at->superview() ? at->superview()->shared_from_this() : nullptr;
+            return at && driver_.touchPoint(*at).ok() ? at : nullptr;
+        }
+        return nullptr;
+    }
+    void expect(const char* mode, const std::vector<const char*>& shown, const std::vector<const char*>& gone) const {
+        SCOPED_TRACE(mode);
+        const View& bar = *page_.sendMessageView();
+        const Rect barRect = bar.convertRectTo(bar.bounds(), nullptr);
+        for (const char* text : shown) {
+            auto part = control(text);
+            ASSERT_TRUE(part) << text;
+            const Rect at = part->convertRectTo(part->bounds(), nullptr);
+            EXPECT_TRUE(at.minX() >= barRect.minX() - 0.5 && at.maxX() <= barRect.maxX() + 0.5)
+                << text << " lies inside the bar";
+        }
+        for (const char* text : gone) EXPECT_FALSE(goneEverywhere_ ? driver_.showsText(text) : control(text) != nullptr) << text;
+        EXPECT_TRUE(driver_.touchPoint(*page_.messageTextView()).ok()) << "the field takes a finger";
+    }
+    // A tap on the field, the comment rules' notice (shown once) confirmed.
+    void startTyping() const {
+        ASSERT_TRUE(driver_.tap(*page_.messageTextView()).ok());
+        driver_.settle();
+        if (driving::topAlert()) {
+            ASSERT_TRUE(driving::pressAlertButton(driver_, "确认").ok());
+        }
+        driver_.settle();
+        ASSERT_TRUE(page_.messageTextView()->isFirstResponder());
+    }
+
+  private:
+    Driver& driver_;
+    SendMessageBaseViewController& page_;
+    bool goneEverywhere_;
+};
 
 class ActivitiesFixture : public RewardsFixture {
   protected:

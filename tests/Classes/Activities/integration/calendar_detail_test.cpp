@@ -91,48 +91,19 @@ TEST_F(CalendarDetail, TheActivitysCommentsShowUnderItAndTheBarSendsOne) {
 TEST_F(CalendarDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
     auto page = open(detail(Value(2), "true"));
     driver->settle();
-    const auto reachable = [&](const char* text) {
-        auto view = driver->findByText(text);
-        return view && driver->touchPoint(*view).ok();
-    };
-    const auto inBar = [&](const char* text) {
-        auto view = driver->findByText(text);
-        if (!view) return false;
-        const Rect bar = page->sendMessageView()->convertRectTo(page->sendMessageView()->bounds(), nullptr);
-        const Rect at = view->convertRectTo(view->bounds(), nullptr);
-        return at.minX() >= bar.minX() - 0.5 && at.maxX() <= bar.maxX() + 0.5;
-    };
-    struct Mode {
-        const char* what;
-        std::vector<const char*> shown, gone;
-    };
-    const Mode rest{"at rest", {"分享"}, {"收起", "发送"}};
-    const Mode typing{"typing", {"收起", "发送"}, {"分享"}};
-    const auto expectMode = [&](const Mode& mode) {
-        SCOPED_TRACE(mode.what);
-        for (const char* text : mode.shown) {
-            EXPECT_TRUE(reachable(text)) << text;
-            EXPECT_TRUE(inBar(text)) << text << " lies inside the bar";
-        }
-        for (const char* text : mode.gone) EXPECT_FALSE(driver->showsText(text)) << text;
-        EXPECT_TRUE(driver->touchPoint(*page->messageTextView()).ok()) << "the field takes a finger";
-    };
-    expectMode(rest);
-    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
-    driver->settle();
-    if (driving::topAlert()) {
-        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
-    }
-    driver->settle();
-    ASSERT_TRUE(page->messageTextView()->isFirstResponder());
-    expectMode(typing);
+    const test::CommentBarParts parts(*driver, *page, /*goneEverywhere=*/true);
+    const auto atRest = [&] { parts.expect("at rest", {"分享"}, {"收起", "发送"}); };
+    atRest();
+    parts.startTyping();
+    if (HasFatalFailure()) return;
+    parts.expect("typing", {"收起", "发送"}, {"分享"});
     test::layoutNote("activities_calendar_comment_typing", "立即申请", test::kBarOverRowsWhileTyping);
     shot("calendar_comment_typing");
     ASSERT_TRUE(driving::typeText("几点集合？").ok());
     ASSERT_TRUE(driver->tap("收起").ok());
     driver->settle();
     EXPECT_FALSE(page->messageTextView()->isFirstResponder());
-    expectMode(rest);
+    atRest();
     EXPECT_EQ(requests(ApiType::PostComment), 0u) << "closing sends nothing";
 }
 

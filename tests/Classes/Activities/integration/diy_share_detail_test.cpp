@@ -314,47 +314,15 @@ TEST_F(DIYShareDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
     auto page = open({});
     const View& bar = *page->sendMessageView();
     const Rect barRect = bar.convertRectTo(bar.bounds(), nullptr);
-    // The bar's own control drawn with that text, reachable by a finger.
-    const auto barControl = [&](const char* text) -> std::shared_ptr<View> {
-        for (const ScreenText& shown : driver->visibleTexts()) {
-            if (shown.text != text || !shown.view->isDescendantOf(&bar)) continue;
-            std::shared_ptr<View> control = shown.view;
-            while (control && !dynamic_cast<Control*>(control.get()) && control.get() != &bar)
-                control = control->superview() ? control->superview()->shared_from_this() : nullptr;
-            return control && driver->touchPoint(*control).ok() ? control : nullptr;
-        }
-        return nullptr;
-    };
-    struct Mode {
-        const char* what;
-        std::vector<const char*> shown, gone;
-    };
-    const Mode rest{"at rest", {"评论", "分享"}, {"收起", "发送"}};
-    const Mode typing{"typing", {"收起", "发送"}, {"分享", "评论"}};
-    const auto expectMode = [&](const Mode& mode) {
-        SCOPED_TRACE(mode.what);
-        for (const char* text : mode.shown) {
-            auto control = barControl(text);
-            ASSERT_TRUE(control) << text;
-            const Rect at = control->convertRectTo(control->bounds(), nullptr);
-            EXPECT_TRUE(at.minX() >= barRect.minX() - 0.5 && at.maxX() <= barRect.maxX() + 0.5)
-                << text << " lies inside the bar";
-        }
-        for (const char* text : mode.gone) EXPECT_FALSE(barControl(text)) << text;
-        EXPECT_TRUE(driver->touchPoint(*page->messageTextView()).ok()) << "the field takes a finger";
-    };
-    expectMode(rest);
-    ASSERT_TRUE(driver->tap(*page->messageTextView()).ok());
-    driver->settle();
-    if (driving::topAlert()) {
-        ASSERT_TRUE(driving::pressAlertButton(*driver, "确认").ok());
-    }
-    driver->settle();
-    ASSERT_TRUE(page->messageTextView()->isFirstResponder());
-    expectMode(typing);
+    const test::CommentBarParts parts(*driver, *page, /*goneEverywhere=*/false);
+    const auto atRest = [&] { parts.expect("at rest", {"评论", "分享"}, {"收起", "发送"}); };
+    atRest();
+    parts.startTyping();
+    if (HasFatalFailure()) return;
+    parts.expect("typing", {"收起", "发送"}, {"分享", "评论"});
     // The close key at the bar's left end, send at its right end, the field between them.
-    const auto close = barControl("收起");
-    const auto send = barControl("发送");
+    const auto close = parts.control("收起");
+    const auto send = parts.control("发送");
     ASSERT_TRUE(close && send);
     const Rect closeAt = close->convertRectTo(close->bounds(), nullptr);
     const Rect sendAt = send->convertRectTo(send->bounds(), nullptr);
@@ -367,11 +335,11 @@ TEST_F(DIYShareDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
     ASSERT_TRUE(driver->tap(*close).ok());
     driver->settle();
     EXPECT_FALSE(page->messageTextView()->isFirstResponder());
-    expectMode(rest);
+    atRest();
     shot("diy_share_comment_rest");
     EXPECT_EQ(requests(ApiType::PostComment), 0u) << "closing sends nothing";
     // The bar's share-to part opens the share sheet.
-    auto shareTo = barControl("分享");
+    auto shareTo = parts.control("分享");
     ASSERT_TRUE(shareTo);
     ASSERT_TRUE(driver->tap(*shareTo).ok());
     driver->settle();

@@ -10,6 +10,7 @@
 #include "../../../support/TestEnvironment.h"
 #include "Foundation/ApiTypes.h"
 #include "Shell/TavorTabBarController.h"
+#include "Shell/UserSettingsViewController.h"
 #include "api_client_support.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -56,6 +57,16 @@ class SandboxAppTest : public ApiClientFixture {
         finger().waitUntil([&] { return (screen = top<Screen>()) != nullptr; });
         finger().settle();
         return screen;
+    }
+    // The member's profile settings, by the head of his personal centre.
+    std::shared_ptr<UserSettingsViewController> openSettings() {
+        Driver& driver = finger();
+        EXPECT_TRUE(driver.tap("个人中心").ok());
+        std::shared_ptr<View> head;
+        EXPECT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
+        if (!head) return nullptr;
+        EXPECT_TRUE(driver.tap(*head).ok());
+        return waitForTop<UserSettingsViewController>();
     }
     void shot(const std::string& name) {
         ASSERT_TRUE(finger().screenshot(outputDirectory() + "/" + name + ".png").ok());

@@ -1157,12 +1157,7 @@ SendingControl MemberSendGuard::profileSettingsSave() {
     SendingControl made = ofApiType(*server, ApiType::UpdateProfile);
     made.reach = [this]() -> std::shared_ptr<View> {
         Driver& driver = finger();
-        EXPECT_TRUE(driver.tap("个人中心").ok());
-        std::shared_ptr<View> head;
-        EXPECT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
-        if (!head) return nullptr;
-        EXPECT_TRUE(driver.tap(*head).ok());
-        auto settings = waitForTop<UserSettingsViewController>();
+        auto settings = openSettings();
         if (!settings) return nullptr;
         EXPECT_TRUE(driver.tap(*settings->nickNameTextField).ok());
         EXPECT_TRUE(test::eraseWithKeys(driver, *settings->nickNameTextField));

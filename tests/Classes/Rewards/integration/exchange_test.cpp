@@ -81,6 +81,21 @@ class ExchangeScreens : public test::RewardsFixture {
         ASSERT_TRUE(driver->tap(*c->exchangeButton).ok());
         driver->settle();
     }
+    // The receiver form of the shop's only thing with `count` of it chosen,
+    // once the member's address book is in; `shop` keeps the shop below it.
+    std::shared_ptr<ExchangeAddressVC> openReceiverForm(int count = 1, std::shared_ptr<ExchangeThingVC>* below = nullptr) {
+        auto shop = openShop(1);
+        if (below) *below = shop;
+        tapExchange(shop, 0);
+        for (int i = 1; i < count; ++i) EXPECT_TRUE(driver->tap(*shop->addButton).ok());
+        EXPECT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
+        std::shared_ptr<ExchangeAddressVC> form;
+        EXPECT_TRUE(until([&] {
+            form = top<ExchangeAddressVC>();
+            return form && requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view());
+        }));
+        return form;
+    }
     // A tap on the dimmed screen beside the quantity dialog closes it.
     void closeDialog(const std::shared_ptr<ExchangeThingVC>& shop) {
         auto dimming = shop->view()->viewWithTag(ExchangeThingVC::kDimmingTag);
@@ -357,12 +372,8 @@ TEST_F(ExchangeScreens, ADefaultWithoutDistrictFillsTheRegionFromTheBook) {
                                                              {"cityId", "5101"}, {"cityName", "成都"},
                                                              {"districtId", Value()}, {"districtName", Value()},
                                                              {"address", "人民南路一段86号"}})}})})}})));
-    auto shop = openShop(1);
-    tapExchange(shop, 0);
-    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
-    ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
-    auto form = top<ExchangeAddressVC>();
-    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
+    auto form = openReceiverForm();
+    ASSERT_TRUE(form);
     driver->settle();
     shot("exchange_form_default_without_district");
     EXPECT_TRUE(driver->showsText("阿芳"));
@@ -375,16 +386,12 @@ TEST_F(ExchangeScreens, GoodsSentByCourierGoThroughTheReceiverFormWithThirteenKe
     for (const char* key : {"kCachedProvinceIdKey", "kCachedProvinceNameKey", "kCachedCityIdKey", "kCachedCityNameKey",
                             "kCachedDistrictIdKey", "kCachedDistrictNameKey", "kCachesDetailAddress"})
         UserDefaults::standard()->removeObjectForKey(key);
-    auto shop = openShop(1);
-    tapExchange(shop, 0);
-    ASSERT_TRUE(driver->tap(*shop->addButton).ok());
-    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
-    ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
-    auto form = top<ExchangeAddressVC>();
+    std::shared_ptr<ExchangeThingVC> shop;
+    auto form = openReceiverForm(2, &shop);
+    ASSERT_TRUE(form);
     EXPECT_EQ(form->exchangeId, "9");
     EXPECT_EQ(form->count, 2);
     EXPECT_EQ(form->title(), "收件地址");
-    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
 
     // The checks in their order, each met by typing and a tap on ✓: the
     // region is left unchosen first, then picked for the rest.
@@ -470,12 +477,8 @@ TEST_F(ExchangeScreens, ARefusalRetriedAndRefusedAgainShowsOneTip) {
     server->answer(ApiType::GoodsList, ScriptedAnswer::envelope(goodsPage({goods("9", "10", "5", "1")}, "100")));
     server->answer(ApiType::Exchange, ScriptedAnswer::envelope(Value::dictionary(), 0, "库存不足，请稍后再试"));
     const std::string tip = "库存不足，请稍后再试";
-    auto shop = openShop(1);
-    tapExchange(shop, 0);
-    ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
-    ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
-    auto form = top<ExchangeAddressVC>();
-    ASSERT_TRUE(until([&] { return requests(ApiType::AddressList) > 0 && !ProgressOverlay::overlayFor(*form->view()); }));
+    auto form = openReceiverForm();
+    ASSERT_TRUE(form);
     fillReceiverForm(*form, "文三路90号");
     if (HasFatalFailure()) return;
     auto done = rightBarButton(*form);
@@ -693,12 +696,7 @@ TEST_F(ExchangeScreens, TheReceiverFormEndsTypingOnReturnAndOnATouchBeside) {
             form->dismissViewControllerAnimated(false);
         navigation->popToRootViewControllerAnimated(false);
         driver->settle();
-        auto shop = openShop(1);
-        tapExchange(shop, 0);
-        ASSERT_TRUE(driver->tap(*shop->addButton).ok());
-        ASSERT_TRUE(driver->tap(*shop->exchgenSubmitButton).ok());
-        ASSERT_TRUE(until([&] { return top<ExchangeAddressVC>() != nullptr; }));
-        ASSERT_TRUE(until([&] { return !ProgressOverlay::overlayFor(*top<ExchangeAddressVC>()->view()); }));
+        ASSERT_TRUE(openReceiverForm(2));
     };
     auto name = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->nameField; };
     auto phone = [this](Driver&) -> std::shared_ptr<View> { return top<ExchangeAddressVC>()->phoneField; };

@@ -161,10 +161,11 @@ class AppStartRoads : public test::ApiClientFixture {
         tap(centre->headButton);
     }
 
-    // A guest registers as a member does: through the gate's login screen and
-    // 注册新账号, the number, the SMS code the service sends, the code and a
-    // password typed with the drawn keys, then 注册. The first profile follows.
-    std::shared_ptr<SettingForRegisteViewController> registerThroughTheGate() {
+    // A guest fills the registration as a member does: through the gate's
+    // login screen and 注册新账号, the number, the SMS code the service sends,
+    // the code and `password` typed on the drawn keys by a fast finger, off
+    // their centres; the service will take the registration as 新会员 (9).
+    std::shared_ptr<RegisterViewController> fillRegistration(const std::string& password) {
         openLoginThroughTheGate();
         tap("注册新账号");
         std::shared_ptr<RegisterViewController> form;
@@ -173,20 +174,33 @@ class AppStartRoads : public test::ApiClientFixture {
             return form != nullptr;
         }));
         if (!form) return nullptr;
-        fill(form->phoneNumberTextField, "13800138000");
+        const auto typeInto = [&](const std::shared_ptr<TextField>& field, const std::string& keys) {
+            tap(field);
+            EXPECT_TRUE(field->isFirstResponder());
+            test::FingerOnKeys finger(*driver);
+            EXPECT_TRUE(finger.type(keys));
+            EXPECT_EQ(field->text(), keys);
+        };
+        typeInto(form->phoneNumberTextField, "13800138000");
         server->answerOnce(ApiType::RegisterCode, ScriptedAnswer::envelope(Value::dictionary(
                                                       {{"encrypt", "E1"}, {"message", "验证码已发送"}})));
         tap(form->getPhoneCodelButton);
         EXPECT_TRUE(until([] { return driving::topAlert() != nullptr; }));
         EXPECT_TRUE(test::closeAlerts(*driver));
-        fill(form->phoneCodeTextField, "123456");
-        fill(form->passwordTextField, "Abcdef1");
+        typeInto(form->phoneCodeTextField, "123456");
+        typeInto(form->passwordTextField, password);
         server->answerOnce(ApiType::Register,
                            ScriptedAnswer::envelope(Value::dictionary({{"ticket", "T9"},
                                                                        {"userid", "9"},
                                                                        {"true_name", "新会员"},
                                                                        {"phone", "13800138000"},
                                                                        {"tm", "20240101120000"}})));
+        return form;
+    }
+    // The registration filled, then 注册: the first profile follows.
+    std::shared_ptr<SettingForRegisteViewController> registerThroughTheGate() {
+        auto form = fillRegistration("Abcdef1");
+        if (!form) return nullptr;
         form->view()->endEditing(true);
         tap(form->registAppBtn);
         std::shared_ptr<SettingForRegisteViewController> profile;
@@ -589,34 +603,9 @@ TEST_F(AppStartRoads, EveryScreenOfTheLoginFlowHasAWayBack) {
 // the drawn keys off their centres, 0.1 s apart, the drawn Join key last. The
 // registration carries every key typed.
 TEST_F(AppStartRoads, AFastFingersKeysRegisterAsTyped) {
-    openLoginThroughTheGate();
-    tap("注册新账号");
-    std::shared_ptr<RegisterViewController> form;
-    ASSERT_TRUE(until([&] {
-        form = std::dynamic_pointer_cast<RegisterViewController>(loginFlow()->topViewController());
-        return form != nullptr;
-    }));
-    auto typeInto = [&](const std::shared_ptr<TextField>& field, const std::string& keys) {
-        tap(field);
-        ASSERT_TRUE(field->isFirstResponder());
-        test::FingerOnKeys finger(*driver);
-        ASSERT_TRUE(finger.type(keys));
-        EXPECT_EQ(field->text(), keys);
-    };
-    typeInto(form->phoneNumberTextField, "13800138000");
-    server->answerOnce(ApiType::RegisterCode, ScriptedAnswer::envelope(Value::dictionary(
-                                                  {{"encrypt", "E1"}, {"message", "验证码已发送"}})));
-    tap(form->getPhoneCodelButton);
-    ASSERT_TRUE(until([] { return driving::topAlert() != nullptr; }));
-    ASSERT_TRUE(test::closeAlerts(*driver));
-    typeInto(form->phoneCodeTextField, "123456");
-    typeInto(form->passwordTextField, "Aa1@3456");
-    server->answerOnce(ApiType::Register,
-                       ScriptedAnswer::envelope(Value::dictionary({{"ticket", "T9"},
-                                                                   {"userid", "9"},
-                                                                   {"true_name", "新会员"},
-                                                                   {"phone", "13800138000"},
-                                                                   {"tm", "20240101120000"}})));
+    auto form = fillRegistration("Aa1@3456");
+    ASSERT_TRUE(form);
+    if (HasFailure()) return;
     ASSERT_TRUE(test::pressDrawnReturn(*driver, form->passwordTextField.get()));
     ASSERT_TRUE(until([&] { return !server->requestsOfType(ApiType::Register).empty(); }));
     const auto sent = server->requestsOfType(ApiType::Register).front();

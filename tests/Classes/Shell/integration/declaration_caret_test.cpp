@@ -34,11 +34,7 @@ TEST_F(DeclarationCaret, TheCaretsLineStandsAboveTheKeysWhileALongDeclarationIsT
     for (int i = 0; i < 8; ++i) longDeclaration += "闲置的东西送给需要的人，";  // 96 characters
     showApp([&](UserModel& member) { member.signature = longDeclaration; });
     Driver& driver = finger();
-    ASSERT_TRUE(driver.tap("个人中心").ok());
-    std::shared_ptr<View> head;
-    ASSERT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
-    ASSERT_TRUE(driver.tap(*head).ok());
-    auto settings = waitForTop<UserSettingsViewController>();
+    auto settings = openSettings();
     ASSERT_TRUE(settings);
     TextView& declaration = *settings->declarationTextView;
     ASSERT_EQ(declaration.text(), longDeclaration);

@@ -20,11 +20,7 @@ TEST_F(ProfileLongTexts, AFifteenCharacterNicknameShowsItsLastCharacterInItsFiel
     ASSERT_EQ(utf16Length(nickname), 15u);
     showApp([&](UserModel& member) { member.nickName = nickname; });
     Driver& driver = finger();
-    ASSERT_TRUE(driver.tap("个人中心").ok());
-    std::shared_ptr<View> head;
-    ASSERT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
-    ASSERT_TRUE(driver.tap(*head).ok());
-    auto settings = waitForTop<UserSettingsViewController>();
+    auto settings = openSettings();
     ASSERT_TRUE(settings);
     const TextField& field = *settings->nickNameTextField;
     ASSERT_EQ(field.text(), nickname);
