@@ -126,6 +126,18 @@ bool hasRow(const Value& rows, const std::string& key, const std::string& value)
                                          [&](const Value& r) { return r[key].stringValue() == value; });
 }
 
+// The value at `path` ("shareInfo.id") of each row of a list.
+std::vector<std::string> column(const Value& rows, std::string_view path) {
+    std::vector<std::string> values;
+    if (rows.isArray())
+        for (const Value& row : rows.asArray()) values.push_back(row.valueForKeyPath(path).stringValue());
+    return values;
+}
+
+bool holds(const std::vector<std::string>& values, const std::string& value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
 // One row a write: the member sends it, then reads what shows it next; the
 // read must tell it, and (where a read of another member is named) not to
 // another member.
@@ -278,6 +290,87 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
         {"address deleted", "api/address/delete", {{"id", "802"}}, "api/address/list", {{"sPage", "1"}},
          [](const Value& r) { return !hasRow(r["uaInfos"], "id", "802"); },
          "10002", {{"sPage", "1"}}, [](const Value& r) { return hasRow(r["uaInfos"], "id", "802"); }},
+        {"share deleted", "api/share/delete", {{"type", "SHA"}, {"donationId", "2309"}}, "api/channel/memberShares",
+         {{"sPage", "1"}, {"state", "2"}, {"userId", "10001"}},
+         [](const Value& r) {
+             const auto ids = column(r["channelShares"], "shareInfo.id");
+             return !holds(ids, "2309") && holds(ids, "2319");
+         },
+         "10002", {{"sPage", "1"}, {"state", "2"}, {"userId", "10001"}},
+         [](const Value& r) { return !holds(column(r["channelShares"], "shareInfo.id"), "2309"); }},
+        {"share deleted from the hand-over list", "api/share/delete", {{"type", "SHA"}, {"donationId", "2011"}},
+         "api/personal/shares", {{"type", "0"}, {"sPage", "1"}},
+         [](const Value& r) {
+             const auto ids = column(r["shares"], "shareInfo.id");
+             return !holds(ids, "2011") && holds(ids, "2302");
+         }},
+        {"application deleted", "api/share/delete", {{"type", "APP"}, {"donationId", "2001"}}, "api/apply/list",
+         {{"state", "0"}, {"sPage", "1"}},
+         [](const Value& r) { return !hasRow(r, "donationId", "2001") && hasRow(r, "donationId", "2006"); }},
+        {"post deleted", "api/community/delete", {{"id", "7001"}}, "api/community/posts", {{"minTm", ""}},
+         [](const Value& r) {
+             const auto ids = column(r["snapshots"], "snapshotInfo.id");
+             return !holds(ids, "7001") && holds(ids, "7002") && r["numbers"]["snapshotNum"].stringValue() == "4";
+         },
+         "10002", {{"minTm", ""}}, [](const Value& r) { return !holds(column(r["snapshots"], "snapshotInfo.id"), "7001"); }},
+        {"share cancelled leaves its tab", "api/item/cancel", {{"type", "SHA"}, {"state", "3"}, {"id", "30418"}},
+         "api/channel/memberShares", {{"sPage", "1"}, {"state", "1"}, {"userId", "10001"}},
+         [](const Value& r) {
+             const auto ids = column(r["channelShares"], "shareInfo.id");
+             return !holds(ids, "30418") && holds(ids, "2317");
+         }},
+        {"share cancelled shows as cancelled", "api/item/cancel", {{"type", "SHA"}, {"state", "3"}, {"id", "30418"}},
+         "api/channel/memberShares", {{"sPage", "1"}, {"state", "3"}, {"userId", "10001"}},
+         [](const Value& r) {
+             const Value& rows = r["channelShares"];
+             return column(rows, "shareInfo.id") == std::vector<std::string>{"30418", "2315"} &&
+                    rows[0].valueForKeyPath("shareInfo.state").stringValue() == "3" &&
+                    rows[0].valueForKeyPath("shareInfo.title").stringValue() == "红色儿童自行车";
+         }},
+        {"cancelled share's detail", "api/item/cancel", {{"type", "SHA"}, {"state", "3"}, {"id", "30418"}},
+         "api/share/detail", {{"id", "30418"}},
+         [](const Value& r) { return r["shareInfo"]["state"].stringValue() == "3"; }},
+        {"wish cancelled", "api/item/cancel", {{"type", "WISH"}, {"state", "3"}, {"id", "5003"}}, "api/wish/member",
+         {{"minTm", ""}, {"state", "1"}},
+         [](const Value& r) {
+             const auto ids = column(r["wishes"], "wishSimpleInfo.requestId");
+             return !holds(ids, "5003") && holds(ids, "5009");
+         }},
+        {"share published", "api/share/publish",
+         {{"title", "旧书桌"}, {"story", "搬家送出"}, {"fisrtImgUrl", "2024/12/desk.jpg"}}, "api/channel/memberShares",
+         {{"sPage", "1"}, {"state", "0"}, {"userId", "10001"}},
+         [](const Value& r) {
+             const Value& rows = r["channelShares"];
+             const Value& first = rows[0];
+             return column(rows, "shareInfo.id").size() == 2 && first["shareInfo"]["title"].stringValue() == "旧书桌" &&
+                    first["shareInfo"]["state"].stringValue() == "0" &&
+                    first["shareInfo"]["firstImg"].stringValue().find("2024/12/desk.jpg") != std::string::npos &&
+                    first["donatorInfo"]["userId"].stringValue() == "10001" &&
+                    first["donatorInfo"]["nickName"].stringValue() == "小林" && first["praiseNum"].stringValue() == "0";
+         },
+         "10002", {{"sPage", "1"}, {"state", "0"}, {"userId", "10001"}},
+         [](const Value& r) { return r["channelShares"].isArray() && r["channelShares"].empty(); }},
+        {"story published", "api/share/publishWithStory", {{"title", "奶奶的缝纫机"}, {"shareType", "STORY"}},
+         "api/personal/shares", {{"type", "0"}, {"sPage", "1"}},
+         [](const Value& r) {
+             const Value& first = r["shares"][0];
+             return first["shareInfo"]["title"].stringValue() == "奶奶的缝纫机" && first["state"].stringValue() == "0" &&
+                    first["applicant"].isArray() && first["applicant"].empty();
+         }},
+        {"share for a request published", "api/share/publishForRequest", {{"title", "旧笔记本电脑"}, {"requestId", "3002"}},
+         "api/channel/memberShares", {{"sPage", "1"}, {"state", "0"}, {"userId", "10001"}},
+         [](const Value& r) { return r["channelShares"][0]["shareInfo"]["title"].stringValue() == "旧笔记本电脑"; }},
+        {"re-released share", "api/share/rerelease", {{"donationId", "2008"}, {"title", "旧吉他一把"}},
+         "api/channel/memberShares", {{"sPage", "1"}, {"state", "0"}, {"userId", "10001"}},
+         [](const Value& r) {
+             const Value& first = r["channelShares"][0];
+             return first["shareInfo"]["id"].stringValue() == "2008" && first["shareInfo"]["state"].stringValue() == "0";
+         }},
+        {"share moved to the top", "api/item/top", {{"key", "2317"}}, "api/channel/memberShares",
+         {{"sPage", "1"}, {"state", "1"}, {"userId", "10001"}},
+         [](const Value& r) {
+             return column(r["channelShares"], "shareInfo.id") == std::vector<std::string>{"2317", "30418"};
+         }},
     };
     // Every remembered write has its row.
     for (const std::string& write : SandboxMemory::rememberedWrites())

@@ -532,6 +532,82 @@ std::vector<Value> fileRows(const std::string& folder, std::string_view prefix, 
     return rows;
 }
 
+// The value at a dotted path of `row` ("shareInfo.id"), for writing; nothing when a part is missing.
+Value* atPath(Value& row, std::string_view path) {
+    Value* at = &row;
+    while (at && at->isDictionary()) {
+        const std::size_t dot = path.find('.');
+        at = at->mutableDictionary().find(path.substr(0, dot));
+        if (dot == std::string_view::npos) return at;
+        path.remove_prefix(dot + 1);
+    }
+    return nullptr;
+}
+
+// A member's own lists of what he shares and posts: where a row names its
+// thing and its state, and which field of the request picks the rows by state.
+struct OwnList {
+    std::string_view path, list, id, state, byState;
+    std::string_view kind;  // "SHA" a list of shares, "WISH" of wishes, "APP" of applications, "POST" of posts
+};
+
+const std::vector<OwnList>& ownLists() {
+    static const std::vector<OwnList> lists = {
+        {"api/channel/memberShares", "channelShares", "shareInfo.id", "shareInfo.state", "state", "SHA"},
+        {"api/personal/shares", "shares", "shareInfo.id", "state", "type", "SHA"},
+        {"api/user/shares", "", "id", "state", "state", "SHA"},
+        {"api/share/member", "", "donationInfo.id", "donationInfo.state", "", "SHA"},
+        {"api/apply/list", "", "donationId", "applyState", "state", "APP"},
+        {"api/community/posts", "snapshots", "snapshotInfo.id", "", "", "POST"},
+        {"api/wish/member", "wishes", "wishSimpleInfo.requestId", "wishSimpleInfo.state", "state", "WISH"},
+        {"api/wish/list", "wishes", "wishSimpleInfo.requestId", "wishSimpleInfo.state", "state", "WISH"},
+    };
+    return lists;
+}
+
+// Whether a row in `state` belongs in the list the request asks for. The
+// shares' hand-over tabs ("type" 1 to 3) hold shares being handed over; "0" holds all.
+bool holdsState(const OwnList& list, const RecordedRequest& request, const std::string& state) {
+    if (list.byState.empty()) return true;
+    const std::string asked = request.field(list.byState).value_or("");
+    if (list.byState == "type") return asked == "0";
+    return asked == state;
+}
+
+// A new row of an own list for what the member just published, shaped as
+// `shape` (a row of that list): its id, words, picture, times and state, him
+// as its owner, nothing counted yet.
+Value madeRow(const Value& shape, const std::string& id, const std::string& title, const std::string& story,
+              const std::string& picture, const std::string& state, long long at,
+              const std::function<void(Dictionary&)>& owner) {
+    if (shape.isArray()) return Value(Array{});
+    if (!shape.isDictionary()) return shape;
+    Dictionary row;
+    const Dictionary& in = shape.asDictionary();
+    const bool person = in.contains("userId") || in.contains("userid") || in.contains("uid");
+    for (const auto& [key, was] : in) {
+        Value out;
+        if (was.isDictionary()) out = madeRow(was, id, title, story, picture, state, at, owner);
+        else if (was.isArray()) out = (key == "imgs" || key == "fileNames") && !picture.empty()
+                                          ? Value(Array{Value(picture)}) : Value(Array{});
+        else if (key == "id" && !person) out = Value(id);
+        else if (key == "title") out = Value(title);
+        else if (key == "story") out = Value(story);
+        else if (key == "state") out = Value(state);
+        else if (key == "firstImg" || key == "fisrtImgUrl" || key == "firstImgUrl" || key == "icon")
+            out = Value(picture);
+        else if (isTime(was)) out = Value(dateText(at));
+        else if (endsWith(key, "Num") || endsWith(key, "Count") || key == "req_counts")
+            out = was.isNumber() ? Value(0) : Value("0");
+        else if (key == "approvaReason" || key == "auctionEndTime" || key == "applyId") out = Value("");
+        else if (key == "flag" || key == "failFlag") out = Value("0");  // no hand-over under way
+        else out = was;
+        row.appendUnchecked(key, std::move(out));
+    }
+    if (person) owner(row);
+    return Value(std::move(row));
+}
+
 }  // namespace
 
 SandboxMemory::SandboxMemory(std::string dataDir) : dataDir_(std::move(dataDir)) {}
@@ -544,7 +620,9 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/notice/clear",      "api/address/add",        "api/address/edit",      "api/address/delete",
         "api/address/default",   "api/message/read",       "api/message/deleteThread", "api/message/deleteLetter",
         "api/comment/delete",    "api/blacklist/add",      "api/blacklist/remove",
-        "api/channel/signIn"};
+        "api/channel/signIn",    "api/share/publish",      "api/share/publishWithStory",
+        "api/share/publishForRequest", "api/share/delete", "api/community/delete", "api/item/cancel",
+        "api/item/top",          "api/share/rerelease"};
     return writes;
 }
 
@@ -557,6 +635,16 @@ std::vector<std::pair<std::string, std::string>> addressFields(const RecordedReq
                                   "districtName", "address"})
         if (auto value = request.field(name)) fields.emplace_back(name, *value);
     return fields;
+}
+
+// A picture the member uploaded, by the stored name the write gives
+// ("2024/12/sandbox.jpg"), as the picture store serves it; an address stays.
+std::string storedPicture(const std::string& name, std::string_view size = "w_") {
+    if (name.rfind("http", 0) == 0) return name;
+    std::string key = name;
+    const std::size_t slash = key.rfind('/');
+    key.insert(slash == std::string::npos ? 0 : slash + 1, size);
+    return "${STORE}imgserver/" + key;
 }
 
 // An entry of the book with `fields` written into it.
@@ -590,12 +678,7 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         if (auto declaration = request.field("declaration")) profile.declaration = *declaration;
         // The stored path ("2024/12/sandbox.jpg") as the picture store serves the
         // upload: under its key, "imgserver/2024/12/w_sandbox.jpg".
-        if (auto avatar = request.field("portraitImg"); avatar && !avatar->empty()) {
-            std::string key = *avatar;
-            const std::size_t slash = key.rfind('/');
-            key.insert(slash == std::string::npos ? 0 : slash + 1, "w_");
-            profile.avatar = avatar->rfind("http", 0) == 0 ? *avatar : "${STORE}imgserver/" + key;
-        }
+        if (auto avatar = request.field("portraitImg"); avatar && !avatar->empty()) profile.avatar = storedPicture(*avatar);
     } else if (tablePath == "api/member/follow" || tablePath == "api/member/unfollow") {
         if (!field("toUserId").empty()) member.followed[field("toUserId")] = tablePath == "api/member/follow";
     } else if (tablePath == "api/praise/add" || tablePath == "api/praise/remove") {
@@ -642,6 +725,33 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         if (!field("channelId").empty()) member.signedChannels.insert(field("channelId"));
     } else if (tablePath == "api/notice/clear") {
         member.clearedNotices.insert(field("isRelated"));
+    } else if (tablePath == "api/share/publish" || tablePath == "api/share/publishWithStory" ||
+               tablePath == "api/share/publishForRequest") {
+        // The service's id for it; a second share answered with an id he already has gets its own.
+        const auto parsed = parseJSON(answer);
+        Made made{parsed ? (*parsed)["res"]["id"].stringValue() : std::string(), field("title"), field("story"), "",
+                  parsed ? (*parsed)["res"]["state"].stringValue() : std::string(), now};
+        if (made.state.empty()) made.state = "0";
+        const auto taken = [&](const std::string& id) {
+            return id.empty() || std::any_of(member.made.begin(), member.made.end(), [&](const Made& m) { return m.id == id; });
+        };
+        if (taken(made.id)) made.id = std::to_string(96000 + ++serial_);
+        std::string picture = field("fisrtImgUrl").empty() ? field("firstImgUrl") : field("fisrtImgUrl");
+        if (picture.empty()) picture = field("fileNames").substr(0, field("fileNames").find(','));
+        if (!picture.empty()) made.picture = storedPicture(picture, "");
+        member.made.push_back(std::move(made));
+    } else if (tablePath == "api/share/delete") {
+        if (field("donationId").empty()) return;
+        (field("type") == "APP" ? member.deletedApplications : member.deletedShares).insert(field("donationId"));
+    } else if (tablePath == "api/community/delete") {
+        if (!field("id").empty()) member.deletedPosts.insert(field("id"));
+    } else if (tablePath == "api/item/cancel") {
+        if (!field("id").empty()) member.states[field("id")] = field("state").empty() ? "3" : field("state");
+    } else if (tablePath == "api/share/rerelease") {
+        // Released again, it goes to the service's review once more.
+        if (!field("donationId").empty()) member.states[field("donationId")] = "0";
+    } else if (tablePath == "api/item/top") {
+        if (!field("key").empty()) member.topped[field("key")] = ++serial_;
     } else if (tablePath == "api/address/add") {
         member.book.added.emplace_back(std::to_string(9000 + ++serial_), addressFields(request));
     } else if (tablePath == "api/address/edit" || tablePath == "api/address/delete" ||
@@ -1052,6 +1162,120 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                 *count = countedBy(*count, moved);
         }
     }
+
+    // What the members did to their own shares and posts: a deleted one is gone
+    // for everyone, a cancelled or re-released one reads in its new state and
+    // moves to the tab of that state, what he published is first in his list
+    // of shares under review, what he moved to the top stands first.
+    for (const OwnList& own : ownLists()) {
+        if (tablePath != own.path) continue;
+        Value* list = own.list.empty() ? res : res->isDictionary() ? res->mutableDictionary().find(own.list) : nullptr;
+        if (!list || !list->isArray()) break;
+        Array& rows = list->mutableArray();
+        // Whose list: the member it names, else the asker's own.
+        const std::string owner = [&] {
+            for (std::string_view f : {"otherUserId", "userId"})
+                if (auto named = request.field(f); named && !named->empty()) return *named;
+            return asker;
+        }();
+        const auto idOf = [&](Value& row) {
+            const Value* id = atPath(row, own.id);
+            return id ? id->stringValue() : std::string();
+        };
+        std::map<std::string, std::string> states;
+        long postsGone = 0;
+        for (const auto& [id, member] : members_) {
+            for (const auto& [thing, state] : member.states) states[thing] = state;
+            const auto gone = [&, id = id, &member = member](Value& row) {
+                const std::string thing = idOf(row);
+                if (own.kind == "SHA") return member.deletedShares.count(thing) != 0;
+                if (own.kind == "APP") return id == owner && member.deletedApplications.count(thing) != 0;
+                if (!member.deletedPosts.count(thing)) return false;
+                if (row["user"]["userid"].stringValue() == owner) ++postsGone;
+                return true;
+            };
+            std::erase_if(rows, gone);
+        }
+        if (postsGone && request.field("otherUserId").value_or(asker) == owner && res->isDictionary())
+            if (Value* numbers = res->mutableDictionary().find("numbers"); numbers && numbers->isDictionary())
+                if (Value* count = numbers->mutableDictionary().find("snapshotNum")) *count = countedBy(*count, -postsGone);
+        if (own.kind == "APP" || own.kind == "POST") break;
+        // Rows in a state he changed: in the new state, in the list of that state only.
+        std::set<std::string> present;
+        std::erase_if(rows, [&](Value& row) {
+            const std::string thing = idOf(row);
+            present.insert(thing);
+            const auto changed = states.find(thing);
+            if (changed == states.end()) return false;
+            if (Value* state = atPath(row, own.state)) *state = Value(changed->second);
+            return !holdsState(own, request, changed->second);
+        });
+        const auto byOwner = members_.find(owner);
+        if (byOwner == members_.end() || !firstPage(request)) break;
+        const Member& his = byOwner->second;
+        // His shares now in the state this list asks for: from the row the files hold of each.
+        if (!own.byState.empty() && own.byState != "type")
+            for (const auto& [thing, state] : his.states) {
+                if (present.count(thing) || !holdsState(own, request, state) || his.deletedShares.count(thing)) continue;
+                const std::string base(own.path.substr(own.path.rfind('/') + 1));
+                for (Value row : fileRows(dataDir_ + "/" + std::string(own.path.substr(0, own.path.rfind('/'))), base, own.list)) {
+                    if (idOf(row) != thing) continue;
+                    if (Value* at = atPath(row, own.state)) *at = Value(state);
+                    rows.insert(rows.begin(), std::move(row));
+                    break;
+                }
+            }
+        // What he published, the newest first.
+        const Value shape = !rows.empty() ? rows.front() : [&] {
+            const std::string base(own.path.substr(own.path.rfind('/') + 1));
+            const auto any = fileRows(dataDir_ + "/" + std::string(own.path.substr(0, own.path.rfind('/'))), base, own.list);
+            return any.empty() ? Value() : any.front();
+        }();
+        const Person me_ = personOf(owner);
+        // (Shares under review are his alone to see.)
+        for (const Made& made : own.kind == "SHA" && owner == asker ? his.made : std::vector<Made>()) {
+            const std::string state = states.count(made.id) ? states[made.id] : made.state;
+            if (!holdsState(own, request, state) || his.deletedShares.count(made.id) || !shape.isDictionary()) continue;
+            rows.insert(rows.begin(), madeRow(shape, made.id, made.title, made.story, made.picture, state, made.at,
+                                              [&](Dictionary& d) {
+                                                  for (std::string_view k : {"userId", "userid", "uid"})
+                                                      if (d.contains(k)) d.set(k, Value(owner));
+                                                  for (std::string_view k : {"nickName", "true_name", "nick_name", "username"})
+                                                      if (d.contains(k)) d.set(k, Value(me_.name));
+                                                  for (std::string_view k : {"img", "usr_img"})
+                                                      if (d.contains(k)) d.set(k, Value(me_.avatar));
+                                              }));
+        }
+        // What he moved to the top, the last one first.
+        std::vector<std::pair<long, std::string>> tops;
+        for (const auto& [thing, when] : his.topped) tops.emplace_back(when, thing);
+        std::sort(tops.begin(), tops.end());
+        for (const auto& [when, thing] : tops) {
+            const auto at = std::find_if(rows.begin(), rows.end(), [&, thing = thing](Value& r) { return idOf(r) == thing; });
+            if (at != rows.end()) std::rotate(rows.begin(), at, at + 1);
+        }
+        break;
+    }
+    // The answer to a publication names the share as his lists do.
+    if ((tablePath == "api/share/publish" || tablePath == "api/share/publishWithStory" ||
+         tablePath == "api/share/publishForRequest") && !me.made.empty() && res->isDictionary())
+        if (Value* id = res->mutableDictionary().find("id")) *id = Value(me.made.back().id);
+    // A share's detail after he cancelled or re-released it: its state now.
+    for (const auto& [id, member] : members_)
+        for (const auto& [thing, state] : member.states) {
+            std::function<void(Value&)> restate = [&, thing = thing, state = state](Value& v) {
+                if (v.isArray())
+                    for (Value& row : v.mutableArray()) restate(row);
+                if (!v.isDictionary()) return;
+                Dictionary& d = v.mutableDictionary();
+                if (Value* at = d.find("state"); at && !at->isDictionary() && d.contains("title") &&
+                                                 (d.find("id") ? d.find("id")->stringValue() == thing
+                                                               : d.find("requestId") && d.find("requestId")->stringValue() == thing))
+                    *at = Value(state);
+                for (auto& [name, inner] : d) restate(inner);
+            };
+            restate(*res);
+        }
 
     if (answer == original) return text;
     auto written = writeJSON(answer);

@@ -67,7 +67,8 @@ std::string fillFixture(std::string_view text, const std::map<std::string, std::
 // read answers the new state as a service would: a member's profile and
 // avatar, whom he follows, what he praised (with him among the praisers) and
 // collected, the shares and calendar activities he applied for, his comments
-// and replies, his letters, the notices he cleared and his address book. The
+// and replies, his letters, the notices he cleared, his address book, and the
+// shares and posts he published, cancelled, moved to the top or deleted. The
 // member of a write is the asker (the "userId" header the app sends with every
 // request). Each write is noted as it arrives (`remember`); every fixture
 // answer then passes through `recall`, which writes into it what the members
@@ -102,6 +103,11 @@ class SandboxMemory {
         std::set<std::string> deleted;
         std::optional<std::string> defaultId;
     };
+    // A share he published: his lists of shares under review show it.
+    struct Made {
+        std::string id, title, story, picture, state;
+        long long at = 0;
+    };
     struct Member {
         Profile profile;
         std::map<std::string, bool> followed;                            // member id -> followed now
@@ -113,6 +119,10 @@ class SandboxMemory {
         std::set<std::string> signedChannels;  // by "channelId"
         std::map<std::string, std::pair<bool, long long>> blocked;  // member id -> (on his black list now, since)
         Book book;
+        std::vector<Made> made;                            // in the order he published them
+        std::set<std::string> deletedShares, deletedApplications, deletedPosts;  // by id
+        std::map<std::string, std::string> states;         // thing id -> its state since he changed it
+        std::map<std::string, long> topped;                // thing id -> when, in order of his taps
     };
     std::string dataDir_;
     mutable std::mutex mutex_;
