@@ -99,7 +99,7 @@ struct NeighbourRow {
     const char* chosenLast;
 };
 
-[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const NeighbourRow& row) {
+std::ostream& operator<<(std::ostream& out, const NeighbourRow& row) {
     return out << row.name;
 }
 
@@ -169,7 +169,7 @@ std::function<std::shared_ptr<View>(NeighbouringControls&)> star(int n) {
     return [n](NeighbouringControls& t) { return formStar(t, n); };
 }
 
-[[maybe_unused]] const std::vector<NeighbourRow>& rows() {
+const std::vector<NeighbourRow>& rows() {
     static const std::vector<NeighbourRow> all = {
         {"the evaluation form's stars, four then five", toTheEvaluationForm, star(4), star(5),
          ApiType::SubmitEvaluation, writeAndSubmitEvaluation, "star", "5"},
@@ -205,6 +205,26 @@ TEST_F(NeighbouringControls, TheStarsTakeACorrectionWhileThePanelMoves) {
     EXPECT_EQ(lastSent(ApiType::SubmitEvaluation, before).field("star").value_or("(nothing sent)"), "5");
     EXPECT_TRUE(evaluationForm(*this)->lowStarView->isHidden()) << "the panel of complaints stayed for five stars";
 }
+
+class NeighbourRows : public NeighbouringControls, public ::testing::WithParamInterface<NeighbourRow> {};
+
+TEST_P(NeighbourRows, TheSecondTapActsAndWhatGoesOutIsTheLastChoice) {
+    const NeighbourRow& row = GetParam();
+    showApp();
+    row.reach(*this);
+    if (HasFatalFailure()) return;
+    auto first = row.first(*this);
+    auto second = row.second(*this);
+    ASSERT_TRUE(first && second) << "the two controls are not on the screen";
+    const std::size_t before = server->requestsOfType(row.apiType).size();
+    ASSERT_TRUE(tapThenItsNeighbour(*first, *second));
+    row.send(*this);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(lastSent(row.apiType, before).field(row.field).value_or("(nothing sent)"), std::string(row.chosenLast));
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, NeighbourRows, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<NeighbourRow>& info) { return "row" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace kv::test
