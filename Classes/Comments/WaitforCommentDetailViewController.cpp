@@ -80,8 +80,11 @@ void WaitforCommentDetailViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::rgb(245, 240, 235));
     model->starRank = "0";
-    uploadData();
+    // The form first, then the question for the deal's kind: its overlay
+    // stands over the form, so the member waits for the answer instead of
+    // filling in a form that refuses to go until it comes.
     creatView();
+    uploadData();
     setTitle("我要评价");
     starView->refreshView(99);
     refreshImageView();

@@ -1,7 +1,8 @@
 // The evaluation form of one finished deal ("我要评价"): one to five stars, a
 // dissatisfaction category for three stars or less, a text, up to three
-// photos. It learns the deal's evaluation type from the service first (and
-// asks again at submit while it is still unknown); a successful submit tells
+// photos. It learns the deal's evaluation type from the service first, under
+// an overlay over the form (and asks again at submit while it is still
+// unknown); a successful submit tells
 // the opener through `refreshData` and closes the form. Return in the text
 // submits; a touch in the evaluation panel beside its controls only ends the
 // typing; a photo in a slot opens the full-screen viewer.

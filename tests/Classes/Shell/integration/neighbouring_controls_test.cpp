@@ -22,6 +22,8 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
+#include "ui/ProgressOverlay.h"
+#include "ui/Window.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "ui/TextView.h"
 
@@ -104,15 +106,19 @@ std::ostream& operator<<(std::ostream& out, const NeighbourRow& row) {
 }
 
 // The evaluation form of the member's share waiting for one: 个人中心, 我的分享, 待评价, 我要评价.
-void toTheEvaluationForm(NeighbouringControls& t) {
+void openTheEvaluationForm(NeighbouringControls& t) {
     Driver& driver = t.finger();
     ASSERT_TRUE(driver.tap("个人中心").ok());
     ASSERT_TRUE(driver.tap("我的分享").ok());
     ASSERT_TRUE(driver.tap("待评价").ok());
     ASSERT_TRUE(driver.tap("我要评价").ok());
-    auto form = t.waitForTop<WaitforCommentDetailViewController>();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(driver.waitForTouchable("提交评价"));
+    ASSERT_TRUE(t.waitForTop<WaitforCommentDetailViewController>());
+}
+// The same, the member then waiting until he can submit (the deal's kind has come).
+void toTheEvaluationForm(NeighbouringControls& t) {
+    openTheEvaluationForm(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(t.finger().waitForTouchable("提交评价"));
 }
 std::shared_ptr<WaitforCommentDetailViewController> evaluationForm(NeighbouringControls& t) {
     return t.top<WaitforCommentDetailViewController>();
@@ -204,6 +210,53 @@ TEST_F(NeighbouringControls, TheStarsTakeACorrectionWhileThePanelMoves) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(lastSent(ApiType::SubmitEvaluation, before).field("star").value_or("(nothing sent)"), "5");
     EXPECT_TRUE(evaluationForm(*this)->lowStarView->isHidden()) << "the panel of complaints stayed for five stars";
+}
+
+// The form asks the service for the deal's kind as it opens, and an
+// evaluation cannot go without it. While the answer is on its way the
+// overlay stands over the form, so the member's finger meets the overlay, not
+// the stars nor 提交评价; once it comes, what he fills in goes out with the
+// deal's kind, never refused with "类型未确定，请稍后再试".
+TEST_F(NeighbouringControls, TheEvaluationFormWaitsForTheDealsKindUnderItsOverlay) {
+    showApp();
+    auto kindOut = std::make_shared<AnswerGate>();
+    server->answer(ApiType::EvaluationFacts,
+                   ScriptedAnswer::json(R"({"flg":1,"msg":"","userInfo":{"userId":"10002","nickName":"阿梅"},)"
+                                        R"("res":{"title":"旧书一箱","_type":"SHA","donationId":"2310","applyId":"a2005"}})")
+                       .heldBy(kindOut));
+    openTheEvaluationForm(*this);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(finger().waitUntil([&] { return kindOut->held() == 1; }));
+    finger().settle();
+    auto form = evaluationForm(*this);
+    ASSERT_TRUE(form);
+    auto five = formStar(*this, 5);
+    ASSERT_TRUE(five);
+    for (const View* control : {static_cast<const View*>(five.get()), static_cast<const View*>(form->submitButton.get())}) {
+        const Status reach = finger().canTakeFinger(*control);
+        EXPECT_FALSE(reach.ok()) << "a finger reaches the form while the deal's kind is unknown";
+        if (!reach.ok()) {
+            EXPECT_EQ(reach.error().code, kDriverCovered) << reach.error().localizedDescription;
+        }
+    }
+    auto overlay = ProgressOverlay::overlayFor(*form->view());
+    ASSERT_TRUE(overlay) << "no overlay tells the member to wait";
+    const Point middle = form->view()->convertPointTo(form->view()->bounds().center(), nullptr);
+    auto atMiddle = app->window->hitTest(app->window->convertPointFrom(middle, nullptr), nullptr);
+    EXPECT_TRUE(atMiddle && (atMiddle == overlay || atMiddle->isDescendantOf(overlay.get())))
+        << "the overlay lies under the form";
+
+    kindOut->open();
+    ASSERT_TRUE(finger().waitForTouchable("提交评价"));
+    const std::size_t before = server->requestsOfType(ApiType::SubmitEvaluation).size();
+    finger().markTips();
+    ASSERT_TRUE(finger().tap(*five).ok());
+    writeAndSubmitEvaluation(*this);
+    if (HasFatalFailure()) return;
+    const RecordedRequest sent = lastSent(ApiType::SubmitEvaluation, before);
+    EXPECT_EQ(sent.field("star").value_or("(nothing sent)"), "5");
+    EXPECT_EQ(sent.field("type").value_or("(nothing sent)"), "SHA");
+    EXPECT_FALSE(finger().sawTip("类型未确定，请稍后再试"));
 }
 
 class NeighbourRows : public NeighbouringControls, public ::testing::WithParamInterface<NeighbourRow> {};
