@@ -13,8 +13,10 @@
 #include "../../Classes/Foundation/integration/sandbox_app_support.h"
 #include "../../support/FingerBack.h"
 #include "../../support/FingerPulls.h"
+#include "../../support/FingerTyping.h"
 #include "../../support/TypingEnds.h"
 #include "Community/MessageDetailViewController.h"
+#include "Foundation/CycleScrollView.h"
 #include "Friends/FansListViewController.h"
 #include "Shell/UserSettingsViewController.h"
 #include "foundation/Dispatch.h"
@@ -22,6 +24,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/GrowingTextView.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 namespace kv::test {
 namespace {
@@ -145,6 +148,104 @@ TEST_P(MembersApart, ANameSavedByOneMemberIsNotLaidOnAnothersCentre) {
 INSTANTIATE_TEST_SUITE_P(Rows, MembersApart,
                          ::testing::Values(OtherMember{"10002", "阿梅"}, OtherMember{"10050", "新朋友"}),
                          [](const auto& info) { return std::string("member") + info.param.id; });
+
+// A screen where a member writes a comment, and his road to its comment bar
+// from the tab bar.
+class CommentsRemembered;
+struct CommentScreen {
+    const char* name;
+    ::testing::AssertionResult (CommentsRemembered::*reachBar)();
+    const char* typed;  // on the drawn keys
+};
+
+class CommentsRemembered : public RememberedOnScreen, public ::testing::WithParamInterface<CommentScreen> {
+  public:
+    // 个人中心, the campaign among the banners under the member's lists, its
+    // comments (the page's "N条评论"), 写评论.
+    ::testing::AssertionResult campaignBar() {
+        Driver& driver = finger();
+        if (!driver.tap("个人中心").ok()) return ::testing::AssertionFailure() << "no 个人中心";
+        settleAnswers();
+        auto carousel = std::dynamic_pointer_cast<CycleScrollView>(driver.findByClass("CycleScrollView"));
+        if (!carousel) return ::testing::AssertionFailure() << "no banners in the centre";
+        // The campaign is the last banner: one swipe back from the first.
+        for (int tries = 0; tries < 3 && carousel->currentPageIndex != 2; ++tries) {
+            driver.waitSinceLastTap(Driver::kMemberPace);
+            if (!driver.swipe(*carousel, SwipeDirection::Right).ok()) return ::testing::AssertionFailure() << "no swipe";
+            driver.advance(1);
+        }
+        if (carousel->currentPageIndex != 2) return ::testing::AssertionFailure() << "the campaign's banner never came";
+        if (!driver.tap(*carousel).ok()) return ::testing::AssertionFailure() << "the banner took no tap";
+        settleAnswers();
+        if (!driver.waitForTouchable("3条评论")) return ::testing::AssertionFailure() << "no campaign page with its comments";
+        if (!driver.tap("3条评论").ok()) return ::testing::AssertionFailure() << "3条评论";
+        settleAnswers();
+        if (!driver.tap("写评论").ok()) return ::testing::AssertionFailure() << "写评论";
+        driver.settle();
+        return ::testing::AssertionSuccess();
+    }
+    // 首页, the drawer's 爱在当下, the article, its "5评论", the list's 评论.
+    ::testing::AssertionResult discoveryBar() {
+        Driver& driver = finger();
+        auto channels = driver.findByAccessibilityLabel("频道");
+        if (!channels || !driver.tap(*channels).ok()) return ::testing::AssertionFailure() << "no drawer";
+        if (!driver.tap("爱在当下").ok()) return ::testing::AssertionFailure() << "爱在当下";
+        settleAnswers();
+        if (!driver.tap("旧书新生：山区小学的新书架").ok()) return ::testing::AssertionFailure() << "the article";
+        settleAnswers();
+        if (!driver.tap("5评论").ok()) return ::testing::AssertionFailure() << "5评论";
+        settleAnswers();
+        if (!driver.tap("评论").ok()) return ::testing::AssertionFailure() << "评论";
+        driver.settle();
+        return ::testing::AssertionSuccess();
+    }
+
+  protected:
+    // A row of the list on screen reads `part` (not the bar the member typed it in).
+    bool listShows(const std::string& part) {
+        for (const ScreenText& shown : finger().visibleTexts()) {
+            if (shown.text.find(part) == std::string::npos) continue;
+            for (View* v = shown.view.get(); v; v = v->superview())
+                if (dynamic_cast<TableViewCell*>(v)) return true;
+        }
+        return false;
+    }
+};
+
+// The member types a comment on the drawn keys and sends it; "评论成功", and
+// the list the screen loads again holds it.
+TEST_P(CommentsRemembered, ACommentSentIsInTheListTheScreenLoadsAgain) {
+    const CommentScreen& screen = GetParam();
+    showApp();
+    ASSERT_TRUE((this->*screen.reachBar)());
+    // The words on civility come with the first comment the member starts.
+    if (driving::topAlert()) {
+        ASSERT_TRUE(driving::pressAlertButton(finger(), "确认").ok());
+    }
+    ASSERT_TRUE(Keyboard::shared()->isVisible()) << "the comment bar took no keys";
+    ASSERT_FALSE(listShows(screen.typed));
+    const std::size_t lists = server->requestsOfType(ApiType::CommentList).size();
+    FingerOnKeys keys(finger());
+    ASSERT_TRUE(keys.type(screen.typed));
+    finger().markTips();
+    if (Status sent = finger().tap("发送"); !sent) {
+        shot(std::string("remembered-comment-unsent-") + screen.name);
+        FAIL() << sent.error().localizedDescription;
+    }
+    settleAnswers();
+    EXPECT_TRUE(finger().sawTip("评论成功\n活跃度:+2贡献度:+1"));
+    ASSERT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u);
+    EXPECT_EQ(server->requestsOfType(ApiType::PostComment).back().field("content"), screen.typed);
+    ASSERT_GT(server->requestsOfType(ApiType::CommentList).size(), lists) << "the list was not loaded again";
+    EXPECT_TRUE(finger().waitUntil([&] { return listShows(screen.typed); }, 10))
+        << "the comment is not in the list loaded again";
+    shot(std::string("remembered-comment-") + screen.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CommentsRemembered,
+                         ::testing::Values(CommentScreen{"campaign", &CommentsRemembered::campaignBar, "juanle"},
+                                           CommentScreen{"discovery", &CommentsRemembered::discoveryBar, "xiexie"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // 一键清除 → 确定 on the notices: the list loads again without them, and so it
 // stays when the member comes back to it from his letters.
