@@ -152,6 +152,8 @@ struct WriteCase {
     std::string otherAsker = {};
     Fields otherFields = {};
     std::function<bool(const Value& res)> otherSees = {};
+    // Writes the member sends before this one (a prize won before it is claimed).
+    std::vector<std::pair<std::string, Fields>> before = {};
 };
 
 TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
@@ -371,6 +373,46 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
          [](const Value& r) {
              return column(r["channelShares"], "shareInfo.id") == std::vector<std::string>{"2317", "30418"};
          }},
+        {"goods exchanged", "api/exchange/order",
+         {{"goodsId", "501"}, {"count", "2"}, {"provinceId", "33"}, {"provinceName", "浙江省"}, {"cityId", "3301"},
+          {"cityName", "杭州市"}, {"address", "文三路90号"}, {"name", "小林"}, {"tel", "13800000000"}},
+         "api/exchange/mine", {{"sPage", "1"}, {"pageSize", "10"}},
+         [](const Value& r) {
+             const Value& first = r["userGoodsDetail"][0];
+             return first["goods"]["id"].stringValue() == "501" && first["count"].stringValue() == "2" &&
+                    first["beanCount"].stringValue() == "60" && first["restAddress"]["address"].stringValue() == "文三路90号" &&
+                    r["userGoodsDetail"].asArray().size() == 3;
+         },
+         "10002", {{"sPage", "1"}, {"pageSize", "10"}},
+         [](const Value& r) { return column(r["userGoodsDetail"], "count") != std::vector<std::string>{"2", "1", "1"}; }},
+        {"beans and stock after an exchange", "api/exchange/order", {{"goodsId", "503"}, {"count", "1"}},
+         "api/exchange/goods", {{"sPage", "1"}},
+         [](const Value& r) {
+             for (const Value& goods : r["goods"].asArray())
+                 if (goods["id"].stringValue() == "503")
+                     return r["bean"].stringValue() == "38" && goods["remainCount"].stringValue() == "2";
+             return false;
+         },
+         "10002", {{"sPage", "1"}}, [](const Value& r) { return r["bean"].stringValue() == "128"; }},
+        {"beans for sharing out", "api/exchange/shareReward", {{"type", "SHA"}}, "api/user/page",
+         {{"otherUserId", "10001"}},
+         [](const Value& r) { return r["relateToUser"]["bean"].stringValue() == "130"; }},
+        {"prize won", "api/lottery/draw", {{"code", "LOT2024"}}, "api/lottery/prizes", {},
+         [](const Value& r) {
+             const Value& first = r["userLotteryGoodsDetail"][0];
+             return first["lotteryGoods"]["id"].stringValue() == "g1" && first["exchangeState"].stringValue() == "0" &&
+                    first["lottery"]["code"].stringValue() == "LOT2024" && r["userLotteryGoodsDetail"].asArray().size() == 2;
+         }},
+        {"beans after a draw", "api/lottery/draw", {{"code", "LOT2024"}}, "api/lottery/detail", {},
+         [](const Value& r) { return r["bean"].stringValue() == "118"; }},
+        {"prize claimed", "api/lottery/prizeAddress", {{"id", "d9001"}, {"address", "文三路90号"}}, "api/lottery/prizes", {},
+         [](const Value& r) {
+             const Value& first = r["userLotteryGoodsDetail"][0];
+             return first["id"].stringValue() == "d9001" && first["exchangeState"].stringValue() == "1";
+         },
+         "", {}, {}, {{"api/lottery/draw", {{"code", "LOT2024"}}}}},
+        {"prize deleted", "api/lottery/deletePrize", {{"id", "d8870"}}, "api/lottery/prizes", {},
+         [](const Value& r) { return !hasRow(r["userLotteryGoodsDetail"], "id", "d8870"); }},
     };
     // Every remembered write has its row.
     for (const std::string& write : SandboxMemory::rememberedWrites())
@@ -379,6 +421,10 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        for (auto [write, fields] : c.before) {
+            fields.emplace_back("userId", "10001");
+            ask(write, "10001", fields);
+        }
         Fields fields = c.fields;
         fields.emplace_back("userId", "10001");
         ask(c.write, "10001", fields);
@@ -389,6 +435,22 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
             EXPECT_TRUE(c.otherSees(other)) << other.description();
         }
     }
+}
+
+// Each draw costs its price from what the last one left and wins a prize of
+// its own, which the member's prizes list beside the earlier one.
+TEST_F(Memory, EachDrawCostsItsPriceAndWinsItsOwnPrize) {
+    const Value first = ask("api/lottery/draw", "10001", {{"code", "LOT2024"}});
+    const Value second = ask("api/lottery/draw", "10001", {{"code", "LOT2024"}});
+    EXPECT_EQ(first["bean"].stringValue(), "118");
+    EXPECT_EQ(second["bean"].stringValue(), "108");
+    EXPECT_NE(first["lotteryDetailId"].stringValue(), second["lotteryDetailId"].stringValue());
+    const auto won = column(ask("api/lottery/prizes", "10001", {})["userLotteryGoodsDetail"], "id");
+    EXPECT_EQ(won, (std::vector<std::string>{second["lotteryDetailId"].stringValue(),
+                                             first["lotteryDetailId"].stringValue(), "d8870"}));
+    EXPECT_EQ(ask("api/lottery/detail", "10001", {})["bean"].stringValue(), "108");
+    // Another member's beans and prizes are his own.
+    EXPECT_EQ(ask("api/lottery/detail", "10002", {})["bean"].stringValue(), "128");
 }
 
 }  // namespace

@@ -622,7 +622,8 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/comment/delete",    "api/blacklist/add",      "api/blacklist/remove",
         "api/channel/signIn",    "api/share/publish",      "api/share/publishWithStory",
         "api/share/publishForRequest", "api/share/delete", "api/community/delete", "api/item/cancel",
-        "api/item/top",          "api/share/rerelease"};
+        "api/item/top",          "api/share/rerelease",    "api/exchange/order",    "api/exchange/shareReward",
+        "api/lottery/draw",      "api/lottery/deletePrize", "api/lottery/prizeAddress"};
     return writes;
 }
 
@@ -752,6 +753,75 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         if (!field("donationId").empty()) member.states[field("donationId")] = "0";
     } else if (tablePath == "api/item/top") {
         if (!field("key").empty()) member.topped[field("key")] = ++serial_;
+    } else if (tablePath == "api/exchange/order") {
+        const long count = std::max(1L, static_cast<long>(number(field("count")).value_or(1)));
+        for (const Value& goods : fileRows(dataDir_ + "/api/exchange", "goods", "goods")) {
+            if (goods["id"].stringValue() != field("goodsId")) continue;
+            const long price = goods["beanCount"].integerValue() * count;
+            member.beans -= price;
+            member.ordered[field("goodsId")] += count;
+            // His exchanged goods: a row as the list gives them, with the address he sent.
+            const auto shapes = fileRows(dataDir_ + "/api/exchange", "mine", "userGoodsDetail");
+            Value row = shapes.empty() ? Value::dictionary() : shapes.front();
+            row.set("id", Value(std::to_string(9100 + ++serial_)));
+            row.set("name", goods["name"]);
+            row.set("beanCount", Value(std::to_string(price)));
+            row.set("count", Value(std::to_string(count)));
+            row.set("createTm", Value(dateText(now)));
+            row.set("goods", Value::dictionary({{"id", goods["id"]}, {"name", goods["name"]}, {"img", goods["img"]},
+                                                {"isOrder", goods["isOrder"]}}));
+            Value place = Value::dictionary();
+            for (const auto& [name, value] : addressFields(request))
+                if (name != "name" && name != "tel") place.set(name, Value(value));
+            row.set("restAddress", std::move(place));
+            member.exchanged.push_back(std::move(row));
+            break;
+        }
+    } else if (tablePath == "api/exchange/shareReward") {
+        const auto parsed = parseJSON(answer);
+        if (parsed)
+            for (const Value& prop : (*parsed)["res"]["actionProps"].asArray())
+                if (prop["code"].stringValue() == "BEAN") member.beans += prop["num"].integerValue();
+    } else if (tablePath == "api/lottery/draw") {
+        // The draw's price, from the lottery the member drew in.
+        long price = 0;
+        Value lottery;
+        for (const Value& row : fileRows(dataDir_ + "/api/lottery", "list"))
+            if (row["code"].stringValue() == field("code")) lottery = row;
+        price = lottery["beanCount"].integerValue();
+        member.beans -= price;
+        member.drawPrice = price;
+        const auto parsed = parseJSON(answer);
+        if (!parsed || !truthy((*parsed)["res"]["isLottery"])) return;
+        const Value& res = (*parsed)["res"];
+        // A prize of his own: the id the answer gives, unless his prizes hold it already.
+        std::string id = res["lotteryDetailId"].stringValue();
+        const auto held = [&](const std::string& prize) {
+            if (prize.empty()) return true;
+            for (const Value& row : fileRows(dataDir_ + "/api/lottery", "prizes", "userLotteryGoodsDetail"))
+                if (row["id"].stringValue() == prize) return true;
+            return std::any_of(member.prizes.begin(), member.prizes.end(),
+                               [&](const Value& row) { return row["id"].stringValue() == prize; });
+        };
+        if (held(id)) id = "d" + std::to_string(9100 + ++serial_);
+        Value goods = res["lotteryGoods"];
+        const auto detail = FileManager::readText(dataDir_ + "/api/lottery/detail.json");
+        const auto told = detail ? parseJSON(*detail) : Result<Value>(Value());
+        if (told && goods.isDictionary() && !goods.contains("goodsType"))
+            for (const Value& offered : (*told)["res"]["lotteryDetail"]["lotteryGoods"].asArray())
+                if (offered["id"].stringValue() == goods["id"].stringValue())
+                    goods.set("goodsType", offered["awardGoodsType"]);
+        member.prizes.push_back(Value::dictionary({{"id", id},
+                                                   {"beanCount", std::to_string(price)},
+                                                   {"lotteryState", "1"},
+                                                   {"exchangeState", "0"},
+                                                   {"createTm", dateText(now)},
+                                                   {"lottery", lottery},
+                                                   {"lotteryGoods", goods}}));
+    } else if (tablePath == "api/lottery/deletePrize") {
+        if (!field("id").empty()) member.deletedPrizes.insert(field("id"));
+    } else if (tablePath == "api/lottery/prizeAddress") {
+        if (!field("id").empty()) member.claimedPrizes.insert(field("id"));
     } else if (tablePath == "api/address/add") {
         member.book.added.emplace_back(std::to_string(9000 + ++serial_), addressFields(request));
     } else if (tablePath == "api/address/edit" || tablePath == "api/address/delete" ||
@@ -1256,6 +1326,56 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
         }
         break;
     }
+    // His beans and rewards: every figure of his beans less what he spent and
+    // plus what he earned, his exchanged goods and his prizes first in their
+    // lists, a claimed prize claimed, a deleted one gone, the goods' stock less
+    // what every member took.
+    const bool ownPage = request.field("otherUserId").value_or(asker) == asker;
+    if (res->isDictionary()) {
+        Dictionary& d = res->mutableDictionary();
+        const auto addBeans = [&](std::string_view key, long by) {
+            if (Value* beans = d.find(key); beans && by != 0 && !beans->isDictionary()) *beans = countedBy(*beans, by);
+        };
+        if (tablePath == "api/exchange/goods" || tablePath == "api/lottery/detail") addBeans("bean", me.beans);
+        if (tablePath == "api/flower/data") addBeans("beans", me.beans);
+        // The draw's answer tells the beans after that draw already.
+        if (tablePath == "api/lottery/draw") {
+            addBeans("bean", me.beans + me.drawPrice);
+            if (!me.prizes.empty() && truthy(d.find("isLottery") ? *d.find("isLottery") : Value()))
+                d.set("lotteryDetailId", me.prizes.back()["id"]);
+        }
+        // His page tells his beans in more than one part.
+        if (tablePath == "api/user/page" && ownPage && me.beans != 0) {
+            std::function<void(Value&)> each = [&](Value& v) {
+                if (!v.isDictionary()) return;
+                for (auto& [key, inner] : v.mutableDictionary()) {
+                    if (key == "bean" && !inner.isDictionary() && !inner.isArray()) inner = countedBy(inner, me.beans);
+                    each(inner);
+                }
+            };
+            each(*res);
+        }
+        if (tablePath == "api/exchange/goods")
+            if (Value* goods = d.find("goods"); goods && goods->isArray())
+                for (Value& row : goods->mutableArray())
+                    for (const auto& [id, member] : members_)
+                        if (auto taken = member.ordered.find(row["id"].stringValue()); taken != member.ordered.end())
+                            if (Value* left = row.mutableDictionary().find("remainCount"))
+                                *left = countedBy(*left, -taken->second);
+        if (tablePath == "api/exchange/mine" && firstPage(request))
+            if (Value* rows = d.find("userGoodsDetail"); rows && rows->isArray())
+                for (const Value& row : me.exchanged) rows->mutableArray().insert(rows->mutableArray().begin(), row);
+        if (tablePath == "api/lottery/prizes")
+            if (Value* rows = d.find("userLotteryGoodsDetail"); rows && rows->isArray()) {
+                Array& prizes = rows->mutableArray();
+                if (firstPage(request))
+                    for (const Value& row : me.prizes) prizes.insert(prizes.begin(), row);
+                std::erase_if(prizes, [&](const Value& r) { return me.deletedPrizes.count(r["id"].stringValue()) != 0; });
+                for (Value& row : prizes)
+                    if (me.claimedPrizes.count(row["id"].stringValue())) row.set("exchangeState", Value("1"));
+            }
+    }
+
     // The answer to a publication names the share as his lists do.
     if ((tablePath == "api/share/publish" || tablePath == "api/share/publishWithStory" ||
          tablePath == "api/share/publishForRequest") && !me.made.empty() && res->isDictionary())

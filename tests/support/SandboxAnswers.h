@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Value.h"
+
 namespace kv::test {
 
 struct RecordedRequest;
@@ -123,6 +125,12 @@ class SandboxMemory {
         std::set<std::string> deletedShares, deletedApplications, deletedPosts;  // by id
         std::map<std::string, std::string> states;         // thing id -> its state since he changed it
         std::map<std::string, long> topped;                // thing id -> when, in order of his taps
+        // His beans as his rewards moved them, and the price of his last draw
+        // (the draw's answer already tells one draw's price).
+        long beans = 0, drawPrice = 0;
+        std::vector<Value> exchanged, prizes;              // rows of his lists, the newest last
+        std::map<std::string, long> ordered;               // goods id -> how many he took
+        std::set<std::string> deletedPrizes, claimedPrizes;  // by id
     };
     std::string dataDir_;
     mutable std::mutex mutex_;
