@@ -17,12 +17,16 @@
 #include "../../support/TypingEnds.h"
 #include "Community/MessageDetailViewController.h"
 #include "Foundation/CycleScrollView.h"
+#include "Foundation/ScreenRegistry.h"
 #include "Friends/FansListViewController.h"
+#include "Friends/FriendFeedinfoCell.h"
+#include "Friends/detailCircleMessageVC.h"
 #include "Shell/UserSettingsViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Singleton.h"
 #include "ui/AlertDriving.h"
 #include "ui/GrowingTextView.h"
+#include "ui/ImageLoading.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 
@@ -88,6 +92,21 @@ class RememberedOnScreen : public SandboxAppTest {
         for (const std::string& text : finger().readTexts()) failure << " [" << text << "]";
         return failure;
     }
+    // 分享圈, then 阿芳's praised post 9107 as a notice of it names it: the
+    // notices' rows open nothing, so it is pushed on the tab's stack as the
+    // notice's opener would.
+    std::shared_ptr<detailCircleMessageVC> openPost() {
+        EXPECT_TRUE(finger().tap("分享圈").ok());
+        settleAnswers();
+        auto made = ScreenRegistry::shared().make("detailCircleMessageVC", ScreenArguments(std::vector<std::pair<std::string, std::string>>{{"snapshotId", "9107"}}));
+        EXPECT_TRUE(made.ok());
+        if (!made.ok()) return nullptr;
+        stack()->pushViewController(made->controller, true);
+        auto post = waitForTop<detailCircleMessageVC>();
+        if (post) finger().waitUntil([&] { return post->loadAnswers >= 1; });
+        settleAnswers();
+        return post;
+    }
     // Another member on this phone: the app as his last login left him.
     void showMember(const std::string& id, const std::string& name) {
         app.reset();
@@ -149,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, MembersApart,
                          ::testing::Values(OtherMember{"10002", "阿梅"}, OtherMember{"10050", "新朋友"}),
                          [](const auto& info) { return std::string("member") + info.param.id; });
 
+// A friend's post with its praise and comments (API type).
+constexpr int kPostDetail = 131;
+
 // A screen where a member writes a comment, and his road to its comment bar
 // from the tab bar.
 class CommentsRemembered;
@@ -156,6 +178,7 @@ struct CommentScreen {
     const char* name;
     ::testing::AssertionResult (CommentsRemembered::*reachBar)();
     const char* typed;  // on the drawn keys
+    int reload;         // the API type of the list the screen loads again
 };
 
 class CommentsRemembered : public RememberedOnScreen, public ::testing::WithParamInterface<CommentScreen> {
@@ -200,6 +223,15 @@ class CommentsRemembered : public RememberedOnScreen, public ::testing::WithPara
         return ::testing::AssertionSuccess();
     }
 
+    // A friend's post from the circle, its comment button under the post.
+    ::testing::AssertionResult postBar() {
+        auto post = openPost();
+        if (!post) return ::testing::AssertionFailure() << "no post";
+        if (!finger().tap(*post->headView->conmentView).ok()) return ::testing::AssertionFailure() << "评论";
+        finger().settle();
+        return ::testing::AssertionSuccess();
+    }
+
   protected:
     // A row of the list on screen reads `part` (not the bar the member typed it in).
     bool listShows(const std::string& part) {
@@ -224,7 +256,7 @@ TEST_P(CommentsRemembered, ACommentSentIsInTheListTheScreenLoadsAgain) {
     }
     ASSERT_TRUE(Keyboard::shared()->isVisible()) << "the comment bar took no keys";
     ASSERT_FALSE(listShows(screen.typed));
-    const std::size_t lists = server->requestsOfType(ApiType::CommentList).size();
+    const std::size_t lists = server->requestsOfType(screen.reload).size();
     FingerOnKeys keys(finger());
     ASSERT_TRUE(keys.type(screen.typed));
     finger().markTips();
@@ -236,16 +268,44 @@ TEST_P(CommentsRemembered, ACommentSentIsInTheListTheScreenLoadsAgain) {
     EXPECT_TRUE(finger().sawTip("评论成功\n活跃度:+2贡献度:+1"));
     ASSERT_EQ(server->requestsOfType(ApiType::PostComment).size(), 1u);
     EXPECT_EQ(server->requestsOfType(ApiType::PostComment).back().field("content"), screen.typed);
-    ASSERT_GT(server->requestsOfType(ApiType::CommentList).size(), lists) << "the list was not loaded again";
+    ASSERT_GT(server->requestsOfType(screen.reload).size(), lists) << "the list was not loaded again";
     EXPECT_TRUE(finger().waitUntil([&] { return listShows(screen.typed); }, 10))
         << "the comment is not in the list loaded again";
     shot(std::string("remembered-comment-") + screen.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CommentsRemembered,
-                         ::testing::Values(CommentScreen{"campaign", &CommentsRemembered::campaignBar, "juanle"},
-                                           CommentScreen{"discovery", &CommentsRemembered::discoveryBar, "xiexie"}),
+                         ::testing::Values(CommentScreen{"campaign", &CommentsRemembered::campaignBar, "juanle", ApiType::CommentList},
+                                           CommentScreen{"discovery", &CommentsRemembered::discoveryBar, "xiexie", ApiType::CommentList},
+                                           CommentScreen{"post", &CommentsRemembered::postBar, "haowan", kPostDetail}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// 赞 under a friend's post: the post loads again, counts one more and shows
+// the member's face first among its praisers.
+TEST_F(RememberedOnScreen, APraiseShowsThePraiserFirstAmongThePraisers) {
+    showApp();
+    auto post = openPost();
+    ASSERT_TRUE(post);
+    ASSERT_TRUE(shows("... 12人"));
+    const int loads = post->loadAnswers;
+    ASSERT_TRUE(finger().tap(*post->headView->pariseView).ok());
+    ASSERT_TRUE(finger().waitUntil([&] { return post->loadAnswers > loads; }));
+    settleAnswers();
+    EXPECT_TRUE(shows("... 13人"));
+    // The faces in the praise row, left to right.
+    auto row = post->detailTabelView->cellForRow({0, 0});
+    ASSERT_TRUE(row);
+    std::vector<std::shared_ptr<ImageView>> faces;
+    for (const auto& view : row->contentView()->subviews())
+        if (auto face = std::dynamic_pointer_cast<ImageView>(view); face && face->frame().width() == 18 && !face->isHidden())
+            faces.push_back(face);
+    std::sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a->frame().minX() < b->frame().minX(); });
+    ASSERT_EQ(faces.size(), 8u);
+    ASSERT_TRUE(finger().isVisible(*faces.front()));
+    EXPECT_NE(currentImageURL(*faces.front()).value_or("").find("avatar_lin"), std::string::npos)
+        << "the first face is " << currentImageURL(*faces.front()).value_or("none");
+    shot("remembered-post-praised");
+}
 
 // 一键清除 → 确定 on the notices: the list loads again without them, and so it
 // stays when the member comes back to it from his letters.
