@@ -1,5 +1,4 @@
 #include "Addresses/DIYShareReceiverInfoVC.h"
-#include "Addresses/HandOverLook.h"
 
 #include "Addresses/DIYShareAddressVC.h"
 #include "Foundation/ComonWebViewController.h"
@@ -60,11 +59,6 @@ bool DIYShareReceiverInfoVC::continuedElsewhere(const Value& answer) {
     page->urlstr = templatePageAddress();
     if (auto* navigation = navigationController()) navigation->pushViewController(page, true);
     return true;
-}
-
-void DIYShareReceiverInfoVC::popToTheRightViewController() {
-    // No session cache to clear here, unlike the receiver form.
-    if (auto* navigation = navigationController()) handover::returnToShareDetail(*navigation);
 }
 
 }  // namespace kv

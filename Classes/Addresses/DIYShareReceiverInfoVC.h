@@ -29,7 +29,6 @@ class DIYShareReceiverInfoVC : public ReceiverInfoViewController {
 
     void storeDidPicked(const Value& store) override;
     void receiveAddressBtClicked() override;
-    void popToTheRightViewController() override;
 
     // The web page a state-4 answer opens: the address with the share,
     // template, member and ticket, each value percent-encoded.

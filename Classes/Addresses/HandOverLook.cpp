@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "Comments/BaseCommentViewController.h"
 #include "Foundation/ActionPropModel.h"
+#include "Foundation/CUserInfoDTO.h"
 #include "Foundation/Tool.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ui/Button.h"
@@ -128,6 +130,10 @@ bool returnToShareDetail(NavigationController& navigation) {
         navigation.popToRootViewControllerAnimated(true);
         return false;
     }
+    // Before the pop: a detail that loads its share as it appears reads the
+    // kept copy first, and must meet the service's state after this write.
+    if (std::dynamic_pointer_cast<BaseCommentViewController>(stack[1]))
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
     navigation.popToViewController(stack[1].get(), true);
     auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(stack[1]);
     if (detail) detail->refreshData();

@@ -30,8 +30,10 @@ std::shared_ptr<TextField> field(View& row, double top, const std::string& capti
 std::shared_ptr<Button> sendButton(const Rect& frame, const std::string& title);
 // A choice of the courier forms, told apart by its tag; red when selected.
 std::shared_ptr<Button> choiceButton(View& parent, const Rect& frame, const std::string& title, long tag);
-// Pops to the screen at index 1 (the root with fewer than two screens) and
-// reloads it when it is a share detail; true when a share detail was reloaded.
+// After a successful write: pops to the screen at index 1 (the root with
+// fewer than two screens), which shows the service's state as it appears:
+// the kept share details are dropped first when it loads through them, and
+// a classic share detail is reloaded; true when a share detail was reloaded.
 bool returnToShareDetail(NavigationController& navigation);
 // The picked store's details as the receiver forms show them: a 16-point
 // heading, then address, phone and service time at 14 points, in `colour`

@@ -4,7 +4,6 @@
 
 #include "Addresses/ReceiverAddressViewController.h"
 #include "Foundation/ActionPropModel.h"
-#include "Foundation/CUserInfoDTO.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -12,7 +11,6 @@
 #include "Foundation/UIViewDraw.h"
 #include "Foundation/WeakCall.h"
 #include "ItemDetail/DonationDetailViewController.h"
-#include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Rewards/AuctionDonationViewController.h"
@@ -450,15 +448,7 @@ void ReceiverInfoViewController::complainToService(const Error& error) {
 }
 
 void ReceiverInfoViewController::popToTheRightViewController() {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    const auto stack = navigation->viewControllers();
-    const bool moreShare = stack.size() >= 2 && std::dynamic_pointer_cast<moreShareDetailViewController>(stack[1]);
-    // Before the pop: the detail loads as it appears, and must meet the
-    // service's state with this application, not its kept copy.
-    if (moreShare)
-        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
-    handover::returnToShareDetail(*navigation);
+    if (auto* navigation = navigationController()) handover::returnToShareDetail(*navigation);
 }
 
 }  // namespace kv

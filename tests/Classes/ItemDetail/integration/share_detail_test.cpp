@@ -16,6 +16,7 @@
 #include "Foundation/ShareDate.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
 #include "ItemDetail/SellShareVC.h"
+#include "ItemDetail/ShareDetailRules.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Rewards/AuctionSupplyUserListViewController.h"
@@ -227,8 +228,27 @@ TEST_F(ShareDetail, AFailedPraiseTellsItsReasonAndKeepsTheCount) {
 // reason typed on the drawn keys, 下一步, 填写收件地址 with a row of his
 // book and its ✓, then the form's ✓. Back on the detail as the success
 // alert closes, the detail shows what the service now says: the stamp, the
-// count with him in it and no apply entry, from one load of the share.
+// count with him in it and no apply entry, from one load of the share. The
+// live detail and the sale detail both load through the kept copies.
 TEST_F(ShareDetail, BackFromASuccessfulApplicationTheDetailShowsTheServersState) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<BaseCommentViewController>(std::shared_ptr<DonationModel>)> make;
+        std::function<std::shared_ptr<ImageView>(BaseCommentViewController&)> stamp;
+        std::function<std::vector<share_detail::Entry>(BaseCommentViewController&)> entries;
+        // What the header says of the applicants, before and after; empty where it says nothing.
+        const char* countBefore;
+        const char* countAfter;
+    };
+    const Case cases[] = {
+        {"live", [](auto share) { return moreShareDetailViewController::initWithItemModel(share); },
+         [](auto& d) { return static_cast<moreShareDetailViewController&>(d).stampView(); },
+         [](auto& d) { return static_cast<moreShareDetailViewController&>(d).popoverEntries(); }, "已申请 2人",
+         "已申请 3人"},
+        {"sale", [](auto share) { return SellShareVC::initWithItemModel(share); },
+         [](auto& d) { return static_cast<SellShareVC&>(d).stampView(); },
+         [](auto& d) { return static_cast<SellShareVC&>(d).popoverEntries(); }, "", ""},
+    };
     USerDefalut::shareInstance()->setReceiveName(Value("小林"));
     USerDefalut::shareInstance()->setPhone(Value("13800000000"));
     api.answer(ApiType::AddressList,
@@ -242,70 +262,106 @@ TEST_F(ShareDetail, BackFromASuccessfulApplicationTheDetailShowsTheServersState)
                                               {"cityName", "杭州"}, {"districtId", "330106"},
                                               {"districtName", "西湖区"}, {"address", "文三路90号"}})}})})}})));
     api.answer(ApiType::ApplyForShare, ScriptedAnswer::envelope());
-    answerDetail({});
-    open();
-    EXPECT_TRUE(screen->stampView()->isHidden());
-    EXPECT_TRUE(driver->showsText("已申请 2人"));
-    // From now on the service counts this member's application: the load of
-    // share 2001 for 小林 answers the applied state.
-    Share applied;
-    applied.appState = "1";
-    applied.applyNum = "3";
-    api.answerWhere(ApiType::ShareDetail, {{"id", "2001"}, {"userId", "10001"}},
-                    ScriptedAnswer::envelope(detail(applied)));
+    test::layoutNote("share-detail-applied-sale", "孩子长大了，<b>送给</b>需要的小朋友。",
+                     "the sale detail's stamp stands turned in the overlay's top-right corner, over the story's end, as a stamp on the page does");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+        answerDetail({});
+        const auto before = api.requestsOfType(ApiType::ShareDetail).size();
+        auto share = DonationModel::init();
+        share->itemLocalID = "2001";
+        auto detailScreen = c.make(share);
+        push(detailScreen);
+        ASSERT_TRUE(until([&] { return detailScreen->isrequestFinist; }));
+        ASSERT_TRUE(oneLoadLanded(before));
+        EXPECT_TRUE(c.stamp(*detailScreen)->isHidden());
+        if (*c.countBefore) {
+            EXPECT_TRUE(driver->showsText(c.countBefore));
+        }
+        // From now on the service counts this member's application: the load of
+        // share 2001 for 小林 answers the applied state.
+        Share applied;
+        applied.appState = "1";
+        applied.applyNum = "3";
+        api.answerWhere(ApiType::ShareDetail, {{"id", "2001"}, {"userId", "10001"}},
+                        ScriptedAnswer::envelope(detail(applied)));
 
-    ASSERT_EQ(entryTitles().back(), "立即申请");
-    ASSERT_TRUE(driver->tap("立即申请").ok());
-    driver->settle();
-    auto go = driver->findByAccessibilityLabel("继续申请");
-    ASSERT_TRUE(go);
-    ASSERT_TRUE(driver->tap(*go).ok());
-    std::shared_ptr<ApplyReasonViewController> reason;
-    ASSERT_TRUE(afterClock([&] {
-        reason = std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController());
-        return reason != nullptr;
-    }, 3));
-    afterClock([] { return false; }, 0.5);  // the push comes to rest
-    ASSERT_TRUE(driver->tap(*reason->placeHolderTextView()).ok());
-    driver->settle();
-    ASSERT_TRUE(test::tapKeys(*driver, "bike"));
-    ASSERT_TRUE(driver->tap("下一步").ok());
-    std::shared_ptr<ReceiverInfoViewController> form;
-    ASSERT_TRUE(afterClock([&] {
-        form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
-        return form != nullptr;
-    }, 3));
-    afterClock([] { return false; }, 0.5);
-    ASSERT_TRUE(driver->tap("填写收件地址").ok());
-    std::shared_ptr<ReceiverAddressViewController> book;
-    ASSERT_TRUE(afterClock([&] {
-        book = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
-        return book && driver->findByText("文三路90号");
-    }, 3));
-    afterClock([] { return false; }, 0.5);
-    ASSERT_TRUE(driver->tap("文三路90号").ok());
-    driver->settle();
-    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*book->navigationItem())).ok());
-    ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == form; }, 3));
-    afterClock([] { return false; }, 0.5);
-    EXPECT_EQ(form->destination(), "address");
-    const auto loads = api.requestsOfType(ApiType::ShareDetail).size();
-    ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok());
-    ASSERT_TRUE(afterClock([&] { return driving::topAlert() && driving::topAlert()->message() == "申请成功"; }, 5));
-    const auto sent = api.requestsOfType(ApiType::ApplyForShare);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].field("content"), "bike");
-    ASSERT_TRUE(driver->tap("好").ok());
-    ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == screen; }, 3));
-    ASSERT_TRUE(afterClock([&] { return !screen->stampView()->isHidden(); }, 5)) << "no stamp: the detail kept its copy";
-    afterClock([] { return false; }, 1);
-    EXPECT_EQ(api.requestsOfType(ApiType::ShareDetail).size(), loads + 1) << "one load of the share";
-    EXPECT_EQ(screen->stampView()->image(), Image::named("FinishSupplyViewBK"));
-    EXPECT_TRUE(driver->isVisible(*screen->stampView()));
-    EXPECT_TRUE(driver->showsText("已申请 3人"));
-    EXPECT_FALSE(driver->showsText("已申请 2人"));
-    EXPECT_EQ(entryTitles(), (std::vector<std::string>{"收藏", "举报"})) << "no second application";
-    shot("share-detail-applied");
+        // The menu behind the bar's right button offers 立即申请 last.
+        const auto menu = driver->tap(*driving::rightBarControl(*detailScreen->navigationItem()));
+        ASSERT_TRUE(menu.ok()) << menu.error().localizedDescription;
+        driver->settle();
+        ASSERT_FALSE(c.entries(*detailScreen).empty());
+        ASSERT_EQ(c.entries(*detailScreen).back().title, "立即申请");
+        ASSERT_TRUE(driver->tap("立即申请").ok());
+        driver->settle();
+        auto go = driver->findByAccessibilityLabel("继续申请");
+        ASSERT_TRUE(go);
+        ASSERT_TRUE(driver->tap(*go).ok());
+        std::shared_ptr<ApplyReasonViewController> reason;
+        ASSERT_TRUE(afterClock([&] {
+            reason = std::dynamic_pointer_cast<ApplyReasonViewController>(navigation->topViewController());
+            return reason != nullptr;
+        }, 3));
+        afterClock([] { return false; }, 0.5);  // the push comes to rest
+        ASSERT_TRUE(driver->tap(*reason->placeHolderTextView()).ok());
+        driver->settle();
+        ASSERT_TRUE(test::tapKeys(*driver, "bike"));
+        ASSERT_TRUE(driver->tap("下一步").ok());
+        std::shared_ptr<ReceiverInfoViewController> form;
+        ASSERT_TRUE(afterClock([&] {
+            form = std::dynamic_pointer_cast<ReceiverInfoViewController>(navigation->topViewController());
+            return form != nullptr;
+        }, 3));
+        afterClock([] { return false; }, 0.5);
+        ASSERT_TRUE(driver->tap("填写收件地址").ok());
+        std::shared_ptr<ReceiverAddressViewController> book;
+        ASSERT_TRUE(afterClock([&] {
+            book = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
+            return book && driver->findByText("文三路90号");
+        }, 3));
+        afterClock([] { return false; }, 0.5);
+        ASSERT_TRUE(driver->tap("文三路90号").ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap(*driving::rightBarControl(*book->navigationItem())).ok());
+        ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == form; }, 3));
+        afterClock([] { return false; }, 0.5);
+        EXPECT_EQ(form->destination(), "address");
+        const auto loads = api.requestsOfType(ApiType::ShareDetail).size();
+        const auto applications = api.requestsOfType(ApiType::ApplyForShare).size();
+        ASSERT_TRUE(driver->tap(*driving::rightBarControl(*form->navigationItem())).ok());
+        ASSERT_TRUE(afterClock([&] { return driving::topAlert() && driving::topAlert()->message() == "申请成功"; }, 5));
+        const auto sent = api.requestsOfType(ApiType::ApplyForShare);
+        ASSERT_EQ(sent.size(), applications + 1);
+        EXPECT_EQ(sent.back().field("content"), "bike");
+        ASSERT_TRUE(driver->tap("好").ok());
+        ASSERT_TRUE(afterClock([&] { return navigation->topViewController() == detailScreen; }, 3));
+        const auto stamp = c.stamp(*detailScreen);
+        ASSERT_TRUE(afterClock([&] { return !stamp->isHidden(); }, 5)) << "no stamp: the detail kept its copy";
+        afterClock([&] { return false; }, 1);
+        EXPECT_EQ(api.requestsOfType(ApiType::ShareDetail).size(), loads + 1) << "one load of the share";
+        EXPECT_EQ(stamp->image(), Image::named("FinishSupplyViewBK"));
+        EXPECT_TRUE(driver->isVisible(*stamp));
+        if (*c.countAfter) {
+            EXPECT_TRUE(driver->showsText(c.countAfter));
+            EXPECT_FALSE(driver->showsText(c.countBefore));
+        }
+        const std::string shotName = std::string("share-detail-applied") + (c.name == std::string("live") ? "" : "-sale");
+        shot(shotName);
+        // No second application: the menu, where there is one, offers no apply entry.
+        if (detailScreen->navigationItem()->rightBarButtonItem()) {
+            ASSERT_TRUE(driver->tap(*driving::rightBarControl(*detailScreen->navigationItem())).ok());
+            driver->settle();
+            for (const auto& entry : c.entries(*detailScreen)) {
+                EXPECT_NE(entry.action, share_detail::Action::Apply) << entry.title;
+            }
+            // A tap beside the menu closes it.
+            ASSERT_TRUE(driver->tapAt(Point{20, 540}).ok());
+            driver->settle();
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 // The hint over the window shows once, after the guide pages asked for it;
