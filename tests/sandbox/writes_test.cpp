@@ -413,6 +413,44 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
          "", {}, {}, {{"api/lottery/draw", {{"code", "LOT2024"}}}}},
         {"prize deleted", "api/lottery/deletePrize", {{"id", "d8870"}}, "api/lottery/prizes", {},
          [](const Value& r) { return !hasRow(r["userLotteryGoodsDetail"], "id", "d8870"); }},
+        {"bid among the bidders", "api/auction/bid",
+         {{"id", "30422"}, {"auctionBean", "58"}, {"name", "林小"}, {"tel", "13800000000"}, {"provinceId", "330000"},
+          {"provinceName", "浙江省"}, {"cityId", "330100"}, {"cityName", "杭州市"}, {"address", "文三路90号"}},
+         "api/auction/bids", {{"id", "30422"}, {"sPage", "1"}},
+         [](const Value& r) {
+             const Value& rows = r["applies"];
+             return column(rows, "auctionBean") == std::vector<std::string>{"62", "58", "55", "50", "40", "35", "20"} &&
+                    rows[1]["userInfo"]["nickName"].stringValue() == "小林" &&
+                    rows[1]["applyInfo"]["detailAddress"]["address"].stringValue() == "文三路90号";
+         },
+         "10002", {{"id", "30422"}, {"sPage", "1"}},
+         [](const Value& r) { return holds(column(r["applies"], "userInfo.userId"), "10001"); }},
+        {"bid on the auction's detail", "api/auction/bid", {{"id", "30422"}, {"auctionBean", "70"}}, "api/share/detail",
+         {{"id", "30422"}},
+         [](const Value& r) { return r["applyState"].stringValue() == "1" && r["applyNum"].stringValue() == "7"; }},
+        {"wish helped", "api/wish/help", {{"wishId", "5001"}, {"address", "文三路90号"}}, "api/wish/detail", {{"id", "5001"}},
+         [](const Value& r) {
+             return r["helperInfo"]["userid"].stringValue() == "10001" &&
+                    r["helperInfo"]["true_name"].stringValue() == "小林" &&
+                    r["wishSimpleInfo"]["state"].stringValue() == "10";
+         },
+         "10002", {{"id", "5001"}}, [](const Value& r) { return r["helperInfo"]["userid"].stringValue() == "10001"; }},
+        {"wish helped among those he helps", "api/wish/help", {{"wishId", "5001"}}, "api/wish/helped",
+         {{"minTm", ""}, {"state", "10"}},
+         [](const Value& r) {
+             return column(r["wishes"], "wishSimpleInfo.requestId") == std::vector<std::string>{"5001", "5012", "5013"};
+         }},
+        {"deal evaluated", "api/evaluation/submit", {{"applyId", "a2005"}, {"key", "2310"}, {"score", "5"}},
+         "api/evaluation/waiting", {{"sPage", "1"}},
+         [](const Value& r) {
+             return column(r["scoreStars"], "applyId") == std::vector<std::string>{"a2006"};
+         },
+         "10002", {{"sPage", "1"}}, [](const Value& r) { return !r["scoreStars"].isArray() || r["scoreStars"].asArray().size() != 1; }},
+        {"flower given", "api/flower/give", {{"key", "2001"}, {"type", "SHA"}, {"amount", "1"}}, "api/share/donationDetail",
+         {{"id", "2001"}},
+         [](const Value& r) { return r["donationAction"]["alreadySendFlower"].stringValue() == "1"; },
+         "10002", {{"id", "2001"}},
+         [](const Value& r) { return r["donationAction"]["alreadySendFlower"].stringValue() == "0"; }},
     };
     // Every remembered write has its row.
     for (const std::string& write : SandboxMemory::rememberedWrites())

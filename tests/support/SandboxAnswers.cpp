@@ -623,7 +623,8 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/channel/signIn",    "api/share/publish",      "api/share/publishWithStory",
         "api/share/publishForRequest", "api/share/delete", "api/community/delete", "api/item/cancel",
         "api/item/top",          "api/share/rerelease",    "api/exchange/order",    "api/exchange/shareReward",
-        "api/lottery/draw",      "api/lottery/deletePrize", "api/lottery/prizeAddress"};
+        "api/lottery/draw",      "api/lottery/deletePrize", "api/lottery/prizeAddress", "api/auction/bid",
+        "api/wish/help",         "api/evaluation/submit",  "api/flower/give"};
     return writes;
 }
 
@@ -822,6 +823,35 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         if (!field("id").empty()) member.deletedPrizes.insert(field("id"));
     } else if (tablePath == "api/lottery/prizeAddress") {
         if (!field("id").empty()) member.claimedPrizes.insert(field("id"));
+    } else if (tablePath == "api/auction/bid") {
+        // A bid is his application for the share, and a row among its bidders.
+        const std::string id = field("id");
+        if (id.empty() || field("auctionBean").empty()) return;
+        member.appliedShares.insert(id);
+        Value place = Value::dictionary();
+        for (const auto& [name, value] : addressFields(request))
+            if (name != "name" && name != "tel") place.set(name, Value(value));
+        member.bids[id] = Value::dictionary(
+            {{"auctionBean", field("auctionBean")},
+             {"isClosest", "0"},
+             {"createTm", dateText(now)},
+             {"userInfo", Value::dictionary({{"img", ""}, {"nickName", ""}, {"userId", by}})},
+             {"applyInfo", Value::dictionary({{"id", std::to_string(96000 + ++serial_)},
+                                              {"flag", "0"},
+                                              {"phone", field("tel")},
+                                              {"realName", field("name")},
+                                              {"storeId", field("storeId")},
+                                              {"storeName", field("storeName")},
+                                              {"detailAddress", std::move(place)}})}});
+    } else if (tablePath == "api/wish/help") {
+        // The wish is being helped, by him.
+        if (field("wishId").empty()) return;
+        member.helpedWishes.insert(field("wishId"));
+        member.states[field("wishId")] = "10";
+    } else if (tablePath == "api/evaluation/submit") {
+        if (!field("applyId").empty()) member.evaluated.insert(field("applyId"));
+    } else if (tablePath == "api/flower/give") {
+        if (!field("key").empty()) member.flowered.insert(field("key"));
     } else if (tablePath == "api/address/add") {
         member.book.added.emplace_back(std::to_string(9000 + ++serial_), addressFields(request));
     } else if (tablePath == "api/address/edit" || tablePath == "api/address/delete" ||
@@ -1375,6 +1405,67 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                     if (me.claimedPrizes.count(row["id"].stringValue())) row.set("exchangeState", Value("1"));
             }
     }
+
+    // Deals he evaluated wait no more; a share he gave a flower for says so on its detail.
+    if (tablePath == "api/evaluation/waiting" && res->isDictionary() && !me.evaluated.empty())
+        if (Value* rows = res->mutableDictionary().find("scoreStars"); rows && rows->isArray())
+            std::erase_if(rows->mutableArray(),
+                          [&](const Value& r) { return me.evaluated.count(r["applyId"].stringValue()) != 0; });
+    for (const std::string& share : me.flowered)
+        eachAbout(*res, share, asksFor(request, share), [](Dictionary& d) { setMark(d, "alreadySendFlower", "", true); });
+
+    // Bids: his among the bidders of the share, in the order of the beans bid.
+    if (tablePath == "api/auction/bids" && res->isDictionary() && firstPage(request))
+        if (Value* rows = res->mutableDictionary().find("applies"); rows && rows->isArray())
+            for (const auto& [id, member] : members_) {
+                const auto bid = member.bids.find(request.field("id").value_or(""));
+                if (bid == member.bids.end()) continue;
+                Array& bidders = rows->mutableArray();
+                std::erase_if(bidders, [&, id = id](const Value& r) { return r["userInfo"]["userId"].stringValue() == id; });
+                Value row = bid->second;
+                const Person bidder = personOf(id);
+                row.set("userInfo", Value::dictionary({{"img", bidder.avatar}, {"nickName", bidder.name}, {"userId", id}}));
+                const auto at = std::find_if(bidders.begin(), bidders.end(), [&](const Value& r) {
+                    return r["auctionBean"].integerValue() < row["auctionBean"].integerValue();
+                });
+                bidders.insert(at, std::move(row));
+            }
+    // A wish he helps: its helper is he, and it is among the wishes he helps.
+    for (const auto& [id, member] : members_)
+        for (const std::string& wish : member.helpedWishes) {
+            const Person helper = personOf(id);
+            std::function<void(Value&)> help = [&](Value& v) {
+                if (v.isArray())
+                    for (Value& row : v.mutableArray()) help(row);
+                if (!v.isDictionary()) return;
+                Dictionary& d = v.mutableDictionary();
+                if (Value* helperInfo = d.find("helperInfo");
+                    helperInfo && d.find("wishSimpleInfo") &&
+                    (*d.find("wishSimpleInfo"))["requestId"].stringValue() == wish)
+                    *helperInfo = Value::dictionary({{"userid", id},
+                                                     {"true_name", helper.name},
+                                                     {"usr_img", helper.avatar},
+                                                     {"declaration", helper.declaration}});
+                for (auto& [name, inner] : d) help(inner);
+            };
+            help(*res);
+            if (tablePath != "api/wish/helped" || id != asker || !firstPage(request) ||
+                request.field("state").value_or("") != "10" || !res->isDictionary())
+                continue;
+            Value* rows = res->mutableDictionary().find("wishes");
+            if (!rows || !rows->isArray() ||
+                std::any_of(rows->asArray().begin(), rows->asArray().end(), [&](const Value& r) {
+                    return r["wishSimpleInfo"]["requestId"].stringValue() == wish;
+                }))
+                continue;
+            for (Value row : fileRows(dataDir_ + "/api/wish", "list", "wishes")) {
+                if (row["wishSimpleInfo"]["requestId"].stringValue() != wish) continue;
+                if (Value* state = atPath(row, "wishSimpleInfo.state")) *state = Value("10");
+                help(row);
+                rows->mutableArray().insert(rows->mutableArray().begin(), std::move(row));
+                break;
+            }
+        }
 
     // The answer to a publication names the share as his lists do.
     if ((tablePath == "api/share/publish" || tablePath == "api/share/publishWithStory" ||

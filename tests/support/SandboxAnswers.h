@@ -131,6 +131,10 @@ class SandboxMemory {
         std::vector<Value> exchanged, prizes;              // rows of his lists, the newest last
         std::map<std::string, long> ordered;               // goods id -> how many he took
         std::set<std::string> deletedPrizes, claimedPrizes;  // by id
+        std::map<std::string, Value> bids;                 // share id -> his bid, as its bidders list it
+        std::set<std::string> helpedWishes;                // by id
+        std::set<std::string> evaluated;                   // deals by "applyId"
+        std::set<std::string> flowered;                    // shares he gave a flower for, by id
     };
     std::string dataDir_;
     mutable std::mutex mutex_;
