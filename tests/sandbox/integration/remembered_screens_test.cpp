@@ -13,6 +13,7 @@
 #include "../../Classes/Foundation/integration/sandbox_app_support.h"
 #include "../../support/FingerBack.h"
 #include "../../support/FingerPulls.h"
+#include "../../support/FingerSending.h"
 #include "../../support/FingerTyping.h"
 #include "../../support/TypingEnds.h"
 #include "Community/MessageDetailViewController.h"
@@ -21,6 +22,8 @@
 #include "Friends/FansListViewController.h"
 #include "Friends/FriendFeedinfoCell.h"
 #include "Friends/detailCircleMessageVC.h"
+#include "Shell/RegisterViewController.h"
+#include "Shell/SettingForRegisteViewController.h"
 #include "Shell/UserSettingsViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Singleton.h"
@@ -128,16 +131,81 @@ class RememberedOnScreen : public SandboxAppTest {
     }
 };
 
+class MembersApart;
 struct OtherMember {
     const char* id;
     const char* name;
+    // How he comes to the phone after 小林's save.
+    void (MembersApart::*arrive)();
 };
 
-class MembersApart : public RememberedOnScreen, public ::testing::WithParamInterface<OtherMember> {};
+class MembersApart : public RememberedOnScreen, public ::testing::WithParamInterface<OtherMember> {
+  public:
+    // His login left on the phone.
+    void loggedInBefore() { showMember(GetParam().id, GetParam().name); }
+    // 小林 logs out from his settings (设置, 退出登录); a guest taps 消息, and
+    // from the login screen registers with the drawn keys: the number, the
+    // SMS code, a password and return, then his first profile's phone and ✓.
+    void registersByFinger() {
+        Driver& driver = finger();
+        ASSERT_TRUE(driver.tap("个人中心").ok());
+        ASSERT_TRUE(driver.tap("  设置").ok());
+        ASSERT_TRUE(driver.tap("退出登录").ok());
+        ASSERT_TRUE(driver.waitUntil([] { return driving::topAlert() != nullptr; }));
+        ASSERT_TRUE(driving::pressAlertButton(driver, "确认").ok());
+        settleAnswers();
+        ASSERT_TRUE(driver.waitForText("注销成功"));
+        ASSERT_TRUE(driving::pressAlertButton(driver, "确定").ok());
+        driver.settle();
+        ASSERT_FALSE(UserModel::sharedUser()->isCurrentAuthorized());
+        ASSERT_TRUE(driver.tap("消息").ok());
+        ASSERT_TRUE(driver.waitForTouchable("注册新账号"));
+        ASSERT_TRUE(driver.tap("注册新账号").ok());
+        std::shared_ptr<RegisterViewController> form;
+        ASSERT_TRUE(driver.waitUntil([&] {
+            auto flow = UserModel::sharedUser()->presentedLoginViewController();
+            auto* stack = flow ? flow->navigationController() : nullptr;
+            return stack && (form = std::dynamic_pointer_cast<RegisterViewController>(stack->topViewController()));
+        }));
+        driver.settle();
+        auto typeInto = [&](TextField& field, const std::string& keys) {
+            ASSERT_TRUE(driver.tap(field).ok());
+            ASSERT_TRUE(field.isFirstResponder());
+            FingerOnKeys typing(driver);
+            ASSERT_TRUE(typing.type(keys));
+            EXPECT_EQ(field.text(), keys);
+        };
+        typeInto(*form->phoneNumberTextField, "13900000000");
+        ASSERT_TRUE(driver.tap(*form->getPhoneCodelButton).ok());
+        settleAnswers();
+        ASSERT_TRUE(driver.waitUntil([] { return driving::topAlert() != nullptr; }));
+        ASSERT_TRUE(closeAlerts(driver));
+        typeInto(*form->phoneCodeTextField, "123456");
+        typeInto(*form->passwordTextField, "Xin2024a");
+        // The keys' return sends the form, as 立即注册 under them would.
+        ASSERT_TRUE(pressDrawnReturn(driver, form->passwordTextField.get()));
+        settleAnswers();
+        std::shared_ptr<SettingForRegisteViewController> profile;
+        ASSERT_TRUE(driver.waitUntil([&] {
+            auto* stack = form->navigationController();
+            return stack && (profile = std::dynamic_pointer_cast<SettingForRegisteViewController>(stack->topViewController()));
+        })) << "no first profile after the registration";
+        driver.settle();
+        typeInto(*profile->telephoneTextField, "13900000000");
+        ASSERT_TRUE(driver.tap(*profile->doneButton).ok());
+        settleAnswers();
+        ASSERT_TRUE(driver.waitUntil([] { return driving::topAlert() != nullptr; }));
+        ASSERT_TRUE(driving::pressAlertButton(driver, "确认").ok());
+        driver.settle();
+        ASSERT_TRUE(driver.waitUntil([] { return !UserModel::sharedUser()->presentedLoginViewController(); }));
+        ASSERT_EQ(UserModel::sharedUser()->userId().value_or(""), GetParam().id);
+    }
+};
 
 // 小林 saves his name as "小林x" with the drawn keys: his own centre reads it
-// at once. Then another member on the phone (阿梅, or 新朋友 who registered
-// after the save) opens his centre: it reads his own name.
+// at once. Then another member on the phone (阿梅, whose login was left on it,
+// or 新朋友, who registers by finger after 小林 logs out) opens his centre: it
+// reads his own name.
 TEST_P(MembersApart, ANameSavedByOneMemberIsNotLaidOnAnothersCentre) {
     showApp();
     Driver& driver = finger();
@@ -156,7 +224,7 @@ TEST_P(MembersApart, ANameSavedByOneMemberIsNotLaidOnAnothersCentre) {
     ASSERT_TRUE(shows("小林x")) << "his own centre after the save";
 
     const OtherMember& other = GetParam();
-    showMember(other.id, other.name);
+    ASSERT_NO_FATAL_FAILURE((this->*other.arrive)());
     ASSERT_TRUE(finger().tap("个人中心").ok());
     settleAnswers();
     EXPECT_TRUE(shows(other.name));
@@ -165,7 +233,8 @@ TEST_P(MembersApart, ANameSavedByOneMemberIsNotLaidOnAnothersCentre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MembersApart,
-                         ::testing::Values(OtherMember{"10002", "阿梅"}, OtherMember{"10050", "新朋友"}),
+                         ::testing::Values(OtherMember{"10002", "阿梅", &MembersApart::loggedInBefore},
+                                           OtherMember{"10050", "新朋友", &MembersApart::registersByFinger}),
                          [](const auto& info) { return std::string("member") + info.param.id; });
 
 // A friend's post with its praise and comments (API type).
