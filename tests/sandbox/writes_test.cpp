@@ -446,6 +446,29 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
              return column(r["scoreStars"], "applyId") == std::vector<std::string>{"a2006"};
          },
          "10002", {{"sPage", "1"}}, [](const Value& r) { return !r["scoreStars"].isArray() || r["scoreStars"].asArray().size() != 1; }},
+        {"deal evaluated among the other's evaluations", "api/evaluation/submit",
+         {{"applyId", "a2005"}, {"key", "2310"}, {"star", "5"}, {"content", "书很干净"}}, "api/evaluation/list",
+         {{"sPage", "1"}, {"userId", "10002"}},
+         [](const Value& r) {
+             const Value& first = r["starDetails"][0];
+             return first["content"].stringValue() == "书很干净" && first["userInfo"]["nickName"].stringValue() == "小林" &&
+                    first["userInfo"]["stars"].integerValue() == 5 && r["starDetails"].asArray().size() == 3;
+         },
+         "10003", {{"sPage", "1"}, {"userId", "10002"}},
+         [](const Value& r) { return r["starDetails"][0]["content"].stringValue() == "书很干净"; }},
+        {"gift among the campaign's donors", "api/campaign/donate",
+         {{"requestId", "88"}, {"title", "捐赠"}, {"story", "两件羽绒服"}, {"whoPay", "2"}}, "api/campaign/donors",
+         {{"id", "88"}, {"type", "2"}, {"pageSize", "10"}},
+         [](const Value& r) {
+             const Value& first = r["donationList"][0];
+             return first["nick_name"].stringValue() == "小林" && first["story"].stringValue() == "两件羽绒服" &&
+                    r["donationList"].asArray().size() == 11;
+         },
+         "10002", {{"id", "88"}, {"type", "2"}, {"pageSize", "10"}},
+         [](const Value& r) { return r["donationList"][0]["userId"].stringValue() == "10001"; }},
+        {"gift counted on the campaign", "api/campaign/donate", {{"requestId", "88"}, {"title", "捐赠"}},
+         "api/campaign/detail", {{"requestId", "88"}},
+         [](const Value& r) { return r["reqAction"]["donation_num"].integerValue() == 11; }},
         {"flower given", "api/flower/give", {{"key", "2001"}, {"type", "SHA"}, {"amount", "1"}}, "api/share/donationDetail",
          {{"id", "2001"}},
          [](const Value& r) { return r["donationAction"]["alreadySendFlower"].stringValue() == "1"; },

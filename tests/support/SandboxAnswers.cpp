@@ -624,7 +624,7 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/share/publishForRequest", "api/share/delete", "api/community/delete", "api/item/cancel",
         "api/item/top",          "api/share/rerelease",    "api/exchange/order",    "api/exchange/shareReward",
         "api/lottery/draw",      "api/lottery/deletePrize", "api/lottery/prizeAddress", "api/auction/bid",
-        "api/wish/help",         "api/evaluation/submit",  "api/flower/give"};
+        "api/wish/help",         "api/evaluation/submit",  "api/flower/give",       "api/campaign/donate"};
     return writes;
 }
 
@@ -849,7 +849,32 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         member.helpedWishes.insert(field("wishId"));
         member.states[field("wishId")] = "10";
     } else if (tablePath == "api/evaluation/submit") {
-        if (!field("applyId").empty()) member.evaluated.insert(field("applyId"));
+        if (field("applyId").empty()) return;
+        member.evaluated.insert(field("applyId"));
+        // The other side of the deal gains the evaluation among those of him.
+        for (const Value& deal : fileRows(dataDir_ + "/api/evaluation", "waiting", "scoreStars")) {
+            if (deal["applyId"].stringValue() != field("applyId")) continue;
+            Array pictures;
+            for (std::string rest = field("imgUrl"); !rest.empty();) {
+                const std::size_t comma = rest.find(',');
+                pictures.push_back(Value(storedPicture(rest.substr(0, comma), "")));
+                rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+            }
+            evaluations_.emplace_back(
+                deal["userInfo"]["userId"].stringValue(),
+                Value::dictionary({{"content", field("content")},
+                                   {"imgs", Value(std::move(pictures))},
+                                   {"createTm", dateText(now)},
+                                   {"userInfo", Value::dictionary({{"userId", by},
+                                                                   {"nickName", ""},
+                                                                   {"img", ""},
+                                                                   {"stars", number(field("star")).value_or(0)}})}}));
+            break;
+        }
+    } else if (tablePath == "api/campaign/donate") {
+        if (field("requestId").empty()) return;
+        gifts_.push_back({field("requestId"), by, field("title"), field("story"), field("whoPay"),
+                          std::to_string(96000 + ++serial_), now});
     } else if (tablePath == "api/flower/give") {
         if (!field("key").empty()) member.flowered.insert(field("key"));
     } else if (tablePath == "api/address/add") {
@@ -877,7 +902,9 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
 std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRequest& request,
                                   std::string text) const {
     std::lock_guard lock(mutex_);
-    if (members_.empty() && comments_.empty() && letters_.empty() && deletedComments_.empty()) return text;
+    if (members_.empty() && comments_.empty() && letters_.empty() && deletedComments_.empty() && evaluations_.empty() &&
+        gifts_.empty())
+        return text;
     auto parsed = parseJSON(text);
     if (!parsed || !parsed->isDictionary() || (!(*parsed)["res"].isDictionary() && !(*parsed)["res"].isArray()))
         return text;
@@ -1411,6 +1438,46 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
         if (Value* rows = res->mutableDictionary().find("scoreStars"); rows && rows->isArray())
             std::erase_if(rows->mutableArray(),
                           [&](const Value& r) { return me.evaluated.count(r["applyId"].stringValue()) != 0; });
+    if (tablePath == "api/evaluation/list" && res->isDictionary() && firstPage(request))
+        if (Value* rows = res->mutableDictionary().find("starDetails"); rows && rows->isArray())
+            for (const auto& [evaluated, row] : evaluations_) {
+                if (request.field("userId").value_or(asker) != evaluated) continue;
+                Value shown = row;
+                const Person by = personOf(shown["userInfo"]["userId"].stringValue());
+                Value who = shown["userInfo"];
+                who.set("nickName", Value(by.name));
+                who.set("img", Value(by.avatar));
+                shown.set("userInfo", std::move(who));
+                rows->mutableArray().insert(rows->mutableArray().begin(), std::move(shown));
+            }
+    // Gifts to a campaign: its donors, the newest first, and its count of them.
+    for (const Gift& gift : gifts_) {
+        if (!asksFor(request, gift.campaign) || !res->isDictionary()) continue;
+        Dictionary& d = res->mutableDictionary();
+        if (tablePath == "api/campaign/detail")
+            if (Value* action = d.find("reqAction"); action && action->isDictionary())
+                if (Value* count = action->mutableDictionary().find("donation_num")) *count = countedBy(*count, 1);
+        if (tablePath != "api/campaign/donors" || !firstPage(request)) continue;
+        Value* rows = d.find("donationList");
+        if (!rows || !rows->isArray()) continue;
+        const Person giver = personOf(gift.by);
+        Array& donors = rows->mutableArray();
+        donors.insert(donors.begin(),
+                      shapedRow(donors.empty() ? Value() : donors.front(),
+                                {{"userId", Value()}, {"nick_name", Value()}, {"usr_img", Value()}, {"createTm", Value()},
+                                 {"donationId", Value()}, {"title", Value()}, {"story", Value()}},
+                                [&](std::string_view k, const Value&) -> std::optional<Value> {
+                                    if (k == "userId") return Value(gift.by);
+                                    if (k == "username" || k == "nick_name") return Value(giver.name);
+                                    if (k == "usr_img") return Value(giver.avatar);
+                                    if (k == "createTm") return Value(dateText(gift.at));
+                                    if (k == "donationId") return Value(gift.id);
+                                    if (k == "title") return Value(gift.title);
+                                    if (k == "story") return Value(gift.story);
+                                    if (k == "whoPays") return Value(gift.whoPays);
+                                    return std::nullopt;
+                                }));
+    }
     for (const std::string& share : me.flowered)
         eachAbout(*res, share, asksFor(request, share), [](Dictionary& d) { setMark(d, "alreadySendFlower", "", true); });
 

@@ -142,6 +142,12 @@ class SandboxMemory {
     std::vector<Comment> comments_;          // in the order they were posted
     std::vector<Letter> letters_;
     std::set<std::string> deletedComments_;  // by comment id
+    std::vector<std::pair<std::string, Value>> evaluations_;  // (the member evaluated, the row his list gains)
+    struct Gift {
+        std::string campaign, by, title, story, whoPays, id;
+        long long at = 0;
+    };
+    std::vector<Gift> gifts_;  // to campaigns, in the order they were given
     long serial_ = 0;                        // for the ids of what the members made
 };
 
