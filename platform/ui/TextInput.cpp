@@ -6,6 +6,7 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
+#include "ui/InputInSight.h"
 #include "ui/Keyboard.h"
 #include "ui/KeyboardView.h"
 #include "ui/View.h"
@@ -193,6 +194,7 @@ bool TextInput::beginEditingSession(const std::function<bool()>& becomeInWindow)
         didBeginEditing();
         if (!alive.expired()) keyboard->inputDidBegin(*this, view);
     }
+    if (!alive.expired() && editing_) input_in_sight::typingBegan(view);
     return true;
 }
 

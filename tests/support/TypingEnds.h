@@ -30,6 +30,7 @@
 #include "ui/Keyboard.h"
 #include "ui/TextView.h"
 #include "ui/KeyboardView.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
@@ -200,7 +201,8 @@ inline std::map<const View*, std::string> inputTexts(Driver& driver) {
 }
 
 // The line being typed stands above the keys: a text view's caret line, or
-// the whole of a one-line field, so the member sees what he types.
+// the whole of a one-line field, so the member sees what he types; nor has a
+// list or page that holds it scrolled it out past its top edge.
 inline ::testing::AssertionResult typedLineInSight(const View& field) {
     auto keyboard = Keyboard::shared();
     if (!keyboard->isVisible()) return ::testing::AssertionSuccess();
@@ -210,6 +212,13 @@ inline ::testing::AssertionResult typedLineInSight(const View& field) {
     if (line.maxY() > keysTop + 0.5)
         return ::testing::AssertionFailure() << "the line being typed lies under the keys: y " << line.minY() << "-"
                                              << line.maxY() << ", the keys from " << keysTop;
+    for (const View* v = field.superview(); v && v->superview(); v = v->superview()) {
+        if (!dynamic_cast<const ScrollView*>(v)) continue;
+        const double top = v->convertRectTo(v->bounds(), nullptr).minY();
+        if (line.minY() < top - 0.5)
+            return ::testing::AssertionFailure() << "the line being typed at y " << line.minY() << "-" << line.maxY()
+                                                 << " has scrolled past the top of its list or page, at " << top;
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -270,8 +279,13 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     if (!under) return ::testing::AssertionFailure() << "the control that lay under the keyboard is gone";
     const ImagePtr beforeTap = row.acted ? nullptr : driver.snapshot();
     driver.markTips();
-    // The member's next tap, 0.4 s after the one that ended the typing, must
-    // act on its first touch: a tap the window drops fails here.
+    // The member's next tap comes 0.4 s after the one that ended the typing
+    // and must act where it lands: a control still covered, disabled or
+    // moving then, or a tap the window drops, fails here.
+    driver.waitSinceLastTap(Driver::kMemberPace);
+    if (Status s = driver.canTakeFinger(*under); !s)
+        return ::testing::AssertionFailure() << "the control under the keyboard, " << Driver::kMemberPace
+                                             << " s after the keys went: " << s.error().localizedDescription;
     if (Status s = driver.tapAfter(Driver::kMemberPace, *under); !s)
         return ::testing::AssertionFailure()
                << "the control under the keyboard: " << s.error().localizedDescription;

@@ -436,6 +436,39 @@ TEST_F(EvaluationsTest, ATouchInTheEvaluationPanelEndsTheTyping) {
     EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
 }
 
+// The last card of the list, where the keys come: its text stands above them
+// while typed; Done puts them away (no rating yet: nothing goes, the member
+// is told), and five stars on that card take the next tap.
+TEST_F(EvaluationsTest, TheLastCardsTextStandsAboveTheKeysAndItsStarsTakeTheNextTap) {
+    std::shared_ptr<WaitforCommentTableViewController> list;
+    const long last = 1;
+    const test::TypingEndRow row{
+        "evaluation_last_card_done",
+        [&](Driver&) {
+            list = openList();
+            ASSERT_EQ(list->dataArr().size(), std::size_t(last + 1));
+            // The member drags the list up to the last card.
+            ASSERT_TRUE(driver->drag(*list->tableView(), {0, -200}, 200).ok());
+            driver->advance(1);
+            driver->settle();
+            driver->markTips();
+        },
+        [&](Driver&) -> std::shared_ptr<View> { return card(list, last)->commentTextView; },
+        "good",
+        test::TypingEndWay::Return,
+        {},
+        {},
+        "",
+        [&](Driver&) -> std::shared_ptr<View> {
+            EXPECT_TRUE(driver->sawTip("请选择对此分享星级评价"));
+            return card(list, last)->startView->viewWithTag(104);
+        },
+        test::acts::until("five stars on the last card", [&] { return list->dataArr()[last]->starRank == "5"; })};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    EXPECT_EQ(list->dataArr()[last]->commentContent, "good");
+    EXPECT_TRUE(api.requestsOfType(ApiType::SubmitEvaluation).empty());
+}
+
 TEST_F(EvaluationsTest, UnknownTypeIsAskedForAgainAtSubmit) {
     api.answerOnce(ApiType::EvaluationFacts, ScriptedAnswer::drop());
     auto list = openList();

@@ -415,5 +415,37 @@ TEST_F(Prizes, TheReceiverFormsNameEndsTypingOnReturn) {
     EXPECT_TRUE(test::endsTyping(*driver, row));
 }
 
+// The key past the prize form's 40-letter detail ends the typing: the 40
+// stay, the member is told, and the region takes his next tap.
+TEST_F(Prizes, TheReceiverFormsDetailEndsTypingAtTheKeyPastFortyLetters) {
+    server->answer(ApiType::WonPrizes, ScriptedAnswer::envelope(prizes()));
+    const test::TypingEndRow row{
+        "prize_form_detail_past_limit",
+        [this](Driver&) {
+            auto page = open();
+            ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
+            driver->advance(0.5);
+            ASSERT_TRUE(driver->tap(*page->exchangeBut).ok());
+            ASSERT_TRUE(until([&] { return top<RunGameAddressVC>() != nullptr; }));
+            driver->markTips();
+        },
+        [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->placeHolderTextView; },
+        "wensanlu" "wensanlu" "wensanlu" "wensanlu" "wensanlu",
+        test::TypingEndWay::TouchAt,
+        {},
+        // The next letter, on its key.
+        [](Driver&) {
+            auto key = test::drawnKey("a");
+            return key ? key->superview()->convertPointTo(key->center(), nullptr) : Point{};
+        },
+        "",
+        [this](Driver&) -> std::shared_ptr<View> {
+            EXPECT_TRUE(driver->sawTip("请限制字符在40字以内"));
+            EXPECT_EQ(top<RunGameAddressVC>()->counterLabel->text(), "0");
+            return top<RunGameAddressVC>()->regionButton;
+        }};
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+}
+
 }  // namespace
 }  // namespace kv

@@ -214,6 +214,20 @@ class SupportTypingEnds : public SupportScreenFixture {
              Point{}, {}, "", resultRow, opensShare},
             {"support-search-button", [this](Driver&) { reachSearch(); }, searchField, "jiu", TypingEndWay::Titled,
              Point{}, {}, "搜索", resultRow, opensShare},
+            // With results shown, the member types into the keyword again and
+            // then drags the results: the drag puts the keys away, and the row
+            // that lay under them opens on the next tap.
+            {"support-search-results-drag",
+             [this](Driver&) {
+                 reachSearch();
+                 auto search = topAs<SearchViewController>();
+                 ASSERT_TRUE(driver->tap(*search->_searchTextField).ok());
+                 ASSERT_TRUE(test::tapKeys(*driver, "jiu"));
+                 ASSERT_TRUE(driver->tap("搜索").ok());
+                 ASSERT_TRUE(resultUnderTheKeys() != nullptr) << "the results are in";
+             },
+             searchField, "shu", TypingEndWay::Drag, Point{160, 200}, {}, "", resultRow, opensShare, true,
+             Point{0, -40}},
         };
     }
 };

@@ -480,5 +480,56 @@ TEST_F(WishPublish, TheContactStepComesBackBelowTheBarWheneverTypingEnds) {
     EXPECT_EQ(contact.contactPhoneTextField->text(), "13800000000");
 }
 
+// The contact step's typing ends with a touch on the form beside its fields
+// (its 联系电话 caption) or the name's return key: the keys go, the page
+// stands where it was placed, nothing typed is lost, and the phone takes the
+// member's next tap.
+TEST_F(WishPublish, TheContactStepsTypingEndsAndThePhoneTakesTheNextTap) {
+    std::shared_ptr<publishWishAddressVC> step;
+    Rect placed;
+    auto reach = [&](Driver&) {
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+        ASSERT_TRUE(openWall());
+        auto plus = driver->findByAccessibilityLabel("发布心愿");
+        ASSERT_TRUE(plus);
+        ASSERT_TRUE(driver->tap(*plus).ok());
+        std::shared_ptr<publishWishVC> form;
+        ASSERT_TRUE(until([&] { return (form = std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController())) != nullptr; }));
+        ASSERT_TRUE(driver->tap(*form->publishWishTextView).ok());
+        ASSERT_TRUE(test::tapKeys(*driver, "shujia"));
+        ASSERT_TRUE(driver->tapAt({100, 300}).ok());
+        driver->settle();
+        ASSERT_TRUE(driver->tap(*form->nextButton()).ok());
+        ASSERT_TRUE(until([&] {
+            return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr;
+        }));
+        ASSERT_TRUE(until([&] { return step->contactForm->loadFinished; }));
+        placed = step->view()->frame();
+    };
+    auto caption = [&](Driver& d) {
+        auto label = d.findByText("联系电话");
+        return label ? label->superview()->convertPointTo(label->center(), nullptr) : Point{};
+    };
+    auto phone = [&](Driver&) -> std::shared_ptr<View> {
+        EXPECT_EQ(step->view()->frame(), placed) << "the page stands where it was placed";
+        return step->contactForm->contactPhoneTextField;
+    };
+    const test::TypingEndRow rows[] = {
+        {"wish-contact-detail-caption", reach,
+         [&](Driver&) -> std::shared_ptr<View> { return step->contactForm->detailAddressTextView; }, "abc",
+         test::TypingEndWay::TouchAt, {}, caption, "", phone, test::acts::focuses(phone)},
+        {"wish-contact-name-return", reach,
+         [&](Driver&) -> std::shared_ptr<View> { return step->contactForm->addressReceiveName; }, "lin",
+         test::TypingEndWay::Return, {}, {}, "", phone, test::acts::focuses(phone)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(test::endsTyping(*driver, row));
+        for (const auto& window : driver->windows()) window->endEditing(true);
+        settle();
+    }
+}
+
 }  // namespace
 }  // namespace kv
