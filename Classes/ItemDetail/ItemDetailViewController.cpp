@@ -211,7 +211,7 @@ void ItemDetailViewController::keyboardWillHide(const Notification& notification
         self.sendMessageBtn()->setHidden(true);
         self.dismissKeyboardButton->setHidden(true);
         self.messageTextView()->layer()->setBorderWidth(0);
-        self.messageTextView()->setBackgroundColor(Color::clear());
+        self.messageTextView()->setBackgroundColor(self.idleFieldColor());
     });
 }
 

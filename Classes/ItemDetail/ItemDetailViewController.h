@@ -137,6 +137,8 @@ class ItemDetailViewController : public CommentBaseVC {
     virtual bool buildsCommentBar() const { return false; }
     // Whether the level badge shows beside the owner's name.
     virtual bool showsOwnerLevel() const { return false; }
+    // The field's colour once the keys have gone.
+    virtual Color idleFieldColor() const { return Color::clear(); }
 
   private:
     // One praise and one follow at a time, from the tap (or the sheet's "关注") to the answer.

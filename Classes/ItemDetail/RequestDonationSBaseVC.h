@@ -73,11 +73,6 @@ class RequestDonationSBaseVC : public Base {
         Base::reloadData();
         if (this->commentCountLabel) this->commentCountLabel->setHidden(true);
     }
-    // The idle field is light grey on the owner's view.
-    void keyboardWillHide(const Notification& notification) override {
-        Base::keyboardWillHide(notification);
-        this->messageTextView()->setBackgroundColor(Color::rgb(244, 244, 244));
-    }
     // The owner's view leaves the item's local comment count alone.
     void commentDidPost() override {}
     // Does nothing: the owner shares from the help button.
@@ -88,6 +83,8 @@ class RequestDonationSBaseVC : public Base {
 
   protected:
     bool showsOwnerLevel() const override { return true; }
+    // The idle field is light grey on the owner's view.
+    Color idleFieldColor() const override { return Color::rgb(244, 244, 244); }
     std::string shareSheetCaption() const override { return "分享给"; }
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView& table, long section) override {

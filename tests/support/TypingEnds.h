@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "FingerTyping.h"
 #include "TestEnvironment.h"
+#include "foundation/RunLoop.h"
 #include "media/Bitmap.h"
 #include "net/HttpOperation.h"
 #include "ui/Image.h"
@@ -31,6 +33,8 @@
 #include "ui/TextView.h"
 #include "ui/KeyboardView.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
@@ -70,8 +74,10 @@ struct TypingEndRow {
     // Whether the field keeps what was typed once the keys went (a bar that
     // empties itself as its keyboard hides does not).
     bool keepsText = true;
-    // How far the finger moves, for a drag.
+    // How far the finger moves, for a drag, and how fast (points a second):
+    // a fast one leaves a list gliding, and a tap on a gliding list stops it.
     Point dragBy{};
+    double dragSpeed = 300;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TypingEndRow& row) {
@@ -192,11 +198,35 @@ inline bool picturesDiffer(const ImagePtr& a, const ImagePtr& b) {
     return !std::equal(x.pixels(), x.pixels() + words, y.pixels());
 }
 
-// The text of every text input on screen, by view.
-inline std::map<const View*, std::string> inputTexts(Driver& driver) {
-    std::map<const View*, std::string> texts;
+// Where an input stands: its view, or, inside a list's row, that row and the
+// input's place in it. A reload may hand a row's cell to another row; what
+// was typed belongs to the row, not to the cell that showed it.
+inline std::string inputPlace(const View& input) {
+    std::string inRow;
+    for (const View* v = &input; v && v->superview(); v = v->superview()) {
+        if (const auto* cell = dynamic_cast<const TableViewCell*>(v)) {
+            for (View* t = cell->superview(); t; t = t->superview()) {
+                auto* table = dynamic_cast<TableView*>(t);
+                if (!table) continue;
+                if (auto row = table->indexPathForCell(*cell))
+                    return std::to_string(reinterpret_cast<std::uintptr_t>(table)) + " row " +
+                           std::to_string(row->section) + "." + std::to_string(row->row) + inRow;
+                break;
+            }
+            break;
+        }
+        const auto& siblings = v->superview()->subviews();
+        const auto at = std::find_if(siblings.begin(), siblings.end(), [v](const auto& s) { return s.get() == v; });
+        inRow = "/" + std::to_string(at - siblings.begin()) + inRow;
+    }
+    return std::to_string(reinterpret_cast<std::uintptr_t>(&input));
+}
+
+// The text of every text input on screen, by where it stands.
+inline std::map<std::string, std::string> inputTexts(Driver& driver) {
+    std::map<std::string, std::string> texts;
     for (const auto& view : driver.findAll([](const View& v) { return dynamic_cast<const TextInput*>(&v); }))
-        texts[view.get()] = dynamic_cast<const TextInput*>(view.get())->text();
+        texts[inputPlace(*view)] = dynamic_cast<const TextInput*>(view.get())->text();
     return texts;
 }
 
@@ -238,6 +268,7 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
     const std::string before = input ? input->text() : std::string();
     if (auto typed = tapKeys(driver, row.keys); !typed) return typed;
     const auto typedTexts = inputTexts(driver);
+    const std::string typedPlace = inputPlace(*field);
     (void)driver.screenshot(outputDirectory() + "/" + row.name + "-typing.png");
     if (auto typedInSight = typedLineInSight(*field); !typedInSight) return typedInSight;
     if (input && input->text() != before + row.keys)
@@ -256,25 +287,40 @@ inline ::testing::AssertionResult endsTyping(Driver& driver, const TypingEndRow&
             ended = driver.tap(row.title);
             break;
         case TypingEndWay::Drag:
-            ended = driver.drag(row.touchFound ? row.touchFound(driver) : row.touch, row.dragBy, 300);
+            ended = driver.drag(row.touchFound ? row.touchFound(driver) : row.touch, row.dragBy, row.dragSpeed);
             break;
     }
     if (!ended)
         return ::testing::AssertionFailure() << "ending the typing: " << ended.error().localizedDescription;
+    // What the typing's end sent is answered as a quick service answers, the
+    // clock standing still: a send's overlay that waits for its answer is
+    // the send's, not the screen's. A row that holds its answer goes on
+    // without it.
+    (void)RunLoop::main().runUntil(
+        [&] {
+            driver.runUntilIdle();
+            return HttpOperation::inFlightCount() == 0;
+        },
+        5);
     // The member's next tap comes at a member's pace: the clock moves on to
     // it and no further, whatever the screen still holds or animates.
     driver.advance(Driver::kMemberPace);
     (void)driver.screenshot(outputDirectory() + "/" + row.name + ".png");
     if (Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "the keyboard is still up";
-    for (const auto& [view, text] : inputTexts(driver)) {
-        if (!row.keepsText && view == field.get()) continue;
-        auto was = typedTexts.find(view);
+    const auto endedTexts = inputTexts(driver);
+    for (const auto& [place, text] : endedTexts) {
+        if (!row.keepsText && place == typedPlace) continue;
+        auto was = typedTexts.find(place);
         if (was != typedTexts.end() && was->second != text)
             return ::testing::AssertionFailure() << "a field went from \"" << was->second << "\" to \""
                                                  << text << "\" after the typing ended";
     }
-    if (row.keepsText && input && input->text() != before + row.keys)
-        return ::testing::AssertionFailure() << "the typed text became \"" << input->text() << "\"";
+    if (row.keepsText && input) {
+        const auto kept = endedTexts.find(typedPlace);
+        const std::string shown = kept != endedTexts.end() ? kept->second : input->text();
+        if (shown != before + row.keys)
+            return ::testing::AssertionFailure() << "the typed text became \"" << shown << "\"";
+    }
     auto under = row.under(driver);
     if (!under) return ::testing::AssertionFailure() << "the control that lay under the keyboard is gone";
     const ImagePtr beforeTap = row.acted ? nullptr : driver.snapshot();

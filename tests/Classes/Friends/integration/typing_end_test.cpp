@@ -5,6 +5,7 @@
 // finger.
 #include "friends_screen_support.h"
 
+#include "../../../support/ShotLayout.h"
 #include "../../../support/TypingEnds.h"
 #include "device/MessageComposer.h"
 #include "Foundation/WebSiteAddress.h"
@@ -123,6 +124,8 @@ class FriendTypingEnds : public FriendScreenFixture {
 };
 
 TEST_F(FriendTypingEnds, EachSearchPutsTheKeyboardAwayItsOwnWay) {
+    // The friend search's answer is in by the time the keys have gone.
+    test::layoutNote("friends-add-friend-go", std::string(67, '.'), test::kDottedRule);
     test::expectEachRowEndsTyping(*driver, rows(), [&] {
         if (auto book = topAs<InviteFriendsViewController>(); book && book->presentedViewController())
             book->dismissViewControllerAnimated(false);

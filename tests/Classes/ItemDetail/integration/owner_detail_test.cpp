@@ -4,6 +4,9 @@
 // collection row that does nothing when tapped.
 #include <gtest/gtest.h>
 
+#include "../../../support/ShotLayout.h"
+#include "../../../support/TypingEnds.h"
+
 #include "itemdetail_support.h"
 #include "ItemDetail/RequestDonationSBaseVC.h"
 #include "ItemDetail/RequestDonationSDetailVC.h"
@@ -11,6 +14,7 @@
 #include "Personal/OtherUsersHomeVC.h"
 #include "Foundation/USerDefalut.h"
 #include "device/DeviceInfo.h"
+#include "foundation/UserDefaults.h"
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -223,6 +227,35 @@ TEST_F(OwnerShareDetail, TheOwnersButtonFollowsTheStateAndTheFlowerStaysInTheBar
     EXPECT_EQ(driving::topAlert()->message(), "确定取消本次分享吗？\n取消后不能恢复");
     ASSERT_TRUE(driving::pressAlertButton(*driver, "取消").ok());
     shot("owner-share-detail");
+}
+
+// The owner's comment bar: 发送 ends the typing and sends what the drawn
+// keys typed; the idle field turns light grey, the flower stands in the bar
+// again, and the comment tile, which lay under the keys, takes the bar back
+// on the member's next tap.
+TEST_F(OwnerShareDetail, SendEndsTypingTheFieldIdlesGreyAndTheCommentTileTakesTheNextTap) {
+    (void)UserDefaults::standard()->setBool(true, CommentBaseVC::rulesShownKey());
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
+    for (const char* text : {"小林", "冬衣<十件>"})
+        test::layoutNote("itemdetail-owner-bar-send-typing", text, test::kBarOverRowsWhileTyping);
+    auto screen = open("1");
+    auto bar = [&](Driver&) -> std::shared_ptr<View> { return screen->messageTextView()->internalTextView(); };
+    const auto row = test::sendRow(
+        "itemdetail-owner-bar-send",
+        [&](Driver&) {
+            ASSERT_TRUE(driver->tap(*screen->reviewButton).ok());
+            ASSERT_TRUE(afterClock([&] { return !screen->dismissKeyboardButton->isHidden(); }, 2));
+        },
+        bar,
+        [&](Driver&) -> std::shared_ptr<View> {
+            EXPECT_EQ(screen->messageTextView()->backgroundColor(), Color::rgb(244, 244, 244)) << "the idle field";
+            EXPECT_FALSE(screen->sendFlowersButton->isHidden()) << "the flower back in the bar";
+            return screen->reviewButton;
+        },
+        test::acts::focuses(bar));
+    EXPECT_TRUE(test::endsTyping(*driver, row));
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "hao");
 }
 
 TEST_F(OwnerShareDetail, AVisitorGoesToTheCardWhateverHisCreditAndSharingRecordsREQ) {

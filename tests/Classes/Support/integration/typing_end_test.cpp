@@ -215,8 +215,9 @@ class SupportTypingEnds : public SupportScreenFixture {
             {"support-search-button", [this](Driver&) { reachSearch(); }, searchField, "jiu", TypingEndWay::Titled,
              Point{}, {}, "搜索", resultRow, opensShare},
             // With results shown, the member types into the keyword again and
-            // then drags the results: the drag puts the keys away, and the row
-            // that lay under them opens on the next tap.
+            // then drags the results slowly, so that they rest as he lifts
+            // his finger: the drag puts the keys away, and the row that lay
+            // under them opens on the next tap.
             {"support-search-results-drag",
              [this](Driver&) {
                  reachSearch();
@@ -227,7 +228,7 @@ class SupportTypingEnds : public SupportScreenFixture {
                  ASSERT_TRUE(resultUnderTheKeys() != nullptr) << "the results are in";
              },
              searchField, "shu", TypingEndWay::Drag, Point{160, 200}, {}, "", resultRow, opensShare, true,
-             Point{0, -40}},
+             Point{0, -40}, 20},
         };
     }
 };
