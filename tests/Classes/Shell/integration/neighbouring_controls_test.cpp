@@ -358,6 +358,10 @@ void atTheTabBar(NeighbouringControls& t) {
 // the form up until they take a finger.
 void limitButtonsInReach(NeighbouringControls& t) {
     Driver& driver = t.finger();
+    // As a member, first until no spinner stands over the form (the form's
+    // categories and its photos load under one).
+    ASSERT_TRUE(driver.waitUntil([&] { return driver.findAllByClass("ProgressOverlay").empty(); }));
+    driver.settle();
     for (int i = 0; i < 4; ++i) {
         auto button = driver.findByText("20人");
         if (button && driver.canTakeFinger(*button)) return;
