@@ -469,6 +469,21 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
         {"gift counted on the campaign", "api/campaign/donate", {{"requestId", "88"}, {"title", "捐赠"}},
          "api/campaign/detail", {{"requestId", "88"}},
          [](const Value& r) { return r["reqAction"]["donation_num"].integerValue() == 11; }},
+        {"appeal", "api/appeal/submit", {{"context", "我没有违规"}, {"contact", "13800000000"}}, "api/appeal/list",
+         {{"sPage", "1"}, {"pageSize", "20"}},
+         [](const Value& r) {
+             const Value& first = r["appealInfos"][0];
+             return first["context"].stringValue() == "我没有违规" && first["state"].stringValue() == "pending" &&
+                    first["nickName"].stringValue() == "小林" && r["appealInfos"].asArray().size() == 3;
+         }},
+        {"report", "api/report/upload",
+         {{"b_userId", "10010"}, {"type", "DONATION"}, {"key", "3201"}, {"b_content", "金庸全集 三联版"},
+          {"informType", "虚假信息"}, {"informReason", "书是盗版"}},
+         "api/report/list", {{"type", "INFORMER"}, {"sPage", "1"}, {"pageSize", "20"}},
+         [](const Value& r) {
+             return r[0]["informReason"].stringValue() == "书是盗版" && r[0]["b_nickName"].stringValue() == "小周" &&
+                    r[0]["state"].stringValue() == "1" && r[1]["informReason"].stringValue() != "书是盗版";
+         }},
         {"flower given", "api/flower/give", {{"key", "2001"}, {"type", "SHA"}, {"amount", "1"}}, "api/share/donationDetail",
          {{"id", "2001"}},
          [](const Value& r) { return r["donationAction"]["alreadySendFlower"].stringValue() == "1"; },

@@ -624,7 +624,8 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/share/publishForRequest", "api/share/delete", "api/community/delete", "api/item/cancel",
         "api/item/top",          "api/share/rerelease",    "api/exchange/order",    "api/exchange/shareReward",
         "api/lottery/draw",      "api/lottery/deletePrize", "api/lottery/prizeAddress", "api/auction/bid",
-        "api/wish/help",         "api/evaluation/submit",  "api/flower/give",       "api/campaign/donate"};
+        "api/wish/help",         "api/evaluation/submit",  "api/flower/give",       "api/campaign/donate",
+        "api/appeal/submit",     "api/report/upload"};
     return writes;
 }
 
@@ -875,6 +876,27 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         if (field("requestId").empty()) return;
         gifts_.push_back({field("requestId"), by, field("title"), field("story"), field("whoPay"),
                           std::to_string(96000 + ++serial_), now});
+    } else if (tablePath == "api/appeal/submit") {
+        // His appeal waits for the staff.
+        member.appeals.push_back(Value::dictionary({{"id", "sandbox-a" + std::to_string(++serial_)},
+                                                    {"context", field("context")},
+                                                    {"contact", field("contact")},
+                                                    {"createTm", dateText(now)},
+                                                    {"state", "pending"},
+                                                    {"disposeContext", ""}}));
+    } else if (tablePath == "api/report/upload") {
+        // His report, not yet dealt with.
+        member.reports.push_back(Value::dictionary({{"_key", field("key")},
+                                                    {"_type", field("type")},
+                                                    {"b_content", field("b_content")},
+                                                    {"b_userId", field("b_userId")},
+                                                    {"createAt", dateText(now)},
+                                                    {"informReason", field("informReason")},
+                                                    {"informType", field("informType")},
+                                                    {"reply", ""},
+                                                    {"state", "1"},
+                                                    {"updateAt", dateText(now)},
+                                                    {"userId", by}}));
     } else if (tablePath == "api/flower/give") {
         if (!field("key").empty()) member.flowered.insert(field("key"));
     } else if (tablePath == "api/address/add") {
@@ -1450,6 +1472,21 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                 shown.set("userInfo", std::move(who));
                 rows->mutableArray().insert(rows->mutableArray().begin(), std::move(shown));
             }
+    // His appeals and his reports, the newest first, with the names as they are now.
+    if (tablePath == "api/appeal/list" && res->isDictionary() && firstPage(request))
+        if (Value* rows = res->mutableDictionary().find("appealInfos"); rows && rows->isArray())
+            for (Value row : me.appeals) {
+                row.set("nickName", Value(personOf(asker).name));
+                rows->mutableArray().insert(rows->mutableArray().begin(), std::move(row));
+            }
+    if (tablePath == "api/report/list" && res->isArray() && firstPage(request) &&
+        request.field("type").value_or("") == "INFORMER")
+        for (Value row : me.reports) {
+            row.set("b_nickName", Value(personOf(row["b_userId"].stringValue()).name));
+            row.set("nickName", Value(personOf(asker).name));
+            res->mutableArray().insert(res->mutableArray().begin(), std::move(row));
+        }
+
     // Gifts to a campaign: its donors, the newest first, and its count of them.
     for (const Gift& gift : gifts_) {
         if (!asksFor(request, gift.campaign) || !res->isDictionary()) continue;

@@ -135,6 +135,7 @@ class SandboxMemory {
         std::set<std::string> helpedWishes;                // by id
         std::set<std::string> evaluated;                   // deals by "applyId"
         std::set<std::string> flowered;                    // shares he gave a flower for, by id
+        std::vector<Value> appeals, reports;               // rows of his lists, the newest last
     };
     std::string dataDir_;
     mutable std::mutex mutex_;
