@@ -525,6 +525,76 @@ TEST_F(TableTouchTest, DraggingOrStoppingTheListSelectsNothing) {
     EXPECT_EQ(s.log.size(), 2u);
 }
 
+// A row's own button, as feeds and lists put 评论 or 赞 in their rows: its
+// action reads the row the cell shows when the finger lifts.
+struct RowsWithButtons : Source {
+    static constexpr long kButtonTag = 77;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& ip) override {
+        auto cell = Source::cellForRow(table, ip);
+        if (!cell->viewWithTag(kButtonTag)) {
+            auto button = std::make_shared<Button>(Rect(240, 7, 60, 30));
+            button->setTitle("评论");
+            button->setTag(kButtonTag);
+            std::weak_ptr<TableViewCell> weak = cell;
+            button->addTarget(
+                [this, weak](Control&) {
+                    if (auto c = weak.lock()) log.push_back("button " + c->textLabel()->text());
+                },
+                ControlEvents::TouchUpInside);
+            cell->contentView()->addSubview(button);
+        }
+        return cell;
+    }
+};
+
+// The rows reload (an answer landed) while a finger is down on a row's button
+// or on the row itself: the lift still acts on the row under it, whether the
+// rows were laid out again before the lift or not.
+TEST_F(TableTouchTest, ATapInProgressActsWhenTheRowsReloadUnderIt) {
+    struct Case {
+        const char* name;
+        bool onButton;
+        bool laidOutBeforeLift;
+        const char* acted;
+    };
+    const Case cases[] = {
+        {"the button, laid out again", true, true, "button row 0.2 again"},
+        {"the button, before the layout", true, false, "button row 0.2"},
+        {"the row, laid out again", false, true, "didSelect 0.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowsWithButtons s;
+        static_cast<Source&>(s) = Source::numbered(30);
+        use(s);
+        auto cell = table->cellForRow({0, 2});
+        ASSERT_TRUE(cell);
+        // Off centre, as a finger lands.
+        const Point at = c.onButton ? cell->viewWithTag(RowsWithButtons::kButtonTag)->convertPointTo({44, 9}, nullptr)
+                                    : cell->convertPointTo({70, 30}, nullptr);
+        driver->waitSinceLastTap(Driver::kMemberPace);
+        Touch t;
+        t.id = 41;
+        t.locationInWindow = at;
+        window->sendEvent({t});
+        RunLoop::main().advance(Driver::kTapHold);
+        for (auto& row : s.rows[0]) row += " again";
+        table->reloadData();
+        if (c.laidOutBeforeLift) table->layoutIfNeeded();
+        t.phase = TouchPhase::Ended;
+        t.timestamp = 0;
+        window->sendEvent({t});
+        driver->settle();
+        const Log acted = c.onButton ? Log{std::string(c.acted)} : Log{"willSelect 0.2", c.acted};
+        EXPECT_EQ(s.log, acted);
+        expectCellsMatchRows(s);
+        EXPECT_EQ(cellSubviews(), static_cast<int>(table->visibleCells().size())) << "a held cell stayed behind";
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+        driver->settle();
+    }
+}
+
 // --- Editing -------------------------------------------------------------------------------------
 
 TEST_F(TableTouchTest, SwipeToDeleteShowsTheButtonAndCommits) {
