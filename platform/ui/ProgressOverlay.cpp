@@ -313,22 +313,8 @@ void ProgressOverlay::draw(cairo_t* cr, const Rect&) {
 
 void ProgressOverlay::show(bool animated) {
     ++hideGeneration_;  // a pending delayed hide still fires, as it was asked
-    // A text tip with the same words as one standing on the view takes its
-    // place, so tips never stack: the tip stays in sight, its time anew.
-    if (mode_ == ProgressOverlayMode::Text && !labelText_.empty() && superview()) {
-        for (auto& standing : allOverlaysFor(*superview())) {
-            if (standing.get() == this || standing->mode_ != ProgressOverlayMode::Text ||
-                standing->labelText_ != labelText_ || standing->detailsText_ != detailsText_)
-                continue;
-            if (standing->showing_) {
-                standing->setRemoveFromSuperViewOnHide(true);
-                standing->hide(false);
-                animated = false;
-            } else if (standing->removeOnHide_) {
-                standing->removeFromSuperview();  // still fading out
-            }
-        }
-    }
+    // Words already in sight stay in sight: this tip takes their place.
+    if (superview() && tips::takePlaceOfSameWords(*superview(), *this)) animated = false;
     showing_ = true;
     if (indicator_) indicator_->startAnimating();
     layoutIfNeeded();
@@ -341,6 +327,23 @@ void ProgressOverlay::show(bool animated) {
     View::animate(kAnimationDuration, [weak] {
         if (auto self = weak.lock()) self->setAlpha(1);
     });
+}
+
+std::string ProgressOverlay::tipWords() const {
+    if (mode_ != ProgressOverlayMode::Text || labelText_.empty()) return {};
+    return detailsText_.empty() ? labelText_ : labelText_ + "\n" + detailsText_;
+}
+
+bool ProgressOverlay::giveWay() {
+    if (showing_) {
+        setRemoveFromSuperViewOnHide(true);
+        hide(false);
+        return true;
+    }
+    // Still fading out: gone at once.
+    if (!removeOnHide_ || !superview()) return false;
+    removeFromSuperview();
+    return true;
 }
 
 void ProgressOverlay::hide(bool animated) {

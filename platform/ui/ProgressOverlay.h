@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/Font.h"
+#include "ui/Tip.h"
 #include "ui/View.h"
 
 namespace kv {
@@ -30,7 +31,7 @@ class Label;
 
 enum class ProgressOverlayMode { Indeterminate, Text, CustomView };
 
-class ProgressOverlay : public View {
+class ProgressOverlay : public View, public Tip {
     struct Private {};
 
   public:
@@ -98,6 +99,11 @@ class ProgressOverlay : public View {
     void hide(bool animated, double delay);
     // Shown and not yet hiding.
     bool isShowing() const { return showing_; }
+
+    // A text overlay is a tip: its label and details. A spinner's or a
+    // custom view's box reads no tip words.
+    std::string tipWords() const override;
+    bool giveWay() override;
 
     // Where the box is, in the overlay's coordinates.
     Rect boxRect() const { return box_; }

@@ -80,16 +80,9 @@ std::shared_ptr<Toast> Toast::show(View& view, std::string text, double duration
                                    bool withActivity) {
     auto toast = std::make_shared<Toast>(Private{}, std::move(text), withActivity);
     toast->place(view, position);
-    // The same words again take the place of those standing, so tips never
-    // stack: the tip stays in sight and its time begins anew.
-    bool replaces = false;
-    for (auto& standing : toastsOn(view)) {
-        if (standing->activityOnly_ || standing->text_ != toast->text_ || !standing->spinner_ != !toast->spinner_)
-            continue;
-        tip_log::noteGoing(standing->label_.get());
-        standing->removeFromSuperview();
-        replaces = true;
-    }
+    // Words already in sight stay in sight: the toast takes their place and
+    // its time begins anew.
+    const bool replaces = tips::takePlaceOfSameWords(view, *toast);
     view.addSubview(toast);
     toast->setAlpha(replaces ? 1 : 0);
     tip_log::note(toast->text_, toast->label_);
@@ -107,6 +100,14 @@ std::shared_ptr<Toast> Toast::show(View& view, std::string text, double duration
                 self.get());
         });
     return toast;
+}
+
+bool Toast::giveWay() {
+    if (!superview()) return false;
+    tip_log::noteGoing(label_.get());
+    RunLoop::main().cancelPerforms(this);
+    removeFromSuperview();
+    return true;
 }
 
 void Toast::fadeOut() {

@@ -2,7 +2,7 @@
 // bottom of a view (a window or a cell alike) for a number of seconds, then it
 // fades away and leaves the view. Optionally with a spinner above the text; an
 // activity toast (spinner only) stays until hidden. Touches pass through it.
-// The same words shown again on a view take the place of those standing.
+// A toast is a tip: it takes the place of one in sight with its words.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/Tip.h"
 #include "ui/View.h"
 
 namespace kv {
@@ -20,7 +21,7 @@ class Label;
 
 enum class ToastPosition { Top, Center, Bottom };
 
-class Toast : public View {
+class Toast : public View, public Tip {
     struct Private {};
 
   public:
@@ -46,6 +47,9 @@ class Toast : public View {
     const std::string& text() const { return text_; }
     ToastPosition position() const { return position_; }
     bool isActivity() const { return activityOnly_; }
+
+    std::string tipWords() const override { return activityOnly_ ? std::string() : text_; }
+    bool giveWay() override;
 
   private:
     void place(View& view, ToastPosition position);

@@ -1,9 +1,11 @@
 // Progress overlays and toasts: hiding after a delay on the manual clock,
 // removal on hide, hiding one or all of a view's overlays, the init hook for
 // the app's loading look, the box's placement, touches, toast positions and
-// lifetimes, and pictures.
+// lifetimes, pictures, and tips never standing over the same words.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,71 @@ TEST_F(OverlayTest, PicturesOfAnOverlayAndAToast) {
     // The dimmed edges are darker than the page.
     Rgba8 corner = picture.colorAt(4, 2 * 70);
     EXPECT_LT(corner.r, 200);
+}
+
+// Tips never stand over the same words: a toast on a screen and a text
+// overlay on the window (the two ways the app shows a short message), in
+// either order, in one view or two, read once; other words stand beside.
+TEST_F(OverlayTest, TheSameWordsReadOnceWhicheverWayTheyCame) {
+    auto row = std::make_shared<View>(Rect(0, 100, 320, 300));
+    screen->addSubview(row);
+    Driver driver(window);
+    const auto timesRead = [&](const std::string& words) {
+        long count = 0;
+        for (const auto& text : driver.visibleTexts()) count += text.text == words ? 1 : 0;
+        return count;
+    };
+    const std::string refused = "库存不足，请稍后再试";
+    using Show = std::function<void(const std::string&)>;
+    const Show toastOnScreen = [&](const std::string& w) { Toast::show(*screen, w, 1.5, ToastPosition::Center); };
+    const Show toastOnRow = [&](const std::string& w) { Toast::show(*row, w, 1.5, ToastPosition::Bottom); };
+    // A text tip on the window, as the app's refusals show one.
+    const Show overlay = [&](const std::string& w) {
+        auto tip = ProgressOverlay::make(*window);
+        tip->setMode(ProgressOverlayMode::Text);
+        tip->setLabelText(w);
+        tip->setRemoveFromSuperViewOnHide(true);
+        tip->setUserInteractionEnabled(false);
+        window->addSubview(tip);
+        tip->show(true);
+        tip->hide(true, 1.5);
+    };
+    struct Case {
+        const char* name;
+        Show first;
+        Show second;
+        std::string secondWords;
+    };
+    const Case cases[] = {
+        {"a toast, then a text overlay", toastOnScreen, overlay, refused},
+        {"a text overlay, then a toast", overlay, toastOnScreen, refused},
+        {"a toast on the screen, then one on a row of it", toastOnScreen, toastOnRow, refused},
+        {"two text overlays", overlay, overlay, refused},
+        {"two toasts on the screen", toastOnScreen, toastOnScreen, refused},
+        {"a toast and a text overlay with other words", toastOnScreen, overlay, "网络有问题，请稍候再试"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.first(refused);
+        advance(0.5);
+        ASSERT_EQ(timesRead(refused), 1);
+        c.second(c.secondWords);
+        // At once and while they stand: the first words read once, never gone
+        // between the two; other words stand beside them.
+        EXPECT_EQ(timesRead(refused), 1) << "at once";
+        advance(0.5);
+        EXPECT_EQ(timesRead(refused), 1);
+        EXPECT_EQ(timesRead(c.secondWords), 1) << "the newcomer stands";
+        // The newcomer keeps its whole time: 1.5 s from its coming, then gone.
+        advance(0.8);
+        EXPECT_EQ(timesRead(c.secondWords), 1);
+        advance(1.2);
+        EXPECT_EQ(timesRead(refused), 0);
+        EXPECT_EQ(timesRead(c.secondWords), 0);
+        EXPECT_TRUE(Toast::toastsOn(*screen).empty());
+        EXPECT_TRUE(Toast::toastsOn(*row).empty());
+        EXPECT_TRUE(ProgressOverlay::allOverlaysFor(*window).empty());
+    }
 }
 
 }  // namespace
