@@ -484,6 +484,14 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
              return r[0]["informReason"].stringValue() == "书是盗版" && r[0]["b_nickName"].stringValue() == "小周" &&
                     r[0]["state"].stringValue() == "1" && r[1]["informReason"].stringValue() != "书是盗版";
          }},
+        {"coupon deleted", "api/coupon/delete", {{"id", "c801"}}, "coupons/kv/list.json", {},
+         [](const Value& r) { return column(r, "id") == std::vector<std::string>{"c802"}; }},
+        {"coupon deleted at its group's address", "coupons/kv/delete.json", {{"id", "c801"}}, "coupons/kv/list.json", {},
+         [](const Value& r) { return column(r, "id") == std::vector<std::string>{"c802"}; },
+         "10002", {}, [](const Value& r) { return column(r, "id") == std::vector<std::string>{"c801", "c802"}; }},
+        {"coupon deleted from its group's count", "coupons/kv/delete.json", {{"id", "c801"}}, "api/exchange/mine",
+         {{"sPage", "1"}},
+         [](const Value& r) { return r["extGoodsList"][0]["count"].stringValue() == "1"; }},
         {"flower given", "api/flower/give", {{"key", "2001"}, {"type", "SHA"}, {"amount", "1"}}, "api/share/donationDetail",
          {{"id", "2001"}},
          [](const Value& r) { return r["donationAction"]["alreadySendFlower"].stringValue() == "1"; },

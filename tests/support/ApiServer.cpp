@@ -370,6 +370,12 @@ struct ApiServer::Impl {
                 if (record.query == "imageInfo") return imageInfo(options.dataDir + "/" + relative, record);
                 ScriptedAnswer fixture = fixtureAnswer(options.dataDir + "/" + relative);
                 record.answeredBy = options.dataDir + "/" + relative;
+                // A service's own address (a coupon group's list and delete) remembers as the API does.
+                if (fixture.status != 404 && relative.size() > 5 && relative.substr(relative.size() - 5) == ".json") {
+                    const std::string path = relative.substr(0, relative.size() - 5);
+                    memory->remember(path, record, fixture.body);
+                    fixture.body = memory->recall(path, record, std::move(fixture.body));
+                }
                 if (fixture.status != 404) return fixture;
             }
         }

@@ -625,7 +625,7 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/item/top",          "api/share/rerelease",    "api/exchange/order",    "api/exchange/shareReward",
         "api/lottery/draw",      "api/lottery/deletePrize", "api/lottery/prizeAddress", "api/auction/bid",
         "api/wish/help",         "api/evaluation/submit",  "api/flower/give",       "api/campaign/donate",
-        "api/appeal/submit",     "api/report/upload"};
+        "api/appeal/submit",     "api/report/upload",      "api/coupon/delete"};
     return writes;
 }
 
@@ -665,9 +665,21 @@ void writeAddress(Dictionary& entry, const std::vector<std::pair<std::string, st
 
 }  // namespace
 
+namespace {
+
+// A coupon group's own address ("coupons/kv/delete" -> "coupons/kv"), or nothing.
+std::optional<std::string> couponGroup(const std::string& path, std::string_view page) {
+    const std::string end = "/" + std::string(page);
+    if (path.rfind("coupons/", 0) != 0 || !endsWith(path, end)) return std::nullopt;
+    return path.substr(0, path.size() - end.size());
+}
+
+}  // namespace
+
 void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest& request, const std::string& answer) {
     const auto& writes = rememberedWrites();
-    if (std::find(writes.begin(), writes.end(), tablePath) == writes.end() || !succeeded(answer)) return;
+    const auto group = couponGroup(tablePath, "delete");
+    if ((!group && std::find(writes.begin(), writes.end(), tablePath) == writes.end()) || !succeeded(answer)) return;
     const std::string by = memberOf(request);
     if (by.empty()) return;
     std::lock_guard lock(mutex_);
@@ -897,6 +909,8 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
                                                     {"state", "1"},
                                                     {"updateAt", dateText(now)},
                                                     {"userId", by}}));
+    } else if (tablePath == "api/coupon/delete" || group) {
+        if (!field("id").empty()) member.deletedCoupons[field("id")] = group.value_or("");
     } else if (tablePath == "api/flower/give") {
         if (!field("key").empty()) member.flowered.insert(field("key"));
     } else if (tablePath == "api/address/add") {
@@ -1472,6 +1486,23 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                 shown.set("userInfo", std::move(who));
                 rows->mutableArray().insert(rows->mutableArray().begin(), std::move(shown));
             }
+    // Coupons he deleted: gone from their group's list, and the group counts them no more.
+    if (!me.deletedCoupons.empty()) {
+        if ((couponGroup(tablePath, "list") || tablePath == "api/coupon/list") && res->isArray())
+            std::erase_if(res->mutableArray(),
+                          [&](const Value& r) { return me.deletedCoupons.count(r["id"].stringValue()) != 0; });
+        if ((tablePath == "api/exchange/mine" || tablePath == "api/lottery/prizes") && res->isDictionary())
+            if (Value* groups = res->mutableDictionary().find("extGoodsList"); groups && groups->isArray())
+                for (Value& entry : groups->mutableArray()) {
+                    const std::string address = entry["delUrl"].stringValue();
+                    long gone = 0;
+                    for (const auto& [id, group] : me.deletedCoupons)
+                        if (!group.empty() && address.find("/" + group + "/delete") != std::string::npos) ++gone;
+                    if (Value* count = entry.isDictionary() ? entry.mutableDictionary().find("count") : nullptr; count && gone)
+                        *count = countedBy(*count, -gone);
+                }
+    }
+
     // His appeals and his reports, the newest first, with the names as they are now.
     if (tablePath == "api/appeal/list" && res->isDictionary() && firstPage(request))
         if (Value* rows = res->mutableDictionary().find("appealInfos"); rows && rows->isArray())

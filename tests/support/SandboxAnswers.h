@@ -78,7 +78,8 @@ std::string fillFixture(std::string_view text, const std::map<std::string, std::
 class SandboxMemory {
   public:
     explicit SandboxMemory(std::string dataDir);
-    // The request paths ("api/praise/add") whose successful writes are remembered.
+    // The request paths ("api/praise/add") whose successful writes are remembered
+    // (a coupon is deleted at its group's own address too, "coupons/kv/delete").
     static const std::vector<std::string>& rememberedWrites();
     // Notes the write a request to `tablePath` ("api/praise/add") makes, if its `answer` took it.
     void remember(const std::string& tablePath, const RecordedRequest& request, const std::string& answer);
@@ -136,6 +137,7 @@ class SandboxMemory {
         std::set<std::string> evaluated;                   // deals by "applyId"
         std::set<std::string> flowered;                    // shares he gave a flower for, by id
         std::vector<Value> appeals, reports;               // rows of his lists, the newest last
+        std::map<std::string, std::string> deletedCoupons; // coupon id -> its group's address ("coupons/kv")
     };
     std::string dataDir_;
     mutable std::mutex mutex_;
