@@ -454,6 +454,27 @@ class AddressTypingEnds : public test::ReceiverFormsTest, public ::testing::With
                       }),
              {},
              false},
+            // The district typed by hand: the picker's last row puts the
+            // cursor into the sender's detail, which comes up above the keys;
+            // a touch beside ends its typing.
+            {"CourierSenderDistrictByHand",
+             [this](Driver&) {
+                 openCourierBooking();
+                 auto sender = top<ExpressInfoViewController>()->addressViewController;
+                 pickRegionByFingerFrom(*sender->selectAddressButton, {"广东", "广州"}, true);
+                 driver->settle();
+                 EXPECT_TRUE(sender->detailAddressTextView->isFirstResponder() && Keyboard::shared()->isVisible())
+                     << "the detail takes the keys once the district is left to it";
+             },
+             [this](Driver&) -> std::shared_ptr<View> {
+                 return top<ExpressInfoViewController>()->addressViewController->detailAddressTextView;
+             },
+             "abc",
+             TypingEndWay::TouchAt,
+             {},
+             besideAt({"寄件人"}, {40, 130}),
+             "",
+             byText("下单收件")},
             {"ReceiverFormPhonePad",
              [this](Driver&) { reachReceiverForm(); },
              fieldOf(&ReceiverInfoViewController::phoneTextField),
@@ -660,7 +681,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressTypingEnds,
                                            "RecentAddressEdit", "CitySearchBeside",
                                            "CitySearchKey", "ReceiverAddressPastLimit",
                                            "TemplateAddressPastLimit", "CourierSenderDetailPastLimit",
-                                           "CourierSenderBadPhone", "RecentAddressEditConfirm"),
+                                           "CourierSenderBadPhone", "CourierSenderDistrictByHand",
+                                           "RecentAddressEditConfirm"),
                          [](const auto& info) { return info.param; });
 
 // A city found by its name stays found when the typing ends, by the Search

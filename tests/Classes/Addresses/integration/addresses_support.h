@@ -479,7 +479,13 @@ class ReceiverFormsTest : public AddressScreensTest {
     void pickRegionByFinger(const std::vector<std::string>& names, bool districtByHand) {
         auto screen = std::dynamic_pointer_cast<ReceiverAddressViewController>(navigation->topViewController());
         ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(driver->tap(*screen->addressButton).ok());
+        pickRegionByFingerFrom(*screen->addressButton, names, districtByHand);
+    }
+    // The same from any form's region control, the picker presented over the
+    // screen on top.
+    void pickRegionByFingerFrom(View& regionControl, const std::vector<std::string>& names, bool districtByHand) {
+        auto screen = navigation->topViewController();
+        ASSERT_TRUE(driver->tap(regionControl).ok());
         driver->settle();
         auto picker = std::dynamic_pointer_cast<NavigationController>(screen->presentedViewController());
         ASSERT_NE(picker, nullptr);
