@@ -52,36 +52,6 @@ std::size_t TouchRouter::touchesDown() const {
         std::count_if(entries_.begin(), entries_.end(), [](const auto& kv) { return kv.second.down; }));
 }
 
-std::vector<std::shared_ptr<View>> TouchRouter::viewsWithFingerDownIn(const View& view) const {
-    std::vector<std::shared_ptr<View>> out;
-    for (const auto& [id, entry] : entries_) {
-        if (!entry.down || !entry.view || !entry.view->isDescendantOf(&view)) continue;
-        if (std::find(out.begin(), out.end(), entry.view) == out.end()) out.push_back(entry.view);
-    }
-    return out;
-}
-
-void TouchRouter::handOver(const View& from, const std::shared_ptr<View>& to) {
-    if (!to || to.get() == &from) return;
-    std::shared_ptr<TouchRouter> keep = shared_from_this();
-    Event event;
-    event.timestamp = currentClock().now();
-    for (auto& [id, entry] : entries_) {
-        if (!entry.down || entry.view.get() != &from || !entry.beganDelivered || entry.finishedForView ||
-            !entry.delayed.empty())
-            continue;
-        std::shared_ptr<View> old = entry.view;
-        Touch touch = entry.touch;
-        touch.phase = TouchPhase::Cancelled;
-        sendToView(*old, TouchPhase::Cancelled, {touch}, event);
-        entry.view = to;
-        entry.touch.view = to;
-        touch.view = to;
-        touch.phase = TouchPhase::Began;
-        sendToView(*to, TouchPhase::Began, {touch}, event);
-    }
-}
-
 bool TouchRouter::isIdle() const {
     return entries_.empty() && arena_.empty();
 }

@@ -42,12 +42,6 @@ class TouchRouter : public std::enable_shared_from_this<TouchRouter> {
     // No finger down, no recogniser deciding, no delayed touch.
     bool isIdle() const;
     std::size_t touchesDown() const;
-    // The views fingers are down on, `view` or views inside it.
-    std::vector<std::shared_ptr<View>> viewsWithFingerDownIn(const View& view) const;
-    // Fingers down on `from` go on on `to`: `from` hears them cancelled, `to`
-    // hears them come down. Fingers whose touches a recogniser still holds
-    // back stay where they are.
-    void handOver(const View& from, const std::shared_ptr<View>& to);
 
     // From GestureRecognizer::setState and setEnabled.
     void requestState(GestureRecognizer& recognizer, GestureState state);

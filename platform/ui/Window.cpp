@@ -346,13 +346,4 @@ bool Window::isTouchIdle() const {
     return router_->isIdle();
 }
 
-std::vector<std::shared_ptr<View>> Window::viewsWithFingerDownIn(const View& view) const {
-    return router_->viewsWithFingerDownIn(view);
-}
-
-void Window::handOverFingers(const View& from, const std::shared_ptr<View>& to) {
-    std::shared_ptr<TouchRouter> router = router_;
-    router->handOver(from, to);
-}
-
 }  // namespace kv
