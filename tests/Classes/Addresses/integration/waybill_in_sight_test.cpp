@@ -24,7 +24,28 @@
 namespace kv::test {
 namespace {
 
-class WaybillInSight : public SandboxAppTest {};
+class WaybillInSight : public SandboxAppTest {
+  protected:
+    // The shipping screen by 我要发货 on 我的分享's 待发货 page, reached from
+    // the personal centre unless the member already stands on that page.
+    std::shared_ptr<DeliverGoodsViewController> openShipping(bool fromCentre) {
+        Driver& driver = finger();
+        if (fromCentre) {
+            EXPECT_TRUE(driver.tap("个人中心").ok());
+            EXPECT_TRUE(driver.waitForTouchable("我的分享"));
+            EXPECT_TRUE(driver.tap("我的分享").ok());
+            EXPECT_TRUE(driver.waitForTouchable("待发货"));
+            EXPECT_TRUE(driver.tap("待发货").ok());
+        }
+        EXPECT_TRUE(driver.waitForTouchable("我要发货"));
+        EXPECT_TRUE(driver.tap("我要发货").ok());
+        auto ship = waitForTop<DeliverGoodsViewController>();
+        if (!ship) return nullptr;
+        EXPECT_TRUE(driver.waitUntil([&] { return ship->waybillField != nullptr && ship->confirmButton != nullptr; }));
+        driver.settle();
+        return ship;
+    }
+};
 
 // How many pixels of the label's place in the window differ from its whole
 // text drawn with the room it needs (the label's look, on the ground the
@@ -67,17 +88,9 @@ long unlikeTheWholeText(Window& window, const Label& shown) {
 TEST_F(WaybillInSight, TheFieldStandsWholeBetweenTheHeaderAndTheKeysWhileTheDigitsAreTyped) {
     showApp();
     Driver& driver = finger();
-    ASSERT_TRUE(driver.tap("个人中心").ok());
-    ASSERT_TRUE(driver.waitForTouchable("我的分享"));
-    ASSERT_TRUE(driver.tap("我的分享").ok());
-    ASSERT_TRUE(driver.waitForTouchable("待发货"));
-    ASSERT_TRUE(driver.tap("待发货").ok());
-    ASSERT_TRUE(driver.waitForTouchable("我要发货"));
-    ASSERT_TRUE(driver.tap("我要发货").ok());
-    auto ship = waitForTop<DeliverGoodsViewController>();
+    auto ship = openShipping(true);
     ASSERT_TRUE(ship);
-    ASSERT_TRUE(driver.waitUntil([&] { return ship->waybillField != nullptr; }));
-    driver.settle();
+    if (HasFailure()) return;
     const double tableAtRest = ship->deliverGoodsTableView->frame().minY();
 
     ASSERT_TRUE(driver.tap(*ship->waybillField).ok());
@@ -147,19 +160,9 @@ TEST_F(WaybillInSight, TheWholeReceiverAddressShowsAndWhatFollowsMovesDown) {
         const bool first = !app;
         if (first) showApp();
         Driver& driver = finger();
-        if (first) {
-            ASSERT_TRUE(driver.tap("个人中心").ok());
-            ASSERT_TRUE(driver.waitForTouchable("我的分享"));
-            ASSERT_TRUE(driver.tap("我的分享").ok());
-            ASSERT_TRUE(driver.waitForTouchable("待发货"));
-            ASSERT_TRUE(driver.tap("待发货").ok());
-        }
-        ASSERT_TRUE(driver.waitForTouchable("我要发货"));
-        ASSERT_TRUE(driver.tap("我要发货").ok());
-        auto ship = waitForTop<DeliverGoodsViewController>();
+        auto ship = openShipping(first);
         ASSERT_TRUE(ship);
-        ASSERT_TRUE(driver.waitUntil([&] { return ship->confirmButton != nullptr; }));
-        driver.settle();
+        if (HasFailure()) return;
 
         const std::string address = "收件地址: 北京朝阳区" + detailLine;
         std::shared_ptr<View> where;

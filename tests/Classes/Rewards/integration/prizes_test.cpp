@@ -59,6 +59,14 @@ class Prizes : public test::RewardsFixture {
         EXPECT_TRUE(until([&] { return requests(ApiType::WonPrizes) == 1 && !page->awareModelArr.empty(); }));
         return page;
     }
+    // The receiver form of the unclaimed prize 饭盒: its picture, then 领取奖品.
+    void openClaimForm() {
+        auto page = open();
+        ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap(*page->exchangeBut).ok());
+        ASSERT_TRUE(until([&] { return top<RunGameAddressVC>() != nullptr; }));
+    }
 };
 
 TEST_F(Prizes, GoodsComeFirstAndOnlyClaimedPrizesCarryABadge) {
@@ -399,11 +407,8 @@ TEST_F(Prizes, TheReceiverFormsNameEndsTypingOnReturn) {
     const test::TypingEndRow row{
         "prize_form_name_return",
         [this](Driver&) {
-            auto page = open();
-            ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
-            driver->advance(0.5);
-            ASSERT_TRUE(driver->tap(*page->exchangeBut).ok());
-            ASSERT_TRUE(until([&] { return top<RunGameAddressVC>() != nullptr; }));
+            openClaimForm();
+            if (HasFatalFailure()) return;
         },
         [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->nameField; },
         "lin",
@@ -422,11 +427,8 @@ TEST_F(Prizes, TheReceiverFormsDetailEndsTypingAtTheKeyPastFortyLetters) {
     const test::TypingEndRow row{
         "prize_form_detail_past_limit",
         [this](Driver&) {
-            auto page = open();
-            ASSERT_TRUE(driver->tap(*page->stateScrollView->viewWithTag(3)).ok());
-            driver->advance(0.5);
-            ASSERT_TRUE(driver->tap(*page->exchangeBut).ok());
-            ASSERT_TRUE(until([&] { return top<RunGameAddressVC>() != nullptr; }));
+            openClaimForm();
+            if (HasFatalFailure()) return;
             driver->markTips();
         },
         [this](Driver&) -> std::shared_ptr<View> { return top<RunGameAddressVC>()->placeHolderTextView; },

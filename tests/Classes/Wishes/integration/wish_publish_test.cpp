@@ -66,6 +66,31 @@ class WishPublish : public WishesFixture {
         push(wall);
         return until([&] { return wall->tablesBuilt(); }) ? wall : nullptr;
     }
+    // The contact step by the wall's "发布心愿": the wish typed on the keys, a
+    // tap beside them, "下一步"; the member's default address answered.
+    std::shared_ptr<publishWishAddressVC> contactStepFromTheWall() {
+        if (!openWall()) return nullptr;
+        auto plus = driver->findByAccessibilityLabel("发布心愿");
+        EXPECT_TRUE(plus);
+        if (!plus) return nullptr;
+        EXPECT_TRUE(driver->tap(*plus).ok());
+        std::shared_ptr<publishWishVC> form;
+        EXPECT_TRUE(until([&] { return (form = std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController())) != nullptr; }));
+        if (!form) return nullptr;
+        EXPECT_TRUE(driver->tap(*form->publishWishTextView).ok());
+        EXPECT_TRUE(test::tapKeys(*driver, "shujia"));
+        EXPECT_TRUE(driver->tapAt({100, 300}).ok());
+        driver->settle();
+        EXPECT_TRUE(driver->tap(*form->nextButton()).ok());
+        std::shared_ptr<publishWishAddressVC> step;
+        EXPECT_TRUE(until([&] {
+            return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr;
+        }));
+        if (step) {
+            EXPECT_TRUE(until([&] { return step->contactForm->loadFinished; }));
+        }
+        return step;
+    }
     static std::string draft() { return UserDefaults::standard()->stringForKey(publishWishVC::kDraftKey); }
     static ImagePtr picture(int shade) { return Image::withColor(Color::rgb(shade, 80, 40), Size{120, 90}); }
     void retype(const View& input, const std::string& text) { test::receiver_form::retype(*driver, input, text); }
@@ -409,24 +434,11 @@ TEST_F(WishPublish, ATapBesideTheInputsOrTheLimitOnThePinyinKeyboardEndsTheTypin
 // navigation controller placed it, 联系电话 drawn below the bar and its field
 // in reach to be corrected.
 TEST_F(WishPublish, TheContactStepComesBackBelowTheBarWheneverTypingEnds) {
-    auto wall = openWall();
-    ASSERT_TRUE(wall);
-    auto plus = driver->findByAccessibilityLabel("发布心愿");
-    ASSERT_TRUE(plus);
-    ASSERT_TRUE(driver->tap(*plus).ok());
-    std::shared_ptr<publishWishVC> form;
-    ASSERT_TRUE(until([&] { return (form = std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController())) != nullptr; }));
-    ASSERT_TRUE(driver->tap(*form->publishWishTextView).ok());
-    ASSERT_TRUE(test::tapKeys(*driver, "shujia"));
-    ASSERT_TRUE(driver->tapAt({100, 300}).ok());
-    driver->settle();
-    ASSERT_TRUE(driver->tap(*form->nextButton()).ok());
-    std::shared_ptr<publishWishAddressVC> step;
-    ASSERT_TRUE(until([&] {
-        return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr;
-    }));
+    auto step = contactStepFromTheWall();
+    ASSERT_TRUE(step);
+    if (HasFailure()) return;
     auto& contact = *step->contactForm;
-    ASSERT_TRUE(until([&] { return contact.loadFinished; }));
+    ASSERT_TRUE(contact.loadFinished);
     const Rect placed = step->view()->frame();
     const auto& bar = *navigation->navigationBar();
     const double barBottom = bar.convertRectTo(bar.bounds(), nullptr).maxY();
@@ -490,21 +502,8 @@ TEST_F(WishPublish, TheContactStepsTypingEndsAndThePhoneTakesTheNextTap) {
     auto reach = [&](Driver&) {
         navigation->popToRootViewControllerAnimated(false);
         settle();
-        ASSERT_TRUE(openWall());
-        auto plus = driver->findByAccessibilityLabel("发布心愿");
-        ASSERT_TRUE(plus);
-        ASSERT_TRUE(driver->tap(*plus).ok());
-        std::shared_ptr<publishWishVC> form;
-        ASSERT_TRUE(until([&] { return (form = std::dynamic_pointer_cast<publishWishVC>(navigation->topViewController())) != nullptr; }));
-        ASSERT_TRUE(driver->tap(*form->publishWishTextView).ok());
-        ASSERT_TRUE(test::tapKeys(*driver, "shujia"));
-        ASSERT_TRUE(driver->tapAt({100, 300}).ok());
-        driver->settle();
-        ASSERT_TRUE(driver->tap(*form->nextButton()).ok());
-        ASSERT_TRUE(until([&] {
-            return (step = std::dynamic_pointer_cast<publishWishAddressVC>(navigation->topViewController())) != nullptr;
-        }));
-        ASSERT_TRUE(until([&] { return step->contactForm->loadFinished; }));
+        step = contactStepFromTheWall();
+        ASSERT_TRUE(step);
         placed = step->view()->frame();
     };
     auto caption = [&](Driver& d) {
