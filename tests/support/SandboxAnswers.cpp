@@ -544,6 +544,77 @@ Value* atPath(Value& row, std::string_view path) {
     return nullptr;
 }
 
+// The thing a row of the favourites list is about: a wish's, an article's or
+// activity's, or a share's id.
+std::string collectedThing(const Value& row) {
+    const std::string kind = row["_type"].stringValue();
+    if (kind == "WISH") return row["wish"]["wishSimpleInfo"]["requestId"].stringValue();
+    if (kind == "INFO") return row["information"]["detailInfo"]["id"].stringValue();
+    return row["donation"]["donationInfo"]["id"].stringValue();
+}
+
+// The first row about thing `key` (its id at `idPath`) that the answer files
+// under `folder` whose names start with `prefix` list.
+std::optional<Value> listedRow(const std::string& folder, std::string_view prefix, std::string_view list,
+                               std::string_view idPath, const std::string& key) {
+    for (Value row : fileRows(folder, prefix, list)) {
+        const Value* id = atPath(row, idPath);
+        if (id && id->stringValue() == key) return row;
+    }
+    return std::nullopt;
+}
+
+// A share's row as the lists of shares give it, from its live detail: what
+// the favourites show of a share that only the channels list.
+std::optional<Value> shareRowFromDetail(const std::string& dataDir, const std::string& key) {
+    const auto file = FileManager::readText(dataDir + "/api/share/detail@id=" + key + ".json");
+    const auto parsed = file ? parseJSON(*file) : Result<Value>(Value());
+    if (!parsed || !(*parsed)["res"]["shareInfo"].isDictionary()) return std::nullopt;
+    const Value& res = (*parsed)["res"];
+    const Value& share = res["shareInfo"];
+    const Value& giver = res["donatorInfo"];
+    Value info = Value::dictionary();
+    for (std::string_view k : {"id", "title", "story", "state", "imgs", "donationType", "maxAppCount", "createTm", "updateTm"})
+        if (share.contains(k)) info.set(k, share[k]);
+    info.set("icon", share["firstImg"]);
+    return Value::dictionary(
+        {{"donationInfo", std::move(info)},
+         {"donatorInfo", Value::dictionary({{"userid", giver["userId"]},
+                                            {"true_name", giver["nickName"]},
+                                            {"usr_img", giver["img"]},
+                                            {"declaration", giver["declaration"]}})},
+         {"extDonatorInfo", Value::dictionary({{"reputation", giver["reputation"]},
+                                               {"userLevelDetail", giver["userLevelDetail"]}})},
+         {"relateToSHA", Value::dictionary({{"commentNum", res["commetNum"]},
+                                            {"praiseNum", res["praiseNum"]},
+                                            {"req_counts", res["applyNum"]},
+                                            {"donationCount", share["donationCount"]}})},
+         {"isRelation", "1"},
+         {"isPraise", res["isPraise"]}});
+}
+
+// A new row of the favourites for the thing of `type` and `key`, in the shape
+// the list gives its kind, from the sample lists that show the thing: a wish
+// from the wish lists, an article or activity from the discovery list, a share
+// from the lists of shares or, where none lists it, from its detail.
+std::optional<Value> collectedRow(const std::string& dataDir, const std::string& type, const std::string& key) {
+    const auto row = [&](std::string_view kind, std::string_view part, std::optional<Value> thing) -> std::optional<Value> {
+        if (!thing) return std::nullopt;
+        if (Value* mark = atPath(*thing, "relateToInfo.isRelation")) *mark = Value("true");
+        if (thing->contains("isRelation")) thing->set("isRelation", Value("1"));
+        return Value::dictionary({{"_type", Value(std::string(kind))}, {"createTm", Value("")}, {std::string(part), std::move(*thing)}});
+    };
+    if (type == "WISH")
+        return row("WISH", "wish", listedRow(dataDir + "/api/wish", "list", "wishes", "wishSimpleInfo.requestId", key));
+    if (type == "INFO")
+        return row("INFO", "information", listedRow(dataDir + "/api/discovery", "list", "infos", "detailInfo.id", key));
+    std::optional<Value> share;
+    for (const auto& [folder, prefix] : {std::pair{"share", "tag"}, {"share", "member"}, {"activity", "diyShares"}})
+        if (!share) share = listedRow(dataDir + "/api/" + folder, prefix, "", "donationInfo.id", key);
+    if (!share) share = shareRowFromDetail(dataDir, key);
+    return row("SHA", "donation", std::move(share));
+}
+
 // A member's own lists of what he shares and posts: where a row names its
 // thing and its state, and which field of the request picks the rows by state.
 struct OwnList {
@@ -699,7 +770,7 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
     } else if (tablePath == "api/praise/add" || tablePath == "api/praise/remove") {
         if (!field("key").empty()) member.praised[thing()] = tablePath == "api/praise/add";
     } else if (tablePath == "api/item/focus" || tablePath == "api/item/unfocus") {
-        if (!field("key").empty()) member.collected[thing()] = tablePath == "api/item/focus";
+        if (!field("key").empty()) member.collected[thing()] = tablePath == "api/item/focus" ? ++serial_ : 0;
     } else if (tablePath == "api/share/apply") {
         if (!field("id").empty()) member.appliedShares.insert(field("id"));
     } else if (tablePath == "api/activity/calendarApply") {
@@ -952,6 +1023,33 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
     const auto mine = members_.find(asker);
     const Member& me = mine == members_.end() ? nobody : mine->second;
 
+    // His favourites (asked without a channel): what he collected first, the
+    // last one first of all; nothing he took back. Before the rest, so that
+    // the rows he gains read as everything else does now.
+    if (tablePath == "api/channel/collectedShares" && request.field("channelId").value_or("").empty() &&
+        firstPage(request) && res->isArray() && !me.collected.empty()) {
+        Array& rows = res->mutableArray();
+        std::vector<std::pair<long, std::pair<std::string, std::string>>> added;
+        std::map<std::string, Value> held;  // the rows the files give of what he changed
+        for (const auto& [thing, when] : me.collected) {
+            std::erase_if(rows, [&, key = thing.second](const Value& row) {
+                if (collectedThing(row) != key) return false;
+                held.emplace(key, row);
+                return true;
+            });
+            if (when > 0) added.emplace_back(when, thing);
+        }
+        std::sort(added.begin(), added.end());
+        for (const auto& [when, thing] : added) {
+            std::optional<Value> row;
+            if (auto it = held.find(thing.second); it != held.end()) row = it->second;
+            else row = collectedRow(dataDir_, thing.first, thing.second);
+            if (!row) continue;
+            row->set("createTm", Value(dateText(static_cast<long long>(std::time(nullptr)))));
+            rows.insert(rows.begin(), std::move(*row));
+        }
+    }
+
     // A member as he is now: the roster's, with what he saved over it.
     const auto personOf = [&](const std::string& id) {
         Person p = rosterPerson(dataDir_, id).value_or(Person{id, "", "", "", "", "", "", "", ""});
@@ -1082,8 +1180,8 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                       });
         }
     }
-    for (const auto& [thing, now] : me.collected)
-        eachAbout(*res, thing.second, asksFor(request, thing.second), [&, now = now](Dictionary& d) {
+    for (const auto& [thing, when] : me.collected)
+        eachAbout(*res, thing.second, asksFor(request, thing.second), [&, now = when > 0](Dictionary& d) {
             setMark(d, "isRelation", "", now);
         });
     for (const std::string& id : me.appliedShares)

@@ -115,7 +115,7 @@ class SandboxMemory {
         Profile profile;
         std::map<std::string, bool> followed;                            // member id -> followed now
         std::map<std::pair<std::string, std::string>, bool> praised;     // (type, key) -> praised now
-        std::map<std::pair<std::string, std::string>, bool> collected;  // (type, key) -> collected now
+        std::map<std::pair<std::string, std::string>, long> collected;  // (type, key) -> when collected, in order of his taps; 0 taken back
         std::set<std::string> appliedShares, appliedActivities;
         std::set<std::string> clearedNotices;  // "" for all, or the "isRelated" of a cleared list
         std::set<std::string> readThreads, deletedThreads, deletedLetters;  // by "subjectId", "msgId"

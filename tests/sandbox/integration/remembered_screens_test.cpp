@@ -15,6 +15,7 @@
 #include "../../support/FingerPulls.h"
 #include "../../support/FingerSending.h"
 #include "../../support/FingerTyping.h"
+#include "../../support/ShotLayout.h"
 #include "../../support/TypingEnds.h"
 #include "Community/MessageDetailViewController.h"
 #include "Foundation/CycleScrollView.h"
@@ -22,6 +23,10 @@
 #include "Friends/FansListViewController.h"
 #include "Friends/FriendFeedinfoCell.h"
 #include "Friends/detailCircleMessageVC.h"
+#include "Home/DiscoveryViewController.h"
+#include "ItemDetail/DonationDetailViewController.h"
+#include "ItemDetail/moreShareDetailViewController.h"
+#include "Personal/MyFocusedItemsViewController.h"
 #include "Shell/RegisterViewController.h"
 #include "Shell/SettingForRegisteViewController.h"
 #include "Shell/UserSettingsViewController.h"
@@ -32,6 +37,7 @@
 #include "ui/ImageLoading.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TapDriving.h"
 
 namespace kv::test {
 namespace {
@@ -493,6 +499,161 @@ TEST_F(RememberedOnScreen, AFollowedMembersRowCarriesTheLineUnderHerName) {
     EXPECT_TRUE(shows("刚刚加入Kovanto")) << "her row in the follows list has no line under her name";
     shot("remembered-follow-row");
 }
+
+// A share a member follows from its detail, and his road to that detail from
+// the tab bar.
+class FollowRemembered;
+struct FollowedShare {
+    const char* name;
+    ::testing::AssertionResult (FollowRemembered::*open)();    // from the tab bar or the page before
+    ::testing::AssertionResult (FollowRemembered::*follow)();  // on the detail, by its own control
+    ::testing::AssertionResult (FollowRemembered::*followed)();  // the detail shows it followed
+    const char* title;                                         // as his favourites list it
+};
+
+class FollowRemembered : public RememberedOnScreen, public ::testing::WithParamInterface<FollowedShare> {
+  public:
+    // 首页, the drawer's 爱在当下, its first banner: 阿梅's bicycle in the
+    // classic detail, with 关注 under the story.
+    ::testing::AssertionResult bannerShare() {
+        Driver& driver = finger();
+        if (!top<DiscoveryViewController>()) {
+            auto channels = driver.findByAccessibilityLabel("频道");
+            if (!channels || !driver.tap(*channels).ok()) return ::testing::AssertionFailure() << "no drawer";
+            if (!driver.tap("爱在当下").ok()) return ::testing::AssertionFailure() << "爱在当下";
+            settleAnswers();
+        }
+        auto carousel = std::dynamic_pointer_cast<CycleScrollView>(driver.findByClass("CycleScrollView"));
+        if (!carousel) return ::testing::AssertionFailure() << "no banners";
+        for (int tries = 0; tries < 3 && carousel->currentPageIndex != 0; ++tries) {
+            driver.waitSinceLastTap(Driver::kMemberPace);
+            if (!driver.swipe(*carousel, SwipeDirection::Right).ok()) return ::testing::AssertionFailure() << "no swipe";
+            driver.advance(1);
+        }
+        if (carousel->currentPageIndex != 0) return ::testing::AssertionFailure() << "the share's banner never came";
+        driver.waitSinceLastTap(Driver::kMemberPace);
+        const Rect at = inWindow(*carousel);
+        if (!driver.tapAt({at.minX() + at.width() * 0.3, at.minY() + at.height() * 0.6}).ok())
+            return ::testing::AssertionFailure() << "the banner took no tap";
+        classic = waitForTop<MoreDonationDetailViewController>();
+        if (!classic) return ::testing::AssertionFailure() << "no share detail from the banner";
+        settleAnswers();
+        return shows("九成新儿童自行车") ? ::testing::AssertionSuccess()
+                                         : ::testing::AssertionFailure() << "the detail shows another share";
+    }
+    // The follow button beside the praise, a finger's width off its centre.
+    ::testing::AssertionResult tapFollowButton() {
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        const Rect at = inWindow(*classic->payFocuseButton);
+        if (!finger().tapAt({at.maxX() - 12, at.minY() + at.height() * 0.35}).ok())
+            return ::testing::AssertionFailure() << "关注 took no tap";
+        settleAnswers();
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult followButtonSaysFollowed() {
+        if (!reads("已关注")) return ::testing::AssertionFailure() << "the follow button does not read 已关注";
+        if (!finger().isVisible(*classic->payFocuseButton)) return ::testing::AssertionFailure() << "the button is hidden";
+        return ::testing::AssertionSuccess();
+    }
+
+    // 首页, the drawer's 闲置好物, 阿芳's pushchair row: the live detail, whose
+    // more button offers 收藏.
+    ::testing::AssertionResult channelShare() {
+        Driver& driver = finger();
+        if (!driver.findByText("阿芳")) {
+            auto channels = driver.findByAccessibilityLabel("频道");
+            if (!channels || !driver.tap(*channels).ok()) return ::testing::AssertionFailure() << "no drawer";
+            if (!driver.tap("闲置好物").ok()) return ::testing::AssertionFailure() << "闲置好物";
+            settleAnswers();
+        }
+        if (!tapWords("阿芳")) return ::testing::AssertionFailure() << "阿芳's row";
+        live = waitForTop<moreShareDetailViewController>();
+        if (!live) return ::testing::AssertionFailure() << "no share detail from the row";
+        settleAnswers();
+        return shows("九成新婴儿推车") ? ::testing::AssertionSuccess()
+                                       : ::testing::AssertionFailure() << "the detail shows another share";
+    }
+    // The more button, then the entry that reads `entry`.
+    ::testing::AssertionResult moreThen(const std::string& entry) {
+        auto more = driving::rightBarControl(*live->navigationItem());
+        if (!more) return ::testing::AssertionFailure() << "no more button";
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        if (!finger().tap(*more).ok()) return ::testing::AssertionFailure() << "the more button took no tap";
+        finger().settle();
+        if (entry.empty()) return ::testing::AssertionSuccess();
+        return tapWords(entry);
+    }
+    ::testing::AssertionResult collectByMore() {
+        auto done = moreThen("收藏");
+        settleAnswers();
+        return done;
+    }
+    ::testing::AssertionResult moreOffersToUncollect() {
+        if (auto opened = moreThen(""); !opened) return opened;
+        const bool uncollect = reads("取消收藏");
+        if (uncollect) {
+            test::layoutNote(std::string("remembered-follow-") + GetParam().name, "已申请 0人",
+                             "the drop menu stands on its own dark ground over the page while it is open");
+            shot(std::string("remembered-follow-") + GetParam().name);
+        }
+        if (live->popover()) live->popover()->dismiss(false);
+        finger().settle();
+        if (!uncollect) return ::testing::AssertionFailure() << "the more menu offers 收藏 again";
+        return ::testing::AssertionSuccess();
+    }
+
+  protected:
+    std::shared_ptr<MoreDonationDetailViewController> classic;
+    std::shared_ptr<moreShareDetailViewController> live;
+};
+
+// The member follows a share on its detail, goes back and opens it again by
+// the same taps: it shows followed; his favourites (个人中心, 设置, 我的收藏)
+// list it first.
+TEST_P(FollowRemembered, AFollowedShareShowsFollowedWhenOpenedAgainAndInTheFavourites) {
+    const FollowedShare& share = GetParam();
+    showApp();
+    ASSERT_TRUE((this->*share.open)());
+    ASSERT_FALSE((this->*share.followed)()) << "followed before the tap";
+    const std::size_t sent = server->requestsOfType(ApiType::FocusItem).size();
+    ASSERT_TRUE((this->*share.follow)());
+    ASSERT_EQ(server->requestsOfType(ApiType::FocusItem).size(), sent + 1);
+    ASSERT_TRUE(back());
+    settleAnswers();
+    ASSERT_TRUE((this->*share.open)());
+    EXPECT_TRUE((this->*share.followed)()) << "opened again";
+    if (share.followed == &FollowRemembered::followButtonSaysFollowed) shot(std::string("remembered-follow-") + share.name);
+
+    // Back to the tab bar, the way he came.
+    Driver& driver = finger();
+    const auto tabShown = [&] {
+        auto tab = driver.findByText("个人中心");
+        return tab && driver.canTakeFinger(*tab).ok();
+    };
+    for (int pages = 0; pages < 3 && !tabShown(); ++pages) {
+        ASSERT_TRUE(back());
+        settleAnswers();
+    }
+    ASSERT_TRUE(driver.tap("个人中心").ok());
+    settleAnswers();
+    ASSERT_TRUE(driver.tap("  设置").ok());
+    driver.settle();
+    ASSERT_TRUE(tapWords("我的收藏"));
+    auto favourites = waitForTop<MyFocusedItemsViewController>();
+    ASSERT_TRUE(favourites);
+    settleAnswers();
+    EXPECT_TRUE(shows(share.title)) << "his favourites";
+    shot(std::string("remembered-favourites-") + share.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Details, FollowRemembered,
+                         ::testing::Values(FollowedShare{"classic", &FollowRemembered::bannerShare,
+                                                         &FollowRemembered::tapFollowButton,
+                                                         &FollowRemembered::followButtonSaysFollowed, "九成新儿童自行车"},
+                                           FollowedShare{"live", &FollowRemembered::channelShare,
+                                                         &FollowRemembered::collectByMore,
+                                                         &FollowRemembered::moreOffersToUncollect, "九成新婴儿推车"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kv::test
