@@ -116,6 +116,24 @@ class RememberedOnScreen : public SandboxAppTest {
         settleAnswers();
         return post;
     }
+    // The banner `page` of the carousel on screen, swiped back to as a member
+    // does, tapped where a finger lands on a picture: left of its middle.
+    ::testing::AssertionResult tapBanner(long page) {
+        Driver& driver = finger();
+        auto carousel = std::dynamic_pointer_cast<CycleScrollView>(driver.findByClass("CycleScrollView"));
+        if (!carousel) return ::testing::AssertionFailure() << "no banners";
+        for (int tries = 0; tries < 3 && carousel->currentPageIndex != page; ++tries) {
+            driver.waitSinceLastTap(Driver::kMemberPace);
+            if (!driver.swipe(*carousel, SwipeDirection::Right).ok()) return ::testing::AssertionFailure() << "no swipe";
+            driver.advance(1);
+        }
+        if (carousel->currentPageIndex != page) return ::testing::AssertionFailure() << "the banner never came";
+        driver.waitSinceLastTap(Driver::kMemberPace);
+        const Rect at = inWindow(*carousel);
+        if (!driver.tapAt({at.minX() + at.width() * 0.3, at.minY() + at.height() * 0.6}).ok())
+            return ::testing::AssertionFailure() << "the banner took no tap";
+        return ::testing::AssertionSuccess();
+    }
     // Another member on this phone: the app as his last login left him.
     void showMember(const std::string& id, const std::string& name) {
         app.reset();
@@ -264,16 +282,8 @@ class CommentsRemembered : public RememberedOnScreen, public ::testing::WithPara
         Driver& driver = finger();
         if (!driver.tap("个人中心").ok()) return ::testing::AssertionFailure() << "no 个人中心";
         settleAnswers();
-        auto carousel = std::dynamic_pointer_cast<CycleScrollView>(driver.findByClass("CycleScrollView"));
-        if (!carousel) return ::testing::AssertionFailure() << "no banners in the centre";
         // The campaign is the last banner: one swipe back from the first.
-        for (int tries = 0; tries < 3 && carousel->currentPageIndex != 2; ++tries) {
-            driver.waitSinceLastTap(Driver::kMemberPace);
-            if (!driver.swipe(*carousel, SwipeDirection::Right).ok()) return ::testing::AssertionFailure() << "no swipe";
-            driver.advance(1);
-        }
-        if (carousel->currentPageIndex != 2) return ::testing::AssertionFailure() << "the campaign's banner never came";
-        if (!driver.tap(*carousel).ok()) return ::testing::AssertionFailure() << "the banner took no tap";
+        if (auto banner = tapBanner(2); !banner) return banner << " (the campaign's)";
         settleAnswers();
         if (!driver.waitForTouchable("3条评论")) return ::testing::AssertionFailure() << "no campaign page with its comments";
         if (!driver.tap("3条评论").ok()) return ::testing::AssertionFailure() << "3条评论";
@@ -523,18 +533,7 @@ class FollowRemembered : public RememberedOnScreen, public ::testing::WithParamI
             if (!driver.tap("爱在当下").ok()) return ::testing::AssertionFailure() << "爱在当下";
             settleAnswers();
         }
-        auto carousel = std::dynamic_pointer_cast<CycleScrollView>(driver.findByClass("CycleScrollView"));
-        if (!carousel) return ::testing::AssertionFailure() << "no banners";
-        for (int tries = 0; tries < 3 && carousel->currentPageIndex != 0; ++tries) {
-            driver.waitSinceLastTap(Driver::kMemberPace);
-            if (!driver.swipe(*carousel, SwipeDirection::Right).ok()) return ::testing::AssertionFailure() << "no swipe";
-            driver.advance(1);
-        }
-        if (carousel->currentPageIndex != 0) return ::testing::AssertionFailure() << "the share's banner never came";
-        driver.waitSinceLastTap(Driver::kMemberPace);
-        const Rect at = inWindow(*carousel);
-        if (!driver.tapAt({at.minX() + at.width() * 0.3, at.minY() + at.height() * 0.6}).ok())
-            return ::testing::AssertionFailure() << "the banner took no tap";
+        if (auto banner = tapBanner(0); !banner) return banner << " (the share's)";
         classic = waitForTop<MoreDonationDetailViewController>();
         if (!classic) return ::testing::AssertionFailure() << "no share detail from the banner";
         settleAnswers();
