@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -832,6 +833,47 @@ TEST(SampleWorld, EveryMembersFiguresAreTheSameInEveryAnswer) {
                 faults.push_back(answer.name + ": " + name + " took part " + object["participateNum"].stringValue() +
                                  " times, his page says " + count);
         });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// The sample member's beans, wherever an answer tells him his own: his bean
+// centre's figure is the exchange's, the lottery's, his page's and the one a
+// share's detail gives the bid screen.
+TEST(SampleWorld, TheMembersBeansAreOneFigureWherever) {
+    const Answer* centre = answerNamed("flower/data.json");
+    ASSERT_TRUE(centre);
+    const std::string beans = centre->value["res"]["beans"].stringValue();
+    ASSERT_FALSE(beans.empty());
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        const bool tells = answer.name.rfind("share/detail", 0) == 0 || answer.name.rfind("exchange/goods", 0) == 0 ||
+                           answer.name.rfind("lottery/detail", 0) == 0 || answer.name == "user/page@otherUserId=10001.json";
+        if (!tells) continue;
+        walk(answer.value, [&](const Value& object) {
+            if (object["bean"].isString() && object["bean"].stringValue() != beans)
+                faults.push_back(answer.name + ": his beans " + object["bean"].stringValue() + ", his bean centre says " + beans);
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// A live share's detail tells its state and how many may apply, so that its
+// apply entry speaks of the share as it stands: none reads "超过人数上限"
+// with nobody applied.
+TEST(SampleWorld, EveryLiveShareTellsHowManyMayApply) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("share/detail", 0) != 0) continue;
+        const Value& res = answer.value["res"];
+        const Value& info = res["shareInfo"];
+        if (!info.isDictionary() || info["shareType"].stringValue() != "GOODS") continue;
+        if (info["state"].stringValue().empty() || info["maxAppCount"].stringValue().empty()) {
+            faults.push_back(answer.name + ": no state or no limit of applicants");
+            continue;
+        }
+        if (std::atol(info["maxAppCount"].stringValue().c_str()) < 1)
+            faults.push_back(answer.name + ": room for no applicant at all");
     }
     EXPECT_TRUE(faults.empty()) << report(faults);
 }

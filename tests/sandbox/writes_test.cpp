@@ -275,7 +275,9 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
           {"address", "天目山路1号"}},
          "api/address/list", {{"sPage", "1"}},
          [](const Value& r) {
-             return hasRow(r["uaInfos"], "realName", "林爸爸") && r["count"].integerValue() == 5;
+             // Under the default, which stays first.
+             return hasRow(r["uaInfos"], "realName", "林爸爸") && r["count"].integerValue() == 5 &&
+                    column(r["uaInfos"], "id").front() == "801" && column(r["uaInfos"], "realName")[1] == "林爸爸";
          }},
         {"address made the default", "api/address/default", {{"id", "803"}}, "api/address/list", {{"sPage", "1"}},
          [](const Value& r) {
@@ -405,6 +407,23 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
          }},
         {"beans after a draw", "api/lottery/draw", {{"code", "LOT2024"}}, "api/lottery/detail", {},
          [](const Value& r) { return r["bean"].stringValue() == "118"; }},
+        {"beans on an auction's bid screen after a draw", "api/lottery/draw", {{"code", "LOT2024"}}, "api/share/detail",
+         {{"id", "3105"}}, [](const Value& r) { return r["bean"].stringValue() == "118"; }},
+        {"a share collected, first in his favourites", "api/item/focus", {{"type", "SHA"}, {"key", "3103"}},
+         "api/channel/collectedShares", {{"userId", "10001"}, {"pageSize", "20"}},
+         [](const Value& r) {
+             return r[0]["_type"].stringValue() == "SHA" && r[0]["donation"]["donationInfo"]["id"].stringValue() == "3103" &&
+                    r[0]["donation"]["donationInfo"]["title"].stringValue() == "九成新婴儿推车" &&
+                    r[0]["donation"]["donatorInfo"]["true_name"].stringValue() == "阿芳" && r.asArray().size() == 4;
+         }},
+        {"a wish collected, first in his favourites", "api/item/focus", {{"type", "WISH"}, {"key", "5001"}},
+         "api/channel/collectedShares", {{"userId", "10001"}, {"pageSize", "20"}},
+         [](const Value& r) {
+             return r[0]["_type"].stringValue() == "WISH" && r[0]["wish"]["wishSimpleInfo"]["requestId"].stringValue() == "5001";
+         }},
+        {"a favourite taken back, gone from his favourites", "api/item/unfocus", {{"type", "SHA"}, {"key", "2031"}},
+         "api/channel/collectedShares", {{"userId", "10001"}, {"pageSize", "20"}},
+         [](const Value& r) { return !holds(column(r, "donation.donationInfo.id"), "2031") && r.asArray().size() == 2; }},
         {"prize claimed", "api/lottery/prizeAddress", {{"id", "d9001"}, {"address", "文三路90号"}}, "api/lottery/prizes", {},
          [](const Value& r) {
              const Value& first = r["userLotteryGoodsDetail"][0];

@@ -1416,9 +1416,9 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
             if (book.defaultId)
                 for (Value& row : rows)
                     if (row.isDictionary()) row.set("flag", Value(row["id"].stringValue() == *book.defaultId ? "1" : "0"));
-            // A new default stands first, as the book lists it.
-            if (book.defaultId)
-                std::stable_partition(rows.begin(), rows.end(), [](const Value& r) { return r["flag"].stringValue() == "1"; });
+            // The default stands first, as the book lists it: a new default, and
+            // the old one over the entries he added since.
+            std::stable_partition(rows.begin(), rows.end(), [](const Value& r) { return r["flag"].stringValue() == "1"; });
             if (Value* count = res->mutableDictionary().find("count"); count && moved != 0)
                 *count = countedBy(*count, moved);
         }
@@ -1527,7 +1527,9 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
         const auto addBeans = [&](std::string_view key, long by) {
             if (Value* beans = d.find(key); beans && by != 0 && !beans->isDictionary()) *beans = countedBy(*beans, by);
         };
-        if (tablePath == "api/exchange/goods" || tablePath == "api/lottery/detail") addBeans("bean", me.beans);
+        // (A share's detail tells the asker's beans, which its bid screen offers.)
+        if (tablePath == "api/exchange/goods" || tablePath == "api/lottery/detail" || tablePath == "api/share/detail")
+            addBeans("bean", me.beans);
         if (tablePath == "api/flower/data") addBeans("beans", me.beans);
         // The draw's answer tells the beans after that draw already.
         if (tablePath == "api/lottery/draw") {

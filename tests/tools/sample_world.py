@@ -401,6 +401,12 @@ def share_detail(item, owner, record):
     for key in THING_FIELDS:
         if key in record and key not in ("rewardBean", "_type"):
             info[key] = record[key]
+    # A live share tells its state and how many may apply, as the service
+    # always does: without them its apply entry reads "超过人数上限" to all.
+    if info.get("shareType") == "GOODS":
+        info.setdefault("state", "1")
+        info.setdefault("maxAppCount", "1" if info.get("donationType") == "9" else "5")
+        info.setdefault("donationCount", "1")
     pictures = pictures_of(item)
     info["firstImg"] = pictures[0] if pictures else ""
     info["imgs"] = pictures

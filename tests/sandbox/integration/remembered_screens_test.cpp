@@ -17,6 +17,7 @@
 #include "../../support/FingerTyping.h"
 #include "../../support/ShotLayout.h"
 #include "../../support/TypingEnds.h"
+#include "Addresses/DirectionFormViewController.h"
 #include "Community/MessageDetailViewController.h"
 #include "Foundation/CycleScrollView.h"
 #include "Foundation/ScreenRegistry.h"
@@ -445,6 +446,29 @@ TEST_F(RememberedOnScreen, ALetterRepliedToIsInTheThreadsAndTheDialogue) {
     EXPECT_TRUE(shows("haode"));
 }
 
+// The entries of the address book on screen, top to bottom: each entry's
+// head ("NAME   PHONE") with where it stands, and where the marks
+// "默认地址" stand.
+struct BookOnScreen {
+    std::vector<std::pair<std::string, double>> heads;
+    std::vector<double> marks;
+    // The one mark lies in the first entry: under its head, over the next.
+    bool firstIsTheDefault() const {
+        return heads.size() >= 2 && marks.size() == 1 && marks[0] > heads[0].second && marks[0] < heads[1].second;
+    }
+};
+
+BookOnScreen bookOnScreen(Driver& driver) {
+    BookOnScreen book;
+    for (const ScreenText& t : driver.visibleTexts()) {
+        const Rect at = t.view->convertRectTo(t.view->bounds(), nullptr);
+        if (t.text.find("   1") != std::string::npos) book.heads.emplace_back(t.text, at.minY());
+        if (t.text == "默认地址") book.marks.push_back(at.minY());
+    }
+    std::sort(book.heads.begin(), book.heads.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return book;
+}
+
 // 设为默认 on 林妈妈's entry: the book opened again lists her first, as the default.
 TEST_F(RememberedOnScreen, ANewDefaultAddressIsTheBooksDefaultWhenItLoadsAgain) {
     showApp();
@@ -459,23 +483,54 @@ TEST_F(RememberedOnScreen, ANewDefaultAddressIsTheBooksDefaultWhenItLoadsAgain) 
     ASSERT_TRUE(back());
     ASSERT_TRUE(driver.tap("我的地址").ok());
     settleAnswers();
-    // Top to bottom: the first entry is 林妈妈's, the one mark "默认地址" lies
-    // between her name and the next entry's.
-    std::vector<ScreenText> texts = driver.visibleTexts();
-    std::vector<std::pair<std::string, double>> names;  // entry heads: "NAME   PHONE"
-    std::vector<double> marks;
-    for (const ScreenText& t : texts) {
-        const Rect at = inWindow(*t.view);
-        if (t.text.find("   1") != std::string::npos) names.emplace_back(t.text, at.minY());
-        if (t.text == "默认地址") marks.push_back(at.minY());
-    }
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    ASSERT_GE(names.size(), 2u);
-    EXPECT_EQ(names[0].first.rfind("林妈妈", 0), 0u) << "the first entry is " << names[0].first;
-    ASSERT_EQ(marks.size(), 1u);
-    EXPECT_GT(marks[0], names[0].second);
-    EXPECT_LT(marks[0], names[1].second);
+    // Top to bottom: the first entry is 林妈妈's, and the one marked.
+    const BookOnScreen book = bookOnScreen(driver);
+    ASSERT_GE(book.heads.size(), 2u);
+    EXPECT_EQ(book.heads[0].first.rfind("林妈妈", 0), 0u) << "the first entry is " << book.heads[0].first;
+    EXPECT_TRUE(book.firstIsTheDefault()) << "the default's mark is not on the first entry";
     shot("remembered-address-default");
+}
+
+// 添加 in the book: a name, a number, the region by the picker and the street,
+// all with the drawn keys, then 确定. The book loaded again holds the entry,
+// under the default 小林, who stays first and the one marked.
+TEST_F(RememberedOnScreen, AnAddedAddressStandsUnderTheDefault) {
+    showApp();
+    Driver& driver = finger();
+    ASSERT_TRUE(openSettings());
+    ASSERT_TRUE(driver.tap("我的地址").ok());
+    settleAnswers();
+    ASSERT_TRUE(shows("林妈妈"));
+    ASSERT_TRUE(tapWords("添加"));
+    auto form = waitForTop<DirectionFormViewController>();
+    ASSERT_TRUE(form);
+    const auto typeInto = [&](View& field, const std::string& keys) {
+        ASSERT_TRUE(driver.tap(field).ok());
+        driver.settle();
+        FingerOnKeys typing(driver);
+        ASSERT_TRUE(typing.type(keys));
+    };
+    typeInto(*form->userNameField, "ayi");
+    typeInto(*form->userPhoneNumberField, "13900000009");
+    ASSERT_TRUE(driver.tap(*form->cityButton).ok());
+    driver.settle();
+    for (const char* region : {"浙江", "杭州", "西湖区"}) {
+        ASSERT_TRUE(tapWords(region)) << region;
+        driver.settle();
+    }
+    typeInto(*form->detailTextView, "wensan 8");
+    ASSERT_TRUE(driver.tap(*form->determineButton).ok());
+    settleAnswers();
+    ASSERT_TRUE(driver.waitUntil([] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(driving::pressAlertButton(driver, "确定").ok());
+    settleAnswers();
+    ASSERT_TRUE(shows("ayi"));
+    const BookOnScreen book = bookOnScreen(driver);
+    ASSERT_GE(book.heads.size(), 2u);
+    EXPECT_EQ(book.heads[0].first.rfind("小林", 0), 0u) << "the first entry is " << book.heads[0].first;
+    EXPECT_EQ(book.heads[1].first.rfind("ayi", 0), 0u) << "the second entry is " << book.heads[1].first;
+    EXPECT_TRUE(book.firstIsTheDefault()) << "the default's mark is not on the first entry";
+    shot("remembered-address-added");
 }
 
 // 关注 on 绿叶子's row in the fans list: the follows list, opened from the
