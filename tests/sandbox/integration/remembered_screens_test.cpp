@@ -135,6 +135,13 @@ class RememberedOnScreen : public SandboxAppTest {
             return ::testing::AssertionFailure() << "the banner took no tap";
         return ::testing::AssertionSuccess();
     }
+    // His address book: the settings from his centre's head, 我的地址.
+    ::testing::AssertionResult openBook() {
+        if (!openSettings()) return ::testing::AssertionFailure() << "no settings";
+        if (!finger().tap("我的地址").ok()) return ::testing::AssertionFailure() << "我的地址";
+        settleAnswers();
+        return shows("林妈妈");
+    }
     // Another member on this phone: the app as his last login left him.
     void showMember(const std::string& id, const std::string& name) {
         app.reset();
@@ -473,10 +480,7 @@ BookOnScreen bookOnScreen(Driver& driver) {
 TEST_F(RememberedOnScreen, ANewDefaultAddressIsTheBooksDefaultWhenItLoadsAgain) {
     showApp();
     Driver& driver = finger();
-    ASSERT_TRUE(openSettings());
-    ASSERT_TRUE(driver.tap("我的地址").ok());
-    settleAnswers();
-    ASSERT_TRUE(shows("林妈妈"));
+    ASSERT_TRUE(openBook());
     // The first 设为默认 is 林妈妈's, the row under the default 小林.
     ASSERT_TRUE(tapWords("设为默认"));
     settleAnswers();
@@ -497,10 +501,7 @@ TEST_F(RememberedOnScreen, ANewDefaultAddressIsTheBooksDefaultWhenItLoadsAgain) 
 TEST_F(RememberedOnScreen, AnAddedAddressStandsUnderTheDefault) {
     showApp();
     Driver& driver = finger();
-    ASSERT_TRUE(openSettings());
-    ASSERT_TRUE(driver.tap("我的地址").ok());
-    settleAnswers();
-    ASSERT_TRUE(shows("林妈妈"));
+    ASSERT_TRUE(openBook());
     ASSERT_TRUE(tapWords("添加"));
     auto form = waitForTop<DirectionFormViewController>();
     ASSERT_TRUE(form);
