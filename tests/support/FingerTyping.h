@@ -210,27 +210,13 @@ class FingerOnKeys {
     bool first_ = true;
 };
 
-// Taps the keys of `text` one by one, turning to the digit page and back as a
-// member does.
-inline ::testing::AssertionResult tapKeys(Driver& driver, std::string_view text) {
-    for (char c : text) {
-        const std::string title(1, c);
-        auto key = drawnKey(title);
-        for (const char* page : {"123", "ABC"}) {
-            if (key) break;
-            if (auto turn = drawnKey(page)) {
-                if (Status s = driver.tap(*turn); !s)
-                    return ::testing::AssertionFailure() << page << ": " << s.error().localizedDescription;
-                key = drawnKey(title);
-            }
-        }
-        if (!key) return ::testing::AssertionFailure() << "no drawn key " << title;
-        if (Status s = driver.tap(*key); !s)
-            return ::testing::AssertionFailure()
-                   << "the key " << title << ": " << s.error().localizedDescription;
-    }
-    driver.settle();
-    return ::testing::AssertionSuccess();
+// Taps the keys of `text` one by one as a fast finger does, turning to the
+// shift key, the digit page and back where the text needs them.
+inline ::testing::AssertionResult tapKeys(Driver& driver, std::string_view text, std::uint32_t seed = 0) {
+    // The spread follows the text unless a test names its own seed.
+    if (seed == 0) seed = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) | 1u;
+    FingerOnKeys finger(driver, seed);
+    return finger.type(text);
 }
 
 }  // namespace kv::test
