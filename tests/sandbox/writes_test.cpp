@@ -421,6 +421,19 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
          [](const Value& r) {
              return r[0]["_type"].stringValue() == "WISH" && r[0]["wish"]["wishSimpleInfo"]["requestId"].stringValue() == "5001";
          }},
+        {"an activity collected, counted among its collectors", "api/item/focus", {{"type", "INFO"}, {"key", "501"}},
+         "api/discovery/list", {{"minTm", ""}},
+         [](const Value& r) {
+             for (const Value& row : r["infos"].asArray())
+                 if (row["detailInfo"]["id"].stringValue() == "501") return row["relateToInfo"]["relationNum"].stringValue() == "37";
+             return false;
+         }},
+        {"an activity no longer collected, counted no more", "api/item/unfocus", {{"type", "INFO"}, {"key", "502"}},
+         "api/discovery/detail", {{"id", "502"}},
+         [](const Value& r) {
+             return r["relateToInfo"]["relationNum"].stringValue() == "127" &&
+                    r["relateToInfo"]["isRelation"].stringValue() == "false";
+         }},
         {"a favourite taken back, gone from his favourites", "api/item/unfocus", {{"type", "SHA"}, {"key", "2031"}},
          "api/channel/collectedShares", {{"userId", "10001"}, {"pageSize", "20"}},
          [](const Value& r) { return !holds(column(r, "donation.donationInfo.id"), "2031") && r.asArray().size() == 2; }},

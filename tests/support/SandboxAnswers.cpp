@@ -391,7 +391,7 @@ bool namesNothing(const Dictionary& d) {
 // A record about the thing `key`: it names it, or its share, wish or post part does.
 bool about(const Dictionary& d, const std::string& key) {
     if (namesThing(d, key)) return true;
-    for (std::string_view part : {"shareInfo", "wishSimpleInfo", "snapshotInfo", "donationInfo"}) {
+    for (std::string_view part : {"shareInfo", "wishSimpleInfo", "snapshotInfo", "donationInfo", "detailInfo"}) {
         const Value* inner = d.find(part);
         if (inner && inner->isDictionary() && namesThing(inner->asDictionary(), key)) return true;
     }
@@ -1180,10 +1180,26 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                       });
         }
     }
-    for (const auto& [thing, when] : me.collected)
-        eachAbout(*res, thing.second, asksFor(request, thing.second), [&, now = when > 0](Dictionary& d) {
-            setMark(d, "isRelation", "", now);
-        });
+    // What he collected: his mark, and the count of collectors ("relationNum")
+    // with him in it; a record without his mark counts him as the files do
+    // where their favourites hold the thing.
+    if (!me.collected.empty()) {
+        std::set<std::string> filed;
+        if (const auto file = FileManager::readText(dataDir_ + "/api/channel/collectedShares.json"))
+            if (const auto rows = parseJSON(*file); rows && (*rows)["res"].isArray())
+                for (const Value& row : (*rows)["res"].asArray()) filed.insert(collectedThing(row));
+        for (const auto& [thing, when] : me.collected) {
+            const bool now = when > 0;
+            const bool counted = filed.count(thing.second) != 0;
+            eachAbout(*res, thing.second, asksFor(request, thing.second), [&](Dictionary& d) {
+                if (d.contains("isRelation")) {
+                    setMark(d, "isRelation", "relationNum", now);
+                } else if (Value* count = d.find("relationNum"); count && now != counted) {
+                    *count = countedBy(*count, now ? 1 : -1);
+                }
+            });
+        }
+    }
     for (const std::string& id : me.appliedShares)
         eachAbout(*res, id, asksFor(request, id) && tablePath == "api/share/detail", [](Dictionary& d) {
             Value* state = d.find("applyState");

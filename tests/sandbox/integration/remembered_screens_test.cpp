@@ -453,6 +453,31 @@ TEST_F(RememberedOnScreen, ALetterRepliedToIsInTheThreadsAndTheDialogue) {
     EXPECT_TRUE(shows("haode"));
 }
 
+// 收藏 on an activity of 爱在当下 (首页's drawer): back on the list, pulled
+// down afresh, the activity counts one collector more.
+TEST_F(RememberedOnScreen, ACollectedActivityCountsOneCollectorMore) {
+    showApp();
+    Driver& driver = finger();
+    auto channels = driver.findByAccessibilityLabel("频道");
+    ASSERT_TRUE(channels);
+    ASSERT_TRUE(driver.tap(*channels).ok());
+    ASSERT_TRUE(driver.tap("爱在当下").ok());
+    settleAnswers();
+    ASSERT_TRUE(shows("36"));
+    ASSERT_FALSE(reads("37"));
+    ASSERT_TRUE(tapWords("周末旧物交换市集"));
+    settleAnswers();
+    ASSERT_TRUE(tapWords("收藏"));
+    settleAnswers();
+    ASSERT_TRUE(shows("已收藏"));
+    ASSERT_TRUE(back());
+    settleAnswers();
+    ASSERT_TRUE(pullListShowing("周末旧物交换市集"));
+    settleAnswers();
+    EXPECT_TRUE(shows("37")) << "the activity's count of collectors";
+    shot("remembered-activity-collected");
+}
+
 // The entries of the address book on screen, top to bottom: each entry's
 // head ("NAME   PHONE") with where it stands, and where the marks
 // "默认地址" stand.
