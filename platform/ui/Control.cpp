@@ -105,13 +105,24 @@ void Control::touchesBegan(const std::vector<Touch>& touches, const Event& event
     }
     std::shared_ptr<View> keep = weak_from_this().lock();
     const Touch& touch = touches.front();
+    startTracking(touch, event);
+    ControlEvents events = ControlEvents::TouchDown;
+    if (touch.tapCount > 1) events = events | ControlEvents::TouchDownRepeat;
+    sendActionsForControlEvents(events);
+}
+
+bool Control::takeOverTouch(const Touch& touch, const Event& event) {
+    if (!enabled_) return false;
+    std::shared_ptr<View> keep = weak_from_this().lock();
+    startTracking(touch, event);
+    return true;
+}
+
+void Control::startTracking(const Touch& touch, const Event& event) {
     tracking_ = true;
     touchInside_ = true;
     wantsDrags_ = beginTracking(touch, event);
     setHighlighted(true);
-    ControlEvents events = ControlEvents::TouchDown;
-    if (touch.tapCount > 1) events = events | ControlEvents::TouchDownRepeat;
-    sendActionsForControlEvents(events);
 }
 
 void Control::touchesMoved(const std::vector<Touch>& touches, const Event& event) {

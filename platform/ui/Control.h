@@ -102,6 +102,11 @@ class Control : public View {
     void touchesMoved(const std::vector<Touch>& touches, const Event& event) override;
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
     void touchesCancelled(const std::vector<Touch>& touches, const Event& event) override;
+    // A finger already down on a control this one replaced goes on here (a
+    // list's fill put it in the same place): the control tracks it as its
+    // own, and its lift acts, but the touch-down actions do not run again:
+    // the finger came down once. False when disabled (it takes no finger).
+    bool takeOverTouch(const Touch& touch, const Event& event);
 
     // Values an owner attaches to find again in its action (a row's record, a photo index).
     Value& attachedValues() { return attached_; }
@@ -119,6 +124,7 @@ class Control : public View {
         Action action;
     };
     bool insideWithSlop(const Touch& touch) const;
+    void startTracking(const Touch& touch, const Event& event);
 
     std::vector<Target> targets_;
     ActionToken nextToken_ = 1;

@@ -9,6 +9,7 @@
 #include "ui/Label.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TextLayout.h"
+#include "ui/Window.h"
 
 namespace kv {
 
@@ -121,6 +122,7 @@ TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame
 
 TableView::~TableView() {
     for (auto& [ip, cell] : visibleCells_) cell->tableView_ = nullptr;
+    for (auto& [ip, held] : heldRows_) held.cell->tableView_ = nullptr;
     for (auto& cell : disappearing_) cell->tableView_ = nullptr;
 }
 
@@ -281,6 +283,14 @@ void TableView::registerCell(const std::string& identifier, CellBuilder builder)
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+    if (dequeuingFor_) {
+        auto held = heldRows_.find(*dequeuingFor_);
+        if (held != heldRows_.end() && held->second.cell && held->second.cell->reuseIdentifier() == identifier) {
+            std::shared_ptr<TableViewCell> cell = std::move(held->second.cell);
+            cell->prepareForReuse();
+            return cell;
+        }
+    }
     return reusePool_.dequeue(identifier);
 }
 
@@ -352,7 +362,30 @@ void TableView::loadGeometry() {
 }
 
 void TableView::reloadData() {
+    // A finger down in a row (on the row or a control in it) keeps that
+    // row's cell where it stands until the row is laid out again: the lift
+    // then meets the control it came down on, as on a phone.
+    std::map<IndexPath, HeldRow> held;
+    const std::optional<IndexPath> touched = touchedRow_;
+    if (auto* shown = dynamic_cast<Window*>(window()); shown && loaded_) {
+        for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
+            std::vector<std::shared_ptr<View>> fingered = shown->viewsWithFingerDownIn(*it->second);
+            if (fingered.empty()) {
+                ++it;
+                continue;
+            }
+            HeldRow row{it->second, {}};
+            for (auto& view : fingered) {
+                const Rect at = view->convertRectTo(view->bounds(), it->second.get());
+                row.touched.emplace_back(std::move(view), at);
+            }
+            held[it->first] = std::move(row);
+            it = visibleCells_.erase(it);
+        }
+    }
     unload();
+    for (auto& [ip, row] : held) heldRows_[ip] = std::move(row);
+    if (touched && heldRows_.contains(*touched)) touchedRow_ = touched;
     loadGeometry();
 }
 
@@ -581,7 +614,9 @@ void TableView::tileCells() {
             it->second->setFrame(rectForRow(ip));
             continue;
         }
+        dequeuingFor_ = ip;
         std::shared_ptr<TableViewCell> cell = dataSource_ ? dataSource_->cellForRow(*this, ip) : nullptr;
+        dequeuingFor_.reset();
         if (!cell) {
             logError("TableView: the data source gave no cell; showing an empty row");
             cell = std::make_shared<TableViewCell>();
@@ -592,7 +627,49 @@ void TableView::tileCells() {
         insertCellView(cell);
         if (tableDelegate_) tableDelegate_->willDisplayCell(*this, *cell, ip);
     }
+    // A held row that is gone or off screen lets its cell go, as does one
+    // given another cell; a row shown again gets its fingers.
+    std::map<IndexPath, HeldRow> released;
+    released.swap(heldRows_);
+    for (auto& [ip, held] : released) {
+        auto shownRow = visibleCells_.find(ip);
+        if (shownRow == visibleCells_.end()) {
+            if (touchedRow_ == ip) touchedRow_.reset();
+        } else {
+            handOverFingers(held, *shownRow->second);
+        }
+        if (!held.cell) continue;  // taken back by its row
+        const bool shown = std::any_of(visibleCells_.begin(), visibleCells_.end(),
+                                       [&](const auto& row) { return row.second == held.cell; });
+        if (!shown) enqueueCell(held.cell);
+    }
     tiling_ = false;
+}
+
+// A fill that replaced the control under a finger with a new one of the same
+// kind in the same place hands the finger to the new one, so its lift acts
+// there; the new one runs no touch-down action, as the finger came down once.
+void TableView::handOverFingers(const HeldRow& held, TableViewCell& cell) {
+    auto* shown = dynamic_cast<Window*>(window());
+    if (!shown) return;
+    cell.layoutIfNeeded();
+    for (const auto& [view, at] : held.touched) {
+        if (!dynamic_cast<Control*>(view.get())) continue;
+        if (view->isDescendantOf(&cell) && view->convertRectTo(view->bounds(), &cell) == at) continue;
+        const std::string& kind = view->className();
+        std::shared_ptr<Control> standIn;
+        std::vector<std::shared_ptr<View>> pending{cell.shared_from_this()};
+        while (!pending.empty() && !standIn) {
+            std::shared_ptr<View> v = pending.back();
+            pending.pop_back();
+            if (v != view && v->className() == kind && v->convertRectTo(v->bounds(), &cell) == at) {
+                standIn = std::dynamic_pointer_cast<Control>(v);
+                if (standIn) break;
+            }
+            for (const auto& sub : v->subviews()) pending.push_back(sub);
+        }
+        if (standIn) shown->handOverFingers(*view, standIn);
+    }
 }
 
 Rect TableView::floatingHeaderRect(long section) const {

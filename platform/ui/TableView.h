@@ -150,7 +150,12 @@ class TableView : public ScrollView {
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
 
     // --- Data ------------------------------------------------------------------------------------
-    // Reads counts and heights again now; cells are made again in the next layout.
+    // Reads counts and heights again now; cells are made again in the next
+    // layout. A row a finger is down on keeps its cell, filled afresh for
+    // that row when the data source dequeues one; a control the fill put in
+    // place of the touched one (same kind, same place) takes the finger over,
+    // without running its touch-down actions again. So the tap in progress on
+    // the row or its control still acts at the lift, and acts once.
     void reloadData();
     long numberOfSections();
     long numberOfRows(long section);
@@ -300,6 +305,17 @@ class TableView : public ScrollView {
     std::shared_ptr<View> indexStrip_;
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
+    // Rows a finger was down in when the table reloaded: the row's next
+    // dequeue takes its own cell back; the rest go to the pool once the rows
+    // are laid out again.
+    struct HeldRow {
+        std::shared_ptr<TableViewCell> cell;
+        // The views under the fingers and where each stood in its cell.
+        std::vector<std::pair<std::shared_ptr<View>, Rect>> touched;
+    };
+    std::map<IndexPath, HeldRow> heldRows_;
+    void handOverFingers(const HeldRow& held, TableViewCell& cell);
+    std::optional<IndexPath> dequeuingFor_;  // the row whose cell the data source makes now
     std::vector<std::shared_ptr<TableViewCell>> disappearing_;
     ReusePool<TableViewCell> reusePool_;
     // The header and footer views of visible sections (null: the section has none).

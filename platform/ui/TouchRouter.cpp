@@ -52,6 +52,51 @@ std::size_t TouchRouter::touchesDown() const {
         std::count_if(entries_.begin(), entries_.end(), [](const auto& kv) { return kv.second.down; }));
 }
 
+std::vector<std::shared_ptr<View>> TouchRouter::viewsWithFingerDownIn(const View& view) const {
+    std::vector<std::shared_ptr<View>> out;
+    for (const auto& [id, entry] : entries_) {
+        if (!entry.down || !entry.view || !entry.view->isDescendantOf(&view)) continue;
+        if (std::find(out.begin(), out.end(), entry.view) == out.end()) out.push_back(entry.view);
+    }
+    return out;
+}
+
+std::vector<std::uint64_t> TouchRouter::handOver(const View& from, const std::shared_ptr<Control>& to) {
+    std::vector<std::uint64_t> moved;
+    if (!to || to.get() == &from || !to->isEnabled()) return moved;
+    std::shared_ptr<TouchRouter> keep = shared_from_this();
+    std::vector<std::uint64_t> fingers;
+    for (const auto& [external, internal] : liveIds_) {
+        auto it = entries_.find(internal);
+        if (it == entries_.end()) continue;
+        const Entry& entry = it->second;
+        if (entry.down && entry.view.get() == &from && entry.beganDelivered && !entry.finishedForView &&
+            entry.delayed.empty())
+            fingers.push_back(external);
+    }
+    Event event;
+    event.timestamp = currentClock().now();
+    for (std::uint64_t external : fingers) {
+        // Looked up afresh: the cancelled view's handler may route touches itself.
+        auto live = liveIds_.find(external);
+        if (live == liveIds_.end()) continue;
+        auto it = entries_.find(live->second);
+        if (it == entries_.end() || !it->second.down || it->second.view.get() != &from) continue;
+        std::shared_ptr<View> old = it->second.view;
+        Touch touch = it->second.touch;
+        touch.phase = TouchPhase::Cancelled;
+        sendToView(*old, TouchPhase::Cancelled, {touch}, event);
+        it = entries_.find(live->second);
+        if (it == entries_.end()) continue;
+        it->second.view = to;
+        it->second.touch.view = to;
+        touch.view = to;
+        touch.phase = TouchPhase::Began;
+        if (to->takeOverTouch(touch, event)) moved.push_back(external);
+    }
+    return moved;
+}
+
 bool TouchRouter::isIdle() const {
     return entries_.empty() && arena_.empty();
 }

@@ -20,6 +20,7 @@
 
 namespace kv {
 
+class Control;
 class View;
 
 class TouchRouter : public std::enable_shared_from_this<TouchRouter> {
@@ -42,6 +43,13 @@ class TouchRouter : public std::enable_shared_from_this<TouchRouter> {
     // No finger down, no recogniser deciding, no delayed touch.
     bool isIdle() const;
     std::size_t touchesDown() const;
+    // The views fingers are down on, `view` or views inside it.
+    std::vector<std::shared_ptr<View>> viewsWithFingerDownIn(const View& view) const;
+    // Fingers down on `from` go on on `to`: `from` hears them cancelled, `to`
+    // takes them over without a second touch-down (Control::takeOverTouch).
+    // Fingers whose touches a recogniser still holds back stay where they
+    // are. Answers the caller's ids of the fingers moved.
+    std::vector<std::uint64_t> handOver(const View& from, const std::shared_ptr<Control>& to);
 
     // From GestureRecognizer::setState and setEnabled.
     void requestState(GestureRecognizer& recognizer, GestureState state);

@@ -346,4 +346,18 @@ bool Window::isTouchIdle() const {
     return router_->isIdle();
 }
 
+std::vector<std::shared_ptr<View>> Window::viewsWithFingerDownIn(const View& view) const {
+    return router_->viewsWithFingerDownIn(view);
+}
+
+void Window::handOverFingers(const View& from, const std::shared_ptr<Control>& to) {
+    std::shared_ptr<TouchRouter> router = router_;
+    // The finger met `to` as it goes on: a next tap there is on the same control.
+    for (std::uint64_t id : router->handOver(from, to)) {
+        auto it = fingers_.find(id);
+        if (it == fingers_.end()) continue;
+        it->second.under = {to, to.get(), to->transformToRootSpace().apply(to->bounds())};
+    }
+}
+
 }  // namespace kv

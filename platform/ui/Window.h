@@ -35,6 +35,7 @@
 
 namespace kv {
 
+class Control;
 class ViewController;
 class TouchRouter;
 
@@ -93,6 +94,13 @@ class Window : public View {
     void cancelAllTouches();
     // No finger down and no gesture still deciding.
     bool isTouchIdle() const;
+    // The views fingers are down on, `view` or views inside it.
+    std::vector<std::shared_ptr<View>> viewsWithFingerDownIn(const View& view) const;
+    // Moves the fingers down on `from` to `to`: `from` hears them cancelled
+    // and `to` takes them over without a second touch-down, so their lift
+    // reaches `to` and acts there once. For a list that put a new control in
+    // place of the one under a finger.
+    void handOverFingers(const View& from, const std::shared_ptr<Control>& to);
 
     // --- Double taps (see the top of this file) -----------------------------------------
     static constexpr double kDoubleTapTime = 0.3;

@@ -525,6 +525,111 @@ TEST_F(TableTouchTest, DraggingOrStoppingTheListSelectsNothing) {
     EXPECT_EQ(s.log.size(), 2u);
 }
 
+// A row's own button, as feeds and lists put 评论 or 赞 in their rows: its
+// action reads the row the cell shows when it runs. Some fills make the
+// button anew each time (a star row rebuilt for its record); some buttons act
+// as the finger comes down, and the first of those taps ends the typing of a
+// row's text, which the list keeps by filling its rows again.
+struct RowsWithButtons : Source {
+    static constexpr long kButtonTag = 77;
+    bool rebuilt = false;
+    ControlEvents event = ControlEvents::TouchUpInside;
+    bool typing = false;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& ip) override {
+        auto cell = Source::cellForRow(table, ip);
+        auto old = cell->viewWithTag(kButtonTag);
+        if (old && rebuilt) old->removeFromSuperview();
+        if (!old || rebuilt) {
+            auto button = std::make_shared<Button>(Rect(240, 7, 60, 30));
+            button->setTitle("评论");
+            button->setTag(kButtonTag);
+            std::weak_ptr<TableViewCell> weak = cell;
+            TableView* list = &table;
+            button->addTarget(
+                [this, weak, list](Control&) {
+                    if (auto c = weak.lock()) log.push_back("button " + c->textLabel()->text());
+                    if (typing) {
+                        typing = false;
+                        list->reloadData();
+                    }
+                },
+                event);
+            cell->contentView()->addSubview(button);
+        }
+        return cell;
+    }
+};
+
+// The rows reload (an answer landed, or the button's own action re-filled
+// them) while a finger is down on a row's button or on the row itself: the
+// tap acts once, on the row under it, whether the rows were laid out again
+// before the lift or not, and whether the fill kept the button or made a new
+// one in its place.
+TEST_F(TableTouchTest, ATapInProgressActsOnceWhenTheRowsReloadUnderIt) {
+    struct Case {
+        const char* name;
+        bool onButton;
+        bool rebuilt;
+        bool actsOnDown;  // the action runs as the finger comes down, and re-fills the rows
+        bool laidOutBeforeLift;
+        const char* acted;
+    };
+    const Case cases[] = {
+        {"the button, laid out again", true, false, false, true, "button row 0.2 again"},
+        {"the button, before the layout", true, false, false, false, "button row 0.2"},
+        {"the row, laid out again", false, false, false, true, "didSelect 0.2"},
+        {"a button made anew, laid out again", true, true, false, true, "button row 0.2 again"},
+        {"a button made anew whose touch-down re-filled the rows", true, true, true, true, "button row 0.2"},
+        {"a kept button whose touch-down re-filled the rows", true, false, true, true, "button row 0.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowsWithButtons s;
+        static_cast<Source&>(s) = Source::numbered(30);
+        s.rebuilt = c.rebuilt;
+        s.event = c.actsOnDown ? ControlEvents::TouchDown : ControlEvents::TouchUpInside;
+        s.typing = c.actsOnDown;
+        use(s);
+        auto cell = table->cellForRow({0, 2});
+        ASSERT_TRUE(cell);
+        // Off centre, as a finger lands.
+        const Point at = c.onButton ? cell->viewWithTag(RowsWithButtons::kButtonTag)->convertPointTo({44, 9}, nullptr)
+                                    : cell->convertPointTo({70, 30}, nullptr);
+        driver->waitSinceLastTap(Driver::kMemberPace);
+        Touch t;
+        t.id = 41;
+        t.locationInWindow = at;
+        window->sendEvent({t});
+        RunLoop::main().advance(Driver::kTapHold);
+        if (!c.actsOnDown) {
+            for (auto& row : s.rows[0]) row += " again";
+            table->reloadData();
+        }
+        if (c.laidOutBeforeLift) table->layoutIfNeeded();
+        t.phase = TouchPhase::Ended;
+        t.timestamp = 0;
+        window->sendEvent({t});
+        driver->settle();
+        const Log acted = c.onButton ? Log{std::string(c.acted)} : Log{"willSelect 0.2", c.acted};
+        EXPECT_EQ(s.log, acted);
+        expectCellsMatchRows(s);
+        EXPECT_EQ(cellSubviews(), static_cast<int>(table->visibleCells().size())) << "a held cell stayed behind";
+        EXPECT_TRUE(window->isTouchIdle());
+        if (c.onButton) {
+            // A quick second tap beside the first, on the button the finger
+            // lifted from, is a tap of its own: nothing changed there since.
+            s.log.clear();
+            RunLoop::main().advance(0.2);
+            ASSERT_TRUE(driver->tapAt({at.x - 12, at.y + 6}).ok());
+            driver->settle();
+            EXPECT_EQ(s.log.size(), 1u) << "the second tap was dropped";
+        }
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+        driver->settle();
+    }
+}
+
 // --- Editing -------------------------------------------------------------------------------------
 
 TEST_F(TableTouchTest, SwipeToDeleteShowsTheButtonAndCommits) {

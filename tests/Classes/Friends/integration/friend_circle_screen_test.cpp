@@ -435,6 +435,51 @@ TEST_F(FriendCircleScreen, SendEndsTypingAndTheNextTapOpensTheBarForAnotherSnap)
     EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "1");
 }
 
+// The reload that answers a comment lands while the member's finger is down
+// on another snap's 评论 (a busy line answers just then): the lift still
+// opens the bar for that snap, and what he types there goes to it.
+TEST_F(FriendCircleScreen, AReloadUnderTheFingerStillOpensTheBarForTheSnapTapped) {
+    auto circle = open(page(snaps(3)));
+    driver->settle();
+    server->answer(113, page(snaps(3)));
+    auto gate = std::make_shared<kv::test::AnswerGate>();
+    server->answerOnce(113, page(snaps(3)).heldBy(gate));
+    ASSERT_TRUE(tapRowButton(*circle, 1, "     评论"));
+    ASSERT_TRUE(test::tapKeys(*driver, "hao"));
+    ASSERT_TRUE(tapSend(*circle));
+    ASSERT_TRUE(until([&] { return gate->held() == 1; })) << "the comment's answer asked for no reload";
+    const auto answersBefore = circle->listAnswers;
+
+    auto next = rowButton(*circle, 2, "     评论");
+    ASSERT_TRUE(next);
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    ASSERT_TRUE(driver->canTakeFinger(*next).ok());
+    // Off the button's centre, as a finger lands.
+    const Point at = next->convertPointTo({next->bounds().width() * 0.7, next->bounds().height() * 0.35}, nullptr);
+    auto window = driver->windowAt(at);
+    ASSERT_TRUE(window);
+    Touch finger;
+    finger.id = 9001;
+    finger.locationInWindow = at;
+    window->sendEvent({finger});
+    gate->open();
+    ASSERT_TRUE(until([&] { return circle->listAnswers == answersBefore + 1; }));
+    circle->baskDisplayTableView()->layoutIfNeeded();
+    finger.phase = TouchPhase::Ended;
+    finger.timestamp = 0;
+    window->sendEvent({finger});
+    driver->settle();
+
+    auto field = circle->messageTextView()->internalTextView();
+    ASSERT_TRUE(field->isFirstResponder() && Keyboard::shared()->isVisible()) << "the tap under the reload was lost";
+    ASSERT_TRUE(test::tapKeys(*driver, "ok"));
+    ASSERT_TRUE(tapSend(*circle));
+    ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 2; }));
+    EXPECT_EQ(server->requestsOfType(41)[1].field("content"), "ok");
+    EXPECT_EQ(server->requestsOfType(41)[1].field("key"), "2");
+    EXPECT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0; }));
+}
+
 // The comment's answer, or the reload it brings, lands only after the
 // member's next tap opened the bar for another snap (a slow line): the keys
 // he brought up stay, what he types there stays, and his 发送 sends it.
