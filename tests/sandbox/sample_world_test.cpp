@@ -1022,6 +1022,27 @@ TEST(SampleWorld, NoCommentIsOlderThanItsThing) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+// A circle post lists its comments from the newest, as the app puts one a
+// member writes: first, so it stands where it stood when the post loads again.
+TEST(SampleWorld, EveryCirclePostsCommentsRunFromTheNewest) {
+    std::vector<std::string> faults;
+    for (const Answer& answer : answers())
+        walk(answer.value, [&](const Value& post) {
+            if (!post["snapshotInfo"].isDictionary()) return;
+            const Value& comments = post["relateToSnapshotInfo"]["comments"]["comments"];
+            if (!comments.isArray()) return;
+            std::string newer;
+            for (const Value& comment : comments.asArray()) {
+                const std::string said = momentOf(comment["createTm"]);
+                if (!newer.empty() && !said.empty() && said > newer)
+                    faults.push_back(answer.name + ": the post " + post["snapshotInfo"]["id"].stringValue() + "'s \"" +
+                                     comment["content"].stringValue() + "\" stands under an older comment");
+                if (!said.empty()) newer = said;
+            }
+        });
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
 // ---- Pages ------------------------------------------------------------------------------------
 
 // What the sandbox serves the sample member asking `base` with these fields:

@@ -232,6 +232,17 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
              const Value& c = r["relateToSnapshotInfo"]["comments"];
              return hasRow(c["comments"], "content", "吉他还在吗") && c["commentCount"].integerValue() == 4;
          }},
+        // A post with one comment: the new one still goes first, where the app put it.
+        {"feed post comment", "api/comment/post", {{"type", "SNAPSHOT"}, {"key", "9102"}, {"content", "还有吗"}},
+         "api/community/posts", {{"isFilter", "false"}, {"minTm", ""}},
+         [](const Value& r) {
+             for (const Value& post : r["snapshots"].asArray())
+                 if (post["snapshotInfo"]["id"].stringValue() == "9102") {
+                     const Value& c = post["relateToSnapshotInfo"]["comments"]["comments"];
+                     return c.asArray().size() == 2 && c[0]["content"].stringValue() == "还有吗";
+                 }
+             return false;
+         }},
         {"letter", "api/message/letter", {{"toUser", "10010"}, {"title", "关于分享"}, {"content", "书还在的"}},
          "api/message/page", {{"subjectId", "5010"}},
          [](const Value& r) {

@@ -1236,10 +1236,12 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                              return std::nullopt;
                          });
     };
-    const auto addComment = [&](Value& list, Value* counter, const Comment& c) {
+    // `newestFirst`: the list always runs from the newest, however few it holds.
+    const auto addComment = [&](Value& list, Value* counter, const Comment& c, bool newestFirst = false) {
         Array& rows = list.mutableArray();
         const Value shape = rows.empty() ? Value() : rows.back();
-        addNewest(rows, commentRow(shape, c));
+        if (newestFirst) rows.insert(rows.begin(), commentRow(shape, c));
+        else addNewest(rows, commentRow(shape, c));
         if (counter) *counter = countedBy(*counter, 1);
     };
     const auto counterOf = [](Dictionary& d) -> Value* {
@@ -1263,7 +1265,10 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
             Value* list = d.find("comments");
             if (list && list->isDictionary()) {
                 Value* inner = list->mutableDictionary().find("comments");
-                if (inner && inner->isArray()) addComment(*inner, counterOf(list->mutableDictionary()), c);
+                // A circle post (its comments beside its praises) shows a
+                // member's new comment first, as the app puts it.
+                if (inner && inner->isArray())
+                    addComment(*inner, counterOf(list->mutableDictionary()), c, d.contains("praises"));
             } else if (list && list->isArray()) {
                 addComment(*list, counterOf(d), c);
             } else if (Value* counter = counterOf(d)) {

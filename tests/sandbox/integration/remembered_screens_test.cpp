@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,9 @@ struct CommentScreen {
     ::testing::AssertionResult (CommentsRemembered::*reachBar)();
     const char* typed;  // on the drawn keys
     int reload;         // the API type of the list the screen loads again
+    // A comment the list held before, which the new one stands above (the
+    // list runs from the newest), or nullptr.
+    const char* older = nullptr;
 };
 
 class CommentsRemembered : public RememberedOnScreen, public ::testing::WithParamInterface<CommentScreen> {
@@ -335,6 +339,15 @@ class CommentsRemembered : public RememberedOnScreen, public ::testing::WithPara
         }
         return false;
     }
+    // The top of the shown list row reading `part`, if one does.
+    std::optional<double> rowTop(const std::string& part) {
+        for (const ScreenText& shown : finger().visibleTexts()) {
+            if (shown.text.find(part) == std::string::npos) continue;
+            for (View* v = shown.view.get(); v; v = v->superview())
+                if (dynamic_cast<TableViewCell*>(v)) return shown.frame.origin.y;
+        }
+        return std::nullopt;
+    }
 };
 
 // The member types a comment on the drawn keys and sends it; "评论成功", and
@@ -364,13 +377,20 @@ TEST_P(CommentsRemembered, ACommentSentIsInTheListTheScreenLoadsAgain) {
     ASSERT_GT(server->requestsOfType(screen.reload).size(), lists) << "the list was not loaded again";
     EXPECT_TRUE(finger().waitUntil([&] { return listShows(screen.typed); }, 10))
         << "the comment is not in the list loaded again";
+    if (screen.older) {
+        // Where the screen put it, newest first, it stays.
+        const auto mine = rowTop(screen.typed);
+        const auto older = rowTop(screen.older);
+        ASSERT_TRUE(mine && older) << "the comments are not both shown";
+        EXPECT_LT(*mine, *older) << "the new comment moved under an older one";
+    }
     shot(std::string("remembered-comment-") + screen.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CommentsRemembered,
                          ::testing::Values(CommentScreen{"campaign", &CommentsRemembered::campaignBar, "juanle", ApiType::CommentList},
                                            CommentScreen{"discovery", &CommentsRemembered::discoveryBar, "xiexie", ApiType::CommentList},
-                                           CommentScreen{"post", &CommentsRemembered::postBar, "haowan", kPostDetail}),
+                                           CommentScreen{"post", &CommentsRemembered::postBar, "haowan", kPostDetail, "我要那把吉他！"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // 赞 under a friend's post: the post loads again, counts one more and shows
