@@ -80,14 +80,15 @@ std::vector<std::uint64_t> TouchRouter::handOver(const View& from, const std::sh
         // Looked up afresh: the cancelled view's handler may route touches itself.
         auto live = liveIds_.find(external);
         if (live == liveIds_.end()) continue;
-        auto it = entries_.find(live->second);
+        const std::uint64_t internal = live->second;
+        auto it = entries_.find(internal);
         if (it == entries_.end() || !it->second.down || it->second.view.get() != &from) continue;
         std::shared_ptr<View> old = it->second.view;
         Touch touch = it->second.touch;
         touch.phase = TouchPhase::Cancelled;
         sendToView(*old, TouchPhase::Cancelled, {touch}, event);
-        it = entries_.find(live->second);
-        if (it == entries_.end()) continue;
+        it = entries_.find(internal);
+        if (it == entries_.end() || !it->second.down) continue;
         it->second.view = to;
         it->second.touch.view = to;
         touch.view = to;
