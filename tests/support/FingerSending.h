@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "FingerTyping.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Driver.h"
@@ -18,16 +19,13 @@
 
 namespace kv::test {
 
-// Taps the field, clears it and types the text key by key.
+// Taps the field, clears it and writes the text on the drawn keys.
 inline ::testing::AssertionResult retype(Driver& driver, const View& field, std::string_view text) {
     if (Status s = driver.tap(field); !s)
         return ::testing::AssertionFailure() << "the field: " << s.error().localizedDescription;
     if (Status s = driving::clearText(); !s)
         return ::testing::AssertionFailure() << "clearing: " << s.error().localizedDescription;
-    if (Status s = driving::typeText(text); !s)
-        return ::testing::AssertionFailure() << "typing: " << s.error().localizedDescription;
-    driver.settle();
-    return ::testing::AssertionSuccess();
+    return writeOnKeys(driver, text);
 }
 
 inline ::testing::AssertionResult writeAndSend(Driver& driver, const View& field, const View& send,

@@ -26,6 +26,8 @@
 #include "ui/Driver.h"
 #include "ui/Keyboard.h"
 #include "ui/KeyboardView.h"
+#include "ui/TextDriving.h"
+#include "ui/TextInput.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -148,6 +150,45 @@ class FingerOnKeys {
         return ::testing::AssertionSuccess();
     }
 
+    // Types `text` as a member writes it: each character the drawn keys
+    // carry on one of their planes tapped on its key, as `type` does; the
+    // rest (Chinese chosen from the candidates, an emoji, a character the
+    // keys lack, which comes pasted) committed whole. On the pinyin keyboard
+    // small letters compose, so letters meant as they stand come committed.
+    ::testing::AssertionResult write(std::string_view text, bool settleAfter = true) {
+        if (!dynamic_cast<SystemKeyboardView*>(Keyboard::shared()->view().get()))
+            return ::testing::AssertionFailure() << "no drawn keys are up to write " << text;
+        const std::vector<std::string> characters = characterTitles(text);
+        std::string committed;
+        auto commit = [&]() -> ::testing::AssertionResult {
+            if (committed.empty()) return ::testing::AssertionSuccess();
+            Status s = driving::typeText(committed);
+            if (!s) return ::testing::AssertionFailure() << "committing " << committed << ": " << s.error().localizedDescription;
+            committed.clear();
+            return ::testing::AssertionSuccess();
+        };
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            std::shared_ptr<View> key;
+            if (onKeys(characters[i])) {
+                key = keyFor(characters[i]);
+                if (!key) {
+                    if (auto turned = turnTo(characters[i]); !turned) return turned;
+                    key = keyFor(characters[i]);
+                }
+            }
+            if (!key) {
+                committed += characters[i];
+                continue;
+            }
+            if (auto done = commit(); !done) return done;
+            std::shared_ptr<View> next = i + 1 < characters.size() ? keyFor(characters[i + 1]) : nullptr;
+            if (auto tapped = tap(*key, next.get(), characters[i]); !tapped) return tapped;
+        }
+        if (auto done = commit(); !done) return done;
+        if (settleAfter) driver_.settle();
+        return ::testing::AssertionSuccess();
+    }
+
     // Each gap drawn between `from` and `to` seconds.
     void setGaps(double from, double to) {
         gapFrom_ = from;
@@ -163,7 +204,7 @@ class FingerOnKeys {
     std::mt19937& random() { return random_; }
 
   private:
-    // Each character's key title: a space is the space key.
+    // Each character's key title: a space is the space key, a line break the return key.
     static std::vector<std::string> characterTitles(std::string_view text) {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < utf16Length(text);) {
@@ -175,10 +216,25 @@ class FingerOnKeys {
         return out;
     }
 
+    // Whether a key may carry the character: printable ASCII or a line
+    // break, but no small letter on the pinyin keyboard, where it composes.
+    static bool onKeys(const std::string& character) {
+        if (character.size() != 1) return false;
+        const char c = character[0];
+        if (std::islower(static_cast<unsigned char>(c)) && Keyboard::shared()->inputLanguage() == "zh-Hans") return false;
+        return (c >= 0x20 && c < 0x7f) || c == '\n';
+    }
+
     static std::shared_ptr<View> keyFor(const std::string& character) {
         if (character == " ") {
             if (auto space = drawnKey("space")) return space;
             return drawnKey("空格");
+        }
+        if (character == "\n") {
+            // The return key, titled for what the input's return does.
+            const TextInput* input = Keyboard::shared()->client();
+            const bool chinese = Keyboard::shared()->inputLanguage() == "zh-Hans";
+            return drawnKey(returnKeyTitle(input ? input->returnKeyType() : ReturnKeyType::Default, chinese));
         }
         return drawnKey(character);
     }
@@ -210,13 +266,30 @@ class FingerOnKeys {
     bool first_ = true;
 };
 
+// The spread follows the text unless a test names its own seed.
+inline std::uint32_t spreadSeed(std::string_view text, std::uint32_t seed) {
+    return seed ? seed : static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) | 1u;
+}
+
 // Taps the keys of `text` one by one as a fast finger does, turning to the
 // shift key, the digit page and back where the text needs them.
 inline ::testing::AssertionResult tapKeys(Driver& driver, std::string_view text, std::uint32_t seed = 0) {
-    // The spread follows the text unless a test names its own seed.
-    if (seed == 0) seed = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) | 1u;
-    FingerOnKeys finger(driver, seed);
+    FingerOnKeys finger(driver, spreadSeed(text, seed));
     return finger.type(text);
+}
+
+// Writes `text` into the input that has the keys: the keys' characters tapped
+// as a fast finger taps them, Chinese and emoji committed whole.
+inline ::testing::AssertionResult writeOnKeys(Driver& driver, std::string_view text, std::uint32_t seed = 0) {
+    FingerOnKeys finger(driver, spreadSeed(text, seed));
+    return finger.write(text);
+}
+
+// Taps the input, as a finger does, then writes `text` into it.
+inline ::testing::AssertionResult writeInto(Driver& driver, const View& input, std::string_view text) {
+    if (Status s = driver.tap(input); !s)
+        return ::testing::AssertionFailure() << "the input: " << s.error().localizedDescription;
+    return writeOnKeys(driver, text);
 }
 
 }  // namespace kv::test
