@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/FingerTyping.h"
 #include "../../support/TestEnvironment.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/CustomedNavigationBarViewController.h"
@@ -64,9 +65,9 @@ class LoginScreenFixture {
     }
     bool loginShown() const { return window->rootViewController()->presentedViewController() != nullptr; }
 
-    // Types into a field through a tap, as a finger would.
+    // Types into a field through a tap, as a finger would, on the drawn keys.
     void typeInto(const std::shared_ptr<TextField>& field, const std::string& text) {
-        ASSERT_TRUE(driving::typeInto(*driver, *field, text).ok()) << text;
+        ASSERT_TRUE(test::writeInto(*driver, *field, text)) << text;
     }
     void tap(const std::string& text) { ASSERT_TRUE(driver->tap(text).ok()) << text; }
     void tap(const std::shared_ptr<View>& view) { ASSERT_TRUE(driver->tap(*view).ok()); }

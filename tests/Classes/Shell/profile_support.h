@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../../support/FingerTyping.h"
 #include "../../support/TestEnvironment.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Shell/AppDelegate.h"
@@ -107,7 +108,7 @@ class ProfileScreenFixture {
         ASSERT_TRUE(driving::typeInto(*driver, *field, "").ok());
         ASSERT_TRUE(driving::clearText().ok());
         if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok());
+            ASSERT_TRUE(test::writeOnKeys(*driver, text));
         }
         screen->view()->endEditing(true);
         driver->settle();

@@ -140,7 +140,7 @@ TEST_F(RegisterRulesTest, ThePhoneCheckJudgesTheTextAsTheEditLeavesIt) {
 
     typeInto(screen->phoneNumberTextField, "1380013800");
     expectCodeButtons(false);
-    ASSERT_TRUE(driving::typeText("0").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "0"));
     expectCodeButtons(true);
     ASSERT_TRUE(driving::pressBackspace().ok());  // the last digit goes again
     expectCodeButtons(false);
@@ -149,7 +149,7 @@ TEST_F(RegisterRulesTest, ThePhoneCheckJudgesTheTextAsTheEditLeavesIt) {
     fill(screen->phoneNumberTextField, "3800138000");
     expectCodeButtons(false);
     field.setSelectedRange(Range{0, 0});
-    ASSERT_TRUE(driving::typeText("1").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "1"));
     EXPECT_EQ(field.text(), "13800138000");
     expectCodeButtons(true);
 
@@ -336,7 +336,7 @@ TEST_F(RegisterRulesTest, TheRecoveryPhoneCheckOnlyEnablesTheCodeButton) {
     EXPECT_FALSE(screen->getPhoneCodelButton->isEnabled());
     typeInto(screen->phoneNumberTextField, "3800138000");
     screen->phoneNumberTextField->setSelectedRange(Range{0, 0});
-    ASSERT_TRUE(driving::typeText("1").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "1"));
     EXPECT_TRUE(screen->getPhoneCodelButton->isEnabled());
     screen->phoneNumberTextField->setSelectedRange(Range{1, 0});
     ASSERT_TRUE(driving::pressBackspace().ok());

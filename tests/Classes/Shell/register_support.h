@@ -46,7 +46,7 @@ class RegisterScreenFixture : public login_test::LoginScreenFixture {
         ASSERT_TRUE(typed.ok()) << typed.error().localizedDescription;
         ASSERT_TRUE(driving::clearText().ok());
         if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok()) << text;
+            ASSERT_TRUE(test::writeOnKeys(*driver, text)) << text;
         }
     }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/FingerTyping.h"
 #include "../../../support/Waiting.h"
 #include "../api_test_support.h"
 #include "Foundation/NetController.h"
@@ -148,7 +149,7 @@ class AppWindow {
              {std::pair{screen.userNameTextField, name}, std::pair{screen.userPwdTextField, password}}) {
             ASSERT_TRUE(driving::typeInto(*driver, *field, ""));
             ASSERT_TRUE(driving::clearText());
-            ASSERT_TRUE(driving::typeText(text));
+            ASSERT_TRUE(test::writeOnKeys(*driver, text));
         }
         ASSERT_TRUE(driver->tap(*screen.loginBtn));
     }

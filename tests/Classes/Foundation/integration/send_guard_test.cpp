@@ -777,8 +777,8 @@ SendingControl SendGuard::addressAdd() {
         driver->settle();
         shown = form;
         EXPECT_TRUE(driving::typeInto(*driver, *form->userNameField, "小林").ok());
-        EXPECT_TRUE(driving::typeInto(*driver, *form->userPhoneNumberField, "13800000000").ok());
-        EXPECT_TRUE(driving::typeInto(*driver, *form->detailTextView, "文三路90号").ok());
+        EXPECT_TRUE(test::writeInto(*driver, *form->userPhoneNumberField, "13800000000"));
+        EXPECT_TRUE(test::writeInto(*driver, *form->detailTextView, "文三路90号"));
         EXPECT_TRUE(driver->tap(*form->cityButton).ok());
         driver->settle();
         auto picker = std::dynamic_pointer_cast<NavigationController>(form->presentedViewController());

@@ -115,7 +115,7 @@ class AppStartRoads : public test::ApiClientFixture {
         ASSERT_TRUE(driving::typeInto(*driver, *field, "").ok());
         ASSERT_TRUE(driving::clearText().ok());
         if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok()) << text;
+            ASSERT_TRUE(test::writeOnKeys(*driver, text)) << text;
         }
     }
     void screenshot(const std::string& name) {

@@ -62,7 +62,7 @@ TEST_F(LoginFlowTest, AWrongPasswordReportsNoAndKeepsTheScreenForTheNextTry) {
     EXPECT_FALSE(UserModel::sharedUser()->isCurrentAuthorized());
 
     // The same screen takes the next attempt, started from the keyboard.
-    ASSERT_TRUE(driving::typeInto(*driver, *login->userPwdTextField, "1").ok());
+    ASSERT_TRUE(test::writeInto(*driver, *login->userPwdTextField, "1"));
     tap("Go");
     waitForEvents(4);
     EXPECT_EQ(events, (std::vector<std::string>{"NO", "YES", "posted", "closed"}));

@@ -45,7 +45,7 @@ class LoginProfileTest : public LoginFlowTest {
         ASSERT_TRUE(driving::typeInto(*driver, *field, "").ok());
         ASSERT_TRUE(driving::clearText().ok());
         if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok());
+            ASSERT_TRUE(test::writeOnKeys(*driver, text));
         }
     }
     void fillForm(const std::string& nick, const std::string& phone, const std::string& invite = "") {

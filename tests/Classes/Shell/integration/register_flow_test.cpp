@@ -92,7 +92,7 @@ TEST_F(RegisterFlowTest, ASecondRequestDuringTheCountRestartsItWithoutASecondTim
     ASSERT_NE(screen->btnTextMaxCounter, before);
     typeInto(screen->phoneNumberTextField, "");
     ASSERT_TRUE(driving::pressBackspace().ok());
-    ASSERT_TRUE(driving::typeText("0").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "0"));
     EXPECT_TRUE(screen->getPhoneCodelButton->isEnabled());
     requestCode(
         screen->getPhoneCodelButton, ApiType::RegisterCode,
