@@ -226,8 +226,7 @@ TEST_F(ApplyForm, AnEmptyPhoneTakesWhatWasTypedLastTime) {
     // A long text that is no phone leaves the last good number in the record.
     test::receiver_form::retype(*driver, *set->phoneTextField, "13800000001x");
     EXPECT_EQ(set->requestModel->contactPhone, std::optional<std::string>("13800000001x"));
-    ASSERT_TRUE(driving::typeText("yz").ok());
-    driver->settle();
+    ASSERT_TRUE(test::writeOnKeys(*driver, "yz"));
     EXPECT_EQ(set->phoneTextField->text(), "13800000001xyz");
     EXPECT_EQ(set->requestModel->contactPhone, std::optional<std::string>("13800000001x"));
     EXPECT_EQ(lastToast(*set->view()), "请输入正确的联系方式");

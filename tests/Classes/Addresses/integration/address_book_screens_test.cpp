@@ -147,8 +147,8 @@ TEST_F(AddressBookScreens, ADoubleTapOnAFormSendsOnceAndClosesOnlyTheForm) {
         ASSERT_NE(form, nullptr);
         if (c.type == ApiType::AddAddress) {
             ASSERT_TRUE(driving::typeInto(*driver, *form->userNameField, "小林").ok());
-            ASSERT_TRUE(driving::typeInto(*driver, *form->userPhoneNumberField, "13800000000").ok());
-            ASSERT_TRUE(driving::typeInto(*driver, *form->detailTextView, "文三路90号").ok());
+            ASSERT_TRUE(test::writeInto(*driver, *form->userPhoneNumberField, "13800000000"));
+            ASSERT_TRUE(test::writeInto(*driver, *form->detailTextView, "文三路90号"));
             ASSERT_TRUE(driver->tap("请选择省市区").ok());
             driver->settle();
             for (const char* region : {"浙江", "杭州", "西湖区"}) {
@@ -343,7 +343,7 @@ TEST_F(AddressBookScreens, TheFormsCheckInOrderAndSendNothingUntilAllPass) {
     form = AddDirectionViewController::init();
     navigation->pushViewController(form, true);
     driver->settle();
-    ASSERT_TRUE(driving::typeInto(*driver, *form->userPhoneNumberField, "13800000000").ok());
+    ASSERT_TRUE(test::writeInto(*driver, *form->userPhoneNumberField, "13800000000"));
     ASSERT_TRUE(driving::typeInto(*driver, *form->detailTextView, "文三路").ok());
     ASSERT_TRUE(driver->tap("确定").ok());
     driver->advance(0.1);

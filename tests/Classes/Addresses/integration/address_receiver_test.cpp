@@ -88,7 +88,7 @@ class ReceiverForm : public test::ApplyRoadTest {
         ASSERT_TRUE(driver->tap(field).ok());
         ASSERT_TRUE(driving::clearText().ok());
         if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok());
+            ASSERT_TRUE(test::writeOnKeys(*driver, text));
         }
         driver->settle();
     }
@@ -201,7 +201,7 @@ TEST_F(ReceiverForm, OnlyTheServicesOwnThousandLeadsToTheAppeal) {
         // A number other than the one remembered: a failed apply must not keep it.
         ASSERT_TRUE(driver->tap(*form->phoneTextField).ok());
         ASSERT_TRUE(driving::clearText().ok());
-        ASSERT_TRUE(driving::typeText("13911112222").ok());
+        ASSERT_TRUE(test::tapKeys(*driver, "13911112222"));
         driver->settle();
         api.answerOnce(ApiType::ApplyForShare, c.answer);
         confirm(*form);

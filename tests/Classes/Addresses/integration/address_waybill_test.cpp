@@ -5,6 +5,8 @@
 // scanner taking the first code only, or saying why it cannot.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Addresses/DeliverGoodsModel.h"
 #include "Addresses/DeliverGoodsViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
@@ -39,12 +41,12 @@ class Waybill : public test::AddressScreensTest {
         CameraState::shared()->setAuthorizationStatus(CaptureAuthorizationStatus::NotDetermined);
         AddressScreensTest::TearDown();
     }
-    // The waybill typed into its field as a member types it; a tap beside the
-    // field closes the number pad, and "确认单号" is tapped.
-    void enter(DeliverGoodsViewController& screen, const char* bill) {
+    // The waybill typed into its field as a member types it on the number
+    // pad; a tap beside the field closes the pad, and "确认单号" is tapped.
+    void enter(DeliverGoodsViewController& screen, const std::string& bill) {
         ASSERT_TRUE(driver->tap(*screen.waybillField).ok());
         ASSERT_TRUE(driving::clearText().ok());
-        ASSERT_TRUE(driving::typeText(bill).ok()) << bill;
+        ASSERT_TRUE(test::writeOnKeys(*driver, bill)) << bill;
         ASSERT_TRUE(driver->tapAt({160, 100}).ok());
         driver->settle();
         ASSERT_TRUE(driver->tap(*screen.confirmButton).ok()) << bill;

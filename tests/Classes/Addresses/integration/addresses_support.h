@@ -428,7 +428,7 @@ class ReceiverFormsTest : public AddressScreensTest {
     // On the reason screen shown: the reason typed, then "下一步": the form it opens.
     template <class Form, class Reason>
     std::shared_ptr<Form> formFromReasonOnTop(Reason& reason, const std::string& text) {
-        EXPECT_TRUE(driving::typeInto(*driver, *reason.placeHolderTextView(), text).ok());
+        EXPECT_TRUE(test::writeInto(*driver, *reason.placeHolderTextView(), text));
         driver->settle();
         EXPECT_TRUE(driver->tap("下一步").ok());
         waitUntil([&] { return std::dynamic_pointer_cast<Form>(navigation->topViewController()) != nullptr; });
@@ -447,7 +447,7 @@ class ReceiverFormsTest : public AddressScreensTest {
         auto bid = AttendAuctionViewController::initWithItemModel(auctioned);
         navigation->pushViewController(bid, false);
         driver->settle();
-        EXPECT_TRUE(driving::typeInto(*driver, *bid->spendBeanTextView, beans).ok());
+        EXPECT_TRUE(test::writeInto(*driver, *bid->spendBeanTextView, beans));
         driver->settle();
         EXPECT_TRUE(driver->tapAt({160, 200}).ok());
         driver->settle();
@@ -511,7 +511,7 @@ class ReceiverFormsTest : public AddressScreensTest {
         ASSERT_TRUE(driver->tap(*screen->detailTextView).ok());
         ASSERT_TRUE(driving::clearText().ok());
         if (!detailText.empty()) {
-            ASSERT_TRUE(driving::typeText(detailText).ok());
+            ASSERT_TRUE(test::writeOnKeys(*driver, detailText));
         }
         driver->settle();
     }

@@ -15,6 +15,7 @@
 
 #include "../../../support/ApiServer.h"
 #include "../../../support/DoubleTaps.h"
+#include "../../../support/FingerTyping.h"
 #include "../../../support/TestEnvironment.h"
 #include "../../../support/Waiting.h"
 #include "Foundation/ApiTypes.h"
@@ -87,7 +88,7 @@ class LetterFinger {
             ADD_FAILURE() << "the prompt has no field";
             return nullptr;
         }
-        EXPECT_TRUE(driving::typeInto(driver_, *prompt.textFieldAtIndex(0), text).ok());
+        EXPECT_TRUE(test::writeInto(driver_, *prompt.textFieldAtIndex(0), text));
         driver_.settle();
         return prompt.buttonAtIndex(prompt.firstOtherButtonIndex());
     }

@@ -182,8 +182,7 @@ class ToShipList : public HandOver, protected test::StackWindow {
         auto cell = row(index);
         ASSERT_TRUE(driving::typeInto(*driver, *cell->billtextField, "").ok());
         ASSERT_TRUE(driving::clearText().ok());
-        ASSERT_TRUE(driving::typeText(text).ok());
-        driver->settle();
+        ASSERT_TRUE(test::writeOnKeys(*driver, text));
         ASSERT_FALSE(screen->_fullScreenBtn->isHidden());
         ASSERT_TRUE(driver->tap(*screen->_fullScreenBtn).ok());
         driver->settle();
@@ -544,7 +543,7 @@ TEST_F(HandOverRows, ATypedWaybillEnablesShippingOnlyAtTwelveDigitsAndStaysWithI
     EXPECT_FALSE(cell->ConfimButton->isEnabled());
     const auto record = screen->_sendDataArr[0];
     // Eleven digits: left, the button stays off and the row keeps nothing.
-    ASSERT_TRUE(driving::typeInto(*driver, *cell->waybillTextField, "36851279402").ok());
+    ASSERT_TRUE(test::writeInto(*driver, *cell->waybillTextField, "36851279402"));
     driver->settle();
     // A tap beside the field puts the keyboard away.
     ASSERT_TRUE(driver->tapAt({160, 100}).ok());
@@ -554,7 +553,7 @@ TEST_F(HandOverRows, ATypedWaybillEnablesShippingOnlyAtTwelveDigitsAndStaysWithI
     // Twelve digits: the button comes on and the row keeps the number.
     ASSERT_TRUE(driving::typeInto(*driver, *cell->waybillTextField, "").ok());
     ASSERT_TRUE(driving::clearText().ok());
-    ASSERT_TRUE(driving::typeText("368512794023").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "368512794023"));
     driver->settle();
     ASSERT_TRUE(driver->tapAt({160, 100}).ok());
     driver->settle();
