@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "../../support/FingerTyping.h"
 #include "../../support/TestEnvironment.h"
 #include "Comments/QSMessageInputView.h"
 #include "Foundation/PullingDelegate.h"
@@ -40,8 +41,7 @@ inline void typeInBarAndSend(Driver& driver, QSMessageInputView& bar, const std:
     }
     ASSERT_TRUE(bar.textView->internalTextView()->isFirstResponder()) << "the field has the keyboard";
     ASSERT_TRUE(driving::clearText().ok());
-    ASSERT_TRUE(driving::typeText(text).ok());
-    driver.settle();
+    ASSERT_TRUE(test::writeOnKeys(driver, text));
     const auto sent = driver.tap(*bar.sendButton);
     ASSERT_TRUE(sent.ok()) << sent.error().localizedDescription;
 }

@@ -50,9 +50,9 @@ TEST_F(InputBarTest, SendTitleLagsOneKeystrokeAndBlockHearsEditing) {
     std::vector<bool> editing;
     bar->dissMissKeyBoard = [&](bool ended) { editing.push_back(ended); };
     auto input = bar->textView->internalTextView();
-    ASSERT_TRUE(driving::typeInto(*driver, *input, "a").ok());
+    ASSERT_TRUE(test::writeInto(*driver, *input, "a"));
     EXPECT_EQ(bar->sendButton->currentTitleColor(), QSMessageInputView::kSendTitleIdle);
-    ASSERT_TRUE(driving::typeText("b").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "b"));
     EXPECT_EQ(bar->sendButton->currentTitleColor(), QSMessageInputView::kSendTitleActive);
     ASSERT_TRUE(driving::pressBackspace(2).ok());
     EXPECT_EQ(bar->sendButton->currentTitleColor(), QSMessageInputView::kSendTitleActive);

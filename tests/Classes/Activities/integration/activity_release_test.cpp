@@ -154,7 +154,7 @@ TEST_F(ActivityRelease, TheFormChecksItsOwnFieldsInItsOwnOrder) {
     ASSERT_TRUE(driving::clearText().ok());
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("您还没有设置物品数量呢"));
-    ASSERT_TRUE(driving::typeInto(*driver, *form->goodsTextField, "12").ok());
+    ASSERT_TRUE(test::writeInto(*driver, *form->goodsTextField, "12"));
     ASSERT_TRUE(tapDone(*form));
     EXPECT_TRUE(tipShows("您还没有设置发货地址呢"));
     pickRegion(*form);

@@ -381,8 +381,7 @@ TEST_F(ActivityApplication, TheReasonCountsDownAndCutsAtFiveHundred) {
         SCOPED_TRACE(c.typed.substr(0, 8) + " on " + c.language);
         Keyboard::shared()->setInputLanguage(c.language);
         driver->markTips();
-        ASSERT_TRUE(driving::typeText(c.typed).ok());
-        driver->settle();
+        ASSERT_TRUE(test::writeOnKeys(*driver, c.typed));
         EXPECT_EQ(brief(field->text()), c.kept);
         EXPECT_TRUE(driver->showsText(c.counter)) << "the counter drawn: " << reason->reminingCountLabel()->text();
         EXPECT_EQ(reason->reminingCountLabel()->textColor() == Color::red(), c.red);

@@ -411,8 +411,7 @@ TEST_F(Campaign, ACommentWrittenBeforeALoginIsSentAfterIt) {
     server->answerOnce(ApiType::Login, ScriptedAnswer::envelope(passwordLoginAnswer("10001", "T-again")));
     server->answerOnce(ApiType::PostComment, ScriptedAnswer::envelope(Value::dictionary()));
     for (auto [field, text] : {std::pair{login->userNameTextField, "13800000000"}, std::pair{login->userPwdTextField, "secret"}}) {
-        ASSERT_TRUE(driver->tap(*field).ok());
-        ASSERT_TRUE(driving::typeText(text).ok());
+        ASSERT_TRUE(test::writeInto(*driver, *field, text));
     }
     ASSERT_TRUE(driver->tap(*login->loginBtn).ok());
     ASSERT_TRUE(driver->waitForText("评论成功"));

@@ -67,8 +67,7 @@ class LoopbackFixture : public ScreenFixture {
     // Types into the screen's bar, whose field has the keyboard, and taps "发送".
     void typeAndSend(SendMessageBaseViewController& screen, const std::string& text) {
         ASSERT_TRUE(screen.messageTextView()->internalTextView()->isFirstResponder());
-        ASSERT_TRUE(driving::typeText(text).ok());
-        driver->settle();
+        ASSERT_TRUE(test::writeOnKeys(*driver, text));
         const auto sent = driver->tap(*screen.sendMessageBtn());
         ASSERT_TRUE(sent.ok()) << sent.error().localizedDescription;
     }

@@ -7,6 +7,7 @@
 #include "ui/TextField.h"
 
 #include "../../../support/FingerPulls.h"
+#include "../../../support/FingerTyping.h"
 #include "../../../support/ShotLayout.h"
 #include "Friends/AddNewFriendViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
@@ -47,8 +48,7 @@ class AddFriendSearch : public FriendScreenFixture {
     }
     void type(const std::string& text) {
         ASSERT_TRUE(driver->tap(*screen->searchTextField).ok());
-        ASSERT_TRUE(typeText(text).ok());
-        driver->settle();
+        ASSERT_TRUE(test::writeOnKeys(*driver, text));
     }
     void waitAnswers(int n) { ASSERT_TRUE(until([&] { return screen->searchAnswers == n; })); }
     std::vector<std::string> pages() const {

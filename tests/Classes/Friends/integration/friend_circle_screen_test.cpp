@@ -386,7 +386,7 @@ TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsThe
     driver->settle();
     EXPECT_EQ(circle->replyNameStr, "Li");
     EXPECT_EQ(circle->messageTextView()->placeholder(), "回复");
-    ASSERT_TRUE(typeText("ok").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "ok"));
     server->answer(113, page({withComment}));
     ASSERT_TRUE(tapSend(*circle));
     ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 1; }));
@@ -412,7 +412,7 @@ TEST_F(FriendCircleScreen, AReplyToLiSendsTheReplyTextAndAClosedKeyboardDropsThe
     driver->settle();
     // Blank text is not sent.
     ASSERT_TRUE(tapRowButton(*circle, 1, "     评论"));
-    ASSERT_TRUE(typeText("   ").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "   "));
     (void)tapSend(*circle);
     driver->settle();
     EXPECT_EQ(server->requestsOfType(41).size(), 2u) << "blanks are not sent";

@@ -2,6 +2,7 @@
 // are listed under which initial ("#" first), the search, and the SMS: its
 // body for each answer of the link service, and what sent, cancelled and a
 // phone that cannot send show.
+#include "../../../support/FingerTyping.h"
 #include "friends_screen_support.h"
 
 #include "Foundation/WebSiteAddress.h"
@@ -119,8 +120,7 @@ TEST_F(InviteContacts, ASectionLetterListsItsSectionAndLongerTextSearchesNames) 
     const TextField& field = *screen->contactSearchBar()->textField();
     EXPECT_GE(field.placeholderRectForBounds(field.bounds()).minX(), 6);
     ASSERT_TRUE(driver->tap(*screen->contactSearchBar()->textField()).ok());
-    ASSERT_TRUE(driving::typeText("ar").ok());
-    driver->settle();
+    ASSERT_TRUE(test::tapKeys(*driver, "ar"));
     auto results = screen->searchResultDisplayVC()->searchResultsTableView();
     EXPECT_EQ(results->tag(), InviteFriendsViewController::kResultTableTag);
     EXPECT_EQ(screen->numberOfRows(*results, 0), 1);

@@ -207,7 +207,7 @@ TEST_F(PostDetail, AReplyToARowNamesItsCommenter) {
     ASSERT_TRUE(driver->tap("我也想要").ok());
     driver->settle();
     ASSERT_TRUE(screen->selectPath.has_value());
-    ASSERT_TRUE(typeText("ok").ok());
+    ASSERT_TRUE(test::tapKeys(*driver, "ok"));
     server->answer(41, ScriptedAnswer::envelope(Value::dictionary()));
     ASSERT_TRUE(driver->tap(*screen->sendMessageBtn()).ok());
     ASSERT_TRUE(until([&] { return !server->requestsOfType(41).empty(); }));

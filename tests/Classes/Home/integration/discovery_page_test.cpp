@@ -227,7 +227,7 @@ TEST_F(DiscoveryPage, TheArticlesSendPostsOneCommentForADoubleTap) {
         ASSERT_TRUE(app->driver->tap(*page->commentButton).ok());
         settle();
         const std::string text = "我家也有一箱绘本想捐" + std::to_string(visits);
-        ASSERT_TRUE(driving::typeText(text).ok());
+        ASSERT_TRUE(test::writeOnKeys(*app->driver, text));
         settle();
         const std::size_t before = server->requestsOfType(ApiType::PostComment).size();
         auto gate = std::make_shared<AnswerGate>();

@@ -344,7 +344,7 @@ class BaskPosts : public HomeLists {
     }
     // Types into the bar and taps "发送".
     void typeAndSend(AllExhibitionDonationsViewController& screen, const std::string& text) {
-        ASSERT_TRUE(driving::typeInto(*app->driver, *screen.messageTextView(), text).ok());
+        ASSERT_TRUE(test::writeInto(*app->driver, *screen.messageTextView(), text));
         app->driver->settle();
         ASSERT_TRUE(app->driver->tap("发送").ok());
     }
@@ -485,7 +485,7 @@ TEST_F(BaskPosts, APendingReplyLooksLikeTheSentOneAndSendsOnce) {
         ASSERT_TRUE(repliedTo);
         ASSERT_TRUE(app->driver->tap(*repliedTo).ok());
         app->driver->settle();
-        ASSERT_TRUE(driving::typeInto(*app->driver, *screen->messageTextView(), "谢谢&好人").ok());
+        ASSERT_TRUE(test::writeInto(*app->driver, *screen->messageTextView(), "谢谢&好人"));
         app->driver->settle();
         const std::size_t before = server->requestsOfType(ApiType::PostComment).size();
         auto held = std::make_shared<kv::test::AnswerGate>();

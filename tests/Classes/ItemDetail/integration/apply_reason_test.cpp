@@ -42,8 +42,7 @@ class ApplyReason : public itemdetail_test::DetailFixture {
     // A finger taps the field and types the text key by key.
     void type(const std::string& text) {
         ASSERT_TRUE(driver->tap(*screen->placeHolderTextView()).ok());
-        ASSERT_TRUE(driving::typeText(text).ok());
-        driver->settle();
+        ASSERT_TRUE(test::writeOnKeys(*driver, text));
     }
     std::string counter() { return screen->reminingCountLabel()->text(); }
     bool red() { return screen->reminingCountLabel()->textColor() == Color::red(); }

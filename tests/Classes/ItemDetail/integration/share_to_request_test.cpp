@@ -107,8 +107,7 @@ TEST_F(ShareToRequest, TheDoneButtonFollowsTheSelectionAndTheNewSharesTitle) {
     EXPECT_FALSE(screen->doneButton()->isEnabled()) << "no title yet";
     auto field = screen->createViewController()->itemTitleTextField();
     ASSERT_TRUE(driver->tap(*field).ok());
-    ASSERT_TRUE(driving::typeText("   ").ok());
-    driver->settle();
+    ASSERT_TRUE(test::tapKeys(*driver, "   "));
     EXPECT_FALSE(screen->doneButton()->isEnabled()) << "white space is no title";
     ASSERT_TRUE(driving::typeText("台灯").ok());
     driver->settle();

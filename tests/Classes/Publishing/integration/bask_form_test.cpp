@@ -89,8 +89,7 @@ class BaskForm : public test::PublishingScreens {
     }
     void type(CreateBaskViewController& form, const std::string& text) {
         ASSERT_TRUE(driver->tap(*form.baskShareTextView));
-        ASSERT_TRUE(driving::typeText(text));
-        driver->settle();
+        ASSERT_TRUE(test::writeOnKeys(*driver, text));
     }
 };
 

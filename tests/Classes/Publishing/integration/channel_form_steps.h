@@ -53,34 +53,9 @@ class ChannelFormScreens : public PublishingScreens {
         if (status.ok()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << status.error().localizedDescription;
     }
-    // Letters, digits and spaces by their drawn key caps; any other run of
-    // characters (Chinese) as the input method commits it.
-    void typeWithKeysOrInputMethod(std::string_view text) {
-        auto kind = [](char c) {
-            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 0;  // a key cap
-            return c == ' ' ? 1 : 2;                                          // the space bar, or neither
-        };
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const int k = kind(text[at]);
-            std::size_t end = at;
-            while (end < text.size() && kind(text[end]) == k) ++end;
-            const std::string_view run = text.substr(at, end - at);
-            if (k == 0) {
-                ASSERT_TRUE(tapKeys(*driver, run));
-            } else if (k == 1) {
-                for (std::size_t i = 0; i < run.size(); ++i) {
-                    auto space = drawnKey("space");
-                    ASSERT_TRUE(space) << "no drawn space bar";
-                    ASSERT_TRUE(tapped(driver->tap(*space)));
-                }
-            } else {
-                ASSERT_TRUE(tapped(driving::typeText(run)));
-            }
-            at = end;
-        }
-        driver->settle();
-    }
+    // What the drawn keys carry tapped on them; any other run of characters
+    // (Chinese) as the input method commits it.
+    void typeWithKeysOrInputMethod(std::string_view text) { ASSERT_TRUE(writeOnKeys(*driver, text)); }
     // Typed after a tap on the field; the title and the story end with their
     // drawn Done key, the beans' number pad (which has none) with a tap
     // beside, high on the second page's cover, away from every field.

@@ -131,12 +131,12 @@ class CreateForms : public ::testing::Test {
             driver->settle();
         }
         if (!title.empty()) {
-            ASSERT_TRUE(driving::typeInto(*driver, *form.itemTitleTextField(), title).ok());
+            ASSERT_TRUE(test::writeInto(*driver, *form.itemTitleTextField(), title));
             ASSERT_TRUE(driving::pressReturn().ok());
             driver->settle();
         }
         if (!story.empty()) {
-            ASSERT_TRUE(driving::typeInto(*driver, *form.itemStoryTextView(), story).ok());
+            ASSERT_TRUE(test::writeInto(*driver, *form.itemStoryTextView(), story));
         }
         driver->settle();
     }

@@ -81,7 +81,7 @@ class FormFaults : public FaultRoadTest {
         if (!picker) return form;
         EXPECT_TRUE(picker->pickImageAtIndex(0));
         EXPECT_TRUE(until([&] { return form->photoStrip->photoCount() == 1 && overlaysOn(*form) == 0; }));
-        EXPECT_TRUE(driving::typeInto(*app->driver, *form->itemTitleTextField(), title).ok());
+        EXPECT_TRUE(test::writeInto(*app->driver, *form->itemTitleTextField(), title));
         form->view()->endEditing(true);
         run(0.5);
         EXPECT_TRUE(driving::typeInto(*app->driver, *form->itemStoryTextView(), "用了三年，东西都还很好用。").ok());

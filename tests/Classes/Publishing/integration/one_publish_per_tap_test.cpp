@@ -67,7 +67,7 @@ class OnePublishPerTap : public test::PublishingScreens {
         waitUntil([&] { return overlaysOn(form) == 0; });
         pickPhoto(*form.photoStrip->takePhotoView);
         ASSERT_EQ(form.photoStrip->photoCount(), 1u);
-        ASSERT_TRUE(driving::typeInto(*driver, *form.itemTitleTextField(), title).ok());
+        ASSERT_TRUE(test::writeInto(*driver, *form.itemTitleTextField(), title));
         form.view()->endEditing(true);
         run(0.5);
         ASSERT_TRUE(driving::typeInto(*driver, *form.itemStoryTextView(), "用了三年，东西都还很好用。").ok());

@@ -64,7 +64,7 @@ class PastSharesAndReRelease : public test::PublishingScreens {
         driver->settle();
         ASSERT_TRUE(driving::clearText().ok());
         if (!text.empty()) {
-            ASSERT_TRUE(driving::typeText(text).ok());
+            ASSERT_TRUE(test::writeOnKeys(*driver, text));
         }
         driver->settle();
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../../support/ApiServer.h"
+#include "../../../support/FingerTyping.h"
 #include "../../../support/Waiting.h"
 #include "../../../support/StoreServer.h"
 #include "Addresses/ItemAddressModel.h"

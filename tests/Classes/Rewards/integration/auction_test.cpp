@@ -78,7 +78,7 @@ TEST_F(AuctionScreens, ABidIsAWholeNumberFromOneUpToTheBalance) {
         auto share = auctionShare(c.balance, 3600);
         auto screen = AttendAuctionViewController::initWithItemModel(share);
         push(screen);
-        ASSERT_TRUE(driving::typeInto(*driver, *screen->spendBeanTextView, c.bid).ok());
+        ASSERT_TRUE(test::writeInto(*driver, *screen->spendBeanTextView, c.bid));
         driver->settle();
         EXPECT_FALSE(screen->fullButton->isHidden()) << "the keyboard shows: a tap outside closes it";
         ASSERT_TRUE(driver->tapAt({160, 150}).ok());
@@ -121,7 +121,7 @@ TEST_F(AuctionScreens, TheBidScreenCountsDownFarEndsAndStopsBehindTheForm) {
     EXPECT_TRUE(driver->showsText("我要竞拍: 手工粗陶茶具一套"));
     shot("bid_screen");
 
-    ASSERT_TRUE(driving::typeInto(*driver, *screen->spendBeanTextView, "20").ok());
+    ASSERT_TRUE(test::writeInto(*driver, *screen->spendBeanTextView, "20"));
     // A tap beside the field, on the screen-wide button laid over the page while the keyboard shows.
     driver->settle();  // the keyboard has come up
     ASSERT_TRUE(driver->tapAt({160, 200}).ok());

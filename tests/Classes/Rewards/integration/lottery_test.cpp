@@ -441,7 +441,7 @@ TEST_F(Lottery, ThePrizeFormChecksAndCutsWholeCharacters) {
     for (int i = 0; i < 39; ++i) text += "字";
     text += "😀";
     retype(*form->placeHolderTextView, text);
-    EXPECT_FALSE(driving::typeText("abcdef").ok()) << "the keyboard goes down at the limit";
+    EXPECT_FALSE(test::tapKeys(*driver, "abcdef")) << "the keyboard goes down at the limit";
     driver->settle();
     const std::string kept = form->placeHolderTextView->text();
     EXPECT_TRUE(isValidUtf8(kept));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/FingerTyping.h"
 #include "Rewards/RewardAddressForms.h"
 #include "ui/Driver.h"
 #include "ui/TextDriving.h"
@@ -29,7 +30,7 @@ inline void retype(Driver& driver, const View& input, const std::string& text) {
     driver.settle();
     (void)driving::clearText();
     if (!text.empty()) {
-        ASSERT_TRUE(driving::typeText(text).ok()) << text;
+        ASSERT_TRUE(writeOnKeys(driver, text)) << text;
     }
     driver.settle();
 }

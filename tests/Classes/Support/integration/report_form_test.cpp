@@ -82,7 +82,7 @@ TEST_F(ReportForm, NothingIsSentWithoutAReasonOrWithABadPhone) {
     submit(*form);
     EXPECT_TRUE(driver->showsText("请选择举报原因"));
     ASSERT_TRUE(driver->tap("广告").ok());
-    ASSERT_TRUE(driving::typeInto(*driver, *form->photoTextView(), "12345").ok());
+    ASSERT_TRUE(test::writeInto(*driver, *form->photoTextView(), "12345"));
     submit(*form);
     EXPECT_TRUE(driver->showsText("请输入正确的手机号"));
     settle();
@@ -102,7 +102,7 @@ TEST_F(ReportForm, SendsWhatWasChosenAndContactOnlyWhenGiven) {
         ASSERT_TRUE(driving::typeInto(*driver, *form->supplementTextView(), "图片不当").ok());
         if (*c.phone) {
             endTypingOnTheForm(*form);
-            ASSERT_TRUE(driving::typeInto(*driver, *form->photoTextView(), c.phone).ok());
+            ASSERT_TRUE(test::writeInto(*driver, *form->photoTextView(), c.phone));
         }
         const std::size_t before = server->requestsOfType(ApiType::ReportUpload).size();
         submit(*form);

@@ -84,7 +84,7 @@ class Search : public SupportScreenFixture {
     void type(SearchViewController& screen, const std::string& text) {
         ASSERT_TRUE(driver->tap(*screen._searchTextField).ok());
         ASSERT_TRUE(driving::clearText().ok());
-        ASSERT_TRUE(driving::typeText(text).ok());
+        ASSERT_TRUE(test::writeOnKeys(*driver, text));
         if (!hasSuffix(text, "\n")) {
             const auto pressed = driver->tap("Search");
             ASSERT_TRUE(pressed.ok()) << pressed.error().localizedDescription;

@@ -107,7 +107,7 @@ TEST_F(SupportFaults, AnAppealTipsEveryFailureKeepsWhatWasWrittenAndTheNextTapSe
                          app->driver->settle();
                          ASSERT_TRUE(driving::typeInto(*app->driver, *form->placeHolderBrenlowTextView, "账号被误封了")
                                          .ok());
-                         ASSERT_TRUE(driving::typeInto(*app->driver, *form->appealBrenlowText, "qq123").ok());
+                         ASSERT_TRUE(test::writeInto(*app->driver, *form->appealBrenlowText, "qq123"));
                      },
                  .send = [&] { ASSERT_TRUE(app->driver->tap(*form->appealSubmitBtn).ok()); },
                  .succeeded = [&] { return navigation()->topViewController() == root && alertMessage() == "申诉成功"; },

@@ -155,8 +155,7 @@ TEST_F(WishPublish, TheTextLimitByKeyboard) {
         auto form = openForm();
         form->publishWishTextView->setText(std::string(c.before, 'a'));
         ASSERT_TRUE(driver->tap(*form->publishWishTextView).ok());
-        ASSERT_TRUE(driving::typeText(c.typed).ok());
-        driver->settle();
+        ASSERT_TRUE(test::writeOnKeys(*driver, c.typed));
         EXPECT_EQ(utf16Length(form->publishWishTextView->text()), c.kept);
         EXPECT_EQ(driver->showsText("请限制输入字符在500以内"), c.toastAndClosed);
         EXPECT_EQ(!form->publishWishTextView->isFirstResponder(), c.toastAndClosed);
