@@ -81,6 +81,9 @@ TEST_F(FriendBook, AFriendWithANewInitialGetsItsSectionOnTheNextReload) {
     threeFriends();
     auto page = open();
     ASSERT_TRUE(until([&] { return server->requestsOfType(38).size() == 1; }));
+    // The service's list replaces the stored one when it lands: the new
+    // friend is stored after it, as a friend made since would be.
+    ASSERT_TRUE(until([&] { return kv::HttpOperation::inFlightCount() == 0; }));
     storeFriend("lm@k", "李明", "4");
     NotificationCenter::defaultCenter().post("refreshCathDataNotification");
     driver->settle();
