@@ -12,6 +12,7 @@
 #include "Shell/personMessageView.h"
 #include "register_support.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -260,9 +261,10 @@ TEST_F(RegisterRulesTest, TheAreaCodeListOpensBelowTheButtonAndPicksTheEntry) {
     EXPECT_EQ(screen->selectedAreaCodeDict["areaCode"].stringValue(), "0086");
     EXPECT_EQ(screen->selectAreaCodeButton->currentTitle(), "0086\t\t中国大陆");
 
-    // A touch outside closes an open list.
+    // A touch outside closes an open list; it lands where the keys would lie, and none are up.
     tap(screen->selectAreaCodeButton);
     driver->settle();
+    ASSERT_FALSE(Keyboard::shared()->isVisible());
     ASSERT_TRUE(driver->tapAt(Point{160, 500}).ok());
     driver->settle();
     EXPECT_FALSE(screen->selectAreaCodeButton->isSelected());
