@@ -83,6 +83,10 @@ class StateListTest : public comments_test::LoopbackFixture {
             ASSERT_TRUE(driver->swipe(*screen->stateScrollView, SwipeDirection::Right).ok()) << title;
         }
         driver->settle();
+        // The stroke ends past the strip's edge; the finger taps once the strip
+        // has sprung back, else the tap catches it and where it rests at the
+        // shot depends on how soon the list's answer came.
+        ASSERT_TRUE(settleScrolling(*screen->stateScrollView)) << title;
         ASSERT_TRUE(driver->tap(*tab).ok()) << title;
         driver->settle();
     }
