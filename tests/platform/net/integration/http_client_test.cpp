@@ -218,6 +218,9 @@ TEST_F(HttpClientLoopback, FailuresBecomeErrorsOfTheHttpLayer) {
 
     auto timedOut = run(*client->requestWithMethod("POST", "api/slow", Value::dictionary()));
     never->open();
+    // The short limit is for the held request only: on a loaded machine the
+    // drop below may come later than 0.3 s and must still read as a lost connection.
+    client->setTimeoutInterval(HttpClient::kDefaultTimeoutInterval);
     auto dropped = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
     auto failed = run(*client->requestWithMethod("POST", "api/echo", Value::dictionary()));
 
