@@ -171,6 +171,9 @@ TEST_F(ApiClient, TransportFailuresAreCode1001) {
     EXPECT_EQ(timedOut->error()->code, kv::kKovantoErrorTransport);
     EXPECT_EQ(timedOut->error()->localizedDescription, "亲，网络不给力哦~");
     EXPECT_EQ(timedOut->operation->httpError()->code, kv::kURLErrorTimedOut);
+    // The short limit was for the held request only; on a loaded machine the
+    // answers below may take longer than 0.3 s.
+    net->client().setTimeoutInterval(0);
 
     // A status outside 200-299 is the HTTP layer's error as it reported it.
     server->answerOnce(ApiType::SystemArguments, ScriptedAnswer::statusCode(500));
