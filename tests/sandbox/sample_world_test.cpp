@@ -2001,5 +2001,71 @@ TEST(SampleWorld, TheMembersTypeReadsAsWordsOnBothRoadsToHisSettings) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+// A share someone has been given is over: where the member's applications say
+// his succeeded, where his hand-overs bring it to him, or where a bask post
+// thanks its giver, the share's own details (the one its row opens and the
+// classic one) show it ended, never open to applications, and tell him his
+// application succeeded where he applied.
+TEST(SampleWorld, EveryShareGivenAwayIsOverInItsDetails) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::set<std::string>> given;  // share id -> where it is told given
+    std::set<std::string> his;                             // the shares given to the member
+    auto tell = [&](const std::string& id, const std::string& where, bool toHim) {
+        if (id.empty()) return;
+        given[id].insert(where);
+        if (toHim) his.insert(id);
+    };
+    for (const Answer& answer : answers()) {
+        const std::string base = baseOf(answer.name);
+        const Fields conditions = conditionsOf(answer.name);
+        const bool others = std::any_of(conditions.begin(), conditions.end(), [](const auto& c) {
+            return std::find(memberFields().begin(), memberFields().end(), c.first) != memberFields().end();
+        });
+        if (others) continue;
+        const Value& res = answer.value["res"];
+        if (base == "apply/list")
+            for (const Value& row : rowsOf(res))
+                if (row["applyState"].stringValue() == "2") tell(row["donationId"].stringValue(), answer.name, true);
+        if (base == "personal/applications")
+            for (const Value& row : rowsOf(res))
+                if (row["state"].stringValue() == "2") tell(row["shareInfo"]["id"].stringValue(), answer.name, true);
+        if (base == "personal/deal" && res["applyState"].stringValue() == "2" &&
+            res["donator"]["userId"].stringValue() != kAsker)
+            tell(res["shareInfo"]["id"].stringValue(), answer.name, true);
+        if (base == "handover/list" &&
+            std::find(conditions.begin(), conditions.end(), std::make_pair(std::string("queryType"), std::string("APPRECEIVE"))) !=
+                conditions.end())
+            for (const Value& row : rowsOf(res)) tell(row["id"].stringValue(), answer.name, true);
+        if (base == "bask/list")
+            for (const Value& post : rowsOf(res)) tell(post["displayShaInfo"]["key"].stringValue(), answer.name, false);
+    }
+    ASSERT_FALSE(his.empty());
+    for (const auto& [id, where] : given) {
+        const std::string told = *where.begin();
+        const Served detail = served("share/detail", {{"id", id}});
+        const Value& info = detail.res["shareInfo"];
+        if (info["id"].stringValue() != id) {
+            // His application's row and his deal open the share's detail; a bask post opens none.
+            if (his.count(id))
+                faults.push_back(told + ": " + id + " opens " + (detail.name.empty() ? "nothing" : detail.name) +
+                                 ", no detail of its own");
+        } else {
+            if (info["state"].stringValue() == "1")
+                faults.push_back(told + ": " + id + " was given, its detail (" + detail.name + ") is open to apply");
+            if (his.count(id) && detail.res["applyState"].stringValue() != "2")
+                faults.push_back(told + ": " + id + " was given to him, its detail (" + detail.name +
+                                 ") tells his application as \"" + detail.res["applyState"].stringValue() + "\"");
+        }
+        const Served classic = served("share/donationDetail", {{"id", id}});
+        if (classic.res["donationInfo"]["id"].stringValue() != id) continue;
+        if (classic.res["donationInfo"]["state"].stringValue() == "1")
+            faults.push_back(told + ": " + id + " was given, its classic detail (" + classic.name + ") is open to apply");
+        if (his.count(id) && classic.res["donationAction"]["appState"].stringValue() != "2")
+            faults.push_back(told + ": " + id + " was given to him, its classic detail (" + classic.name +
+                             ") tells his application as \"" + classic.res["donationAction"]["appState"].stringValue() + "\"");
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -319,9 +319,9 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
              const auto ids = column(r["shares"], "shareInfo.id");
              return !holds(ids, "2011") && holds(ids, "2302");
          }},
-        {"application deleted", "api/share/delete", {{"type", "APP"}, {"donationId", "2001"}}, "api/apply/list",
+        {"application deleted", "api/share/delete", {{"type", "APP"}, {"donationId", "2010"}}, "api/apply/list",
          {{"state", "0"}, {"sPage", "1"}},
-         [](const Value& r) { return !hasRow(r, "donationId", "2001") && hasRow(r, "donationId", "2006"); }},
+         [](const Value& r) { return !hasRow(r, "donationId", "2010") && hasRow(r, "donationId", "2006"); }},
         {"post deleted", "api/community/delete", {{"id", "7001"}}, "api/community/posts", {{"minTm", ""}},
          [](const Value& r) {
              const auto ids = column(r["snapshots"], "snapshotInfo.id");

@@ -961,6 +961,9 @@ int main(int argc, char** argv) {
         // 小林's own child's bike: red, so it is not taken for 阿梅's.
         {"30418_1", [](cairo_t* c) { bike(c, hex(0xc0392b), 1.0); }},
         {"30418_2", [](cairo_t* c) { bike(c, hex(0xc0392b), 1.25); }},
+        // 阿梅's two bikes given away before: blue and yellow, neither taken for the green one she shares now.
+        {"2010_1", [](cairo_t* c) { bike(c, hex(0x2f5d8a), 1.0); }},
+        {"2010_2", [](cairo_t* c) { bike(c, hex(0xd4a017), 1.0); }},
         {"2002_1", studyBooks},
         {"2002_2", [](cairo_t* c) { shelf(c); }},
         // Dark grey, as its story says.
