@@ -2067,5 +2067,23 @@ TEST(SampleWorld, EveryShareGivenAwayIsOverInItsDetails) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+// A share on its way to the member reads the same in his hand-overs and in his
+// deal: sent with the waybill the hand-over shows, or not sent yet on both.
+TEST(SampleWorld, EveryHandOverAndItsDealTellOneWaybill) {
+    std::vector<std::string> faults;
+    std::size_t compared = 0;
+    for (const Value& row : allPages("handover/list", {{"queryType", "APPRECEIVE"}})) {
+        const std::string id = row["id"].stringValue();
+        const Served deal = served("personal/deal", {{"id", id}});
+        if (deal.res["shareInfo"]["id"].stringValue() != id) continue;
+        ++compared;
+        if (deal.res["waybills"].stringValue() != row["waybill"].stringValue())
+            faults.push_back("handover/list: " + id + " sent with waybill \"" + row["waybill"].stringValue() + "\", " +
+                             deal.name + " says \"" + deal.res["waybills"].stringValue() + "\"");
+    }
+    EXPECT_GT(compared, 0u);
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
 }  // namespace
 }  // namespace kv::test
