@@ -2001,9 +2001,9 @@ TEST(SampleWorld, TheMembersTypeReadsAsWordsOnBothRoadsToHisSettings) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
-// A share someone has been given is over: where the member's applications say
-// his succeeded, where his hand-overs bring it to him, or where a bask post
-// thanks its giver, the share's own details (the one its row opens and the
+// A share someone has been given is over: where the member's applications (or
+// another member's) say his succeeded, where his hand-overs bring it to him, or
+// where a bask post thanks its giver, the share's own details (the one its row opens and the
 // classic one) show it ended, never open to applications, and tell him his
 // application succeeded where he applied.
 TEST(SampleWorld, EveryShareGivenAwayIsOverInItsDetails) {
@@ -2021,8 +2021,12 @@ TEST(SampleWorld, EveryShareGivenAwayIsOverInItsDetails) {
         const bool others = std::any_of(conditions.begin(), conditions.end(), [](const auto& c) {
             return std::find(memberFields().begin(), memberFields().end(), c.first) != memberFields().end();
         });
-        if (others) continue;
         const Value& res = answer.value["res"];
+        // Another member's succeeded application tells of a share given too, to her.
+        if (others && base == "apply/list")
+            for (const Value& row : rowsOf(res))
+                if (row["applyState"].stringValue() == "2") tell(row["donationId"].stringValue(), answer.name, false);
+        if (others) continue;
         if (base == "apply/list")
             for (const Value& row : rowsOf(res))
                 if (row["applyState"].stringValue() == "2") tell(row["donationId"].stringValue(), answer.name, true);
