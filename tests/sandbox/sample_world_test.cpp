@@ -6,6 +6,8 @@
 // one run shows the whole damage.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cctype>
@@ -2087,6 +2089,114 @@ TEST(SampleWorld, EveryHandOverAndItsDealTellOneWaybill) {
     }
     EXPECT_GT(compared, 0u);
     EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// ---- Messages about a share -------------------------------------------------------------------
+
+// The titles a text quotes: "《活着》" gives "活着".
+std::vector<std::string> quotedTitles(const std::string& text) {
+    static const std::string open = "《", close = "》";
+    std::vector<std::string> titles;
+    for (auto start = text.find(open); start != std::string::npos; start = text.find(open, start + open.size())) {
+        const auto end = text.find(close, start);
+        if (end == std::string::npos) break;
+        titles.push_back(text.substr(start + open.size(), end - start - open.size()));
+    }
+    return titles;
+}
+
+bool thingsPicture(const std::string& picture) {
+    return picture.rfind("items/", 0) == 0 || picture.find("share_") != std::string::npos ||
+           picture.find("item_") != std::string::npos;
+}
+
+// A system message, a team message or a report names its share by key
+// ("_key", "keyWord"); the member reads the share in its words and picture.
+// Where the key is a share's, the title it quotes (in 《》, a report's
+// "b_content") is that share's, its pictures are that share's, a report's
+// member is its owner, and what it says of "your share" is one of the
+// member's own ("你分享的", "你发起的"), of "what you applied for" another's.
+// A message a tap opens the share's detail by has one. A key that is no
+// share's shows no thing's picture.
+TEST(SampleWorld, EveryMessageAboutAShareNamesItsTitlePictureAndOwner) {
+    std::vector<std::string> faults;
+    std::size_t checked = 0;
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("message/", 0) != 0 && answer.name.rfind("report/", 0) != 0) continue;
+        walk(answer.value, [&](const Value& record) {
+            const std::string key = record.contains("_key") ? record["_key"].stringValue() : record["keyWord"].stringValue();
+            if (key.empty()) return;
+            const std::string type = record.contains("_type") ? record["_type"].stringValue() : record["msgType"].stringValue();
+            const std::string text = record["title"].stringValue() + " " + record["content"].stringValue();
+            const std::string where = answer.name + ": " + type + " " + key + " \"" + text + "\"";
+            const auto item = roster().items.find(key);
+            if (item == roster().items.end()) {
+                for (const std::string& picture : picturesOf(record))
+                    if (thingsPicture(picture)) faults.push_back(where + " names no share but shows " + picture);
+                if (!quotedTitles(text).empty() || type == "DONATION" || type == "APP" || type == "AUCTION")
+                    faults.push_back(where + " names no share of the roster");
+                return;
+            }
+            ++checked;
+            const Item& share = item->second;
+            std::vector<std::string> titles = quotedTitles(text);
+            if (record.contains("b_content")) titles.push_back(record["b_content"].stringValue());
+            for (const std::string& title : titles)
+                if (title != share.title) faults.push_back(where + " quotes \"" + title + "\", " + key + " is \"" + share.title + "\"");
+            for (const std::string& picture : picturesOf(record))
+                if (!share.pictures.count(picture))
+                    faults.push_back(where + " shows " + picture + ", not a picture of \"" + share.title + "\"");
+            if (record.contains("b_userId") && record["b_userId"].stringValue() != share.owner)
+                faults.push_back(where + " reports " + nameOf(record["b_userId"].stringValue()) + ", \"" + share.title +
+                                 "\" is " + nameOf(share.owner) + "'s");
+            for (const char* own : {"你分享的", "你的分享", "你发起的", "你的求助"})
+                if (text.find(own) != std::string::npos && share.owner != kAsker)
+                    faults.push_back(where + " says " + own + ", \"" + share.title + "\" is " + nameOf(share.owner) + "'s");
+            if (text.find("你申请的") != std::string::npos && share.owner == kAsker)
+                faults.push_back(where + " says 你申请的 of his own \"" + share.title + "\"");
+            if (type == "APP" || type == "AUCTION" || type == "SHA" || type == "DONATION") {
+                const Served detail = served("share/detail", {{"id", key}});
+                if (detail.res["shareInfo"]["id"].stringValue() != key)
+                    faults.push_back(where + " opens " + key + ", which has no detail (" + detail.name + ")");
+            }
+        });
+    }
+    EXPECT_GT(checked, 0u);
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// The official team's messages are fetched by their ids, those of the pushes
+// waiting in the conversation: the sandbox answers those and no other, so
+// the conversation holds what was pushed, once each.
+TEST(SampleWorld, TheTeamAnswersTheMessagesAskedByTheirIds) {
+    ApiServer::Options options;
+    options.dataDir = kData;
+    ApiServer server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    struct Case {
+        std::optional<std::string> asked;  // "systemMsgId", or none (the window by time)
+        std::vector<std::string> answered;
+    };
+    const std::vector<Case> cases = {
+        {"9001", {"9001"}},
+        {"9001,9004", {"9001", "9004"}},
+        {"9005,9002", {"9002", "9005"}},
+        {"9999", {}},
+        {std::nullopt, {"9001", "9002", "9003", "9004", "9005", "9006", "9007"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked.value_or("(none)"));
+        httplib::MultipartFormDataItems fields{{"userId", kAsker, "", ""}};
+        if (c.asked) fields.push_back({"systemMsgId", *c.asked, "", ""});
+        auto response = client.Post("/api/message/team", httplib::Headers{{"userId", kAsker}}, fields);
+        ASSERT_TRUE(response);
+        const auto answer = parseJSON(response->body);
+        ASSERT_TRUE(answer);
+        std::vector<std::string> ids;
+        for (const Value& message : rowsOf((*answer)["res"])) ids.push_back(message["systemMsgId"].stringValue());
+        EXPECT_EQ(ids, c.answered);
+    }
 }
 
 }  // namespace

@@ -353,6 +353,7 @@ struct ApiServer::Impl {
                         fixture.body = filled(noneAnswer(fixture.body, options.dataDir, *why));
                         record.answeredBy += " emptied for " + *why;
                     }
+                    fixture.body = askedRowsOnly(fixture.body, record);
                     if (fixture.status != 404) {
                         memory->remember(tablePath, record, fixture.body);
                         fixture.body = filled(memory->recall(tablePath, record, std::move(fixture.body)));

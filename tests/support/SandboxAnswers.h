@@ -58,6 +58,12 @@ std::optional<std::string> unansweredName(const std::string& dataDir, const std:
 // is not JSON stays as it is.
 std::string noneAnswer(std::string_view text, const std::string& dataDir, std::string_view why);
 
+// The answer of JSON `text` to a request that names the rows it wants by a
+// comma-joined list of their ids ("systemMsgId" "9001,9004"): only the rows
+// of its lists that carry one of those ids, in the file's order. A request
+// naming none gets the whole answer; text that is not JSON stays as it is.
+std::string askedRowsOnly(std::string_view text, const RecordedRequest& request);
+
 // The text with ${NAME} replaced from `variables`, ${NOW}, ${NOW+N} and
 // ${NOW-N} by seconds since 1970 at `now`, and ${DATE:NOW...} by the same
 // moment as the service's time text "yyyyMMddHHmmssSSS" in local time.
