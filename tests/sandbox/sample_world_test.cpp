@@ -2199,5 +2199,29 @@ TEST(SampleWorld, TheTeamAnswersTheMessagesAskedByTheirIds) {
     }
 }
 
+// A real record keeps its time: the team message asked again an hour later
+// reads the time it read before, else the app stores it twice.
+TEST(SampleWorld, ARecordReadsTheSameTimeWheneverItIsAsked) {
+    long long clock = 1765000000;
+    ApiServer::Options options;
+    options.dataDir = kData;
+    options.clock = [&clock] { return clock; };
+    ApiServer server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    const auto createdAt = [&] {
+        httplib::MultipartFormDataItems fields{{"userId", kAsker, "", ""}, {"systemMsgId", "9001", "", ""}};
+        auto response = client.Post("/api/message/team", httplib::Headers{{"userId", kAsker}}, fields);
+        if (!response) return std::string();
+        const auto answer = parseJSON(response->body);
+        const Array rows = answer ? rowsOf((*answer)["res"]) : Array{};
+        return rows.empty() ? std::string() : rows.front()["createTm"].stringValue();
+    };
+    const std::string first = createdAt();
+    ASSERT_FALSE(first.empty());
+    clock += 3600;
+    EXPECT_EQ(createdAt(), first);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -204,6 +204,10 @@ struct ApiServer::Impl {
     std::thread thread;
     std::atomic<bool> stopping{false};
     int port = 0;
+    // A record's "${DATE:NOW-7200}" is one moment for the whole run, as a
+    // real record's time is: asked again later it reads the same, so the app
+    // can tell a message it already stored.
+    long long startedAt = 0;
 
     // The request table: path -> API type, and back.
     std::map<std::string, int> typeOfPath;
@@ -296,7 +300,7 @@ struct ApiServer::Impl {
     std::string filled(const std::string& text) const {
         std::map<std::string, std::string> variables = options.fixtureVariables;
         variables.emplace("SANDBOX", "http://127.0.0.1:" + std::to_string(port) + "/");
-        return fillFixture(text, variables, static_cast<long long>(std::time(nullptr)));
+        return fillFixture(text, variables, startedAt);
     }
 
     // The picture store's size query ("<picture>?imageInfo"), read from the
@@ -501,6 +505,7 @@ ApiServer::~ApiServer() {
 
 bool ApiServer::start() {
     if (impl_->thread.joinable()) return true;
+    impl_->startedAt = impl_->options.clock();
     impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread,
                                          impl_->options.keepConnections);
     return impl_->port > 0;

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -171,6 +172,9 @@ class ApiServer {
         std::function<void(const RecordedRequest&)> onRequest;
         // Connections stay open between requests (see startLoopbackListener).
         bool keepConnections = false;
+        // Seconds since 1970; the moment the server starts is the "now" of
+        // every fixture time it fills in.
+        std::function<long long()> clock = [] { return static_cast<long long>(std::time(nullptr)); };
     };
 
     ApiServer();
