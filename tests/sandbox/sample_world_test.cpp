@@ -2165,6 +2165,17 @@ TEST(SampleWorld, EveryMessageAboutAShareNamesItsTitlePictureAndOwner) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+// The team messages the sandbox answers the member asking for the ids
+// `asked` ("systemMsgId"), or for none.
+Array askTeam(httplib::Client& client, const std::optional<std::string>& asked) {
+    httplib::MultipartFormDataItems fields{{"userId", kAsker, "", ""}};
+    if (asked) fields.push_back({"systemMsgId", *asked, "", ""});
+    auto response = client.Post("/api/message/team", httplib::Headers{{"userId", kAsker}}, fields);
+    if (!response) return {};
+    const auto answer = parseJSON(response->body);
+    return answer ? rowsOf((*answer)["res"]) : Array{};
+}
+
 // The official team's messages are fetched by their ids, those of the pushes
 // waiting in the conversation: the sandbox answers those and no other, so
 // the conversation holds what was pushed, once each.
@@ -2187,14 +2198,8 @@ TEST(SampleWorld, TheTeamAnswersTheMessagesAskedByTheirIds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked.value_or("(none)"));
-        httplib::MultipartFormDataItems fields{{"userId", kAsker, "", ""}};
-        if (c.asked) fields.push_back({"systemMsgId", *c.asked, "", ""});
-        auto response = client.Post("/api/message/team", httplib::Headers{{"userId", kAsker}}, fields);
-        ASSERT_TRUE(response);
-        const auto answer = parseJSON(response->body);
-        ASSERT_TRUE(answer);
         std::vector<std::string> ids;
-        for (const Value& message : rowsOf((*answer)["res"])) ids.push_back(message["systemMsgId"].stringValue());
+        for (const Value& message : askTeam(client, c.asked)) ids.push_back(message["systemMsgId"].stringValue());
         EXPECT_EQ(ids, c.answered);
     }
 }
@@ -2210,11 +2215,7 @@ TEST(SampleWorld, ARecordReadsTheSameTimeWheneverItIsAsked) {
     ASSERT_TRUE(server.start());
     httplib::Client client("127.0.0.1", server.port());
     const auto createdAt = [&] {
-        httplib::MultipartFormDataItems fields{{"userId", kAsker, "", ""}, {"systemMsgId", "9001", "", ""}};
-        auto response = client.Post("/api/message/team", httplib::Headers{{"userId", kAsker}}, fields);
-        if (!response) return std::string();
-        const auto answer = parseJSON(response->body);
-        const Array rows = answer ? rowsOf((*answer)["res"]) : Array{};
+        const Array rows = askTeam(client, "9001");
         return rows.empty() ? std::string() : rows.front()["createTm"].stringValue();
     };
     const std::string first = createdAt();

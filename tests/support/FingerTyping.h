@@ -135,19 +135,7 @@ class FingerOnKeys {
     // The loop settles after (unless `settleAfter` is false: a screen still
     // moving goes on moving).
     ::testing::AssertionResult type(std::string_view text, bool settleAfter = true) {
-        const std::vector<std::string> characters = characterTitles(text);
-        for (std::size_t i = 0; i < characters.size(); ++i) {
-            auto key = keyFor(characters[i]);
-            if (!key) {
-                if (auto turned = turnTo(characters[i]); !turned) return turned;
-                key = keyFor(characters[i]);
-            }
-            if (!key) return ::testing::AssertionFailure() << "no drawn key " << characters[i];
-            std::shared_ptr<View> next = i + 1 < characters.size() ? keyFor(characters[i + 1]) : nullptr;
-            if (auto tapped = tap(*key, next.get(), characters[i]); !tapped) return tapped;
-        }
-        if (settleAfter) driver_.settle();
-        return ::testing::AssertionSuccess();
+        return put(text, settleAfter, false);
     }
 
     // Types `text` as a member writes it: each character the drawn keys
@@ -158,35 +146,7 @@ class FingerOnKeys {
     ::testing::AssertionResult write(std::string_view text, bool settleAfter = true) {
         if (!dynamic_cast<SystemKeyboardView*>(Keyboard::shared()->view().get()))
             return ::testing::AssertionFailure() << "no drawn keys are up to write " << text;
-        const std::vector<std::string> characters = characterTitles(text);
-        std::string committed;
-        auto commit = [&]() -> ::testing::AssertionResult {
-            if (committed.empty()) return ::testing::AssertionSuccess();
-            Status s = driving::typeText(committed);
-            if (!s) return ::testing::AssertionFailure() << "committing " << committed << ": " << s.error().localizedDescription;
-            committed.clear();
-            return ::testing::AssertionSuccess();
-        };
-        for (std::size_t i = 0; i < characters.size(); ++i) {
-            std::shared_ptr<View> key;
-            if (onKeys(characters[i])) {
-                key = keyFor(characters[i]);
-                if (!key) {
-                    if (auto turned = turnTo(characters[i]); !turned) return turned;
-                    key = keyFor(characters[i]);
-                }
-            }
-            if (!key) {
-                committed += characters[i];
-                continue;
-            }
-            if (auto done = commit(); !done) return done;
-            std::shared_ptr<View> next = i + 1 < characters.size() ? keyFor(characters[i + 1]) : nullptr;
-            if (auto tapped = tap(*key, next.get(), characters[i]); !tapped) return tapped;
-        }
-        if (auto done = commit(); !done) return done;
-        if (settleAfter) driver_.settle();
-        return ::testing::AssertionSuccess();
+        return put(text, settleAfter, true);
     }
 
     // Each gap drawn between `from` and `to` seconds.
@@ -214,6 +174,41 @@ class FingerOnKeys {
             i = r.end();
         }
         return out;
+    }
+
+    // One loop for both: what has a key is tapped on it; with `committing`,
+    // what has none (or composes) is committed whole, else it is a failure.
+    ::testing::AssertionResult put(std::string_view text, bool settleAfter, bool committing) {
+        const std::vector<std::string> characters = characterTitles(text);
+        std::string committed;
+        auto commit = [&]() -> ::testing::AssertionResult {
+            if (committed.empty()) return ::testing::AssertionSuccess();
+            Status s = driving::typeText(committed);
+            if (!s) return ::testing::AssertionFailure() << "committing " << committed << ": " << s.error().localizedDescription;
+            committed.clear();
+            return ::testing::AssertionSuccess();
+        };
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            std::shared_ptr<View> key;
+            if (!committing || onKeys(characters[i])) {
+                key = keyFor(characters[i]);
+                if (!key) {
+                    if (auto turned = turnTo(characters[i]); !turned) return turned;
+                    key = keyFor(characters[i]);
+                }
+            }
+            if (!key) {
+                if (!committing) return ::testing::AssertionFailure() << "no drawn key " << characters[i];
+                committed += characters[i];
+                continue;
+            }
+            if (auto done = commit(); !done) return done;
+            std::shared_ptr<View> next = i + 1 < characters.size() ? keyFor(characters[i + 1]) : nullptr;
+            if (auto tapped = tap(*key, next.get(), characters[i]); !tapped) return tapped;
+        }
+        if (auto done = commit(); !done) return done;
+        if (settleAfter) driver_.settle();
+        return ::testing::AssertionSuccess();
     }
 
     // Whether a key may carry the character: printable ASCII or a line

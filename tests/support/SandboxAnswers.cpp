@@ -12,6 +12,7 @@
 #include "ApiServer.h"
 #include "foundation/FileManager.h"
 #include "foundation/Json.h"
+#include "foundation/Text.h"
 #include "net/Url.h"
 
 namespace kv::test {
@@ -329,39 +330,31 @@ std::string noneAnswer(std::string_view text, const std::string& dataDir, std::s
 }
 
 std::string askedRowsOnly(std::string_view text, const RecordedRequest& request) {
-    // The fields a request names its rows by, each also the rows' own id field.
-    static const std::vector<std::string_view> idLists = {"systemMsgId"};
-    for (std::string_view field : idLists) {
-        const auto asked = request.field(field);
-        if (!asked) continue;
-        std::set<std::string> ids;
-        for (std::size_t start = 0; start <= asked->size();) {
-            const auto end = std::min(asked->find(',', start), asked->size());
-            ids.insert(asked->substr(start, end - start));
-            start = end + 1;
+    // The field a request names its rows by is also the rows' own id field.
+    static const std::string key = "systemMsgId";
+    const auto asked = request.field(key);
+    if (!asked) return std::string(text);
+    const std::vector<std::string> list = split(*asked, ",");
+    const std::set<std::string> ids(list.begin(), list.end());
+    auto parsed = parseJSON(text);
+    if (!parsed) return std::string(text);
+    std::function<void(Value&)> keep = [&](Value& value) {
+        if (value.isArray()) {
+            Array& rows = value.mutableArray();
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [&](const Value& row) {
+                                          return row.isDictionary() && row.contains(key) &&
+                                                 !ids.count(row[key].stringValue());
+                                      }),
+                       rows.end());
+            for (Value& row : rows) keep(row);
+        } else if (value.isDictionary()) {
+            for (auto& [name, inner] : value.mutableDictionary()) keep(inner);
         }
-        auto parsed = parseJSON(text);
-        if (!parsed) return std::string(text);
-        const std::string key(field);
-        std::function<void(Value&)> keep = [&](Value& value) {
-            if (value.isArray()) {
-                Array& rows = value.mutableArray();
-                rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                          [&](const Value& row) {
-                                              return row.isDictionary() && row.contains(key) &&
-                                                     !ids.count(row[key].stringValue());
-                                          }),
-                           rows.end());
-                for (Value& row : rows) keep(row);
-            } else if (value.isDictionary()) {
-                for (auto& [name, inner] : value.mutableDictionary()) keep(inner);
-            }
-        };
-        keep(*parsed);
-        auto written = writeJSON(*parsed);
-        return written ? *written : std::string(text);
-    }
-    return std::string(text);
+    };
+    keep(*parsed);
+    auto written = writeJSON(*parsed);
+    return written ? *written : std::string(text);
 }
 
 // ---- What the members changed ---------------------------------------------------------
