@@ -214,13 +214,15 @@ TEST_F(SandboxAnswers, AnAnswerForAnotherPageMemberOrThingHasNoRows) {
 }
 
 // Over HTTP: a multipart POST's fields choose the file, the record names it,
-// and the times are filled in at the moment of answering.
+// and the times count from the moment the server started.
 TEST_F(SandboxAnswers, TheServerAnswersAMultipartPostFromTheChosenFileAndRecordsIt) {
     ASSERT_TRUE(FileManager::writeAtomically(data + "/api/share/list@sPage=9.json",
                                              std::string_view(R"({"flg":1,"res":{"end":${NOW+60}}})")));
     ApiServer::Options options;
     options.dataDir = data;
     options.requestTable = Value(Array{Value::dictionary({{"url", "api/share/list"}})});
+    const long long startedAt = 1797427293;
+    options.clock = [] { return startedAt; };
     ApiServer server(options);
     ASSERT_TRUE(server.start());
     httplib::Client client("127.0.0.1", server.port());
@@ -243,14 +245,9 @@ TEST_F(SandboxAnswers, TheServerAnswersAMultipartPostFromTheChosenFileAndRecords
         const std::string by = server.requests().at(i).answeredBy;
         EXPECT_EQ(by.substr(by.rfind('/') + 1), c.file);
     }
-    const long long before = std::time(nullptr);
     auto response = client.Post("/api/share/list", httplib::MultipartFormDataItems{{"sPage", "9", "", ""}});
     ASSERT_TRUE(response);
-    const std::string prefix = R"({"flg":1,"res":{"end":)";
-    ASSERT_EQ(response->body.rfind(prefix, 0), 0u) << response->body;
-    const long long end = std::stoll(response->body.substr(prefix.size()));
-    EXPECT_GE(end, before + 60);
-    EXPECT_LE(end, std::time(nullptr) + 60);
+    EXPECT_EQ(response->body, R"({"flg":1,"res":{"end":1797427353}})");
 
     // A path outside the table with no file is "not found"; a type without any file gets the default.
     EXPECT_EQ(client.Post("/nothing/here", "", "text/plain")->status, 404);
