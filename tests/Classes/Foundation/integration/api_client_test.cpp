@@ -173,7 +173,7 @@ TEST_F(ApiClient, TransportFailuresAreCode1001) {
     EXPECT_EQ(timedOut->operation->httpError()->code, kv::kURLErrorTimedOut);
     // The short limit was for the held request only; on a loaded machine the
     // answers below may take longer than 0.3 s.
-    net->client().setTimeoutInterval(0);
+    net->client().setTimeoutInterval(kv::HttpClient::kDefaultTimeoutInterval);
 
     // A status outside 200-299 is the HTTP layer's error as it reported it.
     server->answerOnce(ApiType::SystemArguments, ScriptedAnswer::statusCode(500));
