@@ -535,6 +535,114 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
         {"coupon deleted from its group's count", "coupons/kv/delete.json", {{"id", "c801"}}, "api/exchange/mine",
          {{"sPage", "1"}},
          [](const Value& r) { return r["extGoodsList"][0]["count"].stringValue() == "1"; }},
+        // A share's comments keep a comment's words and writer inside its "commentInfo".
+        {"share comment with its writer", "api/comment/post", {{"type", "SHA"}, {"key", "2001"}, {"content", "还能试骑吗"}},
+         "api/share/comments", {{"key", "2001"}},
+         [](const Value& r) {
+             const Value& last = r["comments"].asArray().back()["commentInfo"];
+             return last["content"].stringValue() == "还能试骑吗" && last["true_name"].stringValue() == "小林" &&
+                    last["userid"].stringValue() == "10001" && r["commentCount"].integerValue() == 4 &&
+                    column(r["comments"], "commentInfo.content") ==
+                        std::vector<std::string>{"请问自行车还在吗？", "还在的，周末可以来拿。", "支持分享！", "还能试骑吗"};
+         },
+         "10002", {{"key", "2001"}},
+         [](const Value& r) {
+             const Value& last = r["comments"].asArray().back()["commentInfo"];
+             return last["content"].stringValue() == "还能试骑吗" && last["true_name"].stringValue() == "小林";
+         }},
+        // Beans a bid or a help freezes are not his to spend: the balance his centre tells is less by them.
+        {"beans frozen by a bid", "api/auction/bid", {{"id", "3105"}, {"auctionBean", "20"}}, "api/user/page",
+         {{"otherUserId", "10001"}},
+         [](const Value& r) {
+             return r["bean"].stringValue() == "108" && r["relateToUser"]["bean"].stringValue() == "108";
+         },
+         "10002", {{"otherUserId", "10001"}}, [](const Value& r) { return r["bean"].stringValue() != "108"; }},
+        {"beans frozen by a bid, in the bean centre's figures", "api/auction/bid", {{"id", "3105"}, {"auctionBean", "20"}},
+         "api/flower/data", {}, [](const Value& r) { return r["beans"].stringValue() == "108"; }},
+        {"a bid raised freezes the new bid only", "api/auction/bid", {{"id", "3105"}, {"auctionBean", "30"}},
+         "api/exchange/goods", {{"sPage", "1"}}, [](const Value& r) { return r["bean"].stringValue() == "98"; },
+         "", {}, {}, {{"api/auction/bid", {{"id", "3105"}, {"auctionBean", "20"}}}}},
+        {"beans frozen by a wish help", "api/wish/help", {{"wishId", "5006"}}, "api/user/page", {{"otherUserId", "10001"}},
+         [](const Value& r) { return r["bean"].stringValue() == "108"; }},
+        // The hand-over steps: each moves the share to where its next step is.
+        {"shipped share leaves 待发货", "api/handover/confirm", {{"type", "SENDTOAPP"}, {"id", "5011"}, {"waybill", "123456789012"}},
+         "api/personal/shares", {{"type", "2"}, {"sPage", "1"}},
+         [](const Value& r) { return !holds(column(r["shares"], "shareInfo.id"), "2011"); }},
+        {"shipped share waits for its evaluation", "api/handover/confirm",
+         {{"type", "SENDTOAPP"}, {"id", "5011"}, {"waybill", "123456789012"}}, "api/personal/shares",
+         {{"type", "3"}, {"sPage", "1"}},
+         [](const Value& r) {
+             for (const Value& row : r["shares"].asArray())
+                 if (row["shareInfo"]["id"].stringValue() == "2011")
+                     return row["flag"].stringValue() == "3" && row["applicant"][0]["nickName"].stringValue() == "王芳";
+             return false;
+         }},
+        {"shipped from the hand-over list", "api/handover/confirm",
+         {{"type", "SENDTOAPP"}, {"id", "9011"}, {"waybill", "123456789012"}}, "api/handover/list",
+         {{"queryType", "SENDTOAPP"}, {"sPage", "1"}},
+         [](const Value& r) { return !holds(column(r, "id"), "2011"); }},
+        {"shipped share's deal tells its waybill", "api/handover/confirm",
+         {{"type", "SENDTOAPP"}, {"id", "5011"}, {"waybill", "123456789012"}}, "api/personal/deal", {{"id", "2011"}},
+         [](const Value& r) { return r["waybills"].stringValue() == "123456789012"; }},
+        {"applicant picked", "api/share/approve", {{"donationId", "2302"}, {"id", "23024"}, {"order", "0"}},
+         "api/personal/shares", {{"type", "2"}, {"sPage", "1"}},
+         [](const Value& r) {
+             for (const Value& row : r["shares"].asArray())
+                 if (row["shareInfo"]["id"].stringValue() == "2302")
+                     return row["flag"].stringValue() == "2" && row["applyId"].stringValue() == "23024" &&
+                            column(row["applicant"], "nickName") == std::vector<std::string>{"小红"};
+             return false;
+         }},
+        {"applicant picked leaves 待定申请人", "api/share/approve", {{"donationId", "2302"}, {"id", "23024"}, {"order", "0"}},
+         "api/personal/shares", {{"type", "1"}, {"sPage", "1"}},
+         [](const Value& r) { return !holds(column(r["shares"], "shareInfo.id"), "2302"); }},
+        {"applicant picked among the applicants", "api/share/approve", {{"donationId", "2302"}, {"id", "23024"}},
+         "api/share/applicants", {{"id", "2302"}},
+         [](const Value& r) {
+             for (const Value& row : r["requestList"].asArray())
+                 if (row["requestId"].stringValue() == "23024")
+                     return row["state"].stringValue() == "2" && row["nick_name"].stringValue() == "小红";
+             return false;
+         },
+         "10002", {{"id", "2302"}},
+         [](const Value& r) {
+             for (const Value& row : r["requestList"].asArray())
+                 if (row["requestId"].stringValue() == "23024") return row["state"].stringValue() == "2";
+             return false;
+         }},
+        {"picked applicant confirmed", "api/share/confirmApplicant", {{"id", "2302"}, {"applyId", "23025"}},
+         "api/share/applicants", {{"id", "2302"}},
+         [](const Value& r) {
+             for (const Value& row : r["requestList"].asArray())
+                 if (row["requestId"].stringValue() == "23025")
+                     return row["state"].stringValue() == "2" && row["nick_name"].stringValue() == "青青";
+             return false;
+         }},
+        {"offer accepted", "api/request/confirm", {{"donationId", "2101"}, {"requestId", "3001"}}, "api/request/offers",
+         {{"id", "3001"}},
+         [](const Value& r) {
+             for (const Value& row : r.asArray())
+                 if (row["id"].stringValue() == "2101") return row["state"].stringValue() == "6";
+             return false;
+         }},
+        {"order confirmed", "api/share/confirm", {{"donationId", "2101"}, {"requestId", "3001"}}, "api/request/offers",
+         {{"id", "3001"}},
+         [](const Value& r) {
+             for (const Value& row : r.asArray())
+                 if (row["id"].stringValue() == "2101") return row["state"].stringValue() == "2";
+             return false;
+         }},
+        {"share given to a request", "api/request/give", {{"donationId", "30418"}, {"requestId", "3001"}},
+         "api/request/offers", {{"id", "3001"}},
+         [](const Value& r) {
+             const Value& first = r[0];
+             return first["id"].stringValue() == "30418" && first["title"].stringValue() == "红色儿童自行车" &&
+                    first["nickName"].stringValue() == "小林" && first["state"].stringValue() == "5" &&
+                    r.asArray().size() == 3;
+         },
+         "10002", {{"id", "3001"}}, [](const Value& r) { return r[0]["id"].stringValue() == "30418"; }},
+        {"reminded to ship", "api/personal/remind", {{"id", "2010"}}, "api/personal/deal", {{"id", "2010"}},
+         [](const Value& r) { return r["hasReminded"].stringValue() == "true"; }},
         {"flower given", "api/flower/give", {{"key", "2001"}, {"type", "SHA"}, {"amount", "1"}}, "api/share/donationDetail",
          {{"id", "2001"}},
          [](const Value& r) { return r["donationAction"]["alreadySendFlower"].stringValue() == "1"; },

@@ -520,8 +520,11 @@ bool isTime(const Value& value) { return !value.isArray() && !value.isDictionary
 // from the newest, else last.
 void addNewest(Array& rows, Value row) {
     const long long now = static_cast<long long>(std::time(nullptr));
-    const auto first = rows.empty() ? std::nullopt : momentOf(rows.front()["createTm"], now);
-    const auto last = rows.empty() ? std::nullopt : momentOf(rows.back()["createTm"], now);
+    const auto createdAt = [&](const Value& r) {
+        return momentOf(r["commentInfo"].isDictionary() ? r["commentInfo"]["createTm"] : r["createTm"], now);
+    };
+    const auto first = rows.empty() ? std::nullopt : createdAt(rows.front());
+    const auto last = rows.empty() ? std::nullopt : createdAt(rows.back());
     if (rows.size() > 1 && first && last && *first > *last) rows.insert(rows.begin(), std::move(row));
     else rows.push_back(std::move(row));
 }
@@ -725,7 +728,9 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/item/top",          "api/share/rerelease",    "api/exchange/order",    "api/exchange/shareReward",
         "api/lottery/draw",      "api/lottery/deletePrize", "api/lottery/prizeAddress", "api/auction/bid",
         "api/wish/help",         "api/evaluation/submit",  "api/flower/give",       "api/campaign/donate",
-        "api/appeal/submit",     "api/report/upload",      "api/coupon/delete"};
+        "api/appeal/submit",     "api/report/upload",      "api/coupon/delete",     "api/share/approve",
+        "api/share/confirmApplicant", "api/handover/confirm", "api/personal/remind", "api/request/give",
+        "api/request/confirm",   "api/share/confirm"};
     return writes;
 }
 
@@ -941,6 +946,8 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         const std::string id = field("id");
         if (id.empty() || field("auctionBean").empty()) return;
         member.appliedShares.insert(id);
+        // The beans bid are held until the auction ends; a new bid of his holds its own figure instead.
+        member.frozen["SHA:" + id] = std::max(0L, static_cast<long>(number(field("auctionBean")).value_or(0)));
         Value place = Value::dictionary();
         for (const auto& [name, value] : addressFields(request))
             if (name != "name" && name != "tel") place.set(name, Value(value));
@@ -961,6 +968,29 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         if (field("wishId").empty()) return;
         member.helpedWishes.insert(field("wishId"));
         member.states[field("wishId")] = "10";
+        // The beans the answer says it froze are held until the wish is fulfilled.
+        if (const auto parsed = parseJSON(answer))
+            member.frozen["WISH:" + field("wishId")] = static_cast<long>((*parsed)["res"]["helpWishFrozen"].integerValue());
+    } else if (tablePath == "api/share/approve" || tablePath == "api/share/confirmApplicant") {
+        // The applicant he picked for his share (a wish's or a request's hand-over names no share of his).
+        const bool picked = tablePath == "api/share/approve";
+        const std::string share = field(picked ? "donationId" : "id"), application = field(picked ? "id" : "applyId");
+        if (!share.empty() && !application.empty()) member.picked[share] = application;
+    } else if (tablePath == "api/handover/confirm") {
+        if (!field("id").empty()) member.handedOver[field("id")] = {field("type"), field("waybill")};
+    } else if (tablePath == "api/personal/remind") {
+        if (!field("id").empty()) member.reminded.insert(field("id"));
+    } else if (tablePath == "api/request/give") {
+        if (!field("requestId").empty() && !field("donationId").empty())
+            member.given.emplace_back(field("requestId"), field("donationId"));
+    } else if (tablePath == "api/request/confirm") {
+        // The offered share accepted by the request's owner: in the state the answer gives (已接受).
+        const auto parsed = parseJSON(answer);
+        const std::string state = parsed ? (*parsed)["res"]["state"].stringValue() : std::string();
+        if (!field("donationId").empty()) member.states[field("donationId")] = state.empty() ? "6" : state;
+    } else if (tablePath == "api/share/confirm") {
+        // Its giver confirmed the order: the share is given, its sharing ended.
+        if (!field("donationId").empty()) member.states[field("donationId")] = "2";
     } else if (tablePath == "api/evaluation/submit") {
         if (field("applyId").empty()) return;
         member.evaluated.insert(field("applyId"));
@@ -1247,7 +1277,15 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
 
     // Comments, by whoever posted them: in the comment lists of their thing (its
     // first page) and wherever a record about it carries its comments or counts them.
-    const auto commentRow = [&](const Value& shape, const Comment& c) {
+    std::function<Value(const Value&, const Comment&)> commentRow = [&](const Value& shape, const Comment& c) -> Value {
+        // A list that keeps a comment's words and writer inside its "commentInfo"
+        // gets the new comment there, replying to nobody.
+        if (shape.isDictionary() && shape["commentInfo"].isDictionary()) {
+            Value row = shape;
+            row.set("commentInfo", commentRow(shape["commentInfo"], c));
+            if (row.contains("originComment")) row.set("originComment", Value(Array{}));
+            return row;
+        }
         const Person who = personOf(c.by);
         return shapedRow(shape,
                          {{"id", Value()}, {"key", Value(c.key)}, {"_type", Value(c.type)}, {"content", Value()},
@@ -1262,6 +1300,11 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                              if (k == "usr_img" || k == "img") return Value(who.avatar);
                              if (k == "declaration") return Value(who.declaration);
                              if (k == "flowers") return Value("0");
+                             if (k == "commentType") return Value("0");
+                             if (k == "toUserName") return Value("");
+                             if (k == "reputation" && !who.credit.empty()) return Value(who.credit);
+                             if (k == "userLevelDetail" && !who.level.empty())
+                                 return Value::dictionary({{"level", Value(who.level)}});
                              return std::nullopt;
                          });
     };
@@ -1392,7 +1435,8 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
             if (Value* list = d.find("comments"); list && list->isArray()) {
                 const auto before = list->asArray().size();
                 std::erase_if(list->mutableArray(), [&](const Value& c) {
-                    return deletedComments_.count(c["id"].stringValue()) || deletedComments_.count(c["_key"].stringValue());
+                    const Value& shown = c["commentInfo"].isDictionary() ? c["commentInfo"] : c;
+                    return deletedComments_.count(shown["id"].stringValue()) || deletedComments_.count(shown["_key"].stringValue());
                 });
                 const long gone = static_cast<long>(before - list->asArray().size());
                 if (gone)
@@ -1567,11 +1611,136 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
         }
         break;
     }
+    // The hand-over steps: an applicant picked stands chosen among the share's
+    // applicants for everyone; the giver's own hand-over tabs show the share
+    // where its next step is (a picked applicant: 待发货 with him; shipped:
+    // 待评价), a confirmed hand-over leaves his hand-over list of that kind,
+    // and the deal tells the waybill sent and the reminder given.
+    for (const auto& [id, member] : members_)
+        for (const auto& [share, application] : member.picked)
+            if (tablePath == "api/share/applicants" && request.field("id") == share && res->isDictionary())
+                if (Value* rows = res->mutableDictionary().find("requestList"); rows && rows->isArray())
+                    for (Value& row : rows->mutableArray())
+                        if (row["requestId"].stringValue() == application && row.isDictionary()) row.set("state", Value("2"));
+    const auto shipping = [](const std::string& kind) { return kind == "SENDTOAPP" || kind == "SENDTOWISH"; };
+    // The share a confirmed hand-over is about: it is sent by the application's
+    // id (from 我的分享) or by the hand-over record's (from the hand-over list).
+    const auto handedShare = [&](const Member& his, const std::string& sent) {
+        for (const auto& [share, application] : his.picked)
+            if (application == sent) return share;
+        for (const Value& row : fileRows(dataDir_ + "/api/personal", "shares", "shares"))
+            if (row["applyId"].stringValue() == sent) return row["shareInfo"]["id"].stringValue();
+        for (const Value& row : fileRows(dataDir_ + "/api/handover", "list"))
+            if (row["detailInfo"]["id"].stringValue() == sent || row["id"].stringValue() == sent) return row["id"].stringValue();
+        return sent;
+    };
+    if (tablePath == "api/personal/shares" && res->isDictionary() && (!me.picked.empty() || !me.handedOver.empty())) {
+        struct Step {
+            std::string flag, state, application;
+            Value applicant;
+        };
+        std::map<std::string, Step> steps;  // share id -> where its hand-over stands now
+        for (const auto& [share, application] : me.picked) {
+            Step& step = steps[share];
+            step.flag = "2";
+            step.application = application;
+            for (const Value& row : fileRows(dataDir_ + "/api/share", "applicants@id=" + share, "requestList"))
+                if (row["requestId"].stringValue() == application)
+                    step.applicant = Value(Array{Value::dictionary({{"nickName", row["nick_name"]}, {"userId", row["userId"]}})});
+        }
+        for (const auto& [sent, how] : me.handedOver) {
+            if (!shipping(how.first)) continue;
+            Step& step = steps[handedShare(me, sent)];
+            step.flag = "3";
+            step.state = "2";
+        }
+        if (Value* list = res->mutableDictionary().find("shares"); list && list->isArray()) {
+            Array& rows = list->mutableArray();
+            const std::string tab = request.field("type").value_or("0");
+            const auto shareOf = [](const Value& row) { return row["shareInfo"]["id"].stringValue(); };
+            // A tab other than 全部 holds the shares whose step is its own.
+            std::erase_if(rows, [&](const Value& row) {
+                const auto step = steps.find(shareOf(row));
+                return step != steps.end() && tab != "0" && tab != step->second.flag;
+            });
+            std::set<std::string> present;
+            for (const Value& row : rows) present.insert(shareOf(row));
+            if (firstPage(request) && tab != "0")
+                for (const auto& [share, step] : steps) {
+                    if (present.count(share) || step.flag != tab) continue;
+                    for (const Value& row : fileRows(dataDir_ + "/api/personal", "shares", "shares"))
+                        if (shareOf(row) == share) {
+                            rows.insert(rows.begin(), row);
+                            break;
+                        }
+                }
+            for (Value& row : rows) {
+                const auto step = steps.find(shareOf(row));
+                if (step == steps.end() || !row.isDictionary()) continue;
+                row.set("flag", Value(step->second.flag));
+                if (!step->second.state.empty()) row.set("state", Value(step->second.state));
+                if (!step->second.application.empty()) row.set("applyId", Value(step->second.application));
+                if (step->second.applicant.isArray()) row.set("applicant", step->second.applicant);
+            }
+        }
+    }
+    if (tablePath == "api/handover/list" && res->isArray())
+        for (const auto& [sent, how] : me.handedOver) {
+            if (request.field("queryType").value_or("") != how.first) continue;
+            const std::string share = handedShare(me, sent);
+            std::erase_if(res->mutableArray(), [&](const Value& row) {
+                return row["id"].stringValue() == share || row["detailInfo"]["id"].stringValue() == sent;
+            });
+        }
+    if (tablePath == "api/personal/deal" && res->isDictionary()) {
+        Dictionary& deal = res->mutableDictionary();
+        const std::string asked = request.field("id").value_or("");
+        for (const auto& [sent, how] : me.handedOver)
+            if (shipping(how.first) && handedShare(me, sent) == asked && !how.second.empty()) deal.set("waybills", Value(how.second));
+        if (me.reminded.count(asked))
+            if (Value* mark = deal.find("hasReminded")) *mark = markLike(*mark, true);
+    }
+    // A share given to a request: first among its offers, waiting for the request's owner.
+    if (tablePath == "api/request/offers")
+        for (const auto& [id, member] : members_)
+            for (const auto& [requestId, share] : member.given) {
+                if (request.field("id") != requestId) continue;
+                if (!res->isArray()) *res = Value(Array{});
+                Array& offers = res->mutableArray();
+                if (std::any_of(offers.begin(), offers.end(), [&](const Value& r) { return r["id"].stringValue() == share; }))
+                    continue;
+                const auto file = FileManager::readText(dataDir_ + "/api/share/detail@id=" + share + ".json");
+                const auto parsed = file ? parseJSON(*file) : Result<Value>(Value());
+                const Value info = parsed ? (*parsed)["res"]["shareInfo"] : Value();
+                const Person giver = personOf(id);
+                const auto fill = [&](std::string_view k, const Value&) -> std::optional<Value> {
+                    if (k == "id") return Value(share);
+                    if (k == "userid" || k == "userId") return Value(id);
+                    if (k == "nickName" || k == "true_name") return Value(giver.name);
+                    if (k == "usr_img" || k == "img") return Value(giver.avatar);
+                    if (k == "createTm") return Value(dateText(static_cast<long long>(std::time(nullptr))));
+                    if (k == "fisrtImgUrl" || k == "firstImg") return info["firstImg"];
+                    if (k == "state") return Value("5");
+                    for (std::string_view own : {"title", "story", "maxAppCount", "donationType", "isOrder"})
+                        if (k == own && info.isDictionary() && info.contains(k)) return info[k];
+                    return std::nullopt;
+                };
+                offers.insert(offers.begin(),
+                              shapedRow(offers.empty() ? Value() : offers.front(),
+                                        {{"id", Value()}, {"title", Value()}, {"userid", Value()}, {"nickName", Value()},
+                                         {"usr_img", Value()}, {"createTm", Value()}, {"fisrtImgUrl", Value()},
+                                         {"state", Value()}, {"story", Value()}},
+                                        fill));
+            }
+
     // His beans and rewards: every figure of his beans less what he spent and
     // plus what he earned, his exchanged goods and his prizes first in their
     // lists, a claimed prize claimed, a deleted one gone, the goods' stock less
     // what every member took.
     const bool ownPage = request.field("otherUserId").value_or(asker) == asker;
+    // What he may spend: his beans less those his bids and helps hold.
+    long spendable = me.beans;
+    for (const auto& [thing, held] : me.frozen) spendable -= held;
     if (res->isDictionary()) {
         Dictionary& d = res->mutableDictionary();
         const auto addBeans = [&](std::string_view key, long by) {
@@ -1579,20 +1748,20 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
         };
         // (A share's detail tells the asker's beans, which its bid screen offers.)
         if (tablePath == "api/exchange/goods" || tablePath == "api/lottery/detail" || tablePath == "api/share/detail")
-            addBeans("bean", me.beans);
-        if (tablePath == "api/flower/data") addBeans("beans", me.beans);
+            addBeans("bean", spendable);
+        if (tablePath == "api/flower/data") addBeans("beans", spendable);
         // The draw's answer tells the beans after that draw already.
         if (tablePath == "api/lottery/draw") {
-            addBeans("bean", me.beans + me.drawPrice);
+            addBeans("bean", spendable + me.drawPrice);
             if (!me.prizes.empty() && truthy(d.find("isLottery") ? *d.find("isLottery") : Value()))
                 d.set("lotteryDetailId", me.prizes.back()["id"]);
         }
         // His page tells his beans in more than one part.
-        if (tablePath == "api/user/page" && ownPage && me.beans != 0) {
+        if (tablePath == "api/user/page" && ownPage && spendable != 0) {
             std::function<void(Value&)> each = [&](Value& v) {
                 if (!v.isDictionary()) return;
                 for (auto& [key, inner] : v.mutableDictionary()) {
-                    if (key == "bean" && !inner.isDictionary() && !inner.isArray()) inner = countedBy(inner, me.beans);
+                    if (key == "bean" && !inner.isDictionary() && !inner.isArray()) inner = countedBy(inner, spendable);
                     each(inner);
                 }
             };

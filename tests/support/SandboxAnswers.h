@@ -144,6 +144,16 @@ class SandboxMemory {
         std::set<std::string> flowered;                    // shares he gave a flower for, by id
         std::vector<Value> appeals, reports;               // rows of his lists, the newest last
         std::map<std::string, std::string> deletedCoupons; // coupon id -> its group's address ("coupons/kv")
+        // Beans his bids and helps hold until they end: "SHA:3105" or "WISH:5006" -> how many.
+        std::map<std::string, long> frozen;
+        // The hand-over steps he took: the applicant he picked for each of his
+        // shares (share id -> application id), the hand-overs he confirmed
+        // (id as sent -> (its kind, the waybill)), the deals he reminded to
+        // ship and the shares he gave to requests (request id -> share ids).
+        std::map<std::string, std::string> picked;
+        std::map<std::string, std::pair<std::string, std::string>> handedOver;
+        std::set<std::string> reminded;
+        std::vector<std::pair<std::string, std::string>> given;  // (request id, share id), in order
     };
     std::string dataDir_;
     mutable std::mutex mutex_;
