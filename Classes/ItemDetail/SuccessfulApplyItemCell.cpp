@@ -15,6 +15,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
+#include "ui/TableView.h"
 
 namespace kv {
 
@@ -134,6 +135,19 @@ void SuccessfulApplyItemCell::fillPraise() {
     _praiseButton->setSelected(praised);
 }
 
+void SuccessfulApplyItemCell::refillRowsOfShare() {
+    const auto share = itemModel_ ? itemModel_->donatedItem : nullptr;
+    if (!share) return;
+    View* at = superview();
+    while (at && !dynamic_cast<TableView*>(at)) at = at->superview();
+    auto* table = dynamic_cast<TableView*>(at);
+    if (!table) return;
+    for (const auto& cell : table->visibleCells()) {
+        auto other = std::dynamic_pointer_cast<SuccessfulApplyItemCell>(cell);
+        if (other && other.get() != this && other->itemModel_ && other->itemModel_->donatedItem == share) other->fillPraise();
+    }
+}
+
 void SuccessfulApplyItemCell::touchesBegan(const std::vector<Touch>& touches, const Event& event) {
     // The waiting heart gives its touches up the chain; a second tap aimed at
     // it is still the heart's and must not open the hand-over under it.
@@ -179,6 +193,8 @@ void SuccessfulApplyItemCell::praiseButtonAction(Button& sender) {
                 }
             }
             share->updateInDatabase();
+            // The share's other rows (another receiver of it) read the same heart.
+            if (row) row->refillRowsOfShare();
             if (!row) return;
             row->_praiseButton->setEnabled(true);
             // Taken again only once the turned heart has stood in sight, so a

@@ -46,6 +46,8 @@ class SuccessfulApplyItemCell : public TableViewCell {
 
   private:
     void fillPraise();
+    // Re-reads the heart of every other row on screen that shows this row's share.
+    void refillRowsOfShare();
     std::shared_ptr<SuccessfulSharedItemModel> itemModel_;
     // One praise request a row at a time; held after an answer until the
     // turned heart has stood in sight.

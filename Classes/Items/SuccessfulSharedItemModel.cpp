@@ -1,5 +1,7 @@
 #include "Items/SuccessfulSharedItemModel.h"
 
+#include <map>
+
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
@@ -245,8 +247,17 @@ bool SuccessfulSharedItemModel::insertIntoDatabase() {
 std::vector<std::shared_ptr<SuccessfulSharedItemModel>>
 SuccessfulSharedItemModel::getAllSuccessfulDonationItemModelsFromDatabaseCache() {
     std::vector<std::shared_ptr<SuccessfulSharedItemModel>> records;
+    // A share with several receivers stands in a row for each; the rows hold
+    // the one share, so a praise given on one row is the others' too.
+    std::map<std::string, std::shared_ptr<DonationModel>> shares;
     for (const Value& row : db()->queryEntity(successfulSharedItemTableName())) {
-        if (auto record = allocWithSuccessfulSharedItemTableDBDict(row)) records.push_back(std::move(record));
+        auto record = allocWithSuccessfulSharedItemTableDBDict(row);
+        if (!record) continue;
+        if (record->donatedItem) {
+            const auto [known, first] = shares.emplace(record->donatedItem->itemLocalID.value_or(""), record->donatedItem);
+            if (!first) record->donatedItem = known->second;
+        }
+        records.push_back(std::move(record));
     }
     return records;
 }

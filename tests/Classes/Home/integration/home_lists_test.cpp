@@ -55,6 +55,17 @@ class HomeLists : public HomeLoopbackTest {
         AppDelegate::shared()->navigationController()->popToRootViewControllerAnimated(false);
         RunLoop::main().advance(1);
     }
+    // The finished shares' list answering `page`, once it shows `rows` rows.
+    std::shared_ptr<AllSuccessfulDonationsViewController> openSuccessfulShares(const Value& page, std::size_t rows) {
+        server->answer(ApiType::SuccessfulShareList, ScriptedAnswer::envelope(page));
+        auto list = std::make_shared<AllSuccessfulDonationsViewController>();
+        push(list);
+        RunLoop::main().advance(5);
+        EXPECT_TRUE(waitForRequests(ApiType::SuccessfulShareList, 1));
+        EXPECT_TRUE(waitFor([&] { return app->driver->findAllByClass("SuccessfulApplyItemCell").size() == rows; }));
+        app->driver->settle();
+        return list;
+    }
 };
 
 // --- Legacy lists ---------------------------------------------------------------------------------
@@ -148,13 +159,7 @@ TEST_F(HomeLists, TheSuccessfulSharesNameEachReceiver) {
                                              {"praiseNum", "12"}})},
          {"shareUserInfo", Value::dictionary({{"userid", "10009"}, {"true_name", "小林"}})},
          {"applicationInfos", Value::array({receiver("10003", "王芳"), receiver("10004", "李雷")})}})});
-    server->answer(ApiType::SuccessfulShareList, ScriptedAnswer::envelope(page));
-    auto list = std::make_shared<AllSuccessfulDonationsViewController>();
-    push(list);
-    RunLoop::main().advance(5);
-    ASSERT_TRUE(waitForRequests(ApiType::SuccessfulShareList, 1));
-    ASSERT_TRUE(waitFor([&] { return app->driver->findAllByClass("SuccessfulApplyItemCell").size() == 2; }));
-    app->driver->settle();
+    openSuccessfulShares(page, 2);
     EXPECT_TRUE(app->driver->showsText("王芳"));
     EXPECT_TRUE(app->driver->showsText("李雷"));
     EXPECT_TRUE(app->driver->showsText("7人申请"));
@@ -227,6 +232,50 @@ TEST_F(HomeLists, AFinishedSharesPraiseTappedTwiceGoesOnce) {
         EXPECT_EQ(cell->_praiseCountLabel->text(), std::to_string(count + 1) + "人（已赞）");
         EXPECT_EQ(AppDelegate::shared()->navigationController()->topViewController(), list) << "still on the list";
         EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    }
+    popAll();
+}
+
+// A finished share with two receivers stands in two rows; they are one
+// share: the first row's praise withdrawn, the second reads it too, and its
+// heart then praises again.
+TEST_F(HomeLists, BothRowsOfAFinishedShareReadItsOnePraise) {
+    auto receiver = [](const char* id, const char* name, const char* at) {
+        return Value::dictionary({{"applicationUserInfo", Value::dictionary({{"userid", id}, {"true_name", name}})},
+                                  {"createTm", at}});
+    };
+    const Value page = Value::array({Value::dictionary(
+        {{"donationInfo", Value::dictionary({{"id", "2007"}, {"title", "宝宝绘本二十本"}, {"praiseNum", "12"}, {"isPraise", "1"}})},
+         {"shareUserInfo", Value::dictionary({{"userid", "10009"}, {"true_name", "小林"}})},
+         {"applicationInfos", Value::array({receiver("10003", "王芳", "20241205090000000"),
+                                            receiver("10101", "李雷", "20241205100000000")})}})});
+    openSuccessfulShares(page, 2);
+    std::vector<std::shared_ptr<SuccessfulApplyItemCell>> rows;
+    for (const auto& view : app->driver->findAllByClass("SuccessfulApplyItemCell"))
+        rows.push_back(std::dynamic_pointer_cast<SuccessfulApplyItemCell>(view));
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a->convertPointTo({0, 0}, nullptr).y < b->convertPointTo({0, 0}, nullptr).y;
+    });
+    ASSERT_TRUE(rows[0] && rows[1]);
+    ASSERT_TRUE(rows[1]->_praiseButton->isSelected());
+    ASSERT_TRUE(app->driver->tap(*rows[0]->_praiseButton).ok());
+    ASSERT_TRUE(waitForRequests(ApiType::WithdrawPraise, 1));
+    settle();
+    app->driver->settle();
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row->_praiseButton->isSelected());
+        EXPECT_EQ(row->_praiseCountLabel->text(), "11人");
+    }
+    // The second row's heart knows the share is no longer praised: it praises.
+    RunLoop::main().advance(0.5);
+    ASSERT_TRUE(app->driver->tap(*rows[1]->_praiseButton).ok());
+    ASSERT_TRUE(waitForRequests(ApiType::Praise, 1));
+    settle();
+    app->driver->settle();
+    EXPECT_EQ(server->requestsOfType(ApiType::WithdrawPraise).size(), 1u);
+    for (const auto& row : rows) {
+        EXPECT_TRUE(row->_praiseButton->isSelected());
+        EXPECT_NE(row->_praiseCountLabel->text().find("12人"), std::string::npos) << row->_praiseCountLabel->text();
     }
     popAll();
 }
