@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ui/TextMeasurements.h"
+#include "ui/TextAttributes.h"
 
 namespace kv {
 
@@ -129,6 +130,12 @@ Metrics metricsFor(const Font& font) {
 namespace detail {
 PangoContext* textContext() {
     return threadText().context;
+}
+
+PangoAttrList* newTextAttributes() {
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+    return list;
 }
 }  // namespace detail
 

@@ -1,4 +1,5 @@
 #include "ui/RichText.h"
+#include "ui/TextAttributes.h"
 
 #include <pango/pangocairo.h>
 
@@ -89,7 +90,7 @@ void configure(Block& block, const RichText& text, const RichTextStyle& style, d
         return bytes;
     };
 
-    PangoAttrList* list = pango_attr_list_new();
+    PangoAttrList* list = detail::newTextAttributes();
     for (const RichRun& run : text.runs) {
         auto bytes = local(run.range);
         if (!bytes) continue;

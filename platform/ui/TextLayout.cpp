@@ -1,6 +1,7 @@
 #include "ui/TextLayout.h"
 #include "ui/TextMeasurements.h"
 #include "ui/TextPlacement.h"
+#include "ui/TextAttributes.h"
 
 #include <pango/pangocairo.h>
 
@@ -71,10 +72,8 @@ void configure(PangoLayout* layout, const std::string& s, const AttributedText& 
     pango_layout_set_text(layout, s.data(), static_cast<int>(s.size()));
     pango_layout_set_font_description(layout, style.font.pangoDescription());
 
-    if (text.runs.empty()) {
-        pango_layout_set_attributes(layout, nullptr);
-    } else {
-        PangoAttrList* list = pango_attr_list_new();
+    {
+        PangoAttrList* list = detail::newTextAttributes();
         for (const TextRun& run : text.runs) {
             Range bytes = byteRangeFromUtf16(s, run.range);
             if (!bytes.found() || bytes.length == 0) continue;
@@ -344,6 +343,8 @@ DrawnTextPlacement placeDrawnText(const AttributedText& text, const TextStyle& s
     placement.leftOut = cut;
     const double top = linesTop(lines, rect, vertical);
     for (const LineBox& l : lines) {
+        const auto start = static_cast<std::size_t>(std::clamp(l.line->start_index, 0, static_cast<int>(s.size())));
+        placement.lineTexts.push_back(s.substr(start, static_cast<std::size_t>(std::max(0, l.line->length))));
         PangoRectangle ink;
         pango_layout_line_get_extents(l.line, &ink, nullptr);
         if (ink.width <= 0 || ink.height <= 0) continue;

@@ -2,6 +2,7 @@
 // drawn-layout check); kept apart from TextLayout.h, which most code includes.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ui/TextLayout.h"
@@ -16,6 +17,9 @@ struct DrawnTextPlacement {
     std::vector<Rect> lines;  // each line's own ink: a short last line leaves room beside it
     bool leftOut = false;
     bool ellipsized = false;
+    // The characters each kept line holds, in order, as the text has them:
+    // what the lines draw is these and nothing else.
+    std::vector<std::string> lineTexts;
 };
 DrawnTextPlacement placeDrawnText(const AttributedText& text, const TextStyle& style, const Rect& rect,
                                   TextVerticalAlignment vertical = TextVerticalAlignment::Top);
