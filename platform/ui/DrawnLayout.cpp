@@ -49,6 +49,32 @@ bool related(const View& a, const View& b) {
     return a.isDescendantOf(&b) || b.isDescendantOf(&a);
 }
 
+// How a layer maps its own coordinates into its superlayer's as it is drawn
+// now: while it moves, where its animation shows it, not where it is headed.
+AffineTransform drawnToSuperlayer(const Layer& layer) {
+    const std::optional<LayerPresentation> shown = Layer::presentationOf(layer);
+    if (!shown) return layer.transformToSuperlayer();
+    return Layer::transformFor(shown->bounds.value_or(layer.bounds()), layer.anchorPoint(),
+                               shown->transform.value_or(layer.affineTransform()),
+                               shown->position.value_or(layer.position()));
+}
+
+AffineTransform drawnToRoot(const View& view, const View& root) {
+    AffineTransform t;
+    for (const View* v = &view; v && v != &root; v = v->superview()) t = t.concat(drawnToSuperlayer(*v->layer()));
+    return t;
+}
+
+// A rect of the view's own coordinates where the root draws it.
+Rect drawnIn(const View& view, const Rect& r, const View& root) {
+    return drawnToRoot(view, root).apply(r);
+}
+
+// A rect of the root's coordinates in the view's own, as drawn.
+Rect drawnFrom(const View& view, const Rect& r, const View& root) {
+    return drawnToRoot(view, root).inverted().apply(r);
+}
+
 struct Painted {
     View* view;
     Rect clip;  // what the ancestors let through, in the root's coordinates
@@ -61,7 +87,7 @@ void collect(View& view, View& root, const Rect& clip, std::vector<Painted>& out
     if (&view != &root && (view.isHidden() || view.alpha() <= 0.01)) return;
     out.push_back({&view, clip});
     Rect inner = clip;
-    if (view.clipsToBounds()) inner = inner.intersection(view.convertRectTo(view.bounds(), &root));
+    if (view.clipsToBounds()) inner = inner.intersection(drawnIn(view, view.bounds(), root));
     if (inner.isNull()) return;
     for (const auto& s : view.subviews()) collect(*s, root, inner, out);
 }
@@ -145,7 +171,7 @@ bool scrollsOutFrom(const View& text, const Rect& shown, const View& cover, cons
     for (const View* v = text.superview(); v && v != &root; v = v->superview()) {
         auto* scroll = dynamic_cast<const ScrollView*>(v);
         if (!scroll || cover.isDescendantOf(v)) continue;
-        const Rect visible = v->convertRectTo(v->bounds(), &root).intersection(root.convertRectTo(root.bounds(), &root));
+        const Rect visible = drawnIn(*v, v->bounds(), root).intersection(drawnIn(root, root.bounds(), root));
         const EdgeInsets& inset = scroll->contentInset();
         const Rect b = v->bounds();
         const double ends[2][2] = {
@@ -206,13 +232,22 @@ bool paintsGround(const View& view) {
     return hides(view) || view.layer()->borderWidth() > 0;
 }
 
+// A text view a finger scrolls brings its lines out from under its edges;
+// one that does not (scrolling off, taking no touches, or no more content
+// than it shows) cuts its text where its box ends, as a label would.
+bool scrollsItsText(const TextView& textView) {
+    if (!textView.isScrollEnabled() || !textView.isUserInteractionEnabled()) return false;
+    const EdgeInsets& inset = textView.contentInset();
+    return textView.contentSize().height + inset.top + inset.bottom > textView.bounds().height() + kSlack;
+}
+
 // How a text is drawn by its view: its glyphs as laid out, in the view's
 // coordinates, and the box they are cut at there.
 struct Drawn {
     std::string text;
     DrawnTextPlacement placement;
     Rect box;
-    bool ownBoxCuts = false;  // a label's box: glyphs past it are a fault (an input's line scrolls)
+    bool ownBoxCuts = false;  // glyphs past the box are a fault: a label's, a text view's that cannot scroll
 };
 
 std::optional<Drawn> drawnTextOf(View& view) {
@@ -232,7 +267,8 @@ std::optional<Drawn> drawnTextOf(View& view) {
     if (auto* textView = dynamic_cast<TextView*>(&view)) {
         if (!textView->hasText()) return std::nullopt;
         const TextViewText shown = shownTextOf(*textView);
-        return Drawn{shown.text.text, placeDrawnText(shown.text, shown.style, shown.rect), textView->bounds(), false};
+        return Drawn{shown.text.text, placeDrawnText(shown.text, shown.style, shown.rect), textView->bounds(),
+                     !scrollsItsText(*textView)};
     }
     return std::nullopt;
 }
@@ -243,11 +279,11 @@ std::optional<Drawn> drawnTextOf(View& view) {
 Rect cuts(View& view, const Drawn& drawn, View& root, std::vector<DrawnLayoutFinding>& out, std::vector<Rect>& lines) {
     const DrawnTextPlacement& placement = drawn.placement;
     if (placement.ink.isEmpty()) return Rect::null();
-    const Rect ink = view.convertRectTo(placement.ink, &root);
+    const Rect ink = drawnIn(view, placement.ink, root);
     // A turned text (a corner ribbon) has no upright box to measure against.
     const AffineTransform turn = view.transformToRootSpace();
     if (std::fabs(turn.b) > 1e-6 || std::fabs(turn.c) > 1e-6) return Rect::null();
-    const Rect box = view.convertRectTo(drawn.box, &root);
+    const Rect box = drawnIn(view, drawn.box, root);
     std::vector<DrawnLayoutFinding> found;
     if (drawn.ownBoxCuts) {
         if (placement.leftOut && !placement.ellipsized)
@@ -259,7 +295,7 @@ Rect cuts(View& view, const Drawn& drawn, View& root, std::vector<DrawnLayoutFin
     for (View* v = view.superview(); v && !shown.isNull(); v = v->superview()) {
         const bool last = v == &root;
         if (!v->clipsToBounds() && !last) continue;
-        const Rect edge = v->convertRectTo(v->bounds(), &root);
+        const Rect edge = drawnIn(*v, v->bounds(), root);
         const bool acrossX = shown.minX() < edge.minX() - kSlack || shown.maxX() > edge.maxX() + kSlack;
         const bool acrossY = shown.minY() < edge.minY() - kSlack || shown.maxY() > edge.maxY() + kSlack;
         bool movesX = false, movesY = false;
@@ -284,7 +320,7 @@ Rect cuts(View& view, const Drawn& drawn, View& root, std::vector<DrawnLayoutFin
         for (View* v = view.superview(); v && v != &root; v = v->superview()) {
             if (dynamic_cast<const ScrollView*>(v)) break;
             if (!paintsGround(*v)) continue;
-            const Rect ground = v->convertRectTo(v->bounds(), &root);
+            const Rect ground = drawnIn(*v, v->bounds(), root);
             if (!within(shown, ground)) found.push_back({Kind::OutsideItsView, drawn.text, ink, v->className(), ground});
             break;
         }
@@ -293,7 +329,7 @@ Rect cuts(View& view, const Drawn& drawn, View& root, std::vector<DrawnLayoutFin
     if (shown.isNull() || shown.isEmpty()) return Rect::null();
     out.insert(out.end(), found.begin(), found.end());
     for (const Rect& line : placement.lines) {
-        const Rect seen = view.convertRectTo(line, &root).intersection(shown);
+        const Rect seen = drawnIn(view, line, root).intersection(shown);
         if (!seen.isNull() && !seen.isEmpty()) lines.push_back(seen);
     }
     return shown;
@@ -331,21 +367,21 @@ void checkCaretLine(View& input, std::size_t index, const std::vector<Painted>& 
                     std::vector<DrawnLayoutFinding>& out) {
     const Rect own = caretLineOf(input);
     if (own.isNull() || own.isEmpty()) return;
-    const Rect line = input.convertRectTo(own, &root);
+    const Rect line = drawnIn(input, own, root);
     std::string text;
     if (auto* field = dynamic_cast<TextField*>(&input)) text = field->text();
     if (auto* textView = dynamic_cast<TextView*>(&input)) text = textView->text();
     for (View* v = &input; v; v = v->superview()) {
         const bool last = v == &root;
         if (!v->clipsToBounds() && !last) continue;
-        const Rect edge = v->convertRectTo(v->bounds(), &root);
+        const Rect edge = drawnIn(*v, v->bounds(), root);
         if (!within(line, edge)) {
             out.push_back({Kind::CaretLineHidden, text, line, "the edge of " + nameOf(*v, root), edge});
             return;
         }
         if (last) break;
     }
-    const Rect inputFrame = input.convertRectTo(input.bounds(), &root).insetBy(-kSlack, -kSlack);
+    const Rect inputFrame = drawnIn(input, input.bounds(), root).insetBy(-kSlack, -kSlack);
     for (std::size_t k = index + 1; k < painted.size(); ++k) {
         View& cover = *painted[k].view;
         if (related(input, cover)) continue;
@@ -355,9 +391,9 @@ void checkCaretLine(View& input, std::size_t index, const std::vector<Painted>& 
         // The hint an empty input lays over itself stands where the caret
         // blinks, as it does on a phone.
         if (text.empty() && dynamic_cast<const Label*>(&cover) &&
-            within(cover.convertRectTo(cover.bounds(), &root), inputFrame))
+            within(drawnIn(cover, cover.bounds(), root), inputFrame))
             continue;
-        const Rect drawn = cover.convertRectTo(cover.bounds(), &root).intersection(painted[k].clip);
+        const Rect drawn = drawnIn(cover, cover.bounds(), root).intersection(painted[k].clip);
         if (drawn.isNull() || !meets(drawn, line)) continue;
         const Rect overlap = drawn.intersection(line);
         // Whatever the cover paints there hides part of the line.
@@ -404,7 +440,7 @@ std::string DrawnLayoutFinding::describe() const {
 std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
     root.layoutIfNeeded();
     std::vector<Painted> painted;
-    collect(root, root, root.convertRectTo(root.bounds(), &root), painted);
+    collect(root, root, drawnIn(root, root.bounds(), root), painted);
 
     std::vector<DrawnLayoutFinding> out;
     std::vector<Text> texts;
@@ -435,7 +471,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
             ++nextText;
         } else if (std::optional<Picture> picture = pictureOf(*painted[j].view)) {
             const View& view = *painted[j].view;
-            const Rect drawn = view.convertRectTo(picture->rect.intersection(view.bounds()), &root);
+            const Rect drawn = drawnIn(view, picture->rect.intersection(view.bounds()), root);
             const Rect rect = drawn.intersection(painted[j].clip);
             if (!rect.isNull()) covers.push_back({j, rect, std::move(picture), view.className(), {rect}});
         }
@@ -456,7 +492,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
                         overlap = overlap.isNull() ? both : overlap.unionWith(both);
                     }
             if (overlap.isNull()) continue;
-            if (cover.picture && !paintsIn(*cover.picture, above.convertRectFrom(overlap, &root))) continue;
+            if (cover.picture && !paintsIn(*cover.picture, drawnFrom(above, overlap, root))) continue;
             // Wholly beneath a picture (a bar's ground), nothing of the text shows.
             if (cover.picture && cover.rect.contains(below.shown)) continue;
             // Hidden beneath a view drawn in between (an alert's card, a cell
@@ -467,7 +503,7 @@ std::vector<DrawnLayoutFinding> checkDrawnLayout(View& root) {
             for (std::size_t k = below.index + 1; k <= through && !hidden; ++k) {
                 const View& v = *painted[k].view;
                 if (related(*below.view, v) || !hides(v)) continue;
-                hidden = v.convertRectTo(v.bounds(), &root).intersection(painted[k].clip).contains(overlap);
+                hidden = drawnIn(v, v.bounds(), root).intersection(painted[k].clip).contains(overlap);
             }
             if (hidden || !showsButFor(root, *below.view, above, overlap)) continue;
             out.push_back({cover.picture ? Kind::UnderPicture : Kind::UnderText, below.text, below.shown,

@@ -7,7 +7,8 @@
 // visible text is found wanting when
 //  - its glyphs reach past its own box (drawing is clipped there, so they
 //    are cut mid-character), or the line limits leave characters out with no
-//    ellipsis to say so;
+//    ellipsis to say so; a text view's box counts so when it cannot scroll
+//    the cut lines into sight (scrolling off, no touches, no more content);
 //  - its glyphs run past the window or a clipping ancestor, unless that
 //    ancestor is a scroll view whose content moves that way (a list cuts
 //    its rows at its edges; a finger brings them in);
@@ -21,6 +22,8 @@
 //    cover (a list under a bar), or wholly beneath a picture (nothing of it
 //    shows to be misread). A text counts as covered only where it would
 //    show but for the cover; a picture only where its pixels are not clear.
+// Every view is read where it is drawn now: a view in the middle of an
+// animation where the animation shows it, not where it is headed.
 // The input being typed into is found wanting when the line its caret stands
 // on is not whole in sight: past the window or a clipping ancestor (a list's
 // edge too), or under anything drawn above it (the keyboard, a bar, a header).

@@ -1,7 +1,9 @@
 // The drawn-layout check on small scenes in a window: texts cut, past an
 // edge, outside the card they are drawn on, or drawn under a text or a
 // picture are found; an ellipsised text, a row a list cuts, a title standing
-// on its banner and a text hidden beneath a card are not. While a member
+// on its banner and a text hidden beneath a card are not. A text view that
+// cannot scroll cuts its text as a label does; one a finger scrolls does not.
+// A view in the middle of an animation is read where it is drawn. While a member
 // types, the line of the caret under the keys or a header, or past the edge
 // of a list, is found; a line in sight is not.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 #include "TextTestSupport.h"
 #include "UiTestSupport.h"
+#include "ui/Animation.h"
 #include "ui/DrawnLayout.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
@@ -50,6 +53,24 @@ ImagePtr halfClear(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = width / 2; x < width; ++x) bitmap.row(y)[x] = premultipliedPixel({255, 0, 0, 255});
     return Image::fromBitmap(std::move(bitmap));
+}
+
+constexpr const char kDeclaration[] = "闲置的东西，送给需要的人，谢谢你。闲置的东西，送给需要的人，谢谢你。";
+
+std::shared_ptr<TextView> addTextView(View& parent, const std::string& text, const Rect& frame) {
+    auto view = std::make_shared<TextView>(frame);
+    view->setFont(Font::system(15));
+    view->setText(text);
+    parent.addSubview(view);
+    return view;
+}
+
+// A card painting its ground, holding a short notice.
+std::shared_ptr<Label> noticeOnACard(View& w) {
+    auto card = std::make_shared<View>(Rect(0, 64, 320, 60));
+    card->setBackgroundColor(Color::gray());
+    w.addSubview(card);
+    return addLabel(*card, "新增3条分享", Rect(116, 20, 90, 16));
 }
 
 struct Scene {
@@ -207,6 +228,30 @@ const Scene kScenes[] = {
          addLabel(*card, "确定删除这条草稿吗", Rect(10, 20, 200, 20));
      },
      {}},
+    {"ATextViewThatCannotScrollCutsItsLastLines",
+     [](View& w) { addTextView(w, kDeclaration, Rect(10, 100, 200, 40))->setScrollEnabled(false); },
+     {std::string("cut-by-box ") + kDeclaration + " / its box"}},
+    {"ATextViewAFingerScrollsBringsItsLinesIn",
+     [](View& w) { addTextView(w, kDeclaration, Rect(10, 100, 200, 40)); },
+     {}},
+    {"ATextViewThatCannotScrollHoldsItsWholeText",
+     [](View& w) { addTextView(w, kDeclaration, Rect(10, 100, 200, 120))->setScrollEnabled(false); },
+     {}},
+    // A notice standing on its card for a moment before it leaves upward:
+    // where it is drawn, not where it is headed, is what the member sees.
+    {"ANoticeDrawnOnItsCardBeforeItLeaves",
+     [](View& w) {
+         auto notice = noticeOnACard(w);
+         View::animate(0.6, 1.0, AnimationOptions::None, [notice] { notice->setFrame(Rect(116, -40, 90, 16)); });
+     },
+     {}},
+    {"ANoticeDrawnAboveItsCardBeforeItComesIn",
+     [](View& w) {
+         auto notice = noticeOnACard(w);
+         notice->setFrame(Rect(116, -40, 90, 16));
+         View::animate(0.6, 1.0, AnimationOptions::None, [notice] { notice->setFrame(Rect(116, 20, 90, 16)); });
+     },
+     {"outside-view 新增3条分享 / View"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DrawnLayoutTest, ::testing::ValuesIn(kScenes),
