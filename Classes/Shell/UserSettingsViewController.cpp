@@ -35,6 +35,9 @@ constexpr const char kFontName[] = "FZLTXHJW--GB1-0";
 // The declaration is laid out by the caller's measured height only on screens
 // of this height; the editing moves leave such a screen alone.
 constexpr double kTallScreenHeight = 568;
+// The declaration's text view: as wide as its box lets it be.
+constexpr double kDeclarationWidth = 245;
+constexpr double kDeclarationFontSize = 15;
 
 // Cuts an input's text to `limit` UTF-16 units, on whole characters. A
 // composition in progress is left alone until it is committed, so an input
@@ -101,7 +104,13 @@ std::shared_ptr<UserSettingsViewController> UserSettingsViewController::init() {
 }
 
 double UserSettingsViewController::declarationHeightForSignature(const std::string& signature) {
-    return measureText(signature, Font::named(kFontName, 15), Size{240, 1000}).height;
+    if (signature.empty()) return 0;
+    // Measured as the box's text view draws it, within its own insets, so
+    // the box sized from it holds every line.
+    TextView probe(Rect{0, 0, kDeclarationWidth, 40});
+    probe.setFont(Font::named(kFontName, kDeclarationFontSize));
+    const EdgeInsets& inset = probe.textContainerInset();
+    return probe.heightForText(signature, kDeclarationWidth) - inset.top - inset.bottom;
 }
 
 // --- Layout ---------------------------------------------------------------------------------
@@ -155,8 +164,8 @@ void UserSettingsViewController::UserSettingsViewControllerNib() {
     declarationWarpView = std::make_shared<View>(Rect{35, 166, 250, 40});
     declarationWarpView->setBackgroundColor(Color::white());
     root.addSubview(declarationWarpView);
-    declarationTextView = std::make_shared<TextView>(Rect{2, 0, 245, 40});
-    declarationTextView->setFont(Font::named(kFontName, 15));
+    declarationTextView = std::make_shared<TextView>(Rect{2, 0, kDeclarationWidth, 40});
+    declarationTextView->setFont(Font::named(kFontName, kDeclarationFontSize));
     declarationTextView->setBackgroundColor(Color::clear());
     declarationTextView->setDelegate(this);
     declarationWarpView->addSubview(declarationTextView);
@@ -260,7 +269,7 @@ void UserSettingsViewController::setDeclareLaberH(double height) {
     declarationWarpView->setFrame(box);
     declarationWarpView->setBackgroundColor(Color::white());
     const Rect text = declarationTextView->frame();
-    declarationTextView->setFrame(Rect{text.origin.x, text.origin.y, 245, height + 20});
+    declarationTextView->setFrame(Rect{text.origin.x, text.origin.y, kDeclarationWidth, height + 20});
     placeRowsBelowDeclaration();
     // One recogniser however often the height is set, so one tap opens one screen.
     if (invitationTapAdded_) return;
