@@ -1,5 +1,7 @@
 #include "Friends/FriendNewsFeedViewController.h"
 
+#include <algorithm>
+
 #include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/Tool.h"
@@ -47,10 +49,13 @@ FriendNewsFeedCell::FriendNewsFeedCell(TableViewCellStyle style, std::string reu
     const Rect button = praiseButton->frame();
     praiseCountLabel = feedLabel({button.origin.x - 25, button.midY() - 8.5, 25, 17}, Font::system(15), Color::gray());
     praiseCountLabel->setTextAlignment(TextAlignment::Center);
-    feedTitleLabel = feedLabel({trueNameLabel->frame().origin.x, trueNameLabel->frame().maxY(), 220, 48},
+    // The title's two lines end where the count begins, so the count never
+    // stands on its text; a longer title ends in "…".
+    const double titleX = trueNameLabel->frame().origin.x;
+    feedTitleLabel = feedLabel({titleX, trueNameLabel->frame().maxY(), std::min(220.0, praiseCountLabel->frame().minX() - titleX), 48},
                                Font::system(17), Color::black());
-    feedTitleLabel->setNumberOfLines(0);
-    feedTitleLabel->setLineBreakMode(LineBreakMode::WordWrap);
+    feedTitleLabel->setNumberOfLines(2);
+    feedTitleLabel->setLineBreakMode(LineBreakMode::TruncateTail);
     for (const std::shared_ptr<View>& v : std::initializer_list<std::shared_ptr<View>>{
              friendAvatarView, trueNameLabel, createTmLabel, praiseCountLabel, praiseButton, feedTitleLabel})
         contentView()->addSubview(v);

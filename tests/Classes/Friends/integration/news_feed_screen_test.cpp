@@ -1,12 +1,16 @@
 // The friends' news feed as a finger uses it: cached rows show at once and a
 // refresh asks above the newest, a share's praise moves the count both ways,
-// a failed praise changes nothing, other kinds neither praise nor open.
+// a failed praise changes nothing, other kinds neither praise nor open. A
+// long title ends its second line in "…" with the praise count beside it,
+// not on it.
 #include <gtest/gtest.h>
 
 #include "Friends/FriendNewsFeedViewController.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
+#include "ui/DrawnLayout.h"
+#include "ui/TextPlacement.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "media/Bitmap.h"
@@ -188,6 +192,33 @@ TEST_F(NewsFeedScreen, ThePraiseHeartStaysInsideItsRow) {
     screenshot("news-feed-heart-in-row");
     EXPECT_GT(inside, 40) << "the praised heart is drawn";
     EXPECT_EQ(below, 0) << "the heart reaches down to y " << lowest / scale << ", the row ends at " << rowRect.maxY();
+}
+
+TEST_F(NewsFeedScreen, ALongTitleEndsInAnEllipsisBesideThePraiseCount) {
+    const std::string title = "西湖边爱看书的小书虫阿明同学呀分享了《金庸全集 三联版》";
+    Value entry = feedEntry("f1", "SHA", "20240102000000000", "3");
+    entry.set("title", Value(title));
+    server->answer(43, ScriptedAnswer::envelope(Value::array({entry})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    driver->settle();
+    auto cell = row(1);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->feedTitleLabel->text(), title);
+    screenshot("news-feed-long-title");
+    std::vector<std::string> found;
+    for (const DrawnLayoutFinding& f : checkDrawnLayout(*window))
+        if (f.text == title || f.other == title) found.push_back(f.describe());
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    // Drawn in two lines that end in the ellipsis, and the count clear of them.
+    const Label& label = *cell->feedTitleLabel;
+    const DrawnTextPlacement placement = placeDrawnText(label.attributedText(), label.effectiveStyle(label.bounds().width()),
+                                                        label.bounds(), TextVerticalAlignment::Center);
+    EXPECT_EQ(placement.lines.size(), 2u);
+    EXPECT_TRUE(placement.leftOut && placement.ellipsized);
+    const Rect titleBox = cell->feedTitleLabel->convertRectTo(cell->feedTitleLabel->bounds(), window.get());
+    const Rect count = cell->praiseCountLabel->convertRectTo(cell->praiseCountLabel->bounds(), window.get());
+    EXPECT_LE(titleBox.maxX(), count.minX() + 0.5);
 }
 
 TEST_F(NewsFeedScreen, AFailedFetchTellsWhyAndKeepsTheRows) {
