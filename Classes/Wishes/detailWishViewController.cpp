@@ -271,9 +271,9 @@ void detailWishViewController::requestDetail() {
 
 void detailWishViewController::detailAnswered(const WishTableListModel::Records& records, bool ok) {
     if (!ok || records.empty()) {
+        // The overlay stays until the comments answer: that answer is still
+        // out, and it always comes, a failure too.
         Tool::showTipsOnViewWithText("请求数据失败");
-        // Nothing else will answer for the detail: the overlay must not stay.
-        ProgressOverlay::hideAllFor(*view(), true);
         return;
     }
     auto fresh = records.front();
@@ -282,12 +282,7 @@ void detailWishViewController::detailAnswered(const WishTableListModel::Records&
     fresh->isFocused = itemModel->isFocused;
     itemModel = fresh;
     refreshHeader();
-    firstLoadLanded();
-}
-
-void detailWishViewController::firstLoadLanded() {
-    if (firstLoadsPending_ > 0) --firstLoadsPending_;
-    if (firstLoadsPending_ == 0) ProgressOverlay::hideAllFor(*view(), true);
+    ProgressOverlay::hideAllFor(*view(), true);
 }
 
 void detailWishViewController::refreshHeader() {
@@ -332,7 +327,7 @@ void detailWishViewController::commentsAnswered(long page, const WishTableListMo
     }
     pullingDelegate->dataSourceDidFinishedLoading();
     detailWishTableView->setContentInset(EdgeInsets{});
-    firstLoadLanded();
+    ProgressOverlay::hideAllFor(*view(), true);
 }
 
 bool detailWishViewController::reloadWithPullingType(int type) {

@@ -138,12 +138,7 @@ class detailWishViewController : public SendMessageBaseViewController,
     void confirmWishState(const std::string& message, const std::string& state,
                           std::function<void(detailWishViewController&)> done);
 
-    // Hides the loading overlay once the wish and its first comments are both
-    // in: an answer landing later would reload the rows under the finger.
-    void firstLoadLanded();
-
     bool isFirstLoad_ = false;
-    int firstLoadsPending_ = 2;
     bool isFinishNotification_ = false;
     // One request at a time per action: a second tap while one is pending
     // does nothing.

@@ -959,6 +959,8 @@ SendingControl SendGuard::wishPraise() {
         *screen = detailWishViewController::initWithItemModel(wish);
         navigation->pushViewController(*screen, false);
         waitUntil([&] { return !ProgressOverlay::overlayFor(*(*screen)->view()) && !(*screen)->itemModel->true_name.empty(); });
+        // The comments too: their answer redraws the rows under the finger.
+        EXPECT_TRUE(test::waitForAnswers());
         driver->settle();
         shown = *screen;
         return praiseLine(**screen);

@@ -152,10 +152,10 @@ TEST_F(WishDetail, ARecordWithOnlyItsIdFillsAndKeepsItsCommentsWhicheverAnswersF
         ASSERT_TRUE(until([&] { return late->held() == 1; }));
         ASSERT_TRUE(test::waitForAnswers(api));
         driver->settle();
-        // The page still shows it is loading: the late answer reloads the
-        // rows, and would take the one under a finger that took it for done.
+        // Either answer takes the loading overlay away: the wish or its
+        // comments are there to read while the other is still out.
         auto loading = ProgressOverlay::overlayFor(*screen->view());
-        EXPECT_TRUE(loading && driver->isVisible(*loading)) << "the page looked done with one answer still out";
+        EXPECT_FALSE(loading && driver->isVisible(*loading)) << "the page still covered with one answer in";
         late->open();
         ASSERT_TRUE(until([&] { return filled(*screen); }));
         EXPECT_EQ(screen->headView->trueNameLaber->text(), "阿梅");
@@ -166,6 +166,26 @@ TEST_F(WishDetail, ARecordWithOnlyItsIdFillsAndKeepsItsCommentsWhicheverAnswersF
     const auto request = api.requestsOfType(ApiType::WishDetail).front();
     EXPECT_EQ(request.field("id"), "5001");
     EXPECT_EQ(request.field("userId"), "10001");
+}
+
+TEST_F(WishDetail, AFailedDetailKeepsTheOverlayUntilTheCommentsAnswer) {
+    auto late = std::make_shared<test::AnswerGate>();
+    auto comments = ScriptedAnswer::envelope(commentPage({comment("c1", "10011", "阿芳", "好")}, 1));
+    comments.heldBy(late);
+    api.answer(ApiType::WishDetail, ScriptedAnswer::statusCode(500));
+    api.answer(ApiType::CommentList, comments);
+    auto screen = show();
+    ASSERT_TRUE(until([&] { return late->held() == 1; }));
+    ASSERT_TRUE(test::waitForAnswers(api));
+    driver->settle();
+    auto loading = [&] {
+        auto overlay = ProgressOverlay::overlayFor(*screen->view());
+        return overlay && driver->isVisible(*overlay);
+    };
+    EXPECT_TRUE(loading()) << "the overlay went with the failed detail, before the comments answered";
+    late->open();
+    ASSERT_TRUE(until([&] { return !loading(); })) << "the comments' answer left the overlay";
+    EXPECT_EQ(screen->detailWishTableView->numberOfRows(0), 1);
 }
 
 TEST_F(WishDetail, TheActionBarFollowsViewerAndState) {
