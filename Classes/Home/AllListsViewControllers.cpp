@@ -53,18 +53,19 @@ void HomeFetchedListViewController::viewDidLoad() {
         this);
 }
 
-void HomeFetchedListViewController::show(const std::vector<std::shared_ptr<Record>>& records) {
+void HomeFetchedListViewController::show(const std::vector<std::shared_ptr<Record>>& records, bool answered) {
     dataSource = records;
+    lastLoadAnswered = answered;
     reloadData();
 }
 
 void HomeFetchedListViewController::loadViewDataForFirstTime(bool first) {
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<ViewController> weak = shared_from_this();
-    itemFetchController->fetchItemsWhenViewAppearsWithDataType(dataType, first, [weak](const auto& records, bool) {
+    itemFetchController->fetchItemsWhenViewAppearsWithDataType(dataType, first, [weak](const auto& records, bool answered) {
         auto list = std::dynamic_pointer_cast<HomeFetchedListViewController>(weak.lock());
         if (!list) return;
-        list->show(records);
+        list->show(records, answered);
         ProgressOverlay::hideAllFor(*list->view(), true);
     });
 }
@@ -74,7 +75,7 @@ HomePageItemController::ResultBlock HomeFetchedListViewController::pulled() {
     return [weak](const auto& records, bool answered) {
         auto list = std::dynamic_pointer_cast<HomeFetchedListViewController>(weak.lock());
         if (!list) return;
-        list->show(records);
+        list->show(records, answered);
         if (!answered) list->pullFailed();
     };
 }
@@ -178,7 +179,7 @@ const std::shared_ptr<Label>& AllDonationsViewController::searchEmptyDonationLab
 }
 
 long AllDonationsViewController::numberOfRows(TableView&, long) {
-    searchEmptyDonationLabel()->setHidden(!dataSource.empty());
+    searchEmptyDonationLabel()->setHidden(!dataSource.empty() || !lastLoadAnswered);
     return static_cast<long>(dataSource.size());
 }
 
@@ -220,6 +221,7 @@ void AllDonationsViewController::requestCity(bool next) {
                 if (!next) shares->dataSource.clear();
                 for (const auto& share : *list) shares->dataSource.push_back(share);
             }
+            shares->lastLoadAnswered = static_cast<bool>(list);
             shares->reloadData();
             if (!list) shares->pullFailed();
         });
@@ -344,6 +346,7 @@ void AllDonationsViewController::searchShare(const std::string& query, long page
                 shares->dataSource.insert(shares->dataSource.end(), found.begin(), found.end());
                 shares->currentPage = page;
             }
+            shares->lastLoadAnswered = true;
             shares->reloadData();
         });
 }

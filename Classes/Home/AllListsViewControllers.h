@@ -66,8 +66,11 @@ class HomeFetchedListViewController : public ItemTableViewController {
     virtual bool& firstLoadToken() = 0;
     // The detail screen of a row's record.
     virtual std::shared_ptr<ViewController> detailFor(const std::shared_ptr<Record>& record) = 0;
-    // Hands the fetcher's answer to the list.
-    void show(const std::vector<std::shared_ptr<Record>>& records);
+    // Hands the fetcher's answer to the list; `answered` false for a load
+    // the service did not answer.
+    void show(const std::vector<std::shared_ptr<Record>>& records, bool answered = true);
+    // Whether the last load was answered: only then do no rows mean an empty list.
+    bool lastLoadAnswered = false;
     // What a pull's answer does: the rows shown, a failure told.
     HomePageItemController::ResultBlock pulled();
 };

@@ -321,14 +321,15 @@ void MoreDonationUserListVC::pageArrived(long wanted, bool replace,
     if (!success) {
         if (first) {
             Toast::show(*view(), "网络有问题，请稍候再试", 1.5, ToastPosition::Center);
-            // The list still comes, empty, so a pull can ask again.
+            // The list still comes, empty, so a pull can ask again; it does not
+            // say 暂无数据, since nobody said there are no applicants.
             buildTable();
-            emptyLabel_->setHidden(false);
         }
         finishLoading();
         return;
     }
     if (first) buildTable();
+    answered_ = true;
     if (replace) dataSource.clear();
     dataSource.insert(dataSource.end(), rows.begin(), rows.end());
     page = replace ? 2 : wanted + 1;
@@ -360,7 +361,7 @@ bool MoreDonationUserListVC::reloadWithPullingType(int type) {
 
 long MoreDonationUserListVC::numberOfRows(TableView&, long) {
     const long count = static_cast<long>(dataSource.size());
-    if (emptyLabel_) emptyLabel_->setHidden(count != 0);
+    if (emptyLabel_) emptyLabel_->setHidden(count != 0 || !answered_);
     return count;
 }
 

@@ -100,6 +100,9 @@ class MoreDonationUserListVC : public ViewController,
 
     std::shared_ptr<TableView> table_;
     std::shared_ptr<Label> emptyLabel_;
+    // Whether a page has answered: until one has, an empty list is not known
+    // to be empty and does not say so.
+    bool answered_ = false;
     std::shared_ptr<PullingDelegate> pulling_;
     std::shared_ptr<BarButtonItem> applyButtonItem_;
     std::shared_ptr<View> confirmView_;

@@ -275,7 +275,11 @@ void MyHomeListViewController::fetchDataFromNetWork() {
         if (generation != self->generation_) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (error) {
+            // A failure says nothing of whether there are rows: the empty
+            // tip stays as the last answer left it.
+            const bool toldEmpty = !self->isDataLbl->isHidden();
             self->reloadData();
+            self->isDataLbl->setHidden(!toldEmpty || self->rowCount() > 0);
             self->showAlertForError(*error);
             return;
         }

@@ -145,7 +145,7 @@ void ItemTableViewDonationOrPeople::reloadData() {
         auto self = std::static_pointer_cast<ItemTableViewDonationOrPeople>(weak.lock());
         if (!self) return;
         self->searchTableHeaderView()->setText("   共有" + std::to_string(self->rowCount()) + "条搜索结果");
-        self->searchEmptyTipsLabel()->setHidden(self->rowCount() != 0);
+        self->searchEmptyTipsLabel()->setHidden(self->rowCount() != 0 || !self->answered);
         self->tableView()->reloadData();
         self->pullingDelegate()->dataSourceDidFinishedLoading();
     });
@@ -373,6 +373,7 @@ void SearchResultViewController::request(int apiType, const Value& parameters, l
                 else self->shares.insert(self->shares.end(), rows.begin(), rows.end());
             }
             self->_currentPage = page < 2 ? 1 : page;
+            self->answered = true;
             self->reloadData();
         });
 }

@@ -54,6 +54,9 @@ class ItemTableViewDonationOrPeople : public ViewController,
     bool reloadWithPullingType(int type) override;
     virtual long rowCount() const { return 0; }
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
+    // Set once a search has answered: until then no rows means nothing is
+    // known, and the empty label does not say 暂无数据.
+    bool answered = false;
 
   private:
     std::shared_ptr<TableView> tableView_;

@@ -151,8 +151,9 @@ class ApplicantList : public itemdetail_test::DetailFixture {
     std::shared_ptr<MoreDonationUserListVC> list;
 };
 
-// The first page fails: the list still comes, empty, and a finger pulling it
-// down asks page 1 again and draws what arrives; the next pull up asks page 2.
+// The first page fails: the list still comes, empty and without 暂无数据
+// (nobody said there are no applicants), and a finger pulling it down asks
+// page 1 again and draws what arrives; the next pull up asks page 2.
 TEST_F(ApplicantList, AFailedFirstPageStillGivesAListThatAPullRetries) {
     const ScriptedAnswer failures[] = {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop(),
                                        ScriptedAnswer::truncatedJson()};
@@ -161,8 +162,12 @@ TEST_F(ApplicantList, AFailedFirstPageStillGivesAListThatAPullRetries) {
         answerPage("1", failure);
         openFromDetail();
         EXPECT_TRUE(toastSays(*list->view(), "网络有问题，请稍候再试"));
-        EXPECT_TRUE(driver->showsText("暂无数据"));
+        EXPECT_FALSE(driver->showsText("暂无数据")) << "a failure told as nobody having applied";
         ASSERT_TRUE(list->tableView()) << "a pull can ask again";
+        // A pull that fails again still says nothing of an empty list.
+        answerPage("1", failure);
+        EXPECT_EQ(pull(false), "1");
+        EXPECT_FALSE(driver->showsText("暂无数据"));
         answerPage("1", applicantPage(rows(3)));
         EXPECT_EQ(pull(false), "1");
         EXPECT_EQ(drawnNames(), names(3));
