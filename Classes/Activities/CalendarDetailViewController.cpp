@@ -12,8 +12,6 @@
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Animation.h"
-#include "ui/Keyboard.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
@@ -59,48 +57,6 @@ void CalendarDetailViewController::viewDidLoad() {
     top_->addSubview(titleView);
     top_->addSubview(numCoutLbl);
     layoutView();
-    // Comments are written in the field itself: the bar's pen is not offered here.
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{reviewImgView, reviewLabel, reviewButton})
-        if (part) part->setHidden(true);
-    if (messageBarEditView) layOutCommentBar(Notification{}, false);
-}
-
-void CalendarDetailViewController::keyboardWillShow(const Notification& notification) {
-    ItemDetailViewController::keyboardWillShow(notification);
-    layOutCommentBar(notification, true);
-}
-
-void CalendarDetailViewController::keyboardWillHide(const Notification& notification) {
-    ItemDetailViewController::keyboardWillHide(notification);
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{reviewImgView, reviewLabel, reviewButton})
-        if (part) part->setHidden(true);
-    layOutCommentBar(notification, false);
-}
-
-void CalendarDetailViewController::layOutCommentBar(const Notification& notification, bool typing) {
-    if (!messageBarEditView) return;
-    auto info = KeyboardInfo::from(notification);
-    const double duration = info ? info->animationDuration : 0;
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto place = [weak, typing] {
-        auto self = std::static_pointer_cast<CalendarDetailViewController>(weak.lock());
-        if (!self) return;
-        const double width = self->sendMessageView()->bounds().size.width;
-        Rect left = self->messageBarLeftView->frame();
-        left.origin.x = typing ? 0 : -left.size.width;
-        self->messageBarLeftView->setFrame(left);
-        // Both modes: the field from the left part's edge to 40 points short of the bar's end.
-        Rect edit = self->messageBarEditView->frame();
-        edit.origin.x = left.maxX();
-        edit.size.width = width - 40 - edit.origin.x;
-        self->messageBarEditView->setFrame(edit);
-        // The right part's last 40 points hold send while typing, share-to at rest.
-        Rect right = self->messageBarRightView->frame();
-        right.origin.x = edit.maxX() + 40 - right.size.width;
-        self->messageBarRightView->setFrame(right);
-    };
-    if (duration <= 0) return place();
-    View::animate(duration, 0, AnimationOptions::BeginFromCurrentState, place);
 }
 
 void CalendarDetailViewController::viewWillAppear(bool animated) {

@@ -33,10 +33,6 @@ class CalendarDetailViewController : public ItemDetailViewController {
     const std::shared_ptr<View>& confirmView();
     void countinueApplying();
     void reviewUserListButtonAction();
-    // The comment bar's two modes: at rest the field reaches the share-to
-    // part; typing, the close key, the field and send.
-    void keyboardWillShow(const Notification& notification) override;
-    void keyboardWillHide(const Notification& notification) override;
     // The report form for the picture at `url`, from the photo viewer.
     void reportPicture(const std::string& url);
 
@@ -59,10 +55,11 @@ class CalendarDetailViewController : public ItemDetailViewController {
     bool offersItemActions() const override { return false; }
     bool offersComments() const override { return true; }
     bool buildsCommentBar() const override { return true; }
+    // Comments are written in the field itself: at rest the field reaches
+    // the share-to part; typing, the close key, the field and send.
+    bool writesInTheField() const override { return true; }
 
   private:
-    // Lays the bar's parts out for a mode, over the keyboard's duration.
-    void layOutCommentBar(const Notification& notification, bool typing);
     std::shared_ptr<View> confirmView_;
     std::shared_ptr<View> top_;
     bool appearing_ = false;

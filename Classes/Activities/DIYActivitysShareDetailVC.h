@@ -76,8 +76,10 @@ class DIYActivitysShareDetailVC : public ItemDetailViewController {
   protected:
     void refreshUsers() override;
     bool showsOwnerLevel() const override { return true; }
-    // The comment bar in its parts: comment and share-to at rest, close and send while typing.
+    // The comment bar in its parts: the field and share-to at rest, close,
+    // the field and send while typing.
     bool buildsCommentBar() const override { return true; }
+    bool writesInTheField() const override { return true; }
 
   private:
     void helpSendflowsRequest();

@@ -135,6 +135,9 @@ void ItemDetailViewController::buildCommentBar() {
     bar->addSubview(messageBarRightView);
     // Flowers belong to the share details: hidden until one offers them.
     for (const auto& part : flowerBarParts()) part->setHidden(true);
+    if (writesInTheField())
+        for (const auto& part : std::initializer_list<std::shared_ptr<View>>{reviewImgView, reviewLabel, reviewButton})
+            part->setHidden(true);
     placeBarParts(false);
 }
 
@@ -148,10 +151,11 @@ void ItemDetailViewController::placeBarParts(bool typing) {
     const double editX = left.origin.x + left.size.width;
     Rect edit = messageBarEditView->frame();
     edit.origin.x = editX;
-    edit.size.width = width - editX - (typing ? 40 : 180);
+    edit.size.width = width - editX - (typing || writesInTheField() ? 40 : 180);
     messageBarEditView->setFrame(edit);
+    // The right part's last 40 points hold send while typing, share-to at rest.
     Rect right = messageBarRightView->frame();
-    right.origin.x = typing ? edit.origin.x + edit.size.width - 40 : edit.origin.x + edit.size.width + 100;
+    right.origin.x = typing || writesInTheField() ? edit.maxX() + 40 - right.size.width : edit.maxX() + 100;
     messageBarRightView->setFrame(right);
 }
 
@@ -218,6 +222,7 @@ void ItemDetailViewController::keyboardWillHide(const Notification& notification
 // The flower is not among them: only a screen that offers flowers shows it
 // again, as its share allows.
 std::vector<std::shared_ptr<View>> ItemDetailViewController::idleBarParts() const {
+    if (writesInTheField()) return {moreImgView, moreLabel, shareToButton};
     return {reviewImgView, reviewLabel, reviewButton, moreImgView, moreLabel, shareToButton};
 }
 

@@ -135,6 +135,10 @@ class ItemDetailViewController : public CommentBaseVC {
     // Whether the bar gets its idle tiles (comment, flower, share) and the
     // close key; a screen with controls of its own keeps the plain input bar.
     virtual bool buildsCommentBar() const { return false; }
+    // Whether comments are written in the field itself: no comment tile, and
+    // in both modes the field runs to 40 points short of the bar's end, with
+    // send (typing) or share-to (at rest) right after it.
+    virtual bool writesInTheField() const { return false; }
     // Whether the level badge shows beside the owner's name.
     virtual bool showsOwnerLevel() const { return false; }
     // The field's colour once the keys have gone.

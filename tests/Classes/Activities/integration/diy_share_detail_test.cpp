@@ -306,16 +306,26 @@ TEST_F(DIYShareDetail, SharingOffersOnlyTheInstalledPlatformsAndNamesTheShare) {
 }
 
 // The comment bar in its three parts as a finger finds them: at rest the
-// field with 评论 and the share-to 分享 beside it; typing, 收起 at the bar's
-// left, the field wide and 发送 at its right, no 分享; 收起 brings the rest
-// back, and the bar's 分享 then opens the share sheet.
+// field runs to 40 points short of the bar's end with the share-to 分享 right
+// after it (comments are written in the field; no 评论 tile, no gap);
+// typing, 收起 at the bar's left, the field wide and 发送 at its right, no
+// 分享; 收起 brings the rest back, and the bar's 分享 then opens the share sheet.
 TEST_F(DIYShareDetail, TheCommentBarRestsWithShareAndTypesWithCloseAndSend) {
     DeviceInfo::current().systemVersion = "8.1";  // the share sheet as an action sheet
     auto page = open({});
     const View& bar = *page->sendMessageView();
     const Rect barRect = bar.convertRectTo(bar.bounds(), nullptr);
     const test::CommentBarParts parts(*driver, *page, /*goneEverywhere=*/false);
-    const auto atRest = [&] { parts.expect("at rest", {"评论", "分享"}, {"收起", "发送"}); };
+    const auto atRest = [&] {
+        parts.expect("at rest", {"分享"}, {"收起", "发送", "评论"});
+        const View& edit = *page->messageBarEditView;
+        const Rect editAt = edit.convertRectTo(edit.bounds(), nullptr);
+        EXPECT_NEAR(editAt.maxX(), barRect.maxX() - 40, 0.5) << "the field's part ends 40 points short of the bar's end";
+        if (auto shareTo = parts.control("分享")) {
+            const Rect shareAt = shareTo->convertRectTo(shareTo->bounds(), nullptr);
+            EXPECT_NEAR(shareAt.minX(), editAt.maxX(), 0.5) << "分享 right after the field";
+        }
+    };
     atRest();
     parts.startTyping();
     if (HasFatalFailure()) return;
