@@ -96,6 +96,10 @@ const std::shared_ptr<PullingDelegate>& AllExhibitionDonationsViewController::pu
 void AllExhibitionDonationsViewController::viewDidLoad() {
     allExhibitionDonationsPageNum = 1;
     view()->setBackgroundColor(Color::rgb(245, 240, 235));
+    // The list runs to the foot of the page it is shown on, whatever height
+    // the page is given.
+    baskDisplayTableView()->setFrame(Rect{0, 0, 320, view()->bounds().height()});
+    baskDisplayTableView()->setAutoresizingMask(Autoresizing::FlexibleHeight);
     view()->addSubview(baskDisplayTableView());
     SendMessageBaseViewController::viewDidLoad();
     pullingDelegate();
