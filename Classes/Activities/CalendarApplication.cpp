@@ -204,11 +204,24 @@ Value CalendarReciveAddressVC::getTrueString(const Value& value) {
     return value.isNull() ? Value("") : value;
 }
 
+CalendarReciveAddressVC::~CalendarReciveAddressVC() {
+    if (placeHolderTextView) placeHolderTextView->setDelegate(nullptr);
+}
+
 void CalendarReciveAddressVC::formDidLoad() {
     RunGameAddressVC::formDidLoad();
-    // The phone's number pad has no return key and the street's return breaks
-    // the line: a touch on the page is how typing ends here.
+    // The phone's number pad has no return key: a touch on the page ends
+    // typing, and so does the street's return key.
     endTypingOnTouch(*view(), weakCall(*this, &CalendarReciveAddressVC::textFieldFirstResigner));
+    placeHolderTextView->setReturnKeyType(ReturnKeyType::Done);
+    placeHolderTextView->setDelegate(this);
+}
+
+bool CalendarReciveAddressVC::textViewShouldChangeTextInRange(TextView&, Range, const std::string& text) {
+    if (text.find('\n') == std::string::npos) return true;
+    // A line break never goes out in an address.
+    textFieldFirstResigner();
+    return false;
 }
 
 void CalendarReciveAddressVC::send() {

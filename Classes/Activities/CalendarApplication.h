@@ -88,8 +88,10 @@ class ActivitysReleaseApplyReasonVC : public ActivityApplyReasonForm {
 
 // The receiving address: the prize form's fields, limits and checks, sending
 // the application instead.
-class CalendarReciveAddressVC : public RunGameAddressVC {
+class CalendarReciveAddressVC : public RunGameAddressVC, private TextViewDelegate {
   public:
+    ~CalendarReciveAddressVC() override;
+
     static std::shared_ptr<CalendarReciveAddressVC> initWithNibName(const std::string& /*nibName*/) {
         return std::make_shared<CalendarReciveAddressVC>();
     }
@@ -107,6 +109,9 @@ class CalendarReciveAddressVC : public RunGameAddressVC {
     void formDidLoad() override;
     void send() override;
 
+  private:
+    // The street is one line: its return key ends typing and writes nothing.
+    bool textViewShouldChangeTextInRange(TextView&, Range range, const std::string& text) override;
 };
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 
 #include "../../../support/DoubleTaps.h"
 #include "../../../support/FingerSending.h"
+#include "../../../support/TypingEnds.h"
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
@@ -452,6 +453,29 @@ TEST_F(ActivityApplication, TheChecksInOrder) {
 // taps and with it arriving between them: one application, one alert, the
 // member back on the detail. With a refusal between them: one application,
 // one alert, the form kept.
+// The street is one line: its drawn return key ends the typing and writes no
+// line break, so the application carries the street as one line.
+TEST_F(ActivityApplication, TheStreetsReturnEndsTypingAndAddsNoLineBreak) {
+    auto f = form();
+    ASSERT_TRUE(f);
+    fill(*f);
+    ASSERT_TRUE(tapMiddleOf(*f->placeHolderTextView).ok());
+    driver->settle();
+    ASSERT_TRUE(f->placeHolderTextView->isFirstResponder());
+    ASSERT_TRUE(test::tapKeys(*driver, "ab"));
+    ASSERT_TRUE(test::pressDrawnReturn(*driver, f->placeHolderTextView.get()));
+    driver->settle();
+    EXPECT_FALSE(Keyboard::shared()->isVisible()) << "the return key left the keys up";
+    const std::string street = f->placeHolderTextView->text();
+    EXPECT_EQ(street.find('\n'), std::string::npos) << street;
+    EXPECT_NE(street.find("ab"), std::string::npos) << street;
+    tapDone(*f);
+    ASSERT_TRUE(until([&] { return requests(ApiType::ApplyCalendarActivity) == 1u; }));
+    EXPECT_EQ(server->requestsOfType(ApiType::ApplyCalendarActivity).back().field("address"), street);
+    ASSERT_TRUE(until([&] { return driving::topAlert() != nullptr; }));
+    ASSERT_TRUE(driving::pressAlertButton(*driver, "确定").ok());
+}
+
 TEST_F(ActivityApplication, TheDoneTappedTwiceAppliesOnce) {
     for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
