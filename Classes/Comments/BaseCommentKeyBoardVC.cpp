@@ -121,7 +121,10 @@ void BaseCommentKeyBoardVC::viewDidLoad() {
         } else if (!self->emotionViewHaveDisplay) {
             self->fullScreenBtn->setHidden(ended);
         }
-        if (!ended) self->textViewDidBeginEditing();
+        if (!ended) {
+            self->answered_.opened();
+            self->textViewDidBeginEditing();
+        }
     };
     chatInputView->sendButton->addTarget(
         [weak](Control&) {
@@ -382,19 +385,24 @@ bool BaseCommentKeyBoardVC::sendMessageBtnDidTapped() {
         return false;
     }
     chatInputView->textView->setTextColor(Color::lightGray());
+    answered_.sent(*chatInputView->textView);
     return true;
+}
+
+bool BaseCommentKeyBoardVC::barOpenedSinceSend() const {
+    return chatInputView && answered_.openedSince(*chatInputView->textView);
 }
 
 void BaseCommentKeyBoardVC::sendTextEnd() {
     auto& text = chatInputView->textView;
     text->setEditable(true);
     text->setTextColor(Color::black());
-    text->setText("");
+    answered_.takeSentText(*text);
     tempstr_.clear();
     chatInputView->sendButton->setEnabled(true);
     chatInputView->sendButton->setTitleColor(Color::white(0.6));
     chatInputView->sendButton->setSelected(false);
-    p_hideBottomComponent();
+    if (!barOpenedSinceSend()) p_hideBottomComponent();
 }
 
 void BaseCommentKeyBoardVC::sendTextFail() {
@@ -403,7 +411,7 @@ void BaseCommentKeyBoardVC::sendTextFail() {
     text->setTextColor(Color::black());
     chatInputView->sendButton->setEnabled(true);
     chatInputView->sendButton->setSelected(false);
-    p_hideBottomComponent();
+    if (!barOpenedSinceSend()) p_hideBottomComponent();
 }
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "Comments/AnsweredSend.h"
 #include "Comments/ChatUtilityViewController.h"
 #include "Comments/EmotionsViewController.h"
 #include "Comments/QSMessageInputView.h"
@@ -50,10 +51,13 @@ class BaseCommentKeyBoardVC : public ViewController,
     void fullScreenBtnDidTapped();
     void setHiddenSendMessageView(bool hidden);
 
-    // The send contract.
+    // The send contract. An answer's end takes only what it answered: the
+    // text that went (sendTextEnd) and, unless the member opened the bar
+    // again since, the bar and its keys.
     virtual bool sendMessageBtnDidTapped();
     void sendTextFail();
     void sendTextEnd();
+    bool barOpenedSinceSend() const;
     // Hooks.
     virtual void textViewDidBeginEditing() {}
     // Whether a touch at this point of the view, while the cover is up, goes
@@ -114,6 +118,7 @@ class BaseCommentKeyBoardVC : public ViewController,
     double chatViewOffectYHeight_ = 0;
     std::string tempstr_;
     double inputViewY_ = 0;
+    AnsweredSend answered_;
     ObserverSet observers_;
 };
 

@@ -233,6 +233,7 @@ void SendMessageBaseViewController::leftBarBtnDidTapped() {
 bool SendMessageBaseViewController::sendMessageBtnDidTapped() {
     auto field = messageTextView();
     if (trimWhitespaceAndNewlines(field->text()).empty()) return false;
+    answered_.sent(*field);
     field->setTextColor(Color::lightGray());
     sendMessageBtn()->setEnabled(false);
     if (isTalkView) return false;  // a chat screen keeps typing while it sends
@@ -240,13 +241,19 @@ bool SendMessageBaseViewController::sendMessageBtnDidTapped() {
     return true;
 }
 
+bool SendMessageBaseViewController::barOpenedSinceSend() {
+    return answered_.openedSince(*messageTextView());
+}
+
 void SendMessageBaseViewController::sendTextEnd() {
     auto field = messageTextView();
     field->setEditable(true);
     field->setTextColor(Color::black());
-    field->setText("");
+    answered_.takeSentText(*field);
     sendMessageBtn()->setEnabled(true);
     sendMessageBtn()->setSelected(false);
+    // A bar opened since rides on the keys where it is.
+    if (barOpenedSinceSend()) return;
     Rect f = field->frame();
     f.size.height = kFieldHeight;
     field->setFrame(f);
@@ -262,6 +269,7 @@ void SendMessageBaseViewController::sendTextFail() {
     field->setTextColor(Color::black());
     sendMessageBtn()->setEnabled(true);
     sendMessageBtn()->setSelected(false);
+    if (barOpenedSinceSend()) return;
     Rect b = sendMessageView()->frame();
     b.size.height = kBarHeight;
     sendMessageView()->setFrame(b);
@@ -272,6 +280,7 @@ void SendMessageBaseViewController::sendTextFail() {
 
 void SendMessageBaseViewController::growingTextViewDidBeginEditing(GrowingTextView&) {
     fullScreenBtn->setHidden(false);
+    answered_.opened();
     textViewDidBeginEditing();
 }
 

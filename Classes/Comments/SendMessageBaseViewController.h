@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "Comments/AnsweredSend.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ViewController.h"
@@ -45,9 +46,13 @@ class SendMessageBaseViewController : public ViewController, protected GrowingTe
 
     // The send contract. A talk view (chat) greys the text and disables send
     // but keeps the field editable and answers false: it sends by itself.
+    // An answer's end takes only what it answered: the text that went
+    // (sendTextEnd) and, unless the member opened the bar again since, the
+    // bar's place above the keys.
     virtual bool sendMessageBtnDidTapped();
     void sendTextFail();
     void sendTextEnd();
+    bool barOpenedSinceSend();
     virtual void textViewDidBeginEditing() {}
 
     void registerForKeyboardNotifications();
@@ -64,6 +69,7 @@ class SendMessageBaseViewController : public ViewController, protected GrowingTe
     std::shared_ptr<Button> fullScreenBtn;
 
   protected:
+    AnsweredSend answered_;
     void growingTextViewDidBeginEditing(GrowingTextView&) override;
     void growingTextViewDidEndEditing(GrowingTextView&) override;
     void growingTextViewDidChange(GrowingTextView&) override;

@@ -513,11 +513,13 @@ bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
         if (ticket) ticket->finish(!error);
         auto self = weak.lock();
         if (!self) return;
+        // Opened again since, the bar is the member's: the answer leaves it up.
+        const bool reopened = self->barOpenedSinceSend();
         if (error) {
             self->sendTextFail();
             // The bar went down with the keyboard: its cover must not swallow
             // the next tap on the feed. The text stays for the next try.
-            self->fullScreenBtnDidTapped();
+            if (!reopened) self->fullScreenBtnDidTapped();
             Toast::show(*self->view(), "评论失败,请重新评论!", 1.5, ToastPosition::Center);
             return;
         }
@@ -539,7 +541,7 @@ bool SharingPostsBaseVC::sendMessageBtnDidTapped() {
         self->sendTextEnd();
         // The bar is empty again: the next comment can go.
         self->commentGuard_.rearm();
-        self->fullScreenBtnDidTapped();
+        if (!reopened) self->fullScreenBtnDidTapped();
     });
     return true;
 }

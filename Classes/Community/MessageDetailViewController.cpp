@@ -494,15 +494,20 @@ bool MessageDetailViewController::sendMessageBtnDidTapped() {
             if (ticket) ticket->finish(success);
             auto self = weak.lock();
             if (!self) return;
-            if (success) self->letterSent();
+            if (success) self->letterSent(std::nullopt);
             self->replyAnswered(row, success);
         });
     return true;
 }
 
-void MessageDetailViewController::letterSent() {
-    // The bar is empty again: the next letter can go.
-    chatInputView->textView->setText("");
+void MessageDetailViewController::letterSent(const std::optional<std::string>& resent) {
+    // Only the letter that went leaves the bar: what was typed since stays.
+    auto& field = *chatInputView->textView;
+    if (resent)
+        field.setText(textTypedSince(field.text(), *resent));
+    else
+        answered_.takeSentText(field);
+    // The next letter can go.
     replyGuard_.rearm();
 }
 
@@ -534,7 +539,7 @@ void MessageDetailViewController::sendMessageAgain(const std::string& content, l
             ticket.finish(success);
             auto self = weak.lock();
             if (!self) return;
-            if (success) self->letterSent();
+            if (success) self->letterSent(row->content);
             self->replyAnswered(row, success);
         });
 }

@@ -800,13 +800,11 @@ bool FriendFeedinfoViewController::sendMessageBtnDidTapped() {
         auto s = weak.lock();
         if (!s) return;
         // Opened again since, the bar is the member's: the answer leaves it as it is.
-        const bool reopened = s->messageTextView()->isFirstResponder();
-        if (reopened) {
-            s->sendMessageBtn()->setEnabled(true);
-        } else if (error) {
+        const bool reopened = s->barOpenedSinceSend();
+        if (error) {
             s->sendTextFail();
         } else {
-            s->messageTextView()->setPlaceholder("");
+            if (!reopened) s->messageTextView()->setPlaceholder("");
             s->sendTextEnd();
         }
         if (!error) {

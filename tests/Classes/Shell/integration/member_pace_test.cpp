@@ -7,7 +7,12 @@
 // sends once and opens nothing the bar covered, with a refusal between too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -303,15 +308,21 @@ TEST_P(MemberPaceRows, TheNextTapActsOnItsFirstTouch) {
 INSTANTIATE_TEST_SUITE_P(Rows, MemberPaceRows, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<PaceRow>& info) { return "row" + std::to_string(info.index); });
 
-// The comment bars whose 发送 takes the bar away: the send ends the typing,
-// so the bar goes down with the keys or is put away, and a second tap where
-// 发送 stood lands on what lay beneath it (a comment's 举报 / 回复 menu, a
-// picture, a post's buttons). Each opened as the member opens it: the screen,
-// then the control that brings its bar up.
+// Every comment or letter bar of the app, one row a screen. The rows are the
+// registered screens (and tab roots) that stand on one of the two input-bar
+// bases; `TheRowsAreEveryBarTheAppRegisters` walks the screen registry and
+// fails for a bar with no row. Each row reaches its screen and names the
+// control a member taps to bring the bar up (a 评论 button, the field itself).
 struct SendBarRow {
     const char* name;
-    std::function<void(MemberPace&)> openBar;
+    // The registered class the row stands for (null: a tab's root, reached by its tab).
+    const char* screen;
+    std::function<void(MemberPace&)> reach;
+    // What the member taps to bring the bar up, on the screen reached.
+    std::function<std::shared_ptr<View>(MemberPace&)> opener;
     int type = ApiType::PostComment;
+    // Whether 发送 takes the bar away (a conversation's bar stays for the next letter).
+    bool barGoes = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const SendBarRow& row) {
@@ -329,113 +340,169 @@ std::shared_ptr<View> shown(MemberPace& t, std::string_view words) {
     return found;
 }
 
-// A tap on the control that brings the bar up.
-void tapOpener(MemberPace& t, std::string_view words) {
-    auto opener = shown(t, words);
-    ASSERT_TRUE(opener) << "nothing shows " << words;
-    ASSERT_TRUE(t.driver->tap(*opener).ok()) << words;
-}
-
-void tapField(MemberPace& t, const std::shared_ptr<View>& field) {
-    ASSERT_TRUE(field);
-    ASSERT_TRUE(t.driver->tap(*field).ok());
-}
-
 template <class Screen>
 std::shared_ptr<Screen> topAs(MemberPace& t) {
     return std::dynamic_pointer_cast<Screen>(t.top());
 }
 
+// A registered screen opened as the tours open it.
+std::function<void(MemberPace&)> opened(std::string name, std::vector<std::pair<std::string, std::string>> arguments = {}) {
+    return [name, arguments](MemberPace& t) { t.open(name, arguments); };
+}
+// The opener shown by its words.
+std::function<std::shared_ptr<View>(MemberPace&)> words(std::string text) {
+    return [text](MemberPace& t) { return shown(t, text); };
+}
+// The bar's own field, on either base.
+std::shared_ptr<View> barField(MemberPace& t) {
+    if (auto screen = topAs<BaseCommentKeyBoardVC>(t); screen && screen->chatInputView)
+        return screen->chatInputView->textView;
+    if (auto screen = topAs<SendMessageBaseViewController>(t)) return screen->messageTextView();
+    return nullptr;
+}
+// The tab's root, by the tab's title, its first answers in.
+std::function<void(MemberPace&)> tab(std::string title) {
+    return [title](MemberPace& t) {
+        ASSERT_TRUE(t.driver->tap(title).ok()) << title;
+        ASSERT_TRUE(t.answered());
+        t.driver->settle();
+    };
+}
+
 const std::vector<SendBarRow>& sendBarRows() {
     static const std::vector<SendBarRow> all = {
-        {"DiscoveryComments",
-         [](MemberPace& t) {
-             t.open("DiscoveryCommViewController", {{"id", "88"}});
-             tapOpener(t, "评论");
-         }},
-        {"Article",
-         [](MemberPace& t) {
-             t.open("ShareInfonewViewController", {{"id", "88"}});
-             tapOpener(t, "评论");
-         }},
-        {"WishDetail",
-         [](MemberPace& t) {
-             t.open("detailWishViewController", {{"id", "5001"}});
-             tapOpener(t, "添加评论");
-         }},
-        {"BaskPosts",
-         [](MemberPace& t) {
-             t.open("AllExhibitionDonationsViewController", {});
-             tapOpener(t, "评论");
-         }},
-        {"Campaign",
-         [](MemberPace& t) {
-             auto page = openCampaign(t);
-             ASSERT_TRUE(page);
-             tapField(t, page->messageTextView());
-         }},
-        {"ShareDetail",
-         [](MemberPace& t) {
-             t.open("DonationDetailViewController", {{"id", "2002"}});
-             tapOpener(t, "评论");
-         }},
-        {"ShareDetailWithPhotos",
-         [](MemberPace& t) {
-             t.open("moreShareDetailViewController", {{"id", "2001"}});
-             auto screen = topAs<BaseCommentKeyBoardVC>(t);
-             ASSERT_TRUE(screen && screen->chatInputView);
-             tapField(t, screen->chatInputView->textView);
-         }},
-        {"CirclePost",
-         [](MemberPace& t) {
-             t.open("detailCircleMessageVC", {{"snapshotId", "9107"}});
-             tapOpener(t, "评论");
-         }},
-        {"FriendCircle",
-         [](MemberPace& t) {
-             t.open("FriendFeedinfoViewController", {});
-             tapOpener(t, "     评论");
-         }},
-        {"MemberCircle",
-         [](MemberPace& t) {
-             t.open("OtherCommuntiyViewController", {{"otherUserId", "10002"}, {"otherNickName", "阿梅"}});
-             tapOpener(t, "评论");
-         }},
-        {"FeedbackPost",
-         [](MemberPace& t) {
-             t.open("AboutUsDetailViewController", {{"id", "fb1"}});
-             auto screen = topAs<BaseCommentKeyBoardVC>(t);
-             ASSERT_TRUE(screen && screen->chatInputView);
-             tapField(t, screen->chatInputView->textView);
-         }},
-        {"Team",
-         [](MemberPace& t) {
-             t.open("MessageDetailPublicViewController", {});
-             auto screen = topAs<SendMessageBaseViewController>(t);
-             ASSERT_TRUE(screen);
-             tapField(t, screen->messageTextView());
-         },
+        {"DiscoveryComments", "DiscoveryCommViewController", opened("DiscoveryCommViewController", {{"id", "88"}}), words("评论")},
+        {"Article", "ShareInfonewViewController", opened("ShareInfonewViewController", {{"id", "88"}}), words("评论")},
+        {"WishDetail", "detailWishViewController", opened("detailWishViewController", {{"id", "5001"}}), words("添加评论")},
+        {"BaskPosts", "AllExhibitionDonationsViewController", opened("AllExhibitionDonationsViewController"), words("评论")},
+        {"Campaign", "CampaignDonationsMainVC", opened("CampaignDonationsMainVC", {{"id", "88"}}), barField},
+        {"CampaignComments", "CommentsVC", opened("CommentsVC", {{"id", "88"}}), words("写评论")},
+        {"ShareDetail", "DonationDetailViewController", opened("DonationDetailViewController", {{"id", "2002"}}), words("评论")},
+        {"ShareDetailMore", "MoreDonationDetailViewController",
+         opened("MoreDonationDetailViewController", {{"id", "2002"}, {"createTm", "20241202103000000"}}), words("评论")},
+        {"FinishedShare", "SuccessDonationDetailViewController", opened("SuccessDonationDetailViewController", {{"id", "2008"}}),
+         words("评论")},
+        {"FinishedShareMore", "MoreSuccessDonationDetailViewController",
+         opened("MoreSuccessDonationDetailViewController", {{"id", "2007"}}), words("评论")},
+        {"RequestDetail", "RequestDonationSDetailVC", opened("RequestDonationSDetailVC", {{"id", "3001"}}), words("评论")},
+        {"OwnerDetail", "RequestDonationSDetailVC", opened("RequestDonationSDetailVC", {{"id", "30430"}}), words("评论")},
+        {"ShareDetailWithPhotos", "moreShareDetailViewController", opened("moreShareDetailViewController", {{"id", "2001"}}),
+         barField},
+        {"SoldShare", "SellShareVC", opened("SellShareVC", {{"id", "3101"}}), barField},
+        {"CalendarDetail", "CalendarDetailViewController", opened("CalendarDetailViewController", {{"id", "301"}}), barField},
+        {"ActivityShareDetail", "DIYActivitysShareDetailVC", opened("DIYActivitysShareDetailVC", {{"id", "2003"}}), barField},
+        {"CirclePost", "detailCircleMessageVC", opened("detailCircleMessageVC", {{"snapshotId", "9107"}}), words("评论")},
+        {"FriendCircle", "FriendFeedinfoViewController", opened("FriendFeedinfoViewController"), words("     评论")},
+        {"MemberCircle", "OtherCommuntiyViewController",
+         opened("OtherCommuntiyViewController", {{"otherUserId", "10002"}, {"otherNickName", "阿梅"}}), words("评论")},
+        {"Feed", nullptr, tab("分享圈"), words("评论")},
+        {"FeedbackPost", "AboutUsDetailViewController", opened("AboutUsDetailViewController", {{"id", "fb1"}}), barField},
+        {"Team", "MessageDetailPublicViewController", opened("MessageDetailPublicViewController"), barField,
          ApiType::Feedback},
+        {"Letter", "MessageDetailViewController",
+         [](MemberPace& t) {
+             ASSERT_TRUE(t.driver->tap("消息").ok());
+             ASSERT_TRUE(t.driver->waitForTouchable("站内信"));
+             ASSERT_TRUE(t.driver->tap("站内信").ok());
+             ASSERT_TRUE(t.driver->waitForTouchable("阿芳"));
+             ASSERT_TRUE(t.driver->tap("阿芳").ok());
+             ASSERT_TRUE(t.driver->waitUntil([&] { return topAs<BaseCommentKeyBoardVC>(t) != nullptr; }));
+             ASSERT_TRUE(t.answered());
+             t.driver->settle();
+         },
+         barField, ApiType::MessageReply, false},
     };
     return all;
+}
+
+// Bars the registry walk finds that have no row, and why.
+const std::map<std::string, std::string>& barsWithoutARow() {
+    static const std::map<std::string, std::string> why = {
+        {"ChatViewController",
+         "a chat message leaves the bar as it goes, before any answer (the chat server's stream, not the service)"},
+        {"ApplyingDetailViewController", "opened only from an application already made; its bar is the share detail's"},
+    };
+    return why;
+}
+
+// The rows stand for every screen of the app whose view stands on one of the
+// two input-bar bases: each registered screen is made (by the arguments its
+// row opens it with, else none) and its class read.
+TEST_F(MemberPace, TheSendBarRowsAreEveryBarTheAppRegisters) {
+    std::set<std::string> named;
+    for (const SendBarRow& row : sendBarRows())
+        if (row.screen) named.insert(row.screen);
+    const ScreenRegistry& registry = ScreenRegistry::shared();
+    std::set<std::string> bars;
+    for (const std::string& name : registry.classNames()) {
+        auto made = registry.make(name, ScreenArguments());
+        if (!made) continue;
+        auto controller = made->controller;
+        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller))
+            controller = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+        if (std::dynamic_pointer_cast<BaseCommentKeyBoardVC>(controller) ||
+            std::dynamic_pointer_cast<SendMessageBaseViewController>(controller))
+            bars.insert(name);
+    }
+    for (const std::string& name : bars)
+        EXPECT_TRUE(named.count(name) || barsWithoutARow().count(name)) << name << " has a bar and no row";
+    // The tabs' roots, reached by their tabs: one row each that has a bar.
+    std::size_t rootBars = 0;
+    for (const auto& shown : AppDelegate::shared()->tab()->viewControllers()) {
+        auto navigation = std::dynamic_pointer_cast<NavigationController>(shown);
+        auto root = navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().front() : shown;
+        rootBars += std::dynamic_pointer_cast<BaseCommentKeyBoardVC>(root) ||
+                    std::dynamic_pointer_cast<SendMessageBaseViewController>(root);
+    }
+    const auto tabRows = std::count_if(sendBarRows().begin(), sendBarRows().end(),
+                                       [](const SendBarRow& row) { return row.screen == nullptr; });
+    EXPECT_EQ(rootBars, static_cast<std::size_t>(tabRows)) << "a tab's root with a bar has no row";
+    for (const std::string& name : named) EXPECT_TRUE(bars.count(name)) << "the row of " << name << " names no bar";
+    std::cout << "[ bars ] " << bars.size() << " registered screens with a bar, " << sendBarRows().size() << " rows\n";
+}
+
+// The member brings the bar up: a tap on its opener (through the civility
+// notice the first time). Whether the keys came up for it.
+::testing::AssertionResult bringBarUp(MemberPace& t, const SendBarRow& row) {
+    auto opener = row.opener(t);
+    if (!opener) return ::testing::AssertionFailure() << "nothing brings the bar up";
+    if (Status s = t.driver->tap(*opener); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
+    t.driver->settle();
+    if (t.driver->showsText("请您注意言辞")) {
+        if (Status s = t.driver->tap("确认"); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
+        t.driver->settle();
+    }
+    if (!Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "no keys came up";
+    return ::testing::AssertionSuccess();
+}
+
+// Between cases: the alerts closed, a bar still up put away, back to the tab's root.
+void leave(MemberPace& t) {
+    while (driving::topAlert() && driving::pressAlertButtonAtIndex(*t.driver, 0).ok()) t.driver->settle();
+    if (auto bar = topAs<BaseCommentKeyBoardVC>(t))
+        bar->fullScreenBtnDidTapped();
+    else if (auto other = topAs<SendMessageBaseViewController>(t))
+        other->fullScreenBtnDidTapped();
+    t.driver->settle();
+    t.stack()->popToRootViewControllerAnimated(false);
+    t.driver->settle();
 }
 
 class SendBars : public MemberPace, public ::testing::WithParamInterface<SendBarRow> {};
 
 // A nervous double tap on 发送, 0.15 s apart at the finger, with the answer
 // after both taps, a success between them or a refusal between them: one
-// comment goes, the refusal is told at most once, and the second tap opens
-// nothing that lay under the bar.
+// comment goes, the refusal is told at most once, the second tap opens
+// nothing that lay under the bar, and the member's next tap 0.4 s later
+// brings the bar up again.
 TEST_P(SendBars, ADoubleTapOnSendOpensNothingBeneathTheBar) {
     const SendBarRow& row = GetParam();
     for (const test::AnswerTiming timing : test::kEveryTiming) {
         SCOPED_TRACE(test::describe(timing));
-        row.openBar(*this);
+        row.reach(*this);
         if (HasFatalFailure()) return;
         driver->settle();
-        if (driver->showsText("请您注意言辞")) {
-            ASSERT_TRUE(driver->tap("确认").ok());
-        }
+        ASSERT_TRUE(bringBarUp(*this, row));
         const auto screen = top();
         ASSERT_TRUE(test::tapKeys(*driver, "hao"));
         auto send = driver->findByText("发送");
@@ -467,13 +534,90 @@ TEST_P(SendBars, ADoubleTapOnSendOpensNothingBeneathTheBar) {
         EXPECT_EQ(top(), screen) << "the second tap opened a screen";
         EXPECT_FALSE(screen->presentedViewController()) << "the second tap opened a screen over it";
         EXPECT_FALSE(PopupContainer::shared()->isShowing()) << "the second tap opened a pop-up";
-        while (driving::topAlert() && driving::pressAlertButtonAtIndex(*driver, 0).ok()) driver->settle();
-        stack()->popToRootViewControllerAnimated(false);
-        driver->settle();
+        // The refusal's alert closed at the member's pace, then the opener at
+        // his pace: it acts on its first touch.
+        if (auto alert = driving::topAlert()) {
+            ASSERT_TRUE(atPace(*alert->buttonAtIndex(0)));
+            driver->settle();
+        }
+        if (!Keyboard::shared()->isVisible()) {
+            auto opener = row.opener(*this);
+            ASSERT_TRUE(opener);
+            ASSERT_TRUE(atPace(*opener)) << "the tap 0.4 s after";
+            driver->settle();
+            EXPECT_TRUE(Keyboard::shared()->isVisible()) << "the opener tapped 0.4 s after brought no keys";
+        }
+        leave(*this);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, SendBars, ::testing::ValuesIn(sendBarRows()),
+// The rows whose 发送 takes the bar away.
+std::vector<SendBarRow> barsThatGo() {
+    std::vector<SendBarRow> rows;
+    std::copy_if(sendBarRows().begin(), sendBarRows().end(), std::back_inserter(rows),
+                 [](const SendBarRow& row) { return row.barGoes; });
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, SendBars, ::testing::ValuesIn(barsThatGo()),
+                         [](const ::testing::TestParamInfo<SendBarRow>& info) { return info.param.name; });
+
+class AnsweredBars : public MemberPace, public ::testing::WithParamInterface<SendBarRow> {};
+
+// The answer to a sent comment or letter is held; meanwhile the member opens
+// the bar again where it went away and types on the drawn keys. Then the
+// answer lands, a success or a refusal: the keys and the bar he has now stay,
+// what he typed since stays, and a success takes only the text that went.
+TEST_P(AnsweredBars, ALateAnswerClearsOnlyWhatItAnswered) {
+    const SendBarRow& row = GetParam();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "a refusal" : "a success");
+        row.reach(*this);
+        if (HasFatalFailure()) return;
+        driver->settle();
+        ASSERT_TRUE(bringBarUp(*this, row));
+        ASSERT_TRUE(test::tapKeys(*driver, "hao"));
+        auto gate = std::make_shared<test::AnswerGate>();
+        server->answerOnce(row.type, (refused ? ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太频繁")
+                                              : ScriptedAnswer::envelope())
+                                         .heldBy(gate));
+        ASSERT_TRUE(driver->tap("发送").ok());
+        ASSERT_TRUE(driver->waitUntil([&] { return gate->held() == 1; })) << "the comment never went";
+        driver->settle();
+        // The bar gone with the keys, the member brings it up again at his pace.
+        if (!Keyboard::shared()->isVisible()) {
+            auto opener = row.opener(*this);
+            ASSERT_TRUE(opener);
+            driver->waitSinceLastTap(Driver::kMemberPace);
+            (void)driver->tapNow(*opener);
+            driver->settle();
+        }
+        TextInput* typing = Keyboard::shared()->isVisible() ? Keyboard::shared()->client() : nullptr;
+        if (!typing) {
+            // The bar cannot be had while the comment is on its way (it is
+            // covered or not editable): nothing can be typed to lose.
+            std::cout << "[ answered ] " << row.name << ": no bar while the answer is held\n";
+            gate->open();
+            ASSERT_TRUE(answered());
+            leave(*this);
+            continue;
+        }
+        ASSERT_TRUE(test::tapKeys(*driver, "cd"));
+        const std::string before = typing->text();
+        gate->open();
+        ASSERT_TRUE(answered());
+        driver->settle();
+        EXPECT_TRUE(Keyboard::shared()->isVisible() && Keyboard::shared()->client() == typing)
+            << "the answer took away the keys of the bar opened since";
+        if (refused)
+            EXPECT_EQ(typing->text(), before) << "a refusal changed the bar";
+        else
+            EXPECT_EQ(typing->text(), "cd") << "the answer took what was typed since, or left what went";
+        leave(*this);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, AnsweredBars, ::testing::ValuesIn(sendBarRows()),
                          [](const ::testing::TestParamInfo<SendBarRow>& info) { return info.param.name; });
 
 }  // namespace
