@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/DrawnLayout.h"
 #include "ui/Driver.h"
+#include "ui/Keyboard.h"
 #include "ui/TextDriving.h"
 #include "ui/Window.h"
 
@@ -196,6 +197,10 @@ Result<std::vector<ScriptStep>> parseScript(std::string_view source, const std::
             Result<LocationServices::Setting> setting = LocationServices::parseSetting(argument);
             if (!setting || setting->kind == LocationServices::Setting::Kind::At)
                 return fail("location needs denied, restricted, undetermined, off or fail");
+            step.text = argument;
+        } else if (verb == "keyboard") {
+            step.kind = ScriptStep::Kind::Keyboard;
+            if (argument != "zh-Hans" && argument != "en-US") return fail("keyboard needs zh-Hans or en-US");
             step.text = argument;
         } else if (verb == "scan") {
             step.kind = ScriptStep::Kind::Scan;
@@ -395,6 +400,10 @@ Status ScriptRunner::runStep(const ScriptStep& step) {
         case ScriptStep::Kind::Scan:
             log("scan " + step.text);
             return scanCode(step.text);
+        case ScriptStep::Kind::Keyboard:
+            log("keyboard " + step.text);
+            Keyboard::shared()->setInputLanguage(step.text);
+            return {};
         case ScriptStep::Kind::Push: {
             std::string path = step.text;
             const std::size_t slash = config_.name.rfind('/');

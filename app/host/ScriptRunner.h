@@ -25,6 +25,8 @@
 //   locate LAT,LON        allow the location and put the phone there
 //   location denied|off   the member refused the location, or switched it off
 //   scan CODE             hold a QR code with that text before the open scanner
+//   keyboard zh-Hans|en-US   the drawn keyboard's input language: the pinyin
+//                         plane with its candidate bar, or the English one
 //
 // "#" starts a comment; blank lines are skipped.
 //
@@ -53,13 +55,13 @@ inline constexpr const char kScriptErrorDomain[] = "KVAppScriptErrorDomain";
 struct ScriptStep {
     enum class Kind {
         Tap, Type, Wait, WaitFor, Screenshot, Swipe, Drag, Push,
-        Open, Back, TapAt, LongPress, Shake, PickPhoto, Location, Scan,
+        Open, Back, TapAt, LongPress, Shake, PickPhoto, Location, Scan, Keyboard,
     };
     Kind kind = Kind::Wait;
     int line = 0;      // 1-based, for messages
     // tap, type, wait-for, push, long-press, pick-photo, scan; the class of
     // open; the file name (with ".png") of screenshot; the location setting
-    // ("LAT,LON", "denied", "off") of locate and location
+    // ("LAT,LON", "denied", "off") of locate and location; the input language of keyboard
     std::string text;
     std::vector<std::pair<std::string, std::string>> pairs;  // open's KEY=VALUE pairs, in order
     double seconds = 0;

@@ -15,6 +15,7 @@
 #include "host/ScriptRunner.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
 #include "ui/ProgressOverlay.h"
@@ -146,6 +147,8 @@ TEST(AppScript, RefusesABadLineNamingFileAndLine) {
         {"location 31.2,121.4\n", "s.script:1: location needs denied, restricted, undetermined, off or fail"},
         {"location on\n", "s.script:1: location needs denied, restricted, undetermined, off or fail"},
         {"\nscan\n", "s.script:2: scan needs a code"},
+        {"keyboard\n", "s.script:1: keyboard needs zh-Hans or en-US"},
+        {"keyboard fr-FR\n", "s.script:1: keyboard needs zh-Hans or en-US"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -208,6 +211,17 @@ TEST_F(AppScriptRun, TapsTypesWaitsAndWritesScreenshots) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->bitmap().width(), 640);
     EXPECT_EQ(shot->bitmap().height(), 1136);
+}
+
+// The pinyin plane chosen by a step: the drawn letters compose, the tapped
+// candidate goes into the field; back on the English plane a letter is a letter.
+TEST_F(AppScriptRun, TheKeyboardStepChoosesThePinyinPlaneAndBack) {
+    Status status = run(
+        "keyboard zh-Hans\ntap 昵称\ntap h\ntap a\ntap o\nscreenshot pinyin\ntap 好\n"
+        "keyboard en-US\ntap a\n");
+    ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
+    EXPECT_EQ(field_->text(), "好a");
+    EXPECT_EQ(Keyboard::shared()->inputLanguage(), "en-US");
 }
 
 TEST_F(AppScriptRun, WaitForLetsTheClockRunUntilTheTextShows) {
