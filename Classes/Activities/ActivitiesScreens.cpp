@@ -136,7 +136,8 @@ void registerActivitiesScreens(ScreenRegistry& registry) {
     registry.add("DIYActivitysShareDetailVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto item = DonationModel::init();
         item->itemLocalID = arguments.valueOr("id", "2003");
-        item->donationCount = "1";
+        // The sample's scarves are two, as their detail and their activity's row say.
+        item->donationCount = "2";
         item->createTime = "20261210103000000";
         inShanghai(*item->address());
         return push(DIYActivitysShareDetailVC::initWithItemModel(item));

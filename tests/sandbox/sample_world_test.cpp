@@ -2224,5 +2224,122 @@ TEST(SampleWorld, ARecordReadsTheSameTimeWheneverItIsAsked) {
     EXPECT_EQ(createdAt(), first);
 }
 
+
+// ---- One record for each thing, the same wherever it is named --------------------------------
+
+// The share a record names, by its id: the record's own "donationId" or
+// "shareId", or the id of its share part.
+std::string shareNamed(const Value& record) {
+    for (const char* key : {"donationId", "shareId"})
+        if (const Value& id = record[key]; !id.isNil() && !id.isDictionary() && !id.stringValue().empty())
+            return id.stringValue();
+    for (const char* part : {"shareInfo", "donationInfo"})
+        if (const Value& id = record[part]["id"]; !id.isNil() && !id.stringValue().empty()) return id.stringValue();
+    return {};
+}
+
+// Every share a sample record names (a share of the roster) has its own
+// detail; every member whose application names a share stands among that
+// share's applicants in the application's state; and a share's quantity,
+// its limit of applicants and its praise read as its detail tells them, in
+// every record that names them.
+TEST(SampleWorld, EveryNamedShareHasItsOwnRecordAndReadsTheSameWherever) {
+    std::vector<std::string> faults;
+    std::set<std::string> told;
+    const auto fault = [&](const std::string& text) {
+        if (told.insert(text).second) faults.push_back(text);
+    };
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind("share/detail@", 0) == 0) continue;
+        walk(answer.value["res"], [&](const Value& record) {
+            const std::string id = shareNamed(record);
+            const auto item = roster().items.find(id);
+            if (id.empty() || item == roster().items.end() || item->second.kind != "share") return;
+            const Answer* detail = answerNamed("share/detail@id=" + id + ".json");
+            if (!detail && !hasAnswer("share/donationDetail@id=" + id + ".json")) {
+                fault("share " + id + " (" + item->second.title + ", named in " + answer.name + ") has no record of its own");
+                return;
+            }
+            if (!detail) return;
+            const Value& res = detail->value["res"];
+            // Its figures wherever a record of it tells them: on the record, or on its share or counting part.
+            for (const auto& [count, told_] : std::vector<std::pair<const char*, Value>>{
+                     {"donationCount", res["shareInfo"]["donationCount"]},
+                     {"maxAppCount", res["shareInfo"]["maxAppCount"]},
+                     {"praiseNum", res["praiseNum"]}}) {
+                if (told_.isNil()) continue;
+                for (const Value* part : {&record, &record["shareInfo"], &record["donationInfo"], &record["relateToSHA"]}) {
+                    const Value& shown = (*part)[count];
+                    if (part->isDictionary() && !shown.isNil() && !shown.isDictionary() && shown.stringValue() != told_.stringValue())
+                        fault(answer.name + ": share " + id + "'s " + count + " reads " + shown.stringValue() +
+                              ", its detail " + told_.stringValue());
+                }
+            }
+        });
+        // An application stands among its share's applicants, in its own state.
+        const bool applications = answer.name.rfind("apply/list", 0) == 0 || answer.name.rfind("personal/applications", 0) == 0;
+        if (!applications) continue;
+        std::optional<std::string> member;
+        for (const auto& [field, value] : conditionsOf(answer.name))
+            if (field == "otherUserId") member = value;
+        for (const Value& row : rowsOf(answer.value["res"])) {
+            const std::string id = shareNamed(row);
+            const std::string state = row["applyState"].isNil() ? row["state"].stringValue() : row["applyState"].stringValue();
+            const std::string applicant = member.value_or(kAsker);
+            if (id.empty() || (state != "1" && state != "2" && state != "3")) continue;
+            if (!hasAnswer("share/detail@id=" + id + ".json")) {
+                fault(answer.name + ": " + nameOf(applicant) + "'s application names share " + id + ", which has no detail");
+                continue;
+            }
+            // An auction's applicants are its bidders, counted apart.
+            if (isAuction(answerNamed("share/detail@id=" + id + ".json")->value["res"])) continue;
+            bool listed = false;
+            for (const Value& applicantRow : allPages("share/applicants", {{"id", id}}))
+                listed = listed || (applicantRow["userId"].stringValue() == applicant && applicantRow["state"].stringValue() == state);
+            if (!listed)
+                fault(answer.name + ": " + nameOf(applicant) + "'s application (state " + state + ") is not among share " + id +
+                      "'s applicants");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// A member's own centre reads his page: how often he shared, his beans, his
+// stars and his invite code. Every member who gives a share has them.
+TEST(SampleWorld, EveryGiversPageHoldsTheFiguresHisCentreShows) {
+    std::vector<std::string> faults;
+    std::set<std::string> givers;
+    for (const Answer& answer : answers())
+        if (answer.name.rfind("share/detail@id=", 0) == 0) {
+            const Value& giver = answer.value["res"]["donatorInfo"];
+            if (giver.isDictionary() && !giver["userId"].stringValue().empty()) givers.insert(giver["userId"].stringValue());
+        }
+    for (const std::string& id : givers) {
+        const Answer* page = answerNamed("user/page@otherUserId=" + id + ".json");
+        if (!page) {
+            faults.push_back(nameOf(id) + " has no page");
+            continue;
+        }
+        const Value& res = page->value["res"];
+        for (const auto& [figure, value] : std::vector<std::pair<const char*, Value>>{
+                 {"participateNum", res["participateNum"]},
+                 {"bean", res["bean"]},
+                 {"relateToUser.bean", res["relateToUser"]["bean"]},
+                 {"inviteCode", res["inviteCode"]},
+                 {"userInfo.stars", res["userInfo"]["stars"]}})
+            if (value.isNil() || value.stringValue().empty())
+                faults.push_back(page->name + ": " + nameOf(id) + "'s page has no " + figure);
+        // The number of times he shared is the one his shares' details tell.
+        for (const Answer& answer : answers())
+            if (answer.name.rfind("share/detail@id=", 0) == 0 &&
+                answer.value["res"]["donatorInfo"]["userId"].stringValue() == id &&
+                !answer.value["res"]["participateNum"].isNil() &&
+                answer.value["res"]["participateNum"].stringValue() != res["participateNum"].stringValue())
+                faults.push_back(answer.name + ": " + nameOf(id) + " shared " + answer.value["res"]["participateNum"].stringValue() +
+                                 " times, his page says " + res["participateNum"].stringValue());
+    }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -305,8 +305,13 @@ def mend_page(page, member, friend_ids, roster, api):
     res = page["res"]
     if "simpleSHAInfo" in res:
         res["simpleSHAInfo"] = own_shares(roster, member)
-        res["donationNum"] = str(sum(1 for item in roster["items"]
-                                     if item["owner"] == member["id"] and item["kind"] == "share"))
+        # "分享数" counts the list it opens, his open shares, where he has one.
+        listed = os.path.join(api, "channel", "memberShares@state=1@userId=%s.json" % member["id"])
+        if os.path.exists(listed):
+            res["donationNum"] = str(len(load(listed)["res"].get("channelShares", [])))
+        else:
+            res["donationNum"] = str(sum(1 for item in roster["items"]
+                                         if item["owner"] == member["id"] and item["kind"] == "share"))
     info = res.setdefault("userInfo", {})
     info["declaration"] = member.get("declaration", "")
     mend_traits(info, member)
@@ -326,6 +331,18 @@ def mend_page(page, member, friend_ids, roster, api):
         applications = load(path)["res"] if os.path.exists(path) else []
         res["appNum"] = str(len(applications))
         res["simpleAPPInfo"] = [{"icon": row["firstImgUrl"]} for row in applications[:3] if row.get("firstImgUrl")]
+    # What his own centre reads when he signs in: how often he shared, his
+    # beans, his star figure, his sign-in kind and his invite code.
+    res.setdefault("participateNum", res.get("donationNum", "0"))
+    res.setdefault("bean", str(int(member["credit"]) + 8 * int(res.get("donationNum", "0"))))
+    res.setdefault("inviteCode", "KV%s" % member["id"][-4:])
+    told = res.setdefault("relateToUser", {})
+    told.setdefault("bean", res["bean"])
+    told.setdefault("inviteCode", res["inviteCode"])
+    info.setdefault("stars", member.get("stars") or "%.1f" % (int(member["credit"]) / 20))
+    if is_account(member.get("account")):
+        info.setdefault("userType", "手机号")
+        res.setdefault("loginType", "手机号")
     mend_level(res, member)
     mend_registered(res, member)
     if "isFriend" in res:
@@ -398,9 +415,15 @@ def pictures_of(item):
 
 def share_detail(item, owner, record):
     info = {"id": item["id"], "title": item["title"]}
+    # An application's row tells where its applicant lives, not where the share is.
+    applied = "applicantId" in record
     for key in THING_FIELDS:
-        if key in record and key not in ("rewardBean", "_type"):
+        if key in record and key not in ("rewardBean", "_type") and not (applied and key in ("cityName", "createTm", "updateTm")):
             info[key] = record[key]
+    info.setdefault("story", item["title"] + "，送给用得上的人。")
+    info.setdefault("shareType", "GOODS")
+    info.setdefault("sectionName", "闲置分享")
+    info.setdefault("cityName", owner.get("home", {}).get("cityName") or owner["city"] + "市")
     # A live share tells its state and how many may apply, as the service
     # always does: without them its apply entry reads "超过人数上限" to all.
     if info.get("shareType") == "GOODS":
@@ -464,6 +487,37 @@ def listed_shares(api):
     return ids
 
 
+def each_record(api, details=True):
+    """Every object of every answer's "res" (without the detail answers when not `details`)."""
+    def walk(value):
+        if isinstance(value, list):
+            for item in value:
+                yield from walk(item)
+        elif isinstance(value, dict):
+            yield value
+            for item in value.values():
+                yield from walk(item)
+
+    for folder, _, files in sorted(os.walk(api)):
+        for name in sorted(files):
+            if name.endswith(".json") and (details or not name.startswith("detail")):
+                yield from walk(load(os.path.join(folder, name)).get("res"))
+
+
+def named_shares(api):
+    """Every share an answer names by its id: a record's "donationId" or "shareId",
+    or the id of its share part. Each opens the share's own detail."""
+    ids = set()
+    for value in each_record(api):
+        for key in ("donationId", "shareId"):
+            if isinstance(value.get(key), str) and value[key]:
+                ids.add(value[key])
+        for part in ("shareInfo", "donationInfo"):
+            if isinstance(value.get(part), dict) and value[part].get("id"):
+                ids.add(str(value[part]["id"]))
+    return ids
+
+
 def posted_things(api):
     """The shares and wishes the feed's posts open (by their "_key"), as records
     with the post's title, its text as the story and its time."""
@@ -484,13 +538,52 @@ def posted_things(api):
 OPENING_POSTS = ("SHA", "AUCTION", "WISH")
 
 
+def praise_told(api, ident):
+    """The praise the records naming a share tell of it, the first found."""
+    for value in each_record(api, details=False):
+        for part in ("shareInfo", "donationInfo"):
+            if isinstance(value.get(part), dict) and str(value[part].get("id")) == ident:
+                for holder in (value, value[part], value.get("relateToSHA") or {}):
+                    if "praiseNum" in holder:
+                        return str(holder["praiseNum"])
+    return "0"
+
+
+def share_dates(api, ident):
+    """The posting and update times a list of shares gives a share."""
+    for value in each_record(api, details=False):
+        for part in ("shareInfo", "donationInfo"):
+            info = value.get(part)
+            if isinstance(info, dict) and str(info.get("id")) == ident and info.get("createTm"):
+                return {k: info[k] for k in ("createTm", "updateTm") if k in info}
+    return {}
+
+
+def counted_share(res, ident, api):
+    """A new share detail counts what its lists hold: its applicants, its
+    comments, its praise as the records naming it tell it, and 关注 where the
+    member's favourites hold it."""
+    share = os.path.join(api, "share")
+    applicants = sum(len(load(os.path.join(share, n))["res"].get("requestList", []))
+                     for n in sorted(os.listdir(share)) if n == "applicants@id=%s.json" % ident
+                     or n.startswith("applicants@id=%s@" % ident))
+    comments = [n for n in sorted(os.listdir(share)) if n == "comments@key=%s.json" % ident]
+    res["applyNum"] = str(applicants)
+    if comments:
+        res["commetNum"] = str(len(load(os.path.join(share, comments[0]))["res"].get("comments", [])))
+    res["praiseNum"] = praise_told(api, ident)
+    favourites = load(os.path.join(api, "channel", "collectedShares.json"))["res"]
+    if any(str(row.get("donation", {}).get("donationInfo", {}).get("id")) == ident for row in favourites):
+        res["isRelation"] = "1"
+
+
 def write_details(roster, api, by_id):
     """The detail of every wish, and of every share a list or a post opens, that has none, from its first record."""
     records = first_records(api)
     posted = posted_things(api)
     for key, record in posted.items():
         records.setdefault(key, record)
-    shares = listed_shares(api) | {ident for ident, _ in posted}
+    shares = listed_shares(api) | named_shares(api) | {ident for ident, _ in posted}
     written = 0
     for item in roster["items"]:
         kind = {"share": ("share", share_detail), "wish": ("wish", wish_detail)}.get(item["kind"])
@@ -498,9 +591,18 @@ def write_details(roster, api, by_id):
             continue
         path = os.path.join(api, kind[0], "detail@id=%s.json" % item["id"])
         record = records.get((item["id"], item["title"]))
-        if os.path.exists(path) or record is None:
+        # A finished share is told by its own detail (share/donationDetail).
+        finished = os.path.join(api, kind[0], "donationDetail@id=%s.json" % item["id"])
+        if os.path.exists(path) or os.path.exists(finished) or record is None:
             continue
-        save(path, kind[1](item, by_id[item["owner"]], record))
+        detail = kind[1](item, by_id[item["owner"]], record)
+        if item["kind"] == "share":
+            counted_share(detail["res"], item["id"], api)
+            # An application's row dates the application: the share's own date is its lists'.
+            if "createTm" not in detail["res"]["shareInfo"]:
+                for key, value in share_dates(api, item["id"]).items():
+                    detail["res"]["shareInfo"][key] = value
+        save(path, detail)
         written += 1
     return written
 
