@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "ui/Animation.h"
 #include "ui/Control.h"
+#include "ui/EmojiLabel.h"
 #include "ui/Label.h"
+#include "ui/MarkupLabel.h"
 #include "ui/SwipeGestureRecognizer.h"
+#include "ui/TextInput.h"
 #include "ui/TextLayout.h"
 #include "ui/Window.h"
 
@@ -471,6 +475,39 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
     return std::nullopt;
 }
 
+namespace {
+
+// The words a view and those inside it show, in drawing order.
+void wordsIn(const View& view, std::vector<std::string>& out) {
+    if (view.isHidden() || view.alpha() <= 0.01) return;
+    if (const auto* label = dynamic_cast<const Label*>(&view)) {
+        out.push_back(label->text());
+    } else if (const auto* markup = dynamic_cast<const MarkupLabel*>(&view)) {
+        out.push_back(markup->text());
+    } else if (const auto* emoji = dynamic_cast<const EmojiLabel*>(&view)) {
+        out.push_back(emoji->text());
+    } else if (const auto* input = dynamic_cast<const TextInput*>(&view)) {
+        out.push_back(input->text());
+    }
+    for (const auto& sub : view.subviews()) wordsIn(*sub, out);
+}
+
+}  // namespace
+
+std::optional<TableView::SeenRow> TableView::seenRowOf(const View& view) {
+    for (const View* v = &view; v && !v->isWindow(); v = v->superview()) {
+        const auto* cell = dynamic_cast<const TableViewCell*>(v);
+        if (!cell || !cell->tableView_) continue;
+        TableView* table = cell->tableView_;
+        const std::optional<IndexPath> row = table->indexPathForCell(*cell);
+        if (!row) return std::nullopt;
+        SeenRow seen{table->weak_from_this(), table, *row, cell->convertRectTo(cell->bounds(), nullptr), {}};
+        wordsIn(*cell, seen.reads);
+        return seen;
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& ip) {
     layoutIfNeeded();
     auto it = visibleCells_.find(ip);
@@ -791,9 +828,12 @@ void TableView::deselectRow(const IndexPath& ip, bool animated) {
 void TableView::userSelect(const IndexPath& ip) {
     std::optional<IndexPath> target = tableDelegate_ ? tableDelegate_->willSelectRow(*this, ip) : ip;
     if (!target || !validIndexPath(*target)) return;
+    // The delegate may close the screen and let the table go.
+    const std::shared_ptr<View> keep = weak_from_this().lock();
     if (allowsMultipleSelection_ && selected_.count(*target)) {
         deselectRow(*target, false);
         if (tableDelegate_) tableDelegate_->didDeselectRow(*this, *target);
+        NotificationCenter::defaultCenter().post(kTableViewSelectionDidChangeNotification, this);
         return;
     }
     if (!allowsMultipleSelection_) {
@@ -805,6 +845,7 @@ void TableView::userSelect(const IndexPath& ip) {
     }
     selectRow(*target, false, TableViewScrollPosition::None);
     if (tableDelegate_) tableDelegate_->didSelectRow(*this, *target);
+    NotificationCenter::defaultCenter().post(kTableViewSelectionDidChangeNotification, this);
 }
 
 // --- Touches -------------------------------------------------------------------------------------

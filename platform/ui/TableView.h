@@ -38,6 +38,9 @@ inline constexpr double kTableViewAutomaticDimension = -1;
 inline constexpr double kTableViewDefaultRowHeight = 44;
 // Seconds that row insertions, deletions and reloads take when animated.
 inline constexpr double kTableViewRowAnimationDuration = 0.3;
+// Posted (object: the table) once a finger has chosen or unchosen a row and
+// the delegate has heard of it, as the platform posts it.
+inline constexpr const char kTableViewSelectionDidChangeNotification[] = "TableViewSelectionDidChangeNotification";
 
 // What the table shows. Held without ownership: the owner clears it before it goes.
 class TableViewDataSource {
@@ -179,6 +182,21 @@ class TableView : public ScrollView {
     std::shared_ptr<TableViewCell> cellForRow(const IndexPath& indexPath);
     // In row order.
     std::vector<std::shared_ptr<TableViewCell>> visibleCells();
+    // The row a view lies in, as a member sees it: which list, which row and
+    // the words it shows. A reload builds rows anew in their places; a row of
+    // the same list, at the same place, reading the same, is the row he saw.
+    struct SeenRow {
+        std::weak_ptr<View> list;
+        const View* rawList = nullptr;
+        IndexPath row;
+        Rect frame;  // the row's, in the window
+        std::vector<std::string> reads;
+        bool operator==(const SeenRow& other) const {
+            return rawList == other.rawList && !list.expired() && row == other.row && frame == other.frame &&
+                   reads == other.reads;
+        }
+    };
+    static std::optional<SeenRow> seenRowOf(const View& view);
     std::vector<IndexPath> indexPathsForVisibleRows();
     // The header (footer) view of a visible section.
     std::shared_ptr<View> headerViewForSection(long section);

@@ -23,14 +23,21 @@ Point onScreen(const View& window, Point inWindow) {
     return window.transformToRootSpace().apply(inWindow);
 }
 
-Under underFinger(Window& window, Point inWindow) {
+// What a finger meets in `view`: the view, where it stands on the screen and,
+// in a list's row, that row as the member reads it.
+Under meeting(const std::shared_ptr<View>& view) {
     Under under;
-    if (std::shared_ptr<View> hit = window.hitTest(inWindow, nullptr)) {
-        under.view = hit;
-        under.raw = hit.get();
-        under.frame = hit->transformToRootSpace().apply(hit->bounds());
-    }
+    if (!view) return under;
+    under.view = view;
+    under.raw = view.get();
+    under.frame = view->transformToRootSpace().apply(view->bounds());
+    under.row = TableView::seenRowOf(*view);
+    if (under.row) under.kind = view->className();
     return under;
+}
+
+Under underFinger(Window& window, Point inWindow) {
+    return meeting(window.hitTest(inWindow, nullptr));
 }
 
 // What lies at `onScreenPoint` now, in whichever shown window is topmost
@@ -51,6 +58,11 @@ Under underPoint(Window& fallback, Point onScreenPoint) {
 }
 
 bool sameUnder(const Under& before, const Under& now) {
+    // A list's row, built anew by a reload or not: the same row of the same
+    // list, where it stood, reading the same, the finger meeting the same kind
+    // of view in it, is what the member saw there (a mark that came beside
+    // the words narrows the row's content, which moves nothing he sees).
+    if (before.row && now.row && *before.row == *now.row && before.kind == now.kind) return true;
     // A view gone since may have left its address to a new one.
     if (before.raw != now.raw || (before.raw && before.view.expired())) return false;
     return before.frame == now.frame;
@@ -356,7 +368,7 @@ void Window::handOverFingers(const View& from, const std::shared_ptr<Control>& t
     for (std::uint64_t id : router->handOver(from, to)) {
         auto it = fingers_.find(id);
         if (it == fingers_.end()) continue;
-        it->second.under = {to, to.get(), to->transformToRootSpace().apply(to->bounds())};
+        it->second.under = meeting(to);
     }
 }
 

@@ -17,7 +17,9 @@
 // lands on the very control the first tap hit and a request that tap sent was
 // answered, a success or a refusal alike (foundation/TapRequests.h). Every
 // other touch acts where it lands: a key typed twice types twice, a
-// neighbouring key, star or row takes its tap. While a screen moves in or out
+// neighbouring key, star or row takes its tap. A list reloaded in place, its
+// rows built anew where they stood and reading as they read, is no change: a
+// row is changed under the point only when another row, or none, stands there. While a screen moves in or out
 // (a controller transition) that screen takes no new touch, as on the phone;
 // the keyboard and what lies outside the moving screen still do, and fingers
 // already down go on to their end.
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "ui/Responder.h"
+#include "ui/TableView.h"
 #include "ui/View.h"
 
 namespace kv {
@@ -131,6 +134,10 @@ class Window : public View {
         std::weak_ptr<View> view;
         const View* raw = nullptr;
         Rect frame;
+        // In a list's row: the row as the member saw it (TableView::seenRowOf)
+        // and the kind of view the finger met in it.
+        std::optional<TableView::SeenRow> row;
+        std::string kind;
     };
 
   private:

@@ -1,14 +1,16 @@
 // The second tap of a double tap, aimed where the first went, is dropped when
 // the first changed what lies under the finger; every other tap acts on its
 // first touch: a member's next tap 0.4 s after the last, a tap beyond the
-// double tap's time or distance, a key typed twice. A screen moving in takes
-// no touch until it stands and none is held after. A touch on a pop-up's own
-// card closes nothing.
+// double tap's time or distance, a key typed twice, a neighbouring row of a
+// list reloaded in place. A screen moving in takes no touch until it stands
+// and none is held after. A touch on a pop-up's own card closes nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "TextTestSupport.h"
 #include "foundation/RunLoop.h"
@@ -20,6 +22,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PopupContainer.h"
+#include "ui/TableView.h"
 #include "ui/TapDriving.h"
 #include "ui/TextField.h"
 #include "ui/ControllerTransition.h"
@@ -433,6 +436,74 @@ TEST_F(DoubleTap, ATouchOnAPopupsCardClosesNothingAndOneBesideItCloses) {
     ASSERT_TRUE(driver.tapAt({10, 10}).ok());
     driver.settle();
     EXPECT_FALSE(container->isShowing());
+}
+
+
+// A list whose choice reloads it: its rows are built anew (no cell kept), and
+// the choice changes what the list holds as each case says. The member
+// chooses a row, then the row below 0.2 s later, the two touches 20 points
+// apart across the rows' shared edge. A list standing as it stood, the
+// chosen row marked, takes the second choice; a row gone from under the first
+// point, or other rows there, drops it.
+class ReloadingList : public TableViewDataSource, public TableViewDelegate {
+  public:
+    std::vector<std::string> rows{"文三路90号", "解放北路988号", "东长安街1号", "人民南路一段86号"};
+    std::optional<long> marked;
+    std::vector<long> chosen;
+    std::function<void(ReloadingList&, long)> onChoice;
+
+    long numberOfRows(TableView&, long) override { return static_cast<long>(rows.size()); }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& ip) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText(rows[static_cast<std::size_t>(ip.row)]);
+        cell->setAccessoryType(marked == ip.row ? TableViewCellAccessoryType::Checkmark
+                                                : TableViewCellAccessoryType::None);
+        return cell;
+    }
+    double heightForRow(TableView&, const IndexPath&) override { return 60; }
+    void didSelectRow(TableView& table, const IndexPath& ip) override {
+        chosen.push_back(ip.row);
+        if (onChoice) onChoice(*this, ip.row);
+        table.reloadData();
+    }
+};
+
+TEST_F(DoubleTap, AListReloadedInPlaceTakesTheNextRowAndAChangedOneDropsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(ReloadingList&, long)> onChoice;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"the choice marks its row", [](ReloadingList& list, long row) { list.marked = row; }, false},
+        {"the choice removes its row",
+         [](ReloadingList& list, long row) { list.rows.erase(list.rows.begin() + row); }, true},
+        {"the choice shows other rows",
+         [](ReloadingList& list, long) { list.rows = {"杭州", "宁波", "温州", "绍兴"}; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        ReloadingList source;
+        source.onChoice = c.onChoice;
+        auto table = std::make_shared<TableView>(Rect(0, 100, 320, 400), TableViewStyle::Plain);
+        table->setDataSource(&source);
+        table->setDelegate(&source);
+        window->addSubview(table);
+        Driver driver(window);
+        driver.settle();
+        // Row 0 spans 100-160 in the window, row 1 160-220.
+        const Point first{160, 150}, second{160, 170};
+        ASSERT_TRUE(driver.tapAt(first).ok());
+        ASSERT_EQ(source.chosen, std::vector<long>{0});
+        driver.waitSinceLastTap(0.2);
+        const auto dropped = window->droppedTouchCount();
+        (void)driver.tapAt(second);
+        EXPECT_EQ(window->droppedTouchCount() != dropped, c.dropped);
+        EXPECT_EQ(source.chosen, c.dropped ? std::vector<long>{0} : (std::vector<long>{0, 1}));
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
 }
 
 }  // namespace
