@@ -318,9 +318,14 @@ bool Window::isChangedSecondTap(Point inWindow, double now) {
     // What the first tap hit has gone from its point, moved, or lies covered.
     if (!sameUnder(last->under, underPoint(*this, last->at))) return true;
     // The very control again, after an answer to what the first tap sent.
-    if (tap_requests::wasAnswered(last->tap) && !last->under.view.expired()) {
+    if (tap_requests::wasAnswered(last->tap)) {
         const Under now = underFinger(*this, inWindow);
-        if (now.raw && controlOf(now.raw) == controlOf(last->under.raw)) return true;
+        if (!last->under.view.expired() && now.raw && controlOf(now.raw) == controlOf(last->under.raw)) return true;
+        // An answer that reloads its list builds the row anew: the same kind of
+        // view in the same place of the same row is still what the first tap hit.
+        if (last->under.row && now.row && last->under.row->rawList == now.row->rawList &&
+            last->under.row->row == now.row->row && last->under.kind == now.kind && last->under.frame == now.frame)
+            return true;
     }
     return false;
 }
