@@ -1,19 +1,27 @@
 // The address-book screens against the loopback server, as a finger uses
 // them: the list and its empty notice, set default and delete by entry, a
-// failed reload keeping the rows, paging counted on success only; the two
-// forms' checks, the 100-character detail, what a failed add or edit keeps;
-// and the region picker's walks. Screenshots go to the test output.
+// failed reload keeping the rows, paging counted on success only, one page
+// for each pull-up stroke let go past the list's end; the two forms' checks,
+// the 100-character detail, what a failed add or edit keeps; and the region
+// picker's walks. Screenshots go to the test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "../../../support/FingerPulls.h"
 #include "addresses_support.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DirectionFormViewController.h"
 #include "Addresses/DirectionTableViewController.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/NetController.h"
+#include "Foundation/PullingDelegate.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/UserModel.h"
+#include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
@@ -21,6 +29,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TextDriving.h"
@@ -299,6 +308,114 @@ TEST_F(AddressBookScreens, AFailedReloadKeepsTheRowsAndAFailedPageIsAskedAgain) 
     EXPECT_EQ(sent[3].field("sPage"), "2");
     EXPECT_EQ(list->reportPageNum, 2);
     EXPECT_EQ(names(*list), (std::vector<std::string>{"甲", "乙", "丙"}));
+}
+
+// A 23-entry book: a page of 20, then one of 3, every later page empty. From
+// the list's top the member strokes up seven times, 4 s or 1.5 s apart, each
+// answer in before the next stroke: every stroke let go more than the pull
+// threshold past the list's end asks for the next page once (2, 3, 4, ...:
+// the page last asked for counts on, an empty one too), every other stroke
+// asks nothing, however it then flies on and springs back; no row shows
+// twice. A stroke while a page's answer is still on its way asks nothing.
+TEST_F(AddressBookScreens, EachPullUpStrokePastTheEndAsksOnePage) {
+    // A stroke gives where the list stood as the finger let go (NaN: no drag).
+    struct Stroke {
+        const char* name;
+        std::function<double(Driver&, TableView&)> make;
+        int pastAtLeast;  // of the seven strokes, how many at least go past the end
+    };
+    const auto flick = [](double speed) {
+        return [speed](Driver& d, TableView& t) {
+            return d.drag(Point{160, 400}, Point{0, -300}, speed).ok() ? t.contentOffset().y : NAN;
+        };
+    };
+    const Stroke strokes[] = {
+        {"a pull held past the end, let go at rest",
+         [](Driver&, TableView& t) { return pullUp(t, test::kPullPast); }, 7},
+        {"a 300-point stroke at 600 points a second, let go moving", flick(600), 3},
+        {"a 300-point flick at 1500 points a second", flick(1500), 3},
+        {"a swipe, flying on past the end after it",
+         [](Driver& d, TableView& t) { return d.swipe(t, SwipeDirection::Up).ok() ? t.contentOffset().y : NAN; }, 0},
+    };
+    auto gate = std::make_shared<kv::test::AnswerGate>();
+    auto openTheBook = [&](bool held) {
+        Value twenty = Value::array();
+        for (int i = 1; i <= 20; ++i) twenty.append(entry(std::to_string(i), "第一页" + std::to_string(i), i == 1));
+        auto list = openList(Value::dictionary({{"count", "20"}, {"uaInfos", twenty}}));
+        waitUntil([&] { return list->getAddressModelArr.size() == 20; });
+        api.answerWhere(ApiType::AddressList, {{"sPage", "2"}},
+                        ScriptedAnswer::envelope(page({entry("21", "第二页1", false), entry("22", "第二页2", false),
+                                                       entry("23", "第二页3", false)}))
+                            .heldBy(held ? gate : nullptr));
+        api.answer(ApiType::AddressList, ScriptedAnswer::envelope(page({})));
+        return list;
+    };
+    auto pagesAsked = [&](std::size_t since) {
+        std::vector<std::string> pages;
+        const auto sent = api.requestsOfType(ApiType::AddressList);
+        for (std::size_t i = since; i < sent.size(); ++i) pages.push_back(sent[i].field("sPage").value_or("?"));
+        return pages;
+    };
+    // Page 2's answer held: strokes meanwhile ask nothing; once it is in, the
+    // next asks page 3.
+    {
+        auto list = openTheBook(true);
+        TableView& table = *list->directionTableView;
+        const std::size_t before = api.requestsOfType(ApiType::AddressList).size();
+        ASSERT_TRUE(test::pullList(*driver, table, true));
+        waitUntil([&] { return gate->held() == 1; }, false);
+        for (int n = 0; n < 2; ++n) {
+            driver->advance(1);
+            // The page's overlay stands over the list meanwhile and takes the finger.
+            const Status reach = driver->canTakeFinger(table);
+            EXPECT_EQ(reach.ok() ? 0 : reach.error().code, kDriverCovered);
+            (void)test::pullList(*driver, table, true);
+        }
+        EXPECT_EQ(pagesAsked(before), std::vector<std::string>{"2"}) << "a stroke asked while the page was on its way";
+        gate->open();
+        waitUntil([&] { return list->getAddressModelArr.size() == 23; });
+        driver->advance(1);
+        ASSERT_TRUE(test::pullList(*driver, table, true));
+        EXPECT_TRUE(kv::test::waitForAnswers());
+        EXPECT_EQ(pagesAsked(before), (std::vector<std::string>{"2", "3"}));
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+        api.clearRecords();
+    }
+    for (const Stroke& stroke : strokes) {
+        for (const double apart : {4.0, 1.5}) {
+            SCOPED_TRACE(std::string(stroke.name) + ", " + std::to_string(apart) + " s apart");
+            auto list = openTheBook(false);
+            TableView& table = *list->directionTableView;
+            const std::size_t before = api.requestsOfType(ApiType::AddressList).size();
+            std::vector<std::string> expected;
+            int past = 0;
+            for (int n = 0; n < 7; ++n) {
+                const double start = currentClock().now();
+                const double letGo = stroke.make(*driver, table);
+                ASSERT_FALSE(std::isnan(letGo)) << "stroke " << n << " took no finger";
+                // Let go past the end by more than the threshold: that asks.
+                if (letGo + table.bounds().size.height > table.contentSize().height + pullingThreshold()) {
+                    ++past;
+                    expected.push_back(std::to_string(static_cast<int>(expected.size()) + 2));
+                }
+                settleScrolling(table);
+                driver->advance(std::max(0.0, apart - (currentClock().now() - start)));
+                EXPECT_TRUE(kv::test::waitForAnswers());
+                driver->settle();
+                EXPECT_EQ(pagesAsked(before), expected) << "after stroke " << n;
+            }
+            EXPECT_GE(past, stroke.pastAtLeast);
+            std::vector<std::string> shown = names(*list);
+            const std::size_t rows = shown.size();
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(std::unique(shown.begin(), shown.end()) - shown.begin(), static_cast<long>(rows));
+            EXPECT_EQ(rows, past > 0 ? 23u : 20u);
+            navigation->popToRootViewControllerAnimated(false);
+            driver->settle();
+            api.clearRecords();
+        }
+    }
 }
 
 TEST_F(AddressBookScreens, TheFormsCheckInOrderAndSendNothingUntilAllPass) {
