@@ -121,9 +121,27 @@ class Memory : public ::testing::Test {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
+// The first row of a list whose value at `idPath` ("shareInfo.id") is `id`.
+const Value* rowWith(const Value& rows, std::string_view idPath, const std::string& id) {
+    for (const Value& row : rows.asArray())
+        if (row.valueForKeyPath(idPath).stringValue() == id) return &row;
+    return nullptr;
+}
+
+// Whether there is a row and it reads each (path, value).
+bool readsAll(const Value* row, const Fields& reads) {
+    return row && std::all_of(reads.begin(), reads.end(), [&](const auto& read) {
+               return row->valueForKeyPath(read.first).stringValue() == read.second;
+           });
+}
+
+// Whether the list has the row with `id` and it reads each (path, value).
+bool rowReads(const Value& rows, std::string_view idPath, const std::string& id, const Fields& reads) {
+    return readsAll(rowWith(rows, idPath, id), reads);
+}
+
 bool hasRow(const Value& rows, const std::string& key, const std::string& value) {
-    return rows.isArray() && std::any_of(rows.asArray().begin(), rows.asArray().end(),
-                                         [&](const Value& r) { return r[key].stringValue() == value; });
+    return rowWith(rows, key, value) != nullptr;
 }
 
 // The value at `path` ("shareInfo.id") of each row of a list.
@@ -164,20 +182,11 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
          "10002", {{"otherUserId", "10002"}},
          [](const Value& r) { return r["userInfo"]["nickName"].stringValue() == "阿梅"; }},
         {"follow", "api/member/follow", {{"toUserId", "10031"}}, "api/member/following", {{"sPage", "1"}},
-         [](const Value& r) {
-             for (const Value& row : r["fans"].asArray())
-                 if (row["userInfo"]["userId"].stringValue() == "10031")
-                     return row["content"].stringValue() == "刚刚加入Kovanto";
-             return false;
-         },
+         [](const Value& r) { return rowReads(r["fans"], "userInfo.userId", "10031", {{"content", "刚刚加入Kovanto"}}); },
          "10002", {{"sPage", "1"}},
          [](const Value& r) { return !r.valueForKeyPath("fans").isArray() || !hasRow(r["fans"], "content", "刚刚加入Kovanto"); }},
         {"unfollow", "api/member/unfollow", {{"toUserId", "10010"}}, "api/member/following", {{"sPage", "1"}},
-         [](const Value& r) {
-             for (const Value& row : r["fans"].asArray())
-                 if (row["userInfo"]["userId"].stringValue() == "10010") return false;
-             return true;
-         }},
+         [](const Value& r) { return !rowWith(r["fans"], "userInfo.userId", "10010"); }},
         {"praise with its praiser", "api/praise/add", {{"type", "SNAPSHOT"}, {"key", "9107"}},
          "api/friend/circlePost", {{"id", "9107"}},
          [](const Value& r) {
@@ -434,11 +443,7 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
          }},
         {"an activity collected, counted among its collectors", "api/item/focus", {{"type", "INFO"}, {"key", "501"}},
          "api/discovery/list", {{"minTm", ""}},
-         [](const Value& r) {
-             for (const Value& row : r["infos"].asArray())
-                 if (row["detailInfo"]["id"].stringValue() == "501") return row["relateToInfo"]["relationNum"].stringValue() == "37";
-             return false;
-         }},
+         [](const Value& r) { return rowReads(r["infos"], "detailInfo.id", "501", {{"relateToInfo.relationNum", "37"}}); }},
         {"an activity no longer collected, counted no more", "api/item/unfocus", {{"type", "INFO"}, {"key", "502"}},
          "api/discovery/detail", {{"id", "502"}},
          [](const Value& r) {
@@ -572,10 +577,7 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
          {{"type", "SENDTOAPP"}, {"id", "5011"}, {"waybill", "123456789012"}}, "api/personal/shares",
          {{"type", "3"}, {"sPage", "1"}},
          [](const Value& r) {
-             for (const Value& row : r["shares"].asArray())
-                 if (row["shareInfo"]["id"].stringValue() == "2011")
-                     return row["flag"].stringValue() == "3" && row["applicant"][0]["nickName"].stringValue() == "王芳";
-             return false;
+             return rowReads(r["shares"], "shareInfo.id", "2011", {{"flag", "3"}, {"applicant.0.nickName", "王芳"}});
          }},
         {"shipped from the hand-over list", "api/handover/confirm",
          {{"type", "SENDTOAPP"}, {"id", "9011"}, {"waybill", "123456789012"}}, "api/handover/list",
@@ -587,51 +589,27 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
         {"applicant picked", "api/share/approve", {{"donationId", "2302"}, {"id", "23024"}, {"order", "0"}},
          "api/personal/shares", {{"type", "2"}, {"sPage", "1"}},
          [](const Value& r) {
-             for (const Value& row : r["shares"].asArray())
-                 if (row["shareInfo"]["id"].stringValue() == "2302")
-                     return row["flag"].stringValue() == "2" && row["applyId"].stringValue() == "23024" &&
-                            column(row["applicant"], "nickName") == std::vector<std::string>{"小红"};
-             return false;
+             const Value* row = rowWith(r["shares"], "shareInfo.id", "2302");
+             return readsAll(row, {{"flag", "2"}, {"applyId", "23024"}}) &&
+                    column((*row)["applicant"], "nickName") == std::vector<std::string>{"小红"};
          }},
         {"applicant picked leaves 待定申请人", "api/share/approve", {{"donationId", "2302"}, {"id", "23024"}, {"order", "0"}},
          "api/personal/shares", {{"type", "1"}, {"sPage", "1"}},
          [](const Value& r) { return !holds(column(r["shares"], "shareInfo.id"), "2302"); }},
         {"applicant picked among the applicants", "api/share/approve", {{"donationId", "2302"}, {"id", "23024"}},
          "api/share/applicants", {{"id", "2302"}},
-         [](const Value& r) {
-             for (const Value& row : r["requestList"].asArray())
-                 if (row["requestId"].stringValue() == "23024")
-                     return row["state"].stringValue() == "2" && row["nick_name"].stringValue() == "小红";
-             return false;
-         },
+         [](const Value& r) { return rowReads(r["requestList"], "requestId", "23024", {{"state", "2"}, {"nick_name", "小红"}}); },
          "10002", {{"id", "2302"}},
-         [](const Value& r) {
-             for (const Value& row : r["requestList"].asArray())
-                 if (row["requestId"].stringValue() == "23024") return row["state"].stringValue() == "2";
-             return false;
-         }},
+         [](const Value& r) { return rowReads(r["requestList"], "requestId", "23024", {{"state", "2"}}); }},
         {"picked applicant confirmed", "api/share/confirmApplicant", {{"id", "2302"}, {"applyId", "23025"}},
          "api/share/applicants", {{"id", "2302"}},
-         [](const Value& r) {
-             for (const Value& row : r["requestList"].asArray())
-                 if (row["requestId"].stringValue() == "23025")
-                     return row["state"].stringValue() == "2" && row["nick_name"].stringValue() == "青青";
-             return false;
-         }},
+         [](const Value& r) { return rowReads(r["requestList"], "requestId", "23025", {{"state", "2"}, {"nick_name", "青青"}}); }},
         {"offer accepted", "api/request/confirm", {{"donationId", "2101"}, {"requestId", "3001"}}, "api/request/offers",
          {{"id", "3001"}},
-         [](const Value& r) {
-             for (const Value& row : r.asArray())
-                 if (row["id"].stringValue() == "2101") return row["state"].stringValue() == "6";
-             return false;
-         }},
+         [](const Value& r) { return rowReads(r, "id", "2101", {{"state", "6"}}); }},
         {"order confirmed", "api/share/confirm", {{"donationId", "2101"}, {"requestId", "3001"}}, "api/request/offers",
          {{"id", "3001"}},
-         [](const Value& r) {
-             for (const Value& row : r.asArray())
-                 if (row["id"].stringValue() == "2101") return row["state"].stringValue() == "2";
-             return false;
-         }},
+         [](const Value& r) { return rowReads(r, "id", "2101", {{"state", "2"}}); }},
         {"share given to a request", "api/request/give", {{"donationId", "30418"}, {"requestId", "3001"}},
          "api/request/offers", {{"id", "3001"}},
          [](const Value& r) {
