@@ -420,7 +420,6 @@ const std::map<std::string, std::string>& barsWithoutARow() {
     static const std::map<std::string, std::string> why = {
         {"ChatViewController",
          "a chat message leaves the bar as it goes, before any answer (the chat server's stream, not the service)"},
-        {"ApplyingDetailViewController", "opened only from an application already made; its bar is the share detail's"},
     };
     return why;
 }
