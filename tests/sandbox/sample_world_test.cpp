@@ -2073,21 +2073,29 @@ TEST(SampleWorld, EveryShareGivenAwayIsOverInItsDetails) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
-// A share on its way to the member reads the same in his hand-overs and in his
-// deal: sent with the waybill the hand-over shows, or not sent yet on both.
+// A share on its way reads the same in the hand-overs and in the deal: sent
+// with the waybill the hand-over shows, or not sent yet on both. A share the
+// member still has to ship has no waybill yet: the number in its field is the
+// one he types or scans.
 TEST(SampleWorld, EveryHandOverAndItsDealTellOneWaybill) {
     std::vector<std::string> faults;
-    std::size_t compared = 0;
-    for (const Value& row : allPages("handover/list", {{"queryType", "APPRECEIVE"}})) {
-        const std::string id = row["id"].stringValue();
-        const Served deal = served("personal/deal", {{"id", id}});
-        if (deal.res["shareInfo"]["id"].stringValue() != id) continue;
-        ++compared;
-        if (deal.res["waybills"].stringValue() != row["waybill"].stringValue())
-            faults.push_back("handover/list: " + id + " sent with waybill \"" + row["waybill"].stringValue() + "\", " +
-                             deal.name + " says \"" + deal.res["waybills"].stringValue() + "\"");
+    for (const bool toShip : {false, true}) {
+        const std::string kind = toShip ? "SENDTOAPP" : "APPRECEIVE";
+        std::size_t compared = 0;
+        for (const Value& row : allPages("handover/list", {{"queryType", kind}})) {
+            const std::string id = row["id"].stringValue();
+            if (toShip && !row["waybill"].stringValue().empty())
+                faults.push_back("handover/list " + kind + ": " + id + " is still to be shipped, and has waybill \"" +
+                                 row["waybill"].stringValue() + "\"");
+            const Served deal = served("personal/deal", {{"id", id}});
+            if (deal.res["shareInfo"]["id"].stringValue() != id) continue;
+            ++compared;
+            if (deal.res["waybills"].stringValue() != row["waybill"].stringValue())
+                faults.push_back("handover/list " + kind + ": " + id + " has waybill \"" + row["waybill"].stringValue() +
+                                 "\", " + deal.name + " says \"" + deal.res["waybills"].stringValue() + "\"");
+        }
+        EXPECT_GT(compared, 0u) << kind;
     }
-    EXPECT_GT(compared, 0u);
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
