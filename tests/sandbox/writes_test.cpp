@@ -619,6 +619,13 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
                     r.asArray().size() == 3;
          },
          "10002", {{"id", "3001"}}, [](const Value& r) { return r[0]["id"].stringValue() == "30418"; }},
+        // A friend request accepted: the asker is his friend, and no longer asks.
+        {"friend request accepted", "api/friend/accept", {{"friendUserId", "10035"}}, "api/friend/list", {},
+         [](const Value& r) { return rowReads(r["friends"], "userid", "10035", {{"true_name", "晓晨"}}); }, "10002", {},
+         [](const Value& r) { return !rowWith(r["friends"], "userid", "10035"); }},
+        {"friend request accepted leaves the requests", "api/friend/accept", {{"friendUserId", "10035"}},
+         "api/friend/requests", {{"sPage", "1"}},
+         [](const Value& r) { return !rowWith(r, "userid", "10035") && rowWith(r, "userid", "10063"); }},
         {"reminded to ship", "api/personal/remind", {{"id", "2010"}}, "api/personal/deal", {{"id", "2010"}},
          [](const Value& r) { return r["hasReminded"].stringValue() == "true"; }},
         {"flower given", "api/flower/give", {{"key", "2001"}, {"type", "SHA"}, {"amount", "1"}}, "api/share/donationDetail",

@@ -730,7 +730,7 @@ const std::vector<std::string>& SandboxMemory::rememberedWrites() {
         "api/wish/help",         "api/evaluation/submit",  "api/flower/give",       "api/campaign/donate",
         "api/appeal/submit",     "api/report/upload",      "api/coupon/delete",     "api/share/approve",
         "api/share/confirmApplicant", "api/handover/confirm", "api/personal/remind", "api/request/give",
-        "api/request/confirm",   "api/share/confirm"};
+        "api/request/confirm",   "api/share/confirm",      "api/friend/accept"};
     return writes;
 }
 
@@ -841,6 +841,8 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         if (!id.empty() && comments_.size() == before) deletedComments_.insert(id);
     } else if (tablePath == "api/blacklist/add" || tablePath == "api/blacklist/remove") {
         if (!field("blackUserId").empty()) member.blocked[field("blackUserId")] = {tablePath == "api/blacklist/add", now};
+    } else if (tablePath == "api/friend/accept") {
+        if (!field("friendUserId").empty()) member.acceptedFriends.insert(field("friendUserId"));
     } else if (tablePath == "api/channel/signIn") {
         if (!field("channelId").empty()) member.signedChannels.insert(field("channelId"));
     } else if (tablePath == "api/notice/clear") {
@@ -1464,6 +1466,28 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
                                                                             {"email", ""},
                                                                             {"usr_img", person.avatar}})},
                                            {"createAt", dateText(state.second)}}));
+        }
+    }
+
+    // A friend request he accepted: the asker leaves his requests and stands in
+    // his friend list, as the request showed him.
+    if (!me.acceptedFriends.empty()) {
+        const auto accepted = [&](const Value& r) { return me.acceptedFriends.count(r["userid"].stringValue()) > 0; };
+        if (tablePath == "api/friend/requests" && res->isArray()) std::erase_if(res->mutableArray(), accepted);
+        if (Value* friends = tablePath == "api/friend/list" && res->isDictionary() ? res->mutableDictionary().find("friends")
+                                                                                  : nullptr;
+            friends && friends->isArray()) {
+            Array& rows = friends->mutableArray();
+            for (const Value& asked : fileRows(dataDir_ + "/api/friend", "requests")) {
+                const std::string id = asked["userid"].stringValue();
+                if (!accepted(asked) || std::any_of(rows.begin(), rows.end(), [&](const Value& r) {
+                        return r["userid"].stringValue() == id;
+                    }))
+                    continue;
+                Value row = asked;
+                if (row.isDictionary()) row.set("checkId", Value("c" + id));
+                rows.push_back(std::move(row));
+            }
         }
     }
 

@@ -127,6 +127,7 @@ class SandboxMemory {
         std::set<std::string> readThreads, deletedThreads, deletedLetters;  // by "subjectId", "msgId"
         std::set<std::string> signedChannels;  // by "channelId"
         std::map<std::string, std::pair<bool, long long>> blocked;  // member id -> (on his black list now, since)
+        std::set<std::string> acceptedFriends;  // members whose friend request he accepted, by id
         Book book;
         std::vector<Made> made;                            // in the order he published them
         std::set<std::string> deletedShares, deletedApplications, deletedPosts;  // by id
