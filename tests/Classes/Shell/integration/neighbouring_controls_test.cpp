@@ -1,7 +1,8 @@
 // Neighbouring controls of one screen, laid less than 30 points apart (star
 // rows, a form's limit buttons, a report's reasons, an evaluation's
-// complaints, a segmented control, tab strips and the tab bar), each screen
-// reached by the member's road inside the tab bar: the member taps one, then
+// complaints, a segmented control, tab strips, the tab bar, a leader board's
+// periods, the courier form's carriers and payers), each screen reached by
+// the member's road inside the tab bar: the member taps one, then
 // changes his mind and taps its neighbour 0.2 s later, the finger off centre
 // so the two touches land 20 points apart (or as close as the gap lets). The
 // second tap acts: what the screen then sends carries what he chose last, or
@@ -35,6 +36,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/ScrollView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
@@ -419,6 +421,61 @@ void toTheShareTo(NeighbouringControls& t) {
     ASSERT_TRUE(t.finger().waitForText("小电饭煲"));
 }
 
+// The courier form of a share with its chosen applicant, as the applicant
+// list's 叫快递快件 opens it.
+void toTheCourierForm(NeighbouringControls& t) {
+    t.openByName("ExpressInfoViewController", {{"row", "1"}});
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(t.finger().waitForTouchable("下单收件"));
+    t.finger().settle();
+}
+// 下单收件: the receiver's page the courier is booked from reads who pays
+// as `payer`, and not the other.
+std::function<::testing::AssertionResult(NeighbouringControls&)> orderedWithPayer(std::string payer) {
+    return [payer](NeighbouringControls& t) -> ::testing::AssertionResult {
+        Driver& driver = t.finger();
+        if (Status s = driver.tap("下单收件"); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
+        if (!driver.waitForTouchable("确认发货")) return ::testing::AssertionFailure() << "no receiver's page";
+        driver.settle();
+        return showsText(payer, payer == "寄付" ? "到付" : "寄付")(t);
+    };
+}
+
+// The points leader board, its day page in.
+void toTheLeaderBoard(NeighbouringControls& t) {
+    t.openByName("RankListVC", {});
+    if (::testing::Test::HasFatalFailure()) return;
+    t.waitForItsAnswers();
+}
+// The wish wall, its first tab's wishes in.
+void toTheWishWall(NeighbouringControls& t) {
+    t.openByName("WishTableListViewController", {{"title", "心愿墙"}});
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(t.finger().waitForTouchable("去帮助他"));
+    t.waitForItsAnswers();
+}
+// What the tap itself sent is what is checked.
+void nothingMore(NeighbouringControls&) {}
+// The wish wall after the member's last tab: that tab's wishes asked (both
+// taps ask, in whichever order they reach the service) and its page is the
+// one in sight.
+std::function<::testing::AssertionResult(NeighbouringControls&)> wallShowsTab(long page, std::string state) {
+    return [page, state](NeighbouringControls& t) -> ::testing::AssertionResult {
+        Driver& driver = t.finger();
+        if (!driver.waitUntil([&] { return !t.server->requestsWhere(ApiType::WishList, {{"state", state}}).empty(); }))
+            return ::testing::AssertionFailure() << "no wishes of state " << state << " asked";
+        driver.settle();
+        for (const auto& view : driver.findAllByClass("ScrollView")) {
+            const auto& pages = static_cast<const ScrollView&>(*view);
+            if (!pages.isPagingEnabled()) continue;
+            const long shown = std::lround(pages.contentOffset().x / pages.bounds().size.width);
+            if (shown != page) return ::testing::AssertionFailure() << "the wall shows page " << shown;
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no pages on the wall";
+    };
+}
+
 const std::vector<NeighbourRow>& rows() {
     static const std::vector<NeighbourRow> all = {
         // The evaluation form's stars and complaints.
@@ -468,6 +525,21 @@ const std::vector<NeighbourRow>& rows() {
          shows(showsText("我要发货", "我要评价"))},
         {"the tab bar, 消息 then 个人中心", atTheTabBar, titled("消息"), titled("个人中心"),
          shows(showsText("我的分享", "站内信"))},
+        {"the wish wall's tabs, 等待中 then 已实现", toTheWishWall, titled("等待中"), titled("已实现"),
+         shows(wallShowsTab(2, "2"))},
+        {"the wish wall's tabs, 已实现 then 等待中", toTheWishWall, titled("已实现"), titled("等待中"),
+         shows(wallShowsTab(1, "10"))},
+        {"the leader board's periods, 日榜 then 周榜", toTheLeaderBoard, titled("日榜"), titled("周榜"),
+         sends(ApiType::PointsBoard, nothingMore, "type", "WEEK")},
+        // The courier form's carriers and payers.
+        {"the courier form's payers side by side, 到付 then 寄付", toTheCourierForm, titled("到付"), titled("寄付"),
+         shows(orderedWithPayer("寄付"))},
+        {"the courier form's payers side by side, 寄付 then 到付", toTheCourierForm, titled("寄付"), titled("到付"),
+         shows(orderedWithPayer("到付"))},
+        {"the courier form corner to corner, 快递上门 then 寄付", toTheCourierForm, titled("快递上门"), titled("寄付"),
+         shows(orderedWithPayer("寄付"))},
+        {"the courier form's carriers, 快递上门 then 当面送出", toTheCourierForm, titled("快递上门"), titled("当面送出"),
+         shows(showsText("物品当面交给收件人后，点击右上角确认送出", "下单收件"))},
     };
     return all;
 }
