@@ -2099,6 +2099,21 @@ TEST(SampleWorld, EveryHandOverAndItsDealTellOneWaybill) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+// The member's shares waiting to be shipped are one list on every road: his
+// hand-overs to ship, the 待发货 tab of his shares, and the shares of his
+// 全部 tab that stand at that step.
+TEST(SampleWorld, TheSharesToShipAreTheSameInHisHandOversAndHisShares) {
+    std::set<std::string> handOvers, tab, all;
+    for (const Value& row : allPages("handover/list", {{"queryType", "SENDTOAPP"}}))
+        handOvers.insert(row["id"].stringValue());
+    for (const Value& row : allPages("personal/shares", {{"type", "2"}})) tab.insert(row["shareInfo"]["id"].stringValue());
+    for (const Value& row : allPages("personal/shares", {{"type", "0"}}))
+        if (row["flag"].stringValue() == "2") all.insert(row["shareInfo"]["id"].stringValue());
+    EXPECT_FALSE(handOvers.empty());
+    EXPECT_EQ(tab, handOvers) << "the 待发货 tab";
+    EXPECT_EQ(all, handOvers) << "the 全部 tab";
+}
+
 // ---- Messages about a share -------------------------------------------------------------------
 
 // The titles a text quotes: "《活着》" gives "活着".

@@ -782,6 +782,23 @@ def write_member_shares(roster, api, by_id):
     return written
 
 
+def mend_answers(api, by_name, by_id, friend_ids):
+    """Gives every member in every answer file his roster's fields; the number of files changed."""
+    changed = 0
+    for folder, _, files in os.walk(api):
+        for name in sorted(files):
+            if not name.endswith(".json"):
+                continue
+            path = os.path.join(folder, name)
+            value = load(path)
+            before = copy.deepcopy(value)
+            mend(value, by_name, by_id, friend_ids=friend_ids)
+            if value != before:
+                save(path, value)
+                changed += 1
+    return changed
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../support/sandbox-data")
     roster = load(os.path.join(data, "roster.json"))
@@ -790,20 +807,7 @@ def main():
     api = os.path.join(data, "api")
     friends = load(os.path.join(api, "friend/list.json"))["res"]["friends"]
     friend_ids = {str(f["userid"]) for f in friends if f.get("symbol") != "1"}
-    changed = 0
-    for folder, _, files in os.walk(api):
-        for name in sorted(files):
-            if not name.endswith(".json"):
-                continue
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8") as f:
-                text = f.read()
-            value = json.loads(text)
-            before = copy.deepcopy(value)
-            mend(value, by_name, by_id, friend_ids=friend_ids)
-            if value != before:
-                save(path, value)
-                changed += 1
+    changed = mend_answers(api, by_name, by_id, friend_ids)
     for member in roster["members"]:
         if member["id"] in ("0",):
             continue
@@ -825,6 +829,9 @@ def main():
     changed += mend_share_counts(api)
     changed += mend_followed(api)
     changed += mend_evaluation_headers(api, by_id)
+    # The answers written above hold members too: one run leaves nothing for the next.
+    if changed:
+        changed += mend_answers(api, by_name, by_id, friend_ids)
     print("%d answers written" % changed)
 
 
