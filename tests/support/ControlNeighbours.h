@@ -1,7 +1,8 @@
 // The walk of a shown screen that finds the controls a finger may tap one
 // after the other close together: every enabled control a finger reaches now
 // (a button, a field, a switch, each segment of a segmented control, each tab
-// of the tab bar, a view a tap recognizer watches), where it stands in the
+// of the tab bar, a view a tap recognizer watches, a row of a list that takes
+// a choice), where it stands in the
 // window, and every pair of them whose frames lie less than 30 points apart.
 // A control inside another, or lying over it (a card's clear button beneath
 // its stars), makes no pair: a finger reaches only the one on top there.
@@ -24,6 +25,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/SegmentedControl.h"
+#include "ui/TableView.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -32,6 +34,9 @@ namespace kv::test {
 
 // Less than this many points between two controls' frames makes them neighbours.
 inline constexpr double kNeighbourReach = 30;
+// Points between a finger's two touches on neighbours, each landing off
+// centre toward the other.
+inline constexpr double kFingerGap = 20;
 
 // One place a finger can tap.
 struct Tappable {
@@ -62,6 +67,15 @@ inline bool watchedByATap(const View& view) {
     return false;
 }
 
+// A row of a list that lets a finger choose its rows now.
+inline bool aChoosableRow(const View& view) {
+    if (!dynamic_cast<const TableViewCell*>(&view)) return false;
+    const auto seen = TableView::seenRowOf(view);
+    if (!seen) return false;
+    const auto list = std::dynamic_pointer_cast<TableView>(seen->list.lock());
+    return list && (list->isEditing() ? list->allowsSelectionDuringEditing() : list->allowsSelection());
+}
+
 // A finger's touch reaches the view only where it and every view above it take touches.
 inline bool takesTouches(const View& view) {
     for (const View* v = &view; v; v = v->superview())
@@ -81,11 +95,24 @@ inline std::string nameOf(const View& view) {
         if (!label->text().empty()) return label->text();
     }
     if (!view.accessibilityLabel().empty()) return view.accessibilityLabel();
+    // A row reads as its first words.
+    if (const auto seen = TableView::seenRowOf(view); seen && dynamic_cast<const TableViewCell*>(&view))
+        for (const auto& words : seen->reads)
+            if (!words.empty()) return words;
     // A view with one label inside it reads as that label.
     for (const auto& sub : view.subviews())
         if (const auto* label = dynamic_cast<const Label*>(sub.get()); label && !label->text().empty())
             return label->text();
     return view.className();
+}
+
+// The part of the view a finger reaches: a touch outside a view's bounds
+// never reaches what lies inside it, drawn there or not.
+inline Rect reachablePart(const View& view) {
+    Rect part = view.convertRectTo(view.bounds(), nullptr);
+    for (const View* outer = view.superview(); outer && !part.isNull(); outer = outer->superview())
+        part = part.intersection(outer->convertRectTo(outer->bounds(), nullptr));
+    return part;
 }
 
 inline bool contains(const View& outer, const View& inner) {
@@ -103,10 +130,10 @@ inline std::vector<Tappable> tappables(const Driver& driver) {
     std::vector<Tappable> found;
     for (const auto& view : driver.findAll([](const View& v) {
              const auto* control = dynamic_cast<const Control*>(&v);
-             return control ? control->isEnabled() : watchedByATap(v);
+             return control ? control->isEnabled() : watchedByATap(v) || aChoosableRow(v);
          })) {
         if (!takesTouches(*view) || !driver.canTakeFinger(*view)) continue;
-        const Rect frame = view->convertRectTo(view->bounds(), nullptr).intersection(screen);
+        const Rect frame = reachablePart(*view).intersection(screen);
         if (frame.isNull() || frame.isEmpty()) continue;
         if (const auto* segments = dynamic_cast<const SegmentedControl*>(view.get())) {
             for (int i = 0; i < segments->numberOfSegments(); ++i) {
@@ -155,6 +182,28 @@ inline std::ostream& operator<<(std::ostream& out, const NeighbourPair& p) {
     char apart[32];
     std::snprintf(apart, sizeof apart, "%.1f pt: ", p.apart);
     return out << apart << p.first << " | " << p.second;
+}
+
+// The two points, one inside each control, `gap` points apart across the gap
+// between them (side by side, one over the other, or corner to corner): each
+// finger lands off centre, toward the other.
+inline std::pair<Point, Point> pointsAcrossTheGap(const Rect& a, const Rect& b, double gap = kFingerGap) {
+    // Along one axis: the two coordinates `in` inside the facing edges, or the
+    // middle of the overlap where the two ranges overlap.
+    const auto along = [](double aMin, double aMax, double bMin, double bMax, double in) {
+        if (aMax <= bMin) return std::pair{aMax - std::min(in, (aMax - aMin) / 2), bMin + std::min(in, (bMax - bMin) / 2)};
+        if (bMax <= aMin) return std::pair{aMin + std::min(in, (aMax - aMin) / 2), bMax - std::min(in, (bMax - bMin) / 2)};
+        const double middle = (std::max(aMin, bMin) + std::min(aMax, bMax)) / 2;
+        return std::pair{middle, middle};
+    };
+    std::pair<Point, Point> at;
+    for (double in = 0.5; in < 40; in += 0.5) {
+        const auto [ax, bx] = along(a.minX(), a.maxX(), b.minX(), b.maxX(), in);
+        const auto [ay, by] = along(a.minY(), a.maxY(), b.minY(), b.maxY(), in);
+        if (in > 0.5 && std::hypot(bx - ax, by - ay) > gap) break;
+        at = {{ax, ay}, {bx, by}};
+    }
+    return at;
 }
 
 // Whether the walk found the two views (or segments of one) as neighbours.

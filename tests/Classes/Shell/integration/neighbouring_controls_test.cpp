@@ -45,30 +45,7 @@
 namespace kv::test {
 namespace {
 
-inline constexpr double kApart = 0.2;     // seconds between the two touches
-inline constexpr double kFingerGap = 20;  // points between them
-
-// The two points, one inside each control, kFingerGap apart across the gap
-// between them (side by side, one over the other, or corner to corner): each
-// finger lands off centre, toward the other.
-std::pair<Point, Point> pointsAcrossTheGap(const Rect& a, const Rect& b) {
-    // Along one axis: the two coordinates `in` inside the facing edges, or the
-    // middle of the overlap where the two ranges overlap.
-    const auto along = [](double aMin, double aMax, double bMin, double bMax, double in) {
-        if (aMax <= bMin) return std::pair{aMax - std::min(in, (aMax - aMin) / 2), bMin + std::min(in, (bMax - bMin) / 2)};
-        if (bMax <= aMin) return std::pair{aMin + std::min(in, (aMax - aMin) / 2), bMax - std::min(in, (bMax - bMin) / 2)};
-        const double middle = (std::max(aMin, bMin) + std::min(aMax, bMax)) / 2;
-        return std::pair{middle, middle};
-    };
-    std::pair<Point, Point> at;
-    for (double in = 0.5; in < 40; in += 0.5) {
-        const auto [ax, bx] = along(a.minX(), a.maxX(), b.minX(), b.maxX(), in);
-        const auto [ay, by] = along(a.minY(), a.maxY(), b.minY(), b.maxY(), in);
-        if (in > 0.5 && std::hypot(bx - ax, by - ay) > kFingerGap) break;
-        at = {{ax, ay}, {bx, by}};
-    }
-    return at;
-}
+inline constexpr double kApart = 0.2;  // seconds between the two touches
 
 // One control of a group: a view, or one segment of a segmented control.
 struct Pick {
