@@ -1,10 +1,11 @@
 // Neighbouring controls of one screen, laid less than 30 points apart (star
 // rows, a form's limit buttons, a report's reasons, an evaluation's
 // complaints, a segmented control, tab strips, the tab bar, a leader board's
-// periods, the courier form's carriers and payers), each screen reached by
-// the member's road inside the tab bar: the member taps one, then
-// changes his mind and taps its neighbour 0.2 s later, the finger off centre
-// so the two touches land 20 points apart (or as close as the gap lets). The
+// periods, the courier form's carriers and payers, the rows of a list that
+// reloads on a choice), each screen reached by the member's road inside the
+// tab bar: the member taps one, then changes his mind and taps its neighbour
+// 0.2 s later, the finger off centre so the two touches land 20 points apart
+// (or as close as the gap lets). The
 // second tap acts: what the screen then sends carries what he chose last, or
 // the screen shows it. Each row's two controls are a pair the walk of the
 // shown screen (ControlNeighbours.h) finds; every row prints the walk's whole
@@ -23,6 +24,8 @@
 #include "../../../support/ControlNeighbours.h"
 #include "../../../support/TypingEnds.h"
 #include "../../Foundation/integration/sandbox_app_support.h"
+#include "Addresses/ItemAddressModel.h"
+#include "Addresses/RecentAddresses.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -39,6 +42,7 @@
 #include "ui/ScrollView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TableView.h"
+#include "ui/TapDriving.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
@@ -398,6 +402,70 @@ void toTheShareTo(NeighbouringControls& t) {
     ASSERT_TRUE(t.finger().waitForText("小电饭煲"));
 }
 
+// The row of a list showing `text`, as a member finds it.
+Picker rowShowing(std::string text) {
+    return [text](NeighbouringControls& t) -> Pick {
+        for (auto shown = t.finger().findByText(text); shown;
+             shown = shown->superview() ? shown->superview()->shared_from_this() : nullptr)
+            if (dynamic_cast<TableViewCell*>(shown.get())) return {shown};
+        return {};
+    };
+}
+
+// The receiver form's recent addresses, reached from a reason screen: the
+// reason typed on the keys, 下一步, the receiver's name and phone typed on the
+// form, then 填写收件地址.
+void toTheRecentAddressesFrom(NeighbouringControls& t, const std::string& reasonScreen,
+                              std::vector<std::pair<std::string, std::string>> arguments) {
+    t.openByName(reasonScreen, std::move(arguments));
+    if (::testing::Test::HasFatalFailure()) return;
+    Driver& driver = t.finger();
+    auto reason = driver.findByClass("PlaceHolderTextView");
+    ASSERT_TRUE(reason);
+    ASSERT_TRUE(writeInto(driver, *reason, "bike"));
+    ASSERT_TRUE(driver.tap("下一步").ok());
+    ASSERT_TRUE(driver.waitForTouchable("填写收件地址"));
+    driver.settle();
+    for (const auto& [field, typed] : {std::pair{"请填写收件人姓名", "Lin"}, std::pair{"请填写收件人手机号", "13800000000"}}) {
+        auto input = driver.findByText(field);
+        ASSERT_TRUE(input) << field;
+        ASSERT_TRUE(writeInto(driver, *input, typed));
+    }
+    ASSERT_TRUE(driver.tap("填写收件地址").ok());
+    ASSERT_TRUE(driver.waitForTouchable("解放北路988号越秀公园东门"));
+    driver.settle();
+}
+void toTheApplyFormsRecentAddresses(NeighbouringControls& t) {
+    toTheRecentAddressesFrom(t, "ApplyReasonViewController", {{"id", "2001"}});
+}
+// The template screen lists the addresses the member confirmed on earlier
+// visits: 杭州's, then 广州's.
+void toTheTemplateSharesRecentAddresses(NeighbouringControls& t) {
+    auto region = [](const char* province, const char* provinceId, const char* city, const char* cityId) {
+        ItemAddressModel address;
+        address.provinceName = province;
+        address.provinceId = provinceId;
+        address.cityName = city;
+        address.cityId = cityId;
+        return address;
+    };
+    ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember(
+        {RecentAddresses::entryFor(region("浙江", "33", "杭州", "3301"), " 浙江省杭州市", "文三路90号东部软件园1号楼302室"),
+         RecentAddresses::entryFor(region("广东", "44", "广州", "4401"), " 广东省广州市", "解放北路988号越秀公园东门")}));
+    toTheRecentAddressesFrom(t, "ActivitysReleaseApplyReasonVC", {{"id", "2003"}});
+}
+// ✓ on the recent addresses, then ✓ on the form: the application goes.
+void confirmTheAddressAndApply(NeighbouringControls& t) {
+    Driver& driver = t.finger();
+    auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
+    ASSERT_TRUE(stack && stack->topViewController());
+    const auto addresses = stack->topViewController();
+    ASSERT_TRUE(driver.tap(*driving::rightBarControl(*addresses->navigationItem())).ok());
+    ASSERT_TRUE(driver.waitUntil([&] { return stack->topViewController() != addresses; }));
+    driver.settle();
+    ASSERT_TRUE(driver.tap(*driving::rightBarControl(*stack->topViewController()->navigationItem())).ok());
+}
+
 // The courier form of a share with its chosen applicant, as the applicant
 // list's 叫快递快件 opens it.
 void toTheCourierForm(NeighbouringControls& t) {
@@ -517,6 +585,13 @@ const std::vector<NeighbourRow>& rows() {
          shows(orderedWithPayer("寄付"))},
         {"the courier form's carriers, 快递上门 then 当面送出", toTheCourierForm, titled("快递上门"), titled("当面送出"),
          shows(showsText("物品当面交给收件人后，点击右上角确认送出", "下单收件"))},
+        // Recent addresses: a choice reloads the list in place.
+        {"the apply form's recent addresses, 文三路 then 解放北路", toTheApplyFormsRecentAddresses,
+         rowShowing("文三路90号东部软件园1号楼302室"), rowShowing("解放北路988号越秀公园东门"),
+         sends(ApiType::ApplyForShare, confirmTheAddressAndApply, "address", "解放北路988号越秀公园东门")},
+        {"the template share's recent addresses, 文三路 then 解放北路", toTheTemplateSharesRecentAddresses,
+         rowShowing("文三路90号东部软件园1号楼302室"), rowShowing("解放北路988号越秀公园东门"),
+         sends(ApiType::ApplyForShare, confirmTheAddressAndApply, "address", "解放北路988号越秀公园东门")},
     };
     return all;
 }
