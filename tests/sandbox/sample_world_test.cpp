@@ -802,8 +802,8 @@ TEST(SampleWorld, EveryPushNamesWhatItOpens) {
 
 // ---- A member's figures -----------------------------------------------------------------------
 
-// A member's registration date and how often he took part read as on his own page, wherever an
-// answer shows them beside him.
+// A member's registration date, how often he took part and how many things he shared read as on
+// his own page, wherever an answer shows them beside him.
 TEST(SampleWorld, EveryMembersFiguresAreTheSameInEveryAnswer) {
     std::vector<std::string> faults;
     const std::string pagePrefix = "user/page@otherUserId=";
@@ -817,6 +817,17 @@ TEST(SampleWorld, EveryMembersFiguresAreTheSameInEveryAnswer) {
     for (const Answer& answer : answers()) {
         if (answer.name.rfind(pagePrefix, 0) == 0) continue;
         walk(answer.value, [&](const Value& object) {
+            // A follow row tells how many things he shared: "分享了12件宝贝", "喜欢手作，分享了7件宝贝".
+            const std::string told = object["content"].stringValue(), shared = "分享了", things = "件宝贝";
+            if (const auto from = told.find(shared), to = told.find(things);
+                from != std::string::npos && to != std::string::npos && to > from) {
+                const std::string id = memberBeside(object);
+                const Answer* page = id.empty() ? nullptr : answerNamed(pagePrefix + id + ".json");
+                const std::string count = told.substr(from + shared.size(), to - from - shared.size());
+                if (page && roster().members.count(id) && count != page->value["res"]["donationNum"].stringValue())
+                    faults.push_back(answer.name + ": " + roster().members.at(id).name + " \"" + told + "\", his page says he shared " +
+                                     page->value["res"]["donationNum"].stringValue());
+            }
             if (!object.contains("registerTm") && !object.contains("participateNum")) return;
             const std::string id = memberBeside(object);
             const Answer* page = id.empty() ? nullptr : answerNamed(pagePrefix + id + ".json");
