@@ -379,6 +379,11 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterActsWhereTheFirstTapLeftTheScreenS
         const std::uint64_t dropped = app->window->droppedTouchCount();
         ASSERT_TRUE(driver.tapAt(at1).ok());
         driver.advance(kApart - Driver::kTapHold);
+        // What the first tap asked is answered before the second lands (the
+        // manual clock stands still meanwhile): where the loopback answer
+        // comes in real time it must not decide which of the two taps it
+        // falls between.
+        test::waitForAnswers(*server);
         fresh = false;
         // Did the first tap leave the screen as it stood, the second where it was?
         // (A list reloaded in place stands as it stood: its rows are new views.)
