@@ -191,9 +191,12 @@ class TableView : public ScrollView {
         IndexPath row;
         Rect frame;  // the row's, in the window
         std::vector<std::string> reads;
+        // The same row of the same list, still there, whatever it reads now.
+        bool sameRowAs(const SeenRow& other) const {
+            return rawList == other.rawList && !list.expired() && row == other.row;
+        }
         bool operator==(const SeenRow& other) const {
-            return rawList == other.rawList && !list.expired() && row == other.row && frame == other.frame &&
-                   reads == other.reads;
+            return sameRowAs(other) && frame == other.frame && reads == other.reads;
         }
     };
     static std::optional<SeenRow> seenRowOf(const View& view);

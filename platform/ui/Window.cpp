@@ -323,8 +323,8 @@ bool Window::isChangedSecondTap(Point inWindow, double now) {
         if (!last->under.view.expired() && now.raw && controlOf(now.raw) == controlOf(last->under.raw)) return true;
         // An answer that reloads its list builds the row anew: the same kind of
         // view in the same place of the same row is still what the first tap hit.
-        if (last->under.row && now.row && last->under.row->rawList == now.row->rawList &&
-            last->under.row->row == now.row->row && last->under.kind == now.kind && last->under.frame == now.frame)
+        if (last->under.row && now.row && last->under.row->sameRowAs(*now.row) && last->under.kind == now.kind &&
+            last->under.frame == now.frame)
             return true;
     }
     return false;

@@ -19,8 +19,9 @@
 // other touch acts where it lands: a key typed twice types twice, a
 // neighbouring key, star or row takes its tap. A list reloaded in place, its
 // rows built anew where they stood and reading as they read, is no change: a
-// row is changed under the point only when another row, or none, stands there. While a screen moves in or out
-// (a controller transition) that screen takes no new touch, as on the phone;
+// row is changed under the point only when another row, or none, stands
+// there. While a screen moves in or out (a controller transition) that
+// screen takes no new touch, as on the phone;
 // the keyboard and what lies outside the moving screen still do, and fingers
 // already down go on to their end.
 #pragma once

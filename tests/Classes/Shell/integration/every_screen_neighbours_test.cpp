@@ -242,15 +242,15 @@ class EveryScreen : public SandboxAppTest, public ::testing::WithParamInterface<
             return stack->topViewController();
         return top;
     }
-    // The screen opened afresh over the tabs, as its openers show it, once
-    // whatever an earlier tap opened (a screen, an alert, the keys, an
-    // overlay) is put away. Its first answers in: no spinner over it.
     // The views the app lays over the whole window as it starts.
     void noteTheAppsOwnViews() {
         for (const auto& level :
              {std::static_pointer_cast<View>(app->window), app->window->rootViewController()->view()})
             for (const auto& view : level->subviews()) appsOwn_.insert(view.get());
     }
+    // The screen opened afresh over the tabs, as its openers show it, once
+    // whatever an earlier tap opened (a screen, an alert, the keys, an
+    // overlay) is put away. Its first answers in: no spinner over it.
     ::testing::AssertionResult openAfresh(const std::string& name) {
         for (const auto& alert : AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         for (const auto& window : Application::shared()->windows()) {
