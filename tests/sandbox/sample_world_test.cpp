@@ -2375,5 +2375,26 @@ TEST(SampleWorld, EveryGiversPageHoldsTheFiguresHisCentreShows) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+// An invite code names the one member who invites with it: no two members'
+// pages hold the same one, and each page tells one code in both its places.
+TEST(SampleWorld, EveryMembersInviteCodeIsHisAlone) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::string> holder;  // code -> member id
+    const std::string pagePrefix = "user/page@otherUserId=";
+    for (const Answer& answer : answers()) {
+        if (answer.name.rfind(pagePrefix, 0) != 0) continue;
+        const std::string id = answer.name.substr(pagePrefix.size(), answer.name.size() - pagePrefix.size() - 5);
+        const Value& res = answer.value["res"];
+        const std::string code = res["inviteCode"].stringValue();
+        if (code.empty()) continue;
+        if (const Value& told = res["relateToUser"]["inviteCode"]; !told.isNil() && told.stringValue() != code)
+            faults.push_back(answer.name + ": invite code " + code + ", and " + told.stringValue() + " beside his registration");
+        if (const auto [at, added] = holder.emplace(code, id); !added)
+            faults.push_back(answer.name + ": " + nameOf(id) + "'s invite code " + code + " is " + nameOf(at->second) + "'s too");
+    }
+    EXPECT_GT(holder.size(), 1u);
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
 }  // namespace
 }  // namespace kv::test

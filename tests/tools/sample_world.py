@@ -335,7 +335,7 @@ def mend_page(page, member, friend_ids, roster, api):
     # beans, his star figure, his sign-in kind and his invite code.
     res.setdefault("participateNum", res.get("donationNum", "0"))
     res.setdefault("bean", str(int(member["credit"]) + 8 * int(res.get("donationNum", "0"))))
-    res.setdefault("inviteCode", "KV%s" % member["id"][-4:])
+    res.setdefault("inviteCode", "KV%s" % member["id"])  # his own, as his whole number is
     told = res.setdefault("relateToUser", {})
     told.setdefault("bean", res["bean"])
     told.setdefault("inviteCode", res["inviteCode"])
