@@ -329,11 +329,14 @@ void MoreDonationUserListVC::pageArrived(long wanted, bool replace,
         return;
     }
     if (first) buildTable();
+    // The button is decided by the first page that came, whether at once or
+    // by a pull after a failure.
+    const bool firstArrived = !answered_;
     answered_ = true;
     if (replace) dataSource.clear();
     dataSource.insert(dataSource.end(), rows.begin(), rows.end());
     page = replace ? 2 : wanted + 1;
-    if (first && showsApplyButton()) {
+    if (firstArrived && showsApplyButton()) {
         std::weak_ptr<ViewController> weak = weak_from_this();
         applyButtonItem_ = BarButtonItem::initWithTitle("我要申请", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
             if (auto self = std::static_pointer_cast<MoreDonationUserListVC>(weak.lock())) self->supplyDonationShare();

@@ -72,7 +72,8 @@ const std::shared_ptr<Label>& ItemTableViewDonationOrPeople::searchTableHeaderVi
         header_ = std::make_shared<Label>(Rect{});
         header_->setTextColor(Color::gray());
         header_->setFont(Font::named(kListFont, 15));
-        header_->setText("   共有0条搜索结果");
+        // Empty until an answer counts the rows: no search has said there are none.
+        header_->setText("");
         header_->sizeToFit();
         Rect frame = header_->frame();
         frame.size.height += 30;
@@ -148,6 +149,14 @@ void ItemTableViewDonationOrPeople::reloadData() {
         self->searchEmptyTipsLabel()->setHidden(self->rowCount() != 0 || !self->answered);
         self->tableView()->reloadData();
         self->pullingDelegate()->dataSourceDidFinishedLoading();
+    });
+}
+
+void ItemTableViewDonationOrPeople::endPull() {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    dispatch::main([weak] {
+        if (auto self = std::static_pointer_cast<ItemTableViewDonationOrPeople>(weak.lock()))
+            self->pullingDelegate()->dataSourceDidFinishedLoading();
     });
 }
 
@@ -356,8 +365,8 @@ void SearchResultViewController::request(int apiType, const Value& parameters, l
             ProgressOverlay::hideAllFor(*self->view(), true);
             if (auto error = operation->error()) {
                 NetController::showAlertForError(*error);
-                // The list stays; the pull ends.
-                self->reloadData();
+                // The list, its count and its empty label stay as they were; only the pull ends.
+                self->endPull();
                 return;
             }
             const Value& res = result.value()["res"];

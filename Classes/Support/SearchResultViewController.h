@@ -49,6 +49,8 @@ class ItemTableViewDonationOrPeople : public ViewController,
     // On the main queue: the list, the header and the empty label, then the
     // end of the pull.
     void reloadData();
+    // On the main queue: only the end of the pull, for an answer that brought nothing.
+    void endPull();
     virtual void refreshData() {}
     virtual void loadMoreData() {}
     bool reloadWithPullingType(int type) override;

@@ -140,6 +140,8 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
                     self->updateFirstOtherButton();
             },
             ControlEvents::EditingChanged);
+        // The return key ends the typing: the keys go, the text stays for the buttons.
+        field->addTarget([](Control&) {}, ControlEvents::EditingDidEndOnExit);
         fields_.push_back(field);
     }
     if (visible_) relayout();

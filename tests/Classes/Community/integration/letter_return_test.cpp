@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../support/TypingEnds.h"
-#include "../../Foundation/integration/sandbox_app_support.h"
-#include "Community/MessageDetailViewController.h"
+#include "fang_thread_support.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
@@ -17,20 +16,8 @@
 namespace kv::test {
 namespace {
 
-class LetterReturn : public SandboxAppTest {
+class LetterReturn : public FangThreadTest {
   protected:
-    std::shared_ptr<MessageDetailViewController> openFangsThread() {
-        Driver& driver = finger();
-        EXPECT_TRUE(driver.tap("消息").ok());
-        EXPECT_TRUE(driver.waitForTouchable("站内信"));
-        EXPECT_TRUE(driver.tap("站内信").ok());
-        EXPECT_TRUE(driver.waitForTouchable("阿芳"));
-        EXPECT_TRUE(driver.tap("阿芳").ok());
-        auto screen = waitForTop<MessageDetailViewController>();
-        if (screen) driver.waitUntil([&] { return screen->dataArray.size() >= 7; });
-        driver.settle();
-        return screen;
-    }
     // The newest letter's bubble lies whole between the navigation bar and
     // the input bar, in a row the table shows.
     ::testing::AssertionResult newestAboveTheBar(MessageDetailViewController& screen) {
@@ -62,7 +49,7 @@ TEST_P(LetterReturnBy, TheNewestLetterStandsAboveTheBarAfterTheOtherMembersCircl
     const Road& road = GetParam();
     showApp();
     Driver& driver = finger();
-    auto screen = openFangsThread();
+    auto screen = openFangsThread(7);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(newestAboveTheBar(*screen)) << "on opening";
     if (road.leave != Leave::AtRest) {
@@ -78,13 +65,7 @@ TEST_P(LetterReturnBy, TheNewestLetterStandsAboveTheBarAfterTheOtherMembersCircl
         ASSERT_FALSE(Keyboard::shared()->isVisible());
     }
     // Her newest bubble in reach.
-    std::shared_ptr<ImageView> hers;
-    for (long row = static_cast<long>(screen->dataArray.size()) - 1; row >= 0 && !hers; --row) {
-        auto cell = std::dynamic_pointer_cast<MessageDetailTableViewwexoCell>(
-            screen->messageTableView()->cellForRow({0, row}));
-        if (cell && !cell->otherBubbleView->isHidden() && driver.canTakeFinger(*cell->otherBubbleView).ok())
-            hers = cell->otherBubbleView;
-    }
+    auto hers = herNewestBubble(*screen);
     ASSERT_TRUE(hers) << "one of 阿芳's letters is in reach";
     driver.waitSinceLastTap(Driver::kMemberPace);
     ASSERT_TRUE(driver.tapAt(inWindow(*hers).center()).ok());
