@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -1755,6 +1756,69 @@ TEST(SampleWorld, EveryTimeHasSeventeenDigitsAndEveryPictureIsThere) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
+// The sizes the app asks of a picture besides the one an answer names: the
+// picture's file name with a size's prefix, by the answer that names it and
+// the list of pictures it stands in (the app's picture-size code).
+struct PictureSizes {
+    const char* answers;   // answers whose name starts so
+    const char* list;      // the key of the list of pictures, anywhere in the answer
+    std::vector<std::string> prefixes;
+    const char* unless = "";  // not answers naming this
+};
+const std::vector<PictureSizes> kPictureSizes = {
+    // A share's details show and size its pictures by their large versions (DonationModel).
+    {"share/detail", "imgs", {"w_"}},
+    {"share/donationDetail", "imgs", {"w_"}},
+    // A comment's pictures open large (DonationModelDetail).
+    {"share/comments", "imgs", {"w_"}},
+    // A bask post's picture opens its large version (the bask list's viewer).
+    {"bask/list", "fileNames", {"w_"}},
+    // A feedback post's pictures (the feedback detail).
+    {"feedback/detail", "imgs", {"w_"}},
+    // The friend circle (his own, asked for nobody else) shows a post's "i_"
+    // thumbnails and opens their large versions.
+    {"community/posts@isFilter=false@minTm=", "imgs", {"i_", "w_i_"}, "otherUserId"},
+};
+
+// Every picture an answer names is there in every size the app asks of it.
+TEST(SampleWorld, EveryPictureIsThereInEverySizeTheAppAsks) {
+    std::set<std::string> faults;
+    std::set<std::string> asked;
+    for (const Answer& answer : answers()) {
+        for (const PictureSizes& sizes : kPictureSizes) {
+            if (answer.name.rfind(sizes.answers, 0) != 0 || (*sizes.unless && answer.name.find(sizes.unless) != std::string::npos))
+                continue;
+            std::function<void(const Value&)> look = [&](const Value& value) {
+                if (value.isDictionary()) {
+                    for (const auto& [key, inner] : value.asDictionary()) {
+                        if (key == sizes.list && inner.isArray()) {
+                            for (const Value& picture : inner.asArray()) {
+                                const std::string address = picture.stringValue();
+                                const auto slash = address.rfind('/');
+                                if (address.rfind(kSandbox, 0) != 0 || slash == std::string::npos) continue;
+                                for (const std::string& prefix : sizes.prefixes) {
+                                    std::string sized = address.substr(kSandbox.size());
+                                    sized.insert(slash + 1 - kSandbox.size(), prefix);
+                                    asked.insert(sized);
+                                    if (!fs::exists(fs::path(kData) / sized))
+                                        faults.insert(answer.name + " names " + address.substr(kSandbox.size()) + ": " + sized +
+                                                      " is not there");
+                                }
+                            }
+                        }
+                        look(inner);
+                    }
+                } else if (value.isArray()) {
+                    for (const Value& inner : value.asArray()) look(inner);
+                }
+            };
+            look(answer.value["res"]);
+        }
+    }
+    std::cout << "[ counts   ] " << asked.size() << " sized pictures asked\n";
+    EXPECT_TRUE(faults.empty()) << report(std::vector<std::string>(faults.begin(), faults.end()));
+}
+
 // A list row counts a wish's comments and praise, and a share's praise, as the
 // detail it opens does.
 TEST(SampleWorld, EveryListRowCountsAsTheDetailItOpens) {
@@ -2289,11 +2353,12 @@ TEST(SampleWorld, EveryNamedShareHasItsOwnRecordAndReadsTheSameWherever) {
             const std::string id = shareNamed(record);
             const auto item = roster().items.find(id);
             if (id.empty() || item == roster().items.end() || item->second.kind != "share") return;
+            // Both details: the classic one most rows open and the sized one the channels' rows open.
             const Answer* detail = answerNamed("share/detail@id=" + id + ".json");
-            if (!detail && !hasAnswer("share/donationDetail@id=" + id + ".json")) {
-                fault("share " + id + " (" + item->second.title + ", named in " + answer.name + ") has no record of its own");
-                return;
-            }
+            for (const char* base : {"share/detail", "share/donationDetail"})
+                if (!hasAnswer(std::string(base) + "@id=" + id + ".json"))
+                    fault("share " + id + " (" + item->second.title + ", named in " + answer.name + ") has no " + base +
+                          " of its own");
             if (!detail) return;
             const Value& res = detail->value["res"];
             // Its figures wherever a record of it tells them: on the record, or on its share or counting part.
@@ -2335,6 +2400,75 @@ TEST(SampleWorld, EveryNamedShareHasItsOwnRecordAndReadsTheSameWherever) {
                       "'s applicants");
         }
     }
+    EXPECT_TRUE(faults.empty()) << report(faults);
+}
+
+// The detail requests a row of a list makes for the thing it shows, by the
+// thing's kind, as the app's models send them: a share's classic detail
+// (share/donationDetail, asked by the classic, finished and sale detail
+// screens that most lists open) and its sized detail (share/detail, the
+// channels' lists and the comments page); a wish's detail; a request's.
+struct DetailRequest {
+    const char* kind;       // the roster's kind of thing
+    const char* base;       // the request
+    const char* field;      // the field naming the thing
+    const char* idPath;     // where its record names the thing's id
+    const char* titlePath;  // and its title
+};
+const std::vector<DetailRequest> kDetailRequests = {
+    {"share", "share/donationDetail", "id", "donationInfo.id", "donationInfo.title"},
+    {"share", "share/detail", "id", "shareInfo.id", "shareInfo.title"},
+    {"wish", "wish/detail", "id", "wishSimpleInfo.requestId", "wishSimpleInfo.title"},
+    {"request", "request/detail", "requestId", "requestInfo.id", "requestInfo.title"},
+};
+
+// The thing of the roster a record shows, by its id: a share as records name
+// it, a wish by its own part, or a record with a thing's id and title.
+std::string thingShown(const Value& record) {
+    if (std::string share = shareNamed(record); !share.empty()) return share;
+    if (const Value& wish = record["wishSimpleInfo"]["requestId"]; !wish.isNil()) return wish.stringValue();
+    for (const char* key : {"id", "requestId"}) {
+        const Value& id = record[key];
+        if (id.isNil() || id.isDictionary()) continue;
+        const auto item = roster().items.find(id.stringValue());
+        if (item != roster().items.end() && record["title"].stringValue() == item->second.title) return item->first;
+    }
+    return {};
+}
+
+// Every id every answer shows, asked by every detail request the app makes
+// for a row showing it (as the sandbox chooses the answer for the sample
+// member), is answered by a record of its own, naming that id and the thing
+// the roster names by it: never the sandbox's default, an emptied answer or
+// another thing's record.
+TEST(SampleWorld, EveryRowOpensARecordOfItsOwnOnEveryDetailItAsks) {
+    std::vector<std::string> faults;
+    std::set<std::pair<std::string, std::string>> asked;  // (request, id)
+    std::set<std::string> ids;
+    for (const Answer& answer : answers()) {
+        walk(answer.value["res"], [&](const Value& record) {
+            const std::string id = thingShown(record);
+            const auto item = roster().items.find(id);
+            if (id.empty() || item == roster().items.end()) return;
+            ids.insert(id);
+            for (const DetailRequest& request : kDetailRequests) {
+                if (item->second.kind != request.kind || !asked.insert({request.base, id}).second) continue;
+                const Served answered = served(request.base, {{request.field, id}, {"userId", kAsker}});
+                const std::string where = std::string(request.base) + " " + request.field + "=" + id + " (" +
+                                          item->second.title + ", shown in " + answer.name + ")";
+                if (answered.name.empty())
+                    faults.push_back(where + ": answered by the sandbox's default");
+                else if (answered.name.find("(none)") != std::string::npos)
+                    faults.push_back(where + ": answered by " + answered.name);
+                else if (at(answered.res, request.idPath).stringValue() != id ||
+                         at(answered.res, request.titlePath).stringValue() != item->second.title)
+                    faults.push_back(where + ": answered by " + answered.name + ", the record of " +
+                                     at(answered.res, request.idPath).stringValue() + " \"" +
+                                     at(answered.res, request.titlePath).stringValue() + "\"");
+            }
+        });
+    }
+    std::cout << "[ counts   ] " << ids.size() << " ids shown, " << asked.size() << " detail requests\n";
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 

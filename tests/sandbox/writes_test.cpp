@@ -9,6 +9,10 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -120,6 +124,7 @@ class Memory : public ::testing::Test {
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
+namespace fs = std::filesystem;
 
 // The first row of a list whose value at `idPath` ("shareInfo.id") is `id`.
 const Value* rowWith(const Value& rows, std::string_view idPath, const std::string& id) {
@@ -219,6 +224,11 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
         {"application", "api/share/apply", {{"id", "2003"}}, "api/share/detail", {{"id", "2003"}},
          [](const Value& r) { return r["applyState"].stringValue() == "1"; },
          "10002", {{"id", "2003"}}, [](const Value& r) { return r["applyState"].stringValue() == "0"; }},
+        {"application on the classic detail", "api/share/apply", {{"id", "2005"}}, "api/share/donationDetail", {{"id", "2005"}},
+         [](const Value& r) {
+             return r["donationAction"]["appState"].stringValue() == "1" && r["donationAction"]["req_num"].stringValue() == "1";
+         },
+         "10002", {{"id", "2005"}}, [](const Value& r) { return r["donationAction"]["appState"].stringValue() == "0"; }},
         {"calendar application", "api/activity/calendarApply", {{"activityId", "301"}}, "api/activity/calendarDetail",
          {{"activityId", "301"}},
          [](const Value& r) {
@@ -655,6 +665,187 @@ TEST_F(Memory, EachRememberedWriteShowsInTheReadAfterIt) {
             EXPECT_TRUE(c.otherSees(other)) << other.description();
         }
     }
+}
+
+// The roster's members by id: name, avatar, declaration and account.
+struct Person {
+    std::string name, avatar, declaration, account;
+};
+const std::map<std::string, Person>& people() {
+    static const std::map<std::string, Person> all = [] {
+        std::map<std::string, Person> found;
+        std::ifstream in(kData + "/roster.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto roster = parseJSON(text.str());
+        if (roster)
+            for (const Value& m : (*roster)["members"].asArray())
+                found[m["id"].stringValue()] = {m["name"].stringValue(), "${SANDBOX}" + m["avatar"].stringValue(),
+                                                m["declaration"].stringValue(), m["account"].stringValue()};
+        return found;
+    }();
+    return all;
+}
+
+// Every object of a value, depth first.
+void eachObject(const Value& value, const std::function<void(const Value&)>& visit) {
+    if (value.isDictionary()) {
+        visit(value);
+        for (const auto& [key, inner] : value.asDictionary()) eachObject(inner, visit);
+    } else if (value.isArray()) {
+        for (const Value& inner : value.asArray()) eachObject(inner, visit);
+    }
+}
+
+// An address as the answer files write it: the sandbox serves "${SANDBOX}" as its own.
+std::string asFiled(const std::string& text) {
+    const std::string served = "http://127.0.0.1:";
+    if (text.rfind(served, 0) != 0) return text;
+    const std::size_t slash = text.find('/', served.size());
+    return slash == std::string::npos ? text : "${SANDBOX}" + text.substr(slash + 1);
+}
+
+// How an answer tells of a member other than `writer` as if he were the
+// writer: a member shown without an id of his own (the writer, as the
+// answer means him) or under the writer's id, with another's name, face,
+// words or phone; or the writer's rank as a bare figure.
+// A login or registration tells of one member only, whoever has an id in it.
+std::vector<std::string> toldAsAnother(const Value& res, const std::string& writer, bool himAlone) {
+    const Person& me = people().at(writer);
+    std::vector<std::string> faults;
+    eachObject(res, [&](const Value& object) {
+        const Dictionary& d = object.asDictionary();
+        if (d.contains("title")) return;  // a thing; its "img" is its picture
+        std::string id;
+        for (std::string_view key : {"userid", "userId", "uid"})
+            if (const Value* v = d.find(key); v && !v->isDictionary()) id = v->stringValue();
+        if (!id.empty() && id != writer) {
+            if (himAlone) faults.push_back("the member " + id);
+            return;  // else another member, told as himself
+        }
+        for (const auto& [key, mine] : std::vector<std::pair<std::string_view, std::string>>{
+                 {"true_name", me.name}, {"nickName", me.name}, {"nick_name", me.name}, {"usr_img", me.avatar},
+                 {"declaration", me.declaration}, {"phone", me.account}})
+            if (const Value* v = d.find(key); v && v->isString() && asFiled(v->asString()) != mine)
+                faults.push_back(std::string(key) + " \"" + v->asString() + "\" for \"" + mine + "\"");
+        if (const Value* rank = d.find("rank"); rank && rank->isString() && !rank->asString().empty() &&
+                                                std::all_of(rank->asString().begin(), rank->asString().end(), ::isdigit))
+            faults.push_back("rank \"" + rank->asString() + "\", a figure");
+    });
+    return faults;
+}
+
+// Every write of the request table, made by the sample member and by a
+// member who has just registered, is answered as his own: it never tells of
+// another member as the writer. A login or a registration is made by the
+// account it names.
+TEST_F(Memory, EveryWritesAnswerTellsOfItsWriter) {
+    const std::string newcomer = "10050";  // the one a registration makes
+    std::size_t asked = 0;
+    for (const std::string& write : tableWrites()) {
+        for (const std::string& writer : std::vector<std::string>{"10001", newcomer}) {
+            const bool signsIn = write == "api/user/login" || write == "api/user/register";
+            if (write == "api/user/register" && writer != newcomer) continue;  // his number is taken
+            SetUp();
+            Fields fields = {{"userId", writer}};
+            if (signsIn) fields = {{"username", people().at(writer).account}, {"password", "kovanto88"}};
+            // A profile save of a nickname alone, as 填写资料 sends it; the rest is as he is.
+            if (write == "api/user/profile") fields.emplace_back("nickname", people().at(writer).name);
+            const Value res = ask(write, signsIn ? "" : writer, fields);
+            ++asked;
+            for (const std::string& fault : toldAsAnother(res, writer, signsIn))
+                ADD_FAILURE() << write << " by " << people().at(writer).name << " tells " << fault;
+        }
+    }
+    std::cout << "[ counts   ] " << asked << " writes answered\n";
+}
+
+// The lists that offer a deal for evaluation, as the app's rows read them:
+// the deals waiting (every row), 我的分享's rows at the shipped step ("flag"
+// 3) and his applications' rows at theirs ("flag" 2).
+struct Offering {
+    const char* answers;  // answers whose name starts so
+    const char* list;     // the list of rows in "res"
+    const char* flag;     // the row's "flag" that offers 我要评价; empty: every row
+};
+const std::vector<Offering> kOfferings = {
+    {"evaluation/waiting", "scoreStars", ""},
+    {"personal/shares", "shares", "3"},
+    {"personal/applications", "shares", "2"},
+};
+
+std::string shownConditions(const Fields& conditions) {
+    std::string text;
+    for (const auto& [field, value] : conditions) text += "@" + field + "=" + value;
+    return text;
+}
+
+// Every deal some list offers for evaluation, evaluated by the member: every
+// list answer that holds the deal's id, asked again as the app asks it,
+// offers it no more (the row gone, or without its evaluation step).
+TEST_F(Memory, EveryEvaluatedDealLeavesEveryListOfferingIt) {
+    struct File {
+        std::string base;
+        Fields conditions;
+        Value res;
+    };
+    std::vector<File> files;
+    const fs::path api = fs::path(kData) / "api";
+    for (const auto& entry : fs::recursive_directory_iterator(api)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::string name = fs::relative(entry.path(), api).string();
+        name.resize(name.size() - 5);
+        File file{"api/" + name.substr(0, name.find('@')), {}, {}};
+        bool others = false;
+        for (std::size_t at = name.find('@'); at != std::string::npos;) {
+            const std::size_t next = name.find('@', at + 1);
+            const std::string part = name.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+            const std::string field = part.substr(0, part.find('=')), value = part.substr(part.find('=') + 1);
+            // Another member's view, or any page at all: not one the member asks as it stands.
+            others = others || value == "*" || ((field == "userId" || field == "otherUserId") && value != "10001");
+            file.conditions.emplace_back(field, value);
+            at = next;
+        }
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        if (auto parsed = parseJSON(text.str()); parsed && !others) {
+            file.res = (*parsed)["res"];
+            files.push_back(std::move(file));
+        }
+    }
+    // The deals offered, by their application's id.
+    std::set<std::string> deals;
+    for (const File& file : files)
+        for (const Offering& offering : kOfferings)
+            if (file.base == std::string("api/") + offering.answers)
+                for (const Value& row : file.res[offering.list].asArray())
+                    if (!row["applyId"].stringValue().empty() &&
+                        (!*offering.flag || row["flag"].stringValue() == offering.flag))
+                        deals.insert(row["applyId"].stringValue());
+    ASSERT_FALSE(deals.empty());
+    std::size_t lists = 0;
+    for (const std::string& deal : deals) {
+        SetUp();
+        ask("api/evaluation/submit", "10001", {{"applyId", deal}, {"star", "5"}, {"content", "很好"}, {"userId", "10001"}});
+        for (const File& file : files) {
+            bool holds = false;
+            eachObject(file.res, [&](const Value& o) { holds = holds || o["applyId"].stringValue() == deal; });
+            if (!holds) continue;
+            for (const Offering& offering : kOfferings) {
+                if (file.base != std::string("api/") + offering.answers) continue;
+                ++lists;
+                Fields fields = file.conditions;
+                fields.emplace_back("userId", "10001");
+                const Value res = ask(file.base, "10001", fields);
+                for (const Value& row : res[offering.list].asArray())
+                    if (row["applyId"].stringValue() == deal && (!*offering.flag || row["flag"].stringValue() == offering.flag))
+                        ADD_FAILURE() << file.base << shownConditions(file.conditions)
+                                      << " still offers the evaluated deal " << deal << ": " << row.description();
+            }
+        }
+    }
+    std::cout << "[ counts   ] " << deals.size() << " deals, " << lists << " list answers holding them\n";
 }
 
 // Each draw costs its price from what the last one left and wins a prize of

@@ -799,6 +799,7 @@ void SandboxMemory::remember(const std::string& tablePath, const RecordedRequest
         // The stored path ("2024/12/sandbox.jpg") as the picture store serves the
         // upload: under its key, "imgserver/2024/12/w_sandbox.jpg".
         if (auto avatar = request.field("portraitImg"); avatar && !avatar->empty()) profile.avatar = storedPicture(*avatar);
+        if (auto phone = request.field("tel"); phone && !phone->empty()) profile.phone = *phone;
     } else if (tablePath == "api/member/follow" || tablePath == "api/member/unfollow") {
         if (!field("toUserId").empty()) member.followed[field("toUserId")] = tablePath == "api/member/follow";
     } else if (tablePath == "api/praise/add" || tablePath == "api/praise/remove") {
@@ -1123,6 +1124,19 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
         return p;
     };
 
+    // A profile save tells of the member who saved: his face, name, words and
+    // phone as he is now, never the file's (another member's) where he saved
+    // none of them.
+    if (tablePath == "api/user/profile" && res->isDictionary() && !asker.empty()) {
+        const Person me = personOf(asker);
+        std::string phone = me.account;
+        if (auto it = members_.find(asker); it != members_.end() && it->second.profile.phone) phone = *it->second.profile.phone;
+        Dictionary& d = res->mutableDictionary();
+        for (const auto& [key, value] : std::vector<std::pair<std::string_view, std::string>>{
+                 {"usr_img", me.avatar}, {"true_name", me.name}, {"declaration", me.declaration}, {"phone", phone}})
+            if (d.contains(key)) d.set(key, Value(value));
+    }
+
     // Each member as he saved himself, wherever he is shown: his own page and
     // profile, and every record showing him, whoever asks.
     for (const auto& [id, member] : members_) {
@@ -1261,13 +1275,18 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
             });
         }
     }
+    // His application on both details: the sized one's "applyState" and
+    // "applyNum", the classic one's "appState" and "req_num".
     for (const std::string& id : me.appliedShares)
-        eachAbout(*res, id, asksFor(request, id) && tablePath == "api/share/detail", [](Dictionary& d) {
-            Value* state = d.find("applyState");
-            if (!state || state->stringValue() != "0") return;
-            *state = Value("1");
-            if (Value* count = d.find("applyNum")) *count = countedBy(*count, 1);
-        });
+        eachAbout(*res, id, asksFor(request, id) && (tablePath == "api/share/detail" || tablePath == "api/share/donationDetail"),
+                  [](Dictionary& d) {
+                      for (const auto& [mark, counted] : {std::pair{"applyState", "applyNum"}, std::pair{"appState", "req_num"}}) {
+                          Value* state = d.find(mark);
+                          if (!state || state->stringValue() != "0") continue;
+                          *state = Value("1");
+                          if (Value* count = d.find(counted)) *count = countedBy(*count, 1);
+                      }
+                  });
     for (const std::string& id : me.appliedActivities)
         eachAbout(*res, id, false, [](Dictionary& d) {
             Value* open = d.find("isApplication");
@@ -1708,6 +1727,18 @@ std::string SandboxMemory::recall(const std::string& tablePath, const RecordedRe
             }
         }
     }
+    // A deal he evaluated waits for his evaluation nowhere: it leaves the tab
+    // of shares waiting for one (and every tab of a step), and 全部 and his
+    // applications show it with no step left.
+    if ((tablePath == "api/personal/shares" || tablePath == "api/personal/applications") && res->isDictionary() &&
+        !me.evaluated.empty())
+        if (Value* list = res->mutableDictionary().find("shares"); list && list->isArray()) {
+            const bool all = request.field("type").value_or("0") == "0";
+            const auto evaluated = [&](const Value& row) { return me.evaluated.count(row["applyId"].stringValue()) != 0; };
+            if (!all) std::erase_if(list->mutableArray(), evaluated);
+            for (Value& row : list->mutableArray())
+                if (evaluated(row) && row.isDictionary()) row.set("flag", Value("0"));
+        }
     if (tablePath == "api/handover/list" && res->isArray())
         for (const auto& [sent, how] : me.handedOver) {
             if (request.field("queryType").value_or("") != how.first) continue;

@@ -94,7 +94,7 @@ class SandboxMemory {
 
   private:
     struct Profile {
-        std::optional<std::string> name, declaration, avatar;
+        std::optional<std::string> name, declaration, avatar, phone;
     };
     struct Comment {
         std::string type, key, by, content, id;

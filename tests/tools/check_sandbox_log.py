@@ -8,7 +8,9 @@ and what answered (see tests/tools/kovanto_sandbox.cpp). A request that names
 a member other than the asker, or a thing, and is answered by a file not keyed
 to that field, must get an answer with nothing in it about someone or
 something else: no row naming another member or thing, and where the answer
-tells of one member or thing by that field, not another's header. A later page
+tells of one member or thing by that field, not another's header. A request
+naming a thing, or a member other than the asker, that no file answers (the
+sandbox's default) fails, and so does a picture that is not there. A later page
 answered by a file not keyed to its page must hold no rows, never the first
 page's again. Prints one line a fault; the exit code is 1 when there are any.
 """
@@ -87,6 +89,23 @@ def has_rows(value):
     return False
 
 
+def unanswered(method, path, api_type, field_text, asker, answer):
+    """Why a request no file answered is a fault: a picture the app asks for
+    that is not there, or a request naming a thing or another member that the
+    sandbox answered with its default (no record of that thing at all)."""
+    if api_type < 0:
+        return "no such picture" if answer == "not found" and path.startswith("/pictures/") else None
+    if answer != "default":
+        return None
+    for item in field_text.split():
+        name, _, value = item.partition("=")
+        if not value:
+            continue
+        if name in THING_FIELDS or (name in MEMBER_FIELDS and value != asker):
+            return f"names {name}={value} and is answered by the sandbox's default, a record of nothing"
+    return None
+
+
 def faults_of(data_dir, log_lines):
     faults = []
     keyed_cache = {}
@@ -105,15 +124,20 @@ def faults_of(data_dir, log_lines):
     api_dir = os.path.join(os.path.realpath(data_dir), "api") + os.sep
     for number, line in enumerate(log_lines, 1):
         m = LINE.match(line.rstrip("\n"))
-        if not m or int(m.group(3)) < 0:
+        if not m:
             continue
         asker = m.group(5)
         answer = m.group(6)
+        if answer == "default" or answer == "not found":
+            fault = unanswered(m.group(1), m.group(2), int(m.group(3)), m.group(4), asker, answer)
+            if fault:
+                faults.append(f"line {number}: {m.group(2)}{m.group(4)}: {fault}")
+            continue
         file, _, why = answer.partition(" emptied for ")
         # A recorded log may name its files relative to the data folder.
         if not os.path.isabs(file):
             file = os.path.join(data_dir, file)
-        if not os.path.realpath(file).startswith(api_dir):
+        if int(m.group(3)) < 0 or not os.path.realpath(file).startswith(api_dir):
             continue
         fields = {}
         for item in m.group(4).split():

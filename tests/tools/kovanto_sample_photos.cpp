@@ -7,7 +7,7 @@
 // their lottery icons (<name>_icon.png, 44 x 44) into
 // tests/support/sandbox-data/pictures/rewards instead; with --shares the
 // square pictures of the channel lists' shares (pictures/channel) and of the
-// member's own items (pictures/personal).
+// member's own items (pictures/personal), each with its large "w_" version.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -914,7 +914,8 @@ int main(int argc, char** argv) {
     }
     // --shares [folder]: the square pictures of the channel lists' shares
     // (channel/, 200 x 200 and 400 x 400 as their full-size "w_" pictures) and
-    // of the member's own items (personal/, 240 x 240) instead.
+    // of the member's own items (personal/, 240 x 240 and 480 x 480 as "w_")
+    // instead.
     if (argc > 1 && std::string(argv[1]) == "--shares") {
         const std::string folder = std::string(argc > 2 ? argv[2] : KV_SANDBOX_PICTURE_DIR) + "/";
         auto square = [](const Photo& photo, double side, const std::string& file) {
@@ -951,7 +952,11 @@ int main(int argc, char** argv) {
             {"item_mug", [](cairo_t* c) { mug(c, hex(0xc0392b)); }, kMiddle},
             {"item_backpack", [](cairo_t* c) { backpack(c, hex(0x2f5d8a)); }},
         };
-        for (const Photo& item : items) square(item, 240, folder + "personal/" + item.name + ".png");
+        // A share's detail shows its large "w_" picture, as for the channel's shares.
+        for (const Photo& item : items) {
+            square(item, 240, folder + "personal/" + item.name + ".png");
+            square(item, 480, folder + "personal/w_" + item.name + ".png");
+        }
         return 0;
     }
     const std::string folder = std::string(argc > 1 ? argv[1] : KV_SAMPLE_PHOTO_DIR) + "/";

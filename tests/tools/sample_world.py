@@ -518,6 +518,14 @@ def named_shares(api):
     return ids
 
 
+def titled_shares(api, roster):
+    """Every share a record shows by its own "id" and the roster's title for it
+    (a row of a member's shares)."""
+    titles = {item["id"]: item["title"] for item in roster["items"] if item["kind"] == "share"}
+    return {value["id"] for value in each_record(api)
+            if isinstance(value.get("id"), str) and titles.get(value["id"]) == value.get("title")}
+
+
 def posted_things(api):
     """The shares and wishes the feed's posts open (by their "_key"), as records
     with the post's title, its text as the story and its time."""
@@ -583,7 +591,7 @@ def write_details(roster, api, by_id):
     posted = posted_things(api)
     for key, record in posted.items():
         records.setdefault(key, record)
-    shares = listed_shares(api) | named_shares(api) | {ident for ident, _ in posted}
+    shares = listed_shares(api) | named_shares(api) | titled_shares(api, roster) | {ident for ident, _ in posted}
     written = 0
     for item in roster["items"]:
         kind = {"share": ("share", share_detail), "wish": ("wish", wish_detail)}.get(item["kind"])
@@ -603,6 +611,92 @@ def write_details(roster, api, by_id):
                 for key, value in share_dates(api, item["id"]).items():
                     detail["res"]["shareInfo"][key] = value
         save(path, detail)
+        written += 1
+    return written
+
+
+def classic_detail(sized, owner):
+    """The classic detail (share/donationDetail) of a share told by its sized
+    detail: the same share, counts and giver, in the fields the classic,
+    finished and sale details read."""
+    res = sized["res"]
+    share = res["shareInfo"]
+    home = owner.get("home") or {}
+    info = {key: share[key] for key in ("id", "title", "story", "state", "maxAppCount", "donationType",
+                                         "createTm", "updateTm", "imgs", "cityName") if key in share}
+    info.setdefault("imgs", [share["firstImg"]] if share.get("firstImg") else [])
+    if home:
+        info["cityId"] = home["cityId"]
+        info["cityName"] = home["cityName"]
+        info["detailAddress"] = {
+            "provinceId": home["provinceId"], "provinceName": home["provinceName"], "cityId": home["cityId"],
+            "cityName": home["cityName"], "districtId": home["districtId"], "districtName": home["districtName"],
+            "address": home["address"], "positionCityCode": home["cityId"], "positionCityName": home["cityName"]}
+    else:
+        info["detailAddress"] = {"cityName": share.get("cityName") or owner["city"] + "市"}
+    donator = res.get("donatorInfo", {})
+    return {"flg": 1, "msg": "", "res": {
+        "donationInfo": info,
+        "donationAction": {
+            "req_num": res.get("applyNum", "0"), "isPraise": res.get("isPraise", "0"),
+            "praiseNum": res.get("praiseNum", "0"), "reqPutUrl": "", "userAppCountOneDay": "0",
+            "reputation": owner["credit"], "isAvoidAudit": "false", "reqRedirectStatus": "0",
+            "appState": res.get("applyState", "0"), "isRelation": res.get("isRelation", "0"),
+            "canSendFlower": "0", "donationCount": share.get("donationCount", "1"),
+            "appSuccessNum": res.get("appSuccessNum", "0"), "viewDonator": "0", "alreadySendFlower": "0",
+            "templateId": ""},
+        "userInfo": {"userid": owner["id"], "username": owner["account"], "true_name": owner["name"],
+                     "usr_img": avatar_url(owner), "rank": "", "phone": owner["account"],
+                     "declaration": owner.get("declaration", ""), "email": ""},
+        "extDonatorInfo": {"userLevelDetail": {"level": (donator.get("userLevelDetail") or {}).get("level", "2")}},
+        "applicantInfo": {"usr_img": ""},
+        "applicationInfos": []}}
+
+
+def sized_detail(classic, owner):
+    """The sized detail (share/detail) of a share told only by its classic one."""
+    res = classic["res"]
+    info = res["donationInfo"]
+    action = res.get("donationAction", {})
+    share = {key: info[key] for key in ("id", "title", "story", "state", "maxAppCount", "donationType", "whoPays",
+                                        "isOrder", "cityName", "createTm", "updateTm", "imgs") if key in info}
+    share["shareType"] = "GOODS"
+    share["donationCount"] = action.get("donationCount", "1")
+    share["firstImg"] = info["imgs"][0] if info.get("imgs") else ""
+    return {"flg": 1, "msg": "", "res": {
+        "applyState": action.get("appState", "0"), "appSuccessNum": action.get("appSuccessNum", "0"),
+        "applyNum": action.get("req_num", "0"), "isRelation": action.get("isRelation", "0"),
+        "isPraise": action.get("isPraise", "0"), "praiseNum": action.get("praiseNum", "0"), "commetNum": "0",
+        "participateNum": "0", "rejectShipmentsCount": "0", "shareInfo": share,
+        "donatorInfo": {"nickName": owner["name"], "reputation": owner["credit"], "userId": owner["id"],
+                        "img": avatar_url(owner), "declaration": owner.get("declaration", ""),
+                        "userLevelDetail": {"level": (res.get("extDonatorInfo", {}).get("userLevelDetail") or {}).get("level", "2")},
+                        "stars": owner.get("stars", "4")}}}
+
+
+def write_classic_details(roster, api, by_id):
+    """The classic detail of every share a record names that has a sized detail
+    and no classic one, and the sized one of a share told only by its classic
+    detail: most lists' rows open the classic detail, the channels' the sized
+    one, and a share stands in both."""
+    shares = listed_shares(api) | named_shares(api) | titled_shares(api, roster)
+    written = 0
+    for item in roster["items"]:
+        if item["kind"] != "share" or item["id"] not in shares:
+            continue
+        sized = os.path.join(api, "share", "detail@id=%s.json" % item["id"])
+        classic = os.path.join(api, "share", "donationDetail@id=%s.json" % item["id"])
+        if os.path.exists(classic) == os.path.exists(sized):
+            continue
+        if os.path.exists(sized):
+            save(classic, classic_detail(load(sized), by_id[item["owner"]]))
+        else:
+            told = load(classic)
+            detail = sized_detail(told, by_id[item["owner"]])
+            counted_share(detail["res"], item["id"], api)
+            # Its praise as the classic detail tells it.
+            detail["res"]["praiseNum"] = told["res"].get("donationAction", {}).get("praiseNum", "0")
+            save(sized, detail)
         written += 1
     return written
 
@@ -824,6 +918,7 @@ def main():
         save(path, page)
         changed += 1
     changed += write_details(roster, api, by_id)
+    changed += write_classic_details(roster, api, by_id)
     changed += write_circles(roster, api, by_id)
     changed += write_member_shares(roster, api, by_id)
     changed += mend_share_counts(api)
