@@ -5,25 +5,36 @@
 
 namespace kv {
 
-void AnsweredSend::sent(const GrowingTextView& field) {
-    text_ = field.text();
+void AnsweredSend::sent(GrowingTextView& field) {
+    field.internalTextView()->holdSpan(Range{0, utf16Length(field.text())});
     openingsAtSend_ = openings_;
 }
 
-bool AnsweredSend::openedSince(const GrowingTextView& field) const {
-    return openings_ != openingsAtSend_ && field.isFirstResponder();
+void AnsweredSend::sentAgain(GrowingTextView& field, const std::string& letter) {
+    auto& input = *field.internalTextView();
+    if (trimWhitespaceAndNewlines(field.text()) == letter)
+        input.holdSpan(Range{0, utf16Length(field.text())});
+    else
+        input.releaseSpan();
 }
 
 void AnsweredSend::takeSentText(GrowingTextView& field) const {
-    const std::string now = field.text();
-    const std::string left = textTypedSince(now, text_);
-    if (left != now) field.setText(left);
+    auto& input = *field.internalTextView();
+    const std::optional<Range> sentText = input.heldSpan();
+    input.releaseSpan();
+    if (!sentText) return;
+    std::string left = field.text();
+    Range bytes = byteRangeFromUtf16(left, *sentText);
+    left.erase(bytes.location, bytes.length);
+    // Blanks left beside the sent text were part of it, not something typed.
+    if (trimWhitespaceAndNewlines(left).empty() && !input.markedTextRange())
+        field.setText("");
+    else
+        field.removeText(*sentText);
 }
 
-std::string textTypedSince(const std::string& now, const std::string& sent) {
-    if (now.compare(0, sent.size(), sent) != 0) return now;
-    std::string rest = now.substr(sent.size());
-    return trimWhitespaceAndNewlines(rest).empty() ? std::string() : rest;
+void AnsweredSend::kept(GrowingTextView& field) const {
+    field.internalTextView()->releaseSpan();
 }
 
 }  // namespace kv

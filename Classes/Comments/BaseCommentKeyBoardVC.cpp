@@ -302,6 +302,7 @@ void BaseCommentKeyBoardVC::showEmotions() {
         });
         bottomShowComponent_ = (bottomShowComponent_ & ~static_cast<unsigned>(kPhotoPanel)) | kEmotionPanel;
     } else {
+        answered_.opened();
         bottomShowComponent_ |= kEmotionPanel;
         const double top = barAbovePanelY();
         View::animate(kAnimation, [weak, top] {
@@ -341,6 +342,7 @@ void BaseCommentKeyBoardVC::showUtilitys() {
         });
         bottomShowComponent_ = (bottomShowComponent_ & ~static_cast<unsigned>(kEmotionPanel)) | kPhotoPanel;
     } else {
+        answered_.opened();
         bottomShowComponent_ |= kPhotoPanel;
         const double top = barAbovePanelY();
         View::animate(kAnimation, [weak, top] {
@@ -390,7 +392,9 @@ bool BaseCommentKeyBoardVC::sendMessageBtnDidTapped() {
 }
 
 bool BaseCommentKeyBoardVC::barOpenedSinceSend() const {
-    return chatInputView && answered_.openedSince(*chatInputView->textView);
+    // Up on the keys (the candidates among them) or on a panel: the member's.
+    return chatInputView &&
+           answered_.openedSince(bottomShowComponent_ != 0 || chatInputView->textView->isFirstResponder());
 }
 
 void BaseCommentKeyBoardVC::sendTextEnd() {
@@ -409,6 +413,7 @@ void BaseCommentKeyBoardVC::sendTextFail() {
     auto& text = chatInputView->textView;
     text->setEditable(true);
     text->setTextColor(Color::black());
+    answered_.kept(*text);
     chatInputView->sendButton->setEnabled(true);
     chatInputView->sendButton->setSelected(false);
     if (!barOpenedSinceSend()) p_hideBottomComponent();

@@ -242,7 +242,8 @@ bool SendMessageBaseViewController::sendMessageBtnDidTapped() {
 }
 
 bool SendMessageBaseViewController::barOpenedSinceSend() {
-    return answered_.openedSince(*messageTextView());
+    // The face keys stand in the keys' place: either way the field has them.
+    return answered_.openedSince(messageTextView()->isFirstResponder());
 }
 
 void SendMessageBaseViewController::sendTextEnd() {
@@ -267,6 +268,7 @@ void SendMessageBaseViewController::sendTextFail() {
     auto field = messageTextView();
     field->setEditable(true);
     field->setTextColor(Color::black());
+    answered_.kept(*field);
     sendMessageBtn()->setEnabled(true);
     sendMessageBtn()->setSelected(false);
     if (barOpenedSinceSend()) return;

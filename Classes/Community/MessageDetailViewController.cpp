@@ -494,19 +494,18 @@ bool MessageDetailViewController::sendMessageBtnDidTapped() {
             if (ticket) ticket->finish(success);
             auto self = weak.lock();
             if (!self) return;
-            if (success) self->letterSent(std::nullopt);
+            if (success)
+                self->letterSent();
+            else
+                self->answered_.kept(*self->chatInputView->textView);
             self->replyAnswered(row, success);
         });
     return true;
 }
 
-void MessageDetailViewController::letterSent(const std::optional<std::string>& resent) {
+void MessageDetailViewController::letterSent() {
     // Only the letter that went leaves the bar: what was typed since stays.
-    auto& field = *chatInputView->textView;
-    if (resent)
-        field.setText(textTypedSince(field.text(), *resent));
-    else
-        answered_.takeSentText(field);
+    answered_.takeSentText(*chatInputView->textView);
     // The next letter can go.
     replyGuard_.rearm();
 }
@@ -531,6 +530,7 @@ void MessageDetailViewController::sendMessageAgain(const std::string& content, l
     if (row->content != content || row->isSendSuccess) return;
     auto ticket = replyGuard_.begin();
     if (!ticket) return;
+    answered_.sentAgain(*chatInputView->textView, row->content);
     std::weak_ptr<MessageDetailViewController> weak =
         std::static_pointer_cast<MessageDetailViewController>(shared_from_this());
     messageModel_->sendRepalyMessageWithContent(
@@ -539,7 +539,10 @@ void MessageDetailViewController::sendMessageAgain(const std::string& content, l
             ticket.finish(success);
             auto self = weak.lock();
             if (!self) return;
-            if (success) self->letterSent(row->content);
+            if (success)
+                self->letterSent();
+            else
+                self->answered_.kept(*self->chatInputView->textView);
             self->replyAnswered(row, success);
         });
 }

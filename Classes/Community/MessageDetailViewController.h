@@ -154,9 +154,9 @@ class MessageDetailViewController : public BaseCommentKeyBoardVC,
     int newestPagesAnswered = 0;
 
   private:
-    // A letter went out (the bar's, or a bubble's `resent` text): its text
+    // A letter went out (the bar's, or a bubble's sent again): its text
     // leaves the bar, and the bar is ready for the next.
-    void letterSent(const std::optional<std::string>& resent);
+    void letterSent();
     void replyAnswered(const std::shared_ptr<MessageHistoryModel>& row, bool success);
     MessageListItemModel::Ptr messageModel_;
     std::shared_ptr<TableView> table_;

@@ -33,6 +33,12 @@ void GrowingTextView::setText(std::string text) {
     refreshHeight();
 }
 
+void GrowingTextView::removeText(Range range) {
+    textView_->removeTextFromCode(range);
+    updatePlaceholder();
+    refreshHeight();
+}
+
 void GrowingTextView::setFont(const Font& font) {
     textView_->setFont(font);
     placeholder_->setFont(font);

@@ -49,6 +49,8 @@ class GrowingTextView : public View, private TextViewDelegate {
 
     const std::string& text() const { return textView_->text(); }
     void setText(std::string text);
+    // Removes `range` of the text from code, a composition elsewhere kept (TextInput::removeTextFromCode).
+    void removeText(Range range);
     bool hasText() const { return textView_->hasText(); }
     void setFont(const Font& font);
     const Font& font() const { return textView_->font(); }

@@ -96,6 +96,7 @@ bool TextInput::applyEdit(Range range, const std::string& replacement, bool keep
     if (!shouldChangeText(range, replacement)) return false;
     text_ = replaced(text_, range, replacement);
     const std::size_t insertedLength = utf16Length(replacement);
+    spanSeesEdit(range, insertedLength);
     if (keepMarked && insertedLength > 0) {
         marked_ = Range{range.location, insertedLength};
         Range inside = clampRange(replacement, markedSelection);
@@ -165,9 +166,60 @@ void TextInput::unmarkText() {
 }
 
 void TextInput::replaceTextFromCode(std::string text) {
+    if (span_) {
+        // Code names no range: the edit is what differs between the texts,
+        // read from the front (code appends, as a face key does).
+        const std::size_t shorter = std::min(text.size(), text_.size());
+        std::size_t front = 0;
+        while (front < shorter && text[front] == text_[front]) ++front;
+        while (front > 0 && front < text_.size() && (static_cast<unsigned char>(text_[front]) & 0xC0) == 0x80) --front;
+        std::size_t back = 0;
+        while (back < shorter - front && text[text.size() - 1 - back] == text_[text_.size() - 1 - back]) ++back;
+        while (back > 0 && (static_cast<unsigned char>(text_[text_.size() - back]) & 0xC0) == 0x80) --back;
+        const std::string_view old(text_);
+        spanSeesEdit(Range{utf16Length(old.substr(0, front)), utf16Length(old.substr(front, old.size() - back - front))},
+                     utf16Length(std::string_view(text).substr(front, text.size() - back - front)));
+    }
     text_ = std::move(text);
     marked_.reset();
     selection_ = Range{utf16Length(text_), 0};
+    textStorageDidChange();
+    keyboardHears(*this);
+}
+
+void TextInput::holdSpan(Range range) {
+    span_ = clampRange(text_, range);
+}
+
+void TextInput::spanSeesEdit(Range range, std::size_t inserted) {
+    if (!span_) return;
+    if (range.location >= span_->end()) return;
+    if (range.end() <= span_->location) {
+        span_->location = span_->location - range.length + inserted;
+        return;
+    }
+    span_.reset();
+}
+
+void TextInput::removeTextFromCode(Range range) {
+    range = clampRange(text_, range);
+    if (range.length == 0) return;
+    text_ = replaced(text_, range, {});
+    // What stood after the range moves back; what stood inside it goes.
+    auto shifted = [&](std::size_t at) {
+        if (at <= range.location) return at;
+        return at >= range.end() ? at - range.length : range.location;
+    };
+    const std::size_t caret = shifted(selection_.location);
+    selection_ = Range{caret, shifted(selection_.end()) - caret};
+    if (marked_) {
+        const std::size_t from = shifted(marked_->location), to = shifted(marked_->end());
+        if (to > from)
+            marked_ = Range{from, to - from};
+        else
+            marked_.reset();
+    }
+    spanSeesEdit(range, 0);
     textStorageDidChange();
     keyboardHears(*this);
 }

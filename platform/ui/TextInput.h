@@ -15,6 +15,11 @@
 //    change see the committed text.
 // Only edits made this way count as the user's; setting the text in code
 // reports nothing, as on the platform.
+//
+// A held span is a stretch of the text the owner follows through the edits
+// that come after, the user's and code's alike: an edit before it moves it,
+// an edit inside or across it lets it go (its text is no longer what was
+// held). It lets an owner tell text that stood there from text typed since.
 #pragma once
 
 #include <functional>
@@ -79,6 +84,15 @@ class TextInput {
     std::string markedText() const;
     bool isEditing() const { return editing_; }
 
+    // --- A held span (see above) ------------------------------------------------------
+    void holdSpan(Range range);
+    void releaseSpan() { span_.reset(); }
+    // Where the held span stands now; nothing once an edit touched it.
+    std::optional<Range> heldSpan() const { return span_; }
+    // Code removes `range`: no question, no change report; a composition, the
+    // caret and a held span elsewhere keep standing on the same text.
+    void removeTextFromCode(Range range);
+
     // --- Keystrokes (the keyboard, the driver) -------------------------------------
     // "\n" is the return key: a text field handles it, a text view inserts it.
     void insertText(std::string_view text);
@@ -119,11 +133,14 @@ class TextInput {
   private:
     // Replaces `range` after asking; true when it was applied.
     bool applyEdit(Range range, const std::string& replacement, bool keepMarked, Range markedSelection);
+    // The held span after `range` of the text was replaced by `inserted` UTF-16 units.
+    void spanSeesEdit(Range range, std::size_t inserted);
     void finishEndingSession();
 
     std::string text_;
     Range selection_{0, 0};
     std::optional<Range> marked_;
+    std::optional<Range> span_;
     std::shared_ptr<View> inputView_;
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;

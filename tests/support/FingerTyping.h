@@ -36,14 +36,23 @@ namespace kv::test {
 // Seconds between a fast finger's keys, from one lift to the next touch.
 inline constexpr double kFingerKeyGap = 0.1;
 
+// The button titled `title` among `buttons` (key caps or candidates).
+inline std::shared_ptr<View> titled(const std::vector<std::shared_ptr<Button>>& buttons, std::string_view title) {
+    for (const auto& button : buttons)
+        if (button->currentTitle() == title) return button;
+    return nullptr;
+}
+
 // The key cap titled `title` on the keyboard that is up.
 inline std::shared_ptr<View> drawnKey(std::string_view title) {
-    auto keyboard = Keyboard::shared()->view();
-    auto* keys = dynamic_cast<SystemKeyboardView*>(keyboard.get());
-    if (!keys) return nullptr;
-    for (const auto& key : keys->keys())
-        if (key->currentTitle() == title) return key;
-    return nullptr;
+    auto* keys = dynamic_cast<SystemKeyboardView*>(Keyboard::shared()->view().get());
+    return keys ? titled(keys->keys(), title) : nullptr;
+}
+
+// The candidate titled `word` in the pinyin keyboard's bar, while it shows.
+inline std::shared_ptr<View> drawnCandidate(std::string_view word) {
+    auto* keys = dynamic_cast<SystemKeyboardView*>(Keyboard::shared()->view().get());
+    return keys ? titled(keys->candidates(), word) : nullptr;
 }
 
 // A key's frame on the screen.

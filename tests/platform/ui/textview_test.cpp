@@ -1,8 +1,11 @@
 // Text views: the delegate's question catches the return key, changes are
 // told to the delegate and posted per view, the content grows with the text,
-// and read-only views take no typing.
+// read-only views take no typing, and a held span follows its text through
+// the edits after it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,83 @@ TEST_F(TextViewTest, AReadOnlyViewTakesNoFocusAndStopsEditingWhenMadeSo) {
     EXPECT_FALSE(text->becomeFirstResponder());
     text->setText("set by code");
     EXPECT_TRUE(delegate.changes.empty());
+}
+
+// Each row: edits after "hao" was held whole, then where the span stands
+// (nothing once an edit touched its text) and what removing it leaves.
+struct SpanRow {
+    const char* name;
+    std::function<void(TextView&)> edit;
+    std::optional<Range> span;
+    const char* left;
+};
+
+TEST_F(TextViewTest, AHeldSpanFollowsItsTextAndIsLetGoOnceTouched) {
+    const std::vector<SpanRow> rows = {
+        {"nothing typed", [](TextView&) {}, Range{0, 3}, ""},
+        {"typed after it", [](TextView&) { ASSERT_TRUE(driving::typeText("cd")); }, Range{0, 3}, "cd"},
+        {"typed before it",
+         [](TextView& v) {
+             v.setSelectedRange({0, 0});
+             ASSERT_TRUE(driving::typeText("x"));
+         },
+         Range{1, 3}, "x"},
+        {"the same letter typed before it",
+         [](TextView& v) {
+             v.setSelectedRange({0, 0});
+             ASSERT_TRUE(driving::typeText("h"));
+         },
+         Range{1, 3}, "h"},
+        {"typed inside it",
+         [](TextView& v) {
+             v.setSelectedRange({2, 0});
+             ASSERT_TRUE(driving::typeText("x"));
+         },
+         std::nullopt, "haxo"},
+        {"its last letter deleted", [](TextView&) { ASSERT_TRUE(driving::pressBackspace()); }, std::nullopt, "ha"},
+        {"deleted and typed again the same way",
+         [](TextView&) {
+             ASSERT_TRUE(driving::pressBackspace(3));
+             ASSERT_TRUE(driving::typeText("haox"));
+         },
+         std::nullopt, "haox"},
+        {"a face appended by code", [](TextView& v) { v.setText(v.text() + "[face101]"); }, Range{0, 3}, "[face101]"},
+        {"a face before it by code", [](TextView& v) { v.setText("[face101]" + v.text()); }, Range{9, 3}, "[face101]"},
+        {"Chinese composed after it", [](TextView&) { ASSERT_TRUE(driving::typeComposed("ni", "你")); }, Range{0, 3}, "你"},
+        {"emptied by code", [](TextView& v) { v.setText(""); }, std::nullopt, ""},
+        {"set anew by code", [](TextView& v) { v.setText("好的"); }, std::nullopt, "好的"},
+    };
+    for (const SpanRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        text->setText("hao");
+        ASSERT_TRUE(text->becomeFirstResponder());
+        text->holdSpan({0, 3});
+        row.edit(*text);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(text->heldSpan(), row.span);
+        if (auto span = text->heldSpan()) text->removeTextFromCode(*span);
+        EXPECT_EQ(text->text(), row.left);
+        EXPECT_FALSE(text->heldSpan());
+        text->resignFirstResponder();
+    }
+}
+
+// Removing a span from code keeps the composition after it going: its letters
+// stay marked, the candidates stay, and the next commit replaces them.
+TEST_F(TextViewTest, RemovingASpanKeepsTheCompositionAfterIt) {
+    text->setText("hao");
+    ASSERT_TRUE(text->becomeFirstResponder());
+    text->holdSpan({0, 3});
+    ASSERT_TRUE(driving::typeMarked("ni"));
+    ASSERT_EQ(text->text(), "haoni");
+    ASSERT_EQ(text->heldSpan(), (Range{0, 3}));
+    text->removeTextFromCode(*text->heldSpan());
+    EXPECT_EQ(text->text(), "ni");
+    EXPECT_EQ(text->markedText(), "ni");
+    EXPECT_EQ(text->selectedRange(), (Range{2, 0}));
+    ASSERT_TRUE(driving::typeText("你"));
+    EXPECT_EQ(text->text(), "你");
+    EXPECT_FALSE(text->markedTextRange());
 }
 
 }  // namespace

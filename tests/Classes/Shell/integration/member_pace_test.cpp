@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "../../../support/DoubleTaps.h"
+#include "../../../support/FingerTyping.h"
 #include "../../../support/TypingEnds.h"
 #include "../../../support/Waiting.h"
 #include "../../Foundation/integration/api_client_support.h"
 #include "Activities/CampaignDonationsMainVC.h"
 #include "Comments/BaseCommentKeyBoardVC.h"
 #include "Comments/CommentBaseVC.h"
+#include "Comments/EmotionsModule.h"
 #include "Comments/QSMessageInputView.h"
 #include "Comments/SendMessageBaseViewController.h"
 #include "Foundation/ApiTypes.h"
@@ -460,6 +462,37 @@ TEST_F(MemberPace, TheSendBarRowsAreEveryBarTheAppRegisters) {
     std::cout << "[ bars ] " << bars.size() << " registered screens with a bar, " << sendBarRows().size() << " rows\n";
 }
 
+// The member's next tap on `control`, `pace` after the last, where a finger
+// lands: inside it, off its centre. It must act (the window keeps it).
+::testing::AssertionResult fingerOn(MemberPace& t, const View& control, double pace = Driver::kMemberPace) {
+    t.driver->waitSinceLastTap(pace);
+    if (Status why = t.driver->canTakeFinger(control); !why)
+        return ::testing::AssertionFailure() << pace << " s after the last tap: " << why.error().localizedDescription;
+    const Point at = test::offCentre(test::keyFrame(control), std::nullopt, 0.5, 0.6, 2.4);
+    auto window = t.driver->windowAt(at);
+    if (!window) return ::testing::AssertionFailure() << "no window under the finger";
+    const std::uint64_t dropped = window->droppedTouchCount();
+    if (Status s = t.driver->tapAt(at); !s) return ::testing::AssertionFailure() << s.error().localizedDescription;
+    if (window->droppedTouchCount() != dropped) return ::testing::AssertionFailure() << "the window dropped the tap";
+    return ::testing::AssertionSuccess();
+}
+
+// Once an answer is in: its alert closed at the member's pace, then the
+// opener at his pace where the keys went with the bar. Whether it brought keys.
+::testing::AssertionResult barBackAtPace(MemberPace& t, const SendBarRow& row) {
+    while (auto alert = driving::topAlert()) {
+        if (auto closed = fingerOn(t, *alert->buttonAtIndex(0)); !closed) return closed << " (the alert's button)";
+        t.driver->settle();
+    }
+    if (Keyboard::shared()->isVisible()) return ::testing::AssertionSuccess();
+    auto opener = row.opener(t);
+    if (!opener) return ::testing::AssertionFailure() << "nothing brings the bar up";
+    if (auto tapped = fingerOn(t, *opener); !tapped) return tapped << " (the opener)";
+    t.driver->settle();
+    if (!Keyboard::shared()->isVisible()) return ::testing::AssertionFailure() << "the opener tapped at the member's pace brought no keys";
+    return ::testing::AssertionSuccess();
+}
+
 // The member brings the bar up: a tap on its opener (through the civility
 // notice the first time). Whether the keys came up for it.
 ::testing::AssertionResult bringBarUp(MemberPace& t, const SendBarRow& row) {
@@ -535,17 +568,7 @@ TEST_P(SendBars, ADoubleTapOnSendOpensNothingBeneathTheBar) {
         EXPECT_FALSE(PopupContainer::shared()->isShowing()) << "the second tap opened a pop-up";
         // The refusal's alert closed at the member's pace, then the opener at
         // his pace: it acts on its first touch.
-        if (auto alert = driving::topAlert()) {
-            ASSERT_TRUE(atPace(*alert->buttonAtIndex(0)));
-            driver->settle();
-        }
-        if (!Keyboard::shared()->isVisible()) {
-            auto opener = row.opener(*this);
-            ASSERT_TRUE(opener);
-            ASSERT_TRUE(atPace(*opener)) << "the tap 0.4 s after";
-            driver->settle();
-            EXPECT_TRUE(Keyboard::shared()->isVisible()) << "the opener tapped 0.4 s after brought no keys";
-        }
+        EXPECT_TRUE(barBackAtPace(*this, row));
         leave(*this);
     }
 }
@@ -561,58 +584,240 @@ std::vector<SendBarRow> barsThatGo() {
 INSTANTIATE_TEST_SUITE_P(Bars, SendBars, ::testing::ValuesIn(barsThatGo()),
                          [](const ::testing::TestParamInfo<SendBarRow>& info) { return info.param.name; });
 
-class AnsweredBars : public MemberPace, public ::testing::WithParamInterface<SendBarRow> {};
+class AnsweredBars : public MemberPace, public ::testing::WithParamInterface<SendBarRow> {
+  public:
+    void TearDown() override {
+        Keyboard::shared()->setInputLanguage("en-US");
+        MemberPace::TearDown();
+    }
+};
 
-// The answer to a sent comment or letter is held; meanwhile the member opens
-// the bar again where it went away and types on the drawn keys. Then the
-// answer lands, a success or a refusal: the keys and the bar he has now stay,
-// what he typed since stays, and a success takes only the text that went.
+// How the member goes on in the bar he brought up again while his comment is
+// away, and what he has typed since by the time the answer lands.
+enum class GoingOn { Keys, FacePanel, Pinyin, Rewritten };
+
+const char* describe(GoingOn way) {
+    switch (way) {
+        case GoingOn::Keys: return "typing on the keys";
+        case GoingOn::FacePanel: return "choosing faces on the face panel";
+        case GoingOn::Pinyin: return "composing on the pinyin keyboard";
+        case GoingOn::Rewritten: return "rewriting the sent text";
+    }
+    return "";
+}
+
+// The bar as drawn: its frame in the window, and its pixels where it is in
+// sight (none when it is hidden or parked below the screen).
+struct DrawnBar {
+    Rect frame;
+    Bytes pixels;
+    bool inSight() const { return !pixels.empty(); }
+};
+
+std::shared_ptr<View> barView(MemberPace& t) {
+    if (auto screen = topAs<BaseCommentKeyBoardVC>(t); screen && screen->chatInputView) return screen->chatInputView;
+    if (auto screen = topAs<SendMessageBaseViewController>(t)) return screen->sendMessageView();
+    return nullptr;
+}
+
+DrawnBar drawnBar(MemberPace& t) {
+    DrawnBar out;
+    auto bar = barView(t);
+    if (!bar) return out;
+    out.frame = bar->convertRectTo(bar->bounds(), nullptr);
+    auto shot = t.driver->snapshot();
+    if (!shot || bar->isHidden() || !bar->window()) return out;
+    const Rect seen = out.frame.intersection(Rect{0, 0, shot->size().width, shot->size().height});
+    auto part = seen.width() >= 1 && seen.height() >= 1 ? shot->cropped(seen) : nullptr;
+    if (!part) return out;
+    if (auto png = part->pngData()) out.pixels = *png;
+    return out;
+}
+
+// The bar's face button, where one is drawn to take a finger.
+std::shared_ptr<View> faceButton(MemberPace& t) {
+    std::shared_ptr<View> button;
+    if (auto screen = topAs<BaseCommentKeyBoardVC>(t); screen && screen->chatInputView)
+        button = screen->chatInputView->emotionbutton;
+    else if (auto other = topAs<SendMessageBaseViewController>(t))
+        button = other->emotionBtn();
+    return button && t.driver->canTakeFinger(*button).ok() ? button : nullptr;
+}
+
+// A face key as drawn on the face panel or the face keys.
+std::shared_ptr<View> faceKey(MemberPace& t, int face) {
+    return t.driver->findByAccessibilityLabel(EmotionsModule::token(face));
+}
+
+// The answer to a sent comment or letter is held; meanwhile the member brings
+// the bar up again where it went away and goes on in it: on the keys, on the
+// face panel, composing on the pinyin keyboard, or deleting the sent text and
+// typing a new one that begins the same way. Then the answer lands, a
+// success or a refusal: the bar stays in the input he chose, what he typed
+// since stays, and a success takes only the text that went, where it still
+// stands untouched. Where the bar cannot be had while the comment is away
+// (its field locked until the answer), the row sees the lock as drawn: the
+// opener brings no keys, nothing typed reaches the bar and it stands where
+// it stood.
 TEST_P(AnsweredBars, ALateAnswerClearsOnlyWhatItAnswered) {
     const SendBarRow& row = GetParam();
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "a refusal" : "a success");
-        row.reach(*this);
-        if (HasFatalFailure()) return;
-        driver->settle();
-        ASSERT_TRUE(bringBarUp(*this, row));
-        ASSERT_TRUE(test::tapKeys(*driver, "hao"));
-        auto gate = std::make_shared<test::AnswerGate>();
-        server->answerOnce(row.type, (refused ? ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太频繁")
-                                              : ScriptedAnswer::envelope())
-                                         .heldBy(gate));
-        ASSERT_TRUE(driver->tap("发送").ok());
-        ASSERT_TRUE(driver->waitUntil([&] { return gate->held() == 1; })) << "the comment never went";
-        driver->settle();
-        // The bar gone with the keys, the member brings it up again at his pace.
-        if (!Keyboard::shared()->isVisible()) {
-            auto opener = row.opener(*this);
-            ASSERT_TRUE(opener);
-            driver->waitSinceLastTap(Driver::kMemberPace);
-            (void)driver->tapNow(*opener);
+    // A bar locked while the answer is held offers no way to go on in it:
+    // its lock is seen once for each answer.
+    bool locks = false;
+    for (const GoingOn way : {GoingOn::Keys, GoingOn::FacePanel, GoingOn::Pinyin, GoingOn::Rewritten}) {
+        if (locks) break;
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(describe(way)) + (refused ? ", a refusal" : ", a success"));
+            row.reach(*this);
+            if (HasFatalFailure()) return;
             driver->settle();
-        }
-        TextInput* typing = Keyboard::shared()->isVisible() ? Keyboard::shared()->client() : nullptr;
-        if (!typing) {
-            // The bar cannot be had while the comment is on its way (it is
-            // covered or not editable): nothing can be typed to lose.
-            std::cout << "[ answered ] " << row.name << ": no bar while the answer is held\n";
+            ASSERT_TRUE(bringBarUp(*this, row));
+            ASSERT_TRUE(test::tapKeys(*driver, "hao"));
+            auto gate = std::make_shared<test::AnswerGate>();
+            server->answerOnce(row.type, (refused ? ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太频繁")
+                                                  : ScriptedAnswer::envelope())
+                                             .heldBy(gate));
+            ASSERT_TRUE(driver->tap("发送").ok());
+            ASSERT_TRUE(driver->waitUntil([&] { return gate->held() == 1; })) << "the comment never went";
+            driver->settle();
+            const auto screen = top();
+            // The bar gone with the keys, the member brings it up again at his pace.
+            if (!Keyboard::shared()->isVisible()) {
+                auto opener = row.opener(*this);
+                ASSERT_TRUE(opener);
+                driver->waitSinceLastTap(Driver::kMemberPace);
+                (void)driver->tapNow(*opener);
+                driver->settle();
+            }
+            TextInput* typing = Keyboard::shared()->isVisible() ? Keyboard::shared()->client() : nullptr;
+            if (!typing) {
+                locks = true;
+                // Locked while the comment is away: the member taps the field
+                // itself and types; no keys come, nothing typed reaches the
+                // bar, and it stands where it stood, drawn as it was.
+                const DrawnBar locked = drawnBar(*this);
+                if (auto field = barField(*this); field && driver->canTakeFinger(*field).ok()) {
+                    EXPECT_TRUE(fingerOn(*this, *field));
+                }
+                driver->settle();
+                if (auto x = test::drawnKey("x")) {
+                    EXPECT_TRUE(fingerOn(*this, *x, test::kFingerKeyGap));
+                }
+                driver->settle();
+                EXPECT_FALSE(Keyboard::shared()->isVisible()) << "keys came up for the locked field";
+                const DrawnBar after = drawnBar(*this);
+                EXPECT_EQ(after.frame, locked.frame) << "the locked bar moved";
+                EXPECT_TRUE(after.pixels == locked.pixels) << "the locked bar changed as drawn";
+                EXPECT_EQ(top(), screen) << "a tap on the locked bar opened a screen";
+                std::cout << "[ answered ] " << row.name << ": locked while the answer is held, "
+                          << (locked.inSight() ? "the bar drawn as it stood" : "no bar brought into sight") << "\n";
+                gate->open();
+                ASSERT_TRUE(answered());
+                driver->settle();
+                // The answer in, the lock is gone: the opener at the member's
+                // pace brings the bar and its keys.
+                EXPECT_TRUE(barBackAtPace(*this, row));
+                EXPECT_TRUE(drawnBar(*this).inSight()) << "the bar did not come back once the answer was in";
+                leave(*this);
+                continue;
+            }
+            // What the field holds while the answer is away (the sent text,
+            // where the bar keeps it), and once it is in: a success's and a refusal's.
+            const std::string held = typing->text();
+            std::string expected;
+            std::string refusedExpected;
+            switch (way) {
+                case GoingOn::Keys:
+                    ASSERT_TRUE(test::tapKeys(*driver, "cd"));
+                    expected = "cd";
+                    refusedExpected = held + "cd";
+                    break;
+                case GoingOn::FacePanel: {
+                    auto faces = faceButton(*this);
+                    if (!faces) {
+                        // A bar with no face button: none is drawn on it.
+                        std::cout << "[ answered ] " << row.name << ": no face button on the bar\n";
+                        auto drawn = driver->findByAccessibilityLabel("表情");
+                        EXPECT_FALSE(drawn && driver->canTakeFinger(*drawn).ok()) << "a face button is drawn";
+                        gate->open();
+                        ASSERT_TRUE(answered());
+                        leave(*this);
+                        continue;
+                    }
+                    ASSERT_TRUE(fingerOn(*this, *faces));
+                    driver->settle();
+                    auto first = faceKey(*this, EmotionsModule::kFirstFace);
+                    ASSERT_TRUE(first) << "no face panel came up";
+                    ASSERT_TRUE(fingerOn(*this, *first));
+                    driver->settle();
+                    expected = EmotionsModule::token(EmotionsModule::kFirstFace);
+                    refusedExpected = held + expected;
+                    break;
+                }
+                case GoingOn::Pinyin: {
+                    Keyboard::shared()->setInputLanguage("zh-Hans");
+                    driver->settle();
+                    ASSERT_TRUE(test::tapKeys(*driver, "ni"));
+                    ASSERT_TRUE(test::drawnCandidate("你")) << "no candidates for ni";
+                    expected = "ni";
+                    refusedExpected = held + "ni";
+                    break;
+                }
+                case GoingOn::Rewritten: {
+                    test::FingerOnKeys finger(*driver);
+                    for (std::size_t i = 0; i < utf16Length(held); ++i) {
+                        auto erase = test::drawnKey("⌫");
+                        ASSERT_TRUE(erase);
+                        ASSERT_TRUE(finger.tap(*erase, erase.get(), "⌫"));
+                    }
+                    driver->settle();
+                    ASSERT_EQ(typing->text(), "") << "the sent text was not deleted";
+                    ASSERT_TRUE(test::tapKeys(*driver, "haox"));
+                    expected = "haox";
+                    refusedExpected = "haox";
+                    break;
+                }
+            }
+            ASSERT_EQ(typing->text(), refusedExpected) << "typing while the answer is held";
             gate->open();
             ASSERT_TRUE(answered());
+            driver->settle();
+            EXPECT_EQ(typing->text(), refused ? refusedExpected : expected)
+                << (refused ? "a refusal changed the bar" : "the answer took what was typed since, or left what went");
+            EXPECT_EQ(top(), screen);
+            // The bar is in the input the member chose: his next tap there acts on it.
+            switch (way) {
+                case GoingOn::Keys:
+                case GoingOn::Rewritten:
+                    EXPECT_TRUE(Keyboard::shared()->isVisible() && Keyboard::shared()->client() == typing)
+                        << "the answer took away the keys of the bar opened since";
+                    break;
+                case GoingOn::FacePanel: {
+                    auto second = faceKey(*this, EmotionsModule::kFirstFace + 1);
+                    ASSERT_TRUE(second && driver->canTakeFinger(*second).ok()) << "the answer took the face panel away";
+                    ASSERT_TRUE(fingerOn(*this, *second));
+                    driver->settle();
+                    EXPECT_EQ(typing->text(), (refused ? refusedExpected : expected) +
+                                                  EmotionsModule::token(EmotionsModule::kFirstFace + 1))
+                        << "the next face tap did not type a face";
+                    EXPECT_EQ(top(), screen) << "the next face tap opened a screen";
+                    EXPECT_FALSE(driving::topSheet()) << "the next face tap opened a menu";
+                    break;
+                }
+                case GoingOn::Pinyin: {
+                    ASSERT_TRUE(Keyboard::shared()->isVisible() && Keyboard::shared()->client() == typing)
+                        << "the answer took away the pinyin keys";
+                    auto ni = test::drawnCandidate("你");
+                    ASSERT_TRUE(ni) << "the answer ended the composition";
+                    ASSERT_TRUE(fingerOn(*this, *ni));
+                    driver->settle();
+                    EXPECT_EQ(typing->text(), refused ? held + "你" : "你") << "the candidate did not take the composition's place";
+                    break;
+                }
+            }
+            Keyboard::shared()->setInputLanguage("en-US");
             leave(*this);
-            continue;
         }
-        ASSERT_TRUE(test::tapKeys(*driver, "cd"));
-        const std::string before = typing->text();
-        gate->open();
-        ASSERT_TRUE(answered());
-        driver->settle();
-        EXPECT_TRUE(Keyboard::shared()->isVisible() && Keyboard::shared()->client() == typing)
-            << "the answer took away the keys of the bar opened since";
-        if (refused)
-            EXPECT_EQ(typing->text(), before) << "a refusal changed the bar";
-        else
-            EXPECT_EQ(typing->text(), "cd") << "the answer took what was typed since, or left what went";
-        leave(*this);
     }
 }
 
