@@ -156,6 +156,7 @@ void MoreDonationUserListViewController::pageArrived(long page, bool success) {
         reloadData();
         return;
     }
+    answered_ = true;
     if (page == 1) {
         rows = itemModel->requests;
         approvedApplication.reset();
@@ -287,7 +288,8 @@ std::shared_ptr<RequestModel> MoreDonationUserListViewController::applicationAt(
 }
 
 long MoreDonationUserListViewController::numberOfRows(TableView&, long) {
-    if (emptyTips_) emptyTips_->setHidden(!rows.empty() || !choosesSeveral());
+    // Only an answer says nobody applied; a failed page says nothing of it.
+    if (emptyTips_) emptyTips_->setHidden(!rows.empty() || !choosesSeveral() || !answered_);
     return static_cast<long>(rows.size());
 }
 

@@ -139,6 +139,8 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
 
     std::shared_ptr<BarButtonItem> done_;
     std::shared_ptr<Label> emptyTips_;
+    // Set once a page has come: until then no rows means nothing is known.
+    bool answered_ = false;
     std::shared_ptr<View> header_;
     std::shared_ptr<DonationUserListTableHeaderCell> headerCell_;
     std::shared_ptr<MarkupLabel> receiverInfo_;

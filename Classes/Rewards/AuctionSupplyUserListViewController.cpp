@@ -133,11 +133,8 @@ void AuctionSupplyUserListViewController::pageArrived(std::int64_t page, const s
         // A failed page keeps what the list shows; the next pull asks for the same page again.
         if (page > 1 && pageCount == page) pageCount = page - 1;
         if (pullingDelegate_) pullingDelegate_->dataSourceDidFinishedLoading();
+        // Told by the alert, never as 暂无竞拍数据: nobody said there are no bids.
         NetController::showAlertForError(*error);
-        if (dataArr.empty()) {
-            supplyTableView->setTableHeaderView(nullptr);
-            tapLaber->setHidden(false);
-        }
         return;
     }
     if (page == 1) dataArr.clear();

@@ -106,8 +106,9 @@ void SmallRedlistVC::requestFromDataSource(int type) {
     if (type == 1) {
         FlowersModel::requestFlowersDataSource(
             [weak](const FlowersModel::List& rows, bool success) {
-                if (auto page = std::static_pointer_cast<SmallRedlistVC>(weak.lock()))
-                    page->apply(1, success ? rows : FlowersModel::List{});
+                // A failure leaves the strip as it was: it never says nobody got a flower.
+                auto page = std::static_pointer_cast<SmallRedlistVC>(weak.lock());
+                if (page && success) page->apply(1, rows);
             },
             parameters);
         return;
@@ -116,8 +117,8 @@ void SmallRedlistVC::requestFromDataSource(int type) {
     FlowersModel::requestRankingDataSource(
         [weak, overlay](const FlowersModel::List& rows, bool success) {
             if (auto shown = overlay.lock()) shown->hide(true);
-            if (auto page = std::static_pointer_cast<SmallRedlistVC>(weak.lock()))
-                page->apply(2, success ? rows : FlowersModel::List{});
+            auto page = std::static_pointer_cast<SmallRedlistVC>(weak.lock());
+            if (page && success) page->apply(2, rows);
         },
         parameters, true);
 }

@@ -135,17 +135,23 @@ namespace {
 
 class RankOverview : public test::RewardsFixture {};
 
-TEST_F(RankOverview, StripsShowTheirFirstPagesAFailedOneItsEmptyLabelAndMoreLeadsToTheFlowerBoard) {
+// A strip whose page failed says nothing of an empty board: no 还没有积分排名.
+TEST_F(RankOverview, StripsShowTheirFirstPagesAFailedOneNoEmptyLabelAndMoreLeadsToTheFlowerBoard) {
     server->answer(ApiType::FlowerBoard, ScriptedAnswer::envelope(flowerPage({flowerRow("2", "1", "90", "上海"),
                                                                               flowerRow("3", "2", "80", "北京")})));
     server->answer(ApiType::PointsBoard, ScriptedAnswer::drop());
     auto overview = SmallRedlistVC::init();
     push(overview);
-    ASSERT_TRUE(until([&] { return overview->dataFlowerArray.size() == 2 && !overview->rankingLbl->isHidden(); }));
+    ASSERT_TRUE(until([&] {
+        return overview->dataFlowerArray.size() == 2 && !server->requestsOfType(ApiType::PointsBoard).empty();
+    }));
+    ASSERT_TRUE(test::waitForAnswers(*server));
     settle();
+    EXPECT_TRUE(overview->rankingLbl->isHidden()) << "a failed ranking told as an empty one";
+    EXPECT_FALSE(driver->showsText("还没有积分排名"));
     EXPECT_EQ(overview->title(), "排行榜");
     EXPECT_TRUE(overview->redFlowersLbl->isHidden());
-    EXPECT_TRUE(overview->dataRankArray.empty()) << "a failed ranking counts as an empty list";
+    EXPECT_TRUE(overview->dataRankArray.empty()) << "a failed ranking adds no rows";
     EXPECT_EQ(overview->gloableRedflowerScrollView->contentSize().width, 160);
     EXPECT_TRUE(driver->showsText("会员3"));
     auto first = server->requestsOfType(ApiType::FlowerBoard).at(0);

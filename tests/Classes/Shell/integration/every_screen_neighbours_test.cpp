@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "../../../support/ControlNeighbours.h"
-#include "../../Foundation/integration/sandbox_app_support.h"
+#include "every_screen_support.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ScreenRegistry.h"
 #include "device/Location.h"
@@ -50,62 +50,6 @@ inline constexpr double kApart = 0.2;  // seconds between the two touches
 // A screen opened again may take this long to stand as before: its answers.
 inline constexpr double kAnswerWait = 0.5;
 inline constexpr int kAnswerWaits = 4;
-
-using Arguments = std::vector<std::pair<std::string, std::string>>;
-
-// Every step of the tours, as a verb and the rest of its line, the scripts
-// in the order of their names.
-const std::vector<std::pair<std::string, std::string>>& tourSteps() {
-    static const std::vector<std::pair<std::string, std::string>> steps = [] {
-        std::vector<std::pair<std::string, std::string>> found;
-        std::vector<std::filesystem::path> scripts;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/tests/tours"))
-            if (entry.path().extension() == ".script") scripts.push_back(entry.path());
-        std::sort(scripts.begin(), scripts.end());
-        for (const auto& script : scripts) {
-            std::ifstream in(script);
-            for (std::string line; std::getline(in, line);) {
-                std::istringstream words(line);
-                std::string verb, rest;
-                if (!(words >> verb)) continue;
-                std::getline(words >> std::ws, rest);
-                found.emplace_back(verb, rest);
-            }
-        }
-        return found;
-    }();
-    return steps;
-}
-
-// The keys each screen's first `open` step in the tours gives it: the sample
-// world's records those screens show.
-const std::map<std::string, Arguments, std::less<>>& tourOpenings() {
-    static const std::map<std::string, Arguments, std::less<>> openings = [] {
-        std::map<std::string, Arguments, std::less<>> found;
-        for (const auto& [verb, rest] : tourSteps()) {
-            std::istringstream words(rest);
-            std::string name;
-            if (verb != "open" || !(words >> name) || found.count(name)) continue;
-            Arguments arguments;
-            for (std::string pair; words >> pair;) {
-                const auto equals = pair.find('=');
-                if (equals != std::string::npos)
-                    arguments.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
-            }
-            found.emplace(name, std::move(arguments));
-        }
-        return found;
-    }();
-    return openings;
-}
-
-// Where the tours first put the phone: the screens that locate find stores there.
-std::string tourPlace() {
-    for (const auto& [verb, rest] : tourSteps())
-        if (verb == "locate") return rest;
-    return {};
-}
 
 // Screens the walk cannot open by class name, and why: none today, every
 // registered screen opens by its name with the tours' keys.
@@ -209,93 +153,8 @@ class ActsProbe {
     std::vector<std::function<void()>> undo_;
 };
 
-class EveryScreen : public SandboxAppTest, public ::testing::WithParamInterface<std::string> {
+class EveryScreen : public RegisteredScreen, public ::testing::WithParamInterface<std::string> {
   protected:
-    void SetUp() override {
-        SandboxAppTest::SetUp();
-        session_ = CFactoryClass::init();  // the session cache the launch makes
-        auto location = LocationServices::shared();
-        was_ = {location->servicesEnabled(), location->authorizationStatus(), location->currentLocation()};
-        ASSERT_TRUE(location->applySetting(tourPlace()).ok()) << "the tours put the phone nowhere";
-    }
-    void TearDown() override {
-        SandboxAppTest::TearDown();
-        session_.reset();
-        auto location = LocationServices::shared();
-        location->setServicesEnabled(was_.enabled);
-        location->setAuthorizationStatus(was_.status);
-        if (was_.at) {
-            location->setCurrentCoordinate(was_.at->coordinate, was_.at->horizontalAccuracy);
-        } else {
-            location->clearCurrentLocation();
-        }
-    }
-    // The screen a member sees: the top of what is presented, else the top
-    // of the selected tab's stack.
-    static std::shared_ptr<ViewController> topScreen() {
-        std::shared_ptr<ViewController> top = AppDelegate::shared()->tab()->selectedViewController();
-        for (auto at = AppDelegate::shared()->window->rootViewController();
-             at && at->presentedViewController(); at = at->presentedViewController())
-            top = at->presentedViewController();
-        if (auto stack = std::dynamic_pointer_cast<NavigationController>(top);
-            stack && stack->topViewController())
-            return stack->topViewController();
-        return top;
-    }
-    // The views the app lays over the whole window as it starts.
-    void noteTheAppsOwnViews() {
-        for (const auto& level :
-             {std::static_pointer_cast<View>(app->window), app->window->rootViewController()->view()})
-            for (const auto& view : level->subviews()) appsOwn_.insert(view.get());
-    }
-    // The screen opened afresh over the tabs, as its openers show it, once
-    // whatever an earlier tap opened (a screen, an alert, the keys, an
-    // overlay) is put away. Its first answers in: no spinner over it.
-    ::testing::AssertionResult openAfresh(const std::string& name) {
-        for (const auto& alert : AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
-        for (const auto& window : Application::shared()->windows()) {
-            window->endEditing(true);
-            for (const auto& overlay : window->overlays()) window->removeOverlay(overlay.get());
-        }
-        auto root = app->window->rootViewController();
-        // A pop-up a tap laid over the whole app (a drop-down list, a
-        // covering button) goes with the screen that laid it.
-        for (const auto& level : {std::static_pointer_cast<View>(app->window), root->view()})
-            for (const auto& laid : std::vector<std::shared_ptr<View>>(level->subviews()))
-                if (!appsOwn_.count(laid.get())) laid->removeFromSuperview();
-        auto tab = AppDelegate::shared()->tab();
-        for (auto presenter : {std::static_pointer_cast<ViewController>(tab), root})
-            if (presenter && presenter->presentedViewController())
-                presenter->dismissViewControllerAnimated(false);
-        finger().settle();
-        tab->setSelectedIndex(0);
-        auto stack = std::dynamic_pointer_cast<NavigationController>(tab->selectedViewController());
-        if (!stack) return ::testing::AssertionFailure() << "the first tab has no stack";
-        stack->popToRootViewControllerAnimated(false);
-        finger().settle();
-        const auto opening = tourOpenings().find(name);
-        auto made = ScreenRegistry::shared().make(
-            name, ScreenArguments(opening != tourOpenings().end() ? opening->second : Arguments{}));
-        if (!made) return ::testing::AssertionFailure() << name << ": " << made.error().localizedDescription;
-        if (made->how == ScreenOpening::How::Present) {
-            root->presentViewController(made->controller, true);
-        } else {
-            stack->pushViewController(made->controller, true);
-        }
-        // A presented screen comes in its own navigation stack.
-        auto shown = made->controller;
-        if (auto inStack = std::dynamic_pointer_cast<NavigationController>(shown);
-            inStack && inStack->topViewController())
-            shown = inStack->topViewController();
-        if (!finger().waitUntil([&] { return topScreen() == shown; }))
-            return ::testing::AssertionFailure() << name << " never came on top";
-        screen_ = topScreen();
-        // Every answer it asked for in (a chat's server, never set up here, stays silent).
-        test::waitForAnswers(*server);
-        finger().waitUntil([&] { return ProgressOverlay::allOverlaysFor(*screen_->view()).empty(); });
-        finger().settle();
-        return ::testing::AssertionSuccess();
-    }
     // The walk of the shown screen, the drawn keyboard's keys left out.
     std::vector<NeighbourPair> walk() {
         auto pairs = neighbouringTappables(finger());
@@ -308,15 +167,6 @@ class EveryScreen : public SandboxAppTest, public ::testing::WithParamInterface<
             pairs, [&](const NeighbourPair& p) { return onKeys(*p.first.view) || onKeys(*p.second.view); });
         return pairs;
     }
-    std::shared_ptr<ViewController> screen_;
-    std::shared_ptr<CFactoryClass> session_;
-    std::set<const View*> appsOwn_;
-    // The location service as the test found it.
-    struct {
-        bool enabled;
-        AuthorizationStatus status;
-        std::optional<Location> at;
-    } was_{};
 };
 
 TEST_P(EveryScreen, ANeighbourTappedRightAfterActsWhereTheFirstTapLeftTheScreenStanding) {
