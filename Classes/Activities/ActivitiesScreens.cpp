@@ -2,6 +2,7 @@
 // built screen opens (the theme page, the application steps, the donation
 // and organisation steps) and those a tour reaches directly.
 #include "Activities/ActivitysMOdel.h"
+#include "Activities/ActivitysReleaseVC.h"
 #include "Activities/CalendarApplication.h"
 #include "Activities/CalendarDetailViewController.h"
 #include "Activities/CampaignDonation.h"
@@ -121,6 +122,17 @@ void registerActivitiesScreens(ScreenRegistry& registry) {
                      };
                      return push(screen);
                  });
+    // As a DIY activity's page opens it for a share: the activity's template
+    // and where its page goes after publishing.
+    registry.add("ActivitysReleaseVC", {"template"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto form = ActivitysReleaseVC::init();
+        form->templateId = arguments.valueOr("template", "7001");
+        form->shaPutUrl = NetController::apiBaseAddress() + "pages/diy.html";
+        form->reqPutUrl = form->shaPutUrl;
+        form->shaRedirectStatus = "1";
+        form->reqRedirectStatus = "1";
+        return push(form);
+    });
     // As a share of a DIY activity applies: the share and its activity.
     registry.add("ActivitysReleaseApplyReasonVC", {"id", "title", "template"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {

@@ -296,6 +296,13 @@ std::shared_ptr<TableViewCell> ItemPhotoStrip::cellForRow(TableView& table, cons
     return cell;
 }
 
+std::string ItemPhotoStrip::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto& list = item_->itemImagesModelArray;
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(list.size())) return {};
+    auto photo = std::dynamic_pointer_cast<ItemImageModel>(list[static_cast<std::size_t>(indexPath.row)]);
+    return photo ? photo->imageThumbPath : std::string();
+}
+
 void ItemPhotoStrip::didSelectRow(TableView&, const IndexPath& indexPath) {
     if (rowSelected) rowSelected(indexPath.row);
 }

@@ -264,6 +264,25 @@ const Bitmap& Image::uprightBitmap() const {
     return *upright_;
 }
 
+std::uint64_t Image::pixelDigest() const {
+    std::call_once(digestOnce_, [this] {
+        // FNV-1a over the size and the pixel words.
+        const Bitmap& up = uprightBitmap();
+        std::uint64_t h = 14695981039346656037ull;
+        const auto mix = [&h](std::uint64_t word) {
+            h ^= word;
+            h *= 1099511628211ull;
+        };
+        mix(static_cast<std::uint64_t>(up.width()));
+        mix(static_cast<std::uint64_t>(up.height()));
+        const std::uint32_t* pixels = up.pixels();
+        const std::size_t count = static_cast<std::size_t>(up.width()) * static_cast<std::size_t>(up.height());
+        for (std::size_t i = 0; i < count; ++i) mix(pixels[i]);
+        digest_ = h;
+    });
+    return digest_;
+}
+
 bool Image::isResizable() const {
     return capInsets_.top > 0 || capInsets_.left > 0 || capInsets_.bottom > 0 || capInsets_.right > 0 ||
            resizingMode_ == ResizingMode::Tile;

@@ -57,6 +57,10 @@ class Image {
     // The pixels as stored, and turned upright by the orientation (cached).
     const Bitmap& bitmap() const;
     const Bitmap& uprightBitmap() const;
+    // What the picture looks like, as one number: equal for two images of
+    // the same upright pixels (a photo loaded again from its file), computed
+    // once.
+    std::uint64_t pixelDigest() const;
 
     // Resizable images draw their caps unscaled and stretch (or tile) the rest.
     const EdgeInsets& capInsets() const { return capInsets_; }
@@ -108,6 +112,8 @@ class Image {
 
     mutable std::once_flag uprightOnce_;
     mutable std::shared_ptr<const Bitmap> upright_;
+    mutable std::once_flag digestOnce_;
+    mutable std::uint64_t digest_ = 0;
     mutable std::once_flag surfaceOnce_;
     mutable cairo_surface_t* surface_ = nullptr;
 };

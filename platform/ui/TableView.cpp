@@ -8,6 +8,8 @@
 #include "ui/Animation.h"
 #include "ui/Control.h"
 #include "ui/EmojiLabel.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MarkupLabel.h"
 #include "ui/SwipeGestureRecognizer.h"
@@ -477,19 +479,38 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 
 namespace {
 
-// The words a view and those inside it show, in drawing order.
-void wordsIn(const View& view, std::vector<std::string>& out) {
+// What a view and those inside it draw, in drawing order: the words, and
+// each thing shown with its place in the row.
+void shownIn(const View& view, const View& row, TableView::SeenRow& seen) {
     if (view.isHidden() || view.alpha() <= 0.01) return;
+    TableView::SeenRow::Shown shown{view.className(), view.convertRectTo(view.bounds(), &row), {}, 0, 0};
+    bool draws = view.className() != "View";
     if (const auto* label = dynamic_cast<const Label*>(&view)) {
-        out.push_back(label->text());
+        shown.words = label->text();
     } else if (const auto* markup = dynamic_cast<const MarkupLabel*>(&view)) {
-        out.push_back(markup->text());
+        shown.words = markup->text();
     } else if (const auto* emoji = dynamic_cast<const EmojiLabel*>(&view)) {
-        out.push_back(emoji->text());
+        shown.words = emoji->text();
     } else if (const auto* input = dynamic_cast<const TextInput*>(&view)) {
-        out.push_back(input->text());
+        shown.words = input->text();
+    } else if (const auto* picture = dynamic_cast<const ImageView*>(&view)) {
+        if (const ImagePtr& image = picture->image()) shown.picture = image->pixelDigest();
+    } else if (const auto* control = dynamic_cast<const Control*>(&view)) {
+        shown.state = (control->isSelected() ? 1 : 0) | (control->isEnabled() ? 2 : 0);
     }
-    for (const auto& sub : view.subviews()) wordsIn(*sub, out);
+    if (dynamic_cast<const Label*>(&view) || dynamic_cast<const MarkupLabel*>(&view) ||
+        dynamic_cast<const EmojiLabel*>(&view) || dynamic_cast<const TextInput*>(&view))
+        seen.reads.push_back(shown.words);
+    if (draws) seen.shows.push_back(std::move(shown));
+    for (const auto& sub : view.subviews()) shownIn(*sub, row, seen);
+}
+
+TableView::SeenRow seenRow(TableView& table, const TableViewCell& cell, const IndexPath& row) {
+    TableView::SeenRow seen{table.weak_from_this(), &table, row, cell.convertRectTo(cell.bounds(), nullptr), {}, {},
+                            {}};
+    shownIn(cell, cell, seen);
+    if (TableViewDataSource* source = table.dataSource()) seen.item = source->itemForRow(table, row);
+    return seen;
 }
 
 }  // namespace
@@ -501,11 +522,20 @@ std::optional<TableView::SeenRow> TableView::seenRowOf(const View& view) {
         TableView* table = cell->tableView_;
         const std::optional<IndexPath> row = table->indexPathForCell(*cell);
         if (!row) return std::nullopt;
-        SeenRow seen{table->weak_from_this(), table, *row, cell->convertRectTo(cell->bounds(), nullptr), {}};
-        wordsIn(*cell, seen.reads);
-        return seen;
+        return seenRow(*table, *cell, *row);
     }
     return std::nullopt;
+}
+
+std::vector<TableView::SeenRow> TableView::seenRowsNear(Point inWindow, double reach) {
+    std::vector<SeenRow> near;
+    for (const auto& [ip, cell] : visibleCells_) {
+        const Rect frame = cell->convertRectTo(cell->bounds(), nullptr);
+        const double dx = std::max({0.0, frame.minX() - inWindow.x, inWindow.x - frame.maxX()});
+        const double dy = std::max({0.0, frame.minY() - inWindow.y, inWindow.y - frame.maxY()});
+        if (std::hypot(dx, dy) <= reach) near.push_back(seenRow(*this, *cell, ip));
+    }
+    return near;
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& ip) {

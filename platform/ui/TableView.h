@@ -9,6 +9,7 @@
 // in the layout pass (any accessor that reports cells runs it first).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +66,11 @@ class TableViewDataSource {
     virtual long sectionForSectionIndexTitle(TableView&, const std::string& /*title*/, long index) {
         return index;
     }
+    // The item a row shows, named so that the row built anew for it reads as
+    // the same (an id, a file's path), and a row built for another item does
+    // not, however alike the two look. Empty names none: the row is then told
+    // by what it shows alone.
+    virtual std::string itemForRow(TableView&, const IndexPath&) { return {}; }
 };
 
 // How the table looks and what happens on taps. Held without ownership.
@@ -182,24 +188,45 @@ class TableView : public ScrollView {
     std::shared_ptr<TableViewCell> cellForRow(const IndexPath& indexPath);
     // In row order.
     std::vector<std::shared_ptr<TableViewCell>> visibleCells();
-    // The row a view lies in, as a member sees it: which list, which row and
-    // the words it shows. A reload builds rows anew in their places; a row of
-    // the same list, at the same place, reading the same, is the row he saw.
+    // The row a view lies in, as a member sees it: which list, which row,
+    // where it stands and what it shows. A reload builds rows anew in their
+    // places; a row of the same list, at the same place, showing the same
+    // item, is the row he saw. The same item is the one the data source names
+    // (itemForRow) and everything the row draws: its words, its pictures by
+    // their pixels, its marks and its controls' states, each where it stands;
+    // a row of no words is told apart by its pictures.
     struct SeenRow {
+        // One thing drawn in the row.
+        struct Shown {
+            std::string kind;  // the view's class
+            Rect frame;        // in the row
+            std::string words;
+            std::uint64_t picture = 0;  // Image::pixelDigest, 0 for none
+            int state = 0;              // a control's: selected, enabled
+            bool operator==(const Shown&) const = default;
+        };
         std::weak_ptr<View> list;
         const View* rawList = nullptr;
         IndexPath row;
         Rect frame;  // the row's, in the window
         std::vector<std::string> reads;
-        // The same row of the same list, still there, whatever it reads now.
+        std::vector<Shown> shows;
+        std::string item;  // as the data source names it; empty: unnamed
+        // The same row of the same list, still there, whatever it shows now.
         bool sameRowAs(const SeenRow& other) const {
             return rawList == other.rawList && !list.expired() && row == other.row;
         }
+        bool showsTheSameAs(const SeenRow& other) const {
+            return item == other.item && reads == other.reads && shows == other.shows;
+        }
         bool operator==(const SeenRow& other) const {
-            return sameRowAs(other) && frame == other.frame && reads == other.reads;
+            return sameRowAs(other) && frame == other.frame && showsTheSameAs(other);
         }
     };
     static std::optional<SeenRow> seenRowOf(const View& view);
+    // The visible rows whose frames come within `reach` points of `inWindow`
+    // (window coordinates), as seen now.
+    std::vector<SeenRow> seenRowsNear(Point inWindow, double reach);
     std::vector<IndexPath> indexPathsForVisibleRows();
     // The header (footer) view of a visible section.
     std::shared_ptr<View> headerViewForSection(long section);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "foundation/Clock.h"
 #include "foundation/Singleton.h"
@@ -58,14 +59,18 @@ Under underPoint(Window& fallback, Point onScreenPoint) {
 }
 
 bool sameUnder(const Under& before, const Under& now) {
-    // A list's row, built anew by a reload or not: the same row of the same
-    // list, where it stood, reading the same, the finger meeting the same kind
-    // of view in it, is what the member saw there (a mark that came beside
-    // the words narrows the row's content, which moves nothing he sees).
-    if (before.row && now.row && *before.row == *now.row && before.kind == now.kind) return true;
     // A view gone since may have left its address to a new one.
     if (before.raw != now.raw || (before.raw && before.view.expired())) return false;
     return before.frame == now.frame;
+}
+
+// The rows of the list `under` lies in that stand near its point, as seen
+// now: what a second tap close by would have met.
+std::vector<TableView::SeenRow> rowsNear(const Under& under, Point inWindow) {
+    if (!under.row) return {};
+    auto list = std::dynamic_pointer_cast<TableView>(under.row->list.lock());
+    if (!list) return {};
+    return list->seenRowsNear(inWindow, Window::kDoubleTapDistance);
 }
 
 // The control a hit view belongs to (a button's title, a key's cap), else the
@@ -85,6 +90,7 @@ struct LastTap {
     Point at;  // screen coordinates
     double liftedAt = 0;
     Under under;  // as the finger came down
+    std::vector<TableView::SeenRow> rowsNear;  // of its list, as it came down
 };
 struct TapMemory {
     std::optional<LastTap> last;
@@ -270,7 +276,7 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
             ++droppedCount_;
             continue;
         }
-        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, under};
+        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, under, rowsNear(under, t.locationInWindow)};
     }
     std::erase_if(touches, [this](const Touch& t) {
         if (!dropped_.contains(t.id)) return false;
@@ -278,6 +284,27 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
         return true;
     });
     if (touches.empty()) return;
+    // A row the finger is on as it lifts is what the member saw there last:
+    // the list may have filled it again while the finger was down. A fill
+    // not laid out yet is seen as it is drawn, once the lift has acted.
+    std::set<std::uint64_t> seenOnceDrawn;
+    const auto seeRowsAtLift = [this](FingerDown& down, Point at) {
+        Under now = underFinger(*this, at);
+        if (!now.row || !now.row->sameRowAs(*down.under.row)) return;
+        down.rowsNear = rowsNear(now, at);
+        down.under = std::move(now);
+    };
+    for (const Touch& t : touches) {
+        if (t.phase != TouchPhase::Ended) continue;
+        auto it = fingers_.find(t.id);
+        if (it == fingers_.end() || !it->second.under.row) continue;
+        auto list = it->second.under.row->list.lock();
+        if (list && list->needsLayout()) {
+            seenOnceDrawn.insert(t.id);
+            continue;
+        }
+        seeRowsAtLift(it->second, t.locationInWindow);
+    }
     // What the touches start (a request at a button's lift) is sent by their tap.
     tap_requests::TapId tap = 0;
     for (const Touch& t : touches) {
@@ -295,10 +322,14 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled) continue;
         auto it = fingers_.find(t.id);
         if (it == fingers_.end()) continue;
-        const FingerDown& down = it->second;
+        FingerDown& down = it->second;
+        if (seenOnceDrawn.contains(t.id)) {
+            if (auto list = down.under.row->list.lock()) list->layoutIfNeeded();
+            seeRowsAtLift(down, t.locationInWindow);
+        }
         if (t.phase == TouchPhase::Ended &&
             std::hypot(t.locationInWindow.x - down.at.x, t.locationInWindow.y - down.at.y) <= kTapSlop) {
-            lastTap() = LastTap{down.tap, onScreen(*this, t.locationInWindow), now, down.under};
+            lastTap() = LastTap{down.tap, onScreen(*this, t.locationInWindow), now, down.under, down.rowsNear};
         } else {
             // A drag or a cancelled touch between two taps: they are no double tap.
             lastTap().reset();
@@ -315,8 +346,26 @@ bool Window::isChangedSecondTap(Point inWindow, double now) {
     if (since < 0 || since > kDoubleTapTime) return false;
     const Point at = onScreen(*this, inWindow);
     if (std::hypot(at.x - last->at.x, at.y - last->at.y) > kDoubleTapDistance) return false;
-    // What the first tap hit has gone from its point, moved, or lies covered.
-    if (!sameUnder(last->under, underPoint(*this, last->at))) return true;
+    const Under firstNow = underPoint(*this, last->at);
+    if (const auto& firstRow = last->under.row) {
+        // A row of a list: the list still stands under the first tap's point,
+        // that row where it stood (not covered, not scrolled, not gone) ...
+        if (!firstNow.row || !firstNow.row->sameRowAs(*firstRow) || firstNow.row->frame != firstRow->frame)
+            return true;
+        // ... and the row under this touch shows the item that stood there
+        // as the first tap came down: a list reloaded in place whose rows
+        // show the same items is no change, another item slid under the
+        // finger is one.
+        const Under secondNow = underFinger(*this, inWindow);
+        const TableView::SeenRow* before = nullptr;
+        for (const auto& seen : last->rowsNear)
+            if (seen.frame.contains(inWindow)) before = &seen;
+        const bool inTheList = secondNow.row && secondNow.row->rawList == firstRow->rawList;
+        if (inTheList ? !before || !(*before == *secondNow.row) : before != nullptr) return true;
+    } else if (!sameUnder(last->under, firstNow)) {
+        // What the first tap hit has gone from its point, moved, or lies covered.
+        return true;
+    }
     // The very control again, after an answer to what the first tap sent.
     if (tap_requests::wasAnswered(last->tap)) {
         const Under now = underFinger(*this, inWindow);

@@ -18,10 +18,14 @@
 // answered, a success or a refusal alike (foundation/TapRequests.h). Every
 // other touch acts where it lands: a key typed twice types twice, a
 // neighbouring key, star or row takes its tap. A list reloaded in place, its
-// rows built anew where they stood and reading as they read, is no change: a
-// row is changed under the point only when another row, or none, stands
-// there. While a screen moves in or out (a controller transition) that
-// screen takes no new touch, as on the phone;
+// rows built anew where they stood and showing the items they showed, is no
+// change: a second tap in a list is dropped when the list moved or went from
+// under the first tap's point, or another item, or none, stands under the
+// second touch than stood there as the first came down (TableView::SeenRow:
+// the item the data source names, and the words, pictures and marks drawn),
+// never for a neighbouring row that still shows its item, whatever the first
+// row shows now. While a screen moves in or out (a controller transition)
+// that screen takes no new touch, as on the phone;
 // the keyboard and what lies outside the moving screen still do, and fingers
 // already down go on to their end.
 #pragma once
@@ -147,6 +151,8 @@ class Window : public View {
         std::uint64_t tap = 0;
         Point at;  // window coordinates
         Under under;
+        // The rows of its list near where it came down, as they stood.
+        std::vector<TableView::SeenRow> rowsNear;
     };
     std::map<std::uint64_t, FingerDown> fingers_;
     std::set<std::uint64_t> dropped_;

@@ -18,6 +18,8 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/KeyboardView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -440,25 +442,42 @@ TEST_F(DoubleTap, ATouchOnAPopupsCardClosesNothingAndOneBesideItCloses) {
 
 
 // A list whose choice reloads it: its rows are built anew (no cell kept), and
-// the choice changes what the list holds as each case says. The member
+// the choice changes what the list holds as each case says. Its rows read
+// as words, as pictures alone (a photo strip), or all with the same words
+// and a picture each, or all alike but named by the data source. The member
 // chooses a row, then the row below 0.2 s later, the two touches 20 points
-// apart across the rows' shared edge. A list standing as it stood, the
-// chosen row marked, takes the second choice; a row gone from under the first
-// point, or other rows there, drops it.
+// apart across the rows' shared edge; or the same row again 0.15 s later at
+// the same point, off centre. A row showing the item it showed takes the
+// second tap; another item come under the second touch drops it.
+enum class RowLook { Words, Pictures, SameWords, SameLookNamed };
+
 class ReloadingList : public TableViewDataSource, public TableViewDelegate {
   public:
-    std::vector<std::string> rows{"文三路90号", "解放北路988号", "东长安街1号", "人民南路一段86号"};
+    explicit ReloadingList(RowLook look) : look_(look) {}
+    // Each row's item, the colour of its picture from it.
+    std::vector<int> rows{0, 1, 2, 3};
     std::optional<long> marked;
     std::vector<long> chosen;
     std::function<void(ReloadingList&, long)> onChoice;
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(rows.size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& ip) override {
+        static const char* const kWords[] = {"文三路90号", "解放北路988号", "东长安街1号", "人民南路一段86号",
+                                             "杭州", "宁波", "温州", "绍兴"};
         auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
-        cell->textLabel()->setText(rows[static_cast<std::size_t>(ip.row)]);
+        const int item = rows[static_cast<std::size_t>(ip.row)];
+        if (look_ == RowLook::Words) cell->textLabel()->setText(kWords[item % 8]);
+        if (look_ == RowLook::SameWords || look_ == RowLook::SameLookNamed) cell->textLabel()->setText("删除");
+        if (look_ == RowLook::Pictures || look_ == RowLook::SameWords)
+            cell->imageView()->setImage(
+                Image::withColor(Color::rgb(40 * item % 256, 255 - 30 * item % 256, 90), {40, 40}));
         cell->setAccessoryType(marked == ip.row ? TableViewCellAccessoryType::Checkmark
                                                 : TableViewCellAccessoryType::None);
         return cell;
+    }
+    std::string itemForRow(TableView&, const IndexPath& ip) override {
+        if (look_ != RowLook::SameLookNamed) return {};
+        return "item " + std::to_string(rows[static_cast<std::size_t>(ip.row)]);
     }
     double heightForRow(TableView&, const IndexPath&) override { return 60; }
     void didSelectRow(TableView& table, const IndexPath& ip) override {
@@ -466,43 +485,58 @@ class ReloadingList : public TableViewDataSource, public TableViewDelegate {
         if (onChoice) onChoice(*this, ip.row);
         table.reloadData();
     }
+
+  private:
+    RowLook look_;
 };
 
 TEST_F(DoubleTap, AListReloadedInPlaceTakesTheNextRowAndAChangedOneDropsIt) {
-    struct Case {
+    struct Choice {
         const char* name;
         std::function<void(ReloadingList&, long)> onChoice;
-        bool dropped;
+        bool neighbourDropped;
+        bool sameRowDropped;
     };
-    const Case cases[] = {
-        {"the choice marks its row", [](ReloadingList& list, long row) { list.marked = row; }, false},
+    const Choice choices[] = {
+        {"the choice reloads the list as it was", [](ReloadingList&, long) {}, false, false},
+        // The mark is new on the chosen row only: its neighbour shows what it showed.
+        {"the choice marks its row", [](ReloadingList& list, long row) { list.marked = row; }, false, true},
         {"the choice removes its row",
-         [](ReloadingList& list, long row) { list.rows.erase(list.rows.begin() + row); }, true},
-        {"the choice shows other rows",
-         [](ReloadingList& list, long) { list.rows = {"杭州", "宁波", "温州", "绍兴"}; }, true},
+         [](ReloadingList& list, long row) { list.rows.erase(list.rows.begin() + row); }, true, true},
+        {"the choice shows other rows", [](ReloadingList& list, long) { list.rows = {4, 5, 6, 7}; }, true, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        ReloadingList source;
-        source.onChoice = c.onChoice;
-        auto table = std::make_shared<TableView>(Rect(0, 100, 320, 400), TableViewStyle::Plain);
-        table->setDataSource(&source);
-        table->setDelegate(&source);
-        window->addSubview(table);
-        Driver driver(window);
-        driver.settle();
-        // Row 0 spans 100-160 in the window, row 1 160-220.
-        const Point first{160, 150}, second{160, 170};
-        ASSERT_TRUE(driver.tapAt(first).ok());
-        ASSERT_EQ(source.chosen, std::vector<long>{0});
-        driver.waitSinceLastTap(0.2);
-        const auto dropped = window->droppedTouchCount();
-        (void)driver.tapAt(second);
-        EXPECT_EQ(window->droppedTouchCount() != dropped, c.dropped);
-        EXPECT_EQ(source.chosen, c.dropped ? std::vector<long>{0} : (std::vector<long>{0, 1}));
-        table->setDataSource(nullptr);
-        table->setDelegate(nullptr);
+    const std::pair<const char*, RowLook> looks[] = {{"rows of words", RowLook::Words},
+                                                     {"rows of pictures alone", RowLook::Pictures},
+                                                     {"rows of the same words", RowLook::SameWords},
+                                                     {"rows alike, named by the list", RowLook::SameLookNamed}};
+    for (const auto& [lookName, look] : looks) {
+        for (const Choice& c : choices) {
+            for (const bool sameRow : {false, true}) {
+                SCOPED_TRACE(std::string(lookName) + ", " + c.name + (sameRow ? ", the same row again" : ", the next row"));
+                fresh();
+                ReloadingList source(look);
+                source.onChoice = c.onChoice;
+                auto table = std::make_shared<TableView>(Rect(0, 100, 320, 400), TableViewStyle::Plain);
+                table->setDataSource(&source);
+                table->setDelegate(&source);
+                window->addSubview(table);
+                Driver driver(window);
+                driver.settle();
+                // Row 0 spans 100-160 in the window, row 1 160-220.
+                const Point first{160, 150};
+                const Point second = sameRow ? first : Point{160, 170};
+                ASSERT_TRUE(driver.tapAt(first).ok());
+                ASSERT_EQ(source.chosen, std::vector<long>{0});
+                driver.waitSinceLastTap(sameRow ? 0.15 : 0.2);
+                const auto dropped = window->droppedTouchCount();
+                (void)driver.tapAt(second);
+                const bool wantDropped = sameRow ? c.sameRowDropped : c.neighbourDropped;
+                EXPECT_EQ(window->droppedTouchCount() != dropped, wantDropped);
+                EXPECT_EQ(source.chosen, wantDropped ? std::vector<long>{0} : (std::vector<long>{0, sameRow ? 0 : 1}));
+                table->setDataSource(nullptr);
+                table->setDelegate(nullptr);
+            }
+        }
     }
 }
 
