@@ -1,8 +1,15 @@
-// The shell's screens that no other screen opens yet, for the driver's "open"
-// step: the profile settings (the personal pages that open it come later),
-// the version page and the invitation screen.
+// The shell's screens for the driver's "open" step: the profile settings, the
+// version page and the invitation screen, and the login gate's forms as its
+// road shows them (login presented in its own stack, registration, recovery
+// and the profile completion pushed on it).
 #include "Foundation/ScreenRegistry.h"
 #include "Shell/AppUpgradeViewController.h"
+#include "Shell/CustomedNavigationBarViewController.h"
+#include "Shell/FindPasswordViewController.h"
+#include "Shell/LoginViewController.h"
+#include "Shell/RegisterViewController.h"
+#include "Shell/SettingForRegisteViewController.h"
+#include "Shell/thirdLoginMessageVC.h"
 #include "Shell/UserModel.h"
 #include "Shell/UserSettingsViewController.h"
 #include "Shell/invitationFriendsVC.h"
@@ -27,6 +34,31 @@ void registerShellScreens(ScreenRegistry& registry) {
     });
     registry.add("invitationFriendsVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{invitationFriendsVC::init(), ScreenOpening::How::Push};
+    });
+    // The login gate presents the login in a stack of its own; what it
+    // reports goes nowhere here.
+    registry.add("LoginViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto login = LoginViewController::initWithResultBlock([](bool) {});
+        return ScreenOpening{CustomedNavigationBarViewController::initWithRootViewController(login),
+                             ScreenOpening::How::Present};
+    });
+    registry.add("RegisterViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{RegisterViewController::initWithOperationAuthorizeBlock([](bool) {}),
+                             ScreenOpening::How::Push};
+    });
+    registry.add("FindPasswordViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{std::make_shared<FindPasswordViewController>(), ScreenOpening::How::Push};
+    });
+    // 填写资料 after a registration.
+    registry.add("SettingForRegisteViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{SettingForRegisteViewController::initWithOperationAuthorizeBlock([](bool) {}),
+                             ScreenOpening::How::Push};
+    });
+    // 填写资料 after a first sign-in through WeChat, QQ or Weibo.
+    registry.add("thirdLoginMessageVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        auto completion = std::make_shared<thirdLoginMessageVC>();
+        completion->isThirdLogin = true;
+        return ScreenOpening{completion, ScreenOpening::How::Push};
     });
 }
 
