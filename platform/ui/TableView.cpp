@@ -495,14 +495,25 @@ void shownIn(const View& view, const View& row, TableView::SeenRow& seen) {
         shown.words = input->text();
     } else if (const auto* picture = dynamic_cast<const ImageView*>(&view)) {
         if (const ImagePtr& image = picture->image()) shown.picture = image->pixelDigest();
-    } else if (const auto* control = dynamic_cast<const Control*>(&view)) {
-        shown.state = (control->isSelected() ? 1 : 0) | (control->isEnabled() ? 2 : 0);
     }
     if (dynamic_cast<const Label*>(&view) || dynamic_cast<const MarkupLabel*>(&view) ||
         dynamic_cast<const EmojiLabel*>(&view) || dynamic_cast<const TextInput*>(&view))
         seen.reads.push_back(shown.words);
+    // A control in the row is the row's control where it stands; what it
+    // shows (its state, a star lit, 10人 chosen) is that control's, not the
+    // item's: a neighbouring control in the same row still takes its tap.
+    const bool control = dynamic_cast<const Control*>(&view) != nullptr;
+    if (control) shown = {view.className(), shown.frame, {}, 0, 0};
     if (draws) seen.shows.push_back(std::move(shown));
-    for (const auto& sub : view.subviews()) shownIn(*sub, row, seen);
+    for (const auto& sub : view.subviews()) {
+        if (!control) {
+            shownIn(*sub, row, seen);
+        } else {
+            TableView::SeenRow words;
+            shownIn(*sub, row, words);
+            seen.reads.insert(seen.reads.end(), words.reads.begin(), words.reads.end());
+        }
+    }
 }
 
 TableView::SeenRow seenRow(TableView& table, const TableViewCell& cell, const IndexPath& row) {

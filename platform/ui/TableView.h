@@ -193,8 +193,8 @@ class TableView : public ScrollView {
     // places; a row of the same list, at the same place, showing the same
     // item, is the row he saw. The same item is the one the data source names
     // (itemForRow) and everything the row draws: its words, its pictures by
-    // their pixels, its marks and its controls' states, each where it stands;
-    // a row of no words is told apart by its pictures.
+    // their pixels, its marks, each where it stands, and its controls where
+    // they stand; a row of no words is told apart by its pictures.
     struct SeenRow {
         // One thing drawn in the row.
         struct Shown {
@@ -202,7 +202,7 @@ class TableView : public ScrollView {
             Rect frame;        // in the row
             std::string words;
             std::uint64_t picture = 0;  // Image::pixelDigest, 0 for none
-            int state = 0;              // a control's: selected, enabled
+            int state = 0;              // kept 0: a control's state is its own
             bool operator==(const Shown&) const = default;
         };
         std::weak_ptr<View> list;
