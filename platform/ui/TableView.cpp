@@ -483,7 +483,7 @@ namespace {
 // each thing shown with its place in the row.
 void shownIn(const View& view, const View& row, TableView::SeenRow& seen) {
     if (view.isHidden() || view.alpha() <= 0.01) return;
-    TableView::SeenRow::Shown shown{view.className(), view.convertRectTo(view.bounds(), &row), {}, 0, 0};
+    TableView::SeenRow::Shown shown{view.className(), view.convertRectTo(view.bounds(), &row), {}, 0};
     bool draws = view.className() != "View";
     if (const auto* label = dynamic_cast<const Label*>(&view)) {
         shown.words = label->text();
@@ -503,7 +503,7 @@ void shownIn(const View& view, const View& row, TableView::SeenRow& seen) {
     // shows (its state, a star lit, 10人 chosen) is that control's, not the
     // item's: a neighbouring control in the same row still takes its tap.
     const bool control = dynamic_cast<const Control*>(&view) != nullptr;
-    if (control) shown = {view.className(), shown.frame, {}, 0, 0};
+    if (control) shown = {view.className(), shown.frame, {}, 0};
     if (draws) seen.shows.push_back(std::move(shown));
     for (const auto& sub : view.subviews()) {
         if (!control) {

@@ -202,7 +202,6 @@ class TableView : public ScrollView {
             Rect frame;        // in the row
             std::string words;
             std::uint64_t picture = 0;  // Image::pixelDigest, 0 for none
-            int state = 0;              // kept 0: a control's state is its own
             bool operator==(const Shown&) const = default;
         };
         std::weak_ptr<View> list;
