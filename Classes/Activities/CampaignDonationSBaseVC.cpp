@@ -191,7 +191,9 @@ void CampaignDonationSBaseVC::buildHeader() {
     rightBarButton = std::make_shared<Button>(Rect{0, 0, 80, 30});
     rightBarButton->titleLabel()->setFont(Font::system(14));
     rightBarButton->setTitleColor(Color::white());
-    layoutView();
+    // The participant line stays empty until the campaign answers: the
+    // opener's record knows only the campaign's id, not how many gave.
+    layOutHeader();
 }
 
 void CampaignDonationSBaseVC::viewWillAppear(bool animated) {
@@ -317,6 +319,10 @@ void CampaignDonationSBaseVC::reloadData() {
 void CampaignDonationSBaseVC::layoutView() {
     commentCountLabel->setText(format("已有%ld人参与捐助活动:", itemModel ? itemModel->donation_num : 0L));
     storyLabel->setText(itemModel ? itemModel->story.value_or("") : std::string());
+    layOutHeader();
+}
+
+void CampaignDonationSBaseVC::layOutHeader() {
     // Every height is worked out from the story anew, so laying out twice adds nothing.
     const Rect story = storyLabel->frame();
     const double storyHeight = storyLabel->text().empty() ? 0 : storyLabel->sizeThatFits({story.size.width, 1e6}).height;

@@ -108,6 +108,8 @@ class CampaignDonationSBaseVC : public SendMessageBaseViewController,
     // The height of what the subclass puts above the header (its pictures).
     virtual double headerTop() const { return 0; }
     virtual void buildTop(View& header) { (void)header; }
+    // The header's heights from the story it holds.
+    void layOutHeader();
     void growingTextViewDidChange(GrowingTextView& view) override;
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;

@@ -84,6 +84,7 @@ void DonationDetailViewController::viewDidLoad() {
     rightBarButton = std::make_shared<Button>(Rect{0, 0, 80, 30});
     rightBarButton->setTitleColor(Color::white());
     rightBarButton->titleLabel()->setFont(Font::system(14));
+    rightBarButton->setHidden(true);  // until the share's count is known
     rightBarButton->addTarget(
         [weak](Control&) {
             if (auto self = std::dynamic_pointer_cast<DonationDetailViewController>(weak.lock()))
@@ -148,9 +149,11 @@ void DonationDetailViewController::reloadData() {
     auto share = donation();
     if (!share || !photoStrip_) return;
     reloadImages();
-    rightBarButton->setTitle(format("%s人申请", items::orEmpty(share->req_counts).empty()
-                                                   ? "0"
-                                                   : items::orEmpty(share->req_counts).c_str()));
+    // A record that only knows the share's id (its detail not yet in, or
+    // refused) has no count to tell: the button waits for one.
+    const std::string applicants = items::orEmpty(share->req_counts);
+    rightBarButton->setTitle(applicants.empty() ? std::string() : format("%s人申请", applicants.c_str()));
+    rightBarButton->setHidden(applicants.empty());
     applyFlowerLook();
 }
 

@@ -1,16 +1,20 @@
 // Every screen the app registers, opened over the tabs with the sample world
 // and each set of keys the tours give it. A screen that asks for a list, a
-// count or results as it opens (the first request the server records whose
-// sample answer holds a list or a count) is opened again with that request
+// count or results as it opens (of the requests whose sample answer holds a
+// list or a count, the one of the lowest type: two sent in one turn reach the
+// server in either order) is opened again with that request
 // refused three ways: refused with words, refused without words, and left
 // unanswered until the client's time-out. Then, and once the member has
 // closed what told him and the tips have gone, nothing drawn may read as an
 // empty answer: no empty-state text of the app's own (its 暂无… and 还没有…
 // labels, found in the code) and no zero count. The answer restored, the
-// member retries as the screen lets him, by pulling its list down: what is
-// drawn then (the texts and the controls a finger can take) equals what the
-// screen draws when its first answer comes at once. Each opening prints its
-// counts ("[ failed load ]").
+// member retries as the screen lets him, the ways tried in order: he pulls
+// its list down; he takes another of its segments and comes back, or goes on
+// by a row of its lists and comes back by the drawn back button, until the
+// screen asks again; when the failure closed the screen,
+// he opens it again. What is drawn then (the texts and the controls a finger can take)
+// equals what the screen draws when its first answer comes at once. Each
+// opening prints its counts ("[ failed load ]").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,15 +27,20 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "../../../support/ControlNeighbours.h"
+#include "../../../support/FingerBack.h"
 #include "../../../support/FingerPulls.h"
 #include "every_screen_support.h"
 #include "foundation/Json.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
+#include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TableView.h"
 
 namespace kv::test {
@@ -164,6 +173,18 @@ const char* nameOf(Refusal refusal) {
     return "";
 }
 
+// How the member made the screen ask again.
+enum class Retry { Pull, OwnControl, OpenAgain, None };
+const char* nameOf(Retry retry) {
+    switch (retry) {
+        case Retry::Pull: return "a pull";
+        case Retry::OwnControl: return "a tap on its own control";
+        case Retry::OpenAgain: return "opening it again";
+        case Retry::None: return "no way";
+    }
+    return "";
+}
+
 struct Opening {
     std::string name;
     Arguments arguments;
@@ -184,24 +205,6 @@ std::vector<Opening> everyOpening() {
         for (std::size_t i = 0; i < openings.size(); ++i) found.push_back({name, std::move(openings[i]), i});
     }
     return found;
-}
-
-// Screens whose failed first load is still drawn as an empty one, and why
-// they are left so for now.
-inline constexpr const char kDetailsKeptCopy[] =
-    "a failed detail shows the copy the app kept of the share, whose count reads 0人申请";
-const std::map<std::string, std::string, std::less<>>& stillToldAsEmpty() {
-    static const std::map<std::string, std::string, std::less<>> why = {
-        {"CampaignDonationsMainVC",
-         "its opener's record counts 0 donors until the campaign comes, and a failure leaves "
-         "已有0人参与捐助活动 drawn from it"},
-        {"DonationDetailViewController", kDetailsKeptCopy},
-        {"MoreDonationDetailViewController", kDetailsKeptCopy},
-        {"RequestDonationSDetailVC", kDetailsKeptCopy},
-        {"SuccessDonationDetailViewController", kDetailsKeptCopy},
-        {"MoreSuccessDonationDetailViewController", kDetailsKeptCopy},
-    };
-    return why;
 }
 
 class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface<Opening> {
@@ -230,23 +233,96 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
         });
         return lists;
     }
-    // The member closes what told him (by its first button) and waits for the tips to go.
+    // The member closes what told him (an alert by its first button, a sheet
+    // by its cancel button) and waits for the tips to go.
     void closeWhatTold() {
         for (int closed = 0; driving::topAlert() && closed < 5; ++closed) {
             finger().waitSinceLastTap(Driver::kMemberPace);
             if (!driving::pressAlertButtonAtIndex(finger(), 0).ok()) break;
             finger().settle();
         }
+        for (int closed = 0; driving::topSheet() && closed < 5; ++closed) {
+            finger().waitSinceLastTap(Driver::kMemberPace);
+            if (!driving::pressSheetButtonAtIndex(finger(), driving::topSheet()->cancelButtonIndex()).ok()) break;
+            finger().settle();
+        }
         finger().advance(4);
         finger().settle();
+    }
+    // Pulls the screen's lists down, the largest first, until one asks again.
+    bool pulledUntilAsked(const std::function<bool()>& askedAgain) {
+        for (const auto& list : pullableLists()) {
+            finger().waitSinceLastTap(Driver::kMemberPace);
+            if (!pullList(finger(), *list, false)) continue;
+            test::waitForAnswers(*server);
+            finger().settle();
+            if (askedAgain()) return true;
+        }
+        return false;
+    }
+    // The places on the screen where a finger asks it again without
+    // changing anything: its segments (another, then back) and the rows of
+    // its lists (to the screen a row leads to, and back by the drawn back
+    // button). Never a button: it may change what the screen lists.
+    std::vector<Tappable> ownControls() {
+        std::vector<Tappable> own;
+        for (const Tappable& t : tappables(finger())) {
+            if (!t.view->isDescendantOf(screen_->view().get())) continue;
+            if (t.segment >= 0 || dynamic_cast<const TableViewCell*>(t.view.get())) own.push_back(t);
+        }
+        std::stable_partition(own.begin(), own.end(), [](const Tappable& t) { return t.segment >= 0; });
+        return own;
+    }
+    // After a tap: the answers in, what told him closed, and back by the
+    // drawn back button from a screen it led to.
+    void settleAndComeBack() {
+        test::waitForAnswers(*server);
+        finger().settle();
+        closeWhatTold();
+        auto stack = screen_->navigationController();
+        for (int back = 0; stack && topScreen() != screen_ && back < 3; ++back) {
+            const auto& screens = stack->viewControllers();
+            if (std::find(screens.begin(), screens.end(), screen_) == screens.end() ||
+                stack->topViewController() != topScreen() || !goBack(finger(), *stack))
+                break;
+            test::waitForAnswers(*server);
+            finger().settle();
+            closeWhatTold();
+        }
+    }
+    // The member takes those places one at a time until one makes the
+    // screen ask again. What he took, or nothing when none asked or a tap led
+    // where the back button does not return from.
+    std::optional<std::string> tappedUntilAsked(const std::function<bool()>& askedAgain) {
+        constexpr std::size_t kMostTaps = 12;
+        const auto candidates = ownControls();
+        for (std::size_t i = 0; i < candidates.size() && i < kMostTaps; ++i) {
+            const Tappable& t = candidates[i];
+            if (!t.view->window() || topScreen() != screen_) return std::nullopt;
+            const auto* segments = dynamic_cast<const SegmentedControl*>(t.view.get());
+            const int was = segments ? segments->selectedSegmentIndex() : -1;
+            // A place an earlier tap covered (the keys, a picker) is not there for him.
+            if ((segments && t.segment == was) || !finger().canTakeFinger(*t.view)) continue;
+            finger().waitSinceLastTap(Driver::kMemberPace);
+            if (!(segments ? finger().tapAt(t.frame.center()) : finger().tap(*t.view, 1))) continue;
+            settleAndComeBack();
+            // Another segment: back to the one he stood on.
+            if (segments && was >= 0 && t.view->window() && topScreen() == screen_ &&
+                segments->selectedSegmentIndex() != was) {
+                const Rect back = t.view->convertRectTo(segments->segmentRect(was), nullptr);
+                finger().waitSinceLastTap(Driver::kMemberPace);
+                if (finger().tapAt(back.center())) settleAndComeBack();
+            }
+            if (askedAgain()) return t.name;
+            if (topScreen() != screen_) return std::nullopt;
+        }
+        return std::nullopt;
     }
     std::shared_ptr<AnswerGate> gate_;
 };
 
 TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
     const Opening& opening = GetParam();
-    if (auto why = stillToldAsEmpty().find(opening.name); why != stillToldAsEmpty().end())
-        GTEST_SKIP() << why->second;
     showApp();
     noteTheAppsOwnViews();
     // No copy kept from a case before: each case's screens ask the service.
@@ -256,14 +332,16 @@ TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
     ASSERT_TRUE(openAfresh(opening.name, opening.arguments));
     server->clearRecords();
     ASSERT_TRUE(openAfresh(opening.name, opening.arguments));
-    // Its first request that asks for a list, a count or results.
+    // The request it refuses: of those that ask for a list, a count or
+    // results, the one of the lowest type (then fields), whichever reached
+    // the server first.
     std::optional<RecordedRequest> first;
+    const auto before = [](const RecordedRequest& a, const RecordedRequest& b) {
+        return std::tie(a.apiType, a.fields) < std::tie(b.apiType, b.fields);
+    };
     for (const RecordedRequest& request : server->requests()) {
-        if (request.apiType < 0) continue;
-        if (auto answer = sampleAnswer(request); answer && holdsListOrCount((*answer)["res"])) {
-            first = request;
-            break;
-        }
+        if (request.apiType < 0 || (first && !before(request, *first))) continue;
+        if (auto answer = sampleAnswer(request); answer && holdsListOrCount((*answer)["res"])) first = request;
     }
     if (!first) {
         std::cout << "[ failed load ] " << opening << ": asks for no list, count or results on opening\n";
@@ -277,7 +355,7 @@ TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
     finger().advance(4);
     finger().settle();
     const Drawn atOnce = drawnNow(finger());
-    int pulled = 0, noPull = 0;
+    std::map<Retry, int> retries;
     for (const Refusal refusal : {Refusal::WithWords, Refusal::WithoutWords, Refusal::TimedOut}) {
         SCOPED_TRACE(nameOf(refusal));
         gate_.reset();
@@ -311,31 +389,34 @@ TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
         EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{}) << "as the failure is told";
         closeWhatTold();
         EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{}) << "after the failure was told";
-        // The answer restored: the member pulls the list down.
-        const std::size_t beforePull = server->requestsOfType(first->apiType).size();
-        bool retried = false;
-        for (const auto& list : pullableLists()) {
-            finger().waitSinceLastTap(Driver::kMemberPace);
-            if (!pullList(finger(), *list, false)) continue;
-            test::waitForAnswers(*server);
-            finger().settle();
-            if (server->requestsOfType(first->apiType).size() > beforePull) {
-                retried = true;
-                break;
-            }
+        // The answer restored, the member asks again as the screen lets him.
+        const std::size_t beforeRetry = server->requestsWhere(first->apiType, fields).size();
+        const auto askedAgain = [&] { return server->requestsWhere(first->apiType, fields).size() > beforeRetry; };
+        Retry retry = Retry::None;
+        std::string how;
+        if (topScreen() != screen_) {
+            // The failure closed the screen: he opens it again.
+            ASSERT_TRUE(openAfresh(opening.name, opening.arguments));
+            if (askedAgain()) retry = Retry::OpenAgain;
+        } else if (pulledUntilAsked(askedAgain)) {
+            retry = Retry::Pull;
+        } else if (auto tapped = tappedUntilAsked(askedAgain)) {
+            retry = Retry::OwnControl;
+            how = " (" + *tapped + ")";
         }
-        if (!retried) {
-            ++noPull;
-            continue;
-        }
-        ++pulled;
+        ++retries[retry];
+        if (retry == Retry::None) continue;
         closeWhatTold();
         const Drawn afterRetry = drawnNow(finger());
-        EXPECT_TRUE(afterRetry == atOnce) << "the retry drew otherwise than a first success:"
+        EXPECT_TRUE(afterRetry == atOnce) << "the retry by " << nameOf(retry) << how
+                                          << " drew otherwise than a first success:"
                                           << differences(atOnce, afterRetry);
     }
     std::cout << "[ failed load ] " << opening << ": first asks " << server->pathOfType(first->apiType)
-              << "; 3 refusals, " << pulled << " retried by a pull, " << noPull << " with no pull that asks again\n";
+              << "; 3 refusals";
+    for (const Retry retry : {Retry::Pull, Retry::OwnControl, Retry::OpenAgain, Retry::None})
+        std::cout << ", " << retries[retry] << " retried by " << nameOf(retry);
+    std::cout << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, FailedLoad, ::testing::ValuesIn(everyOpening()),
