@@ -14,6 +14,7 @@
 #include "../../Classes/Foundation/integration/sandbox_app_support.h"
 #include "../../support/FingerBack.h"
 #include "../../support/FingerPulls.h"
+#include "../../support/FingerRoad.h"
 #include "../../support/FingerSending.h"
 #include "../../support/FingerTyping.h"
 #include "../../support/ShotLayout.h"
@@ -446,11 +447,7 @@ TEST_F(RememberedOnScreen, ClearedNoticesStayCleared) {
 TEST_F(RememberedOnScreen, ALetterRepliedToIsInTheThreadsAndTheDialogue) {
     showApp();
     Driver& driver = finger();
-    ASSERT_TRUE(driver.tap("消息").ok());
-    ASSERT_TRUE(driver.waitForTouchable("站内信"));
-    ASSERT_TRUE(driver.tap("站内信").ok());
-    ASSERT_TRUE(driver.waitForTouchable("阿芳"));
-    ASSERT_TRUE(driver.tap("阿芳").ok());
+    ASSERT_TRUE(tapThrough(driver, {"消息", "站内信", "阿芳"}));
     auto dialogue = waitForTop<MessageDetailViewController>();
     ASSERT_TRUE(dialogue);
     settleAnswers();

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "../../../support/FingerBack.h"
+#include "../../../support/FingerRoad.h"
 #include "../../../support/TypingEnds.h"
 #include "../../Foundation/integration/sandbox_app_support.h"
 #include "Addresses/DeliverGoodsViewController.h"
@@ -31,14 +32,9 @@ class WaybillInSight : public SandboxAppTest {
     std::shared_ptr<DeliverGoodsViewController> openShipping(bool fromCentre) {
         Driver& driver = finger();
         if (fromCentre) {
-            EXPECT_TRUE(driver.tap("个人中心").ok());
-            EXPECT_TRUE(driver.waitForTouchable("我的分享"));
-            EXPECT_TRUE(driver.tap("我的分享").ok());
-            EXPECT_TRUE(driver.waitForTouchable("待发货"));
-            EXPECT_TRUE(driver.tap("待发货").ok());
+            EXPECT_TRUE(tapThrough(driver, {"个人中心", "我的分享", "待发货"}));
         }
-        EXPECT_TRUE(driver.waitForTouchable("我要发货"));
-        EXPECT_TRUE(driver.tap("我要发货").ok());
+        EXPECT_TRUE(tapThrough(driver, {"我要发货"}));
         auto ship = waitForTop<DeliverGoodsViewController>();
         if (!ship) return nullptr;
         EXPECT_TRUE(driver.waitUntil([&] { return ship->waybillField != nullptr && ship->confirmButton != nullptr; }));

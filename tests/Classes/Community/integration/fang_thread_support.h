@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "../../../support/FingerRoad.h"
 #include "../../Foundation/integration/sandbox_app_support.h"
 #include "Community/MessageDetailViewController.h"
 #include "ui/ImageView.h"
@@ -15,11 +16,7 @@ class FangThreadTest : public SandboxAppTest {
     // Her thread on top of the messages tab, once `letters` letters came; null when it never opened.
     std::shared_ptr<MessageDetailViewController> openFangsThread(std::size_t letters = 1) {
         Driver& driver = finger();
-        EXPECT_TRUE(driver.tap("消息").ok());
-        EXPECT_TRUE(driver.waitForTouchable("站内信"));
-        EXPECT_TRUE(driver.tap("站内信").ok());
-        EXPECT_TRUE(driver.waitForTouchable("阿芳"));
-        EXPECT_TRUE(driver.tap("阿芳").ok());
+        EXPECT_TRUE(tapThrough(driver, {"消息", "站内信", "阿芳"}));
         auto screen = waitForTop<MessageDetailViewController>();
         if (screen) driver.waitUntil([&] { return screen->dataArray.size() >= letters; });
         driver.settle();
