@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -356,6 +357,7 @@ TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
     finger().settle();
     const Drawn atOnce = drawnNow(finger());
     std::map<Retry, int> retries;
+    std::set<std::string> noWay;
     for (const Refusal refusal : {Refusal::WithWords, Refusal::WithoutWords, Refusal::TimedOut}) {
         SCOPED_TRACE(nameOf(refusal));
         gate_.reset();
@@ -405,7 +407,13 @@ TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
             how = " (" + *tapped + ")";
         }
         ++retries[retry];
-        if (retry == Retry::None) continue;
+        if (retry == Retry::None) {
+            // What the member found there, for the count of screens left without a retry.
+            const bool pullable = !pullableLists().empty(), tappable = !ownControls().empty();
+            noWay.insert(std::string(pullable ? "a pull that asks nothing" : "no list to pull") +
+                         (tappable ? ", segments or rows that ask nothing" : ", no segment or row"));
+            continue;
+        }
         closeWhatTold();
         const Drawn afterRetry = drawnNow(finger());
         EXPECT_TRUE(afterRetry == atOnce) << "the retry by " << nameOf(retry) << how
@@ -416,6 +424,7 @@ TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
               << "; 3 refusals";
     for (const Retry retry : {Retry::Pull, Retry::OwnControl, Retry::OpenAgain, Retry::None})
         std::cout << ", " << retries[retry] << " retried by " << nameOf(retry);
+    for (const std::string& why : noWay) std::cout << "; no way: " << why;
     std::cout << "\n";
 }
 
