@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "foundation/Clock.h"
@@ -10,6 +11,8 @@
 #include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/ControllerTransition.h"
+#include "ui/EmoticonKeyboard.h"
+#include "ui/KeyboardView.h"
 #include "ui/Screen.h"
 #include "ui/TouchRouter.h"
 #include "ui/ViewController.h"
@@ -82,6 +85,93 @@ const View* controlOf(const View* view) {
     return view;
 }
 
+// What stood within a double tap's reach of a finger as it came down: every
+// view a touch could meet there, where it stood on the screen and in the
+// order a touch meets them (the last that holds a point is the one met
+// there), and each list's row as the member read it. A second touch's own
+// point is read against it: what the member saw there before the first tap.
+struct Spot {
+    std::weak_ptr<View> view;
+    const View* raw = nullptr;
+    const std::string* kind = nullptr;  // its class
+    Rect frame;     // on the screen, cut to what its ancestors leave of it
+    int row = -1;   // the index of the spot of the list row it lies in, or -1
+    const View* keys = nullptr;  // the keyboard it lies in
+    std::optional<TableView::SeenRow> seen;  // for a list row itself
+};
+using Reach = std::vector<Spot>;
+
+bool withinReach(const Rect& r, Point at, double reach) {
+    const double dx = std::max({0.0, r.minX() - at.x, at.x - r.maxX()});
+    const double dy = std::max({0.0, r.minY() - at.y, at.y - r.maxY()});
+    return std::hypot(dx, dy) <= reach;
+}
+
+void gatherReach(View& view, const Rect& clip, Point at, double reach, int row, const View* keys, Reach& out) {
+    if (view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled()) return;
+    const Rect frame = view.transformToRootSpace().apply(view.bounds()).intersection(clip);
+    if (frame.isNull() || !withinReach(frame, at, reach)) return;
+    if (!keys && (dynamic_cast<const SystemKeyboardView*>(&view) || dynamic_cast<const EmoticonKeyboard*>(&view)))
+        keys = &view;
+    Spot spot{view.weak_from_this(), &view, &view.className(), frame, row, keys, std::nullopt};
+    if (const auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        spot.seen = TableView::seenRowOf(*cell);
+        if (spot.seen) row = static_cast<int>(out.size());
+    }
+    out.push_back(std::move(spot));
+    for (const auto& sub : std::vector<std::shared_ptr<View>>(view.subviews()))
+        gatherReach(*sub, frame, at, reach, row, keys, out);
+}
+
+// The views of the shown windows (or of `window` alone when the application
+// does not list it) within `reach` of the screen point.
+Reach reachAround(Window& window, Point at, double reach) {
+    Reach out;
+    const auto gatherWindow = [&](Window& w) {
+        const Rect shown = w.transformToRootSpace().apply(w.bounds());
+        for (const auto& sub : std::vector<std::shared_ptr<View>>(w.subviews()))
+            gatherReach(*sub, shown, at, reach, -1, nullptr, out);
+    };
+    const auto windows = Application::shared()->windows();
+    if (std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == &window; })) {
+        gatherWindow(window);
+        return out;
+    }
+    for (const auto& w : windows)
+        if (w->isVisible()) gatherWindow(*w);
+    return out;
+}
+
+// The spot a touch at the screen point meets, or null.
+const Spot* metIn(const Reach& reach, Point at) {
+    for (auto it = reach.rbegin(); it != reach.rend(); ++it)
+        if (it->frame.contains(at)) return &*it;
+    return nullptr;
+}
+
+// Whether a touch at `at` meets now what it would have met when `before`
+// was gathered: the same kind of view where it stood (a control built anew
+// in its place is that control), in a list's row one showing the same item
+// (a list reloaded in place builds its rows anew). Rows of `firstList` are
+// judged apart.
+bool meetsWhatStood(const Reach& before, Window& window, Point at, const View* firstList) {
+    const Spot* was = metIn(before, at);
+    const Reach nowReach = reachAround(window, at, 0);
+    const Spot* now = metIn(nowReach, at);
+    if (!was || !now) return !was && !now;
+    // The keyboard changes its keys in place (a shift, 123, the pinyin
+    // plane): a key typed right after any of them types.
+    if (was->keys && was->keys == now->keys) return true;
+    if (was->row >= 0) {
+        const Spot& wasRow = before[static_cast<std::size_t>(was->row)];
+        if (wasRow.seen->rawList == firstList) return true;
+        if (now->row < 0) return false;
+        const Spot& nowRow = nowReach[static_cast<std::size_t>(now->row)];
+        return *nowRow.seen == *wasRow.seen && now->frame == was->frame && *now->kind == *was->kind;
+    }
+    return *now->kind == *was->kind && now->frame == was->frame;
+}
+
 // The last tap that lifted, in any window: a double tap's second may land in
 // another window when the first brought one up. Main thread, as touches are;
 // a shared instance, so a test's reset forgets it.
@@ -91,9 +181,12 @@ struct LastTap {
     double liftedAt = 0;
     Under under;  // as the finger came down
     std::vector<TableView::SeenRow> rowsNear;  // of its list, as it came down
+    std::shared_ptr<const Reach> reach;  // what stood near, as it came down
 };
 struct TapMemory {
     std::optional<LastTap> last;
+    // Each finger down's reach, by its window and touch, until it lifts.
+    std::map<std::pair<const Window*, std::uint64_t>, Reach> downs;
 };
 std::optional<LastTap>& lastTap() {
     return SharedInstance<TapMemory>::get()->last;
@@ -111,6 +204,7 @@ Window::Window(const Rect& frame) : View(frame), router_(std::make_shared<TouchR
 Window::~Window() {
     // The router refers to this window; it must go first.
     router_.reset();
+    std::erase_if(SharedInstance<TapMemory>::get()->downs, [this](const auto& d) { return d.first.first == this; });
 }
 
 // --- Key and visible -------------------------------------------------------------------------------
@@ -277,6 +371,8 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
             continue;
         }
         fingers_[t.id] = {tap_requests::next(), t.locationInWindow, under, rowsNear(under, t.locationInWindow)};
+        SharedInstance<TapMemory>::get()->downs[{this, t.id}] =
+            reachAround(*this, onScreen(*this, t.locationInWindow), kDoubleTapDistance);
     }
     std::erase_if(touches, [this](const Touch& t) {
         if (!dropped_.contains(t.id)) return false;
@@ -327,9 +423,15 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
             if (auto list = down.under.row->list.lock()) list->layoutIfNeeded();
             seeRowsAtLift(down, t.locationInWindow);
         }
+        auto& downs = SharedInstance<TapMemory>::get()->downs;
+        std::shared_ptr<const Reach> reach;
+        if (auto gathered = downs.find({this, t.id}); gathered != downs.end()) {
+            reach = std::make_shared<const Reach>(std::move(gathered->second));
+            downs.erase(gathered);
+        }
         if (t.phase == TouchPhase::Ended &&
             std::hypot(t.locationInWindow.x - down.at.x, t.locationInWindow.y - down.at.y) <= kTapSlop) {
-            lastTap() = LastTap{down.tap, onScreen(*this, t.locationInWindow), now, down.under, down.rowsNear};
+            lastTap() = LastTap{down.tap, onScreen(*this, t.locationInWindow), now, down.under, down.rowsNear, reach};
         } else {
             // A drag or a cancelled touch between two taps: they are no double tap.
             lastTap().reset();
@@ -366,6 +468,12 @@ bool Window::isChangedSecondTap(Point inWindow, double now) {
         // What the first tap hit has gone from its point, moved, or lies covered.
         return true;
     }
+    // What this touch's own point meets is what the member saw there as the
+    // first came down: nothing come over it or gone from over it, no other
+    // row slid under it, nothing moved.
+    if (last->reach &&
+        !meetsWhatStood(*last->reach, *this, at, last->under.row ? last->under.row->rawList : nullptr))
+        return true;
     // The very control again, after an answer to what the first tap sent.
     if (tap_requests::wasAnswered(last->tap)) {
         const Under now = underFinger(*this, inWindow);

@@ -11,9 +11,13 @@
 // tap must not act on what the first one brought under it. A touch that comes
 // down within kDoubleTapTime of the last tap's lift and within
 // kDoubleTapDistance of it is that tap's second, and the window drops it in
-// two cases only: what lies under the first tap's own point changed between
-// the two (the view it hit gone from there or moved, or something now over
-// it: a pop-up, an alert, a bar, the keyboard, another screen), or the touch
+// two cases only: what lies under either tap's point changed between the two
+// (the view the first hit gone from there or moved, or something now over
+// it: a pop-up, an alert, a bar, the keyboard, another screen; under the
+// second, another kind of view than stood there as the first came down, or
+// one moved, come over it or gone from over it, where a control built anew
+// in its place is that control and the keyboard's keys, changed in place by
+// a shift or a plane, are the keys), or the touch
 // lands on the very control the first tap hit and a request that tap sent was
 // answered, a success or a refusal alike (foundation/TapRequests.h). Every
 // other touch acts where it lands: a key typed twice types twice, a

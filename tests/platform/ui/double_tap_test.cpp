@@ -296,16 +296,18 @@ TEST_F(DoubleTap, TwoTapsOnAnUnchangedScreenBothAct) {
 
 // Two controls side by side, tapped 0.15 s apart at points 20 points apart
 // (within the double tap's distance): the second is dropped only when what
-// lay under the first tap's own point changed, or when it lands on the very
-// control the first tap hit after an answer to what that tap sent. Every
-// other second tap acts where it lands.
-TEST_F(DoubleTap, OnlyAChangeUnderTheFirstPointOrAnAnswerToTheSameControlDropsTheSecond) {
+// lay under either tap's point changed (another view come over it or gone
+// from over it, the view there moved), or when it lands on the very control
+// the first tap hit after an answer to what that tap sent. A control built
+// anew where it stood is that control. Every other second tap acts where it
+// lands.
+TEST_F(DoubleTap, OnlyAChangeUnderEitherPointOrAnAnswerToTheSameControlDropsTheSecond) {
     const Rect left{100, 278, 40, 44}, right{143, 278, 40, 44};
     const Point firstAt{130, 300};
     struct Case {
         const char* name;
         // What the first control does when tapped.
-        std::function<void(DoubleTap&, Button& first)> then;
+        std::function<void(DoubleTap&, Button& first, Button& next)> then;
         bool answered;       // the first tap's request is answered before the second
         bool sameControl;    // the second lands on the first control, else on its neighbour
         bool dropped;
@@ -314,23 +316,47 @@ TEST_F(DoubleTap, OnlyAChangeUnderTheFirstPointOrAnAnswerToTheSameControlDropsTh
         {"nothing changes, the neighbour", {}, false, false, false},
         {"nothing changes, the same control", {}, false, true, false},
         {"a view comes over the first point",
-         [](DoubleTap& t, Button&) {
+         [](DoubleTap& t, Button&, Button&) {
              auto cover = std::make_shared<View>(Rect(90, 270, 45, 60));
              cover->setBackgroundColor(Color::white());
              t.window->addSubview(cover);
          },
          false, false, true},
         {"the first control moves",
-         [](DoubleTap&, Button& first) { first.setFrame(first.frame().offsetBy(0, 60)); }, false, false, true},
-        {"the first control goes", [](DoubleTap&, Button& first) { first.removeFromSuperview(); }, false, false,
+         [](DoubleTap&, Button& first, Button&) { first.setFrame(first.frame().offsetBy(0, 60)); }, false, false, true},
+        {"the first control goes", [](DoubleTap&, Button& first, Button&) { first.removeFromSuperview(); }, false, false,
          true},
         {"a view comes beside, where the second lands",
-         [](DoubleTap& t, Button&) { t.window->addSubview(t.button("beside", {}, Rect(143, 278, 40, 44))); },
+         [](DoubleTap& t, Button&, Button&) { t.window->addSubview(t.button("beside", {}, Rect(143, 278, 40, 44))); },
          false, false, false},
         {"answered, the same control", {}, true, true, true},
         {"answered, the neighbour", {}, true, false, false},
+        {"a view comes over the second point",
+         [](DoubleTap& t, Button&, Button&) {
+             auto cover = std::make_shared<View>(Rect(140, 270, 60, 60));
+             cover->setBackgroundColor(Color::white());
+             t.window->addSubview(cover);
+         },
+         false, false, true},
+        {"the small control over the second point goes (a field's clear button)",
+         [](DoubleTap& t, Button&, Button&) {
+             for (const auto& v : std::vector<std::shared_ptr<View>>(t.window->subviews()))
+                 if (auto* small = dynamic_cast<Button*>(v.get()); small && small->currentTitle() == "small")
+                     small->removeFromSuperview();
+         },
+         false, false, true},
+        {"the neighbour moves, still under the second point",
+         [](DoubleTap&, Button&, Button& next) { next.setFrame(next.frame().offsetBy(4, 0)); }, false, false, true},
+        {"the neighbour built anew where it stood",
+         [](DoubleTap& t, Button&, Button& next) {
+             next.removeFromSuperview();
+             t.window->addSubview(t.button("next", {}, Rect(143, 278, 40, 44)));
+         },
+         false, false, false},
+        {"the neighbour's title set to the value chosen",
+         [](DoubleTap&, Button&, Button& next) { next.setTitle("浙江杭州西湖区"); }, false, false, false},
         {"answered, the neighbour's the first point's cover",
-         [](DoubleTap& t, Button&) {
+         [](DoubleTap& t, Button&, Button&) {
              auto cover = std::make_shared<View>(Rect(90, 270, 45, 60));
              cover->setBackgroundColor(Color::white());
              t.window->addSubview(cover);
@@ -341,17 +367,24 @@ TEST_F(DoubleTap, OnlyAChangeUnderTheFirstPointOrAnAnswerToTheSameControlDropsTh
         SCOPED_TRACE(c.name);
         fresh();
         tap_requests::TapId sentBy = 0;
-        std::weak_ptr<Button> weakFirst;
+        std::weak_ptr<Button> weakFirst, weakNext;
         auto first = button(
             "first",
-            [this, &c, &sentBy, &weakFirst] {
+            [this, &c, &sentBy, &weakFirst, &weakNext] {
                 sentBy = tap_requests::current();
-                if (auto f = weakFirst.lock(); f && c.then) c.then(*this, *f);
+                auto f = weakFirst.lock();
+                auto n = weakNext.lock();
+                if (f && n && c.then) c.then(*this, *f, *n);
             },
             left);
         weakFirst = first;
         window->addSubview(first);
-        window->addSubview(button("next", {}, right));
+        auto next = button("next", {}, right);
+        weakNext = next;
+        window->addSubview(next);
+        // A small control lying over the neighbour where the second lands.
+        if (std::string_view(c.name).find("small control") != std::string_view::npos)
+            window->addSubview(button("small", {}, Rect(146, 290, 16, 16)));
         Driver driver(window);
         driver.settle();
         ASSERT_TRUE(driver.tapAt(firstAt).ok());
