@@ -38,6 +38,7 @@
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ImageLoading.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/ScrollView.h"
 #include "ui/SegmentedControl.h"
@@ -117,6 +118,9 @@ class NeighbouringControls : public SandboxAppTest {
         ASSERT_TRUE(stack && stack->topViewController());
         auto shown = stack->topViewController();
         ASSERT_TRUE(finger().waitUntil([&] { return ProgressOverlay::allOverlaysFor(*shown->view()).empty(); }));
+        // And its pictures: a face landing between the two taps is a row
+        // drawn otherwise, whose second tap the window rightly drops.
+        ASSERT_TRUE(finger().waitUntil([] { return sharedImageViewLoader()->downloadCount() == 0; }));
         finger().settle();
     }
 };
