@@ -91,8 +91,6 @@ const View* controlOf(const View* view) {
 // there), and each list's row as the member read it. A second touch's own
 // point is read against it: what the member saw there before the first tap.
 struct Spot {
-    std::weak_ptr<View> view;
-    const View* raw = nullptr;
     const std::string* kind = nullptr;  // its class
     Rect frame;     // on the screen, cut to what its ancestors leave of it
     int row = -1;   // the index of the spot of the list row it lies in, or -1
@@ -113,7 +111,7 @@ void gatherReach(View& view, const Rect& clip, Point at, double reach, int row, 
     if (frame.isNull() || !withinReach(frame, at, reach)) return;
     if (!keys && (dynamic_cast<const SystemKeyboardView*>(&view) || dynamic_cast<const EmoticonKeyboard*>(&view)))
         keys = &view;
-    Spot spot{view.weak_from_this(), &view, &view.className(), frame, row, keys, std::nullopt};
+    Spot spot{&view.className(), frame, row, keys, std::nullopt};
     if (const auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
         spot.seen = TableView::seenRowOf(*cell);
         if (spot.seen) row = static_cast<int>(out.size());

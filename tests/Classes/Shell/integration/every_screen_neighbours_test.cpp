@@ -177,11 +177,6 @@ class EveryScreen : public RegisteredScreen, public ::testing::WithParamInterfac
         const auto all = server->requests();
         return std::count_if(all.begin(), all.end(), [](const RecordedRequest& r) { return r.apiType >= 0; });
     }
-    std::uint64_t droppedSoFar() {
-        std::uint64_t dropped = 0;
-        for (const auto& window : finger().windows()) dropped += window->droppedTouchCount();
-        return dropped;
-    }
     // The walk of the shown screen, the drawn keyboard's keys left out.
     std::vector<Tappable> walkTappables() {
         auto found = tappables(finger());
@@ -329,6 +324,32 @@ struct Counts {
                 covered = 0;
 };
 
+// The second tap at `at`, judged as `expect` says: where the same thing
+// stood, the window takes it and what is there acts; where another thing
+// came, nothing there acts.
+void tapTheSecond(Driver& driver, Point at, Expect expect, const std::string& what, Counts& counts) {
+    const auto droppedSoFar = [&] {
+        std::uint64_t dropped = 0;
+        for (const auto& window : driver.windows()) dropped += window->droppedTouchCount();
+        return dropped;
+    };
+    const std::uint64_t dropped = droppedSoFar();
+    auto window = driver.windowAt(at);
+    ASSERT_TRUE(window);
+    ActsProbe probe(window->hitTest(window->convertPointFrom(at, nullptr), nullptr), *window);
+    (void)driver.tapAt(at);
+    if (expect == Expect::Acts) {
+        ++counts.acts;
+        EXPECT_EQ(droppedSoFar(), dropped) << "the window dropped the second tap on " << what;
+        if (probe.watched) {
+            EXPECT_TRUE(probe.acted()) << "the second tap did not act on " << what;
+        }
+    } else {
+        ++counts.nothing;
+        EXPECT_FALSE(probe.acted()) << "the second tap acted on what came under the finger: " << what;
+    }
+}
+
 TEST_P(EveryScreen, ADoubleTapOnARowOrItsControlActsOnlyOnWhatStoodDrawnUnderTheFinger) {
     const std::string& name = GetParam();
     if (auto why = screensNotWalked().find(name); why != screensNotWalked().end())
@@ -340,12 +361,11 @@ TEST_P(EveryScreen, ADoubleTapOnARowOrItsControlActsOnlyOnWhatStoodDrawnUnderThe
     std::erase_if(targets, [](const Tappable& t) { return !insideARow(*t.view); });
     // The rows as drawn when the screen opened, for those reading like another.
     std::map<std::vector<std::string>, int> wordsSeen;
-    std::vector<DrawnThing> openedAs;
     for (const Tappable& t : targets) {
         const auto at = touchFor(t);
-        openedAs.push_back(at ? drawnAt(*at) : DrawnThing{});
         std::vector<std::string> words;
-        for (const auto& [text, where] : openedAs.back().texts) words.push_back(text);
+        if (at)
+            for (const auto& [text, where] : drawnAt(*at).texts) words.push_back(text);
         if (!words.empty() && isRowView(*t.view)) ++wordsSeen[words];
     }
     Counts counts;
@@ -398,24 +418,10 @@ TEST_P(EveryScreen, ADoubleTapOnARowOrItsControlActsOnlyOnWhatStoodDrawnUnderThe
             expect = Expect::Nothing;
             why = "the service answered what the first tap sent";
         }
-        const std::uint64_t dropped = droppedSoFar();
-        auto window = driver.windowAt(*at);
-        ASSERT_TRUE(window);
-        ActsProbe probe(window->hitTest(window->convertPointFrom(*at, nullptr), nullptr), *window);
-        (void)driver.tapAt(*at);
-        const bool wasDropped = droppedSoFar() > dropped;
         const std::string what = ::testing::PrintToString(*target) + " (" + why + "), drawn before: " +
                                  ::testing::PrintToString(before) + (readsLikeAnother ? ", reads like another row" : "");
-        if (expect == Expect::Acts) {
-            ++counts.acts;
-            EXPECT_FALSE(wasDropped) << "the window dropped the second tap on " << what;
-            if (probe.watched) {
-                EXPECT_TRUE(probe.acted()) << "the second tap did not act on " << what;
-            }
-        } else {
-            ++counts.nothing;
-            EXPECT_FALSE(probe.acted()) << "the second tap acted on what slid under the finger: " << what;
-        }
+        tapTheSecond(driver, *at, expect, what, counts);
+        if (HasFatalFailure()) return;
         driver.settle();
         test::waitForAnswers(*server);
         fresh = topScreen() == screen_ && drawnAt(*at) == before && AlertView::visibleAlerts().empty();
@@ -500,21 +506,8 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterActsWhereWhatWasDrawnThereStood) {
             notes.push_back(what);
             continue;
         }
-        const std::uint64_t dropped = droppedSoFar();
-        auto window = driver.windowAt(at2);
-        ASSERT_TRUE(window);
-        ActsProbe probe(window->hitTest(window->convertPointFrom(at2, nullptr), nullptr), *window);
-        (void)driver.tapAt(at2);
-        if (expect == Expect::Acts) {
-            ++counts.acts;
-            EXPECT_EQ(droppedSoFar(), dropped) << "the window dropped the neighbour's tap: " << what;
-            if (probe.watched) {
-                EXPECT_TRUE(probe.acted()) << "the neighbour did not act: " << what;
-            }
-        } else {
-            ++counts.nothing;
-            EXPECT_FALSE(probe.acted()) << "the second tap acted on what came under the finger: " << what;
-        }
+        tapTheSecond(driver, at2, expect, what, counts);
+        if (HasFatalFailure()) return;
         driver.settle();
         test::waitForAnswers(*server);
         fresh = topScreen() == screen_ && drawnAt(at1) == first && drawnAt(at2) == second &&
