@@ -171,13 +171,13 @@ void CollectionView::computeLayout() {
         along += leadB;
         if (vertical && layout_.waterfallColumns > 0) {
             const auto columns = static_cast<std::size_t>(layout_.waterfallColumns);
-            const double width =
-                std::max(0.0, (room - itemGap * static_cast<double>(columns - 1)) / static_cast<double>(columns));
+            const double width = std::max(
+                0.0, (room - itemGap * static_cast<double>(columns - 1)) / static_cast<double>(columns));
             std::vector<double> bottoms(columns, along);
             std::vector<bool> used(columns, false);
             for (std::size_t k = 0; k < sizes.size(); ++k) {
-                const std::size_t c =
-                    static_cast<std::size_t>(std::min_element(bottoms.begin(), bottoms.end()) - bottoms.begin());
+                const std::size_t c = static_cast<std::size_t>(
+                    std::min_element(bottoms.begin(), bottoms.end()) - bottoms.begin());
                 if (used[c]) bottoms[c] += lineGap;
                 used[c] = true;
                 frames[k] = Rect(leadA + static_cast<double>(c) * (width + itemGap), bottoms[c], width,
@@ -331,6 +331,9 @@ void CollectionView::tileCells() {
             cell = std::make_shared<CollectionViewCell>();
         }
         if (!validIndexPath(ip)) break;  // the data source reloaded under us
+        if (std::string item = dataSource_ ? dataSource_->itemForItem(*this, ip) : std::string();
+            !item.empty())
+            cell->setItem(std::move(item));
         cell->setFrame(frameForItem(ip));
         cell->setSelected(selected_.count(ip) > 0);
         visibleCells_[ip] = cell;

@@ -80,6 +80,8 @@ class CollectionViewDataSource {
     virtual long numberOfItems(CollectionView&, long section) = 0;
     // Usually dequeueReusableCell(identifier, indexPath), filled for the item.
     virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&, const IndexPath&) = 0;
+    // The item a cell shows, as TableViewDataSource::itemForRow names a row's.
+    virtual std::string itemForItem(CollectionView&, const IndexPath&) { return {}; }
 };
 
 // Held without ownership. The sizes answer nullopt to use the layout's.

@@ -18,6 +18,9 @@ class GridView::Adapter : public CollectionViewDataSource, public CollectionView
             grid_.gridSource_ ? grid_.gridSource_->cellForItemAtIndex(grid_, indexPath.row) : nullptr;
         return cell ? cell : std::make_shared<GridViewCell>();
     }
+    std::string itemForItem(CollectionView&, const IndexPath& indexPath) override {
+        return grid_.gridSource_ ? grid_.gridSource_->itemForIndex(grid_, indexPath.row) : std::string();
+    }
     void didSelectItem(CollectionView&, const IndexPath& indexPath) override {
         if (grid_.actionDelegate_) grid_.actionDelegate_->didTapOnItemAtIndex(grid_, indexPath.row);
     }
@@ -45,7 +48,8 @@ CollectionViewFlowLayout gridLayout() {
 
 }  // namespace
 
-GridView::GridView(const Rect& frame) : CollectionView(frame, gridLayout()), adapter_(std::make_unique<Adapter>(*this)) {
+GridView::GridView(const Rect& frame)
+    : CollectionView(frame, gridLayout()), adapter_(std::make_unique<Adapter>(*this)) {
     setDataSource(adapter_.get());
     setDelegate(adapter_.get());
 }
@@ -96,9 +100,13 @@ class QuiltView::Adapter : public CollectionViewDataSource, public CollectionVie
             quilt_.quiltSource_ ? quilt_.quiltSource_->cellAtIndexPath(quilt_, indexPath) : nullptr;
         return cell ? cell : std::make_shared<QuiltViewCell>();
     }
+    std::string itemForItem(CollectionView&, const IndexPath& indexPath) override {
+        return quilt_.quiltSource_ ? quilt_.quiltSource_->itemForCell(quilt_, indexPath) : std::string();
+    }
     std::optional<Size> sizeForItem(CollectionView&, const IndexPath& indexPath) override {
         // Only the height counts: the waterfall gives every cell the column width.
-        return Size{0, quilt_.quiltSource_ ? quilt_.quiltSource_->heightForCellAtIndexPath(quilt_, indexPath) : 0};
+        return Size{
+            0, quilt_.quiltSource_ ? quilt_.quiltSource_->heightForCellAtIndexPath(quilt_, indexPath) : 0};
     }
     void didSelectItem(CollectionView&, const IndexPath& indexPath) override {
         quilt_.deselectItem(indexPath);
@@ -128,7 +136,8 @@ CollectionViewFlowLayout quiltLayout(long columns) {
     layout.waterfallColumns = std::max(1L, columns);
     layout.minimumInteritemSpacing = QuiltView::kMargin;
     layout.minimumLineSpacing = QuiltView::kMargin;
-    layout.sectionInset = EdgeInsets{QuiltView::kMargin, QuiltView::kMargin, QuiltView::kMargin, QuiltView::kMargin};
+    layout.sectionInset =
+        EdgeInsets{QuiltView::kMargin, QuiltView::kMargin, QuiltView::kMargin, QuiltView::kMargin};
     return layout;
 }
 
@@ -146,7 +155,8 @@ QuiltView::~QuiltView() {
     setDelegate(nullptr);
 }
 
-std::shared_ptr<QuiltViewCell> QuiltView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier) {
+std::shared_ptr<QuiltViewCell> QuiltView::dequeueReusableCellWithReuseIdentifier(
+    const std::string& identifier) {
     return dequeuePooledCell(identifier);
 }
 

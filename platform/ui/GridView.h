@@ -25,6 +25,8 @@ class GridViewDataSource {
     virtual ~GridViewDataSource() = default;
     virtual long numberOfItemsInGridView(GridView&) = 0;
     virtual std::shared_ptr<GridViewCell> cellForItemAtIndex(GridView&, long index) = 0;
+    // The item a cell shows (see TableViewDataSource::itemForRow).
+    virtual std::string itemForIndex(GridView&, long /*index*/) { return {}; }
 };
 
 class GridViewActionDelegate {
@@ -69,6 +71,8 @@ class QuiltViewDataSource {
     virtual ~QuiltViewDataSource() = default;
     virtual long numberOfCellsInQuiltView(QuiltView&) = 0;
     virtual std::shared_ptr<QuiltViewCell> cellAtIndexPath(QuiltView&, const IndexPath& indexPath) = 0;
+    // The item a cell shows (see TableViewDataSource::itemForRow).
+    virtual std::string itemForCell(QuiltView&, const IndexPath&) { return {}; }
     virtual long numberOfColumns(QuiltView&) { return 2; }
     virtual double heightForCellAtIndexPath(QuiltView&, const IndexPath&) { return 100; }
 };

@@ -291,7 +291,8 @@ void TableView::registerCell(const std::string& identifier, CellBuilder builder)
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
     if (dequeuingFor_) {
         auto held = heldRows_.find(*dequeuingFor_);
-        if (held != heldRows_.end() && held->second.cell && held->second.cell->reuseIdentifier() == identifier) {
+        if (held != heldRows_.end() && held->second.cell &&
+            held->second.cell->reuseIdentifier() == identifier) {
             std::shared_ptr<TableViewCell> cell = std::move(held->second.cell);
             cell->prepareForReuse();
             return cell;
@@ -477,78 +478,6 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
     return std::nullopt;
 }
 
-namespace {
-
-// What a view and those inside it draw, in drawing order: the words, and
-// each thing shown with its place in the row.
-void shownIn(const View& view, const View& row, TableView::SeenRow& seen) {
-    if (view.isHidden() || view.alpha() <= 0.01) return;
-    TableView::SeenRow::Shown shown{view.className(), view.convertRectTo(view.bounds(), &row), {}, 0};
-    bool draws = view.className() != "View";
-    if (const auto* label = dynamic_cast<const Label*>(&view)) {
-        shown.words = label->text();
-    } else if (const auto* markup = dynamic_cast<const MarkupLabel*>(&view)) {
-        shown.words = markup->text();
-    } else if (const auto* emoji = dynamic_cast<const EmojiLabel*>(&view)) {
-        shown.words = emoji->text();
-    } else if (const auto* input = dynamic_cast<const TextInput*>(&view)) {
-        shown.words = input->text();
-    } else if (const auto* picture = dynamic_cast<const ImageView*>(&view)) {
-        if (const ImagePtr& image = picture->image()) shown.picture = image->pixelDigest();
-    }
-    if (dynamic_cast<const Label*>(&view) || dynamic_cast<const MarkupLabel*>(&view) ||
-        dynamic_cast<const EmojiLabel*>(&view) || dynamic_cast<const TextInput*>(&view))
-        seen.reads.push_back(shown.words);
-    // A control in the row is the row's control where it stands; what it
-    // shows (its state, a star lit, 10人 chosen) is that control's, not the
-    // item's: a neighbouring control in the same row still takes its tap.
-    const bool control = dynamic_cast<const Control*>(&view) != nullptr;
-    if (control) shown = {view.className(), shown.frame, {}, 0};
-    if (draws) seen.shows.push_back(std::move(shown));
-    for (const auto& sub : view.subviews()) {
-        if (!control) {
-            shownIn(*sub, row, seen);
-        } else {
-            TableView::SeenRow words;
-            shownIn(*sub, row, words);
-            seen.reads.insert(seen.reads.end(), words.reads.begin(), words.reads.end());
-        }
-    }
-}
-
-TableView::SeenRow seenRow(TableView& table, const TableViewCell& cell, const IndexPath& row) {
-    TableView::SeenRow seen{table.weak_from_this(), &table, row, cell.convertRectTo(cell.bounds(), nullptr), {}, {},
-                            {}};
-    shownIn(cell, cell, seen);
-    if (TableViewDataSource* source = table.dataSource()) seen.item = source->itemForRow(table, row);
-    return seen;
-}
-
-}  // namespace
-
-std::optional<TableView::SeenRow> TableView::seenRowOf(const View& view) {
-    for (const View* v = &view; v && !v->isWindow(); v = v->superview()) {
-        const auto* cell = dynamic_cast<const TableViewCell*>(v);
-        if (!cell || !cell->tableView_) continue;
-        TableView* table = cell->tableView_;
-        const std::optional<IndexPath> row = table->indexPathForCell(*cell);
-        if (!row) return std::nullopt;
-        return seenRow(*table, *cell, *row);
-    }
-    return std::nullopt;
-}
-
-std::vector<TableView::SeenRow> TableView::seenRowsNear(Point inWindow, double reach) {
-    std::vector<SeenRow> near;
-    for (const auto& [ip, cell] : visibleCells_) {
-        const Rect frame = cell->convertRectTo(cell->bounds(), nullptr);
-        const double dx = std::max({0.0, frame.minX() - inWindow.x, inWindow.x - frame.maxX()});
-        const double dy = std::max({0.0, frame.minY() - inWindow.y, inWindow.y - frame.maxY()});
-        if (std::hypot(dx, dy) <= reach) near.push_back(seenRow(*this, *cell, ip));
-    }
-    return near;
-}
-
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& ip) {
     layoutIfNeeded();
     auto it = visibleCells_.find(ip);
@@ -701,6 +630,9 @@ void TableView::tileCells() {
         }
         if (!validIndexPath(ip)) break;  // the data source reloaded the table under us
         configureCell(*cell, ip);
+        if (std::string item = dataSource_ ? dataSource_->itemForRow(*this, ip) : std::string();
+            !item.empty())
+            cell->setItem(std::move(item));
         visibleCells_[ip] = cell;
         insertCellView(cell);
         if (tableDelegate_) tableDelegate_->willDisplayCell(*this, *cell, ip);

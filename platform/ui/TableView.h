@@ -41,7 +41,8 @@ inline constexpr double kTableViewDefaultRowHeight = 44;
 inline constexpr double kTableViewRowAnimationDuration = 0.3;
 // Posted (object: the table) once a finger has chosen or unchosen a row and
 // the delegate has heard of it, as the platform posts it.
-inline constexpr const char kTableViewSelectionDidChangeNotification[] = "TableViewSelectionDidChangeNotification";
+inline constexpr const char kTableViewSelectionDidChangeNotification[] =
+    "TableViewSelectionDidChangeNotification";
 
 // What the table shows. Held without ownership: the owner clears it before it goes.
 class TableViewDataSource {
@@ -66,10 +67,10 @@ class TableViewDataSource {
     virtual long sectionForSectionIndexTitle(TableView&, const std::string& /*title*/, long index) {
         return index;
     }
-    // The item a row shows, named so that the row built anew for it reads as
-    // the same (an id, a file's path), and a row built for another item does
-    // not, however alike the two look. Empty names none: the row is then told
-    // by what it shows alone.
+    // The item a row shows: the record's id, a photo's own id, a choice's
+    // name; never the row's index or a picture's address. A row built anew
+    // for it is the same thing to a finger, a row built for another item is
+    // not, however alike the two look (see View::item). Every list names one.
     virtual std::string itemForRow(TableView&, const IndexPath&) { return {}; }
 };
 
@@ -188,44 +189,6 @@ class TableView : public ScrollView {
     std::shared_ptr<TableViewCell> cellForRow(const IndexPath& indexPath);
     // In row order.
     std::vector<std::shared_ptr<TableViewCell>> visibleCells();
-    // The row a view lies in, as a member sees it: which list, which row,
-    // where it stands and what it shows. A reload builds rows anew in their
-    // places; a row of the same list, at the same place, showing the same
-    // item, is the row he saw. The same item is the one the data source names
-    // (itemForRow) and everything the row draws: its words, its pictures by
-    // their pixels, its marks, each where it stands, and its controls where
-    // they stand; a row of no words is told apart by its pictures.
-    struct SeenRow {
-        // One thing drawn in the row.
-        struct Shown {
-            std::string kind;  // the view's class
-            Rect frame;        // in the row
-            std::string words;
-            std::uint64_t picture = 0;  // Image::pixelDigest, 0 for none
-            bool operator==(const Shown&) const = default;
-        };
-        std::weak_ptr<View> list;
-        const View* rawList = nullptr;
-        IndexPath row;
-        Rect frame;  // the row's, in the window
-        std::vector<std::string> reads;
-        std::vector<Shown> shows;
-        std::string item;  // as the data source names it; empty: unnamed
-        // The same row of the same list, still there, whatever it shows now.
-        bool sameRowAs(const SeenRow& other) const {
-            return rawList == other.rawList && !list.expired() && row == other.row;
-        }
-        bool showsTheSameAs(const SeenRow& other) const {
-            return item == other.item && reads == other.reads && shows == other.shows;
-        }
-        bool operator==(const SeenRow& other) const {
-            return sameRowAs(other) && frame == other.frame && showsTheSameAs(other);
-        }
-    };
-    static std::optional<SeenRow> seenRowOf(const View& view);
-    // The visible rows whose frames come within `reach` points of `inWindow`
-    // (window coordinates), as seen now.
-    std::vector<SeenRow> seenRowsNear(Point inWindow, double reach);
     std::vector<IndexPath> indexPathsForVisibleRows();
     // The header (footer) view of a visible section.
     std::shared_ptr<View> headerViewForSection(long section);

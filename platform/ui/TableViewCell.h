@@ -101,6 +101,9 @@ class TableViewCell : public View {
 
     void layoutSubviews() override;
 
+    // The list showing this cell as one of its rows, or null.
+    TableView* tableView() const { return tableView_; }
+
   private:
     friend class TableView;
 

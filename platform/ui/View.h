@@ -150,6 +150,18 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    // The item this view stands for, as the screen's data names it: a
+    // record's id, a photo's own id, a choice; empty names none (the view is
+    // then its parent's item). A list names each row's (itemForRow); a view
+    // outside a list that acts on one of several items names its own. The
+    // window tells one thing under a finger from another by it, never by
+    // what is drawn.
+    const std::string& item() const { return item_; }
+    void setItem(std::string item) { item_ = std::move(item); }
+    // Every tap on this view (or in it) counts, however fast it follows the
+    // last: the keys, a stepper's + and -, a pager's arrows.
+    bool everyTapCounts() const { return everyTapCounts_; }
+    void setEveryTapCounts(bool on) { everyTapCounts_ = on; }
 
     // --- The tree ------------------------------------------------------------------
     View* superview() const { return superview_; }
@@ -297,6 +309,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     Responder* controllerResponder_ = nullptr;
 
     std::string accessibilityLabel_;
+    std::string item_;
+    bool everyTapCounts_ = false;
     long tag_ = 0;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     Autoresizing autoresizingMask_ = Autoresizing::None;

@@ -9,11 +9,15 @@
 #include "foundation/Singleton.h"
 #include "foundation/TapRequests.h"
 #include "ui/Application.h"
+#include "ui/CollectionView.h"
 #include "ui/Control.h"
 #include "ui/ControllerTransition.h"
 #include "ui/EmoticonKeyboard.h"
 #include "ui/KeyboardView.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/TouchRouter.h"
 #include "ui/ViewController.h"
 
@@ -21,81 +25,127 @@ namespace kv {
 
 namespace {
 
-using Under = Window::Under;
-
 Point onScreen(const View& window, Point inWindow) {
     return window.transformToRootSpace().apply(inWindow);
 }
 
-// What a finger meets in `view`: the view, where it stands on the screen and,
-// in a list's row, that row as the member reads it.
-Under meeting(const std::shared_ptr<View>& view) {
-    Under under;
-    if (!view) return under;
-    under.view = view;
-    under.raw = view.get();
-    under.frame = view->transformToRootSpace().apply(view->bounds());
-    under.row = TableView::seenRowOf(*view);
-    if (under.row) under.kind = view->className();
-    return under;
+// --- What a finger meets ---------------------------------------------------------------------------
+
+// A thing a finger meets, as the window tells one from another: the screen
+// it is on, the items (else the places) that lead to it there, and where it
+// stands. What it draws (words, pictures, marks, counts, a control's state)
+// has no part in it: a row whose mark moved or whose count rose is the same
+// thing, the next photo slid under the finger is another.
+struct Thing {
+    std::weak_ptr<View> screen;
+    const View* rawScreen = nullptr;
+    std::string path;
+    Point origin;
+    bool everyTapCounts = false;
+    bool takesTwoTaps = false;
+};
+
+// The same thing, where it stood. A screen gone since may have left its
+// address to a new one.
+bool sameThing(const Thing& a, const Thing& b) {
+    return a.rawScreen == b.rawScreen && !a.screen.expired() && !b.screen.expired() && a.path == b.path &&
+           a.origin == b.origin;
 }
 
-Under underFinger(Window& window, Point inWindow) {
-    return meeting(window.hitTest(inWindow, nullptr));
+bool isKeys(const View& view) {
+    return dynamic_cast<const SystemKeyboardView*>(&view) || dynamic_cast<const EmoticonKeyboard*>(&view);
 }
 
-// What lies at `onScreenPoint` now, in whichever shown window is topmost
-// there; `fallback` when that window is in no list of the application's.
-Under underPoint(Window& fallback, Point onScreenPoint) {
-    const auto windows = Application::shared()->windows();
-    const bool listed = std::any_of(windows.begin(), windows.end(),
-                                    [&](const std::shared_ptr<Window>& w) { return w.get() == &fallback; });
-    if (!listed) return underFinger(fallback, fallback.transformToRootSpace().inverted().apply(onScreenPoint));
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        Window& w = **it;
-        if (!w.isVisible()) continue;
-        const Point inWindow = w.transformToRootSpace().inverted().apply(onScreenPoint);
-        Under under = underFinger(w, inWindow);
-        if (under.raw) return under;
+bool hasGestures(const View& view) {
+    const auto& gestures = view.gestureRecognizers();
+    return std::any_of(gestures.begin(), gestures.end(), [](const auto& g) { return g && g->isEnabled(); });
+}
+
+// What acts on a touch in a view: a control, a list's row, a view that names
+// its item, a view with gestures, the keys.
+bool acts(const View& view) {
+    return dynamic_cast<const Control*>(&view) || dynamic_cast<const TableViewCell*>(&view) ||
+           dynamic_cast<const CollectionViewCell*>(&view) || !view.item().empty() || hasGestures(view) ||
+           isKeys(view) || view.everyTapCounts();
+}
+
+// A view's step in a thing's path: the item it names, else (a list's row
+// that names none) its row, else its kind and place among its kind.
+std::string stepOf(const View& view) {
+    if (!view.item().empty()) return "=" + view.item();
+    std::optional<IndexPath> row;
+    if (const auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        if (auto* list = dynamic_cast<TableView*>(view.superview())) row = list->indexPathForCell(*cell);
+    } else if (const auto* item = dynamic_cast<const CollectionViewCell*>(&view)) {
+        if (const auto* grid = dynamic_cast<const CollectionView*>(view.superview()))
+            row = grid->indexPathForCell(*item);
     }
-    return {};
-}
-
-bool sameUnder(const Under& before, const Under& now) {
-    // A view gone since may have left its address to a new one.
-    if (before.raw != now.raw || (before.raw && before.view.expired())) return false;
-    return before.frame == now.frame;
-}
-
-// The rows of the list `under` lies in that stand near its point, as seen
-// now: what a second tap close by would have met.
-std::vector<TableView::SeenRow> rowsNear(const Under& under, Point inWindow) {
-    if (!under.row) return {};
-    auto list = std::dynamic_pointer_cast<TableView>(under.row->list.lock());
-    if (!list) return {};
-    return list->seenRowsNear(inWindow, Window::kDoubleTapDistance);
-}
-
-// The control a hit view belongs to (a button's title, a key's cap), else the
-// view itself.
-const View* controlOf(const View* view) {
-    for (const View* v = view; v && !v->isWindow(); v = v->superview()) {
-        if (dynamic_cast<const Control*>(v)) return v;
+    if (row) return "@" + std::to_string(row->section) + "." + std::to_string(row->row);
+    std::size_t place = 0;
+    if (const View* parent = view.superview()) {
+        for (const auto& sibling : parent->subviews()) {
+            if (sibling.get() == &view) break;
+            if (sibling->className() == view.className()) ++place;
+        }
     }
-    return view;
+    return view.className() + "#" + std::to_string(place);
+}
+
+bool takesTwoTaps(const View& view) {
+    for (const View* v = &view; v; v = v->superview()) {
+        for (const auto& g : v->gestureRecognizers()) {
+            const auto* tap = dynamic_cast<const TapGestureRecognizer*>(g.get());
+            if (tap && tap->isEnabled() && tap->numberOfTapsRequired() >= 2) return true;
+        }
+    }
+    return false;
+}
+
+// The thing a touch on `hit` meets.
+Thing thingOf(View& hit) {
+    Thing thing;
+    // The keys change in place (a shift, 123, the pinyin plane, the
+    // candidates): the keyboard is one thing, and every tap on it types.
+    for (View* v = &hit; v; v = v->superview()) {
+        if (!isKeys(*v)) continue;
+        thing.screen = v->weak_from_this();
+        thing.rawScreen = v;
+        thing.path = "keys";
+        thing.everyTapCounts = true;
+        return thing;
+    }
+    View* actor = &hit;
+    for (View* v = &hit; v && !v->isWindow(); v = v->superview()) {
+        if (acts(*v)) {
+            actor = v;
+            break;
+        }
+        if (v->viewControllerResponder()) break;
+    }
+    View* screen = actor;
+    std::vector<std::string> steps;
+    for (View* v = actor; v; v = v->superview()) {
+        screen = v;
+        if (v->everyTapCounts() || isKeys(*v)) thing.everyTapCounts = true;
+        if (v->viewControllerResponder() || v->isWindow()) break;
+        steps.push_back(stepOf(*v));
+    }
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) thing.path += "/" + *it;
+    thing.screen = screen->weak_from_this();
+    thing.rawScreen = screen;
+    thing.origin = actor->transformToRootSpace().apply(actor->bounds()).origin;
+    thing.takesTwoTaps = takesTwoTaps(hit);
+    return thing;
 }
 
 // What stood within a double tap's reach of a finger as it came down: every
-// view a touch could meet there, where it stood on the screen and in the
-// order a touch meets them (the last that holds a point is the one met
-// there), and each list's row as the member read it. A second touch's own
-// point is read against it: what the member saw there before the first tap.
+// view a touch could meet there, where it stood on the screen, in the order a
+// touch meets them (the last that holds a point is the one met there), and
+// the thing a touch on it meets. A second touch's own point is read against
+// it: what stood there before the first tap acted.
 struct Spot {
-    const std::string* kind = nullptr;  // its class
-    Rect frame;     // on the screen, cut to what its ancestors leave of it
-    int row = -1;   // the index of the spot of the list row it lies in, or -1
-    const View* keys = nullptr;  // the keyboard it lies in
-    std::optional<TableView::SeenRow> seen;  // for a list row itself
+    Rect frame;  // on the screen, cut to what its ancestors leave of it
+    Thing thing;
 };
 using Reach = std::vector<Spot>;
 
@@ -105,20 +155,13 @@ bool withinReach(const Rect& r, Point at, double reach) {
     return std::hypot(dx, dy) <= reach;
 }
 
-void gatherReach(View& view, const Rect& clip, Point at, double reach, int row, const View* keys, Reach& out) {
+void gatherReach(View& view, const Rect& clip, Point at, double reach, Reach& out) {
     if (view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled()) return;
     const Rect frame = view.transformToRootSpace().apply(view.bounds()).intersection(clip);
     if (frame.isNull() || !withinReach(frame, at, reach)) return;
-    if (!keys && (dynamic_cast<const SystemKeyboardView*>(&view) || dynamic_cast<const EmoticonKeyboard*>(&view)))
-        keys = &view;
-    Spot spot{&view.className(), frame, row, keys, std::nullopt};
-    if (const auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
-        spot.seen = TableView::seenRowOf(*cell);
-        if (spot.seen) row = static_cast<int>(out.size());
-    }
-    out.push_back(std::move(spot));
+    out.push_back({frame, thingOf(view)});
     for (const auto& sub : std::vector<std::shared_ptr<View>>(view.subviews()))
-        gatherReach(*sub, frame, at, reach, row, keys, out);
+        gatherReach(*sub, frame, at, reach, out);
 }
 
 // The views of the shown windows (or of `window` alone when the application
@@ -128,7 +171,7 @@ Reach reachAround(Window& window, Point at, double reach) {
     const auto gatherWindow = [&](Window& w) {
         const Rect shown = w.transformToRootSpace().apply(w.bounds());
         for (const auto& sub : std::vector<std::shared_ptr<View>>(w.subviews()))
-            gatherReach(*sub, shown, at, reach, -1, nullptr, out);
+            gatherReach(*sub, shown, at, reach, out);
     };
     const auto windows = Application::shared()->windows();
     if (std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == &window; })) {
@@ -140,45 +183,20 @@ Reach reachAround(Window& window, Point at, double reach) {
     return out;
 }
 
-// The spot a touch at the screen point meets, or null.
-const Spot* metIn(const Reach& reach, Point at) {
+// The thing a touch at the screen point meets in `reach`, or none.
+const Thing* metIn(const Reach& reach, Point at) {
     for (auto it = reach.rbegin(); it != reach.rend(); ++it)
-        if (it->frame.contains(at)) return &*it;
+        if (it->frame.contains(at)) return &it->thing;
     return nullptr;
-}
-
-// Whether a touch at `at` meets now what it would have met when `before`
-// was gathered: the same kind of view where it stood (a control built anew
-// in its place is that control), in a list's row one showing the same item
-// (a list reloaded in place builds its rows anew). Rows of `firstList` are
-// judged apart.
-bool meetsWhatStood(const Reach& before, Window& window, Point at, const View* firstList) {
-    const Spot* was = metIn(before, at);
-    const Reach nowReach = reachAround(window, at, 0);
-    const Spot* now = metIn(nowReach, at);
-    if (!was || !now) return !was && !now;
-    // The keyboard changes its keys in place (a shift, 123, the pinyin
-    // plane): a key typed right after any of them types.
-    if (was->keys && was->keys == now->keys) return true;
-    if (was->row >= 0) {
-        const Spot& wasRow = before[static_cast<std::size_t>(was->row)];
-        if (wasRow.seen->rawList == firstList) return true;
-        if (now->row < 0) return false;
-        const Spot& nowRow = nowReach[static_cast<std::size_t>(now->row)];
-        return *nowRow.seen == *wasRow.seen && now->frame == was->frame && *now->kind == *was->kind;
-    }
-    return *now->kind == *was->kind && now->frame == was->frame;
 }
 
 // The last tap that lifted, in any window: a double tap's second may land in
 // another window when the first brought one up. Main thread, as touches are;
 // a shared instance, so a test's reset forgets it.
 struct LastTap {
-    tap_requests::TapId tap = 0;
-    Point at;  // screen coordinates
+    Point at;  // screen coordinates, where it lifted
     double liftedAt = 0;
-    Under under;  // as the finger came down
-    std::vector<TableView::SeenRow> rowsNear;  // of its list, as it came down
+    std::optional<Thing> hit;            // what it met as it came down
     std::shared_ptr<const Reach> reach;  // what stood near, as it came down
 };
 struct TapMemory {
@@ -202,7 +220,8 @@ Window::Window(const Rect& frame) : View(frame), router_(std::make_shared<TouchR
 Window::~Window() {
     // The router refers to this window; it must go first.
     router_.reset();
-    std::erase_if(SharedInstance<TapMemory>::get()->downs, [this](const auto& d) { return d.first.first == this; });
+    std::erase_if(SharedInstance<TapMemory>::get()->downs,
+                  [this](const auto& d) { return d.first.first == this; });
 }
 
 // --- Key and visible -------------------------------------------------------------------------------
@@ -361,16 +380,18 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
     // that must not act, reaches nothing, to its lift.
     for (const Touch& t : touches) {
         if (t.phase != TouchPhase::Began || fingers_.contains(t.id) || dropped_.contains(t.id)) continue;
-        const Under under = underFinger(*this, t.locationInWindow);
-        const auto hit = under.view.lock();
+        const std::shared_ptr<View> hit = hitTest(t.locationInWindow, nullptr);
         if ((hit && ControllerTransition::isMoving(*hit)) || isChangedSecondTap(t.locationInWindow, now)) {
             dropped_.insert(t.id);
             ++droppedCount_;
             continue;
         }
-        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, under, rowsNear(under, t.locationInWindow)};
+        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, now, {}};
+        // The reach covers where a second touch may land: within a double
+        // tap's distance of where this one lifts, which is up to a tap's
+        // slop from here.
         SharedInstance<TapMemory>::get()->downs[{this, t.id}] =
-            reachAround(*this, onScreen(*this, t.locationInWindow), kDoubleTapDistance);
+            reachAround(*this, onScreen(*this, t.locationInWindow), kDoubleTapDistance + kTapSlop);
     }
     std::erase_if(touches, [this](const Touch& t) {
         if (!dropped_.contains(t.id)) return false;
@@ -378,27 +399,6 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
         return true;
     });
     if (touches.empty()) return;
-    // A row the finger is on as it lifts is what the member saw there last:
-    // the list may have filled it again while the finger was down. A fill
-    // not laid out yet is seen as it is drawn, once the lift has acted.
-    std::set<std::uint64_t> seenOnceDrawn;
-    const auto seeRowsAtLift = [this](FingerDown& down, Point at) {
-        Under now = underFinger(*this, at);
-        if (!now.row || !now.row->sameRowAs(*down.under.row)) return;
-        down.rowsNear = rowsNear(now, at);
-        down.under = std::move(now);
-    };
-    for (const Touch& t : touches) {
-        if (t.phase != TouchPhase::Ended) continue;
-        auto it = fingers_.find(t.id);
-        if (it == fingers_.end() || !it->second.under.row) continue;
-        auto list = it->second.under.row->list.lock();
-        if (list && list->needsLayout()) {
-            seenOnceDrawn.insert(t.id);
-            continue;
-        }
-        seeRowsAtLift(it->second, t.locationInWindow);
-    }
     // What the touches start (a request at a button's lift) is sent by their tap.
     tap_requests::TapId tap = 0;
     for (const Touch& t : touches) {
@@ -416,22 +416,25 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled) continue;
         auto it = fingers_.find(t.id);
         if (it == fingers_.end()) continue;
-        FingerDown& down = it->second;
-        if (seenOnceDrawn.contains(t.id)) {
-            if (auto list = down.under.row->list.lock()) list->layoutIfNeeded();
-            seeRowsAtLift(down, t.locationInWindow);
-        }
+        const FingerDown& down = it->second;
         auto& downs = SharedInstance<TapMemory>::get()->downs;
         std::shared_ptr<const Reach> reach;
         if (auto gathered = downs.find({this, t.id}); gathered != downs.end()) {
             reach = std::make_shared<const Reach>(std::move(gathered->second));
             downs.erase(gathered);
         }
-        if (t.phase == TouchPhase::Ended &&
+        if (t.phase == TouchPhase::Ended && now - down.downAt < kTapDuration &&
             std::hypot(t.locationInWindow.x - down.at.x, t.locationInWindow.y - down.at.y) <= kTapSlop) {
-            lastTap() = LastTap{down.tap, onScreen(*this, t.locationInWindow), now, down.under, down.rowsNear, reach};
+            std::optional<Thing> hit;
+            if (reach) {
+                if (const Thing* met = metIn(*reach, onScreen(*this, down.at))) hit = *met;
+            }
+            // A finger handed over to a control built anew in its place met that control.
+            if (const auto handed = down.handedTo.lock()) hit = thingOf(*handed);
+            lastTap() = LastTap{onScreen(*this, t.locationInWindow), now, hit, reach};
         } else {
-            // A drag or a cancelled touch between two taps: they are no double tap.
+            // A drag, a press held or a cancelled touch between two taps: they
+            // are no double tap.
             lastTap().reset();
         }
         fingers_.erase(it);
@@ -446,43 +449,18 @@ bool Window::isChangedSecondTap(Point inWindow, double now) {
     if (since < 0 || since > kDoubleTapTime) return false;
     const Point at = onScreen(*this, inWindow);
     if (std::hypot(at.x - last->at.x, at.y - last->at.y) > kDoubleTapDistance) return false;
-    const Under firstNow = underPoint(*this, last->at);
-    if (const auto& firstRow = last->under.row) {
-        // A row of a list: the list still stands under the first tap's point,
-        // that row where it stood (not covered, not scrolled, not gone) ...
-        if (!firstNow.row || !firstNow.row->sameRowAs(*firstRow) || firstNow.row->frame != firstRow->frame)
-            return true;
-        // ... and the row under this touch shows the item that stood there
-        // as the first tap came down: a list reloaded in place whose rows
-        // show the same items is no change, another item slid under the
-        // finger is one.
-        const Under secondNow = underFinger(*this, inWindow);
-        const TableView::SeenRow* before = nullptr;
-        for (const auto& seen : last->rowsNear)
-            if (seen.frame.contains(inWindow)) before = &seen;
-        const bool inTheList = secondNow.row && secondNow.row->rawList == firstRow->rawList;
-        if (inTheList ? !before || !(*before == *secondNow.row) : before != nullptr) return true;
-    } else if (!sameUnder(last->under, firstNow)) {
-        // What the first tap hit has gone from its point, moved, or lies covered.
-        return true;
-    }
-    // What this touch's own point meets is what the member saw there as the
-    // first came down: nothing come over it or gone from over it, no other
-    // row slid under it, nothing moved.
-    if (last->reach &&
-        !meetsWhatStood(*last->reach, *this, at, last->under.row ? last->under.row->rawList : nullptr))
-        return true;
-    // The very control again, after an answer to what the first tap sent.
-    if (tap_requests::wasAnswered(last->tap)) {
-        const Under now = underFinger(*this, inWindow);
-        if (!last->under.view.expired() && now.raw && controlOf(now.raw) == controlOf(last->under.raw)) return true;
-        // An answer that reloads its list builds the row anew: the same kind of
-        // view in the same place of the same row is still what the first tap hit.
-        if (last->under.row && now.row && last->under.row->sameRowAs(*now.row) && last->under.kind == now.kind &&
-            last->under.frame == now.frame)
-            return true;
-    }
-    return false;
+    // What this touch meets now, against what stood at its point as the first
+    // came down: another item slid in, something come over it or gone from
+    // over it, moved, another screen: the member aimed at what was there.
+    const Reach nowReach = reachAround(*this, at, 0);
+    const Thing* there = metIn(nowReach, at);
+    const Thing* was = last->reach ? metIn(*last->reach, at) : nullptr;
+    if (!there || !was) return there || was;
+    if (!sameThing(*was, *there)) return true;
+    // The very thing the first tap hit: a double tap acts once, but where
+    // every tap counts (the keys, a stepper) or the view asks for two taps.
+    if (there->everyTapCounts || there->takesTwoTaps) return false;
+    return last->hit && sameThing(*last->hit, *there);
 }
 
 std::optional<double> Window::lastTapLiftedAt() {
@@ -528,7 +506,7 @@ void Window::handOverFingers(const View& from, const std::shared_ptr<Control>& t
     for (std::uint64_t id : router->handOver(from, to)) {
         auto it = fingers_.find(id);
         if (it == fingers_.end()) continue;
-        it->second.under = meeting(to);
+        it->second.handedTo = to;
     }
 }
 

@@ -10,28 +10,23 @@
 // Double taps. A nervous finger taps twice where it aimed once; the second
 // tap must not act on what the first one brought under it. A touch that comes
 // down within kDoubleTapTime of the last tap's lift and within
-// kDoubleTapDistance of it is that tap's second, and the window drops it in
-// two cases only: what lies under either tap's point changed between the two
-// (the view the first hit gone from there or moved, or something now over
-// it: a pop-up, an alert, a bar, the keyboard, another screen; under the
-// second, another kind of view than stood there as the first came down, or
-// one moved, come over it or gone from over it, where a control built anew
-// in its place is that control and the keyboard's keys, changed in place by
-// a shift or a plane, are the keys), or the touch
-// lands on the very control the first tap hit and a request that tap sent was
-// answered, a success or a refusal alike (foundation/TapRequests.h). Every
-// other touch acts where it lands: a key typed twice types twice, a
-// neighbouring key, star or row takes its tap. A list reloaded in place, its
-// rows built anew where they stood and showing the items they showed, is no
-// change: a second tap in a list is dropped when the list moved or went from
-// under the first tap's point, or another item, or none, stands under the
-// second touch than stood there as the first came down (TableView::SeenRow:
-// the item the data source names, and the words, pictures and marks drawn),
-// never for a neighbouring row that still shows its item, whatever the first
-// row shows now. While a screen moves in or out (a controller transition)
-// that screen takes no new touch, as on the phone;
-// the keyboard and what lies outside the moving screen still do, and fingers
-// already down go on to their end.
+// kDoubleTapDistance of it is that tap's second. The window tells the thing
+// under a touch by the item the screen's data names for it (View::item, a
+// list's itemForRow: a record's id, a photo's own id, a choice), the place of
+// the control in that item, the screen it is on and where it stands; never by
+// what it draws. The second touch is dropped when
+//   (a) the thing under its point is not the one that stood there as the
+//       first came down: another item slid in, something came over it or
+//       went from over it, it moved, another screen; or
+//   (b) it is the very thing the first tap hit: a double tap acts once,
+//       except on views whose every tap counts (View::everyTapCounts, the
+//       keys) and on views whose gesture asks for two taps.
+// Every other touch acts where it lands, whatever the thing shows now: a
+// neighbouring row whose mark moved, a row's next control after its praise
+// redrew it. While a screen moves in or out (a controller transition) that
+// screen takes no new touch, as on the phone; the keyboard and what lies
+// outside the moving screen still do, and fingers already down go on to
+// their end.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +37,6 @@
 #include <vector>
 
 #include "ui/Responder.h"
-#include "ui/TableView.h"
 #include "ui/View.h"
 
 namespace kv {
@@ -117,8 +111,10 @@ class Window : public View {
     // --- Double taps (see the top of this file) -----------------------------------------
     static constexpr double kDoubleTapTime = 0.3;
     static constexpr double kDoubleTapDistance = 30;
-    // A touch that lifts this close to where it came down is a tap.
+    // A touch that lifts this close to where it came down, and this soon, is
+    // a tap; one held longer is a press.
     static constexpr double kTapSlop = 10;
+    static constexpr double kTapDuration = 0.5;
     // When the last tap in any window lifted, on the clock; nothing before one.
     static std::optional<double> lastTapLiftedAt();
     // Touches this window took no part of because they came down as a double
@@ -135,28 +131,13 @@ class Window : public View {
     // to drop (see the top of this file).
     bool isChangedSecondTap(Point inWindow, double now);
 
-  public:
-    // What lay under a finger as it came down: the view it hit and where that
-    // view stood on the screen. Another view there, or the same one moved, is
-    // a changed screen.
-    struct Under {
-        std::weak_ptr<View> view;
-        const View* raw = nullptr;
-        Rect frame;
-        // In a list's row: the row as the member saw it (TableView::seenRowOf)
-        // and the kind of view the finger met in it.
-        std::optional<TableView::SeenRow> row;
-        std::string kind;
-    };
-
-  private:
-    // A finger down: the tap it is, where it came down and what it met there.
+    // A finger down: the tap it is, where it came down and the control it
+    // was handed over to, if any.
     struct FingerDown {
         std::uint64_t tap = 0;
         Point at;  // window coordinates
-        Under under;
-        // The rows of its list near where it came down, as they stood.
-        std::vector<TableView::SeenRow> rowsNear;
+        double downAt = 0;
+        std::weak_ptr<View> handedTo;
     };
     std::map<std::uint64_t, FingerDown> fingers_;
     std::set<std::uint64_t> dropped_;

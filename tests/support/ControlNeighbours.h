@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -26,6 +27,7 @@
 #include "ui/Screen.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -69,11 +71,10 @@ inline bool watchedByATap(const View& view) {
 
 // A row of a list that lets a finger choose its rows now.
 inline bool aChoosableRow(const View& view) {
-    if (!dynamic_cast<const TableViewCell*>(&view)) return false;
-    const auto seen = TableView::seenRowOf(view);
-    if (!seen) return false;
-    const auto list = std::dynamic_pointer_cast<TableView>(seen->list.lock());
-    return list && (list->isEditing() ? list->allowsSelectionDuringEditing() : list->allowsSelection());
+    const auto* cell = dynamic_cast<const TableViewCell*>(&view);
+    TableView* list = cell ? cell->tableView() : nullptr;
+    return list && list->indexPathForCell(*cell) &&
+           (list->isEditing() ? list->allowsSelectionDuringEditing() : list->allowsSelection());
 }
 
 // A finger's touch reaches the view only where it and every view above it take touches.
@@ -96,9 +97,16 @@ inline std::string nameOf(const View& view) {
     }
     if (!view.accessibilityLabel().empty()) return view.accessibilityLabel();
     // A row reads as its first words.
-    if (const auto seen = TableView::seenRowOf(view); seen && dynamic_cast<const TableViewCell*>(&view))
-        for (const auto& words : seen->reads)
-            if (!words.empty()) return words;
+    if (dynamic_cast<const TableViewCell*>(&view)) {
+        std::string words;
+        const std::function<void(const View&)> read = [&](const View& v) {
+            if (!words.empty() || v.isHidden()) return;
+            if (const auto* label = dynamic_cast<const Label*>(&v)) words = label->text();
+            for (const auto& sub : v.subviews()) read(*sub);
+        };
+        read(view);
+        if (!words.empty()) return words;
+    }
     // A view with one label inside it reads as that label.
     for (const auto& sub : view.subviews())
         if (const auto* label = dynamic_cast<const Label*>(sub.get()); label && !label->text().empty())
@@ -139,7 +147,8 @@ inline std::vector<Tappable> tappables(const Driver& driver) {
             for (int i = 0; i < segments->numberOfSegments(); ++i) {
                 if (!segments->isEnabled(i)) continue;
                 const Rect part = view->convertRectTo(segments->segmentRect(i), nullptr).intersection(screen);
-                if (!part.isNull() && !part.isEmpty()) found.push_back({view, i, part, segments->titleForSegment(i)});
+                if (!part.isNull() && !part.isEmpty())
+                    found.push_back({view, i, part, segments->titleForSegment(i)});
             }
             continue;
         }
@@ -149,7 +158,8 @@ inline std::vector<Tappable> tappables(const Driver& driver) {
 }
 
 // Every pair of them less than `reach` points apart, the closest first.
-inline std::vector<NeighbourPair> neighbouringTappables(const Driver& driver, double reach = kNeighbourReach) {
+inline std::vector<NeighbourPair> neighbouringTappables(const Driver& driver,
+                                                        double reach = kNeighbourReach) {
     using neighbours_detail::contains;
     const auto all = tappables(driver);
     std::vector<NeighbourPair> pairs;
@@ -173,8 +183,8 @@ inline std::vector<NeighbourPair> neighbouringTappables(const Driver& driver, do
 
 inline std::ostream& operator<<(std::ostream& out, const Tappable& t) {
     char where[96];
-    std::snprintf(where, sizeof where, " (%s at %.1f,%.1f %.1fx%.1f)", t.view->className().c_str(), t.frame.minX(),
-                  t.frame.minY(), t.frame.size.width, t.frame.size.height);
+    std::snprintf(where, sizeof where, " (%s at %.1f,%.1f %.1fx%.1f)", t.view->className().c_str(),
+                  t.frame.minX(), t.frame.minY(), t.frame.size.width, t.frame.size.height);
     return out << t.name << where;
 }
 
@@ -191,8 +201,10 @@ inline std::pair<Point, Point> pointsAcrossTheGap(const Rect& a, const Rect& b, 
     // Along one axis: the two coordinates `in` inside the facing edges, or the
     // middle of the overlap where the two ranges overlap.
     const auto along = [](double aMin, double aMax, double bMin, double bMax, double in) {
-        if (aMax <= bMin) return std::pair{aMax - std::min(in, (aMax - aMin) / 2), bMin + std::min(in, (bMax - bMin) / 2)};
-        if (bMax <= aMin) return std::pair{aMin + std::min(in, (aMax - aMin) / 2), bMax - std::min(in, (bMax - bMin) / 2)};
+        if (aMax <= bMin)
+            return std::pair{aMax - std::min(in, (aMax - aMin) / 2), bMin + std::min(in, (bMax - bMin) / 2)};
+        if (bMax <= aMin)
+            return std::pair{aMin + std::min(in, (aMax - aMin) / 2), bMax - std::min(in, (bMax - bMin) / 2)};
         const double middle = (std::max(aMin, bMin) + std::min(aMax, bMax)) / 2;
         return std::pair{middle, middle};
     };
@@ -207,13 +219,13 @@ inline std::pair<Point, Point> pointsAcrossTheGap(const Rect& a, const Rect& b, 
 }
 
 // Whether the walk found the two views (or segments of one) as neighbours.
-inline std::optional<NeighbourPair> neighbourPairOf(const std::vector<NeighbourPair>& pairs, const View& a, int aSegment,
-                                                    const View& b, int bSegment) {
+inline std::optional<NeighbourPair> neighbourPairOf(const std::vector<NeighbourPair>& pairs, const View& a,
+                                                    int aSegment, const View& b, int bSegment) {
     for (const auto& p : pairs) {
-        const bool forward = p.first.view.get() == &a && p.first.segment == aSegment && p.second.view.get() == &b &&
-                             p.second.segment == bSegment;
-        const bool backward = p.first.view.get() == &b && p.first.segment == bSegment && p.second.view.get() == &a &&
-                              p.second.segment == aSegment;
+        const bool forward = p.first.view.get() == &a && p.first.segment == aSegment &&
+                             p.second.view.get() == &b && p.second.segment == bSegment;
+        const bool backward = p.first.view.get() == &b && p.first.segment == bSegment &&
+                              p.second.view.get() == &a && p.second.segment == aSegment;
         if (forward || backward) return p;
     }
     return std::nullopt;

@@ -121,9 +121,17 @@ class ControllerTest : public UiTest {
     }
 
     static void advance(double seconds) { RunLoop::main().advance(seconds); }
+    // How long after his last tap a member taps again.
+    static constexpr double kMemberPace = 0.4;
 
-    // A finger down and up at a window point, through hit-testing.
+    // A finger down and up at a window point, through hit-testing, at a
+    // member's pace: a tap that would follow the last within a double tap's
+    // time waits till the member's next tap would come.
     void tap(Point p) {
+        if (const auto last = Window::lastTapLiftedAt()) {
+            const double since = currentClock().now() - *last;
+            if (since >= 0 && since <= Window::kDoubleTapTime) advance(kMemberPace - since);
+        }
         Touch t;
         t.id = 1;
         t.phase = TouchPhase::Began;

@@ -425,6 +425,7 @@ TEST_F(AnimationTest, AnimatingViewsTakeNoTouchesUnlessAllowed) {
     tap();
     EXPECT_EQ(taps, 1);
     View::animate(1.0, 0, AnimationOptions::AllowUserInteraction, [&] { target->setAlpha(1); });
+    advance(0.4);  // the member's next tap, not a double tap's second
     tap();
     EXPECT_EQ(taps, 2);
 }

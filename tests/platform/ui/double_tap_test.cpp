@@ -1,9 +1,13 @@
-// The second tap of a double tap, aimed where the first went, is dropped when
-// the first changed what lies under the finger; every other tap acts on its
-// first touch: a member's next tap 0.4 s after the last, a tap beyond the
-// double tap's time or distance, a key typed twice, a neighbouring row of a
-// list reloaded in place. A screen moving in takes no touch until it stands
-// and none is held after. A touch on a pop-up's own card closes nothing.
+// The second tap of a double tap, within its time and distance, is dropped
+// when the thing under its point is not the one that stood there as the first
+// came down (another item slid in, something came over it or went from over
+// it, it moved, another screen), or when it is the very thing the first hit:
+// a double tap acts once. A thing is its item, its control and its place,
+// never what it draws. Every other tap acts: a member's next tap 0.4 s after
+// the last, a neighbouring row whose mark moved, a row's next control after
+// the first redrew the row, the keys and a stepper on every tap. A screen
+// moving in takes no touch until it stands and none is held after. A touch
+// on a pop-up's own card closes nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,9 +18,11 @@
 
 #include "TextTestSupport.h"
 #include "foundation/RunLoop.h"
+#include "foundation/TapRequests.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/ControllerTransition.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -26,10 +32,9 @@
 #include "ui/PopupContainer.h"
 #include "ui/TableView.h"
 #include "ui/TapDriving.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
-#include "ui/ControllerTransition.h"
 #include "ui/ViewController.h"
-#include "foundation/TapRequests.h"
 
 #include <cmath>
 
@@ -215,7 +220,8 @@ const std::vector<Change>& changes() {
 TEST_F(DoubleTap, TheSecondTapMeetsNothingTheFirstChanged) {
     for (const Change& c : changes()) {
         for (const bool oneTurn : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (oneTurn ? ", two taps in one turn" : ", two taps 0.15 s apart"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (oneTurn ? ", two taps in one turn" : ", two taps 0.15 s apart"));
             fresh();
             c.build(*this);
             Driver driver(window);
@@ -254,12 +260,15 @@ TEST_F(DoubleTap, TheSecondTapMeetsNothingTheFirstChanged) {
 // is a double tap's second; any other acts on what is there.
 TEST_F(DoubleTap, TheDoubleTapsTimeAndDistanceBound) {
     struct Case {
-        double after;   // seconds after the first tap lifted
-        double aside;   // points from where it landed
+        double after;  // seconds after the first tap lifted
+        double aside;  // points from where it landed
         bool dropped;
     };
     const Case cases[] = {
-        {0.29, 0, true}, {0.31, 0, false}, {0.15, 29, true}, {0.15, 31, false},
+        {0.29, 0, true},
+        {0.31, 0, false},
+        {0.15, 29, true},
+        {0.15, 31, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.after << " s after, " << c.aside << " points aside");
@@ -274,15 +283,40 @@ TEST_F(DoubleTap, TheDoubleTapsTimeAndDistanceBound) {
     }
 }
 
-// Nothing changed under the finger: both taps act, on a control and on a key.
-TEST_F(DoubleTap, TwoTapsOnAnUnchangedScreenBothAct) {
-    window->addSubview(button("count"));
+// A double tap at one point acts once on a control, a field or a view with a
+// tap; on the keys, a stepper's control and a view whose gesture asks for two
+// taps it acts twice. The member's next tap at his pace acts again.
+TEST_F(DoubleTap, ADoubleTapActsOnceButWhereEveryTapCounts) {
+    auto once = button("once", {}, Rect(20, 40, 120, 44));
+    window->addSubview(once);
+    auto stepper = button("plus", {}, Rect(180, 40, 44, 44));
+    stepper->setEveryTapCounts(true);
+    window->addSubview(stepper);
+    auto zoom = std::make_shared<View>(Rect(20, 400, 280, 120));
+    int zooms = 0;
+    auto twoTaps = std::make_shared<TapGestureRecognizer>([&zooms](GestureRecognizer&) { ++zooms; });
+    twoTaps->setNumberOfTapsRequired(2);
+    zoom->addGestureRecognizer(twoTaps);
+    window->addSubview(zoom);
     auto field = std::make_shared<TextField>(Rect(20, 100, 280, 40));
     window->addSubview(field);
     Driver driver(window);
-    ASSERT_TRUE(driver.tap("count").ok());
-    ASSERT_TRUE(driver.tapAfter(Driver::kDoubleTapPace, "count").ok());
-    EXPECT_EQ(taps["count"], 2);
+    driver.settle();
+
+    ASSERT_TRUE(driver.tap("once").ok());
+    EXPECT_FALSE(driver.tapAfter(Driver::kDoubleTapPace, "once").ok());
+    EXPECT_EQ(taps["once"], 1) << "a double tap acted twice";
+    ASSERT_TRUE(driver.tapAfter(Driver::kMemberPace, "once").ok());
+    EXPECT_EQ(taps["once"], 2) << "the member's next tap";
+
+    ASSERT_TRUE(driver.tap("plus").ok());
+    ASSERT_TRUE(driver.tapAfter(Driver::kDoubleTapPace, "plus").ok());
+    EXPECT_EQ(taps["plus"], 2) << "a stepper counts every tap";
+
+    ASSERT_TRUE(driver.tapAt({160, 460}).ok());
+    ASSERT_TRUE(driver.tapAt({164, 462}).ok());
+    driver.settle();
+    EXPECT_EQ(zooms, 1) << "the view asking for two taps got them";
 
     ASSERT_TRUE(driver.tap(*field).ok());
     driver.settle();
@@ -295,83 +329,81 @@ TEST_F(DoubleTap, TwoTapsOnAnUnchangedScreenBothAct) {
 }
 
 // Two controls side by side, tapped 0.15 s apart at points 20 points apart
-// (within the double tap's distance): the second is dropped only when what
-// lay under either tap's point changed (another view come over it or gone
-// from over it, the view there moved), or when it lands on the very control
-// the first tap hit after an answer to what that tap sent. A control built
-// anew where it stood is that control. Every other second tap acts where it
-// lands.
-TEST_F(DoubleTap, OnlyAChangeUnderEitherPointOrAnAnswerToTheSameControlDropsTheSecond) {
+// (within the double tap's distance), or the first again 18 points beside
+// its first point: the second is dropped when the thing under its point is
+// not what stood there as the first came down, or is the very control the
+// first hit; whatever became of the first, and whatever either shows now.
+TEST_F(DoubleTap, TheSecondTapActsWhereWhatStoodUnderItStillStands) {
     const Rect left{100, 278, 40, 44}, right{143, 278, 40, 44};
     const Point firstAt{130, 300};
     struct Case {
         const char* name;
         // What the first control does when tapped.
         std::function<void(DoubleTap&, Button& first, Button& next)> then;
-        bool answered;       // the first tap's request is answered before the second
-        bool sameControl;    // the second lands on the first control, else on its neighbour
+        bool sameControl;  // the second lands on the first control, else on its neighbour
         bool dropped;
     };
+    const auto cover = [](const Rect& over) {
+        return [over](DoubleTap& t, Button&, Button&) {
+            auto view = std::make_shared<View>(over);
+            view->setBackgroundColor(Color::white());
+            t.window->addSubview(view);
+        };
+    };
     const Case cases[] = {
-        {"nothing changes, the neighbour", {}, false, false, false},
-        {"nothing changes, the same control", {}, false, true, false},
-        {"a view comes over the first point",
-         [](DoubleTap& t, Button&, Button&) {
-             auto cover = std::make_shared<View>(Rect(90, 270, 45, 60));
-             cover->setBackgroundColor(Color::white());
-             t.window->addSubview(cover);
-         },
-         false, false, true},
+        {"nothing changes, the neighbour", {}, false, false},
+        {"nothing changes, the same control", {}, true, true},
+        {"a view comes over the first point", cover(Rect(90, 270, 45, 60)), false, false},
         {"the first control moves",
-         [](DoubleTap&, Button& first, Button&) { first.setFrame(first.frame().offsetBy(0, 60)); }, false, false, true},
-        {"the first control goes", [](DoubleTap&, Button& first, Button&) { first.removeFromSuperview(); }, false, false,
-         true},
-        {"a view comes beside, where the second lands",
-         [](DoubleTap& t, Button&, Button&) { t.window->addSubview(t.button("beside", {}, Rect(143, 278, 40, 44))); },
-         false, false, false},
-        {"answered, the same control", {}, true, true, true},
-        {"answered, the neighbour", {}, true, false, false},
-        {"a view comes over the second point",
+         [](DoubleTap&, Button& first, Button&) { first.setFrame(first.frame().offsetBy(0, 60)); }, false,
+         false},
+        {"the first control goes", [](DoubleTap&, Button& first, Button&) { first.removeFromSuperview(); },
+         false, false},
+        {"the first control's title changes, the same control",
+         [](DoubleTap&, Button& first, Button&) { first.setTitle("已选"); }, true, true},
+        {"a control comes over the neighbour, where the second lands",
          [](DoubleTap& t, Button&, Button&) {
-             auto cover = std::make_shared<View>(Rect(140, 270, 60, 60));
-             cover->setBackgroundColor(Color::white());
-             t.window->addSubview(cover);
+             t.window->addSubview(t.button("beside", {}, Rect(143, 278, 40, 44)));
          },
-         false, false, true},
+         false, true},
+        {"a view comes over the second point", cover(Rect(140, 270, 60, 60)), false, true},
         {"the small control over the second point goes (a field's clear button)",
          [](DoubleTap& t, Button&, Button&) {
              for (const auto& v : std::vector<std::shared_ptr<View>>(t.window->subviews()))
                  if (auto* small = dynamic_cast<Button*>(v.get()); small && small->currentTitle() == "small")
                      small->removeFromSuperview();
          },
-         false, false, true},
+         false, true},
         {"the neighbour moves, still under the second point",
-         [](DoubleTap&, Button&, Button& next) { next.setFrame(next.frame().offsetBy(4, 0)); }, false, false, true},
+         [](DoubleTap&, Button&, Button& next) { next.setFrame(next.frame().offsetBy(4, 0)); }, false, true},
         {"the neighbour built anew where it stood",
          [](DoubleTap& t, Button&, Button& next) {
              next.removeFromSuperview();
-             t.window->addSubview(t.button("next", {}, Rect(143, 278, 40, 44)));
+             auto again = t.button("next", {}, Rect(143, 278, 40, 44));
+             again->setItem("photo 7");
+             t.window->addSubview(again);
          },
-         false, false, false},
+         false, false},
         {"the neighbour's title set to the value chosen",
-         [](DoubleTap&, Button&, Button& next) { next.setTitle("浙江杭州西湖区"); }, false, false, false},
-        {"answered, the neighbour's the first point's cover",
-         [](DoubleTap& t, Button&, Button&) {
-             auto cover = std::make_shared<View>(Rect(90, 270, 45, 60));
-             cover->setBackgroundColor(Color::white());
-             t.window->addSubview(cover);
+         [](DoubleTap&, Button&, Button& next) { next.setTitle("浙江杭州西湖区"); }, false, false},
+        {"the neighbour lit (its state changed)",
+         [](DoubleTap&, Button&, Button& next) { next.setSelected(true); }, false, false},
+        {"the neighbour built anew where it stood for another item",
+         [](DoubleTap& t, Button&, Button& next) {
+             next.removeFromSuperview();
+             auto other = t.button("next", {}, Rect(143, 278, 40, 44));
+             other->setItem("photo 8");
+             t.window->addSubview(other);
          },
-         true, false, true},
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        tap_requests::TapId sentBy = 0;
         std::weak_ptr<Button> weakFirst, weakNext;
         auto first = button(
             "first",
-            [this, &c, &sentBy, &weakFirst, &weakNext] {
-                sentBy = tap_requests::current();
+            [this, &c, &weakFirst, &weakNext] {
                 auto f = weakFirst.lock();
                 auto n = weakNext.lock();
                 if (f && n && c.then) c.then(*this, *f, *n);
@@ -380,6 +412,7 @@ TEST_F(DoubleTap, OnlyAChangeUnderEitherPointOrAnAnswerToTheSameControlDropsTheS
         weakFirst = first;
         window->addSubview(first);
         auto next = button("next", {}, right);
+        next->setItem("photo 7");
         weakNext = next;
         window->addSubview(next);
         // A small control lying over the neighbour where the second lands.
@@ -389,12 +422,11 @@ TEST_F(DoubleTap, OnlyAChangeUnderEitherPointOrAnAnswerToTheSameControlDropsTheS
         driver.settle();
         ASSERT_TRUE(driver.tapAt(firstAt).ok());
         ASSERT_EQ(taps["first"], 1);
-        if (c.answered) tap_requests::answered(sentBy);
         driver.waitSinceLastTap(Driver::kDoubleTapPace);
         const Point secondAt = c.sameControl ? Point{112, 300} : Point{150, 300};
         ASSERT_LT(std::hypot(secondAt.x - firstAt.x, secondAt.y - firstAt.y), Window::kDoubleTapDistance);
         const auto dropped = window->droppedTouchCount();
-        ASSERT_TRUE(driver.tapAt(secondAt).ok());
+        (void)driver.tapAt(secondAt);
         EXPECT_EQ(window->droppedTouchCount() != dropped, c.dropped);
         if (!c.dropped) {
             const int acted = taps["first"] - 1 + taps["next"] + taps["beside"];
@@ -473,16 +505,17 @@ TEST_F(DoubleTap, ATouchOnAPopupsCardClosesNothingAndOneBesideItCloses) {
     EXPECT_FALSE(container->isShowing());
 }
 
-
 // A list whose choice reloads it: its rows are built anew (no cell kept), and
-// the choice changes what the list holds as each case says. Its rows read
-// as words, as pictures alone (a photo strip), or all with the same words
-// and a picture each, or all alike but named by the data source. The member
-// chooses a row, then the row below 0.2 s later, the two touches 20 points
-// apart across the rows' shared edge; or the same row again 0.15 s later at
-// the same point, off centre. A row showing the item it showed takes the
-// second tap; another item come under the second touch drops it.
-enum class RowLook { Words, Pictures, SameWords, SameLookNamed };
+// the choice changes what the list holds as each case says. Each row names
+// its item; the rows read as words, as pictures alone (a photo strip), or all
+// with the same words and a picture each, or all alike. The member chooses a
+// row, then the row below 0.2 s later, the two touches 20 points apart
+// across the rows' shared edge; or the same row again 0.15 s later at the
+// same point, off centre. The neighbour takes its tap while it holds its
+// item, whatever it shows now (its mark gone to the row chosen); another
+// item come under the second touch drops it; the same row again is a double
+// tap, which acts once.
+enum class RowLook { Words, Pictures, SameWords, Alike };
 
 class ReloadingList : public TableViewDataSource, public TableViewDelegate {
   public:
@@ -496,11 +529,11 @@ class ReloadingList : public TableViewDataSource, public TableViewDelegate {
     long numberOfRows(TableView&, long) override { return static_cast<long>(rows.size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& ip) override {
         static const char* const kWords[] = {"文三路90号", "解放北路988号", "东长安街1号", "人民南路一段86号",
-                                             "杭州", "宁波", "温州", "绍兴"};
+                                             "杭州",       "宁波",          "温州",        "绍兴"};
         auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
         const int item = rows[static_cast<std::size_t>(ip.row)];
         if (look_ == RowLook::Words) cell->textLabel()->setText(kWords[item % 8]);
-        if (look_ == RowLook::SameWords || look_ == RowLook::SameLookNamed) cell->textLabel()->setText("删除");
+        if (look_ == RowLook::SameWords || look_ == RowLook::Alike) cell->textLabel()->setText("删除");
         if (look_ == RowLook::Pictures || look_ == RowLook::SameWords)
             cell->imageView()->setImage(
                 Image::withColor(Color::rgb(40 * item % 256, 255 - 30 * item % 256, 90), {40, 40}));
@@ -509,7 +542,6 @@ class ReloadingList : public TableViewDataSource, public TableViewDelegate {
         return cell;
     }
     std::string itemForRow(TableView&, const IndexPath& ip) override {
-        if (look_ != RowLook::SameLookNamed) return {};
         return "item " + std::to_string(rows[static_cast<std::size_t>(ip.row)]);
     }
     double heightForRow(TableView&, const IndexPath&) override { return 60; }
@@ -526,29 +558,40 @@ class ReloadingList : public TableViewDataSource, public TableViewDelegate {
 TEST_F(DoubleTap, AListReloadedInPlaceTakesTheNextRowAndAChangedOneDropsIt) {
     struct Choice {
         const char* name;
+        std::optional<long> markedBefore;
         std::function<void(ReloadingList&, long)> onChoice;
         bool neighbourDropped;
-        bool sameRowDropped;
     };
     const Choice choices[] = {
-        {"the choice reloads the list as it was", [](ReloadingList&, long) {}, false, false},
-        // The mark is new on the chosen row only: its neighbour shows what it showed.
-        {"the choice marks its row", [](ReloadingList& list, long row) { list.marked = row; }, false, true},
+        {"the choice reloads the list as it was", {}, [](ReloadingList&, long) {}, false},
+        {"the choice marks its row", {}, [](ReloadingList& list, long row) { list.marked = row; }, false},
+        // The neighbour loses its mark to the row chosen: still its item.
+        {"the choice takes the mark from the neighbour", 1,
+         [](ReloadingList& list, long row) { list.marked = row; }, false},
         {"the choice removes its row",
-         [](ReloadingList& list, long row) { list.rows.erase(list.rows.begin() + row); }, true, true},
-        {"the choice shows other rows", [](ReloadingList& list, long) { list.rows = {4, 5, 6, 7}; }, true, true},
+         {},
+         [](ReloadingList& list, long row) { list.rows.erase(list.rows.begin() + row); },
+         true},
+        {"the choice shows other rows",
+         {},
+         [](ReloadingList& list, long) {
+             list.rows = {4, 5, 6, 7};
+         },
+         true},
     };
     const std::pair<const char*, RowLook> looks[] = {{"rows of words", RowLook::Words},
                                                      {"rows of pictures alone", RowLook::Pictures},
                                                      {"rows of the same words", RowLook::SameWords},
-                                                     {"rows alike, named by the list", RowLook::SameLookNamed}};
+                                                     {"rows alike", RowLook::Alike}};
     for (const auto& [lookName, look] : looks) {
         for (const Choice& c : choices) {
             for (const bool sameRow : {false, true}) {
-                SCOPED_TRACE(std::string(lookName) + ", " + c.name + (sameRow ? ", the same row again" : ", the next row"));
+                SCOPED_TRACE(std::string(lookName) + ", " + c.name +
+                             (sameRow ? ", the same row again" : ", the next row"));
                 fresh();
                 ReloadingList source(look);
                 source.onChoice = c.onChoice;
+                source.marked = c.markedBefore;
                 auto table = std::make_shared<TableView>(Rect(0, 100, 320, 400), TableViewStyle::Plain);
                 table->setDataSource(&source);
                 table->setDelegate(&source);
@@ -563,12 +606,163 @@ TEST_F(DoubleTap, AListReloadedInPlaceTakesTheNextRowAndAChangedOneDropsIt) {
                 driver.waitSinceLastTap(sameRow ? 0.15 : 0.2);
                 const auto dropped = window->droppedTouchCount();
                 (void)driver.tapAt(second);
-                const bool wantDropped = sameRow ? c.sameRowDropped : c.neighbourDropped;
+                const bool wantDropped = sameRow || c.neighbourDropped;
                 EXPECT_EQ(window->droppedTouchCount() != dropped, wantDropped);
-                EXPECT_EQ(source.chosen, wantDropped ? std::vector<long>{0} : (std::vector<long>{0, sameRow ? 0 : 1}));
+                EXPECT_EQ(source.chosen, wantDropped ? std::vector<long>{0} : (std::vector<long>{0, 1}));
                 table->setDataSource(nullptr);
                 table->setDelegate(nullptr);
             }
+        }
+    }
+}
+
+// A post's row with 赞 and 评论, as the feeds draw them: 赞 redraws the row
+// with the count risen and the member's face added, the row built anew. 评论
+// 0.2 s after 赞, 20 points beside it, opens the comment; the row itself
+// tapped 0.2 s after 赞 opens the post; 赞 twice 0.15 s apart praises once.
+class PostRows : public TableViewDataSource, public TableViewDelegate {
+  public:
+    int praises = 0;
+    std::vector<std::string> log;
+    long numberOfRows(TableView&, long) override { return 3; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& ip) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "post");
+        cell->textLabel()->setText("宝宝绘本二十本");
+        if (ip.row == 0 && praises > 0) {
+            auto face = std::make_shared<ImageView>(Rect(10, 70, 24, 24));
+            face->setImage(Image::withColor(Color::rgb(200, 120, 60), {24, 24}));
+            cell->contentView()->addSubview(face);
+        }
+        TableView* list = &table;
+        const auto add = [&](const std::string& title, Rect frame, std::function<void()> act) {
+            auto b = std::make_shared<Button>(frame, ButtonType::Custom);
+            b->setTitle(title);
+            b->addTarget([act](Control&) { act(); }, ControlEvents::TouchUpInside);
+            cell->contentView()->addSubview(b);
+        };
+        const long row = ip.row;
+        add("赞 " + std::to_string(row == 0 ? praises : 0), Rect(200, 30, 40, 30), [this, list, row] {
+            log.push_back("praise " + std::to_string(row));
+            if (row == 0) ++praises;
+            list->reloadData();
+        });
+        add("评论", Rect(250, 30, 50, 30), [this, row] { log.push_back("comment " + std::to_string(row)); });
+        return cell;
+    }
+    std::string itemForRow(TableView&, const IndexPath& ip) override {
+        return "post " + std::to_string(5100 + ip.row);
+    }
+    double heightForRow(TableView&, const IndexPath& ip) override {
+        return ip.row == 0 && praises > 0 ? 100 : 80;
+    }
+    void didSelectRow(TableView&, const IndexPath& ip) override {
+        log.push_back("open " + std::to_string(ip.row));
+    }
+};
+
+TEST_F(DoubleTap, ARowsNextControlTakesItsTapAfterTheFirstRedrewTheRow) {
+    struct Case {
+        const char* name;
+        Point second;
+        double after;
+        std::vector<std::string> want;
+    };
+    // The row spans 100-180 in the window; 赞 at x 200-240, 评论 250-300, y 130-160.
+    const Case cases[] = {
+        {"评论 after 赞", {252, 146}, 0.2, {"praise 0", "comment 0"}},
+        {"the row after 赞", {236, 166}, 0.2, {"praise 0", "open 0"}},
+        {"赞 again", {226, 150}, 0.15, {"praise 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        PostRows source;
+        auto table = std::make_shared<TableView>(Rect(0, 100, 320, 400), TableViewStyle::Plain);
+        table->setDataSource(&source);
+        table->setDelegate(&source);
+        window->addSubview(table);
+        Driver driver(window);
+        driver.settle();
+        const Point first{232, 144};
+        ASSERT_TRUE(driver.tapAt(first).ok());
+        driver.settle();
+        driver.waitSinceLastTap(c.after);
+        ASSERT_LT(std::hypot(c.second.x - first.x, c.second.y - first.y), Window::kDoubleTapDistance);
+        (void)driver.tapAt(c.second);
+        driver.settle();
+        EXPECT_EQ(source.log, c.want);
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+}
+
+// A strip of photos that is no list: each photo's view names the photo's own
+// id, as the forms do, and its delete is that photo's. A double tap on a
+// delete deletes that photo alone, whether the strip builds its views anew
+// (the next photo's delete comes where the first stood) or keeps them and
+// shows the next photo in them, and with the same picture twice. The
+// member's next tap deletes the next.
+TEST_F(DoubleTap, APhotoStripsDeleteDoubleTappedDeletesOnePhoto) {
+    for (const bool keepsViews : {false, true}) {
+        for (const bool samePicture : {false, true}) {
+            SCOPED_TRACE(std::string(keepsViews ? "views kept" : "views built anew") +
+                         (samePicture ? ", the same picture twice" : ", two pictures"));
+            fresh();
+            struct Photo {
+                std::string id;
+                int colour;
+            };
+            std::vector<Photo> photos{{"p1", 1}, {"p2", samePicture ? 1 : 2}, {"p3", 3}};
+            auto strip = std::make_shared<View>(Rect(0, 300, 320, 80));
+            window->addSubview(strip);
+            std::vector<std::shared_ptr<ImageView>> cells;
+            std::function<void()> build = [&] {
+                if (!keepsViews) {
+                    for (const auto& c : cells) c->removeFromSuperview();
+                    cells.clear();
+                }
+                while (cells.size() > photos.size()) {
+                    cells.back()->removeFromSuperview();
+                    cells.pop_back();
+                }
+                for (std::size_t i = 0; i < photos.size(); ++i) {
+                    if (i == cells.size()) {
+                        auto cell =
+                            std::make_shared<ImageView>(Rect(10 + 75.0 * static_cast<double>(i), 5, 70, 70));
+                        cell->setUserInteractionEnabled(true);
+                        auto remove = std::make_shared<Button>(Rect(46, 0, 24, 24), ButtonType::Custom);
+                        remove->setTitle("×");
+                        std::weak_ptr<ImageView> weak = cell;
+                        remove->addTarget(
+                            [&photos, &build, weak](Control&) {
+                                const auto c = weak.lock();
+                                if (!c) return;
+                                std::erase_if(photos, [&](const Photo& p) { return p.id == c->item(); });
+                                build();
+                            },
+                            ControlEvents::TouchUpInside);
+                        cell->addSubview(remove);
+                        strip->addSubview(cell);
+                        cells.push_back(cell);
+                    }
+                    cells[i]->setItem(photos[i].id);
+                    cells[i]->setImage(
+                        Image::withColor(Color::rgb(60 * photos[i].colour % 256, 90, 140), {70, 70}));
+                }
+            };
+            build();
+            Driver driver(window);
+            driver.settle();
+            const Point remove{10 + 46 + 14, 300 + 5 + 10};
+            ASSERT_TRUE(driver.tapAt(remove).ok());
+            driver.waitSinceLastTap(Driver::kDoubleTapPace);
+            (void)driver.tapAt(remove);
+            ASSERT_EQ(photos.size(), 2u) << "a double tap deleted two photos";
+            EXPECT_EQ(photos.front().id, "p2");
+            driver.waitSinceLastTap(Driver::kMemberPace);
+            ASSERT_TRUE(driver.tapAt(remove).ok());
+            EXPECT_EQ(photos.size(), 1u) << "the member's next tap";
+            strip->removeFromSuperview();
         }
     }
 }

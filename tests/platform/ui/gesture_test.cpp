@@ -288,6 +288,7 @@ TEST_F(GestureTest, TapAndPanOnOneViewDecideByMovement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
+        RunLoop::main().advance(1);  // each case a touch of its own, not a double tap
         auto tapG = attach<TapGestureRecognizer>(*target, &log, "tap");
         auto pan = attach<PanGestureRecognizer>(*target, &log, "pan");
         down({100, 100});
@@ -414,6 +415,7 @@ TEST_F(GestureTest, LongPressBeginsAtItsMinimumDurationOnTheClock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.duration << " held " << c.held);
         log.clear();
+        RunLoop::main().advance(1);  // each case a touch of its own, not a double tap
         auto lp = attach<LongPressGestureRecognizer>(*target, &log, "press");
         if (c.duration != 0.5) lp->setMinimumPressDuration(c.duration);
         down({100, 100});

@@ -521,6 +521,7 @@ TEST_F(TableTouchTest, DraggingOrStoppingTheListSelectsNothing) {
     driver->tapAt({160, 300});  // catches the list
     EXPECT_FALSE(table->isDecelerating());
     EXPECT_TRUE(s.log.empty());
+    driver->waitSinceLastTap(Driver::kMemberPace);
     driver->tapAt({160, 300});  // now a tap selects
     EXPECT_EQ(s.log.size(), 2u);
 }
@@ -617,12 +618,17 @@ TEST_F(TableTouchTest, ATapInProgressActsOnceWhenTheRowsReloadUnderIt) {
         EXPECT_TRUE(window->isTouchIdle());
         if (c.onButton) {
             // A quick second tap beside the first, on the button the finger
-            // lifted from, is a tap of its own: nothing changed there since.
+            // lifted from, is the same tap's second: the button acts once.
+            // The member's next tap, at his pace, acts.
             s.log.clear();
             RunLoop::main().advance(0.2);
+            (void)driver->tapAt({at.x - 12, at.y + 6});
+            driver->settle();
+            EXPECT_TRUE(s.log.empty()) << "a double tap acted twice";
+            driver->waitSinceLastTap(Driver::kMemberPace);
             ASSERT_TRUE(driver->tapAt({at.x - 12, at.y + 6}).ok());
             driver->settle();
-            EXPECT_EQ(s.log.size(), 1u) << "the second tap was dropped";
+            EXPECT_EQ(s.log.size(), 1u) << "the member's next tap was dropped";
         }
         table->setDataSource(nullptr);
         table->setDelegate(nullptr);
