@@ -184,6 +184,11 @@ std::shared_ptr<TableViewCell> CompaignDSReceiveVC::cellForRow(TableView& table,
     return cell;
 }
 
+std::string CompaignDSReceiveVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    static const char* const kRows[] = {"form:故事", "form:物品数量", "form:申请限制"};
+    return indexPath.row >= 0 && indexPath.row < 3 ? kRows[indexPath.row] : std::string();
+}
+
 double CompaignDSReceiveVC::heightForRow(TableView&, const IndexPath& indexPath) {
     switch (indexPath.row) {
         case 0: return kStoryHeight + 15;

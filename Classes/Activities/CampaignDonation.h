@@ -66,6 +66,8 @@ class CompaignDSReceiveVC : public ViewController,
   protected:
     long numberOfRows(TableView&, long) override { return 3; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
+    // The form's three rows by what they hold.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath& indexPath) override;
     bool textFieldShouldBeginEditing(TextField& field) override;
     bool textFieldShouldChangeCharactersInRange(TextField& field, Range range, const std::string& replacement) override;

@@ -113,6 +113,8 @@ class CampaignDonationSBaseVC : public SendMessageBaseViewController,
     void growingTextViewDidChange(GrowingTextView& view) override;
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // The one row: the campaign's donors.
+    std::string itemForRow(TableView&, const IndexPath&) override { return "donors"; }
     double heightForRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView&) override;
     void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override;

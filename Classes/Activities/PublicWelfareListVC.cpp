@@ -179,6 +179,11 @@ std::shared_ptr<TableViewCell> PublicWelfareListVC::cellForRow(TableView& table,
     return cell;
 }
 
+std::string PublicWelfareListVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(orgDataArray.size())) return {};
+    return "organisation:" + orgDataArray[static_cast<std::size_t>(indexPath.row)]->userId.value_or("");
+}
+
 void PublicWelfareListVC::didSelectRow(TableView& table, const IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
 }

@@ -81,6 +81,8 @@ class PublicWelfareListVC : public ViewController,
   protected:
     long numberOfRows(TableView&, long) override { return static_cast<long>(orgDataArray.size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
+    // An organisation by its member id.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return PublicOrganiCell::kHeight; }
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;
     void textViewDidChange(TextView& textView) override;

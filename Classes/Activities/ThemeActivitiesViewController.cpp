@@ -129,6 +129,12 @@ std::shared_ptr<TableViewCell> ThemeActivitiesViewController::cellForRow(TableVi
     return cell;
 }
 
+std::string ThemeActivitiesViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const std::size_t row = static_cast<std::size_t>(indexPath.row);
+    return indexPath.row >= 0 && row < modelArr.size() ? "theme:" + modelArr[row]->firstActivityId()
+                                                       : std::string();
+}
+
 void ThemeActivitiesViewController::didSelectRow(TableView&, const IndexPath& indexPath) {
     clickOnCancelButton(indexPath.row);
 }

@@ -39,6 +39,8 @@ class ThemeActivitiesViewController : public ItemTableViewController {
     long ReasonPageNum = 1;
 
     long numberOfRows(TableView& table, long section) override;
+    // A theme by its activity's id.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

@@ -200,6 +200,12 @@ void UserDIYActivityDetailVC::willDisplayCell(TableView&, TableViewCell& cell, c
     cell.setBackgroundColor(Color::clear());
 }
 
+std::string UserDIYActivityDetailVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSource().size())) return {};
+    const auto& share = *dataSource()[static_cast<std::size_t>(indexPath.row)];
+    return "share:" + share.shareId.value_or(share.donationId.value_or(""));
+}
+
 void UserDIYActivityDetailVC::didSelectRow(TableView& table, const IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSource().size())) return;

@@ -61,6 +61,8 @@ class UserDIYActivityDetailVC : public UserDIYActivityBaseVC,
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataSource().size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
+    // A share of the activity by its id.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     void willDisplayCell(TableView&, TableViewCell& cell, const IndexPath&) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

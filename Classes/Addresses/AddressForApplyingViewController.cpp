@@ -252,6 +252,15 @@ std::shared_ptr<TableViewCell> AddressForApplyingViewController::cellForRow(Tabl
     return cell;
 }
 
+std::string AddressForApplyingViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.section == 1) {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(historyPickedStoreList.size())) return {};
+        return "history:" + text(historyPickedStoreList[static_cast<std::size_t>(indexPath.row)]["store_id"]);
+    }
+    static const char* const kRows[] = {"form:收件人", "form:电话", "form:门店", "form:门店信息"};
+    return indexPath.row >= 0 && indexPath.row < 4 ? kRows[indexPath.row] : std::string();
+}
+
 void AddressForApplyingViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     view()->endEditing(true);

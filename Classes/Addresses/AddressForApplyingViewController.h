@@ -90,6 +90,8 @@ class AddressForApplyingViewController : public ViewController,
     long numberOfSections(TableView& tableView) override;
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // The form's rows by what they hold; a store of the history by its id.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForHeader(TableView& tableView, long section) override;
     std::shared_ptr<View> viewForHeader(TableView& tableView, long section) override;

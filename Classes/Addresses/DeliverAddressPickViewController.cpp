@@ -156,6 +156,12 @@ std::shared_ptr<TableViewCell> DeliverAddressPickViewController::cellForRow(Tabl
     return cell;
 }
 
+std::string DeliverAddressPickViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto& rows = dataSource();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(rows.size())) return {};
+    return "region:" + AddressModel::text(rows[static_cast<std::size_t>(indexPath.row)]->addrCode);
+}
+
 void DeliverAddressPickViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
     tableView.deselectRow(indexPath, true);
     const auto& rows = dataSource();

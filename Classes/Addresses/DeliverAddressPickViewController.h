@@ -62,6 +62,8 @@ class DeliverAddressPickViewController : public ViewController, public TableView
 
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // A region by its code.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
 
   protected:

@@ -107,12 +107,17 @@ void DeliverGoodsViewController::viewDidLoad() {
         parameters);
 }
 
+std::string DeliverGoodsViewController::itemForRow(TableView&, const IndexPath&) {
+    return dataArray.empty() ? std::string() : "application:" + dataArray.front()->applyId;
+}
+
 void DeliverGoodsViewController::loaded(const std::vector<std::shared_ptr<DeliverGoodsModel>>& records, bool success) {
     ProgressOverlay::hideAllFor(*view(), true);
     if (!success || records.empty()) {
         Toast::show(*view(), "网络有问题，请稍候再试", 1.5, ToastPosition::Center);
         return;
     }
+
     dataArray.insert(dataArray.end(), records.begin(), records.end());
     buildTopView();
     const Rect bounds = view()->bounds();

@@ -68,6 +68,8 @@ class DeliverGoodsViewController : public ViewController,
     long numberOfSections(TableView& tableView) override;
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // The one row: the application being shipped.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     bool textFieldShouldBeginEditing(TextField& textField) override;
     void textFieldDidEndEditing(TextField& textField) override;

@@ -190,6 +190,11 @@ std::shared_ptr<TableViewCell> DirectionTableViewController::cellForRow(TableVie
     return cell;
 }
 
+std::string DirectionTableViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto entry = entryAt(indexPath);
+    return entry ? "address:" + entry->directionId : std::string();
+}
+
 void DirectionTableViewController::scrollViewDidScroll(ScrollView& scrollView) {
     pullingDelegate()->scrollViewDidScroll(scrollView);
 }

@@ -65,6 +65,8 @@ class DirectionTableViewController : public ViewController,
 
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // An entry of the book by its id.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;

@@ -125,6 +125,17 @@ std::shared_ptr<TableViewCell> DonationAddressViewController::cellForRow(TableVi
     return cell;
 }
 
+std::string DonationAddressViewController::itemForRow(TableView& tableView, const IndexPath& indexPath) {
+    if (!isResults(tableView) && indexPath.section == kRegionSection)
+        return DeliverAddressPickViewController::itemForRow(tableView, IndexPath::forRow(indexPath.row, 0));
+    const std::vector<std::string>& rows = isResults(tableView)     ? searchCityResults
+                                           : indexPath.section == 1 ? hotCities()
+                                                                    : std::vector<std::string>{kAnyArea};
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(rows.size())) return {};
+    const char* kind = isResults(tableView) ? "result:" : indexPath.section == 1 ? "hot:" : "any:";
+    return kind + rows[static_cast<std::size_t>(indexPath.row)];
+}
+
 void DonationAddressViewController::choose(const std::string& name) {
     selectedTags = {name};
     // The lists filter by the region's code; a name without a region clears it.

@@ -56,6 +56,8 @@ class DonationAddressViewController : public DeliverAddressPickViewController,
     long numberOfSections(TableView& tableView) override;
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // 区域不限, a hot city and a search result by their names, a region by its code.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     std::string titleForHeader(TableView& tableView, long section) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
 

@@ -75,6 +75,11 @@ std::shared_ptr<TableViewCell> DonationCityViewController::cellForRow(TableView&
     return cell;
 }
 
+std::string DonationCityViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(cityArr.size())) return {};
+    return "region:" + AddressModel::text(cityArr[static_cast<std::size_t>(indexPath.row)]->addrCode);
+}
+
 void DonationCityViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(cityArr.size())) return;

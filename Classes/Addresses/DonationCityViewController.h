@@ -44,6 +44,8 @@ class DonationCityViewController : public ViewController, public TableViewDataSo
 
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // A city by its code.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
 };
 

@@ -278,6 +278,32 @@ std::shared_ptr<TableViewCell> ReceiverAddressViewController::cellForRow(TableVi
     return cell;
 }
 
+void ReceiverAddressViewController::nameRows() {
+    if (namedEntries_ == arryContainer) return;
+    // An entry the list held already keeps its name; a new one gets its own.
+    std::vector<bool> claimed(namedEntries_.size(), false);
+    std::vector<std::string> items;
+    for (const Value& entry : arryContainer) {
+        std::string item;
+        for (std::size_t j = 0; j < namedEntries_.size(); ++j) {
+            if (claimed[j] || !(namedEntries_[j] == entry)) continue;
+            claimed[j] = true;
+            item = rowItems_[j];
+            break;
+        }
+        if (item.empty()) item = "recent:" + std::to_string(++nextRowItem_);
+        items.push_back(std::move(item));
+    }
+    rowItems_ = std::move(items);
+    namedEntries_ = arryContainer;
+}
+
+std::string ReceiverAddressViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    nameRows();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(rowItems_.size())) return {};
+    return rowItems_[static_cast<std::size_t>(indexPath.row)];
+}
+
 void ReceiverAddressViewController::textViewFirstResign() { endTyping(*view()); }
 
 void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
@@ -290,6 +316,7 @@ void ReceiverAddressViewController::didSelectRow(TableView& table, const IndexPa
     // with the blank, which is not doubled.
     const std::string line = entry["AddressTextField"].stringValue();
     const auto first = line.find_first_not_of(' ');
+
     chosenLine_ = first == std::string::npos ? "" : " " + line.substr(first);
     detailTextView->setText(entry["DetailTextView"].stringValue());
     // The counter follows the chosen text too, not only typing.
@@ -331,7 +358,11 @@ void ReceiverAddressViewController::dataDele(ReceiveAddressCell& cell) {
         [weak, row](long index) {
             auto self = std::dynamic_pointer_cast<ReceiverAddressViewController>(weak.lock());
             if (!self || index != 1 || row < 0 || row >= static_cast<long>(self->arryContainer.size())) return;
+            self->nameRows();
             self->arryContainer.erase(self->arryContainer.begin() + row);
+            // The entries after it keep their names, though one alike may remain.
+            self->rowItems_.erase(self->rowItems_.begin() + row);
+            self->namedEntries_.erase(self->namedEntries_.begin() + row);
             RecentAddresses::saveEntriesOfCurrentMember(self->arryContainer);
             // The mark follows its entry: later rows move up by one.
             const auto picked = RecentAddresses::pickedRow(self->pickedRowList);

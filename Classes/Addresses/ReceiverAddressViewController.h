@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Addresses/ItemAddressModel.h"
 #include "Foundation/PlaceHolderTextView.h"
@@ -93,6 +94,10 @@ class ReceiverAddressViewController : public ViewController,
     void textViewDidChange(TextView& textView) override;
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // A recent address by the name it was given when the list took it in
+    // (the file's entries carry no id): a row whose mark moved is the same
+    // address, the row slid into a deleted one's place another.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForFooter(TableView& tableView, long section) override;
     std::shared_ptr<View> viewForFooter(TableView& tableView, long section) override;
@@ -116,6 +121,12 @@ class ReceiverAddressViewController : public ViewController,
     void reloadData();
     // Characters left in the detail, shown under it.
     void showCounter();
+    // Each entry of arryContainer's name, given when the list took it in;
+    // `namedEntries_` the entries they were given for.
+    std::vector<std::string> rowItems_;
+    Array namedEntries_;
+    long nextRowItem_ = 0;
+    void nameRows();
     // The line of the recent address chosen since the last region pick.
     std::optional<std::string> chosenLine_;
 };

@@ -306,6 +306,11 @@ std::shared_ptr<TableViewCell> StoreListViewController::cellForRow(TableView& ta
     return cell;
 }
 
+std::string StoreListViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSourceArray.size())) return {};
+    return "store:" + text(dataSourceArray[static_cast<std::size_t>(indexPath.row)]["store_id"]);
+}
+
 void StoreListViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSourceArray.size())) return;
     if (auto cell = table.cellForRow(indexPath)) {

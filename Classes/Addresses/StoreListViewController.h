@@ -93,6 +93,8 @@ class StoreListViewController : public ViewController,
 
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    // A store by its id.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;

@@ -135,7 +135,8 @@ void BaseCommentKeyBoardVC::viewDidLoad() {
 
 void BaseCommentKeyBoardVC::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (tempstr_.empty() && chatInputView) chatInputView->textView->setText("");
+    if (tempstr_.empty() && !keepsTextOnReturn_ && chatInputView) chatInputView->textView->setText("");
+    keepsTextOnReturn_ = false;
 }
 
 void BaseCommentKeyBoardVC::viewDidAppear(bool animated) {
@@ -145,6 +146,9 @@ void BaseCommentKeyBoardVC::viewDidAppear(bool animated) {
 
 void BaseCommentKeyBoardVC::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
+    // Leaving with the photo panel up is the picker (or the viewer) covering
+    // the screen: the typed text stays for the return, as after the first pick.
+    keepsTextOnReturn_ = (bottomShowComponent_ & kPhotoPanel) != 0;
     p_hideBottomComponent();
 }
 
@@ -358,7 +362,9 @@ void BaseCommentKeyBoardVC::showUtilitys() {
 void BaseCommentKeyBoardVC::showPhotoViewWithArr(const PhotoList& photos) {
     imageArr = photos ? photos : std::make_shared<std::vector<ImagePtr>>();
     if (imageArr->empty()) return;
-    showUtilitys();
+    // A photo reported while the panel is already up leaves it up: the panel
+    // button's toggle is the member's, not the photo's.
+    if (!(bottomShowComponent_ & kPhotoPanel) || (bottomShowComponent_ & kKeyboard)) showUtilitys();
     fullScreenBtn->setHidden(false);
     chatInputView->setHidden(false);
     if (!tempstr_.empty()) {

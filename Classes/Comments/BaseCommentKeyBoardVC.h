@@ -117,6 +117,8 @@ class BaseCommentKeyBoardVC : public ViewController,
     double hotStatusHeight_ = 0;
     double chatViewOffectYHeight_ = 0;
     std::string tempstr_;
+    // Left with the photo panel up: the bar keeps its text on the return.
+    bool keepsTextOnReturn_ = false;
     double inputViewY_ = 0;
     AnsweredSend answered_;
     ObserverSet observers_;

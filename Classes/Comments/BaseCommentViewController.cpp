@@ -239,6 +239,13 @@ std::shared_ptr<TableViewCell> BaseCommentViewController::cellForRow(TableView& 
     return cell;
 }
 
+std::string BaseCommentViewController::itemForRow(TableView& table, const IndexPath& path) {
+    if (path.row < 0 || path.row >= numberOfRows(table, path.section)) return {};
+    const auto row = rowAt(static_cast<std::size_t>(path.row));
+    if (!row || !row->userCommentModel) return {};
+    return "comment:" + row->userCommentModel->commentID.value_or("");
+}
+
 std::optional<IndexPath> BaseCommentViewController::willSelectRow(TableView&, const IndexPath& path) {
     // A subclass's open menu folds away before a row is chosen.
     if (dropDownMenu && collapseMenu) collapseMenu();

@@ -111,6 +111,8 @@ class BaseCommentViewController : public BaseCommentKeyBoardVC,
     bool reloadWithPullingType(int type) override;
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A comment by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     std::optional<IndexPath> willSelectRow(TableView&, const IndexPath& path) override;
     void scrollViewDidScroll(ScrollView&) override;

@@ -1,5 +1,7 @@
 #include "Comments/ChatUtilityViewController.h"
 
+#include "Comments/PhotoIds.h"
+
 #include "Foundation/ImageRepresentation.h"
 #include "Foundation/ImageTransforms.h"
 #include "Foundation/LumenImageViewer.h"
@@ -136,6 +138,11 @@ std::shared_ptr<GridViewCell> ChatUtilityViewController::cellForItemAtIndex(Grid
     return cell;
 }
 
+std::string ChatUtilityViewController::itemForIndex(GridView&, long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= itemsArray.size()) return {};
+    return "tile:" + itemsArray[static_cast<std::size_t>(index)].itemName;
+}
+
 void ChatUtilityViewController::didTapOnItemAtIndex(GridView&, long index) {
     selectTile(index);
 }
@@ -195,6 +202,7 @@ void ChatUtilityViewController::imagePickerControllerDidFinishPickingMedia(Image
             auto record = ItemImageModel::allocWithLocalItemId(std::nullopt, stored["imagePath"].asString(),
                                                                stored["thumbnailPath"].asString());
             self->photoArr.push_back(record);
+            self->photoIds.push_back(newPhotoId());
             self->tempArr->push_back(upright);
             self->reloadImageData(false);
             self->imagePicker = nullptr;
@@ -218,6 +226,7 @@ void ChatUtilityViewController::delePhoto(long tag) {
     if (index < 0 || static_cast<std::size_t>(index) >= photoArr.size()) return;
     deleteStoredFiles(*photoArr[static_cast<std::size_t>(index)]);
     photoArr.erase(photoArr.begin() + index);
+    if (static_cast<std::size_t>(index) < photoIds.size()) photoIds.erase(photoIds.begin() + index);
     if (static_cast<std::size_t>(index) < tempArr->size()) tempArr->erase(tempArr->begin() + index);
     reloadImageData(true);
 }
@@ -227,12 +236,18 @@ void ChatUtilityViewController::clearImageArr() {
     pending_ = 0;
     for (const auto& photo : photoArr) deleteStoredFiles(*photo);
     photoArr.clear();
+    photoIds.clear();
     tempArr->clear();
     reloadImageData(false);
 }
 
 void ChatUtilityViewController::displayItemOrHideItem(std::size_t count) {
-    for (std::size_t i = 0; i < photoItems.size(); ++i) photoItems[i]->setHidden(i >= count);
+    for (std::size_t i = 0; i < photoItems.size(); ++i) {
+        photoItems[i]->setHidden(i >= count);
+        // The thumbnail and its delete stand for the photo shown there: the
+        // next photo moved into a deleted one's place is another photo.
+        photoItems[i]->setItem(i < count && i < photoIds.size() ? photoIds[i] : std::string());
+    }
 }
 
 void ChatUtilityViewController::reloadImageData(bool quiet) {

@@ -86,6 +86,8 @@ class ChatUtilityViewController : public ViewController,
     ChatUtilityViewControllerDelegate* delegate = nullptr;  // not owned
     std::vector<ChatUtilityItem> itemsArray;
     std::vector<std::shared_ptr<ItemImageModel>> photoArr;
+    // Each photo's own name, same order and count as photoArr.
+    std::vector<std::string> photoIds;
     PhotoList tempArr = std::make_shared<std::vector<ImagePtr>>();
     std::shared_ptr<View> photoContainView;
     std::vector<std::shared_ptr<ComomentPhotoItem>> photoItems;
@@ -94,6 +96,8 @@ class ChatUtilityViewController : public ViewController,
     class Viewer;
     long numberOfItemsInGridView(GridView&) override;
     std::shared_ptr<GridViewCell> cellForItemAtIndex(GridView&, long index) override;
+    // A tile by its caption.
+    std::string itemForIndex(GridView&, long index) override;
     void didTapOnItemAtIndex(GridView&, long index) override;
     void imagePickerControllerDidFinishPickingMedia(ImagePickerController&, const PickedMedia&) override;
     void imagePickerControllerDidCancel(ImagePickerController&) override;

@@ -199,6 +199,12 @@ double CommentBaseVC::heightForRow(TableView&, const IndexPath& path) {
     return ItemDetailCommentCell::fromNib()->cellHeightForComment(field(comments()[static_cast<std::size_t>(path.row)], "content"));
 }
 
+std::string CommentBaseVC::itemForRow(TableView&, const IndexPath& path) {
+    const Value all = comments();
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= all.size()) return {};
+    return "comment:" + field(all[static_cast<std::size_t>(path.row)], "id");
+}
+
 std::shared_ptr<TableViewCell> CommentBaseVC::cellForRow(TableView&, const IndexPath& path) {
     auto cell = ItemDetailCommentCell::fromNib();
     const Value comment = comments()[static_cast<std::size_t>(path.row)];

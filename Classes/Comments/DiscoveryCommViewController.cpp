@@ -153,6 +153,11 @@ double DiscoveryCommViewController::heightForRow(TableView&, const IndexPath& pa
     return ItemDetailCommentCell::fromNib()->cellHeightForComment(commentField(commentAt(path.row), "content"));
 }
 
+std::string DiscoveryCommViewController::itemForRow(TableView&, const IndexPath& path) {
+    if (path.row < 0 || path.row >= static_cast<long>(commArray.size())) return {};
+    return "comment:" + commentField(commentAt(path.row), "id");
+}
+
 std::shared_ptr<TableViewCell> DiscoveryCommViewController::cellForRow(TableView&, const IndexPath& path) {
     auto cell = ItemDetailCommentCell::fromNib();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);

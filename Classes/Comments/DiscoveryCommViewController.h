@@ -64,6 +64,8 @@ class DiscoveryCommViewController : public SendMessageBaseViewController,
   protected:
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A comment by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView&) override;

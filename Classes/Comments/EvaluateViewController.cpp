@@ -312,6 +312,13 @@ double EvaluateViewController::heightForRow(TableView&, const IndexPath& path) {
     return rowHeight(all[static_cast<std::size_t>(path.row)]);
 }
 
+std::string EvaluateViewController::itemForRow(TableView&, const IndexPath& path) {
+    const auto all = rows();
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= all.size()) return {};
+    const Value& entry = all[static_cast<std::size_t>(path.row)];
+    return "evaluation:" + field(entry, "userInfo.userId") + "@" + entry["createTm"].stringValue();
+}
+
 std::shared_ptr<TableViewCell> EvaluateViewController::cellForRow(TableView& table, const IndexPath& path) {
     auto cell = table.dequeueReusableCell("EvaluateTableViewCell");
     if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "EvaluateTableViewCell");

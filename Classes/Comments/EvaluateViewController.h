@@ -45,6 +45,9 @@ class EvaluateViewController : public ViewController,
   protected:
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // An evaluation by its writer and time (the service sends no id; a
+    // member evaluates a deal once).
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath& path) override;
     void scrollViewDidScroll(ScrollView&) override;
     void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override;

@@ -77,7 +77,8 @@ class EvaluationSlots::Photos : public LumenImageViewerDatasource {
 
 EvaluationSlots::EvaluationSlots() : viewerPhotos_(std::make_shared<Photos>()) {}
 
-void EvaluationSlots::refresh(const std::vector<ImagePtr>& thumbnails, const std::vector<ImagePtr>& photos) const {
+void EvaluationSlots::refresh(const std::vector<ImagePtr>& thumbnails, const std::vector<ImagePtr>& photos,
+                              const std::vector<std::string>& ids) const {
     const std::size_t n = thumbnails.size();
     viewerPhotos_->photos = photos;
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -88,6 +89,11 @@ void EvaluationSlots::refresh(const std::vector<ImagePtr>& thumbnails, const std
             slots[i]->setUserInteractionEnabled(true);
             setupImageViewerWithDatasource(slots[i], viewerPhotos_, static_cast<long>(i), {}, {});
         }
+        // A filled slot and its delete stand for the photo shown there: the
+        // next photo moved into a deleted one's place is another photo.
+        const std::string item = filled && i < ids.size() ? ids[i] : std::string();
+        slots[i]->setItem(item);
+        if (i < deleteButtons.size()) deleteButtons[i]->setItem(item);
         slots[i]->setHidden(!filled && !adding);
         slots[i]->setImage(filled ? thumbnails[i] : Image::named(i == 0 ? emptyPicture : "Img_addImage"));
         if (i < addButtons.size()) addButtons[i]->setHidden(!adding);

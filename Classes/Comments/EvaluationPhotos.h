@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/ImagePicker.h"
@@ -42,8 +43,10 @@ struct EvaluationSlots {
     std::vector<std::shared_ptr<Button>> addButtons;
     std::vector<std::shared_ptr<Button>> deleteButtons;
     const char* emptyPicture = "Img_pickImage";
-    // `photos`: the large pictures behind the thumbnails, for the viewer.
-    void refresh(const std::vector<ImagePtr>& thumbnails, const std::vector<ImagePtr>& photos) const;
+    // `photos`: the large pictures behind the thumbnails, for the viewer;
+    // `ids`: each photo's own name, which its slot and delete stand for.
+    void refresh(const std::vector<ImagePtr>& thumbnails, const std::vector<ImagePtr>& photos,
+                 const std::vector<std::string>& ids = {}) const;
 
   private:
     std::shared_ptr<Photos> viewerPhotos_;

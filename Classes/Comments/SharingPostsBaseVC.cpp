@@ -243,6 +243,11 @@ std::shared_ptr<TableViewCell> SharingPostsBaseVC::cellForRow(TableView& table, 
     return cell;
 }
 
+std::string SharingPostsBaseVC::itemForRow(TableView&, const IndexPath& path) {
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= sharingList_.size()) return {};
+    return "post:" + text(sharingList_[static_cast<std::size_t>(path.row)]->deleteId);
+}
+
 std::shared_ptr<View> SharingPostsBaseVC::rowView(const Post& post, double height) {
     using Self = SharingPostsBaseVC;
     const SharingPostLayout& look = layout();

@@ -101,6 +101,8 @@ class SharingPostsBaseVC : public BaseCommentKeyBoardVC,
 
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A post by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView&) override;
     void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override;

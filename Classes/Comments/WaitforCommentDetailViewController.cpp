@@ -359,15 +359,11 @@ void WaitforCommentDetailViewController::submitCommentDetail(const std::shared_p
 }
 
 void WaitforCommentDetailViewController::refreshImageView() {
-    photoSlots.refresh(model->displayThumImage, model->imageArr);
+    photoSlots.refresh(model->displayThumImage, model->imageArr, model->photoIds);
 }
 
 void WaitforCommentDetailViewController::deleteImage(long tag) {
-    const long index = tag - 50;
-    if (index >= 0 && static_cast<std::size_t>(index) < model->imageArr.size()) {
-        model->imageArr.erase(model->imageArr.begin() + index);
-        model->displayThumImage.erase(model->displayThumImage.begin() + index);
-    }
+    model->removePhoto(tag - 50);
     refreshImageView();
 }
 
@@ -380,8 +376,7 @@ void WaitforCommentDetailViewController::pickImageBtnClick() {
         auto large = Tool::thumbnailImageMaxSize(photo, 1200);
         auto small = Tool::thumbnailImageMaxSize(photo, 100);
         if (!large || !small) return;
-        self->model->imageArr.push_back(large);
-        self->model->displayThumImage.push_back(small);
+        self->model->addPhoto(large, small);
         self->refreshImageView();
     });
 }

@@ -1,6 +1,7 @@
 #include "Comments/WaitforCommentModel.h"
 
 #include "Comments/CommentPosting.h"
+#include "Comments/PhotoIds.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/ImageModel.h"
 #include "Foundation/NetController.h"
@@ -187,6 +188,20 @@ Value EvaluateListModle::convertToDictionary() const {
 
 std::string EvaluateListModle::description() const {
     return convertToDictionary().description();
+}
+
+void WaitforCommentModel::addPhoto(ImagePtr photo, ImagePtr thumbnail) {
+    imageArr.push_back(std::move(photo));
+    displayThumImage.push_back(std::move(thumbnail));
+    photoIds.push_back(newPhotoId());
+}
+
+void WaitforCommentModel::removePhoto(long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= imageArr.size()) return;
+    imageArr.erase(imageArr.begin() + index);
+    if (static_cast<std::size_t>(index) < displayThumImage.size())
+        displayThumImage.erase(displayThumImage.begin() + index);
+    if (static_cast<std::size_t>(index) < photoIds.size()) photoIds.erase(photoIds.begin() + index);
 }
 
 }  // namespace kv

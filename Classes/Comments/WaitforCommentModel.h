@@ -43,6 +43,11 @@ class WaitforCommentModel {
         commmentType, commentContent;
     std::vector<ImagePtr> displayThumImage;  // thumbnails, same order and count as imageArr
     std::vector<ImagePtr> imageArr;          // the photos themselves; these are uploaded
+    std::vector<std::string> photoIds;       // each photo's own name, same order and count
+    // A picked photo and its thumbnail, named anew.
+    void addPhoto(ImagePtr photo, ImagePtr thumbnail);
+    // The photo at `index` and its thumbnail; nothing for an index past them.
+    void removePhoto(long index);
     bool isShareComment = false;
 };
 

@@ -153,8 +153,10 @@ void WaitforCommentTableViewCell::setModel(std::shared_ptr<WaitforCommentModel> 
 }
 
 void WaitforCommentTableViewCell::refreshImageView() {
-    photoSlots.refresh(model ? model->displayThumImage : std::vector<ImagePtr>(),
-                      model ? model->imageArr : std::vector<ImagePtr>());
+    if (model)
+        photoSlots.refresh(model->displayThumImage, model->imageArr, model->photoIds);
+    else
+        photoSlots.refresh({}, {});
 }
 
 void WaitforCommentTableViewCell::touchStar(long tag) {
@@ -188,11 +190,7 @@ void WaitforCommentTableViewCell::submitButtonClick() {
 
 void WaitforCommentTableViewCell::DeleteImage(long tag) {
     if (!model) return;
-    const long index = tag - 200;
-    if (index >= 0 && static_cast<std::size_t>(index) < model->imageArr.size()) {
-        model->imageArr.erase(model->imageArr.begin() + index);
-        model->displayThumImage.erase(model->displayThumImage.begin() + index);
-    }
+    model->removePhoto(tag - 200);
     refreshImageView();
 }
 
@@ -340,6 +338,12 @@ std::shared_ptr<TableViewCell> WaitforCommentTableViewController::cellForRow(Tab
     return cell;
 }
 
+std::string WaitforCommentTableViewController::itemForRow(TableView&, const IndexPath& path) {
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= dataArr_.size()) return {};
+    const auto& deal = *dataArr_[static_cast<std::size_t>(path.row)];
+    return "deal:" + deal.applyId.value_or("") + "/" + deal.donationId.value_or("");
+}
+
 void WaitforCommentTableViewController::submitComment(const std::shared_ptr<WaitforCommentModel>& record) {
     if (!record || record == evaluatedAwaitingReload_) return;
     auto ticket = submitGuard_.begin();
@@ -379,8 +383,7 @@ void WaitforCommentTableViewController::pickImageArr(const std::shared_ptr<Waitf
         if (side <= 0) return;
         auto square = small->cropped({(s.width - side) / 2, (s.height - side) / 2, side, side});
         if (!square) return;
-        record->imageArr.push_back(large);
-        record->displayThumImage.push_back(square);
+        record->addPhoto(large, square);
         if (auto cell = std::dynamic_pointer_cast<WaitforCommentTableViewCell>(weakCell.lock())) cell->refreshImageView();
     });
 }

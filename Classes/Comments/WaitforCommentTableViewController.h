@@ -103,6 +103,8 @@ class WaitforCommentTableViewController : public TableViewController,
     long numberOfRows(TableView&, long) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return WaitforCommentTableViewCell::kHeight; }
+    // A deal waiting for its evaluation by its application.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView&) override;
     void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override;
     bool reloadWithPullingType(int type) override;

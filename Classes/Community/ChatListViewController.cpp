@@ -193,6 +193,11 @@ void ChatListViewController::reloadData() {
     });
 }
 
+std::string ChatListViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(userList.size())) return {};
+    return "friend:" + userList[static_cast<std::size_t>(indexPath.row)]->userId().value_or("");
+}
+
 std::shared_ptr<TableViewCell> ChatListViewController::cellForRow(TableView&, const IndexPath& indexPath) {
     auto cell = std::make_shared<ChatListTableCell>(TableViewCellStyle::Value1, kCellIdentifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);

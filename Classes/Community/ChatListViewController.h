@@ -59,6 +59,8 @@ class ChatListViewController : public ViewController,
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(userList.size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A friend by his id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return 70; }
     void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

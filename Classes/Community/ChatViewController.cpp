@@ -448,6 +448,13 @@ double ChatViewController::heightForRow(TableView&, const IndexPath& indexPath) 
     return chat_layout::messageRowHeight(messageModels[static_cast<std::size_t>(indexPath.row)]->messageBody.value_or(""));
 }
 
+std::string ChatViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(messageModels.size())) return {};
+    const auto& m = *messageModels[static_cast<std::size_t>(indexPath.row)];
+    return "message:" + m.timeStamp.value_or("") + "/" + m.symbol.value_or("") + "/" +
+           m.chatWithUserJidStr.value_or("");
+}
+
 std::shared_ptr<TableViewCell> ChatViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ChatTableViewCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {

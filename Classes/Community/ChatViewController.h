@@ -124,6 +124,8 @@ class ChatViewController : public ChatBaseViewController {
     long numberOfRows(TableView&, long) override { return static_cast<long>(messageModels.size()); }
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A message by its time, its side and the friend it is with (messages carry no id).
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) override;
 
     // A message arrived on the stream.

@@ -253,6 +253,12 @@ long FriendMessageViewController::numberOfRows(TableView&, long) {
     return static_cast<long>(messageListArray.size());
 }
 
+std::string FriendMessageViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(messageListArray.size())) return {};
+    const auto& n = *messageListArray[static_cast<std::size_t>(indexPath.row)];
+    return "notice:" + n.userId + "@" + n.createTm + "/" + n.messageTypeStr + "/" + n.keyWord;
+}
+
 std::shared_ptr<TableViewCell> FriendMessageViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<FriendMessageTableViewCell>(
         table.dequeueReusableCell("FriendMessageTableViewCell"));
@@ -270,6 +276,7 @@ void FriendMessageViewController::didSelectRow(TableView&, const IndexPath& inde
     auto screen = moreShareDetailViewController::initWithItemModel(share);
     if (notice->shareType == "9") screen->setShareDetailType(BaseCommentViewController::kAuctionDetailType);
     // The page lives inside the container: its navigation controller pushes.
+
     NavigationController* nav = navigationController();
     if (!nav && parentViewController()) nav = parentViewController()->navigationController();
     if (nav) nav->pushViewController(screen, true);

@@ -101,6 +101,8 @@ class FriendMessageViewController : public ViewController,
 
     long numberOfRows(TableView&, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A notice by its writer, time and kind (the service sends no id).
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     void didSelectRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView&) override;

@@ -75,8 +75,14 @@ void FriendSettingViewController::viewDidLoad() {
     deleteFriendBut->setHidden(forTeam());
 }
 
+std::string FriendSettingViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.section == 0) return indexPath.row == 0 ? "setting:消息提醒" : "setting:置顶聊天";
+    return "setting:清空聊天记录";
+}
+
 std::shared_ptr<TableViewCell> FriendSettingViewController::cellForRow(TableView&, const IndexPath& indexPath) {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "setting");
+
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->textLabel()->setFont(Font::system(16));
     if (indexPath.section == 0) {

@@ -37,6 +37,8 @@ class FriendSettingViewController : public TableViewController {
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView&, long section) override { return section == 0 ? 2 : 1; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // The settings by name.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return 48; }
 
     std::shared_ptr<Button> deleteFriendBut;

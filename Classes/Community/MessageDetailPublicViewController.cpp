@@ -494,6 +494,12 @@ double MessageDetailPublicViewController::heightForRow(TableView&, const IndexPa
     return heightForRecord(*dataArray[static_cast<std::size_t>(indexPath.row)]);
 }
 
+std::string MessageDetailPublicViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArray.size())) return {};
+    const auto& m = *dataArray[static_cast<std::size_t>(indexPath.row)];
+    return "message:" + (m.id.empty() ? m.tm : m.id);
+}
+
 std::shared_ptr<TableViewCell> MessageDetailPublicViewController::cellForRow(TableView& table,
                                                                              const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<MessagePublicTableViewCell>(table.dequeueReusableCell(kCellIdentifier));

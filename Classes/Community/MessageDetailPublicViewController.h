@@ -122,6 +122,8 @@ class MessageDetailPublicViewController : public SendMessageBaseViewController,
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataArray.size()); }
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A message of the team by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
 
     void pushKvSystemHtml(const std::string& url, const std::string& title, const std::string& time,

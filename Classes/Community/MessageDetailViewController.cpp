@@ -588,6 +588,12 @@ double MessageDetailViewController::heightForRow(TableView&, const IndexPath& in
     return chat_layout::messageRowHeight(dataArray[static_cast<std::size_t>(indexPath.row)]->content);
 }
 
+std::string MessageDetailViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArray.size())) return {};
+    const auto& m = *dataArray[static_cast<std::size_t>(indexPath.row)];
+    return "letter:" + (m.msgId.empty() ? m.createTm : m.msgId);
+}
+
 std::shared_ptr<TableViewCell> MessageDetailViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<MessageDetailTableViewwexoCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
@@ -610,6 +616,7 @@ void MessageDetailViewController::willDisplayCell(TableView&, TableViewCell& cel
 void MessageDetailViewController::didSelectRow(TableView&, const IndexPath& indexPath) {
     const auto& letter = dataArray[static_cast<std::size_t>(indexPath.row)];
     if (letter->senderUserId == currentUserId()) return;
+
     auto circle = OtherCommuntiyViewController::init();
     circle->otherNickName = letter->senderNickName;
     circle->otherUserId = letter->senderUserId;

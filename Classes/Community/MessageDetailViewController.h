@@ -140,6 +140,8 @@ class MessageDetailViewController : public BaseCommentKeyBoardVC,
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataArray.size()); }
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A letter by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
     bool reloadWithPullingType(int type) override;

@@ -254,6 +254,14 @@ double NewsBaskMassageVC::heightForRow(TableView&, const IndexPath& indexPath) {
     return 83 + measure_->optimumSize().height;
 }
 
+std::string NewsBaskMassageVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row < 0) return {};
+    if (row >= dataOwnerArray.size()) return "more";
+    const auto& n = *dataOwnerArray[row];
+    return "notice:" + n.newsBaskSnapshotId + "/" + n.newsBask_type + "@" + n.newsBaskCreateTm;
+}
+
 std::shared_ptr<TableViewCell> NewsBaskMassageVC::cellForRow(TableView& table, const IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= dataOwnerArray.size()) {

@@ -89,6 +89,8 @@ class NewsBaskMassageVC : public ViewController,
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataOwnerArray.size()) + 1; }
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A notice by its post, kind and time; the last row loads more.
+    std::string itemForRow(TableView&, const IndexPath&) override;
 
     std::vector<NewsBaskMassageModel::Ptr> dataOwnerArray;
     Value newsArr = Value::array();

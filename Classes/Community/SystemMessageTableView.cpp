@@ -128,10 +128,17 @@ void SystemMessageTableView::scrollViewDidEndDragging(ScrollView& scrollView, bo
     pullingDelegate()->scrollViewDidEndDragging(scrollView, willDecelerate);
 }
 
+std::string SystemMessageTableView::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArr.size())) return {};
+    const auto& m = *dataArr[static_cast<std::size_t>(indexPath.row)];
+    return "letter:" + (m.msgId.empty() ? m.createTm : m.msgId);
+}
+
 std::shared_ptr<TableViewCell> SystemMessageTableView::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SystemMessageTableViewCell>(table.dequeueReusableCell("cell"));
     if (!cell) cell = std::make_shared<SystemMessageTableViewCell>(TableViewCellStyle::Default, "cell");
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+
     cell->setMessageModel(dataArr[static_cast<std::size_t>(indexPath.row)]);
     return cell;
 }

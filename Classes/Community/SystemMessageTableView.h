@@ -55,6 +55,8 @@ class SystemMessageTableView : public TableViewController, public PullingDelegat
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataArr.size()); }
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A letter by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
     // The screen a card of this kind opens; none for an unknown kind.
     static std::shared_ptr<ViewController> targetFor(const MessageHistoryModel& message);

@@ -231,6 +231,14 @@ void UserMessageViewController::loadMessageWithPageCount(long page, long pageSiz
 
 long UserMessageViewController::numberOfRows(TableView&, long) { return static_cast<long>(messageList.size()) + 2; }
 
+std::string UserMessageViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row == 0) return "entry:即时消息";
+    if (indexPath.row == 1) return "entry:team";
+    const long at = indexPath.row - 2;
+    if (at < 0 || at >= static_cast<long>(messageList.size())) return {};
+    return "thread:" + messageList[static_cast<std::size_t>(at)]->id;
+}
+
 std::shared_ptr<TableViewCell> UserMessageViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.row < 2) {
         auto cell = std::dynamic_pointer_cast<UserMessageTableViewCell>(table.dequeueReusableCell(kEntryCell));
@@ -241,6 +249,7 @@ std::shared_ptr<TableViewCell> UserMessageViewController::cellForRow(TableView& 
             cell->goOtherIcon->setHidden(false);
             friendNewMessageCount = static_cast<int>(FriendListUserModel().allocFromDatabaseWithNewCount());
             cell->rightNowMessageLaber->setHidden(friendNewMessageCount < 1);
+
             cell->rightNowMessageLaber->setText(newCounts(friendNewMessageCount));
             cell->teamBadgeLaber->setHidden(true);
         } else {

@@ -76,6 +76,8 @@ class UserMessageViewController : public ItemTableViewController {
 
     long numberOfRows(TableView&, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // The two entries by name, then a thread by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

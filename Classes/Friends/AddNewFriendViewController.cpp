@@ -121,6 +121,11 @@ long AddNewFriendViewController::numberOfRows(TableView& table, long) {
     return static_cast<long>(results.size());
 }
 
+std::string AddNewFriendViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(results.size())) return {};
+    return "member:" + results[static_cast<std::size_t>(indexPath.row)]->userId().value_or("");
+}
+
 std::shared_ptr<TableViewCell> AddNewFriendViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<FriendSearchResultCell>(table.dequeueReusableCell(kRowIdentifier));
     if (!cell) {
@@ -133,6 +138,7 @@ std::shared_ptr<TableViewCell> AddNewFriendViewController::cellForRow(TableView&
 
 void AddNewFriendViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
     view()->endEditing(true);
+
     table.deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(results.size())) return;
     const auto& record = results[static_cast<std::size_t>(indexPath.row)];

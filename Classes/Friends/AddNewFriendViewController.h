@@ -44,6 +44,8 @@ class AddNewFriendViewController : public ItemTableViewController, public TextFi
     long numberOfRows(TableView&, long section) override;
     double heightForRow(TableView&, const IndexPath&) override { return 70; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A member found by his id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
 
     bool textFieldShouldChangeCharactersInRange(TextField&, Range range, const std::string& replacement) override;

@@ -71,6 +71,11 @@ void BlackFriendsListViewController::loadMoreData() {
     reloadData();
 }
 
+std::string BlackFriendsListViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(mDataArray.size())) return {};
+    return "member:" + mDataArray[static_cast<std::size_t>(indexPath.row)]->userId().value_or("");
+}
+
 std::shared_ptr<TableViewCell> BlackFriendsListViewController::cellForRow(TableView& table,
                                                                           const IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell(kCellIdentifier);

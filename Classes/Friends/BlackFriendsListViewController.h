@@ -34,6 +34,8 @@ class BlackFriendsListViewController : public ItemTableViewController, public Al
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(mDataArray.size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A member by his id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     void didSelectRow(TableView& table, const IndexPath& indexPath) override { table.deselectRow(indexPath, true); }
     bool canEditRow(TableView&, const IndexPath&) override { return true; }

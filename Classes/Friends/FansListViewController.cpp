@@ -232,10 +232,16 @@ std::shared_ptr<FFListTypeModle> FansListViewController::rowAt(long row) const {
     return listArray[static_cast<std::size_t>(row)];
 }
 
+std::string FansListViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(listArray.size())) return {};
+    return "member:" + listArray[static_cast<std::size_t>(indexPath.row)]->userId;
+}
+
 std::shared_ptr<TableViewCell> FansListViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<FansListTableViewCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) cell = std::make_shared<FansListTableViewCell>(TableViewCellStyle::Default, kCellIdentifier);
     cell->setBackgroundColor(listColor());
+
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto record = rowAt(indexPath.row);
     if (!record) return cell;

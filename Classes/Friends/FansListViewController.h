@@ -69,6 +69,8 @@ class FansListViewController : public ViewController,
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(listArray.size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A member by his id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     void scrollViewDidScroll(ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;

@@ -337,6 +337,12 @@ double FriendFeedinfoViewController::heightForRow(TableView& table, const IndexP
     return cFileOperateArr.asArray().empty() ? 180 : 260;
 }
 
+std::string FriendFeedinfoViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row == 0) return "header";
+    const auto record = recordAtRow(indexPath.row);
+    return record ? "post:" + record->snapshotId() : std::string();
+}
+
 std::shared_ptr<TableViewCell> FriendFeedinfoViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.row == 0) return headerCell(table);
     return snapshotCell(table, indexPath.row);
@@ -354,6 +360,7 @@ std::shared_ptr<TableViewCell> FriendFeedinfoViewController::headerCell(TableVie
     auto name = plainLabel({80, 125, 200, 20}, Font::system(15), Color::white());
     name->setText(me->true_name.value_or(""));
     content.addSubview(name);
+
     content.addSubview(roundAvatar({10, 100, 60, 60}, me->userImage.value_or(""), "img_master_big"));
     std::weak_ptr<FriendFeedinfoViewController> weak = self();
 

@@ -76,6 +76,8 @@ class FriendFeedinfoViewController : public SendMessageBaseViewController,
     long numberOfRows(TableView&, long section) override;
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // The header, then a post by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
 
     // "<dir>/i_<file>" of "<dir>/<file>"; "i_<address>" without a "/".
     static std::string getIconUrl(const std::string& address);

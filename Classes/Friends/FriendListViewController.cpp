@@ -146,6 +146,13 @@ void FriendListViewController::willDisplayCell(TableView&, TableViewCell& cell, 
     styleFriendRowOnDisplay(cell, indexPath.row == 0);
 }
 
+std::string FriendListViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row == 0) return "entry:新的朋友";
+    const long at = indexPath.row - 1;
+    if (at < 0 || at >= static_cast<long>(userList.size())) return {};
+    return "friend:" + userList[static_cast<std::size_t>(at)]->userId().value_or("");
+}
+
 std::shared_ptr<TableViewCell> FriendListViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.row == 0) {
         auto cell = dequeueNewFriendsCell(table);
@@ -154,6 +161,7 @@ std::shared_ptr<TableViewCell> FriendListViewController::cellForRow(TableView& t
         auto dot = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kNewFriendsMarkTag));
         if (UserDefaults::standard()->stringForKey("NEW0") == "1" && requests > 0) {
             if (!dot) {
+
                 dot = std::make_shared<Label>(Rect{135, 10, 13, 13});
                 dot->setTag(kNewFriendsMarkTag);
                 dot->setBackgroundColor(Color::pattern(Image::named("unread_message_indicator")));

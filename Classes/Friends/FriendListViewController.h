@@ -40,6 +40,8 @@ class FriendListViewController : public ItemTableViewController, public UserPres
 
     long numberOfRows(TableView&, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // The new friends' entry, then a friend by his id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

@@ -153,6 +153,11 @@ long FriendNewsFeedViewController::numberOfRows(TableView& table, long) {
     return static_cast<long>(feedNews.size());
 }
 
+std::string FriendNewsFeedViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(feedNews.size())) return {};
+    return "news:" + feedNews[static_cast<std::size_t>(indexPath.row)]->feedId.value_or("");
+}
+
 std::shared_ptr<TableViewCell> FriendNewsFeedViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<FriendNewsFeedCell>(table.dequeueReusableCell(kRowIdentifier));
     if (!cell) cell = std::make_shared<FriendNewsFeedCell>(TableViewCellStyle::Default, kRowIdentifier);
@@ -167,6 +172,7 @@ void FriendNewsFeedViewController::didSelectRow(TableView& table, const IndexPat
     const auto& entry = feedNews[static_cast<std::size_t>(indexPath.row)];
     const std::string type = entry->itemType.value_or("");
     auto navigation = navigationController();
+
     if (!navigation) return;
     if (type == "REQ") {
         auto request = std::make_shared<RequestModel>();

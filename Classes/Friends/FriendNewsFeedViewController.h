@@ -62,6 +62,8 @@ class FriendNewsFeedViewController : public ItemTableViewController {
     long numberOfRows(TableView&, long section) override;
     double heightForRow(TableView&, const IndexPath&) override { return 90; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A news item by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
 
   private:

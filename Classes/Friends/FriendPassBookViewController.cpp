@@ -281,6 +281,15 @@ void FriendPassBookViewController::willDisplayCell(TableView&, TableViewCell& ce
     styleFriendRowOnDisplay(cell, indexPath.section == 0);
 }
 
+std::string FriendPassBookViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.section == 0) return "entry:新的朋友";
+    const auto section = static_cast<std::size_t>(indexPath.section - 1);
+    if (indexPath.section < 1 || section >= sections_.size() || indexPath.row < 0 ||
+        indexPath.row >= static_cast<long>(sections_[section].size()))
+        return {};
+    return "contact:" + sections_[section][static_cast<std::size_t>(indexPath.row)]->userId().value_or("");
+}
+
 std::shared_ptr<TableViewCell> FriendPassBookViewController::cellForRow(TableView& table,
                                                                         const IndexPath& indexPath) {
     if (indexPath.section == 0) {

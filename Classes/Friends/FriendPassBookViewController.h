@@ -72,6 +72,8 @@ class FriendPassBookViewController : public ItemTableViewController, public User
     long numberOfSections(TableView&) override;
     long numberOfRows(TableView&, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // The new friends' entry, then a contact by his member id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     std::string titleForHeader(TableView&, long section) override;
     std::vector<std::string> sectionIndexTitles(TableView&) override;
     long sectionForSectionIndexTitle(TableView&, const std::string& title, long index) override;

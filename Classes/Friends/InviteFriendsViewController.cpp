@@ -285,6 +285,13 @@ std::shared_ptr<View> InviteFriendsViewController::viewForHeader(TableView& tabl
     return header;
 }
 
+std::string InviteFriendsViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    const auto& rows = rowsOf(table, indexPath.section);
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows.size()) return {};
+    const auto& contact = *rows[static_cast<std::size_t>(indexPath.row)];
+    return "contact:" + contact.phoneNumber + "/" + contact.contactName;
+}
+
 std::shared_ptr<TableViewCell> InviteFriendsViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<InviteFriendsCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) cell = std::make_shared<InviteFriendsCell>(TableViewCellStyle::Default, kCellIdentifier);
@@ -297,6 +304,7 @@ std::shared_ptr<TableViewCell> InviteFriendsViewController::cellForRow(TableView
         if (auto self = std::static_pointer_cast<InviteFriendsViewController>(weak.lock()))
             self->sendSMSToContact(contact);
     });
+
     return cell;
 }
 

@@ -92,6 +92,8 @@ class InviteFriendsViewController : public TableViewController,
     long numberOfSections(TableView&) override;
     long numberOfRows(TableView&, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A contact by his number.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     std::vector<std::string> sectionIndexTitles(TableView&) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     double heightForHeader(TableView&, long section) override;

@@ -80,6 +80,11 @@ long VerifyAddFriendRequestsViewController::numberOfRows(TableView&, long) {
     return static_cast<long>(verifyRequests.size());
 }
 
+std::string VerifyAddFriendRequestsViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(verifyRequests.size())) return {};
+    return "request:" + verifyRequests[static_cast<std::size_t>(indexPath.row)]->userId().value_or("");
+}
+
 std::shared_ptr<TableViewCell> VerifyAddFriendRequestsViewController::cellForRow(TableView& table,
                                                                                  const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<VerifyFriendRequestsCell>(table.dequeueReusableCell(kRowIdentifier));

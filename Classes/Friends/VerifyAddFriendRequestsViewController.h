@@ -48,6 +48,8 @@ class VerifyAddFriendRequestsViewController : public ItemTableViewController,
 
     long numberOfRows(TableView&, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // A request by its member's id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
 
   private:
     // One accept or ignore at a time: a second tap while one is out sends nothing.

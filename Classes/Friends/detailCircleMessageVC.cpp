@@ -415,6 +415,13 @@ double detailCircleMessageVC::heightForRow(TableView&, const IndexPath& indexPat
     return h + 25;
 }
 
+std::string detailCircleMessageVC::itemForRow(TableView& table, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= numberOfRows(table, indexPath.section)) return {};
+    const std::string comment =
+        commentCount() == 0 ? std::string() : commentAt(indexPath.row)["id"].stringValue();
+    return (indexPath.row == 0 ? "praises+comment:" : "comment:") + comment;
+}
+
 std::shared_ptr<TableViewCell> detailCircleMessageVC::cellForRow(TableView&, const IndexPath& indexPath) {
     const long row = indexPath.row;
     auto cell = std::make_shared<detailCircleTableViewCell>(

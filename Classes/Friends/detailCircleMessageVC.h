@@ -91,6 +91,8 @@ class detailCircleMessageVC : public SendMessageBaseViewController,
     double heightForRow(TableView&, const IndexPath&) override;
     double heightForHeader(TableView&, long) override { return 0; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
+    // The praisers' row with the first comment, then a comment by its id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
 
     // The height a comment text takes in the rows (font size 12 within 244 points).

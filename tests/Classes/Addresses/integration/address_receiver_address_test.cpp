@@ -8,6 +8,8 @@
 // hand stays empty.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "addresses_support.h"
 #include "Activities/CalendarApplication.h"
 #include "Addresses/DIYShareAddressVC.h"
@@ -330,6 +332,91 @@ TEST_F(ReceiverAddress, TheEmptyDetailShowsItsHintAndAChosenRowCountsItsText) {
 TEST_F(ReceiverAddress, TheTemplateScreenShowsTheHintToo) {
     ASSERT_NE(openTemplate(), nullptr);
     EXPECT_TRUE(driver->showsText("请输入详细地址..."));
+}
+
+// A member who changes his mind between two neighbouring recent rows, 0.2 s
+// apart and 20 points apart, keeps the row he tapped last, on both screens,
+// though the first tap took the mark from the row he tapped next: the region
+// and detail shown, and what the ✓ leaves for the application.
+TEST_F(ReceiverAddress, ANeighbourWhoseMarkMovedTakesItsTapRightAfter) {
+    ItemAddressModel guangzhou;
+    guangzhou.provinceName = "广东";
+    guangzhou.cityName = "广州";
+    ItemAddressModel hangzhou;
+    hangzhou.provinceName = "浙江";
+    hangzhou.cityName = "杭州";
+    struct Row {
+        const char* line;
+        const char* detail;
+        const char* city;
+    };
+    const Row rows[] = {{" 广东省广州市", "解放北路988号", "广州"}, {" 浙江省杭州市", "文三路90号", "杭州"}};
+    struct Case {
+        const char* name;
+        bool templateScreen;
+        long markedFirst;        // tapped calmly a second before
+        std::vector<long> fast;  // then each 0.2 s after the last
+    };
+    const Case cases[] = {
+        {"book: marked row's neighbour, then the marked row", false, 1, {0, 1}},
+        {"book: there and back", false, 0, {1, 0, 1}},
+        {"template: marked row's neighbour, then the marked row", true, 1, {0, 1}},
+        {"template: there and back", true, 0, {1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<ReceiverAddressViewController> screen;
+        if (c.templateScreen) {
+            ASSERT_TRUE(RecentAddresses::saveEntriesOfCurrentMember(
+                {RecentAddresses::entryFor(guangzhou, rows[0].line, rows[0].detail),
+                 RecentAddresses::entryFor(hangzhou, rows[1].line, rows[1].detail)}));
+            screen = openTemplate();
+        } else {
+            screen = open(book({bookEntry("1", "小林", "广东", "广州", rows[0].detail),
+                                bookEntry("2", "林妈妈", "浙江", "杭州", rows[1].detail)}));
+        }
+        ASSERT_NE(screen, nullptr) << c.name;
+        driver->settle();
+        // Where a finger lands on each row: left of the middle, below the
+        // first row's centre and above the second's, 20 points apart.
+        const auto pointIn = [&](long row) -> Point {
+            auto cell = screen->tableView->cellForRow(IndexPath::forRow(row, 0));
+            EXPECT_NE(cell, nullptr) << c.name;
+            if (!cell) return {};
+            const Rect frame = cell->convertRectTo(cell->bounds(), nullptr);
+            return row == 0 ? Point{frame.minX() + 90, frame.maxY() - 8}
+                            : Point{frame.minX() + 96, frame.minY() + 11};
+        };
+        const Point at[] = {pointIn(0), pointIn(1)};
+        ASSERT_LE(std::hypot(at[0].x - at[1].x, at[0].y - at[1].y), 21.0) << c.name;
+        ASSERT_TRUE(driver->tapAt(at[c.markedFirst]).ok()) << c.name;
+        driver->settle();
+        driver->advance(1.0);
+        for (std::size_t i = 0; i < c.fast.size(); ++i) {
+            if (i > 0) driver->advance(0.2 - Driver::kTapHold);
+            ASSERT_TRUE(driver->tapAt(at[c.fast[i]]).ok()) << c.name;
+        }
+        driver->settle();
+        const Row& last = rows[c.fast.back()];
+        EXPECT_EQ(screen->addressButton->titleForState(ControlState::Normal), std::string(last.line))
+            << c.name;
+        EXPECT_TRUE(driver->showsText(last.detail)) << c.name;
+        tapBarDone(*screen);
+        waitUntil([&] { return navigation->topViewController() == form; });
+        EXPECT_EQ(addressOnForm(), std::string(last.line).substr(1) + "\n" + last.detail) << c.name;
+        EXPECT_EQ(USerDefalut::shareInstance()->cityName(), Value(last.city)) << c.name;
+        if (!c.templateScreen) {
+            // The application goes out with the row tapped last.
+            const std::size_t sent = api.requestsOfType(ApiType::ApplyForShare).size();
+            tapDone(*form);
+            waitForRequests(ApiType::ApplyForShare, sent + 1);
+            EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).back().field("cityName"), last.city)
+                << c.name;
+            EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).back().field("address"), last.detail)
+                << c.name;
+        }
+        navigation->popToViewController(detail.get(), false);
+        driver->settle();
+    }
 }
 
 }  // namespace
