@@ -286,6 +286,11 @@ void SuccessDonationDetailViewController::gotoReceiverUserCenter(const std::shar
     navigationController()->pushViewController(OtherUsersHomeVC::initWithUserModel(member), true);
 }
 
+std::string SuccessDonationDetailViewController::itemForRow(TableView& table, const IndexPath& path) {
+    if (path.section == kReceiverSection) return "receivers:" + std::to_string(path.row);
+    return DonationDetailViewController::itemForRow(table, path);
+}
+
 long SuccessDonationDetailViewController::numberOfRows(TableView& table, long section) {
     if (section == kReceiverSection) return static_cast<long>(rows_.size());
     return DonationDetailViewController::numberOfRows(table, section);

@@ -88,6 +88,9 @@ class SuccessDonationDetailViewController : public DonationDetailViewController 
 
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView&, long section) override;
+    // The receivers' part is built once for the detail and never reordered:
+    // each of its rows stands where it was built; the rest are the base's.
+    std::string itemForRow(TableView& table, const IndexPath& path) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
