@@ -181,6 +181,8 @@ void ExchangeThingVC::buildDialog() {
         auto button = std::make_shared<Button>(frame);
         button->setTitle(title);
         button->setTag(tag);
+        // A member taps + three times for three: every tap counts, however fast.
+        button->setEveryTapCounts(true);
         button->setTitleColor(rewards::red());
         button->layer()->setBorderWidth(1);
         button->layer()->setBorderColor(Color::white(0.8));
