@@ -88,8 +88,8 @@ class SuccessDonationDetailViewController : public DonationDetailViewController 
 
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView&, long section) override;
-    // The receivers' part is built once for the detail and never reordered:
-    // each of its rows stands where it was built; the rest are the base's.
+    // A receiver's row by the receiver's member id, the facts row by name;
+    // the rest are the base's.
     std::string itemForRow(TableView& table, const IndexPath& path) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;

@@ -41,6 +41,8 @@ class ItemImageModel : public ImageModel {
     // still two (a strip tells the photo under a finger by it). A copy of
     // the record stands for the same photo and keeps it.
     std::string photoId = nextPhotoId();
+    // A name no photo has had before.
+    static std::string nextPhotoId();
     Text itemLocalID;
     bool isNetSource = false;
     Text imageHeight;

@@ -307,6 +307,11 @@ std::string ExchangeThingVC::titleForHeader(TableView&, long) {
     return format("你当前的分享豆数量为%ld颗", static_cast<long>(beans_));
 }
 
+std::string ExchangeThingVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(cheapDataArray.size())) return {};
+    return "goods:" + cheapDataArray[static_cast<std::size_t>(indexPath.row)]->exchangeId;
+}
+
 std::shared_ptr<TableViewCell> ExchangeThingVC::cellForRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(cheapDataArray.size())) return nullptr;
     auto cell = std::dynamic_pointer_cast<ExchangeThingCell>(table.dequeueReusableCell("ExchangeThingCell"));
