@@ -144,6 +144,13 @@ long ItemTableViewController::numberOfRows(TableView& /*tableView*/, long /*sect
     return count;
 }
 
+std::string ItemTableViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= dataSource.size()) return {};
+    if (auto record = std::dynamic_pointer_cast<ItemModel>(dataSource[row])) return record->listItem();
+    return {};
+}
+
 std::shared_ptr<TableViewCell> ItemTableViewController::cellForRow(TableView& tableView,
                                                                    const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ItemTableViewCell>(tableView.dequeueReusableCell(kCellIdentifier));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Foundation/PullingDelegate.h"
@@ -55,6 +56,9 @@ class ItemTableViewController : public ViewController,
 
     // Table callbacks.
     long numberOfRows(TableView& tableView, long section) override;
+    // The row's record by its kind and id (ItemModel::listItem); a list of
+    // other records names them itself.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
     void willDisplayCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;

@@ -59,6 +59,12 @@ class LumenImageViewer : public ViewController, public TableViewDataSource, publ
 
     long numberOfSections(TableView&) override { return 1; }
     long numberOfRows(TableView&, long section) override;
+    // A page by the picture's place in the gallery it was opened on: the
+    // gallery is fixed while the viewer shows it (nothing is added, removed
+    // or moved), so the place names the picture.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        return "gallery-picture:" + std::to_string(indexPath.row);
+    }
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
 

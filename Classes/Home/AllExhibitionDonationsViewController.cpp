@@ -230,6 +230,15 @@ double AllExhibitionDonationsViewController::heightForRow(TableView&, const Inde
            BaskCommentCell::cellBaskHeightForComment(comments);
 }
 
+std::string AllExhibitionDonationsViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    if (&table != baskDisplayTableView_.get()) return {};
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= allBaskExhibitionDArr.size())
+        return {};
+    return "post:" + allBaskExhibitionDArr[static_cast<std::size_t>(indexPath.row)]
+                         ->displayShaInfo["disShareId"]
+                         .stringValue();
+}
+
 std::shared_ptr<TableViewCell> AllExhibitionDonationsViewController::cellForRow(TableView& table,
                                                                                const IndexPath& indexPath) {
     if (&table != baskDisplayTableView_.get()) return nullptr;

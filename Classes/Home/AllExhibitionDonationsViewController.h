@@ -64,6 +64,8 @@ class AllExhibitionDonationsViewController : public SendMessageBaseViewControlle
     bool reloadWithPullingType(int type) override;
 
     long numberOfRows(TableView& table, long section) override;
+    // The post by its id.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView& table, const IndexPath& indexPath) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;

@@ -124,6 +124,14 @@ std::shared_ptr<ViewController> AllRequestsViewController::detailFor(const std::
     return request ? ApplyingDetailViewController::initWithItemModel(request) : nullptr;
 }
 
+std::string AllSuccessfulDonationsViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row >= 0 && row < dataSource.size())
+        if (auto success = std::dynamic_pointer_cast<SuccessfulSharedItemModel>(dataSource[row]))
+            return success->listItem();
+    return HomeFetchedListViewController::itemForRow(table, indexPath);
+}
+
 std::shared_ptr<TableViewCell> AllSuccessfulDonationsViewController::cellForRow(TableView& table,
                                                                               const IndexPath& indexPath) {
     // A hand-over's row: the share with its giver, the receiver named and the applicants counted.

@@ -130,6 +130,8 @@ class AllSuccessfulDonationsViewController : public HomeFetchedListViewControlle
   public:
     AllSuccessfulDonationsViewController() : HomeFetchedListViewController("成功分享", 2, 5.0, 187) {}
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
+    // A hand-over: the share and its receiver.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
 
   protected:
     // The gate without the reachability check.

@@ -91,6 +91,11 @@ double ChannelCollectionViewController::heightForRow(TableView&, const IndexPath
     return SharePlateTableViewCell::kRowHeight;
 }
 
+std::string ChannelCollectionViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows.size()) return {};
+    return "share:" + rows[static_cast<std::size_t>(indexPath.row)]->shareId;
+}
+
 std::shared_ptr<TableViewCell> ChannelCollectionViewController::cellForRow(TableView& table,
                                                                           const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SharePlateTableViewCell>(table.dequeueReusableCell("CollectionPlateTable"));

@@ -38,6 +38,8 @@ class ChannelCollectionViewController : public ViewController,
     void doneLoadingTableViewData();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(rows.size()); }
+    // The share by its id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

@@ -163,6 +163,13 @@ void DiscoveryViewController::handelTemplateTapActionWithTamplateModel(
 
 // --- Rows ----------------------------------------------------------------------------------------
 
+std::string DiscoveryViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= discoveryArray.size()) return {};
+    const auto& entry = discoveryArray[static_cast<std::size_t>(indexPath.row)];
+    // Activities and articles share one list; the kind keeps their ids apart.
+    return "discovery:" + entry->type + ":" + entry->activityId;
+}
+
 std::shared_ptr<TableViewCell> DiscoveryViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<DiscoveryTableViewCell>(table.dequeueReusableCell("TallTitleCell"));
     if (!cell) cell = std::make_shared<DiscoveryTableViewCell>(TableViewCellStyle::Default, "TallTitleCell");

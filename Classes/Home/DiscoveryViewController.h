@@ -42,6 +42,8 @@ class DiscoveryViewController : public ViewController,
     void handelTemplateTapActionWithTamplateModel(const std::shared_ptr<TemplateModel>& templateModel);
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(discoveryArray.size()); }
+    // The activity or article by its kind and id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath& indexPath) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

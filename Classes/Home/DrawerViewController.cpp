@@ -116,6 +116,13 @@ long DrawerViewController::numberOfRows(TableView&, long section) {
                : 0;
 }
 
+std::string DrawerViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= kRows.size()) return {};
+    const auto& rows = kRows[static_cast<std::size_t>(indexPath.section)];
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows.size()) return {};
+    return std::string("menu:") + rows[static_cast<std::size_t>(indexPath.row)];
+}
+
 std::shared_ptr<TableViewCell> DrawerViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell("DrawerCell");
     if (!cell) {

@@ -44,6 +44,8 @@ class DrawerViewController : public ViewController, public TableViewDataSource, 
 
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView&, long section) override;
+    // A choice by its name.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     std::shared_ptr<View> viewForHeader(TableView&, long) override;
     double heightForHeader(TableView&, long section) override { return section == 0 ? 15 : (section == 1 ? 30 : 0); }

@@ -534,6 +534,16 @@ long HomeDonadtionsViewController::numberOfRows(TableView& table, long) {
     return 0;
 }
 
+std::string HomeDonadtionsViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    for (std::size_t slot = 0; slot < tableViewArray.size(); ++slot) {
+        if (tableViewArray[slot].get() != &table) continue;
+        const auto& records = pageArrays[slot];
+        const auto row = static_cast<std::size_t>(indexPath.row);
+        if (indexPath.row >= 0 && row < records.size() && records[row]) return records[row]->listItem();
+    }
+    return {};
+}
+
 std::shared_ptr<TableViewCell> HomeDonadtionsViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ItemTableViewCell>(table.dequeueReusableCell("DonationCell"));
     if (!cell) cell = ItemTableViewCell::initWithStyle(TableViewCellStyle::Default, "DonationCell");

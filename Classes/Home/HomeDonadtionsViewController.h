@@ -80,6 +80,8 @@ class HomeDonadtionsViewController : public ViewController,
 
     // Table, scrolling, pull views.
     long numberOfRows(TableView& table, long section) override;
+    // The share by its id (ItemModel::listItem).
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView& table, const IndexPath& indexPath) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

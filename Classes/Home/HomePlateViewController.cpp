@@ -191,6 +191,10 @@ std::shared_ptr<TableViewCell> HomePlateViewController::cellForRow(TableView& ta
             name->setText("关于我们");
         }
         tile->setAccessibilityLabel(name->text());
+        // Each tile is its channel, or the fixed choice it opens.
+        tile->setItem(i < channels
+                          ? "channel:" + dataArray[static_cast<std::size_t>(i)]->channelId.value_or("")
+                          : "menu:" + name->text());
         tile->addSubview(picture);
         tile->addSubview(name);
         cell->contentView()->addSubview(tile);

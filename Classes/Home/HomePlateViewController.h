@@ -39,6 +39,8 @@ class HomePlateViewController : public ViewController, public TableViewDataSourc
     void pushMMVC(long tag);
 
     long numberOfRows(TableView&, long) override { return 1; }
+    // The one row holding every channel's tile; each tile names its channel.
+    std::string itemForRow(TableView&, const IndexPath&) override { return "channels"; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return gridHeight(static_cast<long>(dataArray.size())); }
 

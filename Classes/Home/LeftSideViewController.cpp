@@ -57,6 +57,14 @@ void LeftSideViewController::refrashLeftSideView() {
 
 long LeftSideViewController::numberOfRows(TableView&, long) { return static_cast<long>(channels_.size()) + 2; }
 
+std::string LeftSideViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row < 0) return {};
+    if (row < channels_.size()) return "channel:" + channels_[row]["id"].stringValue();
+    if (row == channels_.size()) return "menu:爱在当下";
+    return "menu:关于我们";
+}
+
 std::shared_ptr<TableViewCell> LeftSideViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell("HomePlateTable");
     if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "HomePlateTable");

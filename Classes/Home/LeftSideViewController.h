@@ -25,6 +25,8 @@ class LeftSideViewController : public ViewController, public TableViewDataSource
     void refrashLeftSideView();
 
     long numberOfRows(TableView& table, long section) override;
+    // A channel by its id; the two fixed rows by their names.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return 50; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

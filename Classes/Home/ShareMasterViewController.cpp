@@ -168,6 +168,7 @@ std::shared_ptr<TableViewCell> ShareMasterViewController::cellForRow(TableView& 
         auto tile = std::make_shared<Button>(tileFrame(index));
         tile->setTag(1000 + index);
         tile->setAccessibilityLabel(master.nickName.value_or(""));
+        tile->setItem("master:" + master.userId.value_or(""));
         tile->setBackgroundColor(large || index % 2 == 0 ? Color::rgb(244, 221, 213) : Color::rgb(243, 213, 203));
         if (index == 1 || index == 2) tile->setBackgroundColor(Color::rgb(243, 213, 203));
         tile->addTarget([weak, index](auto&&...) {

@@ -50,6 +50,8 @@ class ShareMasterViewController : public ViewController, public TableViewDataSou
 
     void viewDidLoad() override;
     long numberOfRows(TableView&, long) override { return 1; }
+    // The one row holding every master's tile; each tile names its master.
+    std::string itemForRow(TableView&, const IndexPath&) override { return "masters"; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return rowHeight(static_cast<long>(masters.size())); }
     void pushInfoAction(long tag);

@@ -453,6 +453,13 @@ double SharePlateViewController::heightForRow(TableView& table, const IndexPath&
     return row->donationType == "8" ? PrialprodTableViewCell::kRowHeight : SharePlateTableViewCell::kRowHeight;
 }
 
+std::string SharePlateViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    if (&table == _plateTable.get()) return "chooser";
+    if (indexPath.section == 0) return "types";
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= _shareListArray.size()) return {};
+    return "share:" + _shareListArray[static_cast<std::size_t>(indexPath.row)]->shareId;
+}
+
 std::shared_ptr<TableViewCell> SharePlateViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     if (&table == _plateTable.get()) return chooserRow(table);
     if (indexPath.section == 0) return typeRow(table);
@@ -500,6 +507,8 @@ std::shared_ptr<TableViewCell> SharePlateViewController::typeRow(TableView& tabl
         button->layer()->setBorderColor(selected ? kAccent : Color::white(0.8));
         button->setTitleColor(selected ? kAccent : Color::black());
         button->setTag(kTypeButtonTag + static_cast<long>(i));
+        // Each type button is its type's choice, however it is drawn.
+        button->setItem("type:" + sections[i]["name"].stringValue());
         button->addTarget(
             [weak](Control& sender) {
                 if (auto page = weak.lock()) page->chooseTypeAction(sender.tag());

@@ -110,6 +110,8 @@ class SharePlateViewController : public ViewController,
     // --- Table ------------------------------------------------------------------------------------
     long numberOfSections(TableView& table) override;
     long numberOfRows(TableView& table, long section) override;
+    // The chooser and the type bar by name, a share by its id.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForHeader(TableView&, long) override { return 0; }

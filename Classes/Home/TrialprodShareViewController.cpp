@@ -182,6 +182,12 @@ std::shared_ptr<QuiltViewCell> TrialprodShareViewController::cellAtIndexPath(Qui
     return cell;
 }
 
+std::string TrialprodShareViewController::itemForCell(QuiltView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows.size()) return {};
+    return "share:" +
+           rows[static_cast<std::size_t>(indexPath.row)].valueForKeyPath("shareInfo.id").stringValue();
+}
+
 void TrialprodShareViewController::didSelectCellAtIndexPath(QuiltView&, const IndexPath& indexPath) {
     if (static_cast<std::size_t>(indexPath.row) >= rows.size()) return;
     const std::string shareId = rows[static_cast<std::size_t>(indexPath.row)].valueForKeyPath("shareInfo.id").stringValue();

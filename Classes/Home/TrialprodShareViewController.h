@@ -38,6 +38,8 @@ class TrialprodShareViewController : public ViewController,
     void testFinishedLoadData();
 
     long numberOfCellsInQuiltView(QuiltView&) override;
+    // The share by its id.
+    std::string itemForCell(QuiltView&, const IndexPath& indexPath) override;
     std::shared_ptr<QuiltViewCell> cellAtIndexPath(QuiltView& quilt, const IndexPath& indexPath) override;
     long numberOfColumns(QuiltView&) override { return 2; }
     double heightForCellAtIndexPath(QuiltView&, const IndexPath&) override { return 225; }

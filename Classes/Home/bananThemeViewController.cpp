@@ -60,6 +60,11 @@ void bananThemeViewController::requestData() {
         });
 }
 
+std::string bananThemeViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataArr.size()) return {};
+    return "theme:" + dataArr[static_cast<std::size_t>(indexPath.row)]->templateId;
+}
+
 std::shared_ptr<TableViewCell> bananThemeViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<bananThemeTableViewCell>(table.dequeueReusableCell("cell"));
     if (!cell) cell = bananThemeTableViewCell::bananThemeTableViewCellNib("cell");

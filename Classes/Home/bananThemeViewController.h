@@ -29,6 +29,8 @@ class bananThemeViewController : public ItemTableViewController {
     void handelTemplateTapActionWithTamplateModel(const std::shared_ptr<TemplateModel>& templateModel);
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataArr.size()); }
+    // The theme by its template's id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return 140; }
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

@@ -80,6 +80,11 @@ std::shared_ptr<DonationModel> ApplyingUserListViewController::offerAt(long row)
     return itemModel->donations[static_cast<std::size_t>(row)];
 }
 
+std::string ApplyingUserListViewController::itemForRow(TableView&, const IndexPath& path) {
+    auto offer = offerAt(path.row);
+    return offer ? offer->listItem() : std::string();
+}
+
 long ApplyingUserListViewController::numberOfRows(TableView&, long) {
     return itemModel ? static_cast<long>(itemModel->donations.size()) : 0;
 }

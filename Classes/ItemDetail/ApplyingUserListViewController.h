@@ -41,6 +41,8 @@ class ApplyingUserListViewController : public ViewController,
 
   protected:
     long numberOfRows(TableView&, long) override;
+    // The offered share by its id.
+    std::string itemForRow(TableView&, const IndexPath& path) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

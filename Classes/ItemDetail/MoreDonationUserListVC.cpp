@@ -362,6 +362,13 @@ bool MoreDonationUserListVC::reloadWithPullingType(int type) {
     return true;
 }
 
+std::string MoreDonationUserListVC::itemForRow(TableView&, const IndexPath& path) {
+    if (path.row < 0 || path.row >= static_cast<long>(dataSource.size())) return {};
+    const MoreDonationUserListModle& row = *dataSource[static_cast<std::size_t>(path.row)];
+    if (row.applyLocalID && !row.applyLocalID->empty()) return "application:" + *row.applyLocalID;
+    return "applicant:" + row.applyUserID.value_or("");
+}
+
 long MoreDonationUserListVC::numberOfRows(TableView&, long) {
     const long count = static_cast<long>(dataSource.size());
     if (emptyLabel_) emptyLabel_->setHidden(count != 0 || !answered_);

@@ -79,6 +79,8 @@ class MoreDonationUserListVC : public ViewController,
 
   protected:
     long numberOfRows(TableView&, long) override;
+    // The application by its id (the applicant's when it has none).
+    std::string itemForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView&) override;

@@ -287,6 +287,11 @@ std::shared_ptr<RequestModel> MoreDonationUserListViewController::applicationAt(
     return rows[static_cast<std::size_t>(row)];
 }
 
+std::string MoreDonationUserListViewController::itemForRow(TableView&, const IndexPath& path) {
+    auto application = applicationAt(path.row);
+    return application ? application->listItem() : std::string();
+}
+
 long MoreDonationUserListViewController::numberOfRows(TableView&, long) {
     // Only an answer says nobody applied; a failed page says nothing of it.
     if (emptyTips_) emptyTips_->setHidden(!rows.empty() || !choosesSeveral() || !answered_);

@@ -114,6 +114,8 @@ class MoreDonationUserListViewController : public ItemTableViewController, prote
 
   protected:
     long numberOfRows(TableView&, long) override;
+    // The application by its id: a pick that redraws the row leaves it the same.
+    std::string itemForRow(TableView&, const IndexPath& path) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     // Someone else's row offers "举报" and "发站内信".

@@ -91,6 +91,13 @@ class RequestDonationSBaseVC : public Base {
         if (section == kCollectionSection) return static_cast<long>(collectionEntries().size());
         return Base::numberOfRows(table, section);
     }
+    // A collection entry by its id; the comments are the base's.
+    std::string itemForRow(TableView& table, const IndexPath& path) override {
+        if (path.section != kCollectionSection) return Base::itemForRow(table, path);
+        const Value entries = collectionEntries();
+        if (path.row < 0 || static_cast<std::size_t>(path.row) >= entries.size()) return {};
+        return "collection:" + entries[static_cast<std::size_t>(path.row)]["id"].stringValue();
+    }
     double heightForRow(TableView& table, const IndexPath& path) override {
         if (path.section == kCollectionSection) return RequestDonationSDetailCell::kHeight;
         return Base::heightForRow(table, path);

@@ -155,6 +155,11 @@ std::shared_ptr<TableViewCell> rowCell(const std::shared_ptr<View>& content) {
     return cell;
 }
 
+// The receiver's member id: the receivers' rows are named by it.
+std::string receiverId(const success_detail::Receiver* receiver) {
+    return receiver && receiver->member ? receiver->member->userId().value_or("") : std::string();
+}
+
 }  // namespace
 
 // --- The single receiver ---------------------------------------------------------------------------
@@ -220,6 +225,7 @@ void SuccessDonationDetailViewController::buildReceiverRows() {
     part->setBackgroundColor(Color::white());
     if (!receiverInfoCell_) receiverInfoCell_ = std::make_shared<ReceiverCard>();
     const success_detail::Receiver* receiver = receivers_.empty() ? nullptr : &receivers_.front();
+    part->setItem("receiver:" + receiverId(receiver));
     std::static_pointer_cast<ReceiverCard>(receiverInfoCell_)->show(receiver);
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto member = receiver ? receiver->member : nullptr;
@@ -286,6 +292,14 @@ void SuccessDonationDetailViewController::gotoReceiverUserCenter(const std::shar
     navigationController()->pushViewController(OtherUsersHomeVC::initWithUserModel(member), true);
 }
 
+std::string SuccessDonationDetailViewController::itemForRow(TableView& table, const IndexPath& path) {
+    if (path.section == kReceiverSection) {
+        const auto index = static_cast<std::size_t>(path.row);
+        return path.row >= 0 && index < rows_.size() ? rows_[index]->item() : std::string();
+    }
+    return DonationDetailViewController::itemForRow(table, path);
+}
+
 long SuccessDonationDetailViewController::numberOfRows(TableView& table, long section) {
     if (section == kReceiverSection) return static_cast<long>(rows_.size());
     return DonationDetailViewController::numberOfRows(table, section);
@@ -334,10 +348,14 @@ void MoreSuccessDonationDetailViewController::buildReceiverRows() {
         label->setTextColor(Color::rgb(102, 102, 102));
         label->setText(facts);
         countOrDressView->addSubview(label);
+        countOrDressView->setItem("facts");
         rows_.push_back(countOrDressView);
     }
     long num = 0;
-    for (const auto& receiver : receivers_) rows_.push_back(moreSuccessDonatationDetailView(receiver, ++num));
+    for (const auto& receiver : receivers_) {
+        rows_.push_back(moreSuccessDonatationDetailView(receiver, ++num));
+        rows_.back()->setItem("receiver:" + receiverId(&receiver));
+    }
 }
 
 std::shared_ptr<View> MoreSuccessDonationDetailViewController::moreSuccessDonatationDetailView(

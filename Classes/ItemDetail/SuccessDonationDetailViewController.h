@@ -88,6 +88,9 @@ class SuccessDonationDetailViewController : public DonationDetailViewController 
 
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView&, long section) override;
+    // A receiver's row by the receiver's member id, the facts row by name;
+    // the rest are the base's.
+    std::string itemForRow(TableView& table, const IndexPath& path) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

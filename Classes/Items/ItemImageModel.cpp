@@ -1,5 +1,8 @@
 #include "Items/ItemImageModel.h"
 
+#include <atomic>
+#include <string>
+
 #include "Foundation/RecordRegistry.h"
 #include "Foundation/ShareDatabaseManager.h"
 #include "Items/ItemRowColumns.h"
@@ -15,6 +18,12 @@ const RecordRegistration<ItemImageModel> kItemImageRecord("ItemImageModel", "",
                                                               c.boolean("isNetSource", &ItemImageModel::isNetSource);
                                                           });
 }  // namespace
+
+std::string ItemImageModel::nextPhotoId() {
+    // Photos are read and compressed off the main thread too.
+    static std::atomic<unsigned long long> given{0};
+    return "photo:" + std::to_string(++given);
+}
 
 std::shared_ptr<ItemImageModel> ItemImageModel::allocWithNetItemId(Text itemId, std::string orignalPath,
                                                                    std::string thumbPath) {

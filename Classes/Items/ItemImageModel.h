@@ -36,6 +36,13 @@ class ItemImageModel : public ImageModel {
     static std::vector<std::shared_ptr<ItemImageModel>> getItemImageModelsWithCondition(const std::string& tail);
     std::string description() const;
 
+    // The photo's own name while it is listed: given when the record is
+    // made, never given to another photo, so two photos of one picture are
+    // still two (a strip tells the photo under a finger by it). A copy of
+    // the record stands for the same photo and keeps it.
+    std::string photoId = nextPhotoId();
+    // A name no photo has had before.
+    static std::string nextPhotoId();
     Text itemLocalID;
     bool isNetSource = false;
     Text imageHeight;

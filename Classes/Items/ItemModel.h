@@ -120,6 +120,12 @@ class ItemModel : public Record, public std::enable_shared_from_this<ItemModel> 
     std::string whoPaysText() const;
     virtual bool isDonationsItem() const { return isDonationsItem_; }
     void setIsDonationsItem(bool flag) { isDonationsItem_ = flag; }
+    // The record as a list names its row: its kind and the service's id
+    // ("share:2001", "request:3001"), the same however it is drawn.
+    std::string listItem() const {
+        return std::string(isDonationsItem() ? "share:" : "request:") +
+               (itemLocalID ? *itemLocalID : std::string());
+    }
     // The item this one belongs to; the base holds none.
     virtual std::shared_ptr<ItemModel> belongTo() const { return nullptr; }
     virtual Text requestId() const { return requestId_; }

@@ -186,6 +186,12 @@ void SuccessfulSharedItemModel::setValueForDict(const Value& entry) {
         successfulApprovedUsers.push_back(SuccessfulGetShareItemUser::allocWithNetDictionary(application));
 }
 
+std::string SuccessfulSharedItemModel::listItem() const {
+    const auto text = [](const Text& t) { return t ? *t : std::string(); };
+    return "handover:" + (donatedItem ? text(donatedItem->itemLocalID) : std::string()) + "/" +
+           (currentUser ? text(currentUser->userId()) : std::string());
+}
+
 std::string SuccessfulSharedItemModel::description() const {
     std::string text = donatedItem ? donatedItem->description() : "(null)";
     for (const auto& user : successfulApprovedUsers) text += "\n" + user->description();

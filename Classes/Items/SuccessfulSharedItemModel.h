@@ -84,6 +84,9 @@ class SuccessfulSharedItemModel : public Record, public std::enable_shared_from_
     static std::shared_ptr<SuccessfulSharedItemModel> allocWithNetDictionary(const Value& entry);
     void setValueForDict(const Value& entry);
     std::string description() const;
+    // The hand-over as a list names its row: the share and its receiver (one
+    // share handed to two members stands in two rows).
+    std::string listItem() const;
 
     static const char* successfulSharedItemTableName() { return "SuccessfulSharedItem"; }
     static bool insertIntoSuccessfulSharedItemWithUser(const std::shared_ptr<SuccessfulGetShareItemUser>& user,

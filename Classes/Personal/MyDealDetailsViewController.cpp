@@ -419,6 +419,15 @@ double MyDealDetailsViewController::heightForRow(TableView&, const IndexPath& in
     return record->isStory() ? 108 : 148;
 }
 
+std::string MyDealDetailsViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (!record || indexPath.row < 0) return {};
+    const auto& applicants = record->applicants();
+    if (!record->isSharer() || applicants.empty()) return "deal";
+    if (static_cast<std::size_t>(indexPath.row) >= applicants.size()) return {};
+    return "applicant:" +
+           getRealString(applicants[static_cast<std::size_t>(indexPath.row)]["userId"]).stringValue();
+}
+
 std::shared_ptr<TableViewCell> MyDealDetailsViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell(kCellIdentifier);
     if (!cell || !record) return cell;

@@ -50,6 +50,8 @@ class MyDealDetailsViewController : public ViewController, public TableViewDataS
     static std::string logisticsText(const MyDealDetailsModle& record, bool* remindButton = nullptr);
 
     long numberOfRows(TableView&, long) override;
+    // A successful applicant by the member's id; the one card otherwise.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;

@@ -356,6 +356,17 @@ long MyHomeListViewController::rowCount() const {
 
 long MyHomeListViewController::numberOfRows(TableView&, long) { return rowCount(); }
 
+std::string MyHomeListViewController::itemForRow(TableView&, const IndexPath& path) {
+    if (path.row < 0 || path.row >= rowCount()) return {};
+    const auto index = static_cast<std::size_t>(path.row);
+    if (currentViewType == kApplications) {
+        const ApplyingModel& application = *applications[index];
+        return "application:" + application.donationId.value_or("") + "/" +
+               application.applicantId.value_or("");
+    }
+    return "share:" + shares[index]->row->shareId;
+}
+
 double MyHomeListViewController::heightForRow(TableView&, const IndexPath& path) {
     if (path.row < 0 || path.row >= rowCount()) return 0;
     const auto index = static_cast<std::size_t>(path.row);

@@ -92,6 +92,8 @@ class MyHomeListViewController : public ViewController,
     void pushController(long row);
 
     long numberOfRows(TableView&, long) override;
+    // A share by its id; an application by its share and applicant.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

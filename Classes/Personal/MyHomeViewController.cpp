@@ -333,6 +333,7 @@ std::shared_ptr<TableViewCell> MyHomeViewController::cellForRow(TableView& table
         for (int i = 0; i < 3; ++i) {
             auto button = std::make_shared<Button>(Rect{third * i, 0, third, 75});
             button->setAccessibilityLabel(shortcuts[i].title);
+            button->setItem(std::string("menu:") + shortcuts[i].title);
             button->addTarget(weakCall(*this, shortcuts[i].action), ControlEvents::TouchUpInside);
             auto icon = std::make_shared<ImageView>(Rect{(third - 30) / 2, 10, 30, 30});
             icon->setImage(Image::named(shortcuts[i].icon));
@@ -386,6 +387,17 @@ std::shared_ptr<TableViewCell> MyHomeViewController::cellForRow(TableView& table
     }
     mark(linePicture({0, 0, width, 0.5}, "line_2"));
     return cell;
+}
+
+std::string MyHomeViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    switch (indexPath.section) {
+        case 0:
+            return "menu:订单";
+        case 1:
+            return "menu:分享豆商城";
+        default:
+            return "menu:我的地址";
+    }
 }
 
 void MyHomeViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {

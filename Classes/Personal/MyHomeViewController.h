@@ -55,6 +55,8 @@ class MyHomeViewController : public ViewController, public TableViewDataSource, 
 
     long numberOfSections(TableView&) override { return 3; }
     long numberOfRows(TableView&, long) override { return 1; }
+    // Each section's one row by its choice's name.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override;
     double heightForHeader(TableView&, long) override { return 0; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;

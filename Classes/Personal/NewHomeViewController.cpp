@@ -442,6 +442,19 @@ void NewHomeViewController::buildEntryRow(View& content, bool shares) {
     if (count > 0) panel->addSubview(redCounter(count));
 }
 
+std::string NewHomeViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    switch (indexPath.row) {
+        case 0:
+            return "member";
+        case 1:
+            return "menu:我的分享";
+        case 2:
+            return "menu:我的申请";
+        default:
+            return {};
+    }
+}
+
 void NewHomeViewController::didSelectRow(TableView&, const IndexPath& indexPath) {
     auto* navigation = navigationController();
     if (!navigation) return;

@@ -61,6 +61,8 @@ class NewHomeViewController : public ViewController, public TableViewDataSource,
 
     // Table callbacks.
     long numberOfRows(TableView&, long section) override;
+    // The member's card and the two entries by their names.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

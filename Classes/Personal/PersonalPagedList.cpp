@@ -139,6 +139,13 @@ void PersonalPagedList::scrollViewDidEndDragging(ScrollView& scrollView, bool wi
 
 long PersonalPagedList::numberOfRows(TableView&, long) { return static_cast<long>(dataArr.size()); }
 
+std::string PersonalPagedList::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArr.size())) return {};
+    const MyshareAndSupplyModel& record = *dataArr[static_cast<std::size_t>(indexPath.row)];
+    return record.applyId.empty() ? "share:" + record.shareID
+                                  : "share:" + record.shareID + "/" + record.applyId;
+}
+
 void PersonalPagedList::didSelectRow(TableView&, const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArr.size())) return;
     auto detail = MyDealDetailsViewController::init();

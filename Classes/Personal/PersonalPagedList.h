@@ -47,6 +47,8 @@ class PersonalPagedList : public TableViewController,
     void scrollViewDidScroll(ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
     long numberOfRows(TableView&, long) override;
+    // The share by its id, and the application when the row is one.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     void didSelectRow(TableView&, const IndexPath& indexPath) override;
 
     // Row actions.

@@ -78,6 +78,11 @@ class WaitSendViewController : public ViewController, public TableViewDataSource
     void keyBoardShouldMiss();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(_listArray.size()); }
+    // The hand-over by its id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(_listArray.size())) return {};
+        return "handover:" + _listArray[static_cast<std::size_t>(indexPath.row)]->sendModelId;
+    }
     double heightForRow(TableView&, const IndexPath&) override { return WaitSendTableViewCell::kHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
 

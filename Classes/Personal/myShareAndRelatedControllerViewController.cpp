@@ -390,6 +390,17 @@ double myShareAndRelatedControllerViewController::heightForRow(TableView& table,
         WaitForSendDonationCellTableViewCell::addreeMessageStr(record));
 }
 
+std::string myShareAndRelatedControllerViewController::itemForRow(TableView& table,
+                                                                  const IndexPath& indexPath) {
+    const auto& rows = listOfPage(&table == _mineTableView.get() ? 0 : 1);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(rows.size())) return {};
+    const relativeMineModel& record = *rows[static_cast<std::size_t>(indexPath.row)];
+    if (ViewType != 0) return "handover:" + record.sendModelId;
+    const std::string author = record.itemOwner ? record.itemOwner->userId().value_or("") : std::string();
+    return "notice:" + record.replyType + "/" + record.keyWord + "/" + author + "/" +
+           record.createTime.value_or("");
+}
+
 std::shared_ptr<TableViewCell> myShareAndRelatedControllerViewController::cellForRow(TableView& table,
                                                                                      const IndexPath& indexPath) {
     const long page = &table == _mineTableView.get() ? 0 : 1;

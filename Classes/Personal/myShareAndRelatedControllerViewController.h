@@ -76,6 +76,9 @@ class myShareAndRelatedControllerViewController : public ViewController,
     void confirmAcceptDonationWithID(const std::string& id, const std::string& type, const std::string& wayBill);
 
     long numberOfRows(TableView&, long) override;
+    // A hand-over by its id; a notice, which the service sends without one,
+    // by its kind, subject, author and time.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

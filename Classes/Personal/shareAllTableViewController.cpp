@@ -67,6 +67,11 @@ std::shared_ptr<TableViewCell> shareAllTableViewController::cellForRow(TableView
     return cell;
 }
 
+std::string shareAllTableViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row > 3) return {};
+    return std::string("menu:") + kRows[indexPath.row].title;
+}
+
 void shareAllTableViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     auto* navigation = navigationController();

@@ -19,6 +19,8 @@ class shareAllTableViewController : public TableViewController {
     void viewDidLoad() override;
     long numberOfSections(TableView&) override { return 1; }
     long numberOfRows(TableView&, long) override { return 4; }
+    // A choice by its title.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

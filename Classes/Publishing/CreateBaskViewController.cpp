@@ -311,6 +311,11 @@ void CreateBaskViewController::requestHelpData() {
         });
 }
 
+std::string CreateBaskViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(succeShareMutableArr.size())) return {};
+    return "giver:" + succeShareMutableArr[static_cast<std::size_t>(indexPath.row)]->true_name.value_or("");
+}
+
 std::shared_ptr<TableViewCell> CreateBaskViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ItemSuccessfulBaskTableViewCell>(
         table.dequeueReusableCell("ItemSuccessfulBaskTableViewCell"));
@@ -433,8 +438,14 @@ void CreateBaskViewController::loadScrollView() {
     // The add button stays; the tiles are made anew in order.
     for (const auto& tile : tiles_) tile->removeFromSuperview();
     tiles_.clear();
+    const auto& photos = creatingBaskModel()->itemImagesModelArray;
     for (std::size_t i = 0; i < baskMutableArrImg.size(); ++i) {
         auto tile = std::make_shared<View>(Rect{kTileSize * static_cast<double>(i), 0, kTileSize, kTileSize});
+        // The tile and its delete stand for that photo, not for the place:
+        // the next photo slid into a deleted one's place is another.
+        if (i < photos.size())
+            if (auto photo = std::dynamic_pointer_cast<ItemImageModel>(photos[i]))
+                tile->setItem(photo->photoId);
         addButton = std::make_shared<Button>(Rect{4, 4, kTileSize - 8, kTileSize - 8});
         addButton->setImage(baskMutableArrImg[i]);
         addButton->setTag(static_cast<long>(i));

@@ -106,6 +106,8 @@ class CreateBaskViewController : public ViewController,
     void textViewDidChange(TextView&) override {}
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(succeShareMutableArr.size()); }
+    // A giver by name: the service sends the givers without ids.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return 65; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

@@ -142,6 +142,21 @@ void CreateItemBaseViewController::viewDidLoad() {
 
 long CreateItemBaseViewController::numberOfRows(TableView&, long) { return 3; }
 
+std::string CreateItemBaseViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    switch (indexPath.row) {
+        case 0:
+            return "field:title";
+        case 1:
+            return "field:story";
+        case 2:
+            return "field:tag";
+        case 3:
+            return "field:limits";
+        default:
+            return {};
+    }
+}
+
 double CreateItemBaseViewController::heightForRow(TableView&, const IndexPath& indexPath) {
     switch (indexPath.row) {
         case 0:

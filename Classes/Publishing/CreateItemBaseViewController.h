@@ -60,6 +60,8 @@ class CreateItemBaseViewController : public ViewController,
     void saveDraftOnLeaving();
 
     long numberOfRows(TableView& tableView, long section) override;
+    // The form's fields by name.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
     void willDisplayCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) override;

@@ -233,6 +233,12 @@ void DraftBoxViewController::viewWillAppear(bool animated) {
     mainTableView->reloadData();
 }
 
+std::string DraftBoxViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSourceArray.size())) return {};
+    const auto& record = dataSourceArray[static_cast<std::size_t>(indexPath.row)].record;
+    return record ? "draft:" + record->itemLocalID.value_or("") : std::string();
+}
+
 long DraftBoxViewController::numberOfRows(TableView&, long) {
     emptyTipsLabel->setHidden(!dataSourceArray.empty());
     return static_cast<long>(dataSourceArray.size());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/Value.h"
@@ -78,6 +79,8 @@ class DraftBoxViewController : public ViewController, public TableViewDataSource
     void deleteDraftFading(std::size_t row);
 
     long numberOfRows(TableView& tableView, long section) override;
+    // The draft by its own id: a row redrawn with its mark is the same draft.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;

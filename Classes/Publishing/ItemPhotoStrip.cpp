@@ -300,7 +300,7 @@ std::string ItemPhotoStrip::itemForRow(TableView&, const IndexPath& indexPath) {
     const auto& list = item_->itemImagesModelArray;
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(list.size())) return {};
     auto photo = std::dynamic_pointer_cast<ItemImageModel>(list[static_cast<std::size_t>(indexPath.row)]);
-    return photo ? photo->imageThumbPath : std::string();
+    return photo ? photo->photoId : std::string();
 }
 
 void ItemPhotoStrip::didSelectRow(TableView&, const IndexPath& indexPath) {

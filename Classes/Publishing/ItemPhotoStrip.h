@@ -91,8 +91,8 @@ class ItemPhotoStrip : public std::enable_shared_from_this<ItemPhotoStrip>,
     void deleteImageAndCell(ItemPhotoTableViewCell& cell) override;
     long numberOfRows(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
-    // Each photo by its file: the next photo moved into a deleted one's place
-    // is another photo, even a copy of the same picture.
+    // Each photo by its own id: the next photo moved into a deleted one's
+    // place is another photo, even a copy of the same picture.
     std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
     void imagePickerControllerDidFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media) override;

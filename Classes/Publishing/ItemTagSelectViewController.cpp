@@ -127,6 +127,12 @@ long ItemTagSelectViewController::numberOfRows(TableView&, long) {
     return static_cast<long>(orignalTags().size());
 }
 
+std::string ItemTagSelectViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto& tags = orignalTags();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(tags.size())) return {};
+    return "tag:" + tags[static_cast<std::size_t>(indexPath.row)]->stuffName.value_or("");
+}
+
 std::shared_ptr<TableViewCell> ItemTagSelectViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell("Cell");
     if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Cell");

@@ -53,6 +53,8 @@ class ItemTagSelectViewController : public ViewController, public TableViewDataS
     static std::vector<std::shared_ptr<ClassifyModel>> tagsFromPropertyList(const std::string& name);
 
     long numberOfRows(TableView& tableView, long section) override;
+    // A tag by its name.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
 

@@ -41,6 +41,11 @@ class LabelsShadowLayerViewController : public ViewController, public TableViewD
     void allocMainTableHeadView();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(tipsArray.size()); }
+    // A tip by its words: the tips are fixed choices.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(tipsArray.size())) return {};
+        return "tip:" + tipsArray[static_cast<std::size_t>(indexPath.row)];
+    }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForHeader(TableView&, long) override { return kHeaderHeight; }
     std::shared_ptr<View> viewForHeader(TableView&, long) override { return mainTableHeadView; }

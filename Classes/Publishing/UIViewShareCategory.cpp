@@ -112,6 +112,8 @@ std::shared_ptr<TableViewCell> UIViewShareCategory::cellForRow(TableView& table,
         if (!button) continue;
         gridCell_->bringSubviewToFront(button.get());
         button->setTitle(categoryTips[i]->stuffName.value_or(""));
+        // Each button is its category, whichever is chosen.
+        button->setItem("category:" + categoryTips[i]->stuffName.value_or(""));
         button->setTitleColor(Color::black());
     }
     return gridCell_;

@@ -44,6 +44,8 @@ class UIViewShareCategory : public ViewController, public TableViewDataSource, p
     static double buttonsHeightForCount(std::size_t count);
 
     long numberOfRows(TableView&, long) override { return 1; }
+    // The one row holding every category's button; each names its category.
+    std::string itemForRow(TableView&, const IndexPath&) override { return "categories"; }
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
 

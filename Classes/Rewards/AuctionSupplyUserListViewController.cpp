@@ -163,6 +163,11 @@ void AuctionSupplyUserListViewController::pageArrived(std::int64_t page, const s
     });
 }
 
+std::string AuctionSupplyUserListViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArr.size())) return {};
+    return "bid:" + dataArr[static_cast<std::size_t>(indexPath.row)]->applyInfoID;
+}
+
 std::shared_ptr<TableViewCell> AuctionSupplyUserListViewController::cellForRow(TableView& table,
                                                                              const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArr.size())) return nullptr;

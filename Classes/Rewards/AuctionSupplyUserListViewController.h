@@ -41,6 +41,8 @@ class AuctionSupplyUserListViewController : public ViewController,
     const std::shared_ptr<PullingDelegate>& pullingDelegate();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataArr.size()); }
+    // The bid by its application's id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;

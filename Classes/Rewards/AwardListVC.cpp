@@ -224,6 +224,14 @@ double AwardListVC::heightForRow(TableView&, const IndexPath& indexPath) {
     return AwardListCell::rowHeight(indexPath.row == 0 ? AwardListCell::Design::Own : AwardListCell::Design::Member);
 }
 
+std::string AwardListVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    const long count = static_cast<long>(dataOwnerArray.size());
+    if (indexPath.row < 0) return {};
+    if (indexPath.row >= count) return "load-more";
+    const std::string& member = dataOwnerArray[static_cast<std::size_t>(indexPath.row)]->userId;
+    return (indexPath.row == 0 ? "own:" : "member:") + member;
+}
+
 std::shared_ptr<TableViewCell> AwardListVC::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<AwardListCell>(table.dequeueReusableCell(AwardListCell::kReuseIdentifier));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);

@@ -86,6 +86,9 @@ class AwardListVC : public ViewController,
     bool pagePending() const { return pagePending_; }
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataOwnerArray.size()) + 1; }
+    // The member's own row and each listed member by id (the member may be
+    // listed too: the two rows differ); the last row loads more.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

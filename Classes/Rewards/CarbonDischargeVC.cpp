@@ -245,6 +245,12 @@ bool MyDetailVC::reloadWithPullingType(int type) {
     return true;
 }
 
+std::string MyDetailVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(datascorceArr.size())) return {};
+    const BaskShareModel& record = *datascorceArr[static_cast<std::size_t>(indexPath.row)];
+    return "saving:" + record.donationId.value_or("") + "/" + record.applicantId.value_or("");
+}
+
 std::shared_ptr<TableViewCell> MyDetailVC::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<MyDetailTableViewCell>(table.dequeueReusableCell("cell"));
     if (indexPath.row >= 0 && indexPath.row < static_cast<long>(datascorceArr.size()))

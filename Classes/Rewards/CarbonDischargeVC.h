@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Foundation/PullingDelegate.h"
@@ -93,6 +94,8 @@ class MyDetailVC : public ViewController, public TableViewDataSource, public Tab
     const std::shared_ptr<PullingDelegate>& pullingDelegate();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(datascorceArr.size()); }
+    // A saving by its share and applicant.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return 50; }
     void scrollViewDidScroll(ScrollView& scrollView) override;

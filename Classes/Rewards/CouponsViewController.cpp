@@ -99,6 +99,13 @@ long CouponsViewController::numberOfRows(TableView& table, long) {
     return static_cast<long>(list.size()) + 1;
 }
 
+std::string CouponsViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    const auto& list = &table == couponsPopleTableView.get() ? couponsPople() : coupons();
+    if (indexPath.row < 0) return {};
+    if (indexPath.row >= static_cast<long>(list.size())) return "end";
+    return "entry:" + list[static_cast<std::size_t>(indexPath.row)];
+}
+
 std::shared_ptr<TableViewCell> CouponsViewController::cellForRow(TableView& table, const IndexPath&) {
     auto cell = table.dequeueReusableCell("CouponsTableViewCell");
     if (!cell) return std::make_shared<CouponsTableViewCell>("CouponsTableViewCell");

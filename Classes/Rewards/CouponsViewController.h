@@ -65,6 +65,8 @@ class CouponsViewController : public ViewController, public TableViewDataSource,
     void didMoveToParentViewController(ViewController* parent) override;
 
     long numberOfRows(TableView& table, long section) override;
+    // An entry by its words; the row after the last is the list's end.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView& table, const IndexPath& indexPath) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;

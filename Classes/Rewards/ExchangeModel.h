@@ -30,6 +30,9 @@ class ExtGoodsListModel {
     std::string url;
     std::string delUrl;
     static std::shared_ptr<ExtGoodsListModel> fromEntry(const Value& entry);
+    // The group as a finger tells it from the next: the service sends no id,
+    // its coupon list's address and name stand for it.
+    std::string itemName() const { return "coupons:" + url + "|" + name; }
 };
 
 class ExchangeModel {

@@ -181,6 +181,8 @@ void ExchangeThingVC::buildDialog() {
         auto button = std::make_shared<Button>(frame);
         button->setTitle(title);
         button->setTag(tag);
+        // A member taps + three times for three: every tap counts, however fast.
+        button->setEveryTapCounts(true);
         button->setTitleColor(rewards::red());
         button->layer()->setBorderWidth(1);
         button->layer()->setBorderColor(Color::white(0.8));
@@ -303,6 +305,11 @@ void ExchangeThingVC::placeRemarkBox() {
 
 std::string ExchangeThingVC::titleForHeader(TableView&, long) {
     return format("你当前的分享豆数量为%ld颗", static_cast<long>(beans_));
+}
+
+std::string ExchangeThingVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(cheapDataArray.size())) return {};
+    return "goods:" + cheapDataArray[static_cast<std::size_t>(indexPath.row)]->exchangeId;
 }
 
 std::shared_ptr<TableViewCell> ExchangeThingVC::cellForRow(TableView& table, const IndexPath& indexPath) {

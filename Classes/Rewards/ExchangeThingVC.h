@@ -81,6 +81,8 @@ class ExchangeThingVC : public ViewController,
     const std::shared_ptr<PullingDelegate>& pullingDelegate();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(cheapDataArray.size()); }
+    // The goods by their exchange id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return ExchangeThingCell::kCellHeight; }
     std::string titleForHeader(TableView&, long section) override;

@@ -73,8 +73,8 @@ void MyCouponVC::fetchServerData() {
 
 void MyCouponVC::loadImageViewToScrollView() {
     hideExchangeImage(true);
-    std::vector<std::string> pictures;
-    for (const auto& coupon : couponArray) pictures.push_back(coupon->img);
+    std::vector<RewardPictureStrip::Picture> pictures;
+    for (const auto& coupon : couponArray) pictures.push_back({coupon->img, "coupon:" + coupon->couponId});
     const auto views = strip.lay(*myCouponScrollView, pictures, 45);
     std::weak_ptr<ViewController> weak = weak_from_this();
     for (std::size_t i = 0; i < views.size(); ++i) {

@@ -114,10 +114,14 @@ void MyExchangeGoodsVC::viewDidLoad() {
 }
 
 void MyExchangeGoodsVC::loadImageViewToScrollView() {
-    std::vector<std::string> pictures;
+    std::vector<RewardPictureStrip::Picture> pictures;
     for (const Entry& entry : exchangeArray) {
-        if (auto group = std::get_if<std::shared_ptr<ExtGoodsListModel>>(&entry)) pictures.push_back((*group)->img);
-        else pictures.push_back(line(std::get<std::shared_ptr<ExchangeModel>>(entry)->mGoodsDict, "img"));
+        if (auto group = std::get_if<std::shared_ptr<ExtGoodsListModel>>(&entry)) {
+            pictures.push_back({(*group)->img, (*group)->itemName()});
+        } else {
+            const auto& goods = std::get<std::shared_ptr<ExchangeModel>>(entry);
+            pictures.push_back({line(goods->mGoodsDict, "img"), "exchange:" + goods->exchangeId});
+        }
     }
     const auto views = strip.lay(*myExchangeScrollView, pictures, 65);
     std::weak_ptr<ViewController> weak = weak_from_this();

@@ -76,6 +76,14 @@ long RankPeriodTableView::numberOfRows(TableView&, long section) {
     return rows && rows->size() > 1 ? static_cast<long>(rows->size()) - 1 : 0;
 }
 
+std::string RankPeriodTableView::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto& rows = list();
+    if (!rows || rows->empty() || indexPath.row < 0) return "placeholder";
+    if (indexPath.section == 0) return "own:" + rows->front()->userId;
+    const std::size_t at = static_cast<std::size_t>(indexPath.row) + 1;
+    return at < rows->size() ? "member:" + (*rows)[at]->userId : std::string();
+}
+
 double RankPeriodTableView::heightForRow(TableView&, const IndexPath& indexPath) {
     return RankListCell::rowHeight(indexPath.section == 0 ? RankListCell::Design::Own : RankListCell::Design::Member);
 }

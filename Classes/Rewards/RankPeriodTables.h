@@ -63,6 +63,8 @@ class RankPeriodTableView : public TableView,
     using TableView::numberOfSections;
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView&, long section) override;
+    // The member's own row, then each listed member by id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     double heightForHeader(TableView&, long section) override { return section == 0 ? 0 : 25; }

@@ -32,10 +32,12 @@ void loadPicture(const std::shared_ptr<ImageView>& view, const std::string& url,
 }  // namespace
 
 std::shared_ptr<ImageView> RewardPictureStrip::addBadge(ScrollView& strip, double firstX, std::size_t index,
-                                                        std::function<void()> onTap) {
-    auto badge = std::make_shared<ImageView>(Rect{firstX + kStep * static_cast<double>(index) + 38, 0, 13, 13});
+                                                        std::string item, std::function<void()> onTap) {
+    auto badge =
+        std::make_shared<ImageView>(Rect{firstX + kStep * static_cast<double>(index) + 38, 0, 13, 13});
     badge->setImage(Image::named("share_item_photo_delete"));
     badge->setTag(static_cast<long>(index));
+    badge->setItem(std::move(item));
     badge->setUserInteractionEnabled(true);
     badge->addGestureRecognizer(
         std::make_shared<TapGestureRecognizer>([onTap = std::move(onTap)](GestureRecognizer&) { onTap(); }));
@@ -44,8 +46,9 @@ std::shared_ptr<ImageView> RewardPictureStrip::addBadge(ScrollView& strip, doubl
 }
 
 std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& strip,
-                                                                const std::vector<std::string>& pictures,
-                                                                double contentHeight, double firstX, long firstTag) {
+                                                                const std::vector<Picture>& pictures,
+                                                                double contentHeight, double firstX,
+                                                                long firstTag) {
     // The old pictures go: a tilted one of them must not be straightened later.
     rolatingView.reset();
     isRotate = false;
@@ -55,9 +58,10 @@ std::vector<std::shared_ptr<ImageView>> RewardPictureStrip::lay(ScrollView& stri
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         auto view = std::make_shared<ImageView>(Rect{firstX + kStep * static_cast<double>(i), 10, kSide, kSide});
         view->setTag(firstTag + static_cast<long>(i));
+        view->setItem(pictures[i].item);
         view->setUserInteractionEnabled(true);
         strip.addSubview(view);
-        loadPicture(view, pictures[i], placeholder, retriesFailedPicture);
+        loadPicture(view, pictures[i].address, placeholder, retriesFailedPicture);
         views.push_back(view);
     }
     return views;

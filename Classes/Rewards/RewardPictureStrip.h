@@ -30,16 +30,24 @@ class RewardPictureStrip {
     // Whether a failed picture is asked for once more (not on the lottery's coupons page).
     bool retriesFailedPicture = true;
 
-    // Empties the strip and lays one picture per address (the placeholder
+    // One picture of the strip: its address and the entry it stands for (the
+    // record's id), by which a finger tells one picture from the next.
+    struct Picture {
+        std::string address;
+        std::string item;
+    };
+
+    // Empties the strip and lays one picture per entry (the placeholder
     // meanwhile, one more try when a load fails and retriesFailedPicture).
     // A strip laid anew has nothing tilted.
-    std::vector<std::shared_ptr<ImageView>> lay(ScrollView& strip, const std::vector<std::string>& pictures,
-                                                double contentHeight, double firstX = kFirstX, long firstTag = kFirstTag);
+    std::vector<std::shared_ptr<ImageView>> lay(ScrollView& strip, const std::vector<Picture>& pictures,
+                                                double contentHeight, double firstX = kFirstX,
+                                                long firstTag = kFirstTag);
 
     // The delete badge ("share_item_photo_delete", 13 x 13) at the upper right
-    // of picture `index`, tagged `index`; a tap runs `onTap`.
+    // of picture `index`, tagged `index`, standing for `item`; a tap runs `onTap`.
     static std::shared_ptr<ImageView> addBadge(ScrollView& strip, double firstX, std::size_t index,
-                                               std::function<void()> onTap);
+                                               std::string item, std::function<void()> onTap);
 
     // A tap on a picture: true when a picture is tilted afterwards (the
     // detail panel shows exactly then).

@@ -138,10 +138,14 @@ void RunGameAwardVC::viewDidLoad() {
 void RunGameAwardVC::adjustTeamView() { lowerOnTallScreens(*shareTeamView); }
 
 void RunGameAwardVC::loadButtonToScrollView() {
-    std::vector<std::string> pictures;
+    std::vector<RewardPictureStrip::Picture> pictures;
     for (const auto& entry : awareModelArr) {
-        if (auto goods = std::get_if<std::shared_ptr<ExtGoodsListModel>>(&entry)) pictures.push_back((*goods)->img);
-        else pictures.push_back(std::get<std::shared_ptr<RunGameAwareSModel>>(entry)->lotteryGoodsImg);
+        if (auto goods = std::get_if<std::shared_ptr<ExtGoodsListModel>>(&entry)) {
+            pictures.push_back({(*goods)->img, (*goods)->itemName()});
+        } else {
+            const auto& prize = std::get<std::shared_ptr<RunGameAwareSModel>>(entry);
+            pictures.push_back({prize->lotteryGoodsImg, "prize:" + prize->beanId});
+        }
     }
     // The strip laid anew: nothing is tilted, no old picture is remembered.
     const auto views = strip.lay(*stateScrollView, pictures, 44, kFirstX, 0);
@@ -153,10 +157,11 @@ void RunGameAwardVC::loadButtonToScrollView() {
         auto prize = std::get_if<std::shared_ptr<RunGameAwareSModel>>(&awareModelArr[i]);
         if (!prize || !(*prize)->awareExchangeStateBol) continue;
         std::weak_ptr<RunGameAwareSModel> record = *prize;
-        auto badge = RewardPictureStrip::addBadge(*stateScrollView, kFirstX, i, [weak, record] {
-            auto page = std::static_pointer_cast<RunGameAwardVC>(weak.lock());
-            if (page && record.lock()) page->deleteLotteryDetailMath(record.lock());
-        });
+        auto badge =
+            RewardPictureStrip::addBadge(*stateScrollView, kFirstX, i, pictures[i].item, [weak, record] {
+                auto page = std::static_pointer_cast<RunGameAwardVC>(weak.lock());
+                if (page && record.lock()) page->deleteLotteryDetailMath(record.lock());
+            });
         badges.push_back(badge);
     }
 }
@@ -268,8 +273,9 @@ void RunGameCouponVC::viewDidLoad() {
 void RunGameCouponVC::runGameCouponV() { lowerOnTallScreens(*runGameCouponView); }
 
 void RunGameCouponVC::loadButtonToScrollView() {
-    std::vector<std::string> pictures;
-    for (const auto& coupon : awareModelArr) pictures.push_back(coupon->couponImg);
+    std::vector<RewardPictureStrip::Picture> pictures;
+    for (const auto& coupon : awareModelArr)
+        pictures.push_back({coupon->couponImg, "coupon:" + coupon->couponID});
     strip.placeholder = "image_home_bannerdefault";
     strip.retriesFailedPicture = false;
     const auto views = strip.lay(*stateScrollView, pictures, 44, kFirstX, 0);
@@ -282,10 +288,11 @@ void RunGameCouponVC::loadButtonToScrollView() {
         // Deletion is offered only where the service allows it.
         if (!awareModelArr[i]->couponIsCanDeleteType) continue;
         std::weak_ptr<RunGameCouponModel> record = awareModelArr[i];
-        badges.push_back(RewardPictureStrip::addBadge(*stateScrollView, kFirstX, i, [weak, record] {
-            auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
-            if (page && record.lock()) page->deleteLotteryDetailMath(record.lock());
-        }));
+        badges.push_back(
+            RewardPictureStrip::addBadge(*stateScrollView, kFirstX, i, pictures[i].item, [weak, record] {
+                auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
+                if (page && record.lock()) page->deleteLotteryDetailMath(record.lock());
+            }));
     }
 }
 

@@ -160,6 +160,13 @@ void ShareBeansMainVC::gotoShareBeansRulesButtonTap() {
     if (auto* navigation = navigationController()) navigation->pushViewController(ShareBeansRulesVC::init(), true);
 }
 
+std::string ShareBeansMainVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0) return {};
+    if (indexPath.section == 0)
+        return indexPath.row < 3 ? std::string("earn:") + kWayRows[indexPath.row].text : "";
+    return indexPath.row < 2 ? std::string("spend:") + kSpendRows[indexPath.row] : "";
+}
+
 std::shared_ptr<TableViewCell> ShareBeansMainVC::cellForRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.section == 0) {
         auto cell = std::dynamic_pointer_cast<ShareBeansMainCell>(table.dequeueReusableCell("ShareBeansMainCell"));

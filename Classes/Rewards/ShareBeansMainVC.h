@@ -61,6 +61,8 @@ class ShareBeansMainVC : public ViewController, public TableViewDataSource, publ
 
     long numberOfSections(TableView&) override { return 2; }
     long numberOfRows(TableView&, long section) override { return section == 0 ? 3 : 2; }
+    // A way to earn or spend by its words.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     double heightForHeader(TableView&, long section) override;

@@ -339,6 +339,13 @@ long RegisterViewController::numberOfRows(TableView&, long) {
     return static_cast<long>(areaCodes().size());
 }
 
+std::string RegisterViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const auto& codes = areaCodes();
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= codes.size()) return {};
+    const Value& area = codes[static_cast<std::size_t>(indexPath.row)];
+    return "area:" + area["areaCode"].stringValue() + "/" + area["areaName"].stringValue();
+}
+
 std::shared_ptr<TableViewCell> RegisterViewController::cellForRow(TableView& tableView,
                                                                   const IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCell(kAreaCodeCellIdentifier);

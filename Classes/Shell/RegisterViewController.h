@@ -129,6 +129,8 @@ class RegisterViewController : public ViewController,
     void markupLabelDidSelectLinkWithURL(MarkupLabel& label, const std::string& url) override;
 
     long numberOfRows(TableView& tableView, long section) override;
+    // An area by its code and name.
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;

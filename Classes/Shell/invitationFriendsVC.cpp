@@ -1,5 +1,6 @@
 #include "Shell/invitationFriendsVC.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -363,6 +364,17 @@ std::shared_ptr<View> invitationFriendsVC::cellForActionAtIndex(long index) {
 
 long invitationFriendsVC::numberOfSections(TableView&) {
     return 2;
+}
+
+std::string invitationFriendsVC::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0) return {};
+    if (indexPath.section == 0) return indexPath.row == 0 ? "reward:title" : "reward:beans";
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= invitionContentArr.size()) return {};
+    const std::string& line = invitionContentArr[row];
+    const auto equalBefore =
+        std::count(invitionContentArr.begin(), invitionContentArr.begin() + indexPath.row, line);
+    return "explanation:" + line + "#" + std::to_string(equalBefore);
 }
 
 long invitationFriendsVC::numberOfRows(TableView&, long section) {

@@ -97,6 +97,9 @@ class invitationFriendsVC : public ViewController,
     // --- Table ------------------------------------------------------------------------------
     long numberOfSections(TableView& tableView) override;
     long numberOfRows(TableView& tableView, long section) override;
+    // The reward's two rows by name; an explanation line by its words (and
+    // which of equal lines it is).
+    std::string itemForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
     double heightForHeader(TableView& tableView, long section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;

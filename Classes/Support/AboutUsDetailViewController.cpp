@@ -362,6 +362,11 @@ long AboutUsDetailViewController::numberOfRows(TableView&, long) {
     return VCmodel->comments ? static_cast<long>(VCmodel->comments->size()) : 0;
 }
 
+std::string AboutUsDetailViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const Value* comment = commentAt(indexPath.row);
+    return comment ? "comment:" + text(*comment, "id") : std::string();
+}
+
 double AboutUsDetailViewController::heightForRow(TableView&, const IndexPath& indexPath) {
     const Value* comment = commentAt(indexPath.row);
     return aboutUsDetailCell::cellHeightForComment(comment ? text(*comment, "content") : "");

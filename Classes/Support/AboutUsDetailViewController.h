@@ -100,6 +100,8 @@ class AboutUsDetailViewController : public BaseCommentKeyBoardVC,
     void reportPicture(long index);
 
     long numberOfRows(TableView&, long) override;
+    // A comment by its id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

@@ -38,6 +38,11 @@ class AcreditReportVC : public ViewController, public TableViewDataSource, publi
 
     void viewDidLoad() override;
     long numberOfRows(TableView&, long) override { return static_cast<long>(reportArray.size()); }
+    // A figure by its name.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(reportArray.size())) return {};
+        return "figure:" + reportArray[static_cast<std::size_t>(indexPath.row)];
+    }
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override { table.deselectRow(indexPath, true); }

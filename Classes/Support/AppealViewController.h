@@ -90,6 +90,11 @@ class AppealContents : public PagedRecordList {
     void loadMoreData() override;
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(appealArr.size()); }
+    // The appeal by its id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(appealArr.size())) return {};
+        return "appeal:" + appealArr[static_cast<std::size_t>(indexPath.row)]->appealid;
+    }
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

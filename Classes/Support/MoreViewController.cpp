@@ -78,6 +78,13 @@ long MoreViewController::numberOfRows(TableView&, long section) {
     return static_cast<long>(rows()[static_cast<std::size_t>(section)].size());
 }
 
+std::string MoreViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.section < 0 || indexPath.section >= static_cast<long>(rows().size())) return {};
+    const auto& section = rows()[static_cast<std::size_t>(indexPath.section)];
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(section.size())) return {};
+    return std::string("menu:") + section[static_cast<std::size_t>(indexPath.row)].title;
+}
+
 std::shared_ptr<TableViewCell> MoreViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell(kCellIdentifier);
     if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kCellIdentifier);

@@ -32,6 +32,8 @@ class MoreViewController : public ViewController, public TableViewDataSource, pu
     void viewDidLoad() override;
     long numberOfSections(TableView&) override;
     long numberOfRows(TableView&, long section) override;
+    // A choice by its title.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
 

@@ -441,6 +441,18 @@ double OurInfoPlateViewController::heightForRow(TableView&, const IndexPath& ind
     return !_feedListArray.empty() && !_feedListArray.front()->marquees.empty() ? 24 : 0;
 }
 
+std::string OurInfoPlateViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0) return {};
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (_tableIndex == kFeedbackTab) {
+        if (row == 0) return "marquee";
+        return row - 1 < _feedListArray.size() ? "feedback:" + _feedListArray[row - 1]->feedId
+                                               : std::string();
+    }
+    const auto& pages = _tableIndex == kNewcomerTab ? _newListArray : _aboutListArray;
+    return row < pages.size() ? "page:" + pages[row]->title + "|" + pages[row]->redirectUrl : std::string();
+}
+
 std::shared_ptr<TableViewCell> OurInfoPlateViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (_tableIndex == kFeedbackTab && row == 0) {
@@ -542,6 +554,14 @@ void PaomaViewController::viewDidLoad() {
     header->addSubview(line);
     tableView->setTableHeaderView(header);
     view()->addSubview(tableView);
+}
+
+std::string PaomaViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (!paomaModel || !paomaModel->marquees.isArray() || indexPath.row < 0 ||
+        static_cast<std::size_t>(indexPath.row) >= paomaModel->marquees.size())
+        return {};
+    const Value& entry = paomaModel->marquees[static_cast<std::size_t>(indexPath.row)];
+    return "prize:" + text(entry, "_type") + "/" + text(entry, "content") + "/" + text(entry, "waybill");
 }
 
 long PaomaViewController::numberOfRows(TableView&, long) {

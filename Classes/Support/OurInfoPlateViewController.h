@@ -121,6 +121,8 @@ class OurInfoPlateViewController : public ViewController,
     void loadMoreTableFooterDidTriggerLoadMore(CPullFooterViewController&) override { loadMoreWishList(); }
 
     long numberOfRows(TableView&, long) override;
+    // The marquee row, a feedback by its id, a guide page by its title and address.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
@@ -145,6 +147,8 @@ class PaomaViewController : public ViewController, public TableViewDataSource, p
     std::shared_ptr<TableView> tableView;
     void viewDidLoad() override;
     long numberOfRows(TableView&, long) override;
+    // A prize by its kind, name and waybill.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return 51; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
 };

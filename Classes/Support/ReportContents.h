@@ -40,6 +40,9 @@ struct ReportModel {
     static std::shared_ptr<ReportModel> initWithDic(const Value& dictionary);
     // "待处理", "处理中", "已处理", "无效举报" for states "1" to "4".
     static std::string stateText(const std::string& state);
+    // The report as a list names its row: the service sends it without an
+    // id, so its kind, subject, author and time stand for it.
+    std::string listItem() const { return "report:" + _type + "/" + _key + "/" + userId + "/" + createAt; }
 };
 
 // A list of records paged through one API type: a page counts only once it
@@ -83,6 +86,11 @@ class ReportContents : public PagedRecordList {
     void nextToAppealView();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(reportArr.size()); }
+    // The report (the service sends no id: its kind, subject, author and time).
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(reportArr.size())) return {};
+        return reportArr[static_cast<std::size_t>(indexPath.row)]->listItem();
+    }
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
@@ -110,6 +118,11 @@ class ComplainMessageViewController : public PagedRecordList {
     void loadMoreData() override;
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(complainMessageArr.size()); }
+    // The complaint, as a report names its row.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(complainMessageArr.size())) return {};
+        return complainMessageArr[static_cast<std::size_t>(indexPath.row)]->listItem();
+    }
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

@@ -76,6 +76,11 @@ class SearchStartViewController : public ViewController, public TableViewDataSou
     void clearHistory();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(history().size()); }
+    // A keyword by its words (each is kept once).
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(history().size())) return {};
+        return "keyword:" + history()[static_cast<std::size_t>(indexPath.row)];
+    }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
 
@@ -94,6 +99,11 @@ class TagsViewController : public ViewController, public TableViewDataSource, pu
     void viewDidLoad() override;
     void cancelButtonDidPressed();
     long numberOfRows(TableView&, long) override { return static_cast<long>(tags.size()); }
+    // A tag by its name.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(tags.size())) return {};
+        return "tag:" + tags[static_cast<std::size_t>(indexPath.row)];
+    }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
 };

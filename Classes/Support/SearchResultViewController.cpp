@@ -257,6 +257,11 @@ bool SearchPeopleViewController::reloadWithPullingType(int type) {
     return true;
 }
 
+std::string SearchPeopleViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSource.size())) return {};
+    return "member:" + dataSource[static_cast<std::size_t>(indexPath.row)]->userId().value_or("");
+}
+
 std::shared_ptr<TableViewCell> SearchPeopleViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<FriendSearchResultCell>(table.dequeueReusableCell("FriendCell"));
     if (!cell) cell = std::make_shared<FriendSearchResultCell>(TableViewCellStyle::Default, "FriendCell");
@@ -409,6 +414,12 @@ double SearchResultViewController::heightForRow(TableView&, const IndexPath& ind
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row < shares.size() && shares[row]->donationType == "8") return PrialprodTableViewCell::kRowHeight;
     return SharePlateTableViewCell::kRowHeight;
+}
+
+std::string SearchResultViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    return isWish() ? "wish:" + wishes[row]->requestId : "share:" + shares[row]->shareId;
 }
 
 std::shared_ptr<TableViewCell> SearchResultViewController::cellForRow(TableView& table, const IndexPath& indexPath) {

@@ -104,6 +104,8 @@ class SearchPeopleViewController : public ViewController,
     bool isLoading() const { return pending_ > 0; }
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataSource.size()); }
+    // A member by id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override { return kRowHeight; }
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
@@ -149,6 +151,8 @@ class SearchResultViewController : public ItemTableViewDonationOrPeople {
     static std::shared_ptr<WishTableListModel> wishFromSearch(const Value& element);
 
     long numberOfRows(TableView&, long) override { return rowCount(); }
+    // A wish or a share by its id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void willDisplayCell(TableView&, TableViewCell& cell, const IndexPath&) override;

@@ -317,6 +317,13 @@ long SearchHistoryViewController::numberOfRows(TableView& table, long) {
     return list.empty() ? 0 : static_cast<long>(list.size()) + 1;
 }
 
+std::string SearchHistoryViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    const auto& list = &table == _historyPopleTableView.get() ? historyPople() : history();
+    if (indexPath.row < 0) return {};
+    if (indexPath.row >= static_cast<long>(list.size())) return "clear-history";
+    return "keyword:" + list[static_cast<std::size_t>(indexPath.row)];
+}
+
 std::shared_ptr<TableViewCell> SearchHistoryViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     const bool people = &table == _historyPopleTableView.get();
     const auto& list = people ? historyPople() : history();

@@ -106,6 +106,8 @@ class SearchHistoryViewController : public ViewController, public TableViewDataS
     void viewDidLoad() override;
     void didMoveToParentViewController(ViewController* parent) override;
     long numberOfRows(TableView&, long) override;
+    // A keyword by its words (each is listed once); the last row clears.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;
     void scrollViewDidScroll(ScrollView&) override;

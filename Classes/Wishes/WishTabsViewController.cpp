@@ -218,6 +218,14 @@ long WishTabsViewController::numberOfRows(TableView& table, long) {
     return static_cast<long>(rows_[static_cast<std::size_t>(tab)].size());
 }
 
+std::string WishTabsViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    const long tab = tabOf(table);
+    if (tab < 0 || static_cast<std::size_t>(tab) >= rows_.size()) return {};
+    const auto& rows = rows_[static_cast<std::size_t>(tab)];
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(rows.size())) return {};
+    return "wish:" + rows[static_cast<std::size_t>(indexPath.row)]->requestId;
+}
+
 std::shared_ptr<TableViewCell> WishTabsViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<WishTableListTableViewCell>(
         table.dequeueReusableCell(WishTableListTableViewCell::kReuseIdentifier));

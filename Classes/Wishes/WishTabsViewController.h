@@ -64,6 +64,8 @@ class WishTabsViewController : public ViewController,
 
     // --- Table, header, footer ----------------------------------------------------------------
     long numberOfRows(TableView& table, long section) override;
+    // The wish by its id.
+    std::string itemForRow(TableView& table, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

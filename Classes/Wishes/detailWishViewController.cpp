@@ -389,6 +389,14 @@ void detailWishViewController::fillCommentCell(ItemDetailCommentCell& cell, cons
     content.addSubview(line);
 }
 
+std::string detailWishViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    const Value* comment = commentAt(indexPath.row);
+    const std::string commentItem = comment ? "comment:" + commentField(*comment, "id") : std::string();
+    if (indexPath.row == 0)
+        return "wish:" + (itemModel ? itemModel->requestId : std::string()) + "/" + commentItem;
+    return commentItem;
+}
+
 std::shared_ptr<TableViewCell> detailWishViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     const Value* comment = commentAt(indexPath.row);
     std::weak_ptr<ViewController> weak = weak_from_this();

@@ -89,6 +89,9 @@ class detailWishViewController : public SendMessageBaseViewController,
 
     // --- Table ---------------------------------------------------------------------------
     long numberOfRows(TableView&, long section) override;
+    // The first row is the wish (with its first comment), the others a
+    // comment each, by id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForHeader(TableView&, long section) override;

@@ -44,6 +44,11 @@ void myWishListViewController::requestDataWithTime(const std::string& minTm, con
         });
 }
 
+std::string myWishListViewController::itemForRow(TableView&, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataScourse.size())) return {};
+    return "wish:" + dataScourse[static_cast<std::size_t>(indexPath.row)]->requestId;
+}
+
 std::shared_ptr<TableViewCell> myWishListViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<WishTableListTableViewCell>(
         table.dequeueReusableCell(WishTableListTableViewCell::kReuseIdentifier));

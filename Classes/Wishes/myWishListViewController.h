@@ -23,6 +23,8 @@ class myWishListViewController : public ItemTableViewController {
     void loadMoreData() override { reloadData(); }
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(dataScourse.size()); }
+    // The wish by its id.
+    std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView& table, const IndexPath& indexPath) override;

@@ -76,6 +76,16 @@ Value row(const std::string& id, const std::string& updateTm) {
         {{"donationInfo", Value::dictionary({{"id", id}, {"title", "分享" + id}, {"updateTm", updateTm}})}});
 }
 
+// A page of one finished share, 12 praises and not the member's, handed to 王芳.
+Value onePraisableHandOver() {
+    return Value::array({Value::dictionary(
+        {{"donationInfo", Value::dictionary({{"id", "2007"}, {"title", "宝宝绘本二十本"}, {"praiseNum", "12"}})},
+         {"shareUserInfo", Value::dictionary({{"userid", "10009"}, {"true_name", "小林"}})},
+         {"applicationInfos",
+          Value::array({Value::dictionary({{"applicationUserInfo", Value::dictionary({{"userid", "10003"}, {"true_name", "王芳"}})},
+                                           {"createTm", "20241205090000000"}})})}})});
+}
+
 TEST_F(HomeLists, EachListLoadsItsFirstPageOnceAProcessAfterItsDelay) {
     struct Case {
         const char* name;
@@ -177,12 +187,7 @@ TEST_F(HomeLists, TheSuccessfulSharesNameEachReceiver) {
 // the finger. With the answer between, the first answer turns the heart red,
 // so a second tap taken would withdraw the praise just given.
 TEST_F(HomeLists, AFinishedSharesPraiseTappedTwiceGoesOnce) {
-    const Value page = Value::array({Value::dictionary(
-        {{"donationInfo", Value::dictionary({{"id", "2007"}, {"title", "宝宝绘本二十本"}, {"praiseNum", "12"}})},
-         {"shareUserInfo", Value::dictionary({{"userid", "10009"}, {"true_name", "小林"}})},
-         {"applicationInfos",
-          Value::array({Value::dictionary({{"applicationUserInfo", Value::dictionary({{"userid", "10003"}, {"true_name", "王芳"}})},
-                                           {"createTm", "20241205090000000"}})})}})});
+    const Value page = onePraisableHandOver();
     server->answer(ApiType::SuccessfulShareList, ScriptedAnswer::envelope(page));
     auto list = std::make_shared<AllSuccessfulDonationsViewController>();
     push(list);
@@ -234,6 +239,47 @@ TEST_F(HomeLists, AFinishedSharesPraiseTappedTwiceGoesOnce) {
         EXPECT_TRUE(AlertView::visibleAlerts().empty());
     }
     popAll();
+}
+
+// The row's heart, then 0.2 s later the card 20 points above it, the
+// praise's answer landing between and the row redrawn with one more: the
+// card is the same hand-over whatever its count reads, so it opens it, as
+// the two taps at a member's pace do.
+TEST_F(HomeLists, TheCardTappedRightAfterItsOwnHeartOpensItsHandOver) {
+    const Value page = onePraisableHandOver();
+    auto list = openSuccessfulShares(page, 1);
+    auto cell = std::dynamic_pointer_cast<SuccessfulApplyItemCell>(
+        app->driver->findAllByClass("SuccessfulApplyItemCell").front());
+    ASSERT_TRUE(cell);
+    server->answer(ApiType::Praise, ScriptedAnswer::envelope());
+    const Rect heart = cell->_praiseButton->convertRectTo(cell->_praiseButton->bounds(), nullptr);
+    const Point onHeart{heart.midX() + 3, heart.minY() + 4};
+    const Point onCard{onHeart.x, onHeart.y - 20};
+    ASSERT_FALSE(heart.contains(onCard));
+    ASSERT_TRUE(cell->convertRectTo(cell->bounds(), nullptr).contains(onCard))
+        << "the card lies above the heart";
+
+    Driver& driver = *app->driver;
+    driver.waitSinceLastTap(Driver::kMemberPace);
+    ASSERT_TRUE(driver.tapAt(onHeart).ok());
+    ASSERT_TRUE(test::waitForAnswers());
+    driver.runUntilIdle();
+    ASSERT_EQ(server->requestsOfType(ApiType::Praise).size(), 1u);
+    ASSERT_EQ(cell->_praiseCountLabel->text(), "13人（已赞）")
+        << "the answer redrew the row before the card's tap";
+    driver.waitSinceLastTap(0.2 - Driver::kTapHold);
+    const Status card = driver.tapAt(onCard);
+    EXPECT_TRUE(card.ok()) << "the card's tap was dropped: "
+                           << (card.ok() ? "" : card.error().localizedDescription);
+    RunLoop::main().advance(1);
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<MoreSuccessDonationDetailViewController>(
+        AppDelegate::shared()->navigationController()->topViewController()))
+        << "the hand-over's detail opens";
+    EXPECT_EQ(server->requestsOfType(ApiType::Praise).size(), 1u) << "the card praises nothing";
+    EXPECT_TRUE(server->requestsOfType(ApiType::WithdrawPraise).empty());
+    popAll();
+    (void)list;
 }
 
 // A finished share with two receivers stands in two rows; they are one

@@ -6,7 +6,9 @@
 // counter and ends the pull.
 #include <gtest/gtest.h>
 
-#include "itemdetail_support.h"
+#include <algorithm>
+#include <cmath>
+
 #include "../../../support/DrawnContrast.h"
 #include "../../../support/FingerPulls.h"
 #include "../../../support/TypingEnds.h"
@@ -695,6 +697,39 @@ TEST_F(ShareApplicants, ATouchOnTheReasonCardEndsTypingAndKeepsThePopup) {
     ASSERT_TRUE(driver->tap(*list->confirmShareButton()).ok());
     afterClock([&] { return navigation->topViewController()->className() == "ExpressInfoViewController"; }, 2);
     EXPECT_EQ(navigation->topViewController()->className(), "ExpressInfoViewController");
+}
+
+// The owner picks an applicant with her ✓ and 0.2 s later taps the letter
+// icon of the same row, off centre toward each other: the pick redrew the
+// row (its ✓ lost its words), but the row is the same application and the
+// icon another control of it, so the letter card for her opens, as it does
+// at a member's pace.
+TEST_F(ShareApplicants, TheLetterIconTappedRightAfterThePickOpensTheLetter) {
+    api.answer(ApiType::Applicants, page({4001, 4002, 4003}));
+    open(share("3", "0"));
+    auto row = cell(0);
+    ASSERT_TRUE(row);
+    const Rect tick = row->MyApproveButton->convertRectTo(row->MyApproveButton->bounds(), nullptr);
+    const Rect letter = row->messageButton->convertRectTo(row->messageButton->bounds(), nullptr);
+    // Each finger lands inside its control, 3 points in from the edge facing the other.
+    const auto toward = [](const Rect& from, const Rect& to) {
+        return Point{std::clamp(to.midX(), from.minX() + 3, from.maxX() - 3),
+                     std::clamp(to.midY(), from.minY() + 3, from.maxY() - 3)};
+    };
+    const Point onTick = toward(tick, letter);
+    const Point onLetter = toward(letter, tick);
+    ASSERT_LE(std::hypot(onTick.x - onLetter.x, onTick.y - onLetter.y), 30)
+        << "the two lie within a double tap's reach";
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    ASSERT_TRUE(driver->tapAt(onTick).ok());
+    ASSERT_EQ(list->picks, (std::vector<std::string>{"4001"})) << "the ✓ picks";
+    driver->waitSinceLastTap(0.2 - Driver::kTapHold);
+    const Status tapped = driver->tapAt(onLetter);
+    EXPECT_TRUE(tapped.ok()) << "the letter icon's tap was dropped: "
+                             << (tapped.ok() ? "" : tapped.error().localizedDescription);
+    driver->settle();
+    EXPECT_TRUE(list->messageCard() && list->messageCard()->window()) << "the letter card opens";
+    EXPECT_EQ(list->picks, (std::vector<std::string>{"4001"})) << "the letter takes nothing back";
 }
 
 }  // namespace

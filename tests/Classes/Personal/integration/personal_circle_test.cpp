@@ -268,6 +268,42 @@ TEST_F(CircleTest, PraiseOnceAndAReplyCarriesItsWriterAndTime) {
     circleShot("circle-replied");
 }
 
+// The post's heart, then 0.2 s later its 评论 20 points to the right, the
+// praise's answer landing between and the row redrawn with one more: 评论
+// is another control of the same post, so it opens the bar for that post,
+// as the two taps at a member's pace do; the heart's praise goes once.
+TEST_F(CircleTest, TheCommentTappedRightAfterItsOwnHeartOpensTheBar) {
+    api.answer(ApiType::CommunityPosts, ScriptedAnswer::envelope(page(threePosts())));
+    open();
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope());
+    auto hearts = driver->findAll([](const View& v) { return v.accessibilityLabel() == "赞"; });
+    ASSERT_FALSE(hearts.empty());
+    auto windowRect = [](const std::shared_ptr<View>& v) { return v->convertRectTo(v->bounds(), nullptr); };
+    auto heart = *std::min_element(hearts.begin(), hearts.end(), [&](const auto& a, const auto& b) {
+        return windowRect(a).minY() < windowRect(b).minY();
+    });
+    // Off centre on the heart's words, then on the bubble beside them.
+    const Rect wide = windowRect(heart);
+    const Point onHeart{wide.minX() + 43, wide.midY() + 4};
+    const Point onComment{onHeart.x + 20, onHeart.y};
+    auto first = screen->sharingList()[0];
+    ASSERT_FALSE(screen->chatInputView->textView->isFirstResponder());
+
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    ASSERT_TRUE(driver->tapAt(onHeart).ok());
+    ASSERT_TRUE(until([&] { return first->praiseCount == std::optional<std::string>("9"); }));
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->showsText("...9人")) << "the answer redrew the post before the second tap";
+    driver->waitSinceLastTap(0.2 - Driver::kTapHold);
+    const Status comment = driver->tapAt(onComment);
+    EXPECT_TRUE(comment.ok()) << "the 评论 tap was dropped: "
+                              << (comment.ok() ? "" : comment.error().localizedDescription);
+    driver->settle();
+    EXPECT_TRUE(screen->chatInputView->textView->isFirstResponder()) << "the bar is up for the post";
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u);
+    EXPECT_TRUE(api.requestsOfType(ApiType::WithdrawPraise).empty()) << "评论 withdraws nothing";
+}
+
 TEST_F(CircleTest, ShareOutButtonNeedsQQOrWeChat) {
     struct Case {
         bool weChat, qq, weibo, shown;

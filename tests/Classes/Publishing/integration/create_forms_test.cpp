@@ -555,3 +555,38 @@ TEST_F(CreateForms, InEditModeTheDraftsAndTheDeleteButtonAreDrawnWhole) {
 
 }  // namespace
 }  // namespace kv
+
+// A draft's check box tapped twice 0.15 s apart, off centre, marks the draft
+// once: the box redrawn with its mark is the same box, and a double tap acts
+// once, so 删除 stays. The member's next tap at his pace unmarks it.
+TEST_F(CreateForms, ADraftsCheckBoxTappedTwiceMarksItOnceAndTheNextTapUnmarksIt) {
+    storeRequestDrafts({{"一把雨伞", "伞骨完好"}, {"一本字典", "想要一本字典"}});
+    auto box = push(DraftBoxViewController::init());
+    ASSERT_EQ(box->dataSourceArray.size(), 2u);
+    std::shared_ptr<DraftBoxTableViewCell> first;
+    for (const auto& view : box->mainTableView->subviews())
+        if (auto cell = std::dynamic_pointer_cast<DraftBoxTableViewCell>(view);
+            cell && cell->titleLabel->text() == "一把雨伞")
+            first = cell;
+    ASSERT_TRUE(first);
+    const Rect boxFrame = first->selectBtn->convertRectTo(first->selectBtn->bounds(), nullptr);
+    const Point at{boxFrame.midX() + 4, boxFrame.midY() - 3};
+    const auto marked = [&] {
+        for (const auto& draft : box->dataSourceArray)
+            if (draft.record->title == "一把雨伞") return draft.isCellSelected;
+        return false;
+    };
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    ASSERT_TRUE(driver->tapAt(at).ok());
+    ASSERT_TRUE(marked()) << "the first tap marks the draft";
+    driver->waitSinceLastTap(0.15);
+    (void)driver->tapAt(at);  // a dropped tap is the driver's error
+    driver->settle();
+    EXPECT_TRUE(marked()) << "a double tap on the box unmarked the draft it marked";
+    EXPECT_TRUE(driver->showsText("删除")) << "删除 went with the mark";
+    driver->waitSinceLastTap(0.4);
+    ASSERT_TRUE(driver->tapAt(at).ok()) << "the member's next tap is taken";
+    driver->settle();
+    EXPECT_FALSE(marked()) << "the member's next tap unmarks the draft";
+    EXPECT_FALSE(driver->showsText("删除"));
+}

@@ -405,5 +405,36 @@ TEST_F(PastSharesAndReRelease, AFailedReReleaseShowsOneAlertAndARetrySendsTheSam
     }
 }
 
+// An ended share whose record names one picture twice: the strip shows two
+// photos of one picture. A nervous double tap (0.15 s, off centre) on the
+// first photo's delete deletes that photo alone: the second, slid under the
+// finger, is another photo however alike. The form then publishes with it.
+TEST_F(PastSharesAndReRelease, ADoubleTapOnTheDeleteOfOnePictureShownTwiceDeletesOnePhoto) {
+    api.answer(ApiType::ReReleaseShare, ScriptedAnswer::envelope(Value::dictionary({{"id", "2003"}})));
+    auto form = reRelease("10", "3", {"a.jpg", "a.jpg"});
+    ASSERT_EQ(form->photoStrip->photoCount(), 2u);
+    auto photo = std::dynamic_pointer_cast<ActivitysSharePhotoCell>(
+        form->photoStrip->itemPhotoTableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(photo);
+    const Rect frame = photo->deleteButton->convertRectTo(photo->deleteButton->bounds(), nullptr);
+    const Point at{frame.midX() + 6, frame.midY() - 5};
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    ASSERT_TRUE(driver->tapAt(at).ok());
+    ASSERT_EQ(form->photoStrip->photoCount(), 1u) << "the first tap deleted no photo";
+    driver->waitSinceLastTap(0.15);
+    (void)driver->tapAt(at);  // a dropped tap is the driver's error
+    driver->settle();
+    ASSERT_EQ(form->photoStrip->photoCount(), 1u)
+        << "the double tap deleted the photo that slid under the finger";
+
+    driver->waitSinceLastTap(1);
+    ASSERT_TRUE(driver->tap(*doneButton(*form)).ok());
+    waitUntil([&] { return !api.requestsOfType(ApiType::ReReleaseShare).empty(); });
+    const auto requests = api.requestsOfType(ApiType::ReReleaseShare);
+    ASSERT_EQ(requests.size(), 1u) << "the form publishes with the photo left";
+    EXPECT_EQ(requests[0].field("fileNames"), "2024/11/a.jpg");
+    EXPECT_EQ(requests[0].field("fisrtImgUrl"), "2024/11/a.jpg");
+}
+
 }  // namespace
 }  // namespace kv

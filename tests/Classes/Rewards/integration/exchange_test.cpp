@@ -777,5 +777,42 @@ TEST_F(ExchangeScreens, TheQuantityDialogEndsTypingOnATouchOnItselfAndStays) {
     EXPECT_EQ(requests(ApiType::Exchange), 1u);
 }
 
+// The quantity's + tapped twice 0.15 s apart adds two, and - twice takes two
+// away: a stepper counts every tap, however fast. The fingers land off
+// centre, as a member's thumb does.
+TEST_F(ExchangeScreens, TheSteppersCountEveryTapOfADoubleTap) {
+    server->answer(ApiType::GoodsList,
+                   ScriptedAnswer::envelope(goodsPage({goods("2", "10", "5", "0")}, "100")));
+    auto shop = openShop(1);
+    tapExchange(shop, 0);
+    driver->advance(1);
+    ASSERT_TRUE(shop->isDialogShown());
+    ASSERT_EQ(shop->beansTextField->text(), "1");
+    const auto offCentre = [](const Button& key) {
+        const Rect frame = key.convertRectTo(key.bounds(), nullptr);
+        return Point{frame.midX() - 6, frame.midY() + 5};
+    };
+    struct Case {
+        const Button& key;
+        const char* quantity;
+        const char* line;
+    };
+    const Case cases[] = {{*shop->addButton, "3", "共消耗分享豆30颗"},
+                          {*shop->subButton, "1", "共消耗分享豆10颗"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.currentTitle());
+        const Point at = offCentre(c.key);
+        driver->waitSinceLastTap(Driver::kMemberPace);
+        ASSERT_TRUE(driver->tapAt(at).ok());
+        driver->waitSinceLastTap(0.15);
+        const Status second = driver->tapAt(at);
+        EXPECT_TRUE(second.ok()) << "the second tap was dropped: "
+                                 << (second.ok() ? "" : second.error().localizedDescription);
+        driver->settle();
+        EXPECT_EQ(shop->beansTextField->text(), c.quantity);
+        EXPECT_EQ(shop->coatThingLbl->text(), c.line);
+    }
+}
+
 }  // namespace
 }  // namespace kv
