@@ -1,20 +1,14 @@
 #include "Foundation/InFlightGuard.h"
 
-#include "foundation/TapRequests.h"
-
 namespace kv {
 
 struct InFlightGuard::Ticket::Hold {
     std::weak_ptr<State> state;
     bool ended = false;
-    // The tap that began it: its end is that tap's answer, whatever carried
-    // the request (the service, the chat server, the object store).
-    tap_requests::TapId tap = tap_requests::current();
 
     void end(bool ok) {
         if (ended) return;
         ended = true;
-        tap_requests::answered(tap);
         auto s = state.lock();
         if (!s) return;
         s->sending = false;

@@ -132,7 +132,6 @@ void HttpClient::enqueue(const std::shared_ptr<HttpOperation>& operation) {
         }
     }
     operation->showsActivity_ = NetworkActivityIndicator::shared()->begin();
-    operation->sentBy_ = tap_requests::current();
     operation->enterFlight();
     worker_->add(operation);
 }

@@ -51,7 +51,6 @@ void HttpOperation::deliver(bool readHere) {
         self->processResponse();
         dispatch::main([self] {
             if (self->showsActivity_) NetworkActivityIndicator::shared()->end();
-            tap_requests::answered(self->sentBy_);
             auto completion = std::move(self->completion_);
             self->completion_ = nullptr;
             if (completion) completion();

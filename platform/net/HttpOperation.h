@@ -11,7 +11,6 @@
 #include <string>
 
 #include "foundation/Error.h"
-#include "foundation/TapRequests.h"
 #include "net/HttpRequest.h"
 
 namespace kv {
@@ -105,8 +104,6 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
     std::weak_ptr<detail::HttpWorker> worker_;
     // Counted by the network-activity indicator; read on the main queue only.
     bool showsActivity_ = false;
-    // The tap it went out under: its completion tells the window that tap was answered.
-    tap_requests::TapId sentBy_ = 0;
     // Counted in inFlightCount() until its completion has run.
     std::atomic<bool> inFlight_{false};
     void enterFlight();

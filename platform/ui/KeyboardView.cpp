@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 
-#include "foundation/TapRequests.h"
 #include "foundation/Text.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -433,11 +432,6 @@ void SystemKeyboardView::press(KeyCap& key) {
             break;
     }
     if (!input) return;
-    // What typing sets off (a screen asking as the text changes) is no
-    // request of the key's tap: a letter typed twice is two letters, whatever
-    // came back between. The return key and a chosen candidate send as taps.
-    std::optional<tap_requests::Dispatching> typing;
-    if (key.action() != KeyAction::Return && key.action() != KeyAction::Candidate) typing.emplace(0);
     switch (key.action()) {
         case KeyAction::Type:
             typeCharacter(*input, key.text());

@@ -7,7 +7,6 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Singleton.h"
-#include "foundation/TapRequests.h"
 #include "ui/Application.h"
 #include "ui/CollectionView.h"
 #include "ui/Control.h"
@@ -386,7 +385,7 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
             ++droppedCount_;
             continue;
         }
-        fingers_[t.id] = {tap_requests::next(), t.locationInWindow, now, {}};
+        fingers_[t.id] = {t.locationInWindow, now, {}};
         // The reach covers where a second touch may land: within a double
         // tap's distance of where this one lifts, which is up to a tap's
         // slop from here.
@@ -399,19 +398,8 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
         return true;
     });
     if (touches.empty()) return;
-    // What the touches start (a request at a button's lift) is sent by their tap.
-    tap_requests::TapId tap = 0;
-    for (const Touch& t : touches) {
-        if (auto it = fingers_.find(t.id); it != fingers_.end()) {
-            tap = it->second.tap;
-            break;
-        }
-    }
     std::shared_ptr<TouchRouter> router = router_;
-    {
-        tap_requests::Dispatching during(tap);
-        router->dispatch(touches, e);
-    }
+    router->dispatch(touches, e);
     for (const Touch& t : touches) {
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled) continue;
         auto it = fingers_.find(t.id);

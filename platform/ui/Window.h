@@ -131,10 +131,9 @@ class Window : public View {
     // to drop (see the top of this file).
     bool isChangedSecondTap(Point inWindow, double now);
 
-    // A finger down: the tap it is, where it came down and the control it
-    // was handed over to, if any.
+    // A finger down: where and when it came down and the control it was
+    // handed over to, if any.
     struct FingerDown {
-        std::uint64_t tap = 0;
         Point at;  // window coordinates
         double downAt = 0;
         std::weak_ptr<View> handedTo;

@@ -18,7 +18,6 @@
 
 #include "TextTestSupport.h"
 #include "foundation/RunLoop.h"
-#include "foundation/TapRequests.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
