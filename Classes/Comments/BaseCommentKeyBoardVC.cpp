@@ -404,7 +404,8 @@ void BaseCommentKeyBoardVC::sendTextEnd() {
     answered_.takeSentText(*text);
     tempstr_.clear();
     chatInputView->sendButton->setEnabled(true);
-    chatInputView->sendButton->setTitleColor(Color::white(0.6));
+    // Drawn as it acts: what the member typed since the send is sent by the next tap.
+    chatInputView->colourSendTitleFromText();
     chatInputView->sendButton->setSelected(false);
     if (!barOpenedSinceSend()) p_hideBottomComponent();
 }
@@ -415,6 +416,7 @@ void BaseCommentKeyBoardVC::sendTextFail() {
     text->setTextColor(Color::black());
     answered_.kept(*text);
     chatInputView->sendButton->setEnabled(true);
+    chatInputView->colourSendTitleFromText();
     chatInputView->sendButton->setSelected(false);
     if (!barOpenedSinceSend()) p_hideBottomComponent();
 }
