@@ -1,7 +1,7 @@
 // The message centre's two lists as a member opens them from the tab bar
-// (消息, then 通知 or 站内信), their first page refused three ways: the
-// failure is told in words, never drawn as an empty list alone; a pull that
-// the service answers builds the list as a successful pull does.
+// (消息, then 站内信 for the letters), their first page refused three ways:
+// the failure is told in words, never drawn as an empty list alone; a pull
+// that the service answers draws the list as a first success does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,73 +22,54 @@ struct MessageList {
     const char* name;
     int apiType;
     std::vector<std::string_view> road;
-    const char* sampleRow;  // a row the sample answer draws
 };
 
 const MessageList kLists[] = {
-    {"notices", ApiType::FriendNotices, {"消息"}, "陈静"},
-    {"letters", ApiType::LetterThreads, {"消息", "站内信"}, "阿芳"},
+    {"notices", ApiType::FriendNotices, {"消息"}},
+    {"letters", ApiType::LetterThreads, {"消息", "站内信"}},
 };
 
-class MessageListFailed : public SandboxAppTest,
-                          public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {
+class MessageListFailed : public SandboxAppTest, public ::testing::WithParamInterface<std::size_t> {
   protected:
-    void settleAnswers() {
-        ASSERT_TRUE(waitForAnswers(*server));
-        finger().settle();
-        ASSERT_TRUE(waitForAnswers(*server));
-        finger().settle();
-    }
-    // The list the member reads: the topmost table on screen.
+    // The list the member reads: the visible table a finger reaches.
     std::shared_ptr<TableView> shownList() {
-        for (const auto& view :
-             finger().findAll([](const View& v) { return dynamic_cast<const TableView*>(&v); }))
+        for (const auto& view : finger().findAll([&](const View& v) {
+                 return dynamic_cast<const TableView*>(&v) && finger().isVisible(v) &&
+                        finger().canTakeFinger(v).ok();
+             }))
             return std::static_pointer_cast<TableView>(view);
         return nullptr;
-    }
-    bool pullAfresh() {
-        auto list = shownList();
-        return list && pullList(finger(), *list, false);
     }
 };
 
 TEST_P(MessageListFailed, AFirstPageRefusedIsToldAndAPullBuildsTheList) {
-    const MessageList& list = kLists[std::get<0>(GetParam())];
-    const LoadRefusal refusal = loadRefusals()[std::get<1>(GetParam())];
-    SCOPED_TRACE(std::string(list.name) + ", " + refusal.name);
-    server->answerOnce(list.apiType, refusal.answer);
+    const MessageList& list = kLists[GetParam()];
+    SCOPED_TRACE(list.name);
     showApp();
-    finger().markTips();
-    for (std::string_view step : list.road) {
-        ASSERT_TRUE(tapThrough(finger(), {step}));
-        settleAnswers();
-    }
-    ASSERT_GE(server->requestsOfType(list.apiType).size(), 1u);
-    const auto words = failureWords(refusal);
-    EXPECT_TRUE(toldInWords(finger(), words));
-    EXPECT_FALSE(finger().showsText(list.sampleRow));
-    const auto refused = drawnTexts(finger());
-
-    // The member pulls the list down; the service answers now.
-    ASSERT_TRUE(pullAfresh());
-    settleAnswers();
-    ASSERT_TRUE(finger().waitForText(list.sampleRow)) << "the pull brought no rows";
-    RunLoop::main().advance(3);  // the tips go
-    finger().settle();
-    const auto retried = drawnTexts(finger());
-    EXPECT_EQ(madeUpTexts(refused, retried, words), std::vector<std::string>{});
-
-    // A successful pull after a success draws the same list.
-    ASSERT_TRUE(pullAfresh());
-    settleAnswers();
-    RunLoop::main().advance(3);
-    finger().settle();
-    EXPECT_EQ(drawnTexts(finger()), retried);
+    RefusedRoad road;
+    road.refuse = [&](ScriptedAnswer answer) { server->answerOnce(list.apiType, std::move(answer)); };
+    road.open = [&] {
+        for (std::string_view step : list.road) {
+            finger().waitSinceLastTap(Driver::kMemberPace);
+            ASSERT_TRUE(tapThrough(finger(), {step}));
+            ASSERT_TRUE(waitForAnswers(*server));
+            finger().settle();
+        }
+    };
+    road.retry = [&] {
+        auto shown = shownList();
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(pullList(finger(), *shown, false));
+        ASSERT_TRUE(waitForAnswers(*server));
+        finger().settle();
+    };
+    // The lists ask for their first page as they first show.
+    road.leave = [&] { relaunch(); };
+    walkRefusals([&]() -> Driver& { return finger(); }, road);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, MessageListFailed,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kLists)),
-                                            ::testing::Range<std::size_t>(0, 3)));
+INSTANTIATE_TEST_SUITE_P(Refused, MessageListFailed, ::testing::Range<std::size_t>(0, std::size(kLists)),
+                         [](const auto& info) { return std::string(kLists[info.param].name); });
 
 }  // namespace
 }  // namespace kv::test
