@@ -93,7 +93,10 @@ void UserDIYActivityDetailVC::refreshView() {
     setImageWithURL(avatarImageView, diy ? diy->organizerImg : "", Image::named("default_avatar"));
     nickNameLabel->setText(diy ? diy->organizer : "");
     storyLabel->setText(diy ? diy->introduction : "");
-    commentCountLabel->setText(format("所有分享:%ld", static_cast<long>(dataSource().size())));
+    // No count before the service told one: a refused first page is told by its tip, not as "所有分享:0".
+    commentCountLabel->setText(sharesKnown_ ? format("所有分享:%ld", static_cast<long>(dataSource().size()))
+                                            : std::string());
+    commentCountLabel->setHidden(!sharesKnown_);
     rightBarButton->setTitle("举报");
     layoutView();
 }
@@ -144,6 +147,7 @@ void UserDIYActivityDetailVC::load(long page, bool replace) {
                         ToastPosition::Center);
             return;
         }
+        self->sharesKnown_ = true;
         if (list->empty()) {
             // The service has none (left): a first page says so by an empty list.
             if (replace) self->setDataSource({});

@@ -74,6 +74,8 @@ class UserDIYActivityDetailVC : public UserDIYActivityBaseVC,
     std::shared_ptr<TemplateModel> activity() const;
     void load(long page, bool replace);
     bool pending_ = false;
+    // Whether a page of shares has answered: until one has, the page knows no count.
+    bool sharesKnown_ = false;
 };
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "Addresses/AddressModel.h"
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/StoreInfoModel.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
 #include "Foundation/WeakCall.h"
@@ -212,14 +213,17 @@ void StoreListViewController::loadStoreInfoWithPageCount(long long page) {
     auto request = std::make_shared<AddressModel>();
     std::weak_ptr<ViewController> weak = weak_from_this();
     request->getStoreListWithPageCount(static_cast<long>(page), userCurrentCoordinate.latitude,
-                                       userCurrentCoordinate.longitude, [weak, request, page](bool, const Value& answer) {
+                                       userCurrentCoordinate.longitude,
+                                       [weak, request, page](bool answered, const Value& answer) {
                                            if (auto self = std::dynamic_pointer_cast<StoreListViewController>(weak.lock()))
-                                               self->storesArrived(page, answer);
+                                               self->storesArrived(page, answered, answer);
                                        });
 }
 
-void StoreListViewController::storesArrived(long long page, const Value& answer) {
-    // Whatever came: a failure simply brings no stores.
+void StoreListViewController::storesArrived(long long page, bool answered, const Value& answer) {
+    // A failure brings no stores and keeps those shown; it is said, so that an
+    // empty page is never taken for "no store near you".
+    if (!answered) Tool::showTipsOnViewWithText(kGeneralErrorText);
     const Value& stores = answer.valueForKeyPath("res.stores");
     if (stores.isArray() && !stores.empty()) {
         if (page == 0 || isCurrentCachedStore) dataSourceArray.clear();

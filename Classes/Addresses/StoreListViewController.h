@@ -102,7 +102,7 @@ class StoreListViewController : public ViewController,
 
   private:
     void startLocating();
-    void storesArrived(long long page, const Value& answer);
+    void storesArrived(long long page, bool answered, const Value& answer);
 
     std::shared_ptr<LocationManager> locationManager_;
     // Something was located during this visit.

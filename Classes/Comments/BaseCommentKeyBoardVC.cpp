@@ -82,6 +82,7 @@ void BaseCommentKeyBoardVC::moveBar(double y) {
     Rect f = chatInputView->frame();
     f.origin = {0, y};
     chatInputView->setFrame(f);
+    barMovedTo(y);
 }
 
 void BaseCommentKeyBoardVC::setPanelY(View* panel, double y) {
@@ -234,6 +235,7 @@ void BaseCommentKeyBoardVC::handleWillShowKeyboard(const Notification& notificat
         if (auto self = weak.lock()) {
             Rect f = self->chatInputView->frame();
             self->chatInputView->setFrame({0, top, width, f.size.height});
+            self->barMovedTo(top);
         }
     });
     inputViewY_ = top;
@@ -255,7 +257,10 @@ void BaseCommentKeyBoardVC::handleWillHideKeyboard(const Notification&) {
 }
 
 void BaseCommentKeyBoardVC::viewheightChanged(double) {
-    if (chatInputView) inputViewY_ = chatInputView->top();
+    if (!chatInputView) return;
+    inputViewY_ = chatInputView->top();
+    // The bar grew or shrank upward from where it stands.
+    barMovedTo(inputViewY_);
 }
 
 // --- The panels ---------------------------------------------------------------------------------
@@ -410,7 +415,8 @@ void BaseCommentKeyBoardVC::sendTextEnd() {
     answered_.takeSentText(*text);
     tempstr_.clear();
     chatInputView->sendButton->setEnabled(true);
-    chatInputView->sendButton->setTitleColor(Color::white(0.6));
+    // Drawn as it acts: what the member typed since the send is sent by the next tap.
+    chatInputView->colourSendTitleFromText();
     chatInputView->sendButton->setSelected(false);
     if (!barOpenedSinceSend()) p_hideBottomComponent();
 }
@@ -421,6 +427,7 @@ void BaseCommentKeyBoardVC::sendTextFail() {
     text->setTextColor(Color::black());
     answered_.kept(*text);
     chatInputView->sendButton->setEnabled(true);
+    chatInputView->colourSendTitleFromText();
     chatInputView->sendButton->setSelected(false);
     if (!barOpenedSinceSend()) p_hideBottomComponent();
 }

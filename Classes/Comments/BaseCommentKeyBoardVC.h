@@ -63,6 +63,9 @@ class BaseCommentKeyBoardVC : public ViewController,
     // Whether a touch at this point of the view, while the cover is up, goes
     // to what lies below it rather than only ending the typing.
     virtual bool touchPassesCover(Point) const { return false; }
+    // The bar's top edge (in the view) is now `top`: over the keys, the
+    // candidates, a panel or at rest. Called inside the bar's animation.
+    virtual void barMovedTo(double /*top*/) {}
     void emotionViewClickSendButton() override {}
 
     // Emoticon panel delegate.

@@ -128,6 +128,10 @@ void QSMessageInputView::colourSendTitle(const std::string& text) {
     if (sendButton) sendButton->setTitleColor(text.empty() ? kSendTitleIdle : kSendTitleActive);
 }
 
+void QSMessageInputView::colourSendTitleFromText() {
+    if (textView) colourSendTitle(textView->text());
+}
+
 std::optional<bool> QSMessageInputView::growingTextViewShouldChangeTextInRange(GrowingTextView& view, Range,
                                                                                const std::string&) {
     // Coloured from the text before the edit: the colour lags one keystroke.

@@ -45,6 +45,9 @@ class QSMessageInputView : public ImageView, private GrowingTextViewDelegate {
 
     bool resignFirstResponder() override;
     void setSendButton(std::shared_ptr<Button> button);
+    // Colours the send title from the text the field holds now, for a text
+    // the screen changed (an answer took what went, or left it).
+    void colourSendTitleFromText();
 
     double top() const { return frame().origin.y; }
     void setTop(double top);

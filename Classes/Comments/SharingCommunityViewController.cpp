@@ -216,6 +216,8 @@ std::shared_ptr<View> SharingCommunityViewController::drawTableViewHeaderView() 
         dot->setAccessibilityLabel("新粉丝");
         header->addSubview(dot);
     }
+    // The stand-in knows no stars: a badge reading 0.0 would be a figure nobody sent.
+    if (sharingList_.empty()) return header;
     auto stars = std::make_shared<View>(Rect{142.5, 106, 35, 14});
     stars->setBackgroundColor(Color::rgb(208, 2, 27));
     char score[16];

@@ -4,6 +4,7 @@
 #include "Community/CommunityViews.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
@@ -23,6 +24,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 #include "ui/Screen.h"
+#include "ui/Toast.h"
 
 namespace kv {
 
@@ -216,7 +218,9 @@ void FriendMessageViewController::uploadDataWithCreatTime(const std::optional<st
             self->overlay_.reset();
             auto table = self->sysMessageTableView();
             if (!table->superview()) self->view()->addSubview(table);
-            // A failed page keeps what is shown.
+            // A failed page keeps what is shown, and says it failed: an unchanged
+            // or empty list alone would read as "no notices".
+            if (!notices) Toast::show(*self->view(), kGeneralErrorText, 1.5, ToastPosition::Center);
             if (notices) {
                 if (firstPage) self->messageListArray.clear();
                 self->messageListArray.insert(self->messageListArray.end(), notices->begin(), notices->end());

@@ -28,6 +28,7 @@
 #include "ui/MarkupLabel.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/Toast.h"
 
 namespace kv {
 
@@ -210,8 +211,10 @@ void UserMessageViewController::loadMessageWithPageCount(long page, long pageSiz
             if (!self) return;
             ++self->pagesAnswered;
             if (!success) {
-                // The model hands back this member's last stored answer, if any.
+                // The model hands back this member's last stored answer, if any;
+                // the member is told these are not fresh, or not all there is.
                 if (page == 1 || self->messageList.empty()) self->messageList = threads;
+                Toast::show(*self->view(), kGeneralErrorText, 1.5, ToastPosition::Center);
                 self->reloadData();
                 return;
             }

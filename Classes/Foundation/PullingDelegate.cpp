@@ -367,16 +367,14 @@ void moveBannerTo(const std::weak_ptr<ImageView>& weak, double y) {
     }
 }
 
-// One second after `changes` ended, the banner goes up out of sight and hides there.
-void animateThenLeave(const std::shared_ptr<ImageView>& banner, const std::function<void()>& changes) {
-    std::weak_ptr<ImageView> weak = banner;
-    View::animate(0.6, changes, [weak](bool) {
-        View::animate(0.6, 1.0, AnimationOptions::None, [weak] { moveBannerTo(weak, kBannerHiddenY); },
-                      [weak](bool finished) {
-                          auto view = weak.lock();
-                          if (finished && view && view->frame().origin.y == kBannerHiddenY) view->setHidden(true);
-                      });
-    });
+// After `delay`, the banner goes up out of sight and hides there.
+void leaveAfter(const std::weak_ptr<ImageView>& weak, double delay) {
+    View::animate(
+        0.6, delay, AnimationOptions::None, [weak] { moveBannerTo(weak, kBannerHiddenY); },
+        [weak](bool finished) {
+            auto view = weak.lock();
+            if (finished && view && view->frame().origin.y == kBannerHiddenY) view->setHidden(true);
+        });
 }
 
 }  // namespace
@@ -385,11 +383,14 @@ void slideNewSharesBanner(const std::shared_ptr<ImageView>& banner) {
     if (!banner) return;
     banner->setHidden(false);
     std::weak_ptr<ImageView> weak = banner;
-    animateThenLeave(banner, [weak] { moveBannerTo(weak, kBannerShownY); });
+    View::animate(
+        0.6, [weak] { moveBannerTo(weak, kBannerShownY); }, [weak](bool) { leaveAfter(weak, 1.0); });
 }
 
 void leaveNewSharesBanner(const std::shared_ptr<ImageView>& banner) {
-    if (banner) animateThenLeave(banner, [] {});
+    // It stands through a 0.6 s pause and one second more before it goes: an
+    // animation that changes nothing would end at once and cut that pause.
+    if (banner) leaveAfter(banner, 0.6 + 1.0);
 }
 
 }  // namespace kv

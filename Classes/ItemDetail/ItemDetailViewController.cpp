@@ -381,6 +381,9 @@ void ItemDetailViewController::refreshItemInfo() {
             self->refreshView();
             return;
         }
+        // The alert closes the page; under it no figure or line of a share
+        // the service did not send stands (♡ 0, 地址保密, an empty reason).
+        if (self->activityTableView) self->activityTableView->setHidden(true);
         detail_views::showLoadFailureAndLeave(*self, *error);
     });
 }

@@ -134,6 +134,8 @@ void AuctionSupplyUserListViewController::pageArrived(std::int64_t page, const s
         if (page > 1 && pageCount == page) pageCount = page - 1;
         if (pullingDelegate_) pullingDelegate_->dataSourceDidFinishedLoading();
         // Told by the alert, never as 暂无竞拍数据: nobody said there are no bids.
+        // Nor does the band of an ended auction stand without its value.
+        if (dataArr.empty()) supplyTableView->setTableHeaderView(nullptr);
         NetController::showAlertForError(*error);
         return;
     }
@@ -141,6 +143,9 @@ void AuctionSupplyUserListViewController::pageArrived(std::int64_t page, const s
     dataArr.insert(dataArr.end(), bids.begin(), bids.end());
     const std::string expectedBeans = getRealString(expected).stringValue();
     // A later page that names no value (the empty one past the last bid) leaves the band's value.
+    // The band comes back with the bids, as a first answer with bids shows it.
+    if (isFinishState && !dataArr.empty() && headView && supplyTableView->tableHeaderView() != headView)
+        supplyTableView->setTableHeaderView(headView);
     if (isFinishState && !dataArr.empty() && headTitle && (page == 1 || !expectedBeans.empty()))
         headTitle->setText("<font size=16 color='#F5E1DC'>分享者预期豆值 </font><font size=16 color=white>" +
                            MarkupLabel::escape(expectedBeans) + "</font>");

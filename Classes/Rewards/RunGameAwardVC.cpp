@@ -2,6 +2,7 @@
 
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
@@ -259,10 +260,15 @@ void RunGameCouponVC::viewDidLoad() {
     ProgressOverlay::showAddedTo(*view(), true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     RunGameCouponModel::requestRunGameCouponDataSource(
-        [weak](const auto& coupons, bool) {
+        [weak](const auto& coupons, bool success) {
             auto page = std::static_pointer_cast<RunGameCouponVC>(weak.lock());
             if (!page) return;
             listArrived(*page, *page->markLabel);
+            // A refused list is said, never shown as 暂无优惠券.
+            if (!success) {
+                Tool::showTipsOnViewWithText(kGeneralErrorText);
+                return;
+            }
             page->awareModelArr = coupons;
             page->loadButtonToScrollView();
         },

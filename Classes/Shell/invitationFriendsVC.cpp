@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
+#include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
 #include "Foundation/WebSiteAddress.h"
 #include "Foundation/systemArgumentModel.h"
@@ -210,6 +212,9 @@ void invitationFriendsVC::requestData() {
             auto self = std::dynamic_pointer_cast<invitationFriendsVC>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
+            // A failure is said: the reward row waits for a record, so the
+            // page never shows 分享豆奖励 with nothing after it for a load that failed.
+            if (error) Tool::showTipsOnViewWithText(errorText(error));
             if (error || records.empty() || !records.front()) return;
             self->systemModel = records.front();
             const Value content = getRealString(self->systemModel->content);
@@ -378,7 +383,9 @@ std::string invitationFriendsVC::itemForRow(TableView&, const IndexPath& indexPa
 }
 
 long invitationFriendsVC::numberOfRows(TableView&, long section) {
-    return section == 0 ? 2 : static_cast<long>(invitionContentArr.size());
+    // The reward row comes with the invitation's record.
+    if (section == 0) return systemModel ? 2 : 1;
+    return static_cast<long>(invitionContentArr.size());
 }
 
 double invitationFriendsVC::heightForRow(TableView&, const IndexPath& indexPath) {

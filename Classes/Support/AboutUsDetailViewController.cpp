@@ -1,5 +1,6 @@
 #include "Support/AboutUsDetailViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Foundation/ActionPropModel.h"
@@ -38,6 +39,8 @@ namespace {
 constexpr const char kPlainPlaceholder[] = "回复:";
 constexpr const char kDetailFont[] = "FZLTXHJW--GB1-0";
 constexpr double kCommentWidth = 230;
+// The room the comment table leaves under it for the resting bar.
+constexpr double kBarRoom = 48;
 
 std::string text(const Value& d, std::string_view path) {
     const Value& v = d.valueForKeyPath(path);
@@ -225,8 +228,8 @@ void AboutUsDetailViewController::viewDidLoad() {
     setTitle("用户反馈");
     view()->setBackgroundColor(Color::rgb(245, 240, 235));
     const Rect bounds = view()->bounds();
-    resolveBugTableView = std::make_shared<TableView>(Rect{0, 0, bounds.size.width, bounds.size.height - 48},
-                                                      TableViewStyle::Plain);
+    resolveBugTableView = std::make_shared<TableView>(
+        Rect{0, 0, bounds.size.width, bounds.size.height - kBarRoom}, TableViewStyle::Plain);
     resolveBugTableView->setAutoresizingMask(Autoresizing::FlexibleSize);
     resolveBugTableView->setShowsVerticalScrollIndicator(false);
     resolveBugTableView->setSeparatorStyle(TableViewSeparatorStyle::None);
@@ -269,6 +272,16 @@ void AboutUsDetailViewController::viewDidLoad() {
     pullingDelegate = PullingDelegate::initWithTableView(resolveBugTableView, 2);
     pullingDelegate->setDelegate(this);
     requestDataFromNet();
+}
+
+void AboutUsDetailViewController::barMovedTo(double top) {
+    if (!resolveBugTableView || !isViewLoaded()) return;
+    // While the bar stands over the keys, the candidates or the face panel,
+    // the comments end at its top, so a finger brings the last row's 回复
+    // above it; at rest they end in the room left for it.
+    Rect f = resolveBugTableView->frame();
+    f.size.height = std::max(0.0, std::min(view()->bounds().size.height - kBarRoom, top) - f.origin.y);
+    resolveBugTableView->setFrame(f);
 }
 
 void AboutUsDetailViewController::requestDataFromNet() {

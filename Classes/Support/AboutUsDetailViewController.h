@@ -87,6 +87,7 @@ class AboutUsDetailViewController : public BaseCommentKeyBoardVC,
     bool isLoading() const { return pending_ > 0; }
 
     void viewDidLoad() override;
+    void barMovedTo(double top) override;
     void requestDataFromNet();
     void refreshComments();
     void refreshItemInfo();

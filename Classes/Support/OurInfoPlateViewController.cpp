@@ -596,7 +596,8 @@ void AboutUsWebViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("规则说明");
     const Rect bounds = view()->bounds();
-    webView = std::make_shared<WebView>(Rect{0, 0, 320, bounds.size.height - kBottomRoom});
+    // The page reaches the screen's foot: nothing lies under it to leave room for.
+    webView = std::make_shared<WebView>(Rect{0, 0, 320, bounds.size.height});
     webView->setAutoresizingMask(Autoresizing::FlexibleHeight);
     view()->addSubview(webView);
     if (!_modelUrl.empty()) webView->loadURL(_modelUrl);

@@ -52,7 +52,8 @@ std::string detailWishTableViewCell::praiseText(const WishTableListModel& record
     return (record.isPraised() ? "已赞:(" : "赞:(") + record.praiseNum + ")";
 }
 
-void detailWishTableViewCell::setItemModel(const std::shared_ptr<WishTableListModel>& record) {
+void detailWishTableViewCell::setItemModel(const std::shared_ptr<WishTableListModel>& record,
+                                           bool commentsKnown) {
     if (!record || record == itemModel) return;
     itemModel = record;
     const bool hasComments = record->comments.isArray() && !record->comments.asArray().empty();
@@ -62,6 +63,7 @@ void detailWishTableViewCell::setItemModel(const std::shared_ptr<WishTableListMo
     complaintButton->setHidden(!hasComments);
     avatarView->setUserInteractionEnabled(hasComments);
     conmenTotalLaber->setText(hasComments ? "评论:" + record->commentNum : "评论: 0");
+    conmenTotalLaber->setHidden(!hasComments && !commentsKnown);
     conmenPariseLaber->setText(praiseText(*record));
 }
 

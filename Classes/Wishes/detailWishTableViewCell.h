@@ -22,7 +22,9 @@ class detailWishTableViewCell : public ItemDetailCommentCell {
     detailWishTableViewCell();
 
     // Shows the counters and, with comments, the first comment's parts.
-    void setItemModel(const std::shared_ptr<WishTableListModel>& record);
+    // Until the comments have answered (`commentsKnown` false) the count
+    // stays away: the record's lack of comments says nothing yet.
+    void setItemModel(const std::shared_ptr<WishTableListModel>& record, bool commentsKnown = true);
     // The row height for a first comment of that text.
     double cellHeightForComment(const std::string& text, long row) const;
     void pressPariseClick();

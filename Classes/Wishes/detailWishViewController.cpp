@@ -6,6 +6,7 @@
 #include "Comments/InfoCommentBar.h"
 #include "Foundation/ActionPropModel.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -311,7 +312,10 @@ void detailWishViewController::refreshData() {
 
 void detailWishViewController::commentsAnswered(long page, const WishTableListModel::Records& records, bool ok) {
     loadingPage_ = 0;
+    // A first page refused is told, never shown as a wish nobody commented on.
+    if (!ok && page == 1 && !commentsKnown_) toast(*view(), kGeneralErrorText);
     if (ok && !records.empty()) {
+        commentsKnown_ = true;
         const Value& comments = records.front()->comments;
         const bool some = comments.isArray() && !comments.asArray().empty();
         if (page == 1) {
@@ -331,7 +335,8 @@ void detailWishViewController::commentsAnswered(long page, const WishTableListMo
 }
 
 bool detailWishViewController::reloadWithPullingType(int type) {
-    if (type == 1 && loadingPage_ == 0) requestComments(currentPage + 1);
+    // Before any page has answered the pull asks for the first again.
+    if (type == 1 && loadingPage_ == 0) requestComments(commentsKnown_ ? currentPage + 1 : 1);
     return true;
 }
 
@@ -408,7 +413,7 @@ std::shared_ptr<TableViewCell> detailWishViewController::cellForRow(TableView& t
         cell->pariseBlock = [weak] {
             if (auto self = std::dynamic_pointer_cast<detailWishViewController>(weak.lock())) self->pariseLaberClick();
         };
-        cell->setItemModel(itemModel);
+        cell->setItemModel(itemModel, commentsKnown_);
         if (comment) fillCommentCell(*cell, *comment);
         cell->setFrame(Rect{0, 0, table.bounds().size.width, heightForRow(table, indexPath)});
         return cell;

@@ -151,6 +151,8 @@ class detailWishViewController : public SendMessageBaseViewController,
     InFlightGuard stateGuard_;  // the hand-out and the cancel
     InFlightGuard followGuard_;
     long loadingPage_ = 0;
+    // Whether a page of comments has answered; until one has, nobody knows there are none.
+    bool commentsKnown_ = false;
     std::optional<long> selectRow_;
     ObserverSet observers_;
 };

@@ -410,29 +410,39 @@ TEST(SampleWorld, EveryShareRequestAndWishIsTheRostersOneWithItsOwner) {
     EXPECT_TRUE(faults.empty()) << report(faults);
 }
 
-// The picture fields of a share, request, wish or post record (not those of
-// the members inside it).
-const std::vector<const char*> kPictureFields = {"icon",   "imgs",    "firstImg", "fisrtImgUrl", "firstImgUrl",
-                                                 "imgUrl", "imgUrls", "img",      "ss_img",      "infoImgs"};
+// The pictures a record names, found from its own fields: every value that
+// names a file under pictures/ (alone, in an array or in a comma-separated
+// list), in the record and in the plain objects inside it (a post's
+// snapshot). Not those of a record inside it (it has a title of its own), nor
+// a member's avatar.
+void collectPictures(const Value& object, std::vector<std::string>& pictures) {
+    const std::string prefix = kSandbox + "pictures/";
+    const ShownMember member = shownMember(object);
+    std::function<void(const Value&)> add = [&](const Value& value) {
+        if (value.isArray()) {
+            for (const Value& item : value.asArray()) add(item);
+        } else if (value.isDictionary()) {
+            if (!value.contains("title")) collectPictures(value, pictures);
+        } else if (value.isString()) {
+            std::stringstream list(value.asString());
+            for (std::string part; std::getline(list, part, ',');) {
+                const auto start = part.find_first_not_of(' ');
+                if (start != std::string::npos && part.compare(start, prefix.size(), prefix) == 0)
+                    pictures.push_back(part.substr(start + prefix.size()));
+            }
+        }
+    };
+    for (const auto& [key, value] : object.asDictionary()) {
+        if (member.fields && std::find(member.fields->avatars.begin(), member.fields->avatars.end(), key) !=
+                                 member.fields->avatars.end())
+            continue;
+        add(value);
+    }
+}
 
 std::vector<std::string> picturesOf(const Value& record) {
     std::vector<std::string> pictures;
-    auto add = [&](const Value& value) {
-        if (!value.isString()) return;
-        const std::string& text = value.asString();
-        const std::string prefix = kSandbox + "pictures/";
-        if (text.rfind(prefix, 0) == 0) pictures.push_back(text.substr(prefix.size()));
-    };
-    // A post's pictures are in its snapshot.
-    for (const Value* holder : {&record, &record["snapshotInfo"]}) {
-        for (const char* key : kPictureFields) {
-            const Value& value = (*holder)[key];
-            if (value.isArray())
-                for (const Value& item : value.asArray()) add(item);
-            else
-                add(value);
-        }
-    }
+    if (record.isDictionary()) collectPictures(record, pictures);
     return pictures;
 }
 

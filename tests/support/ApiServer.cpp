@@ -218,6 +218,7 @@ struct ApiServer::Impl {
     std::map<int, std::deque<ScriptedAnswer>> once;
     std::map<int, std::vector<std::pair<FieldMatch, ScriptedAnswer>>> where;
     std::map<std::string, ScriptedAnswer> byPath;
+    std::map<std::string, std::deque<ScriptedAnswer>> byPathOnce;
     ScriptedAnswer fallback = ScriptedAnswer::envelope();
     // What the member changed, as the sample answers then tell it.
     std::unique_ptr<SandboxMemory> memory;
@@ -344,6 +345,11 @@ struct ApiServer::Impl {
             if (auto it = standing.find(record.apiType); it != standing.end()) return it->second;
         }
         record.answeredBy = "by path";
+        if (auto it = byPathOnce.find(record.path); it != byPathOnce.end() && !it->second.empty()) {
+            ScriptedAnswer answer = std::move(it->second.front());
+            it->second.pop_front();
+            return answer;
+        }
         if (auto it = byPath.find(record.path); it != byPath.end()) return it->second;
         if (!options.dataDir.empty()) {
             const std::string relative = trimSlashes(record.path);
@@ -543,6 +549,12 @@ void ApiServer::answerPath(std::string path, ScriptedAnswer answer) {
     std::lock_guard lock(impl_->mutex);
     if (path.empty() || path.front() != '/') path.insert(0, "/");
     impl_->byPath.insert_or_assign(std::move(path), std::move(answer));
+}
+
+void ApiServer::answerPathOnce(std::string path, ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    if (path.empty() || path.front() != '/') path.insert(0, "/");
+    impl_->byPathOnce[std::move(path)].push_back(std::move(answer));
 }
 
 void ApiServer::setDefaultAnswer(ScriptedAnswer answer) {

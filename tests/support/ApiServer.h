@@ -202,6 +202,8 @@ class ApiServer {
     void answerWhere(int apiType, FieldMatch fields, ScriptedAnswer answer);
     // Requests of a path outside the table ("/checkCode", an override address).
     void answerPath(std::string path, ScriptedAnswer answer);
+    // The next request of that path gets this answer, before answerPath's; several queue up in order.
+    void answerPathOnce(std::string path, ScriptedAnswer answer);
     // Answer when nothing else applies; by default an envelope with flg 1 and an empty "res".
     void setDefaultAnswer(ScriptedAnswer answer);
 

@@ -16,8 +16,9 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -439,6 +440,129 @@ void pictureBooks(cairo_t* c, bool rug) {
     }
 }
 
+// A picture book's cover, its top left at (x, y): a plain colour with a
+// child's drawing on it (0 a sun over a house, 1 a moon and stars, 2 a tree,
+// 3 a fish in waves).
+void pictureBookCover(cairo_t* c, double x, double y, double w, double h, unsigned colour, int drawing) {
+    roundRect(c, x, y, w, h, 3);
+    set(c, hex(colour));
+    cairo_fill(c);
+    // The spine's shade along the left edge.
+    cairo_rectangle(c, x, y, 6, h);
+    set(c, shade(hex(colour), 0.8));
+    cairo_fill(c);
+    const double cx = x + w / 2, cy = y + h / 2;
+    set(c, hex(0xffffff), 0.88);
+    switch (drawing) {
+        case 0:
+            cairo_arc(c, cx + w * 0.2, y + h * 0.22, w * 0.1, 0, 2 * M_PI);
+            cairo_fill(c);
+            polygon(c, {{cx - w * 0.25, cy + h * 0.05},
+                        {cx - w * 0.05, cy - h * 0.15},
+                        {cx + w * 0.15, cy + h * 0.05}});
+            cairo_fill(c);
+            cairo_rectangle(c, cx - w * 0.21, cy + h * 0.05, w * 0.32, h * 0.2);
+            cairo_fill(c);
+            break;
+        case 1:
+            cairo_arc(c, cx, cy - h * 0.05, w * 0.18, 0, 2 * M_PI);
+            cairo_fill(c);
+            set(c, hex(colour));
+            cairo_arc(c, cx + w * 0.08, cy - h * 0.1, w * 0.16, 0, 2 * M_PI);
+            cairo_fill(c);
+            set(c, hex(0xfff3b0));
+            for (int i = 0; i < 4; ++i) {
+                cairo_arc(c, x + w * (0.2 + 0.2 * i), y + h * (0.2 + 0.5 * (i % 2)), 2.2, 0, 2 * M_PI);
+                cairo_fill(c);
+            }
+            break;
+        case 2:
+            cairo_rectangle(c, cx - w * 0.04, cy, w * 0.08, h * 0.28);
+            cairo_fill(c);
+            cairo_arc(c, cx, cy - h * 0.05, w * 0.24, 0, 2 * M_PI);
+            cairo_fill(c);
+            break;
+        default:
+            cairo_save(c);
+            cairo_translate(c, cx, cy - h * 0.05);
+            cairo_scale(c, w * 0.22, h * 0.1);
+            cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(c);
+            cairo_fill(c);
+            polygon(c, {{cx + w * 0.18, cy - h * 0.05},
+                        {cx + w * 0.34, cy - h * 0.15},
+                        {cx + w * 0.34, cy + h * 0.05}});
+            cairo_fill(c);
+            cairo_set_line_width(c, 2);
+            for (int i = 0; i < 2; ++i) {
+                const double wy = cy + h * (0.18 + 0.1 * i);
+                cairo_move_to(c, x + w * 0.15, wy);
+                cairo_curve_to(c, cx - w * 0.1, wy - 5, cx + w * 0.1, wy + 5, x + w * 0.85, wy);
+            }
+            cairo_stroke(c);
+            break;
+    }
+}
+
+// Four picture books laid out flat on a child's rug, each cover showing.
+void fourPictureBooks(cairo_t* c) {
+    room(c, hex(0xfbeedc), hex(0xd9b8c9));
+    const unsigned colours[] = {0x4fb0c6, 0xf2a93b, 0x7cc36b, 0xe86a6a};
+    for (int i = 0; i < 4; ++i) {
+        const double x = 62 + (i % 2) * 104, y = 28 + (i / 2) * 96;
+        shadow(c, x + 46, y + 86, 48, 6);
+        cairo_save(c);
+        cairo_translate(c, x + 46, y + 44);
+        cairo_rotate(c, (i % 2 == 0 ? -1 : 1) * 0.05 * (i + 1));
+        pictureBookCover(c, -46, -44, 92, 88, colours[i], i);
+        cairo_restore(c);
+    }
+}
+
+// A picture book open at bedtime on a blanket, its pages showing the moon,
+// the other three beside it.
+void openPictureBook(cairo_t* c) {
+    room(c, hex(0xe9e4f2), hex(0x9fb5d6));
+    shadow(c, 150, 212, 120, 10);
+    // The open pages, a little raised towards the fold.
+    for (int side = 0; side < 2; ++side) {
+        const double x = side == 0 ? 40 : 150;
+        roundRect(c, x, 120, 110, 86, 3);
+        fillGradient(c, 120, 206, hex(0xfffdf6), hex(0xeee6d2));
+    }
+    // The night sky with a crescent: a pale disc, the sky's colour bitten out of it.
+    const Rgb night = hex(0x2f3f6b);
+    set(c, night);
+    cairo_rectangle(c, 48, 128, 94, 70);
+    cairo_fill(c);
+    for (const auto& [k, x, y, r] :
+         {std::tuple{hex(0xfff3b0), 95.0, 158.0, 18.0}, std::tuple{night, 103.0, 152.0, 16.0}}) {
+        set(c, k);
+        cairo_arc(c, x, y, r, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
+    // Big letters of the story on the right page.
+    set(c, hex(0x6b6b6b));
+    for (int line = 0; line < 4; ++line) {
+        cairo_rectangle(c, 162, 136 + line * 16, line == 3 ? 50 : 84, 5);
+        cairo_fill(c);
+    }
+    set(c, shade(hex(0xeee6d2), 0.8));
+    cairo_set_line_width(c, 1.5);
+    cairo_move_to(c, 150, 120);
+    cairo_line_to(c, 150, 206);
+    cairo_stroke(c);
+    // The other three on the right: two lying in a stack, the third stood on them.
+    shadow(c, 290, 210, 30, 6);
+    const unsigned colours[] = {0xe86a6a, 0x7cc36b};
+    for (int i = 0; i < 2; ++i) {
+        roundRect(c, 266 - i * 2, 196 - i * 12, 50, 12, 2);
+        set(c, hex(colours[i]));
+        cairo_fill(c);
+    }
+    pictureBookCover(c, 264, 130, 50, 54, 0x4fb0c6, 2);
+}
+
 void guitar(cairo_t* c) {
     room(c, hex(0xe8e1d5), hex(0x8b6a4a));
     cairo_save(c);
@@ -469,6 +593,29 @@ void guitar(cairo_t* c) {
     cairo_rectangle(c, -16, 58, 32, 6);
     cairo_fill(c);
     cairo_restore(c);
+}
+
+// The guitar with the songbook its first tune is learnt from, open on the table.
+void guitarAndSongbook(cairo_t* c) {
+    guitar(c);
+    shadow(c, 70, 222, 52, 5);
+    for (int side = 0; side < 2; ++side) {
+        roundRect(c, 22 + side * 48, 186, 48, 34, 2);
+        set(c, hex(0xfaf7ef));
+        cairo_fill(c);
+    }
+    set(c, hex(0x444444));
+    cairo_set_line_width(c, 0.7);
+    for (int side = 0; side < 2; ++side)
+        for (int line = 0; line < 5; ++line) {
+            cairo_move_to(c, 27 + side * 48, 192 + line * 3);
+            cairo_line_to(c, 65 + side * 48, 192 + line * 3);
+        }
+    cairo_stroke(c);
+    for (int note = 0; note < 6; ++note) {
+        cairo_arc(c, 32 + note * 14 + (note > 2 ? 6 : 0), 193 + (note * 5) % 12, 1.6, 0, 2 * M_PI);
+        cairo_fill(c);
+    }
 }
 
 void laptop(cairo_t* c, Rgb body, Rgb screenTop) {
@@ -966,14 +1113,21 @@ int main(int argc, char** argv) {
         // 小林's own child's bike: red, so it is not taken for 阿梅's.
         {"30418_1", [](cairo_t* c) { bike(c, hex(0xc0392b), 1.0); }},
         {"30418_2", [](cairo_t* c) { bike(c, hex(0xc0392b), 1.25); }},
-        // 阿梅's two bikes given away before: blue and yellow, neither taken for the green one she shares now.
+        // 阿梅's two bikes given away before: blue and yellow, neither taken for the green one she shares
+        // now.
         {"2010_1", [](cairo_t* c) { bike(c, hex(0x2f5d8a), 1.0); }},
         {"2010_2", [](cairo_t* c) { bike(c, hex(0xd4a017), 1.0); }},
         {"2002_1", studyBooks},
         {"2002_2", [](cairo_t* c) { shelf(c); }},
         // Dark grey, as its story says.
-        {"2003_1", [](cairo_t* c) { scarf(c, {0x4a4d52, 0x6b6f75, 0x3a3c40, 0x6b6f75}); }},
-        {"2003_2", [](cairo_t* c) { scarf(c, {0x3a3c40, 0x5c6066, 0x4a4d52, 0x5c6066}); }},
+        {"2003_1",
+         [](cairo_t* c) {
+             scarf(c, {0x4a4d52, 0x6b6f75, 0x3a3c40, 0x6b6f75});
+         }},
+        {"2003_2",
+         [](cairo_t* c) {
+             scarf(c, {0x3a3c40, 0x5c6066, 0x4a4d52, 0x5c6066});
+         }},
         {"2004_1", shelf},
         {"2004_2", studyBooks},
         {"2005_1", riceCooker},
@@ -997,6 +1151,11 @@ int main(int argc, char** argv) {
         {"3002_2", [](cairo_t* c) { laptop(c, hex(0xc7ccd1), hex(0x4a78c2)); }},
         {"bask1_1", [](cairo_t* c) { pictureBooks(c, true); }},
         {"bask1_2", [](cairo_t* c) { pictureBooks(c, false); }},
+        // 小周's post on the four picture books of 宝宝绘本二十本 she received.
+        {"bask5102_1", fourPictureBooks},
+        {"bask5102_2", openPictureBook},
+        // A post on a folk guitar received, its first tune being learnt.
+        {"bask5104_1", guitarAndSongbook},
         {"c1_1", wheelCloseUp},
         {"c1_2", seatCloseUp},
         {"c2_1", [](cairo_t* c) { bike(c, hex(0x1f7a6b), 1.4); }},

@@ -4,14 +4,18 @@
 // and a test's own answers take the place of the samples where it sets them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "../../../support/TestEnvironment.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ScreenRegistry.h"
+#include "Shell/AppDelegate.h"
 #include "Shell/TavorTabBarController.h"
 #include "Shell/UserSettingsViewController.h"
 #include "api_client_support.h"
+#include "foundation/Singleton.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -44,6 +48,14 @@ class SandboxAppTest : public ApiClientFixture {
         app = std::make_unique<AppWindow>();
         app->driver->settle();
     }
+    // The app started afresh (its tabs and their pages made anew), the member
+    // still logged in: for a load a page makes only as it first shows.
+    void relaunch(const std::function<void(UserModel&)>& member = {}) {
+        app.reset();
+        SharedInstance<AppDelegate>::reset();
+        AppDelegate::shared()->configGlobalUIAppearance();
+        showApp(member);
+    }
     Driver& finger() { return *app->driver; }
     // The screen on top of the selected tab's stack.
     template <class Screen>
@@ -67,6 +79,17 @@ class SandboxAppTest : public ApiClientFixture {
         if (!head) return nullptr;
         EXPECT_TRUE(driver.tap(*head).ok());
         return waitForTop<UserSettingsViewController>();
+    }
+    // A screen with no control leading to it here (the tours open it by
+    // name), pushed on the shown tab's stack as its opener would.
+    void openByName(const std::string& name, std::vector<std::pair<std::string, std::string>> arguments) {
+        auto made = ScreenRegistry::shared().make(name, ScreenArguments(std::move(arguments)));
+        ASSERT_TRUE(made.ok()) << name;
+        auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
+        ASSERT_TRUE(stack);
+        stack->pushViewController(made->controller, true);
+        finger().waitUntil([&] { return stack->topViewController() == made->controller; });
+        finger().settle();
     }
     void shot(const std::string& name) {
         ASSERT_TRUE(finger().screenshot(outputDirectory() + "/" + name + ".png").ok());

@@ -168,8 +168,8 @@ TEST_F(TagBar, AFailedPullOnAColumnEndsSoItCanBePulledAgain) {
 }
 
 // A pull-down that brings new shares, by a finger on the first column: as the
-// answer lands the bar "新增3条分享" stands under the column bar; it stays,
-// then leaves upward out of sight behind the column bar, which is drawn whole
+// answer lands the bar "新增3条分享" stands under the column bar; it stays
+// 3.6 s, then leaves upward out of sight behind the column bar, which is drawn whole
 // all along, pixel for pixel as before the pull.
 TEST_F(TagBar, APullsNewSharesShowUnderTheColumnBarWhichStaysWhole) {
     const std::string words = "新增3条分享";
@@ -209,12 +209,21 @@ TEST_F(TagBar, APullsNewSharesShowUnderTheColumnBarWhichStaysWhole) {
             for (int x = 0; x < a.width(); ++x) changed += a.colorAt(x, y) == b.colorAt(x, y) ? 0 : 1;
         return changed;
     };
+    // It shows two seconds, stands through a pause of 0.6 s and one second
+    // more, then goes up in 0.6 s: drawn as it stood until 3.6 s after the
+    // answer, gone from its place by 4.2 s.
+    enum class Bar { Standing, Going, Gone };
     struct Moment {
-        double after;      // seconds after the answer
-        bool barStanding;  // still drawn in its place, as at half a second
+        double after;  // seconds after the answer
+        Bar bar;
     };
-    const Moment moments[] = {{0.5, true}, {1.5, true}, {2.5, true}, {3.2, false},
-                              {3.4, false}, {3.8, false}, {4.2, false}, {5.0, false}};
+    const Moment moments[] = {{0.5, Bar::Standing}, {1.5, Bar::Standing},  {2.5, Bar::Standing},
+                              {3.2, Bar::Standing}, {3.55, Bar::Standing}, {3.8, Bar::Going},
+                              {4.25, Bar::Gone},    {5.0, Bar::Gone}};
+    // The place as drawn with no bar: the lists under it, as they stand.
+    screen->barView->setHidden(true);
+    const Bitmap noBar = renderViewArea(*app->window, barPlace, scale);
+    screen->barView->setHidden(false);
     double now = 0.5;
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.after);
@@ -222,8 +231,12 @@ TEST_F(TagBar, APullsNewSharesShowUnderTheColumnBarWhichStaysWhole) {
         now = m.after;
         EXPECT_EQ(changedPixels(columnBarPixels(), before), 0) << "pixels of the column bar changed";
         for (const char* column : {"推荐", "图书", "数码"}) EXPECT_TRUE(drawnWhole(driver, column)) << column;
-        if (m.barStanding) {
-            EXPECT_EQ(changedPixels(renderViewArea(*app->window, barPlace, scale), barShown), 0) << "the bar stands";
+        const Bitmap drawn = renderViewArea(*app->window, barPlace, scale);
+        if (m.bar == Bar::Standing) {
+            EXPECT_EQ(changedPixels(drawn, barShown), 0) << "the bar stands";
+        } else if (m.bar == Bar::Gone) {
+            EXPECT_EQ(changedPixels(drawn, noBar), 0) << "the bar has gone";
+            EXPECT_FALSE(driver.showsText(words)) << "the bar's words are still drawn";
         }
     }
     EXPECT_GT(changedPixels(renderViewArea(*app->window, barPlace, scale), barShown), 0) << "the bar has left";

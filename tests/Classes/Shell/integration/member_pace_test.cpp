@@ -12,9 +12,10 @@
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <set>
-#include <ostream>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,20 +41,23 @@
 #include "Shell/TavorTabBarController.h"
 #include "Shell/UserModel.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "foundation/TimeZone.h"
 #include "foundation/UserDefaults.h"
+#include "media/Bitmap.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Driver.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopupContainer.h"
-#include "ui/BarButtonItem.h"
-#include "ui/TextInput.h"
+#include "ui/Renderer.h"
 #include "ui/TextDriving.h"
+#include "ui/TextInput.h"
 #include "ui/TipLog.h"
 #include "ui/Window.h"
 
@@ -634,6 +638,45 @@ DrawnBar drawnBar(MemberPace& t) {
     return out;
 }
 
+// The bar's 发送, on either base.
+std::shared_ptr<View> sendButton(MemberPace& t) {
+    if (auto screen = topAs<BaseCommentKeyBoardVC>(t); screen && screen->chatInputView)
+        return screen->chatInputView->sendButton;
+    if (auto screen = topAs<SendMessageBaseViewController>(t)) return screen->sendMessageBtn();
+    return nullptr;
+}
+
+// The colour 发送's title is drawn in, read from the window's pixels where the
+// button stands: of those, the one farthest from their most common colour
+// (the ground the title stands on).
+std::optional<Rgba8> sendTitleInk(MemberPace& t) {
+    auto send = sendButton(t);
+    if (!send || !send->window() || send->isHidden()) return std::nullopt;
+    const Bitmap drawn = renderViewArea(*send->window(), send->convertRectTo(send->bounds(), nullptr), 2);
+    std::map<std::uint32_t, int> counts;
+    auto key = [](Rgba8 c) { return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b; };
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) ++counts[key(drawn.colorAt(x, y))];
+    if (counts.empty()) return std::nullopt;
+    const std::uint32_t ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                     return a.second < b.second;
+                                 })->first;
+    auto distance = [&](std::uint32_t c) {
+        const int dr = int(c >> 16) - int(ground >> 16), dg = int((c >> 8) & 255) - int((ground >> 8) & 255),
+                  db = int(c & 255) - int(ground & 255);
+        return dr * dr + dg * dg + db * db;
+    };
+    std::uint32_t ink = ground;
+    for (const auto& [colour, count] : counts)
+        if (distance(colour) > distance(ink)) ink = colour;
+    return Rgba8{std::uint8_t(ink >> 16), std::uint8_t((ink >> 8) & 255), std::uint8_t(ink & 255), 255};
+}
+
+std::string describe(const std::optional<Rgba8>& c) {
+    if (!c) return "nothing drawn";
+    return "rgb(" + std::to_string(c->r) + ", " + std::to_string(c->g) + ", " + std::to_string(c->b) + ")";
+}
+
 // The bar's face button, where one is drawn to take a finger.
 std::shared_ptr<View> faceButton(MemberPace& t) {
     std::shared_ptr<View> button;
@@ -655,7 +698,8 @@ std::shared_ptr<View> faceKey(MemberPace& t, int face) {
 // typing a new one that begins the same way. Then the answer lands, a
 // success or a refusal: the bar stays in the input he chose, what he typed
 // since stays, and a success takes only the text that went, where it still
-// stands untouched. Where the bar cannot be had while the comment is away
+// stands untouched; while the bar holds text to send, its 发送 is drawn as it
+// was with "hao" in it before the send. Where the bar cannot be had while the comment is away
 // (its field locked until the answer), the row sees the lock as drawn: the
 // opener brings no keys, nothing typed reaches the bar and it stands where
 // it stood.
@@ -673,6 +717,10 @@ TEST_P(AnsweredBars, ALateAnswerClearsOnlyWhatItAnswered) {
             driver->settle();
             ASSERT_TRUE(bringBarUp(*this, row));
             ASSERT_TRUE(test::tapKeys(*driver, "hao"));
+            driver->settle();
+            // 发送 as it is drawn while the bar holds text it sends.
+            const std::optional<Rgba8> sendsInk = sendTitleInk(*this);
+            ASSERT_TRUE(sendsInk) << "no 发送 drawn";
             auto gate = std::make_shared<test::AnswerGate>();
             server->answerOnce(row.type, (refused ? ScriptedAnswer::envelope(Value::dictionary(), 0, "评论太频繁")
                                                   : ScriptedAnswer::envelope())
@@ -783,7 +831,13 @@ TEST_P(AnsweredBars, ALateAnswerClearsOnlyWhatItAnswered) {
             ASSERT_TRUE(answered());
             driver->settle();
             EXPECT_EQ(typing->text(), refused ? refusedExpected : expected)
-                << (refused ? "a refusal changed the bar" : "the answer took what was typed since, or left what went");
+                << (refused ? "a refusal changed the bar"
+                            : "the answer took what was typed since, or left what went");
+            // The bar holds text its 发送 sends: it is drawn so.
+            if (!trimWhitespaceAndNewlines(typing->text()).empty()) {
+                EXPECT_EQ(describe(sendTitleInk(*this)), describe(sendsInk))
+                    << "发送 is not drawn as it is when the bar holds text to send";
+            }
             EXPECT_EQ(top(), screen);
             // The bar is in the input the member chose: his next tap there acts on it.
             switch (way) {

@@ -64,6 +64,7 @@ class NeighbouringControls : public SandboxAppTest {
     using SandboxAppTest::server;
     using SandboxAppTest::top;
     using SandboxAppTest::waitForTop;
+    using SandboxAppTest::openByName;
     // `first`, then `second` kApart later, at points kFingerGap apart inside
     // them (or as close as their gap lets), once the walk of the shown screen
     // has found the two as neighbours.
@@ -100,17 +101,6 @@ class NeighbouringControls : public SandboxAppTest {
         finger().waitUntil([&] { return server->requestsOfType(type).size() > before; });
         const auto sent = server->requestsOfType(type);
         return sent.size() > before ? sent.back() : RecordedRequest{};
-    }
-    // A screen with no control leading to it here (the tours open it by
-    // name), pushed on the shown tab's stack as its opener would.
-    void openByName(const std::string& name, std::vector<std::pair<std::string, std::string>> arguments) {
-        auto made = ScreenRegistry::shared().make(name, ScreenArguments(std::move(arguments)));
-        ASSERT_TRUE(made.ok()) << name;
-        auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
-        ASSERT_TRUE(stack);
-        stack->pushViewController(made->controller, true);
-        finger().waitUntil([&] { return stack->topViewController() == made->controller; });
-        finger().settle();
     }
     // Until the screen on top has no overlay left: its first answers are in.
     void waitForItsAnswers() {

@@ -19,8 +19,14 @@
 #include "Support/OurInfoPlateViewController.h"
 #include "foundation/FileManager.h"
 #include "foundation/Text.h"
+#include "media/Bitmap.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
+#include "ui/Renderer.h"
+#include "ui/WebView.h"
+
+#include <algorithm>
+#include <map>
 
 namespace kv::support_test {
 namespace {
@@ -217,6 +223,61 @@ TEST_F(OurPlate, TabsAskOnceAndPageOnTheirOwn) {
     ASSERT_TRUE(driver->tap("关于我们").ok());
     ASSERT_TRUE(until([&] { return server->requestsOfType(ApiType::GuidePages).size() == 5; }));
     EXPECT_EQ(server->requestsOfType(ApiType::GuidePages).back().field("type"), "ABOUTUS");
+}
+
+// A guide page reached by a finger (the 新手上路 tab, then its row) is drawn
+// down to the screen's foot: the strip along the foot is the page's own
+// ground, as drawn beside its heading, with no band of another colour.
+TEST_F(OurPlate, AGuidePageFillsTheScreenToItsFoot) {
+    server->answerOnce(ApiType::FeedbackList,
+                       ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f1", "反馈")})));
+    server->answerPath(
+        "/pages/guide-short.html",
+        ScriptedAnswer::html("<html><head><meta charset=\"utf-8\"><title>如何分享</title></head>"
+                             "<body><h1>如何分享</h1><p>拍下物品，写几句它的故事。</p></body></html>"));
+    auto plate = openPlate();
+    const Value guide = Value::array({Value::dictionary(
+        {{"title", "如何分享"}, {"redirectUrl", server->baseUrl() + "pages/guide-short.html"}})});
+    server->answer(ApiType::GuidePages, ScriptedAnswer::envelope(guide));
+    ASSERT_TRUE(driver->tap("新手上路").ok());
+    ASSERT_TRUE(until([&] { return driver->showsText("如何分享"); }));
+    driver->settle();
+    ASSERT_TRUE(driver->tap("如何分享").ok());
+    ASSERT_TRUE(until([&] { return top()->className() == "AboutUsWebViewController"; }));
+    auto page = std::dynamic_pointer_cast<AboutUsWebViewController>(navigation->topViewController());
+    ASSERT_TRUE(page && page->webView);
+    ASSERT_TRUE(until([&] {
+        return page->webView->pageTitle() == "如何分享" && !page->webView->isLoading();
+    })) << "the page never loaded";
+    settle();
+    driver->settle();
+    shot("guide-page");
+    const Size screen = window->bounds().size;
+    const double scale = 2;
+    // The page's ground: the colour drawn most in the strip of its heading.
+    const Rect headingStrip{0, 64, screen.width, 60};
+    const Bitmap heading = renderViewArea(*window, headingStrip, scale);
+    std::map<std::uint32_t, int> counts;
+    auto key = [](Rgba8 c) { return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b; };
+    for (int y = 0; y < heading.height(); ++y)
+        for (int x = 0; x < heading.width(); ++x) ++counts[key(heading.colorAt(x, y))];
+    const std::uint32_t ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                     return a.second < b.second;
+                                 })->first;
+    // The strip along the foot, 70 points high: all the page's ground.
+    const Bitmap foot = renderViewArea(*window, Rect{0, screen.height - 70, screen.width, 70}, scale);
+    int otherRows = 0;
+    std::uint32_t seen = ground;
+    for (int y = 0; y < foot.height(); ++y) {
+        bool other = false;
+        for (int x = 0; x < foot.width() && !other; ++x) {
+            other = key(foot.colorAt(x, y)) != ground;
+            if (other) seen = key(foot.colorAt(x, y));
+        }
+        otherRows += other ? 1 : 0;
+    }
+    EXPECT_EQ(otherRows, 0) << "rows of #" << std::hex << seen << " along the foot, the page's ground is #"
+                            << ground << std::dec << " (pixels at " << scale << "x)";
 }
 
 TEST_F(OurPlate, FeedbackRowsShowTypeLevelAndTheMarqueeDetail) {
