@@ -21,10 +21,13 @@
 #include "../../Foundation/integration/sandbox_app_support.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ScreenRegistry.h"
+#include "Shell/RVSideMenu.h"
 #include "device/Location.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -92,7 +95,8 @@ inline std::vector<Arguments> tourOpeningsOf(std::string_view name) {
             if (equals != std::string::npos)
                 arguments.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
         }
-        if (std::find(found.begin(), found.end(), arguments) == found.end()) found.push_back(std::move(arguments));
+        if (std::find(found.begin(), found.end(), arguments) == found.end())
+            found.push_back(std::move(arguments));
     }
     return found;
 }
@@ -105,6 +109,16 @@ inline std::string tourPlace() {
 }
 
 class RegisteredScreen : public SandboxAppTest {
+  public:
+    // The screens the registry does not open, reached by a member's taps
+    // over the tabs: the drawer, by the channel page's drawer button; the
+    // channel page loading its channel afresh, by a pick of its first
+    // channel in the drawer.
+    static const std::vector<std::string>& screensByRoad() {
+        static const std::vector<std::string> roads = {"LeftSideViewController", "SharePlateViewController"};
+        return roads;
+    }
+
   protected:
     void SetUp() override {
         SandboxAppTest::SetUp();
@@ -150,8 +164,9 @@ class RegisteredScreen : public SandboxAppTest {
         const auto opening = tourOpenings().find(name);
         return openAfresh(name, opening != tourOpenings().end() ? opening->second : Arguments{});
     }
-    // The same with the keys given.
-    ::testing::AssertionResult openAfresh(const std::string& name, const Arguments& arguments) {
+    // Whatever an earlier tap opened (a screen, an alert, the keys, an
+    // overlay, the drawer) put away, and the first tab's stack at its root.
+    std::shared_ptr<NavigationController> standOnTheFirstTab() {
         for (const auto& alert : AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         for (const auto& window : Application::shared()->windows()) {
             window->endEditing(true);
@@ -167,12 +182,20 @@ class RegisteredScreen : public SandboxAppTest {
         for (auto presenter : {std::static_pointer_cast<ViewController>(tab), root})
             if (presenter && presenter->presentedViewController())
                 presenter->dismissViewControllerAnimated(false);
+        if (auto menu = AppDelegate::shared()->sideController()) menu->hideMenuViewController();
         finger().settle();
         tab->setSelectedIndex(0);
         auto stack = std::dynamic_pointer_cast<NavigationController>(tab->selectedViewController());
-        if (!stack) return ::testing::AssertionFailure() << "the first tab has no stack";
+        if (!stack) return nullptr;
         stack->popToRootViewControllerAnimated(false);
         finger().settle();
+        return stack;
+    }
+    // The same with the keys given.
+    ::testing::AssertionResult openAfresh(const std::string& name, const Arguments& arguments) {
+        auto stack = standOnTheFirstTab();
+        if (!stack) return ::testing::AssertionFailure() << "the first tab has no stack";
+        auto root = app->window->rootViewController();
         auto made = ScreenRegistry::shared().make(name, ScreenArguments(arguments));
         if (!made) return ::testing::AssertionFailure() << name << ": " << made.error().localizedDescription;
         if (made->how == ScreenOpening::How::Present) {
@@ -189,6 +212,52 @@ class RegisteredScreen : public SandboxAppTest {
             return ::testing::AssertionFailure() << name << " never came on top";
         screen_ = topScreen();
         // Every answer it asked for in (a chat's server, never set up here, stays silent).
+        test::waitForAnswers(*server);
+        finger().waitUntil([&] { return ProgressOverlay::allOverlaysFor(*screen_->view()).empty(); });
+        finger().settle();
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult openByRoad(const std::string& name) {
+        auto stack = standOnTheFirstTab();
+        if (!stack || stack->viewControllers().empty())
+            return ::testing::AssertionFailure() << "the first tab has no stack";
+        auto page = stack->viewControllers().front();
+        auto item = page->navigationItem()->leftBarButtonItem();
+        std::shared_ptr<View> button;
+        if (item && item->customView())
+            for (const auto& found : finger().findAll([&](const View& view) {
+                     return dynamic_cast<const Button*>(&view) &&
+                            view.isDescendantOf(item->customView().get());
+                 }))
+                if (!button) button = found;
+        if (!button) return ::testing::AssertionFailure() << "the channel page shows no drawer button";
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        if (!finger().tap(*button).ok())
+            return ::testing::AssertionFailure() << "the drawer button took no finger";
+        auto menu = AppDelegate::shared()->sideController();
+        auto drawer = menu ? menu->leftMenuViewController : nullptr;
+        if (!drawer || !finger().waitUntil([&] { return menu->visibleType != RVSideMenu::kMenuHidden; }))
+            return ::testing::AssertionFailure() << "the drawer never came out";
+        finger().settle();
+        if (name == "LeftSideViewController") {
+            screen_ = drawer;
+            test::waitForAnswers(*server);
+            finger().settle();
+            return ::testing::AssertionSuccess();
+        }
+        std::shared_ptr<View> first;
+        for (const auto& row : finger().findAll([&](const View& view) {
+                 return dynamic_cast<const TableViewCell*>(&view) &&
+                        view.isDescendantOf(drawer->view().get());
+             }))
+            if (!first || row->convertRectTo(row->bounds(), nullptr).minY() <
+                              first->convertRectTo(first->bounds(), nullptr).minY())
+                first = row;
+        if (!first) return ::testing::AssertionFailure() << "the drawer lists no channel";
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        if (!finger().tap(*first).ok())
+            return ::testing::AssertionFailure() << "the drawer's first row took no finger";
+        screen_ = page;
         test::waitForAnswers(*server);
         finger().waitUntil([&] { return ProgressOverlay::allOverlaysFor(*screen_->view()).empty(); });
         finger().settle();
