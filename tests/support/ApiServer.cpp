@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -218,6 +218,7 @@ struct ApiServer::Impl {
     std::map<int, std::deque<ScriptedAnswer>> once;
     std::map<int, std::vector<std::pair<FieldMatch, ScriptedAnswer>>> where;
     std::map<std::string, ScriptedAnswer> byPath;
+    std::map<std::string, std::deque<ScriptedAnswer>> byPathOnce;
     ScriptedAnswer fallback = ScriptedAnswer::envelope();
     // What the member changed, as the sample answers then tell it.
     std::unique_ptr<SandboxMemory> memory;
@@ -293,7 +294,8 @@ struct ApiServer::Impl {
         ScriptedAnswer answer = ScriptedAnswer::file(path);
         if (answer.status == 404) return answer;
         const std::string& type = answer.contentType;
-        if (type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0) answer.body = filled(answer.body);
+        if (type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0)
+            answer.body = filled(answer.body);
         return answer;
     }
 
@@ -316,7 +318,8 @@ struct ApiServer::Impl {
         }
         auto word = [&png](std::size_t at) {
             std::uint32_t value = 0;
-            for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+            for (std::size_t i = 0; i < 4; ++i)
+                value = (value << 8) | static_cast<unsigned char>(png[at + i]);
             return value;
         };
         return ScriptedAnswer::json("{\"format\": \"png\", \"width\": " + std::to_string(word(16)) +
@@ -344,6 +347,11 @@ struct ApiServer::Impl {
             if (auto it = standing.find(record.apiType); it != standing.end()) return it->second;
         }
         record.answeredBy = "by path";
+        if (auto it = byPathOnce.find(record.path); it != byPathOnce.end() && !it->second.empty()) {
+            ScriptedAnswer answer = std::move(it->second.front());
+            it->second.pop_front();
+            return answer;
+        }
         if (auto it = byPath.find(record.path); it != byPath.end()) return it->second;
         if (!options.dataDir.empty()) {
             const std::string relative = trimSlashes(record.path);
@@ -376,7 +384,8 @@ struct ApiServer::Impl {
                 ScriptedAnswer fixture = fixtureAnswer(options.dataDir + "/" + relative);
                 record.answeredBy = options.dataDir + "/" + relative;
                 // A service's own address (a coupon group's list and delete) remembers as the API does.
-                if (fixture.status != 404 && relative.size() > 5 && relative.substr(relative.size() - 5) == ".json") {
+                if (fixture.status != 404 && relative.size() > 5 &&
+                    relative.substr(relative.size() - 5) == ".json") {
                     const std::string path = relative.substr(0, relative.size() - 5);
                     memory->remember(path, record, fixture.body);
                     fixture.body = memory->recall(path, record, std::move(fixture.body));
@@ -507,7 +516,7 @@ bool ApiServer::start() {
     if (impl_->thread.joinable()) return true;
     impl_->startedAt = impl_->options.clock();
     impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread,
-                                         impl_->options.keepConnections);
+                                        impl_->options.keepConnections);
     return impl_->port > 0;
 }
 
@@ -543,6 +552,12 @@ void ApiServer::answerPath(std::string path, ScriptedAnswer answer) {
     std::lock_guard lock(impl_->mutex);
     if (path.empty() || path.front() != '/') path.insert(0, "/");
     impl_->byPath.insert_or_assign(std::move(path), std::move(answer));
+}
+
+void ApiServer::answerPathOnce(std::string path, ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    if (path.empty() || path.front() != '/') path.insert(0, "/");
+    impl_->byPathOnce[std::move(path)].push_back(std::move(answer));
 }
 
 void ApiServer::setDefaultAnswer(ScriptedAnswer answer) {

@@ -118,27 +118,34 @@ std::vector<std::string> emptyAnswerShown(const Driver& driver, const std::vecto
     return shown;
 }
 
-// One request a screen sends as it opens: its type and the fields that pick
-// it out (its form or query, less the member's ticket and the times that
-// change), with what answered it.
+// One request a screen sends as it opens: its type (or, outside the request
+// table, its path) and the fields that pick it out (its form or query, less
+// the member's ticket and the times that change), with what answered it.
 struct Asked {
     int apiType = -1;
+    std::string path;  // outside the table only
     FieldMatch fields;
     std::string answeredBy;
     bool operator<(const Asked& other) const {
-        return std::tie(apiType, fields) < std::tie(other.apiType, other.fields);
+        return std::tie(apiType, path, fields) < std::tie(other.apiType, other.path, other.fields);
     }
     bool operator==(const Asked& other) const {
-        return std::tie(apiType, fields) == std::tie(other.apiType, other.fields);
+        return std::tie(apiType, path, fields) == std::tie(other.apiType, other.path, other.fields);
     }
 };
-// The requests of the table among those recorded, each once, in order of
-// type and fields (two sent in one turn reach the server in either order).
+// Whether a request outside the table loads data (a JSON file the service
+// lists, as the coupon pages load theirs), not a picture or a page.
+bool loadsData(const RecordedRequest& request) {
+    const std::string& path = request.path;
+    return request.apiType < 0 && path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0;
+}
+// The requests that load data among those recorded, each once, in order of
+// type, path and fields (two sent in one turn reach the server in either order).
 std::vector<Asked> askedOf(const std::vector<RecordedRequest>& recorded) {
     std::vector<Asked> asked;
     for (const RecordedRequest& request : recorded) {
-        if (request.apiType < 0) continue;
-        Asked one{request.apiType, {}, request.answeredBy};
+        if (request.apiType < 0 && !loadsData(request)) continue;
+        Asked one{request.apiType, request.apiType < 0 ? request.path : "", {}, request.answeredBy};
         for (const auto& [key, value] : request.fields)
             if (key != "ticket" && key != "time" && key != "timestamp" && key != "sign")
                 one.fields.emplace_back(key, value);
@@ -312,24 +319,7 @@ std::vector<Opening> everyOpening() {
     return found;
 }
 
-// The most requests a screen sends as it opens; a screen that sends more
-// fails the walk until this grows, so no request goes unjudged.
-inline constexpr std::size_t kMostRequests = 8;
-
-// One case: an opening of a screen and the request of it refused (the
-// ordinal among what it sends as it opens, by type and fields).
-struct Case {
-    Opening opening;
-    std::size_t request = 0;
-};
-std::vector<Case> everyCase() {
-    std::vector<Case> cases;
-    for (const Opening& opening : everyOpening())
-        for (std::size_t request = 0; request < kMostRequests; ++request) cases.push_back({opening, request});
-    return cases;
-}
-
-class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface<Case> {
+class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface<Opening> {
   protected:
     void SetUp() override {
         RegisteredScreen::SetUp();
@@ -378,10 +368,12 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
         finger().settle();
     }
     // Pulls the screen's lists down, the largest first, until one asks again.
+    // What asked is what the finger pulled, whichever list took the drag: a
+    // finger on a paging page drags the table under it.
     bool pulledUntilAsked(const std::function<bool()>& askedAgain) {
         for (const auto& list : pullableLists()) {
             finger().waitSinceLastTap(Driver::kMemberPace);
-            if (!pullList(finger(), *list, false)) continue;
+            pullList(finger(), *list, false);
             test::waitForAnswers(*server);
             finger().settle();
             if (askedAgain()) return true;
@@ -446,47 +438,62 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
         }
         return std::nullopt;
     }
+    // What the last opening asked, from its first step on.
+    std::vector<RecordedRequest> sinceOpened() const {
+        auto all = server->requests();
+        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(openedFrom_, all.size())));
+        return all;
+    }
+    // What the server holds of the request: how often it came, and the
+    // answer its next one gets.
+    std::size_t sentLike(const Asked& request) const {
+        if (request.apiType >= 0) return server->requestsWhere(request.apiType, request.fields).size();
+        const auto all = server->requests();
+        return static_cast<std::size_t>(std::count_if(
+            all.begin(), all.end(), [&](const RecordedRequest& sent) { return sent.path == request.path; }));
+    }
+    void answerNext(const Asked& request, ScriptedAnswer answer) {
+        if (request.apiType >= 0) {
+            server->answerWhere(request.apiType, request.fields, std::move(answer));
+        } else {
+            server->answerPathOnce(request.path, std::move(answer));
+        }
+    }
+    std::string pathOf(const Asked& request) const {
+        return request.apiType >= 0 ? server->pathOfType(request.apiType) : request.path;
+    }
+    // The client as a case before left it: its time-out its own, no answer held.
+    void restoreTheService() {
+        net->client().setTimeoutInterval(0);
+        if (gate_) gate_->open();
+        gate_.reset();
+        test::waitForAnswers(*server);
+    }
+    void judgeRequest(const Opening& opening, const Asked& request, std::size_t ordinal, std::size_t of);
     ::testing::AssertionResult open(const Opening& opening) {
         return opening.byRoad ? openByRoad(opening.name) : openAfresh(opening.name, opening.arguments);
     }
     std::shared_ptr<AnswerGate> gate_;
 };
 
-TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuildsTheScreenWhole) {
-    const Opening& opening = GetParam().opening;
-    showApp();
-    noteTheAppsOwnViews();
-    // No copy kept from a case before: each case's screens ask the service.
+// One request of an opening judged: the sample, an empty answer and the four
+// refusals, each refusal followed by the member's retry.
+void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std::size_t ordinal,
+                              std::size_t of) {
+    restoreTheService();
+    // No copy kept from the request before: the screen asks the service.
     if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
-    // Opened twice: what it asks each time it opens, not what the app asks
-    // once and keeps (the channels, the tags).
-    test::waitForAnswers(*server);
-    server->clearRecords();
-    ASSERT_TRUE(open(opening));
-    const std::vector<Asked> firstTime = askedOf(server->requests());
-    server->clearRecords();
-    ASSERT_TRUE(open(opening));
-    const std::vector<Asked> asked = askedOf(server->requests());
-    if (GetParam().request == 0) {
-        std::size_t onceOnly = 0;
-        for (const Asked& one : firstTime)
-            if (std::find(asked.begin(), asked.end(), one) == asked.end()) ++onceOnly;
-        std::cout << "[ every screen ] failure judge: screen " << opening << ": " << asked.size()
-                  << " requests as it opens, " << onceOnly << " more only the first time\n";
-        EXPECT_LE(asked.size(), kMostRequests) << "the walk judges only the first " << kMostRequests;
-    }
-    if (GetParam().request >= asked.size()) return;
-    const Asked request = asked[GetParam().request];
-    const std::string path = server->pathOfType(request.apiType);
+    const std::string path = pathOf(request);
     SCOPED_TRACE("refusing " + path);
     // The sample answer, as the tip or alert of a success tells it and once it has gone.
+    ASSERT_TRUE(open(opening));
     const Texts sampleTold = textsOf(finger());
     finger().advance(4);
     finger().settle();
     const Drawn atOnce = drawnNow(finger());
     const Texts sampleAfter(atOnce.texts.begin(), atOnce.texts.end());
     // An empty answer: the success flag kept, its lists emptied, its fields gone.
-    server->answerWhere(request.apiType, request.fields, emptyAnswerFor(request, server->baseUrl()));
+    answerNext(request, emptyAnswerFor(request, server->baseUrl()));
     ASSERT_TRUE(open(opening));
     const Texts emptyTold = textsOf(finger());
     closeWhatTold();
@@ -497,27 +504,24 @@ TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuild
     for (const Refusal refusal :
          {Refusal::WithWords, Refusal::WithoutWords, Refusal::Closed, Refusal::TimedOut}) {
         SCOPED_TRACE(nameOf(refusal));
-        gate_.reset();
+        restoreTheService();
         switch (refusal) {
             case Refusal::WithWords:
-                server->answerWhere(request.apiType, request.fields,
-                                    ScriptedAnswer::envelope(Value::dictionary(), 0, "服务器开小差了"));
+                answerNext(request, ScriptedAnswer::envelope(Value::dictionary(), 0, "服务器开小差了"));
                 break;
             case Refusal::WithoutWords:
-                server->answerWhere(request.apiType, request.fields,
-                                    ScriptedAnswer::envelope(Value::dictionary(), 0, ""));
+                answerNext(request, ScriptedAnswer::envelope(Value::dictionary(), 0, ""));
                 break;
             case Refusal::Closed:
-                server->answerWhere(request.apiType, request.fields, ScriptedAnswer::closeUnanswered());
+                answerNext(request, ScriptedAnswer::closeUnanswered());
                 break;
             case Refusal::TimedOut:
                 gate_ = std::make_shared<AnswerGate>();
                 net->client().setTimeoutInterval(kShortTimeout);
-                server->answerWhere(request.apiType, request.fields,
-                                    ScriptedAnswer::envelope().heldBy(gate_));
+                answerNext(request, ScriptedAnswer::envelope().heldBy(gate_));
                 break;
         }
-        const std::size_t sentBefore = server->requestsWhere(request.apiType, request.fields).size();
+        const std::size_t sentBefore = sentLike(request);
         ASSERT_TRUE(open(opening));
         if (gate_) {
             // The time-out ends the request; the held answer never comes.
@@ -527,8 +531,7 @@ TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuild
             // The answer comes too late, to a connection the client has left.
             gate_->open();
         }
-        ASSERT_GT(server->requestsWhere(request.apiType, request.fields).size(), sentBefore)
-            << "the opening asked again for " << path;
+        ASSERT_GT(sentLike(request), sentBefore) << "the opening asked again for " << path;
         finger().settle();
         const Texts refusedTold = textsOf(finger());
         const Verdict told = judge(refusedTold, sampleTold, emptyTold, true);
@@ -549,10 +552,8 @@ TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuild
         EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{})
             << "after the failure was told";
         // The answer restored, the member asks again as the screen lets him.
-        const std::size_t beforeRetry = server->requestsWhere(request.apiType, request.fields).size();
-        const auto askedAgain = [&] {
-            return server->requestsWhere(request.apiType, request.fields).size() > beforeRetry;
-        };
+        const std::size_t beforeRetry = sentLike(request);
+        const auto askedAgain = [&] { return sentLike(request) > beforeRetry; };
         Retry retry = Retry::None;
         std::string how;
         if (topScreen() != screen_) {
@@ -579,19 +580,43 @@ TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuild
             << "the retry by " << nameOf(retry) << how
             << " drew otherwise than a first success:" << differences(atOnce, afterRetry);
     }
-    std::cout << "[ every screen ] failure judge: case " << opening << " request " << GetParam().request + 1
-              << " of " << asked.size() << " (" << path << "): 6 openings (sample, empty, 4 refusals)";
+    std::cout << "[ every screen ] failure judge: case " << opening << " request " << ordinal + 1 << " of "
+              << of << " (" << path << "): 6 openings (sample, empty, 4 refusals)";
     for (const Retry retry : {Retry::Pull, Retry::OwnControl, Retry::OpenAgain, Retry::None})
         std::cout << ", " << retries[retry] << " retried by " << nameOf(retry);
     for (const std::string& why : noWay) std::cout << "; no way: " << why;
     std::cout << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, FailedLoad, ::testing::ValuesIn(everyCase()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return info.param.opening.name + (info.param.opening.byRoad ? "_road" : "_") +
-                                    std::to_string(info.param.opening.ordinal) + "_r" +
-                                    std::to_string(info.param.request + 1);
+// Every opening of every screen: each request it sends as it opens judged
+// in turn, the others answered from the sample world.
+TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuildsTheScreenWhole) {
+    const Opening& opening = GetParam();
+    showApp();
+    noteTheAppsOwnViews();
+    if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
+    // Opened twice: what it asks each time it opens, not what the app asks
+    // once and keeps (the channels, the tags).
+    test::waitForAnswers(*server);
+    server->clearRecords();
+    ASSERT_TRUE(open(opening));
+    const std::vector<Asked> firstTime = askedOf(sinceOpened());
+    server->clearRecords();
+    ASSERT_TRUE(open(opening));
+    const std::vector<Asked> asked = askedOf(sinceOpened());
+    std::size_t onceOnly = 0;
+    for (const Asked& one : firstTime)
+        if (std::find(asked.begin(), asked.end(), one) == asked.end()) ++onceOnly;
+    std::cout << "[ every screen ] failure judge: screen " << opening << ": " << asked.size()
+              << " requests as it opens, " << onceOnly << " more only the first time\n";
+    for (std::size_t i = 0; i < asked.size(); ++i) judgeRequest(opening, asked[i], i, asked.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, FailedLoad, ::testing::ValuesIn(everyOpening()),
+                         [](const ::testing::TestParamInfo<Opening>& info) {
+                             return info.param.name + (info.param.byRoad
+                                                           ? std::string("_road")
+                                                           : "_" + std::to_string(info.param.ordinal));
                          });
 
 }  // namespace

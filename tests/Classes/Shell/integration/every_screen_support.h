@@ -112,8 +112,8 @@ class RegisteredScreen : public SandboxAppTest {
   public:
     // The screens the registry does not open, reached by a member's taps
     // over the tabs: the drawer, by the channel page's drawer button; the
-    // channel page loading its channel afresh, by a pick of its first
-    // channel in the drawer.
+    // channel page loading its first channel afresh, picked in the drawer
+    // after another.
     static const std::vector<std::string>& screensByRoad() {
         static const std::vector<std::string> roads = {"LeftSideViewController", "SharePlateViewController"};
         return roads;
@@ -195,6 +195,7 @@ class RegisteredScreen : public SandboxAppTest {
     ::testing::AssertionResult openAfresh(const std::string& name, const Arguments& arguments) {
         auto stack = standOnTheFirstTab();
         if (!stack) return ::testing::AssertionFailure() << "the first tab has no stack";
+        openedFrom_ = server->requestCount();
         auto root = app->window->rootViewController();
         auto made = ScreenRegistry::shared().make(name, ScreenArguments(arguments));
         if (!made) return ::testing::AssertionFailure() << name << ": " << made.error().localizedDescription;
@@ -217,12 +218,10 @@ class RegisteredScreen : public SandboxAppTest {
         finger().settle();
         return ::testing::AssertionSuccess();
     }
-    ::testing::AssertionResult openByRoad(const std::string& name) {
-        auto stack = standOnTheFirstTab();
-        if (!stack || stack->viewControllers().empty())
-            return ::testing::AssertionFailure() << "the first tab has no stack";
-        auto page = stack->viewControllers().front();
-        auto item = page->navigationItem()->leftBarButtonItem();
+    // The drawer brought out by its button on the channel page, the first
+    // tab's root; nothing when a step of it fails.
+    std::shared_ptr<ViewController> drawerOut(ViewController& page, std::string& why) {
+        auto item = page.navigationItem()->leftBarButtonItem();
         std::shared_ptr<View> button;
         if (item && item->customView())
             for (const auto& found : finger().findAll([&](const View& view) {
@@ -230,40 +229,66 @@ class RegisteredScreen : public SandboxAppTest {
                             view.isDescendantOf(item->customView().get());
                  }))
                 if (!button) button = found;
-        if (!button) return ::testing::AssertionFailure() << "the channel page shows no drawer button";
+        if (!button) return why = "the channel page shows no drawer button", nullptr;
         finger().waitSinceLastTap(Driver::kMemberPace);
-        if (!finger().tap(*button).ok())
-            return ::testing::AssertionFailure() << "the drawer button took no finger";
+        if (!finger().tap(*button).ok()) return why = "the drawer button took no finger", nullptr;
         auto menu = AppDelegate::shared()->sideController();
         auto drawer = menu ? menu->leftMenuViewController : nullptr;
         if (!drawer || !finger().waitUntil([&] { return menu->visibleType != RVSideMenu::kMenuHidden; }))
-            return ::testing::AssertionFailure() << "the drawer never came out";
+            return why = "the drawer never came out", nullptr;
         finger().settle();
+        return drawer;
+    }
+    // The drawer's rows, from the top.
+    std::vector<std::shared_ptr<View>> drawerRows(ViewController& drawer) {
+        auto rows = finger().findAll([&](const View& view) {
+            return dynamic_cast<const TableViewCell*>(&view) && view.isDescendantOf(drawer.view().get());
+        });
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a->convertRectTo(a->bounds(), nullptr).minY() <
+                   b->convertRectTo(b->bounds(), nullptr).minY();
+        });
+        return rows;
+    }
+    // The drawer, by its button on the channel page; the channel page
+    // loading its first channel, picked in the drawer after another channel
+    // (the page loads only a channel it does not show already).
+    ::testing::AssertionResult openByRoad(const std::string& name) {
+        auto stack = standOnTheFirstTab();
+        if (!stack || stack->viewControllers().empty())
+            return ::testing::AssertionFailure() << "the first tab has no stack";
+        auto page = stack->viewControllers().front();
+        openedFrom_ = server->requestCount();
+        std::string why;
+        auto drawer = drawerOut(*page, why);
+        if (!drawer) return ::testing::AssertionFailure() << why;
         if (name == "LeftSideViewController") {
             screen_ = drawer;
             test::waitForAnswers(*server);
             finger().settle();
             return ::testing::AssertionSuccess();
         }
-        std::shared_ptr<View> first;
-        for (const auto& row : finger().findAll([&](const View& view) {
-                 return dynamic_cast<const TableViewCell*>(&view) &&
-                        view.isDescendantOf(drawer->view().get());
-             }))
-            if (!first || row->convertRectTo(row->bounds(), nullptr).minY() <
-                              first->convertRectTo(first->bounds(), nullptr).minY())
-                first = row;
-        if (!first) return ::testing::AssertionFailure() << "the drawer lists no channel";
-        finger().waitSinceLastTap(Driver::kMemberPace);
-        if (!finger().tap(*first).ok())
-            return ::testing::AssertionFailure() << "the drawer's first row took no finger";
+        for (const std::size_t pick : {std::size_t{1}, std::size_t{0}}) {
+            if (pick == 0 && !(drawer = drawerOut(*page, why))) return ::testing::AssertionFailure() << why;
+            const auto rows = drawerRows(*drawer);
+            if (rows.size() <= pick) return ::testing::AssertionFailure() << "the drawer lists too few rows";
+            // What the other channel asked is the road's, not the opening's.
+            test::waitForAnswers(*server);
+            if (pick == 0) openedFrom_ = server->requestCount();
+            finger().waitSinceLastTap(Driver::kMemberPace);
+            if (!finger().tap(*rows[pick]).ok())
+                return ::testing::AssertionFailure() << "the drawer's row " << pick + 1 << " took no finger";
+            test::waitForAnswers(*server);
+            finger().waitUntil([&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); });
+            finger().settle();
+        }
         screen_ = page;
-        test::waitForAnswers(*server);
-        finger().waitUntil([&] { return ProgressOverlay::allOverlaysFor(*screen_->view()).empty(); });
-        finger().settle();
         return ::testing::AssertionSuccess();
     }
     std::shared_ptr<ViewController> screen_;
+    // How many requests the server had recorded as the last opening began:
+    // those after it are the opening's own.
+    std::size_t openedFrom_ = 0;
     std::shared_ptr<CFactoryClass> session_;
     std::set<const View*> appsOwn_;
     // The location service as the test found it.
