@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "Foundation/ErrorText.h"
+#include "Foundation/Tool.h"
 #include "Foundation/WeakCall.h"
 #include "Home/ChannelPlateListModel.h"
 #include "Home/HomePlateModel.h"
 #include "Home/PlateChannelModel.h"
 #include "Home/SharePlateTableViewCell.h"
 #include "Home/TemplateModel.h"
-#include "ItemDetail/moreShareDetailViewController.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
+#include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/RVSideMenu.h"
@@ -100,7 +102,8 @@ void SharePlateViewController::viewDidLoad() {
     searchIcon->setImage(Image::named("img_homeplate_searchnew.png"));
     search->addSubview(searchIcon);
     search->setAccessibilityLabel("搜索");
-    search->addTarget(weakCall(*this, &SharePlateViewController::searchBarAction), ControlEvents::TouchUpInside);
+    search->addTarget(weakCall(*this, &SharePlateViewController::searchBarAction),
+                      ControlEvents::TouchUpInside);
     auto publish = std::make_shared<Button>(Rect{60, 0, 80, 40});
     auto publishIcon = std::make_shared<ImageView>(Rect{20, 12, 17, 17});
     publishIcon->setImage(Image::named("img_plate_creat.png"));
@@ -132,7 +135,8 @@ void SharePlateViewController::viewDidLoad() {
     });
 
     const Rect bounds = view()->bounds();
-    _tableView = std::make_shared<TableView>(Rect{0, 0, bounds.size.width, bounds.size.height - 110}, TableViewStyle::Plain);
+    _tableView = std::make_shared<TableView>(Rect{0, 0, bounds.size.width, bounds.size.height - 110},
+                                             TableViewStyle::Plain);
     _tableView->setBackgroundColor(Color::clear());
     _tableView->setSeparatorStyle(TableViewSeparatorStyle::None);
     _tableView->setDataSource(this);
@@ -144,8 +148,9 @@ void SharePlateViewController::viewDidLoad() {
     view()->addSubview(_smileView);
 
     ProgressOverlay::showAddedTo(*view(), true);
-    _imageArray = {"img_home_plate11", "img_home_plate22", "img_home_plate66", "img_home_plate44", "img_home_plate33",
-                   "img_home_plate55", "img_home_plate55", "img_home_plate55", "img_home_plate55"};
+    _imageArray = {"img_home_plate11", "img_home_plate22", "img_home_plate66",
+                   "img_home_plate44", "img_home_plate33", "img_home_plate55",
+                   "img_home_plate55", "img_home_plate55", "img_home_plate55"};
 
     std::weak_ptr<SharePlateViewController> weak = self();
     if (const auto choice = channel()) {
@@ -191,7 +196,9 @@ void SharePlateViewController::viewWillDisappear(bool animated) {
 void SharePlateViewController::lightBadges(const HomePlateModel& plate) {
     auto tab = AppDelegate::shared()->tab();
     if (!tab || !tab->tabBar()) return;
-    auto number = [](const std::optional<std::string>& text) { return Value(text.value_or("")).integerValue(); };
+    auto number = [](const std::optional<std::string>& text) {
+        return Value(text.value_or("")).integerValue();
+    };
     if (number(plate.unreadMsgNum) > 0) tab->tabBar()->changeBadgeViewHidden(false, 2);
     if (number(plate.waitStarNum) > 0 || number(plate.waitToSendNum) > 0 || number(plate.waitShareNum) > 0 ||
         number(plate.applyStarNum) != 0) {
@@ -207,6 +214,12 @@ std::string SharePlateViewController::selectedSectionCode() const {
     const Array& sections = plate->sections();
     if (static_cast<std::size_t>(_selectNum) >= sections.size()) return {};
     return sections[static_cast<std::size_t>(_selectNum)]["code"].stringValue();
+}
+
+void SharePlateViewController::tellFailure(unsigned load) {
+    if (failureTold_ == load) return;
+    failureTold_ = load;
+    Tool::showTipsOnViewWithText(kGeneralErrorText);
 }
 
 void SharePlateViewController::rebuildTableHeader() {
@@ -234,11 +247,16 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
     const std::string userId = UserModel::sharedUser()->userId().value_or("");
 
     PlateChannelModel::requestPlateChannelInfo(
-        code, userId, [weak, replace, switching, headerGeneration](const auto& list, bool) {
+        code, userId, [weak, replace, switching, headerGeneration](const auto& list, bool ok) {
             auto page = weak.lock();
             if (!page || headerGeneration != page->headerGeneration_) return;
-            if (replace) page->_plateArray.clear();
-            page->_plateArray.insert(page->_plateArray.end(), list.begin(), list.end());
+            if (ok) {
+                if (replace) page->_plateArray.clear();
+                page->_plateArray.insert(page->_plateArray.end(), list.begin(), list.end());
+            } else {
+                // The header shown stays (a switch has already dropped another channel's).
+                page->tellFailure(headerGeneration);
+            }
             page->headerAnswered_ = headerGeneration;
             // The banners of this load came (or failed) first, or the header shows no
             // channel yet: the panel is built again from this header.
@@ -248,7 +266,7 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
 
     const std::string section = start == LoadStart::PullDown ? selectedSectionCode() : std::string();
     ChannelPlateListModel::requestPlateChannelListInfo(
-        channelId, "", section, [weak, replace, listGeneration](const auto& rows, bool ok) {
+        channelId, "", section, [weak, replace, listGeneration, headerGeneration](const auto& rows, bool ok) {
             auto page = weak.lock();
             if (!page || listGeneration != page->listGeneration_) return;
             ProgressOverlay::hideFor(*page->view(), true);
@@ -257,6 +275,8 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
                 if (replace) page->_shareListArray.clear();
                 page->_shareListArray.insert(page->_shareListArray.end(), rows.begin(), rows.end());
                 page->_tableView->reloadData();
+            } else {
+                page->tellFailure(headerGeneration);
             }
             // The banner answer places the pull views; should it never come the
             // list must not stay loading.
@@ -269,6 +289,7 @@ void SharePlateViewController::loadChannel(const std::string& code, const std::s
             if (!page || headerGeneration != page->headerGeneration_) return;
             page->bannersGeneration_ = headerGeneration;
             if (error) {
+                page->tellFailure(headerGeneration);
                 // The banners shown stay (a switch has already dropped another
                 // channel's); the panel shows this load's header.
                 if (page->headerAnswered_ == headerGeneration) {
@@ -362,25 +383,26 @@ void SharePlateViewController::chooseTypeAction(long tag) {
     const auto choice = channel();
     if (!choice) return;
     std::string section;
-    if (auto plate = header(); plate && _selectNum > 0 &&
-                               static_cast<std::size_t>(_selectNum) < plate->sections().size()) {
+    if (auto plate = header();
+        plate && _selectNum > 0 && static_cast<std::size_t>(_selectNum) < plate->sections().size()) {
         section = plate->sections()[static_cast<std::size_t>(_selectNum)]["code"].stringValue();
     }
     const unsigned generation = ++listGeneration_;
     loadingList_ = true;
     std::weak_ptr<SharePlateViewController> weak = self();
-    ChannelPlateListModel::requestPlateChannelListInfo(
-        choice->channelId, "", section, [weak, generation](const auto& rows, bool ok) {
-            auto page = weak.lock();
-            if (!page || generation != page->listGeneration_) return;
-            page->loadingList_ = false;
-            if (ok) {
-                page->_shareListArray = rows;
-                page->_tableView->reloadData();
-                page->setFooterViewLoadingMore();
-            }
-            page->doneLoadingTableViewData();
-        });
+    ChannelPlateListModel::requestPlateChannelListInfo(choice->channelId, "", section,
+                                                       [weak, generation](const auto& rows, bool ok) {
+                                                           auto page = weak.lock();
+                                                           if (!page || generation != page->listGeneration_)
+                                                               return;
+                                                           page->loadingList_ = false;
+                                                           if (ok) {
+                                                               page->_shareListArray = rows;
+                                                               page->_tableView->reloadData();
+                                                               page->setFooterViewLoadingMore();
+                                                           }
+                                                           page->doneLoadingTableViewData();
+                                                       });
 }
 
 // --- Pull views -------------------------------------------------------------------------------
@@ -399,7 +421,8 @@ void SharePlateViewController::setFooterViewLoading() {
     const Rect table = _tableView->frame();
     const double content = _tableView->contentSize().height;
     const double y = content > table.size.height ? content + 140 : table.size.height;
-    _footView = CPullFooterViewController::initWithFrame(Rect{0, y, view()->bounds().size.width, table.size.height});
+    _footView =
+        CPullFooterViewController::initWithFrame(Rect{0, y, view()->bounds().size.width, table.size.height});
     _footView->setDelegate(this);
     _tableView->addSubview(_footView);
 }
@@ -409,7 +432,8 @@ void SharePlateViewController::setFooterViewLoadingMore() {
     const Rect table = _tableView->frame();
     const double content = _tableView->contentSize().height;
     const double y = content > table.size.height ? content : table.size.height;
-    _footView = CPullFooterViewController::initWithFrame(Rect{0, y, view()->bounds().size.width, table.size.height});
+    _footView =
+        CPullFooterViewController::initWithFrame(Rect{0, y, view()->bounds().size.width, table.size.height});
     _footView->setDelegate(this);
     _tableView->addSubview(_footView);
 }
@@ -439,7 +463,9 @@ void SharePlateViewController::loadMoreTableFooterDidTriggerLoadMore(CPullFooter
 
 // --- Table -------------------------------------------------------------------------------------
 
-long SharePlateViewController::numberOfSections(TableView& table) { return &table == _plateTable.get() ? 1 : 2; }
+long SharePlateViewController::numberOfSections(TableView& table) {
+    return &table == _plateTable.get() ? 1 : 2;
+}
 
 long SharePlateViewController::numberOfRows(TableView& table, long section) {
     if (&table == _plateTable.get()) return 1;
@@ -450,22 +476,26 @@ double SharePlateViewController::heightForRow(TableView& table, const IndexPath&
     if (&table == _plateTable.get()) return static_cast<double>(_dataArray.size() / 3) * 70 + 70;
     if (indexPath.section == 0) return _tempDic.contains("0") ? 40 : 0;
     const auto& row = _shareListArray.at(static_cast<std::size_t>(indexPath.row));
-    return row->donationType == "8" ? PrialprodTableViewCell::kRowHeight : SharePlateTableViewCell::kRowHeight;
+    return row->donationType == "8" ? PrialprodTableViewCell::kRowHeight
+                                    : SharePlateTableViewCell::kRowHeight;
 }
 
-std::shared_ptr<TableViewCell> SharePlateViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> SharePlateViewController::cellForRow(TableView& table,
+                                                                    const IndexPath& indexPath) {
     if (&table == _plateTable.get()) return chooserRow(table);
     if (indexPath.section == 0) return typeRow(table);
     const auto& row = _shareListArray.at(static_cast<std::size_t>(indexPath.row));
     if (row->donationType == "8") {
-        auto cell = std::dynamic_pointer_cast<PrialprodTableViewCell>(table.dequeueReusableCell("HomeListTable"));
+        auto cell =
+            std::dynamic_pointer_cast<PrialprodTableViewCell>(table.dequeueReusableCell("HomeListTable"));
         if (!cell) cell = PrialprodTableViewCell::PrialprodTableViewCellNib("HomeListTable");
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         cell->setBackgroundColor(Color::clear());
         cell->setItem(row);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<SharePlateTableViewCell>(table.dequeueReusableCell("HomePlateTable"));
+    auto cell =
+        std::dynamic_pointer_cast<SharePlateTableViewCell>(table.dequeueReusableCell("HomePlateTable"));
     if (!cell) cell = SharePlateTableViewCell::SharePlateTableViewCellNib("HomePlateTable");
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(Color::clear());
@@ -478,7 +508,8 @@ std::shared_ptr<TableViewCell> SharePlateViewController::typeRow(TableView& tabl
     if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "HomePlateTableTap");
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(Color::clear());
-    for (const auto& subview : std::vector<std::shared_ptr<View>>(cell->contentView()->subviews())) subview->removeFromSuperview();
+    for (const auto& subview : std::vector<std::shared_ptr<View>>(cell->contentView()->subviews()))
+        subview->removeFromSuperview();
     auto plate = header();
     if (!plate || !_tempDic.contains("0")) return cell;
     const Array& sections = plate->sections();
@@ -529,7 +560,8 @@ void SharePlateViewController::didSelectRow(TableView& table, const IndexPath& i
                 detail = SellShareVC::initWithItemModel(share);
             } else {
                 auto more = moreShareDetailViewController::initWithItemModel(share);
-                more->setShareDetailType(row->donationType == "9" ? BaseCommentViewController::kAuctionDetailType : 0);
+                more->setShareDetailType(
+                    row->donationType == "9" ? BaseCommentViewController::kAuctionDetailType : 0);
                 detail = more;
             }
             if (auto* navigation = page->navigationController()) navigation->pushViewController(detail, true);

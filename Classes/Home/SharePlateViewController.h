@@ -88,8 +88,8 @@ class SharePlateViewController : public ViewController,
     void doneLoadingTableViewData();
 
     // --- Header (banners, panel, sign-in) -----------------------------------------------------
-    std::shared_ptr<View> tableViewHeaderViewWithTemplateArray(const std::vector<std::shared_ptr<TemplateModel>>& templates,
-                                                               TableView& table);
+    std::shared_ptr<View> tableViewHeaderViewWithTemplateArray(
+        const std::vector<std::shared_ptr<TemplateModel>>& templates, TableView& table);
     void handelTemplateTapActionWithTamplateModel(const std::shared_ptr<TemplateModel>& templateModel);
     // A top button of the header (tag 1000 + the index of the header's
     // "simpleTemplates" entry) routes that template; the page draws none today.
@@ -156,6 +156,8 @@ class SharePlateViewController : public ViewController,
     std::shared_ptr<SharePlateViewController> self();
     void lightBadges(const HomePlateModel& plate);
     void endLoading();
+    // The member is told once per load that a part of it failed.
+    void tellFailure(unsigned load);
     // The table header again: the banners held and the panel of the header held.
     void rebuildTableHeader();
     std::string selectedSectionCode() const;
@@ -170,6 +172,7 @@ class SharePlateViewController : public ViewController,
     unsigned listGeneration_ = 0;
     unsigned bannersGeneration_ = 0;  // the last load whose banners answered (or failed)
     unsigned headerAnswered_ = 0;     // the last load whose header answered
+    unsigned failureTold_ = 0;        // the last load whose failure the member was told
     bool loadingList_ = false;
     InFlightGuard signInGuard_;
 };

@@ -1,6 +1,7 @@
-// Every way a request fails on the channel page and beside it. The list on a
-// member's pull: the page says nothing and keeps its rows, the pull and the
-// overlay end, and the next pull shows the new rows. The daily sign-in
+// Every way a request fails on the channel page and beside it. The header,
+// the list or the banners on a member's pull: the page tells the failure once
+// in words and keeps its rows, the pull and the overlay end, and the next pull
+// shows the new rows. The daily sign-in
 // changes nothing, says nothing and signs in on the next tap. The channel's
 // introduction toasts what went wrong, ends its loading and shows the channel
 // on the next opening. An expired ticket asks for a login and then the resent
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "../../Foundation/integration/fault_table.h"
+#include "Foundation/ErrorText.h"
 #include "Home/PlateIntroduceViewController.h"
 #include "home_support.h"
 #include "ui/ListDriving.h"
+#include "ui/TipLog.h"
 
 namespace kv::test {
 namespace {
@@ -32,12 +35,21 @@ class ChannelFaults : public HomeLoopbackTest {
         return ids;
     }
     // A finger pulls the list down; waits until the list's load has ended
-    // (with no connection, nothing reaches the server to count).
+    // (with no connection, nothing reaches the server to count) and every
+    // answer of the pull is in.
     void pull() {
         settleScrolling(*page->_tableView);
         ASSERT_FALSE(std::isnan(pullDown(*page->_tableView, 80)));
         ASSERT_TRUE(page->isLoadingList()) << "the pull loads";
         ASSERT_TRUE(clockUntil(*app->driver, [&] { return loadingEnded(); }));
+        // The header and the banners answer on their own time.
+        ASSERT_TRUE(test::waitForAnswers());
+    }
+    // The tips shown since the mark, gone or not.
+    static std::vector<std::string> toldOf(std::uint64_t mark) {
+        std::vector<std::string> told;
+        for (const tip_log::Entry& tip : tip_log::shownSince(mark)) told.push_back(tip.text);
+        return told;
     }
     bool loadingEnded() const {
         return !page->isLoadingList() && !page->_headerView->isLoading() && !overlayShown();
@@ -53,38 +65,49 @@ class ChannelFaults : public HomeLoopbackTest {
     }
 };
 
-TEST_F(ChannelFaults, EveryFailureKeepsTheRowsSaysNothingAndTheNextPullWorks) {
+TEST_F(ChannelFaults, EveryFailureKeepsTheRowsIsToldOnceAndTheNextPullWorks) {
     showChannel();
     ASSERT_TRUE(waitFor([&] { return shownIds() == std::vector<std::string>{"1"}; }));
     int next = 2;
-    for (const Fault& fault : faultTable()) {
-        SCOPED_TRACE(fault.name);
-        const std::vector<std::string> before = shownIds();
-        const std::size_t alerts = NetController::shownAlerts().size();
-        applyFault(fault, *server, ApiType::ChannelShares);
-        if (fault.kind == Fault::Kind::TicketExpiry) {
-            settleScrolling(*page->_tableView);
-            ASSERT_FALSE(std::isnan(pullDown(*page->_tableView, 80)));
+    for (const int type : {ApiType::ChannelShares, ApiType::ChannelHeader, ApiType::ChannelTemplates}) {
+        SCOPED_TRACE(server->pathOfType(type));
+        for (const Fault& fault : faultTable()) {
+            SCOPED_TRACE(fault.name);
+            // The login a spent ticket asks for is walked with the list's request.
+            if (fault.kind == Fault::Kind::TicketExpiry && type != ApiType::ChannelShares) continue;
+            const std::vector<std::string> before = shownIds();
+            const std::size_t alerts = NetController::shownAlerts().size();
+            const std::uint64_t tips = tip_log::mark();
+            applyFault(fault, *server, type);
+            if (fault.kind == Fault::Kind::TicketExpiry) {
+                settleScrolling(*page->_tableView);
+                ASSERT_FALSE(std::isnan(pullDown(*page->_tableView, 80)));
+                const std::string id = std::to_string(next++);
+                logInAgainAnswering(*server, *app, ApiType::ChannelShares,
+                                    ScriptedAnswer::envelope(shareList({shareRow(id, "20241101000000000")})));
+                EXPECT_TRUE(waitFor([&] { return shownIds() == std::vector<std::string>{id}; }))
+                    << "the resent request fills the list";
+            } else {
+                pull();
+                RunLoop::main().advance(1);
+                EXPECT_EQ(shownIds(), before) << "the rows shown stay";
+                EXPECT_NE(page->header(), nullptr) << "the channel's header shown stays";
+                EXPECT_EQ(toldOf(tips), std::vector<std::string>{kGeneralErrorText}) << "told once, in words";
+            }
+            RunLoop::main().advance(3);
+            EXPECT_TRUE(loadingEnded());
+            EXPECT_EQ(NetController::shownAlerts().size(), alerts) << "no alert";
+            EXPECT_EQ(driving::topAlert(), nullptr);
+            // The next pull works, and tells nothing.
             const std::string id = std::to_string(next++);
-            logInAgainAnswering(*server, *app, ApiType::ChannelShares,
-                                ScriptedAnswer::envelope(shareList({shareRow(id, "20241101000000000")})));
-            EXPECT_TRUE(waitFor([&] { return shownIds() == std::vector<std::string>{id}; }))
-                << "the resent request fills the list";
-        } else {
+            answerChannel(id);
+            const std::uint64_t afterwards = tip_log::mark();
             pull();
-            EXPECT_EQ(shownIds(), before) << "the rows shown stay";
-            EXPECT_EQ(ProgressOverlay::overlayFor(*app->window), nullptr) << "no tip";
+            RunLoop::main().advance(1);
+            EXPECT_EQ(shownIds(), std::vector<std::string>{id});
+            EXPECT_EQ(toldOf(afterwards), std::vector<std::string>{});
+            EXPECT_TRUE(loadingEnded());
         }
-        RunLoop::main().advance(1);
-        EXPECT_TRUE(loadingEnded());
-        EXPECT_EQ(NetController::shownAlerts().size(), alerts) << "no alert";
-        EXPECT_EQ(driving::topAlert(), nullptr);
-        // The next pull works.
-        const std::string id = std::to_string(next++);
-        answerChannel(id);
-        pull();
-        EXPECT_EQ(shownIds(), std::vector<std::string>{id});
-        EXPECT_TRUE(loadingEnded());
     }
 }
 
@@ -152,7 +175,8 @@ TEST_F(ChannelIntroductionFaults, EveryFailureToastsEndsTheLoadingAndTheNextOpen
                  .good =
                      [](const std::string& id) {
                          return ScriptedAnswer::envelope(Value::dictionary(
-                             {{"channelInfo", Value::dictionary({{"name", "闲置好物" + id}, {"detailInfo", "频道介绍"}})},
+                             {{"channelInfo",
+                               Value::dictionary({{"name", "闲置好物" + id}, {"detailInfo", "频道介绍"}})},
                               {"otNum", "1286"},
                               {"expNum", "342"},
                               {"boardManagerInfo", Value::array()},
@@ -165,7 +189,8 @@ TEST_F(ChannelIntroductionFaults, EveryFailureToastsEndsTheLoadingAndTheNextOpen
                      },
                  .shows =
                      [&](const std::string& id) {
-                         return app->driver->showsText("闲置好物" + id) && app->driver->showsText("物品分享数(1286)");
+                         return app->driver->showsText("闲置好物" + id) &&
+                                app->driver->showsText("物品分享数(1286)");
                      },
                  .showsNothing = [&] { return !app->driver->showsText("物品分享数(1286)"); },
                  .loadingEnded = [&] { return ProgressOverlay::allOverlaysFor(*screen->view()).empty(); },
