@@ -6,9 +6,11 @@
 // flag kept, its lists emptied and its fields gone), and with the answer
 // refused four ways: refused with words, refused without words, the
 // connection closed with no answer, and no answer until the client's
-// time-out. A refused opening fails where it draws:
-//  - a text with a digit that the successful opening does not draw (a figure
-//    the service never sent);
+// time-out. What the successful opening draws is read at once and, for what
+// it holds further down, as a finger moves its lists up to their ends. A
+// refused opening fails where it draws:
+//  - a text with a digit that the successful opening does not draw anywhere
+//    (a figure the service never sent);
 //  - a text that only the empty opening draws (its 暂无…, a zero count, an
 //    empty caption): a failure told as an empty answer;
 //  - nothing that neither other opening draws, where it lost something the
@@ -49,6 +51,7 @@
 #include "foundation/Json.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
+#include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/SegmentedControl.h"
@@ -58,8 +61,9 @@ namespace kv::test {
 namespace {
 
 // The client's time-out is its transport's, on real time: short here, so
-// that "no answer" ends while the answer stays held behind its gate.
-inline constexpr double kShortTimeout = 0.3;
+// that "no answer" ends while the answer stays held behind its gate, and long
+// enough that a busy machine still delivers the request before it ends.
+inline constexpr double kShortTimeout = 1.0;
 
 // The app's own empty-state texts: every text in the code that tells of
 // nothing there (暂无…, …还没有…), leaving out the form tips that ask the
@@ -264,14 +268,16 @@ struct Verdict {
     bool untold = false;
     bool holds() const { return figures.empty() && emptyOnly.empty() && !untold; }
 };
-Verdict judge(const Texts& refused, const Texts& sample, const Texts& empty, bool told) {
+// `seen` is all the sample opening shows through its lists, `sample` what it
+// shows at once.
+Verdict judge(const Texts& refused, const Texts& sample, const Texts& seen, const Texts& empty, bool told) {
     Verdict verdict;
-    for (const auto& text : minus(refused, sample))
+    for (const auto& text : minus(refused, seen))
         if (holdsDigit(text)) verdict.figures.insert(text);
-    for (const auto& text : minus(empty, sample))
+    for (const auto& text : minus(empty, seen))
         if (refused.count(text)) verdict.emptyOnly.insert(text);
     if (told) {
-        Texts either = sample;
+        Texts either = seen;
         either.insert(empty.begin(), empty.end());
         verdict.untold = minus(refused, either).empty() && !minus(sample, refused).empty();
     }
@@ -349,6 +355,27 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
             return sa.width * sa.height > sb.width * sb.height;
         });
         return lists;
+    }
+    // Every text the opening shows as a finger moves its lists up a page at
+    // a time to their ends: what the service's answers put on it, wherever
+    // it lies (a refused banner lets rows further down into view).
+    Texts seenThroughItsLists() {
+        Texts seen = textsOf(finger());
+        constexpr int kMostPages = 8;
+        for (const auto& list : pullableLists()) {
+            for (int page = 0; page < kMostPages; ++page) {
+                const double was = list->contentOffset().y;
+                if (was >= list->maximumContentOffset().y - 1) break;
+                finger().waitSinceLastTap(Driver::kMemberPace);
+                if (!dragScrollView(*list, {0, -0.6 * list->bounds().size.height}, {0, 0})) break;
+                settleScrolling(*list);
+                finger().settle();
+                const Texts now = textsOf(finger());
+                seen.insert(now.begin(), now.end());
+                if (list->contentOffset().y <= was + 1) break;
+            }
+        }
+        return seen;
     }
     // The member closes what told him (an alert by its first button, a sheet
     // by its cancel button) and waits for the tips to go.
@@ -492,6 +519,8 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
     finger().settle();
     const Drawn atOnce = drawnNow(finger());
     const Texts sampleAfter(atOnce.texts.begin(), atOnce.texts.end());
+    Texts sampleSeen = seenThroughItsLists();
+    sampleSeen.insert(sampleTold.begin(), sampleTold.end());
     // An empty answer: the success flag kept, its lists emptied, its fields gone.
     answerNext(request, emptyAnswerFor(request, server->baseUrl()));
     ASSERT_TRUE(open(opening));
@@ -534,7 +563,7 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
         ASSERT_GT(sentLike(request), sentBefore) << "the opening asked again for " << path;
         finger().settle();
         const Texts refusedTold = textsOf(finger());
-        const Verdict told = judge(refusedTold, sampleTold, emptyTold, true);
+        const Verdict told = judge(refusedTold, sampleTold, sampleSeen, emptyTold, true);
         EXPECT_TRUE(told.holds())
             << "as the failure is told:"
             << (told.figures.empty() ? "" : "\n a figure the service never sent:") << listed(told.figures)
@@ -543,7 +572,7 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
         EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{})
             << "as the failure is told";
         closeWhatTold();
-        const Verdict after = judge(textsOf(finger()), sampleAfter, emptyAfter, false);
+        const Verdict after = judge(textsOf(finger()), sampleAfter, sampleSeen, emptyAfter, false);
         EXPECT_TRUE(after.holds()) << "after the failure was told:"
                                    << (after.figures.empty() ? "" : "\n a figure the service never sent:")
                                    << listed(after.figures)
