@@ -1,6 +1,8 @@
 // The reward screens for the driver's "open" step: the bean centre with a
 // balance, the rule pages, the auction screens for a share id (loaded as the
-// share detail loads it), the bid-placed page.
+// share detail loads it), the bid-placed page; the coupon pages for a coupon
+// group and the exchange's receiver form for a goods id, as their openers
+// hand them over.
 #include <memory>
 
 #include "Foundation/NetController.h"
@@ -42,6 +44,12 @@ ScreenRegistry::Factory plain() {
     };
 }
 
+// A path without a scheme is one of the sandbox's addresses.
+std::string sandboxAddress(std::string address) {
+    if (!address.empty() && !hasPrefix(address, "http")) address = NetController::apiBaseAddress() + address;
+    return address;
+}
+
 // A share record as the share detail leaves it after its load: the id and
 // what the auction screens read.
 std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
@@ -51,12 +59,13 @@ std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
     // The end as seconds from now, so a tour's countdown reads the same any day.
     const auto given = arguments.number("endsIn", 30 * 86400 + 3600);
     const long endsIn = given.ok() ? *given : 0;
-    share->auctionEndTime = ShareDate::detailTimeStringFromDate(now().addingSeconds(static_cast<double>(endsIn)));
+    share->auctionEndTime =
+        ShareDate::detailTimeStringFromDate(now().addingSeconds(static_cast<double>(endsIn)));
     share->auctionPrice = arguments.valueOr("price", "");
-    // A path without a scheme is one of the sandbox's pictures.
     if (std::string picture = arguments.valueOr("picture", ""); !picture.empty()) {
-        if (!hasPrefix(picture, "http")) picture = NetController::apiBaseAddress() + picture;
-        share->itemImagesModelArray.push_back(ItemImageModel::allocWithNetItemId(share->itemLocalID, picture, picture));
+        picture = sandboxAddress(picture);
+        share->itemImagesModelArray.push_back(
+            ItemImageModel::allocWithNetItemId(share->itemLocalID, picture, picture));
     }
     share->state = arguments.valueOr("state", "1");
     share->itemOwner = std::make_shared<UserModel>();
@@ -65,24 +74,44 @@ std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
     return share;
 }
 
+// A coupon group as the exchanged goods and the prize list hand it to its
+// page: its name, picture and count, and the addresses of its list and of a
+// coupon's deletion (by default the sample world's 满减券).
+template <class Page>
+ScreenRegistry::Factory couponGroup() {
+    return [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto page = Page::init();
+        page->name = arguments.valueOr("name", "满减券");
+        page->img = sandboxAddress(arguments.valueOr("img", "pictures/rewards/prize_coupon.png"));
+        page->count = arguments.valueOr("count", "2");
+        page->isCall = arguments.valueOr("isCall", "1");
+        page->url = sandboxAddress(arguments.valueOr("url", "coupons/kv/list.json"));
+        page->delUrl = sandboxAddress(arguments.valueOr("delUrl", "coupons/kv/delete.json"));
+        return ScreenOpening{page, ScreenOpening::How::Push};
+    };
+}
+const std::vector<std::string> kCouponGroupKeys = {"name", "img", "count", "isCall", "url", "delUrl"};
+
 }  // namespace
 
 void registerRewardsScreens(ScreenRegistry& registry) {
-    registry.add("ShareBeansMainVC", {"beans", "name"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        auto beans = arguments.number("beans", 128);
-        if (!beans.ok()) return beans.error();
-        auto centre = ShareBeansMainVC::init();
-        centre->beans = *beans;
-        centre->name = arguments.valueOr("name", UserModel::sharedUser()->nickName.value_or(""));
-        centre->imgUrl = UserModel::sharedUser()->userImage.value_or("");
-        return ScreenOpening{centre, ScreenOpening::How::Push};
-    });
-    registry.add("ShareBeansRulesVC", {"type", "title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        auto page = ShareBeansRulesVC::init();
-        page->htmlType = arguments.valueOr("type", "");
-        page->htmlTitle = arguments.valueOr("title", "");
-        return ScreenOpening{page, ScreenOpening::How::Push};
-    });
+    registry.add("ShareBeansMainVC", {"beans", "name"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto beans = arguments.number("beans", 128);
+                     if (!beans.ok()) return beans.error();
+                     auto centre = ShareBeansMainVC::init();
+                     centre->beans = *beans;
+                     centre->name = arguments.valueOr("name", UserModel::sharedUser()->nickName.value_or(""));
+                     centre->imgUrl = UserModel::sharedUser()->userImage.value_or("");
+                     return ScreenOpening{centre, ScreenOpening::How::Push};
+                 });
+    registry.add("ShareBeansRulesVC", {"type", "title"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto page = ShareBeansRulesVC::init();
+                     page->htmlType = arguments.valueOr("type", "");
+                     page->htmlTitle = arguments.valueOr("title", "");
+                     return ScreenOpening{page, ScreenOpening::How::Push};
+                 });
     registry.add("ExchangeThingVC", {"beans"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto beans = arguments.number("beans", 128);
         if (!beans.ok()) return beans.error();
@@ -92,16 +121,18 @@ void registerRewardsScreens(ScreenRegistry& registry) {
     });
     registry.add("MyExchangeGoodsVC", {}, plain<MyExchangeGoodsVC>());
     registry.add("CouponsViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
-        return ScreenOpening{CouponsViewController::initWithNibName("CouponsViewController"), ScreenOpening::How::Push};
+        return ScreenOpening{CouponsViewController::initWithNibName("CouponsViewController"),
+                             ScreenOpening::How::Push};
     });
     registry.add("CarbonOrFlowerOrScoreViewController", {}, plain<CarbonOrFlowerOrScoreViewController>());
     registry.add("RankListVC", {}, plain<RankListVC>());
     registry.add("SmallRedlistVC", {}, plain<SmallRedlistVC>());
-    registry.add("SmallRedlistDetailVC", {"title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        auto board = SmallRedlistDetailVC::initWithNibName("SmallRedlistDetailVC");
-        board->navTitle = arguments.valueOr("title", "全球小红花榜");
-        return ScreenOpening{board, ScreenOpening::How::Push};
-    });
+    registry.add("SmallRedlistDetailVC", {"title"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto board = SmallRedlistDetailVC::initWithNibName("SmallRedlistDetailVC");
+                     board->navTitle = arguments.valueOr("title", "全球小红花榜");
+                     return ScreenOpening{board, ScreenOpening::How::Push};
+                 });
     // The award lists are presented: the flower list by its title, the points view by any other.
     registry.add("AwardListVC", {"title"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto list = AwardListVC::initWithNibName("AwardListVC");
@@ -115,12 +146,25 @@ void registerRewardsScreens(ScreenRegistry& registry) {
         return ScreenOpening{CarbonDischargeVC::initWithModel(SaveDayCarbonDischarge::shared().dayCarbonData),
                              ScreenOpening::How::Push};
     });
-    registry.add("RunGameViewController", {"code"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        auto game = RunGameViewController::init();
-        if (auto code = arguments.value("code")) game->setCode(*code);
-        return ScreenOpening{game, ScreenOpening::How::Push};
-    });
+    registry.add("RunGameViewController", {"code"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto game = RunGameViewController::init();
+                     if (auto code = arguments.value("code")) game->setCode(*code);
+                     return ScreenOpening{game, ScreenOpening::How::Push};
+                 });
     registry.add("RunGameAwardVC", {}, plain<RunGameAwardVC>());
+    registry.add("RunGameCouponVC", kCouponGroupKeys, couponGroup<RunGameCouponVC>());
+    registry.add("MyCouponVC", kCouponGroupKeys, couponGroup<MyCouponVC>());
+    // id, count: the goods being exchanged (by default the bag) and how many.
+    registry.add("ExchangeAddressVC", {"id", "count"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto count = arguments.number("count", 1);
+                     if (!count.ok()) return count.error();
+                     auto form = ExchangeAddressVC::init();
+                     form->exchangeId = arguments.valueOr("id", "501");
+                     form->count = *count;
+                     return ScreenOpening{form, ScreenOpening::How::Push};
+                 });
     registry.add("RunGameAddressVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto form = RunGameAddressVC::init();
         form->runGameLotteryDetailIdStr = arguments.valueOr("id", "d9001");
@@ -131,25 +175,31 @@ void registerRewardsScreens(ScreenRegistry& registry) {
     registry.add("IntrodeceRankListVC", {}, plain<IntrodeceRankListVC>());
     registry.add("aboutCarbonVC", {}, plain<aboutCarbonVC>());
     registry.add("LevelInfoViewController", {}, plain<LevelInfoViewController>());
-    registry.add("RunGameRegulationVC", {"code"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        auto page = RunGameRegulationVC::init();
-        page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
-        return ScreenOpening{page, ScreenOpening::How::Push};
-    });
-    registry.add("HaveAwareUersNameVC", {"code"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        auto page = HaveAwareUersNameVC::init();
-        page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
-        return ScreenOpening{page, ScreenOpening::How::Push};
-    });
-    const std::vector<std::string> shareKeys = {"id", "title", "endsIn", "price", "state", "owner", "bean", "picture"};
-    registry.add("AttendAuctionViewController", shareKeys, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-        return ScreenOpening{AttendAuctionViewController::initWithItemModel(auctionShare(arguments)),
-                             ScreenOpening::How::Push};
-    });
+    registry.add("RunGameRegulationVC", {"code"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto page = RunGameRegulationVC::init();
+                     page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
+                     return ScreenOpening{page, ScreenOpening::How::Push};
+                 });
+    registry.add("HaveAwareUersNameVC", {"code"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto page = HaveAwareUersNameVC::init();
+                     page->goodsListTitleStr = arguments.valueOr("code", "LOT2024");
+                     return ScreenOpening{page, ScreenOpening::How::Push};
+                 });
+    const std::vector<std::string> shareKeys = {"id",    "title", "endsIn", "price",
+                                                "state", "owner", "bean",   "picture"};
+    registry.add("AttendAuctionViewController", shareKeys,
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     return ScreenOpening{
+                         AttendAuctionViewController::initWithItemModel(auctionShare(arguments)),
+                         ScreenOpening::How::Push};
+                 });
     registry.add("AuctionDonationViewController", shareKeys,
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
-                     return ScreenOpening{AuctionDonationViewController::initWithItemModel(auctionShare(arguments)),
-                                          ScreenOpening::How::Push};
+                     return ScreenOpening{
+                         AuctionDonationViewController::initWithItemModel(auctionShare(arguments)),
+                         ScreenOpening::How::Push};
                  });
     registry.add("AuctionSupplyUserListViewController", shareKeys,
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {

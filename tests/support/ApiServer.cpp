@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -294,7 +294,8 @@ struct ApiServer::Impl {
         ScriptedAnswer answer = ScriptedAnswer::file(path);
         if (answer.status == 404) return answer;
         const std::string& type = answer.contentType;
-        if (type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0) answer.body = filled(answer.body);
+        if (type.rfind("application/json", 0) == 0 || type.rfind("text/", 0) == 0)
+            answer.body = filled(answer.body);
         return answer;
     }
 
@@ -317,7 +318,8 @@ struct ApiServer::Impl {
         }
         auto word = [&png](std::size_t at) {
             std::uint32_t value = 0;
-            for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+            for (std::size_t i = 0; i < 4; ++i)
+                value = (value << 8) | static_cast<unsigned char>(png[at + i]);
             return value;
         };
         return ScriptedAnswer::json("{\"format\": \"png\", \"width\": " + std::to_string(word(16)) +
@@ -382,7 +384,8 @@ struct ApiServer::Impl {
                 ScriptedAnswer fixture = fixtureAnswer(options.dataDir + "/" + relative);
                 record.answeredBy = options.dataDir + "/" + relative;
                 // A service's own address (a coupon group's list and delete) remembers as the API does.
-                if (fixture.status != 404 && relative.size() > 5 && relative.substr(relative.size() - 5) == ".json") {
+                if (fixture.status != 404 && relative.size() > 5 &&
+                    relative.substr(relative.size() - 5) == ".json") {
                     const std::string path = relative.substr(0, relative.size() - 5);
                     memory->remember(path, record, fixture.body);
                     fixture.body = memory->recall(path, record, std::move(fixture.body));
@@ -513,7 +516,7 @@ bool ApiServer::start() {
     if (impl_->thread.joinable()) return true;
     impl_->startedAt = impl_->options.clock();
     impl_->port = startLoopbackListener(impl_->server, impl_->options.port, impl_->thread,
-                                         impl_->options.keepConnections);
+                                        impl_->options.keepConnections);
     return impl_->port > 0;
 }
 

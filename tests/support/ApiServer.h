@@ -85,15 +85,15 @@ struct ScriptedAnswer {
     std::string contentType = "application/json; charset=utf-8";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    double delaySeconds = 0;      // real time, before answering
+    double delaySeconds = 0;           // real time, before answering
     std::shared_ptr<AnswerGate> gate;  // when set, the answer waits until it opens
-    bool dropConnection = false;  // headers go out, then the connection closes mid-body
+    bool dropConnection = false;       // headers go out, then the connection closes mid-body
     // The connection is reset before anything is sent. A client retries a
     // reused connection that dies so, once: give it as a standing answer.
     bool resetConnection = false;
     // The request is read, then the connection closes in order with nothing sent.
     bool closeWithoutAnswer = false;
-    bool chunked = false;          // the body goes in chunks, with no length told ahead
+    bool chunked = false;  // the body goes in chunks, with no length told ahead
 
     // {"flg": flg, "msg": msg, "res": res}.
     static ScriptedAnswer envelope(const Value& res = Value::dictionary(), long flg = 1,

@@ -25,7 +25,7 @@ struct DeclaredClass {
 // Every class or struct declared with bases in the headers under `folders`
 // (relative to `root`), by its unqualified name.
 inline std::map<std::string, DeclaredClass> declaredClasses(const std::filesystem::path& root,
-                                                             const std::vector<std::string>& folders) {
+                                                            const std::vector<std::string>& folders) {
     static const std::regex declaration(R"(\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;()]*)\{)");
     static const std::regex base(R"(([\w:]+)(?:<[^>]*>)?\s*(?:,|$))");
     std::map<std::string, DeclaredClass> found;
@@ -41,7 +41,8 @@ inline std::map<std::string, DeclaredClass> declaredClasses(const std::filesyste
                 const std::string list = (*it)[2];
                 for (std::sregex_iterator b(list.begin(), list.end(), base); b != end; ++b) {
                     std::string name = (*b)[1];
-                    if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+                    if (const auto colon = name.rfind("::"); colon != std::string::npos)
+                        name = name.substr(colon + 2);
                     if (name != "public" && name != "protected" && name != "private" && name != "virtual")
                         declared.bases.push_back(name);
                 }
@@ -71,7 +72,8 @@ inline std::map<std::string, DeclaredClass> viewControllerClassesIn(const std::f
     }
     std::map<std::string, DeclaredClass> found;
     for (const auto& [name, declared] : all)
-        if (controllers.count(name) && declared.header.rfind("Classes/", 0) == 0) found.emplace(name, declared);
+        if (controllers.count(name) && declared.header.rfind("Classes/", 0) == 0)
+            found.emplace(name, declared);
     return found;
 }
 
@@ -107,7 +109,8 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"publishShareModle", base},
         // What every screen stands in.
         {"TavorTabBarController", "the tab bar every walk stands on: the app's root"},
-        {"CustomedNavigationBarViewController", "the stack a screen comes in, walked with the screen it holds"},
+        {"CustomedNavigationBarViewController",
+         "the stack a screen comes in, walked with the screen it holds"},
         {"RVSideMenu", "the side menu the app's root stands in; its drawer is LeftSideViewController"},
         // Parts of one screen, walked with it.
         {"ChatUtilityViewController", "the comment bar's panel of tools, part of every comment bar"},
@@ -140,23 +143,18 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"DiscovryDetailImageViewController", "opened with the photos of a discovery page"},
         {"LumenImageViewer", "opened with a photo and the view it grows from"},
         {"DonationCityViewController", "opened with the city list of the donation address"},
-        {"ExchangeAddressVC", "opened with the gift being exchanged"},
         {"ExpandSplashViewController", "opened with the splash template of a launch"},
-        {"MyCouponVC", "opened from the exchanged goods with their coupons"},
         {"PaomaViewController", "opened with a marquee notice of the channel introduction"},
-        {"RunGameCouponVC", "opened with the coupons of a game's award"},
         {"RunGamePushHaveAwardVC", "opened with a game's award push"},
         {"StoreAddressEditViewController", "opened with a store entry of the receiver address"},
-        {"aboutWishTalkVC", "opened with a wish's talk from its detail"},
-        {"publishWishAddressVC", "opened with the wish being published"},
-        {"shareAllTableViewController", "opened with the member whose shares it lists"},
         {"FriendSettingViewController", "opened with the friend or team of a conversation"},
-        {"MyFocusedItemsViewController", "opened from the more page and the community's head"},
         {"NewHomeViewController", "the personal tab's root, opened with a member"},
         {"SharingCommunityViewController", "the community tab's root"},
         {"WelComeViewController", "the guide pages of a first launch"},
-        {"SharePlateViewController", "the first tab's root, walked as the tabs stand"},
-        {"LeftSideViewController", "the drawer of the side menu, opened by its button on the channel page"},
+        {"SharePlateViewController",
+         "the first tab's root; the failure walk reaches it by a pick in its drawer"},
+        {"LeftSideViewController",
+         "the drawer of the side menu; the failure walk opens it by its button on the channel page"},
     };
     return why;
 }

@@ -21,10 +21,13 @@
 #include "../../Foundation/integration/sandbox_app_support.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ScreenRegistry.h"
+#include "Shell/RVSideMenu.h"
 #include "device/Location.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/ProgressOverlay.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -92,7 +95,8 @@ inline std::vector<Arguments> tourOpeningsOf(std::string_view name) {
             if (equals != std::string::npos)
                 arguments.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
         }
-        if (std::find(found.begin(), found.end(), arguments) == found.end()) found.push_back(std::move(arguments));
+        if (std::find(found.begin(), found.end(), arguments) == found.end())
+            found.push_back(std::move(arguments));
     }
     return found;
 }
@@ -105,6 +109,16 @@ inline std::string tourPlace() {
 }
 
 class RegisteredScreen : public SandboxAppTest {
+  public:
+    // The screens the registry does not open, reached by a member's taps
+    // over the tabs: the drawer, by the channel page's drawer button; the
+    // channel page loading its first channel afresh, picked in the drawer
+    // after another.
+    static const std::vector<std::string>& screensByRoad() {
+        static const std::vector<std::string> roads = {"LeftSideViewController", "SharePlateViewController"};
+        return roads;
+    }
+
   protected:
     void SetUp() override {
         SandboxAppTest::SetUp();
@@ -150,8 +164,9 @@ class RegisteredScreen : public SandboxAppTest {
         const auto opening = tourOpenings().find(name);
         return openAfresh(name, opening != tourOpenings().end() ? opening->second : Arguments{});
     }
-    // The same with the keys given.
-    ::testing::AssertionResult openAfresh(const std::string& name, const Arguments& arguments) {
+    // Whatever an earlier tap opened (a screen, an alert, the keys, an
+    // overlay, the drawer) put away, and the first tab's stack at its root.
+    std::shared_ptr<NavigationController> standOnTheFirstTab() {
         for (const auto& alert : AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         for (const auto& window : Application::shared()->windows()) {
             window->endEditing(true);
@@ -167,12 +182,21 @@ class RegisteredScreen : public SandboxAppTest {
         for (auto presenter : {std::static_pointer_cast<ViewController>(tab), root})
             if (presenter && presenter->presentedViewController())
                 presenter->dismissViewControllerAnimated(false);
+        if (auto menu = AppDelegate::shared()->sideController()) menu->hideMenuViewController();
         finger().settle();
         tab->setSelectedIndex(0);
         auto stack = std::dynamic_pointer_cast<NavigationController>(tab->selectedViewController());
-        if (!stack) return ::testing::AssertionFailure() << "the first tab has no stack";
+        if (!stack) return nullptr;
         stack->popToRootViewControllerAnimated(false);
         finger().settle();
+        return stack;
+    }
+    // The same with the keys given.
+    ::testing::AssertionResult openAfresh(const std::string& name, const Arguments& arguments) {
+        auto stack = standOnTheFirstTab();
+        if (!stack) return ::testing::AssertionFailure() << "the first tab has no stack";
+        openedFrom_ = server->requestCount();
+        auto root = app->window->rootViewController();
         auto made = ScreenRegistry::shared().make(name, ScreenArguments(arguments));
         if (!made) return ::testing::AssertionFailure() << name << ": " << made.error().localizedDescription;
         if (made->how == ScreenOpening::How::Present) {
@@ -194,7 +218,77 @@ class RegisteredScreen : public SandboxAppTest {
         finger().settle();
         return ::testing::AssertionSuccess();
     }
+    // The drawer brought out by its button on the channel page, the first
+    // tab's root; nothing when a step of it fails.
+    std::shared_ptr<ViewController> drawerOut(ViewController& page, std::string& why) {
+        auto item = page.navigationItem()->leftBarButtonItem();
+        std::shared_ptr<View> button;
+        if (item && item->customView())
+            for (const auto& found : finger().findAll([&](const View& view) {
+                     return dynamic_cast<const Button*>(&view) &&
+                            view.isDescendantOf(item->customView().get());
+                 }))
+                if (!button) button = found;
+        if (!button) return why = "the channel page shows no drawer button", nullptr;
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        if (!finger().tap(*button).ok()) return why = "the drawer button took no finger", nullptr;
+        auto menu = AppDelegate::shared()->sideController();
+        auto drawer = menu ? menu->leftMenuViewController : nullptr;
+        if (!drawer || !finger().waitUntil([&] { return menu->visibleType != RVSideMenu::kMenuHidden; }))
+            return why = "the drawer never came out", nullptr;
+        finger().settle();
+        return drawer;
+    }
+    // The drawer's rows, from the top.
+    std::vector<std::shared_ptr<View>> drawerRows(ViewController& drawer) {
+        auto rows = finger().findAll([&](const View& view) {
+            return dynamic_cast<const TableViewCell*>(&view) && view.isDescendantOf(drawer.view().get());
+        });
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a->convertRectTo(a->bounds(), nullptr).minY() <
+                   b->convertRectTo(b->bounds(), nullptr).minY();
+        });
+        return rows;
+    }
+    // The drawer, by its button on the channel page; the channel page
+    // loading its first channel, picked in the drawer after another channel
+    // (the page loads only a channel it does not show already).
+    ::testing::AssertionResult openByRoad(const std::string& name) {
+        auto stack = standOnTheFirstTab();
+        if (!stack || stack->viewControllers().empty())
+            return ::testing::AssertionFailure() << "the first tab has no stack";
+        auto page = stack->viewControllers().front();
+        openedFrom_ = server->requestCount();
+        std::string why;
+        auto drawer = drawerOut(*page, why);
+        if (!drawer) return ::testing::AssertionFailure() << why;
+        if (name == "LeftSideViewController") {
+            screen_ = drawer;
+            test::waitForAnswers(*server);
+            finger().settle();
+            return ::testing::AssertionSuccess();
+        }
+        for (const std::size_t pick : {std::size_t{1}, std::size_t{0}}) {
+            if (pick == 0 && !(drawer = drawerOut(*page, why))) return ::testing::AssertionFailure() << why;
+            const auto rows = drawerRows(*drawer);
+            if (rows.size() <= pick) return ::testing::AssertionFailure() << "the drawer lists too few rows";
+            // What the other channel asked is the road's, not the opening's.
+            test::waitForAnswers(*server);
+            if (pick == 0) openedFrom_ = server->requestCount();
+            finger().waitSinceLastTap(Driver::kMemberPace);
+            if (!finger().tap(*rows[pick]).ok())
+                return ::testing::AssertionFailure() << "the drawer's row " << pick + 1 << " took no finger";
+            test::waitForAnswers(*server);
+            finger().waitUntil([&] { return ProgressOverlay::allOverlaysFor(*page->view()).empty(); });
+            finger().settle();
+        }
+        screen_ = page;
+        return ::testing::AssertionSuccess();
+    }
     std::shared_ptr<ViewController> screen_;
+    // How many requests the server had recorded as the last opening began:
+    // those after it are the opening's own.
+    std::size_t openedFrom_ = 0;
     std::shared_ptr<CFactoryClass> session_;
     std::set<const View*> appsOwn_;
     // The location service as the test found it.
