@@ -59,14 +59,9 @@ class WalkedScreen : public RegisteredScreen {
         std::filesystem::create_directories(home);
         AppHome::setPath(home);
         RunLoop::main().useManualClock();
-        // The service as it starts: it remembers what members wrote.
-        ApiServer::Options options;
-        options.dataDir = std::string(KV_SOURCE_DIR) + "/tests/support/sandbox-data";
-        server = std::make_unique<ApiServer>(options);
-        ASSERT_TRUE(server->start());
-        NetController::setApiBaseAddress(server->baseUrl());
-        net = NetController::sharedNetController();
-        AppDelegate::shared()->configGlobalUIAppearance();
+        // The service as it starts (it remembers what members wrote), and the
+        // app's client of it.
+        SandboxAppTest::SetUp();
         session_ = CFactoryClass::init();
         ASSERT_TRUE(LocationServices::shared()->applySetting(tourPlace()).ok());
         ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
