@@ -57,9 +57,11 @@ set(KV_INTEGRATION_FILES_PER_SHARD 2 CACHE STRING "Integration test sources per 
 # parties: the loopback API server, the chat server) form a second program
 # NAME_integration with the CTest label "integration". Every shard carries the
 # folder's label (its path under tests/, as "Classes/Shell"), so
-# `ctest -L Classes/Shell` runs one folder. INTEGRATION_SHARDS sets how many
-# shards the integration program runs as, for a program whose table-driven
-# walks hold far more tests than its count of files shows.
+# `ctest -L Classes/Shell` runs one folder.
+#
+# INTEGRATION_SHARDS gives the integration program that many shards instead
+# of one per KV_INTEGRATION_FILES_PER_SHARD files: for a folder whose walks of
+# every screen outweigh its other files many times over.
 function(kv_test name dir)
   cmake_parse_arguments(ARG "" "INTEGRATION_SHARDS" "DEPS;LABELS" ${ARGN})
   file(RELATIVE_PATH folder_label ${PROJECT_SOURCE_DIR}/tests ${dir})
@@ -71,7 +73,9 @@ function(kv_test name dir)
       ${KV_UNIT_FILES_PER_SHARD} ${sources})
   endif()
   if(integration_sources)
-    set(kv_shards ${ARG_INTEGRATION_SHARDS})
+    # The shards asked for, if any (read by kv_test_program): the walks'
+    # tests spread over them by GoogleTest's sharding, not by file.
+    set(shards_asked "${ARG_INTEGRATION_SHARDS}")
     kv_test_program(${name}_integration "integration;${folder_label};${ARG_LABELS}" "${ARG_DEPS}"
       ${KV_INTEGRATION_FILES_PER_SHARD} ${integration_sources})
   endif()
@@ -86,14 +90,12 @@ function(kv_test_program name labels deps files_per_shard)
 
   list(LENGTH ARGN file_count)
   math(EXPR shards "(${file_count} + ${files_per_shard} - 1) / ${files_per_shard}")
-  math(EXPR last "${shards} - 1")
   # Heavier shards first, so the longest ones do not start last.
   math(EXPR cost "100 * ${file_count} / (${files_per_shard} * ${shards})")
-  # The shards the caller asked for (kv_shards, set by kv_test), at the same cost each.
-  if(kv_shards)
-    set(shards ${kv_shards})
-    math(EXPR last "${shards} - 1")
+  if(shards_asked)
+    set(shards ${shards_asked})
   endif()
+  math(EXPR last "${shards} - 1")
   if("integration" IN_LIST labels)
     math(EXPR cost "${cost} * 10")
   endif()

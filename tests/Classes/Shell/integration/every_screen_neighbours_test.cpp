@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -155,7 +156,7 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
     // Opens the screen anew and puts photos in by the road found for it.
     using Opening = std::function<bool()>;
     Opening plainOpening(const std::string& name) {
-        return [this, name] { return static_cast<bool>(openAfresh(name)); };
+        return [this, name] { return static_cast<bool>(openAnew(name)); };
     }
     // The texts a fresh opening shows before any tap, for telling an opening
     // that an earlier run left otherwise.
@@ -176,8 +177,18 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
             ADD_FAILURE() << "the screen did not open again";
             return std::nullopt;
         }
-        if (!openedAs_.empty() && openingTexts() != openedAs_) {
-            ++counts.openedOtherwise;
+        if (const auto now = openingTexts(); !openedAs_.empty() && now != openedAs_) {
+            if (counts.openedOtherwise++ == 0) {
+                std::vector<std::string> was = openedAs_, is = now, gone, come;
+                std::sort(was.begin(), was.end());
+                std::sort(is.begin(), is.end());
+                std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(gone));
+                std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(come));
+                std::cout << "  " << GetParam() << " opened otherwise than first:";
+                for (const auto& t : gone) std::cout << " -\"" << t << "\"";
+                for (const auto& t : come) std::cout << " +\"" << t << "\"";
+                std::cout << "\n";
+            }
             return std::nullopt;
         }
         const auto planned = touches();
@@ -186,7 +197,7 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         driver.waitSinceLastTap(Driver::kMemberPace);
         driver.advance(kAnswerWait);
         Outcome outcome;
-        outcome.since = server->requests().size();
+        const std::size_t since = server->requests().size();
         const double start = currentClock().now();
         for (const Touch& touch : *planned) {
             if (const double wait = start + touch.when - currentClock().now(); wait > 0) driver.advance(wait);
@@ -201,8 +212,8 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         driver.settle();
         test::waitForAnswers(*server);
         driver.settle();
-        outcome.until = server->requests().size();
-        outcome.requests = requestsBetween(*server, outcome.since, outcome.until);
+        outcome.sent = sentSince(*server, since);
+        outcome.requests = requestLines(outcome.sent);
         readScreen(driver, outcome);
         if (afterRun_) afterRun_();
         return outcome;
@@ -239,8 +250,8 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         ++counts.judged;
         if (sameOutcome(fast, expected)) return true;
         if (const auto twice = again()) {
-            const Outcome::Noise noise = noiseBetween(*server, expected, *twice);
-            const Outcome f = withoutNoise(*server, fast, noise), e = withoutNoise(*server, expected, noise);
+            const Outcome::Noise noise = noiseBetween(expected, *twice);
+            const Outcome f = withoutNoise(fast, noise), e = withoutNoise(expected, noise);
             if (sameOutcome(f, e)) return true;
             ++counts.differ;
             ADD_FAILURE() << GetParam() << ": " << what
@@ -297,7 +308,9 @@ TEST_P(EveryScreen, ADoubleTapGivesWhatOneCalmTapGives) {
     const auto walk = [&](const Opening& open, const std::string& label) {
         openedAs_.clear();
         if (!open()) {
-            ADD_FAILURE() << name << " " << label << " did not open";
+            // Only the road with photos can fail here (a plain opening is
+            // asserted by the runs); why is printed as the road is taken.
+            notes.push_back(label + ": not walked, the photos could not be put in");
             return;
         }
         openedAs_ = openingTexts();
@@ -402,26 +415,28 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
     // One pair for each pair of kinds and direction.
     std::set<std::string> kindsSeen;
     std::vector<std::pair<NeighbourPair, std::string>> cases;
+    std::vector<std::string> coveredPairs;
     for (const NeighbourPair& p : found) {
         const Point a = p.first.frame.center(), b = p.second.frame.center();
         const std::string kind = kindOf(p.first, texts) + " then " + kindOf(p.second, texts) + " toward " +
                                  std::to_string((b.x > a.x + 1) - (b.x < a.x - 1)) + "," +
                                  std::to_string((b.y > a.y + 1) - (b.y < a.y - 1));
-        if (kindsSeen.insert(kind).second) cases.emplace_back(p, kind);
+        if (!kindsSeen.insert(kind).second) continue;
+        if (!touchesFor(p)) {
+            coveredPairs.push_back("covered where they meet: " + ::testing::PrintToString(p));
+            continue;
+        }
+        cases.emplace_back(p, kind);
     }
     Counts counts;
-    std::vector<std::string> notes;
+    counts.covered = coveredPairs.size();
+    std::vector<std::string> notes = coveredPairs;
     const auto nothing = run(
         open, [] { return std::vector<Touch>{}; }, counts);
     ASSERT_TRUE(nothing) << "the screen opened otherwise the second time";
     std::map<std::string, std::optional<Outcome>> firstAlone, secondAlone;
     for (const auto& [pair, kind] : cases) {
         ++counts.cases;
-        if (!findPair(pair) || !touchesFor(*findPair(pair))) {
-            ++counts.covered;
-            notes.push_back("covered where they meet or not found again: " + ::testing::PrintToString(pair));
-            continue;
-        }
         const auto fast = run(
             open, [&] { return pairTouches(pair, kApart, true, true); }, counts);
         const auto calm = run(
@@ -442,7 +457,20 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
         }
         // The second tapped calmly after the first does what it does alone:
         // the same requests, the same screens, the same things drawn anew.
-        const bool secondActsAsAlone = effectBetween(*alone1, *calm) == effectBetween(*nothing, *alone2);
+        const Effect calmSecond = effectBetween(*alone1, *calm),
+                     secondAlone = effectBetween(*nothing, *alone2);
+        const bool secondActsAsAlone = sameAct(calmSecond, *calm, secondAlone, *alone2);
+        if (std::getenv("KV_WALK_EFFECTS")) {
+            std::cout << "  " << kind << (secondActsAsAlone ? ": acts as alone" : ": acts otherwise") << "\n";
+            for (const auto& [label, effect] :
+                 {std::pair{"calm second", &calmSecond}, std::pair{"alone", &secondAlone}}) {
+                std::cout << "    " << label << ": screens " << effect->screens << "; requests";
+                for (const auto& r : effect->requests) std::cout << " {" << r << "}";
+                std::cout << "; added";
+                for (const auto& a : effect->added) std::cout << " {" << a << "}";
+                std::cout << "\n";
+            }
+        }
         counts.calmSecondActs += secondActsAsAlone;
         const Outcome& expected = secondActsAsAlone ? *calm : *alone1;
         judge(

@@ -1,11 +1,10 @@
 // What a run of taps on a screen leaves, read the same way after every run:
-// what went out to the service (each request's path, fields and files, in
-// order) and what the member sees once it has settled (the screens standing,
-// from the window's root to the top, the drawn texts, the pictures' pixels
-// and the marks: a control chosen or turned off, a switch on, a row chosen
-// or ticked, a segment chosen). The every-screen walks compare such outcomes
-// of a fast finger with those of a calm one; they never ask the window what
-// it made of a touch.
+// what went out to the service (each request's path, fields and files;
+// sorted, since two sent in one turn reach the server in either order) and what the member sees once it has
+// settled (the screens standing, from the window's root to the top, the drawn texts, the pictures' pixels and
+// the marks: a control chosen or turned off, a switch on, a row chosen or ticked, a segment chosen). The
+// every-screen walks compare such outcomes of a fast finger with those of a calm one; they never ask the
+// window what it made of a touch.
 #pragma once
 
 #include <algorithm>
@@ -44,8 +43,8 @@ struct OutcomeThing {
 };
 
 struct Outcome {
-    std::size_t since = 0, until = 0;   // the server's records of the run
-    std::vector<std::string> requests;  // each "path field=value ... [file ...]", in order
+    std::vector<RecordedRequest> sent;  // what the service received in the run (its own requests)
+    std::vector<std::string> requests;  // each "path field=value ... [file ...]", sorted
     std::string screens;                // the controllers standing, root to top
     std::vector<OutcomeThing> drawn;    // texts, pictures and marks, sorted
     // Differences between two readings that two fresh openings give anyway
@@ -105,40 +104,63 @@ inline View* rowOf(View& view) {
     return nullptr;
 }
 
-// Whether the view, or a shown view inside it, shows a picture.
-inline bool showsAPicture(const View& view) {
+// Whether the view, or a shown view inside it, shows a picture at least
+// `side` points wide and high (a photo, where the side is large).
+inline bool showsAPicture(const View& view, double side = 0) {
+    const bool large = view.bounds().size.width >= side && view.bounds().size.height >= side;
     if (const auto* picture = dynamic_cast<const ImageView*>(&view);
         picture && picture->image() && !view.isHidden())
-        return true;
+        return large;
     if (const auto* button = dynamic_cast<const Button*>(&view); button && button->currentBackgroundImage())
-        return true;
+        return large;
     for (const auto& sub : view.subviews())
-        if (!sub->isHidden() && showsAPicture(*sub)) return true;
+        if (!sub->isHidden() && showsAPicture(*sub, side)) return true;
     return false;
 }
 
-// The strips that are no lists among the things a finger taps: each holder
-// of two or more of them, outside every row, that show pictures.
+// The side from which a picture is a photo rather than an icon (a star, a
+// badge, a bar's button).
+inline constexpr double kPhotoSide = 40;
+
+// The strips that are no lists: each holder, outside every row and every
+// bar, of two or more things a finger taps that show photos, with every
+// thing a finger taps in it (a photo's delete badge among them).
 template <typename Tappables>
 std::map<View*, Tappables> stripsAmong(const Tappables& found) {
-    std::map<View*, Tappables> holders;
+    const auto inABar = [](const View& v) {
+        for (const View* at = &v; at; at = at->superview())
+            if (at->className() == "NavigationBar" || at->className() == "TabBar" ||
+                at->className() == "Toolbar")
+                return true;
+        return false;
+    };
+    std::map<View*, std::size_t> photos;
     for (const auto& t : found)
-        if (!rowOf(*t.view) && t.view->superview() && showsAPicture(*t.view))
-            holders[t.view->superview()].push_back(t);
-    std::erase_if(holders, [](const auto& held) { return held.second.size() < 2; });
-    return holders;
+        if (!rowOf(*t.view) && t.view->superview() && !inABar(*t.view) && showsAPicture(*t.view, kPhotoSide))
+            ++photos[t.view->superview()];
+    std::map<View*, Tappables> strips;
+    for (const auto& t : found)
+        if (auto* holder = t.view->superview(); holder && photos[holder] >= 2) strips[holder].push_back(t);
+    return strips;
 }
 
-// The requests to the service among the server's records [since, until)
+// The requests to the service a server received from the `since`th on
 // (pictures and other paths outside the request table left out: they come
 // from caches that earlier runs filled).
-inline std::vector<std::string> requestsBetween(const ApiServer& server, std::size_t since, std::size_t until,
-                                                const std::set<std::string>& noisyFields = {}) {
+inline std::vector<RecordedRequest> sentSince(const ApiServer& server, std::size_t since) {
+    auto all = server.requests();
+    std::vector<RecordedRequest> found;
+    for (std::size_t i = since; i < all.size(); ++i)
+        if (all[i].apiType >= 0) found.push_back(std::move(all[i]));
+    return found;
+}
+
+// Each request as a line: path, fields (the noisy ones' values left out),
+// files. Sorted: two requests sent in one turn reach the server in either order.
+inline std::vector<std::string> requestLines(const std::vector<RecordedRequest>& sent,
+                                             const std::set<std::string>& noisyFields = {}) {
     std::vector<std::string> found;
-    const auto all = server.requests();
-    for (std::size_t i = since; i < until && i < all.size(); ++i) {
-        const RecordedRequest& r = all[i];
-        if (r.apiType < 0) continue;
+    for (const RecordedRequest& r : sent) {
         std::string line = r.path;
         for (const auto& [name, value] : r.fields)
             line += noisyFields.count(r.path + " " + name) ? " " + name + "=…" : " " + name + "=" + value;
@@ -147,24 +169,21 @@ inline std::vector<std::string> requestsBetween(const ApiServer& server, std::si
                     std::to_string(std::hash<std::string>{}(f.content)) + "]";
         found.push_back(std::move(line));
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-// The fields of two readings of the same requests that differ.
-inline std::set<std::string> fieldsThatDiffer(const ApiServer& server, const Outcome& one,
-                                              const Outcome& other) {
-    const std::size_t since1 = one.since, until1 = one.until, since2 = other.since, until2 = other.until;
+// The fields of two runs' requests that differ, request by request of one path.
+inline std::set<std::string> fieldsThatDiffer(const Outcome& one, const Outcome& other) {
     std::set<std::string> noisy;
-    const auto all = server.requests();
-    std::vector<const RecordedRequest*> a, b;
-    for (std::size_t i = since1; i < until1 && i < all.size(); ++i)
-        if (all[i].apiType >= 0) a.push_back(&all[i]);
-    for (std::size_t i = since2; i < until2 && i < all.size(); ++i)
-        if (all[i].apiType >= 0) b.push_back(&all[i]);
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        if (a[i]->path != b[i]->path) continue;
-        for (const auto& [name, value] : a[i]->fields)
-            if (b[i]->field(name) != value) noisy.insert(a[i]->path + " " + name);
+    std::map<std::string, std::vector<const RecordedRequest*>> a, b;
+    for (const auto& r : one.sent) a[r.path].push_back(&r);
+    for (const auto& r : other.sent) b[r.path].push_back(&r);
+    for (const auto& [path, those] : a) {
+        const auto& these = b[path];
+        for (std::size_t i = 0; i < std::min(those.size(), these.size()); ++i)
+            for (const auto& [name, value] : those[i]->fields)
+                if (these[i]->field(name) != value) noisy.insert(path + " " + name);
     }
     return noisy;
 }
@@ -272,17 +291,37 @@ inline Effect effectBetween(const Outcome& before, const Outcome& after) {
             before.screens == after.screens ? "" : after.screens, looseAdded(before.drawn, after.drawn)};
 }
 
+// Whether the two taps did one thing: the same requests, the same screens
+// brought up, and what each drew anew drawn after the other too (a mark
+// moved to the row from another row, the keys for the field coming over
+// other keys).
+inline bool sameAct(const Effect& one, const Outcome& oneAfter, const Effect& other,
+                    const Outcome& otherAfter) {
+    if (one.requests != other.requests || one.screens != other.screens) return false;
+    const auto drawnIn = [](const std::vector<std::string>& added, const Outcome& after) {
+        std::multiset<std::string> there;
+        for (const auto& t : after.drawn) there.insert(t.loose);
+        for (const auto& a : added) {
+            auto it = there.find(a);
+            if (it == there.end()) return false;
+            there.erase(it);
+        }
+        return true;
+    };
+    return drawnIn(one.added, otherAfter) && drawnIn(other.added, oneAfter);
+}
+
 // The outcome without what two fresh openings vary in anyway.
-inline Outcome withoutNoise(const ApiServer& server, Outcome o, const Outcome::Noise& noise) {
-    o.requests = requestsBetween(server, o.since, o.until, noise.fields);
+inline Outcome withoutNoise(Outcome o, const Outcome::Noise& noise) {
+    o.requests = requestLines(o.sent, noise.fields);
     std::erase_if(o.drawn, [&](const OutcomeThing& t) { return noise.drawn.count(t.exact) > 0; });
     return o;
 }
 
 // What two readings of the same run on fresh openings differ in.
-inline Outcome::Noise noiseBetween(const ApiServer& server, const Outcome& a, const Outcome& b) {
+inline Outcome::Noise noiseBetween(const Outcome& a, const Outcome& b) {
     Outcome::Noise noise;
-    noise.fields = fieldsThatDiffer(server, a, b);
+    noise.fields = fieldsThatDiffer(a, b);
     std::vector<OutcomeThing> differing;
     std::set_symmetric_difference(a.drawn.begin(), a.drawn.end(), b.drawn.begin(), b.drawn.end(),
                                   std::back_inserter(differing));

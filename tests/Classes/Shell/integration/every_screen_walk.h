@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,10 @@
 
 #include "../../../support/ControlNeighbours.h"
 #include "every_screen_support.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Singleton.h"
 #include "ui/ImagePicker.h"
 #include "ui/Window.h"
 
@@ -34,6 +40,42 @@ class WalkedScreen : public RegisteredScreen {
         RegisteredScreen::SetUp();
         ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
     }
+    // A world as a fresh start of the app and the service leaves it: the
+    // app's window, its shared instances, its files (the database where a
+    // praise or a draft is kept), the run loop and the loopback server (which
+    // remembers what members wrote) made anew, the same member logged in. What one run
+    // leaves never reaches the next.
+    void freshWorld() {
+        app.reset();
+        session_.reset();
+        net.reset();
+        SharedInstance<NetController>::reset();
+        screen_.reset();
+        appsOwn_.clear();
+        dispatch::resetForTests();
+        resetAllSingletons();
+        RunLoop::main().resetForTests();
+        const std::string home = testHome() + "/run-" + std::to_string(++worlds_);
+        std::filesystem::create_directories(home);
+        AppHome::setPath(home);
+        RunLoop::main().useManualClock();
+        // The service as it starts (it remembers what members wrote), and the
+        // app's client of it.
+        SandboxAppTest::SetUp();
+        session_ = CFactoryClass::init();
+        ASSERT_TRUE(LocationServices::shared()->applySetting(tourPlace()).ok());
+        ImagePickerController::setPhotoFolder(std::string(KV_SOURCE_DIR) + "/tests/support/photos");
+        showApp();
+        noteTheAppsOwnViews();
+    }
+    // The screen opened in a fresh world.
+    ::testing::AssertionResult openAnew(const std::string& name) {
+        freshWorld();
+        if (HasFatalFailure()) return ::testing::AssertionFailure() << "no fresh world";
+        return openAfresh(name);
+    }
+    int worlds_ = 0;
+
     void TearDown() override {
         ImagePickerController::setPhotoFolder("");
         RegisteredScreen::TearDown();
@@ -157,26 +199,48 @@ class WalkedScreen : public RegisteredScreen {
     }
     // The screen opened afresh with photos put in as a member puts them: the
     // tap on `aim`, "相册" where it is offered, a picture of the picker.
+    // Up to two seconds on the clock: what a tap brings up may come after
+    // the keys have gone or an answer has come.
+    bool waitForPhotosOffered() {
+        for (int step = 0; step < 8; ++step) {
+            test::waitForAnswers(*server);
+            finger().settle();
+            if (photosOffered()) return true;
+            finger().advance(0.25);
+        }
+        return false;
+    }
+    static bool whyNot(const std::string& why) {
+        std::cout << "  photos not put in: " << why << "\n";
+        return false;
+    }
     bool openWithPhotos(const std::string& name, const Tappable& aim) {
-        if (!openAfresh(name)) return false;
+        if (const auto opened = openAnew(name); !opened) return whyNot(opened.message());
         Driver& driver = finger();
         for (const char* picture : kPickedPictures) {
             const auto found = findTappable(aim);
-            if (!found) return false;
+            if (!found) return whyNot(std::string("the way to the photos not found again for ") + picture);
             const auto at = touchFor(*found);
-            if (!at) return false;
+            if (!at) return whyNot("no finger reaches the way to the photos");
             driver.waitSinceLastTap(Driver::kMemberPace);
+            driver.advance(kAnswerWait);
             (void)driver.tapAt(*at);
-            driver.settle();
+            waitForPhotosOffered();
             if (auto album = driver.findByText("相册"); album && driver.canTakeFinger(*album).ok()) {
-                if (!driver.tap(*album).ok()) return false;
+                if (!driver.tap(*album).ok()) return whyNot("相册 took no finger");
                 driver.settle();
             }
             std::shared_ptr<View> thumb;
             if (!driver.waitUntil(
-                    [&] { return (thumb = driver.findByAccessibilityLabel(picture)) != nullptr; }, 2))
-                return false;
-            if (!driver.tap(*thumb).ok()) return false;
+                    [&] { return (thumb = driver.findByAccessibilityLabel(picture)) != nullptr; }, 2)) {
+                std::string shown;
+                for (const auto& t : driver.readTexts()) shown += " \"" + t + "\"";
+                return whyNot(std::string("the picker never offered ") + picture + "; the screen shows" +
+                              shown);
+            }
+            if (const Status tapped = driver.tap(*thumb); !tapped.ok())
+                return whyNot(std::string("the picture took no finger: ") +
+                              tapped.error().localizedDescription);
             driver.waitUntil([&] { return !driver.findByAccessibilityLabel(picture); }, 2);
             test::waitForAnswers(*server);
             driver.settle();
@@ -192,21 +256,20 @@ class WalkedScreen : public RegisteredScreen {
             if (rowOfView(*t.view)) continue;
             bool alike = false;
             for (const Tappable& other : tried)
-                alike = alike || (other.name == t.name && other.view->className() == t.view->className());
+                alike = alike || (other.name == t.name && other.view->className() == t.view->className() &&
+                                  other.view->superview() == t.view->superview());
             if (alike) continue;
             tried.push_back(t);
         }
         for (const Tappable& wanted : tried) {
-            if (!openAfresh(name)) return std::nullopt;
+            if (!openAnew(name)) return std::nullopt;
             const auto found = findTappable(wanted);
             const auto at = found ? touchFor(*found) : std::nullopt;
             if (!at) continue;
             finger().waitSinceLastTap(Driver::kMemberPace);
+            finger().advance(kAnswerWait);
             (void)finger().tapAt(*at);
-            finger().settle();
-            test::waitForAnswers(*server);
-            finger().settle();
-            if (photosOffered()) return wanted;
+            if (waitForPhotosOffered()) return wanted;
         }
         return std::nullopt;
     }
