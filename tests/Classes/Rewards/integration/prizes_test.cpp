@@ -8,6 +8,7 @@
 
 #include "../../../support/TypingEnds.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/GlobalDataManager.h"
 #include "Foundation/USerDefalut.h"
 #include "Rewards/RunGameViewController.h"
@@ -341,17 +342,26 @@ TEST_F(LotteryCoupons, APictureThatCannotLoadShowsItsPagesPlaceholder) {
     }
 }
 
-TEST_F(LotteryCoupons, NoCouponOrAFailedListShowsTheEmptyNote) {
+// An empty list says 暂无优惠券; a refused or lost one says it failed and
+// never reads as empty.
+TEST_F(LotteryCoupons, NoCouponShowsTheEmptyNoteAndAFailedListSaysItFailed) {
     std::vector<test::Failure> cases = test::failures();
     cases.push_back({"empty", ScriptedAnswer::envelope(Value::array())});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool empty = std::string(c.name) == "empty";
         server->clearRecords();
         server->answerPath("/coupons/kv/list", c.answer);
         auto page = RunGameCouponVC::init();
         page->url = server->baseUrl() + "coupons/kv/list";
         push(page);
-        ASSERT_TRUE(until([&] { return server->requests().size() == 1 && !page->noAwardView->isHidden(); }));
+        if (empty) {
+            ASSERT_TRUE(until([&] { return server->requests().size() == 1 && !page->noAwardView->isHidden(); }));
+        } else {
+            ASSERT_TRUE(until([&] { return server->requests().size() == 1 && driver->sawTip(kGeneralErrorText); }));
+            driver->settle();
+            EXPECT_TRUE(page->noAwardView->isHidden()) << "a failed list read as empty";
+        }
         EXPECT_TRUE(page->awareModelArr.empty());
         EXPECT_TRUE(page->badges.empty());
         navigation->popToRootViewControllerAnimated(false);
