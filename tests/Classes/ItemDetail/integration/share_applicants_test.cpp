@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "itemdetail_support.h"
 #include "../../../support/DrawnContrast.h"
 #include "../../../support/FingerPulls.h"
 #include "../../../support/TypingEnds.h"

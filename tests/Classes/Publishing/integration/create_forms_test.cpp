@@ -553,9 +553,6 @@ TEST_F(CreateForms, InEditModeTheDraftsAndTheDeleteButtonAreDrawnWhole) {
     driver->settle();
 }
 
-}  // namespace
-}  // namespace kv
-
 // A draft's check box tapped twice 0.15 s apart, off centre, marks the draft
 // once: the box redrawn with its mark is the same box, and a double tap acts
 // once, so 删除 stays. The member's next tap at his pace unmarks it.
@@ -590,3 +587,6 @@ TEST_F(CreateForms, ADraftsCheckBoxTappedTwiceMarksItOnceAndTheNextTapUnmarksIt)
     EXPECT_FALSE(marked()) << "the member's next tap unmarks the draft";
     EXPECT_FALSE(driver->showsText("删除"));
 }
+
+}  // namespace
+}  // namespace kv
