@@ -68,6 +68,7 @@ std::shared_ptr<CUIDragButton> ShareItemViewController::makeTile(const Value& en
     tile->setTitle(entry["tagName"].stringValue());
     tile->setTitleColor(fixed ? Color::red() : Color::black());
     tile->setAccessibilityLabel(entry["tagName"].stringValue());
+    tile->setItem("category:" + entry["tagName"].stringValue());
     if (fixed) tile->setEnabled(false);
     std::weak_ptr<ViewController> weak = shared_from_this();
     std::weak_ptr<CUIDragButton> weakTile = tile;
