@@ -48,6 +48,8 @@ void ShareItemViewController::viewDidLoad() {
     back->setBackgroundImage(Image::named("img_order_back.png"));
     back->setImage(Image::named("img_order_back_select.png"), ControlState::Highlighted);
     back->setAccessibilityLabel("返回");
+    // Its own action below the categories: never taken for one of them.
+    back->setItem("action:back");
     back->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
     std::weak_ptr<ViewController> weak = shared_from_this();
     back->addTarget([weak](auto&&...) {
