@@ -245,17 +245,34 @@ inline void readScreen(const Driver& driver, Outcome& outcome) {
     outcome.drawn = std::move(drawn);
 }
 
-// The things of `a` not in `b` (as many times as they are more in `a`).
+// The things of `after` not in `before` (as many times as they are more in
+// `after`). A thing standing where it stood, as it stood, was there before,
+// though the words around it changed (a row still chosen whose words a
+// pop-up now covers); the rest are matched wherever they stand.
 inline std::vector<std::string> looseAdded(const std::vector<OutcomeThing>& before,
                                            const std::vector<OutcomeThing>& after) {
+    std::multiset<std::string> stood;
+    for (const auto& t : before) stood.insert(t.exact);
     std::multiset<std::string> left;
-    for (const auto& t : before) left.insert(t.loose);
-    std::vector<std::string> added;
+    std::vector<const OutcomeThing*> moved;
     for (const auto& t : after) {
-        if (auto it = left.find(t.loose); it != left.end()) {
+        if (auto it = stood.find(t.exact); it != stood.end()) {
+            stood.erase(it);
+        } else {
+            moved.push_back(&t);
+        }
+    }
+    for (const auto& t : before)
+        if (auto it = stood.find(t.exact); it != stood.end()) {
+            stood.erase(it);
+            left.insert(t.loose);
+        }
+    std::vector<std::string> added;
+    for (const OutcomeThing* t : moved) {
+        if (auto it = left.find(t->loose); it != left.end()) {
             left.erase(it);
         } else {
-            added.push_back(t.loose);
+            added.push_back(t->loose);
         }
     }
     std::sort(added.begin(), added.end());
