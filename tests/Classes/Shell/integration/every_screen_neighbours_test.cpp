@@ -199,8 +199,10 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         Outcome outcome;
         const std::size_t since = server->requests().size();
         const double start = currentClock().now();
-        for (const Touch& touch : *planned) {
+        for (std::size_t i = 0; i < planned->size(); ++i) {
+            const Touch& touch = (*planned)[i];
             if (const double wait = start + touch.when - currentClock().now(); wait > 0) driver.advance(wait);
+            if (beforeTouch_) beforeTouch_(i, touch.at);
             (void)driver.tapAt(touch.at);
             // What the tap asked is answered before the next lands: the
             // loopback answer, coming in real time, never decides which of
@@ -263,6 +265,17 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
 
     std::vector<std::string> openedAs_;
     std::function<void()> afterRun_;
+    // Told of each touch of a run just before it lands: its place and point.
+    std::function<void(std::size_t, Point)> beforeTouch_;
+    // Whether a thing of the aim's name and kind stands under the finger at
+    // the point: what a member looking before he taps sees there.
+    bool aimUnderFinger(const Tappable& aim, Point at) {
+        for (const Tappable& t : walkTappables())
+            if (t.name == aim.name && t.segment == aim.segment &&
+                t.view->className() == aim.view->className() && reaches(at, *t.view))
+                return true;
+        return false;
+    }
 };
 
 // The lists, rows and strips the screen shows now, for the counts.
@@ -439,8 +452,15 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
         ++counts.cases;
         const auto fast = run(
             open, [&] { return pairTouches(pair, kApart, true, true); }, counts);
+        // Whether the second aim still stands under the calm finger as it
+        // comes down, or the first tap brought something over it.
+        bool aimThere = false;
+        beforeTouch_ = [&](std::size_t i, Point at) {
+            if (i == 1) aimThere = aimUnderFinger(pair.second, at);
+        };
         const auto calm = run(
             open, [&] { return pairTouches(pair, kCalmApart, true, true); }, counts);
+        beforeTouch_ = nullptr;
         const auto key1 = ::testing::PrintToString(pair.first), key2 = ::testing::PrintToString(pair.second);
         if (!firstAlone.count(key1))
             firstAlone[key1] = run(
@@ -455,13 +475,15 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
             notes.push_back("not found again or opened otherwise: " + kind);
             continue;
         }
-        // The second tapped calmly after the first does what it does alone:
-        // the same requests, the same screens, the same things drawn anew.
+        // The second tapped calmly after the first lands on its aim and does
+        // what it does alone: the same requests, the same screens, the same
+        // things drawn anew.
         const Effect calmSecond = effectBetween(*alone1, *calm),
                      secondAlone = effectBetween(*nothing, *alone2);
-        const bool secondActsAsAlone = sameAct(calmSecond, *calm, secondAlone, *alone2);
+        const bool secondActsAsAlone = aimThere && sameAct(calmSecond, *calm, secondAlone, *alone2);
         if (std::getenv("KV_WALK_EFFECTS")) {
-            std::cout << "  " << kind << (secondActsAsAlone ? ": acts as alone" : ": acts otherwise") << "\n";
+            std::cout << "  " << kind << (secondActsAsAlone ? ": acts as alone" : ": acts otherwise")
+                      << (aimThere ? "" : " (its aim covered)") << "\n";
             for (const auto& [label, effect] :
                  {std::pair{"calm second", &calmSecond}, std::pair{"alone", &secondAlone}}) {
                 std::cout << "    " << label << ": screens " << effect->screens << "; requests";
