@@ -61,6 +61,8 @@ inline constexpr double kApart = 0.2;         // a neighbouring pair's
 inline constexpr double kCalmApart = 1.0;     // a calm finger's
 // Every run is read this long after its first tap: past every tip's time.
 inline constexpr double kReadAfter = kCalmApart + 5.0;
+// The looks after it at what changes by itself (a countdown's second, a flash).
+inline constexpr double kRestlessLook = 0.5;
 
 // Screens the walk cannot open by class name, and why: none today, every
 // registered screen opens by its name with the tours' keys.
@@ -160,9 +162,18 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
     }
     // The texts a fresh opening shows before any tap, for telling an opening
     // that an earlier run left otherwise.
+    // Texts that change on their own (a countdown) are left out: read again
+    // half a second and a second later.
     std::vector<std::string> openingTexts() {
         std::vector<std::string> words;
         for (const auto& t : finger().visibleTexts()) words.push_back(t.text);
+        for (int later = 0; later < 2; ++later) {
+            finger().advance(kRestlessLook);
+            finger().settle();
+            std::multiset<std::string> seen;
+            for (const auto& t : finger().visibleTexts()) seen.insert(t.text);
+            std::erase_if(words, [&](const std::string& w) { return !seen.count(w); });
+        }
         return words;
     }
 
@@ -218,6 +229,23 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         outcome.requests = requestLines(outcome.sent);
         readScreen(driver, outcome);
         if (afterRun_) afterRun_();
+        // What changes on its own while no finger touches the screen (a
+        // countdown, a flashing picture) shows the clock, not the taps: read
+        // again half a second and a second later, and leave out what did
+        // not stay.
+        std::multiset<std::string> stays;
+        for (const auto& t : outcome.drawn) stays.insert(t.exact);
+        for (int later = 0; later < 2; ++later) {
+            driver.advance(kRestlessLook);
+            driver.settle();
+            Outcome again;
+            readScreen(driver, again);
+            std::multiset<std::string> seen;
+            for (const auto& t : again.drawn) seen.insert(t.exact);
+            for (auto it = stays.begin(); it != stays.end();)
+                it = seen.count(*it) ? std::next(it) : stays.erase(it);
+        }
+        std::erase_if(outcome.drawn, [&](const OutcomeThing& t) { return !stays.count(t.exact); });
         return outcome;
     }
     std::optional<std::vector<Touch>> touchesOf(const std::vector<std::pair<Tappable, double>>& aims) {
