@@ -295,13 +295,20 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
     std::function<void()> afterRun_;
     // Told of each touch of a run just before it lands: its place and point.
     std::function<void(std::size_t, Point)> beforeTouch_;
-    // Whether a thing of the aim's name and kind stands under the finger at
-    // the point: what a member looking before he taps sees there.
+    // Whether a thing of the aim's kind stands under the finger at the point:
+    // what a member looking before he taps sees there. Outside a list, one of
+    // the aim's name; in a list's row, one of its kind in a row of the aim's
+    // kind, whatever the row now reads (its own count or face redrawn is
+    // still the row he aimed at).
     bool aimUnderFinger(const Tappable& aim, Point at) {
-        for (const Tappable& t : walkTappables())
-            if (t.name == aim.name && t.segment == aim.segment &&
-                t.view->className() == aim.view->className() && reaches(at, *t.view))
-                return true;
+        const View* aimRow = rowOf(*aim.view);
+        for (const Tappable& t : walkTappables()) {
+            if (t.segment != aim.segment || t.view->className() != aim.view->className() ||
+                !reaches(at, *t.view))
+                continue;
+            const View* row = rowOf(*t.view);
+            if (aimRow ? row && row->className() == aimRow->className() : t.name == aim.name) return true;
+        }
         return false;
     }
 };
