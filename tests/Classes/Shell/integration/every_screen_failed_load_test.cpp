@@ -49,6 +49,7 @@
 #include "../../../support/SandboxAnswers.h"
 #include "every_screen_support.h"
 #include "foundation/Json.h"
+#include "net/HttpOperation.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
 #include "ui/ListDriving.h"
@@ -566,8 +567,10 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
         tips = tip_log::mark();
         ASSERT_TRUE(open(opening));
         if (gate_) {
-            // The time-out ends the request; the held answer never comes.
-            ASSERT_TRUE(test::waitUntil([&] { return net->client().operationCount() == 0; }));
+            // The time-out ends the request, its completion run on the
+            // screen's side (the client lets it go a turn before that); the
+            // held answer never comes.
+            ASSERT_TRUE(test::waitUntil([&] { return HttpOperation::inFlightCount() == 0; }));
             finger().settle();
             net->client().setTimeoutInterval(0);
             // The answer comes too late, to a connection the client has left.
