@@ -572,14 +572,17 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
         EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{})
             << "as the failure is told";
         closeWhatTold();
-        const Verdict after = judge(textsOf(finger()), sampleAfter, sampleSeen, emptyAfter, false);
-        EXPECT_TRUE(after.holds()) << "after the failure was told:"
-                                   << (after.figures.empty() ? "" : "\n a figure the service never sent:")
-                                   << listed(after.figures)
-                                   << (after.emptyOnly.empty() ? "" : "\n what only an empty answer draws:")
-                                   << listed(after.emptyOnly);
-        EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{})
-            << "after the failure was told";
+        // A screen its failure closed draws nothing more: the page below is no part of it.
+        if (topScreen() == screen_) {
+            const Verdict after = judge(textsOf(finger()), sampleAfter, sampleSeen, emptyAfter, false);
+            EXPECT_TRUE(after.holds()) << "after the failure was told:"
+                                       << (after.figures.empty() ? "" : "\n a figure the service never sent:")
+                                       << listed(after.figures)
+                                       << (after.emptyOnly.empty() ? "" : "\n what only an empty answer draws:")
+                                       << listed(after.emptyOnly);
+            EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{})
+                << "after the failure was told";
+        }
         // The answer restored, the member asks again as the screen lets him.
         const std::size_t beforeRetry = sentLike(request);
         const auto askedAgain = [&] { return sentLike(request) > beforeRetry; };
