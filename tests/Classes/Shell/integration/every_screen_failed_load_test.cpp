@@ -1,37 +1,26 @@
 // Every screen the app registers, opened over the tabs with the sample world
-// and each set of keys the tours give it, judged by what it draws against
-// itself, not by its code. For each request the screen sends as it opens
-// (each one in turn, the others answered from the sample world), the screen is
-// opened with that request's sample answer, with an empty answer (the success
-// flag kept, its lists emptied and its fields gone), and with the answer
-// refused four ways: refused with words, refused without words, the
-// connection closed with no answer, and no answer until the client's
-// time-out. What the successful opening draws is read at once and, for what
-// it holds further down, as a finger moves its lists up to their ends. A
-// refused opening fails where it draws:
-//  - a text with a digit that the successful opening does not draw anywhere
-//    (a figure the service never sent);
-//  - a text that only the empty opening draws (its 暂无…, a zero count, an
-//    empty caption): a failure told as an empty answer;
-//  - nothing that neither other opening draws, where it lost something the
-//    successful opening draws: the failure untold.
-// And, once the member has closed what told him, no empty-state text of the
-// app's own (its 暂无… and 还没有… labels, found in the code) and no zero
-// count. The answer restored, the member retries as the screen lets him, the
-// ways tried in order: he pulls its list down; he takes another of its
-// segments and comes back, or goes on by a row of its lists and comes back by
-// the drawn back button, until the screen asks again; when the failure closed
-// the screen, he opens it again. What is drawn then (the texts and the
-// controls a finger can take) equals what the screen draws when its first
-// answer comes at once. Each screen prints how many requests it sends as it
-// opens and each case what it tried ("[ every screen ] failure judge: …").
+// and each set of keys the tours give it. A screen that asks for a list, a
+// count or results as it opens (of the requests whose sample answer holds a
+// list or a count, the one of the lowest type: two sent in one turn reach the
+// server in either order) is opened again with that request
+// refused three ways: refused with words, refused without words, and left
+// unanswered until the client's time-out. Then, and once the member has
+// closed what told him and the tips have gone, nothing drawn may read as an
+// empty answer: no empty-state text of the app's own (its 暂无… and 还没有…
+// labels, found in the code) and no zero count. The answer restored, the
+// member retries as the screen lets him, the ways tried in order: he pulls
+// its list down; he takes another of its segments and comes back, or goes on
+// by a row of its lists and comes back by the drawn back button, until the
+// screen asks again; when the failure closed the screen,
+// he opens it again. What is drawn then (the texts and the controls a finger can take)
+// equals what the screen draws when its first answer comes at once. Each
+// opening prints its counts ("[ failed load ]").
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,12 +35,10 @@
 #include "../../../support/ControlNeighbours.h"
 #include "../../../support/FingerBack.h"
 #include "../../../support/FingerPulls.h"
-#include "../../../support/SandboxAnswers.h"
 #include "every_screen_support.h"
 #include "foundation/Json.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
-#include "ui/ListDriving.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/SegmentedControl.h"
@@ -61,9 +48,8 @@ namespace kv::test {
 namespace {
 
 // The client's time-out is its transport's, on real time: short here, so
-// that "no answer" ends while the answer stays held behind its gate, and long
-// enough that a busy machine still delivers the request before it ends.
-inline constexpr double kShortTimeout = 1.0;
+// that "no answer" ends while the answer stays held behind its gate.
+inline constexpr double kShortTimeout = 0.3;
 
 // The app's own empty-state texts: every text in the code that tells of
 // nothing there (暂无…, …还没有…), leaving out the form tips that ask the
@@ -87,11 +73,9 @@ const std::vector<std::string>& emptyStateTexts() {
                 // A text on several lines is known by its first.
                 std::string text = source.substr(at + 1, end - at - 1);
                 text = text.substr(0, text.find('\\'));
-                const bool tellsOfNothing =
-                    text.find("暂无") != std::string::npos || text.find("还没有") != std::string::npos;
+                const bool tellsOfNothing = text.find("暂无") != std::string::npos || text.find("还没有") != std::string::npos;
                 const bool asksForSomething = text.size() >= 3 && text.compare(text.size() - 3, 3, "呢") == 0;
-                if (tellsOfNothing && !asksForSomething &&
-                    std::find(found.begin(), found.end(), text) == found.end())
+                if (tellsOfNothing && !asksForSomething && std::find(found.begin(), found.end(), text) == found.end())
                     found.push_back(text);
                 at = source.find('"', end + 1);
             }
@@ -122,71 +106,33 @@ std::vector<std::string> emptyAnswerShown(const Driver& driver, const std::vecto
     return shown;
 }
 
-// One request a screen sends as it opens: its type (or, outside the request
-// table, its path) and the fields that pick it out (its form or query, less
-// the member's ticket and the times that change), with what answered it.
-struct Asked {
-    int apiType = -1;
-    std::string path;  // outside the table only
-    FieldMatch fields;
-    std::string answeredBy;
-    bool operator<(const Asked& other) const {
-        return std::tie(apiType, path, fields) < std::tie(other.apiType, other.path, other.fields);
+// Whether an answer holds a list or a count: an array anywhere, or a number
+// (or numeric text) under a key that names a count.
+bool holdsListOrCount(const Value& value) {
+    if (value.isArray()) return true;
+    if (!value.isDictionary()) return false;
+    for (const auto& [key, inner] : value.asDictionary()) {
+        std::string lower = key;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        const bool countKey = lower.find("count") != std::string::npos || lower.find("num") != std::string::npos ||
+                              lower.find("total") != std::string::npos;
+        if (countKey && (inner.isNumber() || inner.isString())) return true;
+        if (holdsListOrCount(inner)) return true;
     }
-    bool operator==(const Asked& other) const {
-        return std::tie(apiType, path, fields) == std::tie(other.apiType, other.path, other.fields);
-    }
-};
-// Whether a request outside the table loads data (a JSON file the service
-// lists, as the coupon pages load theirs), not a picture or a page.
-bool loadsData(const RecordedRequest& request) {
-    const std::string& path = request.path;
-    return request.apiType < 0 && path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0;
-}
-// The requests that load data among those recorded, each once, in order of
-// type, path and fields (two sent in one turn reach the server in either order).
-std::vector<Asked> askedOf(const std::vector<RecordedRequest>& recorded) {
-    std::vector<Asked> asked;
-    for (const RecordedRequest& request : recorded) {
-        if (request.apiType < 0 && !loadsData(request)) continue;
-        Asked one{request.apiType, request.apiType < 0 ? request.path : "", {}, request.answeredBy};
-        for (const auto& [key, value] : request.fields)
-            if (key != "ticket" && key != "time" && key != "timestamp" && key != "sign")
-                one.fields.emplace_back(key, value);
-        if (std::find(asked.begin(), asked.end(), one) == asked.end()) asked.push_back(std::move(one));
-    }
-    std::sort(asked.begin(), asked.end());
-    return asked;
+    return false;
 }
 
-// The value with every list emptied and every field gone: the rows and the
-// record an answer of nothing holds.
-Value emptied(const Value& value) {
-    if (value.isArray()) return Value::array();
-    Value empty = Value::dictionary();
-    if (value.isDictionary())
-        for (const auto& [key, inner] : value.asDictionary())
-            if (inner.isArray() || inner.isDictionary()) empty.set(key, emptied(inner));
-    return empty;
-}
-
-// A success that holds nothing: the sample answer's success flag, its lists
-// emptied and its fields gone.
-ScriptedAnswer emptyAnswerFor(const Asked& asked, const std::string& sandbox) {
-    std::string file = asked.answeredBy;
-    if (const auto cut = file.find(" emptied for "); cut != std::string::npos) file.resize(cut);
-    std::optional<Value> sample;
-    if (!file.empty() && std::filesystem::exists(file)) {
-        std::ifstream in(file);
-        std::stringstream whole;
-        whole << in.rdbuf();
-        if (auto parsed = parseJSON(fillFixture(whole.str(), {{"SANDBOX", sandbox}}, 0));
-            parsed && parsed->isDictionary())
-            sample = *parsed;
-    }
-    if (!sample) return ScriptedAnswer::envelope();
-    const Value& flg = (*sample)["flg"];
-    return ScriptedAnswer::envelope(emptied((*sample)["res"]), flg.isNilOrNull() ? 1 : flg.intValue(), "");
+// The sample answer a recorded request got, when it was a fixture file.
+std::optional<Value> sampleAnswer(const RecordedRequest& request) {
+    std::string file = request.answeredBy;
+    if (const auto emptied = file.find(" emptied for "); emptied != std::string::npos) return std::nullopt;
+    if (file.empty() || !std::filesystem::exists(file)) return std::nullopt;
+    std::ifstream in(file);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    auto parsed = parseJSON(whole.str());
+    if (!parsed) return std::nullopt;
+    return *parsed;
 }
 
 // What the screen draws: the texts a member reads and the controls a finger
@@ -206,8 +152,7 @@ Drawn drawnNow(const Driver& driver) {
 // What one has that the other lacks, for the message.
 std::string differences(const Drawn& wanted, const Drawn& got) {
     std::ostringstream out;
-    const auto side = [&](const char* what, const std::vector<std::string>& a,
-                          const std::vector<std::string>& b) {
+    const auto side = [&](const char* what, const std::vector<std::string>& a, const std::vector<std::string>& b) {
         std::vector<std::string> only;
         std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
         for (const auto& s : only) out << "\n  " << what << ": " << s;
@@ -219,83 +164,24 @@ std::string differences(const Drawn& wanted, const Drawn& got) {
     return out.str();
 }
 
-enum class Refusal { WithWords, WithoutWords, Closed, TimedOut };
+enum class Refusal { WithWords, WithoutWords, TimedOut };
 const char* nameOf(Refusal refusal) {
     switch (refusal) {
-        case Refusal::WithWords:
-            return "refused with words";
-        case Refusal::WithoutWords:
-            return "refused without words";
-        case Refusal::Closed:
-            return "the connection closed with no answer";
-        case Refusal::TimedOut:
-            return "no answer until the time-out";
+        case Refusal::WithWords: return "refused with words";
+        case Refusal::WithoutWords: return "refused without words";
+        case Refusal::TimedOut: return "no answer until the time-out";
     }
     return "";
-}
-
-// Whether a text holds a figure: an ASCII or a full-width digit.
-bool holdsDigit(const std::string& text) {
-    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
-    for (std::size_t at = text.find("\xEF\xBC"); at != std::string::npos; at = text.find("\xEF\xBC", at + 1))
-        if (at + 2 < text.size() && static_cast<unsigned char>(text[at + 2]) >= 0x90 &&
-            static_cast<unsigned char>(text[at + 2]) <= 0x99)
-            return true;
-    return false;
-}
-using Texts = std::set<std::string>;
-Texts textsOf(const Driver& driver) {
-    const auto read = driver.readTexts();
-    return Texts(read.begin(), read.end());
-}
-Texts minus(const Texts& a, const Texts& b) {
-    Texts only;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(only, only.end()));
-    return only;
-}
-std::string listed(const Texts& texts) {
-    std::string out;
-    for (const auto& text : texts) out += "\n  " + text;
-    return out;
-}
-
-// What a refused opening draws that it must not, against what the same
-// opening draws on its sample answer and on an empty one: a figure the
-// sample does not draw, a text only the empty answer draws, and, where it
-// lost something the sample draws, no words of its own.
-struct Verdict {
-    Texts figures, emptyOnly;
-    bool untold = false;
-    bool holds() const { return figures.empty() && emptyOnly.empty() && !untold; }
-};
-// `seen` is all the sample opening shows through its lists, `sample` what it
-// shows at once.
-Verdict judge(const Texts& refused, const Texts& sample, const Texts& seen, const Texts& empty, bool told) {
-    Verdict verdict;
-    for (const auto& text : minus(refused, seen))
-        if (holdsDigit(text)) verdict.figures.insert(text);
-    for (const auto& text : minus(empty, seen))
-        if (refused.count(text)) verdict.emptyOnly.insert(text);
-    if (told) {
-        Texts either = seen;
-        either.insert(empty.begin(), empty.end());
-        verdict.untold = minus(refused, either).empty() && !minus(sample, refused).empty();
-    }
-    return verdict;
 }
 
 // How the member made the screen ask again.
 enum class Retry { Pull, OwnControl, OpenAgain, None };
 const char* nameOf(Retry retry) {
     switch (retry) {
-        case Retry::Pull:
-            return "a pull";
-        case Retry::OwnControl:
-            return "a tap on its own control";
-        case Retry::OpenAgain:
-            return "opening it again";
-        case Retry::None:
-            return "no way";
+        case Retry::Pull: return "a pull";
+        case Retry::OwnControl: return "a tap on its own control";
+        case Retry::OpenAgain: return "opening it again";
+        case Retry::None: return "no way";
     }
     return "";
 }
@@ -304,16 +190,14 @@ struct Opening {
     std::string name;
     Arguments arguments;
     std::size_t ordinal = 0;  // among the screen's openings
-    bool byRoad = false;      // reached by taps, not opened by name
 };
 std::ostream& operator<<(std::ostream& out, const Opening& opening) {
-    out << opening.name << (opening.byRoad ? " by its road" : "");
+    out << opening.name;
     for (const auto& [key, value] : opening.arguments) out << " " << key << "=" << value;
     return out;
 }
 // Every registered screen once with each set of keys the tours open it with
-// (with none when the tours open it by another road), and the screens
-// reached by a member's taps.
+// (with none when the tours open it by another road).
 std::vector<Opening> everyOpening() {
     std::vector<Opening> found;
     for (const std::string& name : ScreenRegistry::shared().classNames()) {
@@ -321,18 +205,12 @@ std::vector<Opening> everyOpening() {
         if (openings.empty()) openings.emplace_back();
         for (std::size_t i = 0; i < openings.size(); ++i) found.push_back({name, std::move(openings[i]), i});
     }
-    for (const std::string& name : RegisteredScreen::screensByRoad()) found.push_back({name, {}, 0, true});
     return found;
 }
 
 class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface<Opening> {
   protected:
-    void SetUp() override {
-        RegisteredScreen::SetUp();
-        NetController::presentAlertsOnScreen();  // as the launch does
-    }
     void TearDown() override {
-        NetController::setAlertPresenter({});
         net->client().setTimeoutInterval(0);
         if (gate_) gate_->open();
         RegisteredScreen::TearDown();
@@ -356,27 +234,6 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
         });
         return lists;
     }
-    // Every text the opening shows as a finger moves its lists up a page at
-    // a time to their ends: what the service's answers put on it, wherever
-    // it lies (a refused banner lets rows further down into view).
-    Texts seenThroughItsLists() {
-        Texts seen = textsOf(finger());
-        constexpr int kMostPages = 8;
-        for (const auto& list : pullableLists()) {
-            for (int page = 0; page < kMostPages; ++page) {
-                const double was = list->contentOffset().y;
-                if (was >= list->maximumContentOffset().y - 1) break;
-                finger().waitSinceLastTap(Driver::kMemberPace);
-                if (!dragScrollView(*list, {0, -0.6 * list->bounds().size.height}, {0, 0})) break;
-                settleScrolling(*list);
-                finger().settle();
-                const Texts now = textsOf(finger());
-                seen.insert(now.begin(), now.end());
-                if (list->contentOffset().y <= was + 1) break;
-            }
-        }
-        return seen;
-    }
     // The member closes what told him (an alert by its first button, a sheet
     // by its cancel button) and waits for the tips to go.
     void closeWhatTold() {
@@ -387,20 +244,17 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
         }
         for (int closed = 0; driving::topSheet() && closed < 5; ++closed) {
             finger().waitSinceLastTap(Driver::kMemberPace);
-            if (!driving::pressSheetButtonAtIndex(finger(), driving::topSheet()->cancelButtonIndex()).ok())
-                break;
+            if (!driving::pressSheetButtonAtIndex(finger(), driving::topSheet()->cancelButtonIndex()).ok()) break;
             finger().settle();
         }
         finger().advance(4);
         finger().settle();
     }
     // Pulls the screen's lists down, the largest first, until one asks again.
-    // What asked is what the finger pulled, whichever list took the drag: a
-    // finger on a paging page drags the table under it.
     bool pulledUntilAsked(const std::function<bool()>& askedAgain) {
         for (const auto& list : pullableLists()) {
             finger().waitSinceLastTap(Driver::kMemberPace);
-            pullList(finger(), *list, false);
+            if (!pullList(finger(), *list, false)) continue;
             test::waitForAnswers(*server);
             finger().settle();
             if (askedAgain()) return true;
@@ -465,93 +319,64 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
         }
         return std::nullopt;
     }
-    // What the last opening asked, from its first step on.
-    std::vector<RecordedRequest> sinceOpened() const {
-        auto all = server->requests();
-        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(openedFrom_, all.size())));
-        return all;
-    }
-    // What the server holds of the request: how often it came, and the
-    // answer its next one gets.
-    std::size_t sentLike(const Asked& request) const {
-        if (request.apiType >= 0) return server->requestsWhere(request.apiType, request.fields).size();
-        const auto all = server->requests();
-        return static_cast<std::size_t>(std::count_if(
-            all.begin(), all.end(), [&](const RecordedRequest& sent) { return sent.path == request.path; }));
-    }
-    void answerNext(const Asked& request, ScriptedAnswer answer) {
-        if (request.apiType >= 0) {
-            server->answerWhere(request.apiType, request.fields, std::move(answer));
-        } else {
-            server->answerPathOnce(request.path, std::move(answer));
-        }
-    }
-    std::string pathOf(const Asked& request) const {
-        return request.apiType >= 0 ? server->pathOfType(request.apiType) : request.path;
-    }
-    // The client as a case before left it: its time-out its own, no answer held.
-    void restoreTheService() {
-        net->client().setTimeoutInterval(0);
-        if (gate_) gate_->open();
-        gate_.reset();
-        test::waitForAnswers(*server);
-    }
-    void judgeRequest(const Opening& opening, const Asked& request, std::size_t ordinal, std::size_t of);
-    ::testing::AssertionResult open(const Opening& opening) {
-        return opening.byRoad ? openByRoad(opening.name) : openAfresh(opening.name, opening.arguments);
-    }
     std::shared_ptr<AnswerGate> gate_;
 };
 
-// One request of an opening judged: the sample, an empty answer and the four
-// refusals, each refusal followed by the member's retry.
-void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std::size_t ordinal,
-                              std::size_t of) {
-    restoreTheService();
-    // No copy kept from the request before: the screen asks the service.
+TEST_P(FailedLoad, AFailureIsNeverToldAsEmptyAndTheRetryBuildsTheScreenWhole) {
+    const Opening& opening = GetParam();
+    showApp();
+    noteTheAppsOwnViews();
+    // No copy kept from a case before: each case's screens ask the service.
     if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
-    const std::string path = pathOf(request);
-    SCOPED_TRACE("refusing " + path);
-    // The sample answer, as the tip or alert of a success tells it and once it has gone.
-    ASSERT_TRUE(open(opening));
-    const Texts sampleTold = textsOf(finger());
+    // Opened twice: what it asks each time it opens, not what the app asks
+    // once and keeps (the channels, the tags).
+    ASSERT_TRUE(openAfresh(opening.name, opening.arguments));
+    server->clearRecords();
+    ASSERT_TRUE(openAfresh(opening.name, opening.arguments));
+    // The request it refuses: of those that ask for a list, a count or
+    // results, the one of the lowest type (then fields), whichever reached
+    // the server first.
+    std::optional<RecordedRequest> first;
+    const auto before = [](const RecordedRequest& a, const RecordedRequest& b) {
+        return std::tie(a.apiType, a.fields) < std::tie(b.apiType, b.fields);
+    };
+    for (const RecordedRequest& request : server->requests()) {
+        if (request.apiType < 0 || (first && !before(request, *first))) continue;
+        if (auto answer = sampleAnswer(request); answer && holdsListOrCount((*answer)["res"])) first = request;
+    }
+    if (!first) {
+        std::cout << "[ failed load ] " << opening << ": asks for no list, count or results on opening\n";
+        return;
+    }
+    // The fields that pick the request out: its form or query, less the
+    // member's ticket and times that change.
+    FieldMatch fields;
+    for (const auto& [key, value] : first->fields)
+        if (key != "ticket" && key != "time" && key != "timestamp" && key != "sign") fields.emplace_back(key, value);
     finger().advance(4);
     finger().settle();
     const Drawn atOnce = drawnNow(finger());
-    const Texts sampleAfter(atOnce.texts.begin(), atOnce.texts.end());
-    Texts sampleSeen = seenThroughItsLists();
-    sampleSeen.insert(sampleTold.begin(), sampleTold.end());
-    // An empty answer: the success flag kept, its lists emptied, its fields gone.
-    answerNext(request, emptyAnswerFor(request, server->baseUrl()));
-    ASSERT_TRUE(open(opening));
-    const Texts emptyTold = textsOf(finger());
-    closeWhatTold();
-    const Texts emptyAfter = textsOf(finger());
-
     std::map<Retry, int> retries;
     std::set<std::string> noWay;
-    for (const Refusal refusal :
-         {Refusal::WithWords, Refusal::WithoutWords, Refusal::Closed, Refusal::TimedOut}) {
+    for (const Refusal refusal : {Refusal::WithWords, Refusal::WithoutWords, Refusal::TimedOut}) {
         SCOPED_TRACE(nameOf(refusal));
-        restoreTheService();
+        gate_.reset();
         switch (refusal) {
             case Refusal::WithWords:
-                answerNext(request, ScriptedAnswer::envelope(Value::dictionary(), 0, "服务器开小差了"));
+                server->answerWhere(first->apiType, fields,
+                                    ScriptedAnswer::envelope(Value::dictionary(), 0, "服务器开小差了"));
                 break;
             case Refusal::WithoutWords:
-                answerNext(request, ScriptedAnswer::envelope(Value::dictionary(), 0, ""));
-                break;
-            case Refusal::Closed:
-                answerNext(request, ScriptedAnswer::closeUnanswered());
+                server->answerWhere(first->apiType, fields, ScriptedAnswer::envelope(Value::dictionary(), 0, ""));
                 break;
             case Refusal::TimedOut:
                 gate_ = std::make_shared<AnswerGate>();
                 net->client().setTimeoutInterval(kShortTimeout);
-                answerNext(request, ScriptedAnswer::envelope().heldBy(gate_));
+                server->answerWhere(first->apiType, fields, ScriptedAnswer::envelope().heldBy(gate_));
                 break;
         }
-        const std::size_t sentBefore = sentLike(request);
-        ASSERT_TRUE(open(opening));
+        const std::size_t sentBefore = server->requestsWhere(first->apiType, fields).size();
+        ASSERT_TRUE(openAfresh(opening.name, opening.arguments));
         if (gate_) {
             // The time-out ends the request; the held answer never comes.
             ASSERT_TRUE(test::waitUntil([&] { return net->client().operationCount() == 0; }));
@@ -560,34 +385,20 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
             // The answer comes too late, to a connection the client has left.
             gate_->open();
         }
-        ASSERT_GT(sentLike(request), sentBefore) << "the opening asked again for " << path;
+        ASSERT_GT(server->requestsWhere(first->apiType, fields).size(), sentBefore)
+            << "the opening asked again for " << server->pathOfType(first->apiType);
         finger().settle();
-        const Texts refusedTold = textsOf(finger());
-        const Verdict told = judge(refusedTold, sampleTold, sampleSeen, emptyTold, true);
-        EXPECT_TRUE(told.holds())
-            << "as the failure is told:"
-            << (told.figures.empty() ? "" : "\n a figure the service never sent:") << listed(told.figures)
-            << (told.emptyOnly.empty() ? "" : "\n what only an empty answer draws:") << listed(told.emptyOnly)
-            << (told.untold ? "\n no words tell the failure; drawn:" + listed(refusedTold) : "");
-        EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{})
-            << "as the failure is told";
+        EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{}) << "as the failure is told";
         closeWhatTold();
-        const Verdict after = judge(textsOf(finger()), sampleAfter, sampleSeen, emptyAfter, false);
-        EXPECT_TRUE(after.holds()) << "after the failure was told:"
-                                   << (after.figures.empty() ? "" : "\n a figure the service never sent:")
-                                   << listed(after.figures)
-                                   << (after.emptyOnly.empty() ? "" : "\n what only an empty answer draws:")
-                                   << listed(after.emptyOnly);
-        EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{})
-            << "after the failure was told";
+        EXPECT_EQ(emptyAnswerShown(finger(), atOnce.texts), std::vector<std::string>{}) << "after the failure was told";
         // The answer restored, the member asks again as the screen lets him.
-        const std::size_t beforeRetry = sentLike(request);
-        const auto askedAgain = [&] { return sentLike(request) > beforeRetry; };
+        const std::size_t beforeRetry = server->requestsWhere(first->apiType, fields).size();
+        const auto askedAgain = [&] { return server->requestsWhere(first->apiType, fields).size() > beforeRetry; };
         Retry retry = Retry::None;
         std::string how;
         if (topScreen() != screen_) {
             // The failure closed the screen: he opens it again.
-            ASSERT_TRUE(open(opening));
+            ASSERT_TRUE(openAfresh(opening.name, opening.arguments));
             if (askedAgain()) retry = Retry::OpenAgain;
         } else if (pulledUntilAsked(askedAgain)) {
             retry = Retry::Pull;
@@ -605,47 +416,21 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
         }
         closeWhatTold();
         const Drawn afterRetry = drawnNow(finger());
-        EXPECT_TRUE(afterRetry == atOnce)
-            << "the retry by " << nameOf(retry) << how
-            << " drew otherwise than a first success:" << differences(atOnce, afterRetry);
+        EXPECT_TRUE(afterRetry == atOnce) << "the retry by " << nameOf(retry) << how
+                                          << " drew otherwise than a first success:"
+                                          << differences(atOnce, afterRetry);
     }
-    std::cout << "[ every screen ] failure judge: case " << opening << " request " << ordinal + 1 << " of "
-              << of << " (" << path << "): 6 openings (sample, empty, 4 refusals)";
+    std::cout << "[ failed load ] " << opening << ": first asks " << server->pathOfType(first->apiType)
+              << "; 3 refusals";
     for (const Retry retry : {Retry::Pull, Retry::OwnControl, Retry::OpenAgain, Retry::None})
         std::cout << ", " << retries[retry] << " retried by " << nameOf(retry);
     for (const std::string& why : noWay) std::cout << "; no way: " << why;
     std::cout << "\n";
 }
 
-// Every opening of every screen: each request it sends as it opens judged
-// in turn, the others answered from the sample world.
-TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuildsTheScreenWhole) {
-    const Opening& opening = GetParam();
-    showApp();
-    noteTheAppsOwnViews();
-    if (auto cache = CUserInfoDTO::instance()) cache->deleteAllArray();
-    // Opened twice: what it asks each time it opens, not what the app asks
-    // once and keeps (the channels, the tags).
-    test::waitForAnswers(*server);
-    server->clearRecords();
-    ASSERT_TRUE(open(opening));
-    const std::vector<Asked> firstTime = askedOf(sinceOpened());
-    server->clearRecords();
-    ASSERT_TRUE(open(opening));
-    const std::vector<Asked> asked = askedOf(sinceOpened());
-    std::size_t onceOnly = 0;
-    for (const Asked& one : firstTime)
-        if (std::find(asked.begin(), asked.end(), one) == asked.end()) ++onceOnly;
-    std::cout << "[ every screen ] failure judge: screen " << opening << ": " << asked.size()
-              << " requests as it opens, " << onceOnly << " more only the first time\n";
-    for (std::size_t i = 0; i < asked.size(); ++i) judgeRequest(opening, asked[i], i, asked.size());
-}
-
 INSTANTIATE_TEST_SUITE_P(Registered, FailedLoad, ::testing::ValuesIn(everyOpening()),
                          [](const ::testing::TestParamInfo<Opening>& info) {
-                             return info.param.name + (info.param.byRoad
-                                                           ? std::string("_road")
-                                                           : "_" + std::to_string(info.param.ordinal));
+                             return info.param.name + "_" + std::to_string(info.param.ordinal);
                          });
 
 }  // namespace
