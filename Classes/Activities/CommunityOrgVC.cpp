@@ -80,6 +80,10 @@ void CommunityOrgVC::viewDidLoad() {
     addFriendButton = button(20 + (width - 30) / 2, "加好友", Color::rgb(232, 58, 22));
     addFriendButton->addTarget([self](Control&) { if (auto s = self()) s->addFriendsButtonPressed(); },
                                ControlEvents::TouchUpInside);
+    // Each acts on the organisation, in its own way.
+    const std::string member = orgUserModel ? orgUserModel->userId().value_or("") : "";
+    sendMessageButton->setItem("message:" + member);
+    addFriendButton->setItem("friend:" + member);
 }
 
 void CommunityOrgVC::sendMessageButtonClicked() {

@@ -230,6 +230,8 @@ void WaitforCommentDetailViewController::creatView() {
     containView->addSubview(line({-15, 164, width, 1}));
     submitButton = std::make_shared<Button>(Rect{width - 26 - 100, 196, 100, 44});
     submitButton->setTitle("提交评价");
+    // Its own action beside the photos: never taken for one of them.
+    submitButton->setItem("action:submit");
     submitButton->setTitleColor(Color::white());
     submitButton->setBackgroundColor(Color::rgb(232, 58, 22));
     submitButton->layer()->setCornerRadius(4.4);

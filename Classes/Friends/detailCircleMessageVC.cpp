@@ -426,8 +426,15 @@ double detailCircleMessageVC::heightForRow(TableView&, const IndexPath& indexPat
 
 std::string detailCircleMessageVC::itemForRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= numberOfRows(table, indexPath.section)) return {};
-    const std::string comment =
-        commentCount() == 0 ? std::string() : commentAt(indexPath.row)["id"].stringValue();
+    std::string comment;
+    if (commentCount() != 0) {
+        const Value entry = commentAt(indexPath.row);
+        comment = entry["id"].stringValue();
+        // The service sends a comment without an id: its author, time and key tell it.
+        if (comment.empty() && entry.isDictionary())
+            comment = entry["userid"].stringValue() + "@" + entry["createTm"].stringValue() + "/" +
+                      entry["_key"].stringValue();
+    }
     return (indexPath.row == 0 ? "praises+comment:" : "comment:") + comment;
 }
 

@@ -137,6 +137,7 @@ std::shared_ptr<View> PlateIntroduceViewController::plateView() {
         button->setClipsToBounds(true);
         button->setAdjustsImageWhenHighlighted(false);
         button->setAccessibilityLabel(member["nickName"].stringValue());
+        button->setItem("member:" + member["userId"].stringValue());
         setBackgroundImageWithURL(button, member["img"].stringValue(), ControlState::Normal,
                                   Image::named("img_master_big"));
         std::weak_ptr<PlateIntroduceViewController> weak = self();
@@ -165,6 +166,7 @@ std::shared_ptr<View> PlateIntroduceViewController::activeView() {
             auto button = std::make_shared<Button>(activeMemberFrame(static_cast<long>(i), width));
             button->setTag(1000 + static_cast<long>(i));
             button->setAccessibilityLabel(member["nickName"].stringValue());
+            button->setItem("member:" + member["userId"].stringValue());
             auto avatar = std::make_shared<ImageView>(Rect{0, 0, 45, 45});
             avatar->layer()->setCornerRadius(22);
             avatar->setClipsToBounds(true);

@@ -48,6 +48,8 @@ void ShareItemViewController::viewDidLoad() {
     back->setBackgroundImage(Image::named("img_order_back.png"));
     back->setImage(Image::named("img_order_back_select.png"), ControlState::Highlighted);
     back->setAccessibilityLabel("返回");
+    // Its own action below the categories: never taken for one of them.
+    back->setItem("action:back");
     back->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
     std::weak_ptr<ViewController> weak = shared_from_this();
     back->addTarget([weak](auto&&...) {
@@ -68,6 +70,7 @@ std::shared_ptr<CUIDragButton> ShareItemViewController::makeTile(const Value& en
     tile->setTitle(entry["tagName"].stringValue());
     tile->setTitleColor(fixed ? Color::red() : Color::black());
     tile->setAccessibilityLabel(entry["tagName"].stringValue());
+    tile->setItem("category:" + entry["tagName"].stringValue());
     if (fixed) tile->setEnabled(false);
     std::weak_ptr<ViewController> weak = shared_from_this();
     std::weak_ptr<CUIDragButton> weakTile = tile;

@@ -62,7 +62,13 @@ void bananThemeViewController::requestData() {
 
 std::string bananThemeViewController::itemForRow(TableView&, const IndexPath& indexPath) {
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataArr.size()) return {};
-    return "theme:" + dataArr[static_cast<std::size_t>(indexPath.row)]->templateId;
+    const TemplateModel& theme = *dataArr[static_cast<std::size_t>(indexPath.row)];
+    if (!theme.templateId.empty()) return "theme:" + theme.templateId;
+    // The side bar's themes come without an id: a theme is its kind and where it leads.
+    std::string target = theme.redirectId();
+    if (target.empty()) target = theme.redirectUrl;
+    if (target.empty()) target = theme.name;
+    return "theme:" + theme.templateType + ":" + target;
 }
 
 std::shared_ptr<TableViewCell> bananThemeViewController::cellForRow(TableView& table, const IndexPath& indexPath) {

@@ -380,8 +380,11 @@ void moreShareDetailViewController::reloadShareDonationImage() {
         auto spinner = spinners_[static_cast<std::size_t>(i)];
         if (i >= static_cast<int>(shown->itemImagesModelArray.size())) {
             slot->setHidden(true);
+            slot->setItem({});
             continue;
         }
+        // The service gives pictures only as the share's list: each is the share's n-th.
+        slot->setItem(shown->listItem() + "/picture:" + std::to_string(i));
         auto photo = std::dynamic_pointer_cast<SizeImageModel>(shown->itemImagesModelArray[static_cast<std::size_t>(i)]);
         slot->setHidden(false);
         spinner->setHidden(false);

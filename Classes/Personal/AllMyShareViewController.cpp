@@ -249,6 +249,7 @@ void AllMyShareViewController::changeOtherVC(Button* sender) {
     for (const auto& button : buttons_) button->setSelected(false);
     const double g = gap();
     const long tab = sender ? sender->tag() - 1 : shareType_;
+    tabTapped_ = tab;
     std::weak_ptr<AllMyShareViewController> weak =
         std::static_pointer_cast<AllMyShareViewController>(shared_from_this());
     View::animate(
@@ -259,7 +260,8 @@ void AllMyShareViewController::changeOtherVC(Button* sender) {
         [weak, tab, fromButton = sender != nullptr](bool) {
             auto self = weak.lock();
             if (!self || tab < 0 || tab > 3) return;
-            self->buttons_[static_cast<std::size_t>(tab)]->setSelected(true);
+            // Another tab tapped since marks itself as its slide ends.
+            if (self->tabTapped_ == tab) self->buttons_[static_cast<std::size_t>(tab)]->setSelected(true);
             if (fromButton) {
                 self->shareType_ = tab;
                 self->loadSelectController();

@@ -118,6 +118,8 @@ class AllMyShareViewController : public ViewController {
   private:
     double gap() const;
     long shareType_ = 0;
+    // The tab tapped last: a slide ending after another tab was tapped marks nothing.
+    long tabTapped_ = -1;
     std::array<std::shared_ptr<Button>, 4> buttons_;
     std::array<std::shared_ptr<View>, 3> dots_;
     ObserverToken warnObserver_ = 0;

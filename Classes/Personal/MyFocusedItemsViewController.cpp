@@ -217,6 +217,16 @@ void MyFocusedItemsViewController::updateMyFocusedItemFromDatabase(const Notific
     FocusedItemModel::removeFocusedItem(item, UserModel::sharedUser()->userId());
 }
 
+std::string MyFocusedItemsViewController::itemForRow(TableView& table, const IndexPath& indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataSource.size())) return {};
+    const auto& record = dataSource[static_cast<std::size_t>(indexPath.row)];
+    if (auto wish = std::dynamic_pointer_cast<WishTableListModel>(record)) return "wish:" + wish->requestId;
+    // Activities and articles share one list; the kind keeps their ids apart.
+    if (auto entry = std::dynamic_pointer_cast<DiscoveryModel>(record))
+        return "discovery:" + entry->type + ":" + entry->activityId;
+    return ItemTableViewController::itemForRow(table, indexPath);
+}
+
 std::shared_ptr<TableViewCell> MyFocusedItemsViewController::cellForRow(TableView& table, const IndexPath& indexPath) {
     if (indexPath.row >= static_cast<long>(dataSource.size())) return nullptr;
     const auto& record = dataSource[static_cast<std::size_t>(indexPath.row)];

@@ -52,6 +52,8 @@ class MyFocusedItemsViewController : public ItemTableViewController {
     void refreshData() override;
     void loadMoreData() override;
 
+    // A share by its id, a wish by its request, an entry by its kind and id.
+    std::string itemForRow(TableView&, const IndexPath&) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override;
     void didSelectRow(TableView&, const IndexPath&) override;

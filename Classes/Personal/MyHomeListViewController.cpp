@@ -198,6 +198,7 @@ void MyHomeListViewController::loadButtonToScrollView(const std::vector<Tab>& ta
         if (auto selected = Image::named("user_segment_bg_selected"))
             button->setBackgroundImage(selected->resizable({18, 14, 18, 14}), ControlState::Selected);
         button->setTag(tabs[i].state);
+        button->setItem(std::string("tab:") + tabs[i].title);
         const long state = tabs[i].state;
         button->addTarget(
             [weak, state](Control&) {

@@ -103,6 +103,7 @@ void shareSuccessDonationVC::buildLayout() {
     for (const Entry& entry : entries) {
         auto button = std::make_shared<Button>(Rect{x, 28, 48, 48});
         button->setImage(Image::named(entry.image));
+        button->setItem(std::string("target:") + entry.title);
         button->addTarget(weakCall(*this, entry.action), ControlEvents::TouchUpInside);
         auto label = std::make_shared<Label>(Rect{x - 16, 78, 80, 18});
         label->setText(entry.title);

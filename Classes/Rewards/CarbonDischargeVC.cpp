@@ -248,7 +248,8 @@ bool MyDetailVC::reloadWithPullingType(int type) {
 std::string MyDetailVC::itemForRow(TableView&, const IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(datascorceArr.size())) return {};
     const BaskShareModel& record = *datascorceArr[static_cast<std::size_t>(indexPath.row)];
-    return "saving:" + record.donationId.value_or("") + "/" + record.applicantId.value_or("");
+    // The service gives a saving no id: its time and the share's title tell it.
+    return "saving:" + record.createTm.value_or("") + "/" + record.title.value_or("");
 }
 
 std::shared_ptr<TableViewCell> MyDetailVC::cellForRow(TableView& table, const IndexPath& indexPath) {

@@ -94,7 +94,7 @@ class MyDetailVC : public ViewController, public TableViewDataSource, public Tab
     const std::shared_ptr<PullingDelegate>& pullingDelegate();
 
     long numberOfRows(TableView&, long) override { return static_cast<long>(datascorceArr.size()); }
-    // A saving by its share and applicant.
+    // A saving by its time and title.
     std::string itemForRow(TableView&, const IndexPath& indexPath) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
     double heightForRow(TableView&, const IndexPath&) override { return 50; }

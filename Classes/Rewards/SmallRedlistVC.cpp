@@ -162,6 +162,8 @@ void SmallRedlistVC::loadImageViewToScrollView(ScrollView& strip, const FlowersM
         name->setText(record->nickName);
         strip.addSubview(avatar);
         strip.addSubview(name);
+        // A tap opens the member's page: the avatar stands for the member.
+        avatar->setItem("member:" + record->userId);
         avatar->setUserInteractionEnabled(true);
         avatar->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, record](GestureRecognizer&) {
             if (auto page = std::static_pointer_cast<SmallRedlistVC>(weak.lock())) page->gotoCommentPersonalCenter(record);

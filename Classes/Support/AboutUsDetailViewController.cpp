@@ -346,6 +346,9 @@ void AboutUsDetailViewController::reloadData() {
     for (std::size_t i = 0; i < 3; ++i) {
         auto& picture = feedbackImageViews[i];
         picture->setHidden(i >= shown);
+        // The service gives pictures only as the post's list: each is the post's n-th.
+        picture->setItem(
+            i < shown ? "feedback:" + m.itemLocalID.value_or("") + "/picture:" + std::to_string(i) : "");
         if (i >= shown) continue;
         if (auto image = std::dynamic_pointer_cast<ItemImageModel>(m.itemImagesModelArray[i]))
             setImageWithURL(picture, image->imageThumbPath, Image::named("LoadImageView_Small"));

@@ -390,9 +390,10 @@ Status Driver::tapWith(const View& view, int fingerCount, bool failOnDrop) {
         fingers.push_back({nextFinger_++, {p.x + dx, p.y}});
     }
     send(*w, fingers, kDown);
-    const bool wasDropped = w->droppedTouchCount() != dropped;
     RunLoop::main().advance(kTapHold);
     send(*w, fingers, kUp);
+    // The window tells a dropped second tap as it lifts.
+    const bool wasDropped = w->droppedTouchCount() != dropped;
     if (failOnDrop && wasDropped)
         return driverError(kDriverDropped, "the window took the tap on " + describe(view) +
                                                " for the second of a double tap and dropped it");

@@ -14,6 +14,7 @@
 #include "ui/EmoticonKeyboard.h"
 #include "ui/KeyboardView.h"
 #include "ui/Screen.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TapGestureRecognizer.h"
@@ -159,6 +160,17 @@ void gatherReach(View& view, const Rect& clip, Point at, double reach, Reach& ou
     const Rect frame = view.transformToRootSpace().apply(view.bounds()).intersection(clip);
     if (frame.isNull() || !withinReach(frame, at, reach)) return;
     out.push_back({frame, thingOf(view)});
+    // Each segment is a choice of its own: a tap on the next one is another thing.
+    if (const auto* segments = dynamic_cast<const SegmentedControl*>(&view)) {
+        const Thing whole = out.back().thing;
+        for (int i = 0; i < segments->numberOfSegments(); ++i) {
+            const Rect piece = view.transformToRootSpace().apply(segments->segmentRect(i)).intersection(frame);
+            if (piece.isNull()) continue;
+            Thing segment = whole;
+            segment.path += "/segment#" + std::to_string(i);
+            out.push_back({piece, std::move(segment)});
+        }
+    }
     for (const auto& sub : std::vector<std::shared_ptr<View>>(view.subviews()))
         gatherReach(*sub, frame, at, reach, out);
 }
@@ -202,6 +214,9 @@ struct TapMemory {
     std::optional<LastTap> last;
     // Each finger down's reach, by its window and touch, until it lifts.
     std::map<std::pair<const Window*, std::uint64_t>, Reach> downs;
+    // A second touch that must not act as a tap, held back from the views:
+    // should it move past a tap's slop it is a drag, and goes on from its start.
+    std::map<std::pair<const Window*, std::uint64_t>, Touch> heldBack;
 };
 std::optional<LastTap>& lastTap() {
     return SharedInstance<TapMemory>::get()->last;
@@ -220,6 +235,8 @@ Window::~Window() {
     // The router refers to this window; it must go first.
     router_.reset();
     std::erase_if(SharedInstance<TapMemory>::get()->downs,
+                  [this](const auto& d) { return d.first.first == this; });
+    std::erase_if(SharedInstance<TapMemory>::get()->heldBack,
                   [this](const auto& d) { return d.first.first == this; });
 }
 
@@ -375,28 +392,55 @@ void Window::sendEvent(std::vector<Touch> touches, const Event& event) {
     for (Touch& t : touches) {
         if (t.timestamp == 0) t.timestamp = e.timestamp;
     }
-    // A finger coming down on a screen that moves, or as a double tap's second
-    // that must not act, reaches nothing, to its lift.
-    for (const Touch& t : touches) {
-        if (t.phase != TouchPhase::Began || fingers_.contains(t.id) || dropped_.contains(t.id)) continue;
-        const std::shared_ptr<View> hit = hitTest(t.locationInWindow, nullptr);
-        if ((hit && ControllerTransition::isMoving(*hit)) || isChangedSecondTap(t.locationInWindow, now)) {
-            dropped_.insert(t.id);
-            ++droppedCount_;
-            continue;
-        }
-        fingers_[t.id] = {t.locationInWindow, now, {}};
+    // A finger coming down on a screen that moves reaches nothing, to its
+    // lift. One coming down as a double tap's second that must not act is held
+    // back: lifted as a tap it is dropped, but moved past a tap's slop it is a
+    // swipe, which reaches the views from where it began.
+    auto& heldBack = SharedInstance<TapMemory>::get()->heldBack;
+    const auto fingerDown = [this](const Touch& t, double at) {
+        fingers_[t.id] = {t.locationInWindow, at, {}};
         // The reach covers where a second touch may land: within a double
         // tap's distance of where this one lifts, which is up to a tap's
         // slop from here.
         SharedInstance<TapMemory>::get()->downs[{this, t.id}] =
             reachAround(*this, onScreen(*this, t.locationInWindow), kDoubleTapDistance + kTapSlop);
+    };
+    std::vector<Touch> reaching;
+    for (const Touch& t : touches) {
+        if (auto held = heldBack.find({this, t.id}); held != heldBack.end()) {
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
+                heldBack.erase(held);
+                ++droppedCount_;
+            } else if (t.phase == TouchPhase::Moved &&
+                       std::hypot(t.locationInWindow.x - held->second.locationInWindow.x,
+                                  t.locationInWindow.y - held->second.locationInWindow.y) > kTapSlop) {
+                fingerDown(held->second, held->second.timestamp);
+                reaching.push_back(held->second);
+                reaching.push_back(t);
+                heldBack.erase(held);
+            }
+            continue;
+        }
+        if (dropped_.contains(t.id)) {
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) dropped_.erase(t.id);
+            continue;
+        }
+        if (t.phase == TouchPhase::Began && !fingers_.contains(t.id)) {
+            const std::shared_ptr<View> hit = hitTest(t.locationInWindow, nullptr);
+            if (hit && ControllerTransition::isMoving(*hit)) {
+                dropped_.insert(t.id);
+                ++droppedCount_;
+                continue;
+            }
+            if (isChangedSecondTap(t.locationInWindow, now)) {
+                heldBack[{this, t.id}] = t;
+                continue;
+            }
+            fingerDown(t, now);
+        }
+        reaching.push_back(t);
     }
-    std::erase_if(touches, [this](const Touch& t) {
-        if (!dropped_.contains(t.id)) return false;
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) dropped_.erase(t.id);
-        return true;
-    });
+    touches = std::move(reaching);
     if (touches.empty()) return;
     std::shared_ptr<TouchRouter> router = router_;
     router->dispatch(touches, e);

@@ -112,7 +112,7 @@ TEST_F(AppScreenSteps, OpenPushesOntoTheVisibleTabAndBackPopsIt) {
     const std::size_t rootDepth = depth();
     Status status = run("open StepScreen title=\"第一 页\"\nwait-for 第一 页\nlong-press 按住我\n");
     ASSERT_TRUE(status.ok()) << status.error().localizedDescription;
-    // Twice at the button's centre, once beside it.
+    // Twice at the button's centre, a double tap that acts once, and once beside it.
     auto at = Driver().touchPoint(*lastScreen->button);
     ASSERT_TRUE(at.ok());
     const std::string x = std::to_string(at->x), y = std::to_string(at->y);
@@ -122,7 +122,7 @@ TEST_F(AppScreenSteps, OpenPushesOntoTheVisibleTabAndBackPopsIt) {
     EXPECT_EQ(depth(), rootDepth + 1);
     EXPECT_EQ(AppDelegate::shared()->navigationController()->topViewController(), lastScreen);
     auto first = lastScreen;
-    EXPECT_EQ(first->taps, 2);
+    EXPECT_EQ(first->taps, 1);
     EXPECT_EQ(first->presses, 1);
 
     status = run("back\n");

@@ -413,6 +413,10 @@ TEST_F(ReceiverAddress, ANeighbourWhoseMarkMovedTakesItsTapRightAfter) {
                 << c.name;
             EXPECT_EQ(api.requestsOfType(ApiType::ApplyForShare).back().field("address"), last.detail)
                 << c.name;
+            // The member puts the success away before he applies again.
+            waitUntil([&] { return driver->showsText("申请成功"); });
+            EXPECT_TRUE(driver->tap("好").ok()) << c.name;
+            driver->settle();
         }
         navigation->popToViewController(detail.get(), false);
         driver->settle();

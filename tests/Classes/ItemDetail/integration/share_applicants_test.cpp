@@ -703,8 +703,8 @@ TEST_F(ShareApplicants, ATouchOnTheReasonCardEndsTypingAndKeepsThePopup) {
 // The owner picks an applicant with her ✓ and 0.2 s later taps the letter
 // icon of the same row, off centre toward each other: the pick redrew the
 // row (its ✓ lost its words), but the row is the same application and the
-// icon another control of it, so the letter card for her opens, as it does
-// at a member's pace.
+// icon another control of it, so the letter to her opens, as it does at a
+// member's pace.
 TEST_F(ShareApplicants, TheLetterIconTappedRightAfterThePickOpensTheLetter) {
     api.answer(ApiType::Applicants, page({4001, 4002, 4003}));
     open(share("3", "0"));
@@ -729,7 +729,7 @@ TEST_F(ShareApplicants, TheLetterIconTappedRightAfterThePickOpensTheLetter) {
     EXPECT_TRUE(tapped.ok()) << "the letter icon's tap was dropped: "
                              << (tapped.ok() ? "" : tapped.error().localizedDescription);
     driver->settle();
-    EXPECT_TRUE(list->messageCard() && list->messageCard()->window()) << "the letter card opens";
+    EXPECT_TRUE(driver->showsText("关于[九成新儿童自行车]")) << "the letter to her opens";
     EXPECT_EQ(list->picks, (std::vector<std::string>{"4001"})) << "the letter takes nothing back";
 }
 

@@ -110,7 +110,8 @@ TEST_P(EveryScreenItems, EveryListRowAndStripControlNamesItsItem) {
     // photos put in where a tap leads to the picker.
     const auto checkStrips = [&](const std::string& how) {
         View* screenView = screen_ ? screen_->view().get() : nullptr;
-        for (const auto& [holder, controls] : stripsAmong(tappables(driver))) {
+        // The finger of the world now standing: the photo road opens a fresh one.
+        for (const auto& [holder, controls] : stripsAmong(tappables(finger()))) {
             ++strips;
             stripControls += controls.size();
             for (const Tappable& t : controls) {

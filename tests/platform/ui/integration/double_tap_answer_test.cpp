@@ -1,9 +1,7 @@
 // A double tap on a control that sends a request, against the loopback
-// server: when the first tap's request is answered between the taps, a
-// success or a refusal alike, the second tap is dropped, though the control
-// still lies under the finger; with the answer after both taps, nothing
-// changed and both taps act (a guard in the screen keeps the second from
-// sending). A member's next tap 0.4 s after the last acts either way.
+// server: it sends once, whether the first tap's request is answered between
+// the taps (a success or a refusal alike) or after both. A member's next tap
+// 0.4 s after the last acts either way.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,7 +58,7 @@ class DoubleTapAnswer : public testing::WindowTest {
     int answers = 0;
 };
 
-TEST_F(DoubleTapAnswer, AnAnswerBetweenTheTapsDropsTheSecond) {
+TEST_F(DoubleTapAnswer, ADoubleTapSendsOnceWhateverAnswerComesBetween) {
     struct Case {
         const char* name;
         ScriptedAnswer answer;
@@ -71,7 +69,7 @@ TEST_F(DoubleTapAnswer, AnAnswerBetweenTheTapsDropsTheSecond) {
         {"a success between the taps", ScriptedAnswer::envelope(), true, 1},
         {"a refusal between the taps", ScriptedAnswer::envelope(Value::dictionary(), 0, "太快了"), true, 1},
         {"a failed transfer between the taps", ScriptedAnswer::statusCode(500), true, 1},
-        {"the answer after both taps", ScriptedAnswer::envelope(), false, 2},
+        {"the answer after both taps", ScriptedAnswer::envelope(), false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
