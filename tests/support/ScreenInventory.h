@@ -139,7 +139,6 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"KvTeamToHtmlVC", "opened with a page address a team letter hands it"},
         {"AppealParticulars", "opened with an appeal record from the appeal list"},
         {"ReportParticulars", "opened with a report record from the report list"},
-        {"ApplyingDetailViewController", "opened with a request record from a list row"},
         {"DiscovryDetailImageViewController", "opened with the photos of a discovery page"},
         {"LumenImageViewer", "opened with a photo and the view it grows from"},
         {"DonationCityViewController", "opened with the city list of the donation address"},

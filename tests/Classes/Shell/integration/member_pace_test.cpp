@@ -392,6 +392,8 @@ const std::vector<SendBarRow>& sendBarRows() {
          opened("MoreSuccessDonationDetailViewController", {{"id", "2007"}}), words("评论")},
         {"RequestDetail", "RequestDonationSDetailVC", opened("RequestDonationSDetailVC", {{"id", "3001"}}), words("评论")},
         {"OwnerDetail", "RequestDonationSDetailVC", opened("RequestDonationSDetailVC", {{"id", "30430"}}), words("评论")},
+        {"RequestComments", "ApplyingDetailViewController", opened("ApplyingDetailViewController", {{"id", "3001"}}),
+         words("评论")},
         {"ShareDetailWithPhotos", "moreShareDetailViewController", opened("moreShareDetailViewController", {{"id", "2001"}}),
          barField},
         {"SoldShare", "SellShareVC", opened("SellShareVC", {{"id", "3101"}}), barField},
