@@ -144,7 +144,6 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"DonationCityViewController", "opened with the city list of the donation address"},
         {"ExpandSplashViewController", "opened with the splash template of a launch"},
         {"PaomaViewController", "opened with a marquee notice of the channel introduction"},
-        {"RunGamePushHaveAwardVC", "opened with a game's award push"},
         {"StoreAddressEditViewController", "opened with a store entry of the receiver address"},
         {"FriendSettingViewController", "opened with the friend or team of a conversation"},
         {"NewHomeViewController", "the personal tab's root, opened with a member"},
