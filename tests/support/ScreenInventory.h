@@ -137,8 +137,6 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"AboutUsWebViewController", "opened with a page address the channel introduction hands it"},
         {"ActivitysReleaseToHtmlVC", "opened with a page address and a share a DIY step hands it"},
         {"KvTeamToHtmlVC", "opened with a page address a team letter hands it"},
-        {"AppealParticulars", "opened with an appeal record from the appeal list"},
-        {"ReportParticulars", "opened with a report record from the report list"},
         {"DiscovryDetailImageViewController", "opened with the photos of a discovery page"},
         {"LumenImageViewer", "opened with a photo and the view it grows from"},
         {"DonationCityViewController", "opened with the city list of the donation address"},
