@@ -144,7 +144,6 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"PaomaViewController", "opened with a marquee notice of the channel introduction"},
         {"StoreAddressEditViewController", "opened with a store entry of the receiver address"},
         {"FriendSettingViewController", "opened with the friend or team of a conversation"},
-        {"NewHomeViewController", "the personal tab's root, opened with a member"},
         {"WelComeViewController", "the guide pages of a first launch"},
         {"SharePlateViewController",
          "the first tab's root; the failure walk reaches it by a pick in its drawer"},
