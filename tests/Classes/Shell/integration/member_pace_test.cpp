@@ -428,6 +428,7 @@ const std::map<std::string, std::string>& barsWithoutARow() {
     static const std::map<std::string, std::string> why = {
         {"ChatViewController",
          "a chat message leaves the bar as it goes, before any answer (the chat server's stream, not the service)"},
+        {"SharingCommunityViewController", "the second tab's root: its bar is the row Feed, reached by its tab"},
     };
     return why;
 }
