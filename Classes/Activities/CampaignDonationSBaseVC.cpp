@@ -230,6 +230,9 @@ void CampaignDonationSBaseVC::refreshItemInfo() {
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
         if (!record) {
+            // The alert closes the page; under it no button or line of a
+            // campaign the service did not send stands (活动结束).
+            self->activityTableView->setHidden(true);
             SimplifyAlertView::alertWithTitle(
                 "服务器异常", errorText(error),
                 [weak](long) {

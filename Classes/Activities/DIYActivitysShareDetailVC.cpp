@@ -187,7 +187,10 @@ void DIYActivitysShareDetailVC::reloadData() {
         large.push_back(picture->imageOrignalPath);
     }
     titleView->reloadImages(pages, large);
-    rightBarButton->setTitle(format("%s人申请", text(record->req_counts).c_str()));
+    // A record that only knows the share's id (its detail refused) has no count to tell.
+    const std::string applicants = text(record->req_counts);
+    rightBarButton->setTitle(applicants.empty() ? std::string() : format("%s人申请", applicants.c_str()));
+    rightBarButton->setHidden(applicants.empty());
     updateFlowerControl();
 }
 

@@ -10,6 +10,7 @@
 #include "Foundation/ActionPropModel.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -247,7 +248,11 @@ void MoreRecevicerInfoViewController::requestCityTime() {
             auto self = std::dynamic_pointer_cast<MoreRecevicerInfoViewController>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideFor(*self->view(), true);
-            if (operation->error()) return;
+            if (auto error = operation->error()) {
+                // Said in words: the page would otherwise just lack its pick-up times.
+                Tool::showTipsOnViewWithText(errorText(error));
+                return;
+            }
             self->responSring = result.value();
             const Value& window = self->responSring.valueForKeyPath("res.serviceTime");
             const Value& clock = self->responSring.valueForKeyPath("res.currentTime");

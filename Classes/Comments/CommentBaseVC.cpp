@@ -1,6 +1,7 @@
 #include "Comments/CommentBaseVC.h"
 
 #include "Comments/CommentPosting.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
@@ -157,6 +158,8 @@ void CommentBaseVC::refreshComments() {
         self->commentsLoading(false);
         if (error) {
             record->comments = shown;  // a failed load keeps what was shown
+            // and says so: an unchanged or empty list alone reads as "no comments".
+            Tool::showTipsOnViewWithText(errorText(error));
             return;
         }
         self->commentsDidLoad();

@@ -1,10 +1,12 @@
 // This folder's screens for the driver's "open" step: those no built screen
 // opens yet (a member's evaluations from the personal pages, the evaluation
 // form from a deal, a share detail by id, the waiting deals outside a push,
-// a campaign's comments, an activity's comments).
+// a campaign's comments, an activity's comments) and the feed of shared
+// posts the second tab holds.
 #include "Comments/CommentBaseVC.h"
 #include "Comments/DiscoveryCommViewController.h"
 #include "Comments/EvaluateViewController.h"
+#include "Comments/SharingCommunityViewController.h"
 #include "Comments/WaitforCommentDetailViewController.h"
 #include "Comments/WaitforCommentTableViewController.h"
 #include "Foundation/ScreenRegistry.h"
@@ -22,6 +24,10 @@ void registerCommentsScreens(ScreenRegistry& registry) {
                      screen->currentNickName = arguments.valueOr("nickName", "");
                      return ScreenOpening{screen, ScreenOpening::How::Push};
                  });
+    // The feed of shared posts, as the second tab holds it.
+    registry.add("SharingCommunityViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{SharingCommunityViewController::init(), ScreenOpening::How::Push};
+    });
     registry.add("WaitforCommentTableViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{WaitforCommentTableViewController::initWithStyle(TableViewStyle::Plain),
                              ScreenOpening::How::Push};

@@ -2,8 +2,10 @@
 
 #include "Comments/CommentPosting.h"
 #include "Comments/InfoCommentBar.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
 #include "Home/DiscoveryDetailModel.h"
 #include "ui/ActionSheet.h"
 #include "ui/BarButtonItem.h"
@@ -67,6 +69,8 @@ void DiscoveryCommViewController::requestPage(long number) {
         if (!ok) {
             if (fresh) self->setHeaderViewLoading();
             self->doneLoadingTableViewData();
+            // Said in words: an empty or unchanged list alone reads as "no comments".
+            Tool::showTipsOnViewWithText(kGeneralErrorText);
             return;
         }
         for (const Value& entry : comments.asArray()) self->commArray.append(entry);

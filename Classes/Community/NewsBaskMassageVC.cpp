@@ -4,9 +4,11 @@
 
 #include "Community/CommunityViews.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
+#include "Foundation/Tool.h"
 #include "Shell/UserModel.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Format.h"
@@ -184,7 +186,10 @@ void NewsBaskMassageVC::getReportList() {
             if (success && notices) {
                 self->dataOwnerArray = *notices;
                 self->newsBaskListTableView()->reloadData();
+                return;
             }
+            // The list stays as it was, and says why: unchanged or empty, it would read as "nothing new".
+            Tool::showTipsOnViewWithText(kGeneralErrorText);
         });
 }
 
@@ -210,6 +215,8 @@ void NewsBaskMassageVC::getMyselfDataSource() {
             ++self->requestsAnswered;
             if (success && notices)
                 self->dataOwnerArray.insert(self->dataOwnerArray.end(), notices->begin(), notices->end());
+            else
+                Tool::showTipsOnViewWithText(kGeneralErrorText);
             self->newsBaskListTableView()->reloadData();
         });
 }

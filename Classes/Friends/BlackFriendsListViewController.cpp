@@ -56,6 +56,8 @@ void BlackFriendsListViewController::requestPage(bool replace) {
             if (!self || !self->pending_) return;
             self->pending_ = false;
             ProgressOverlay::hideAllFor(*self->view(), true);
+            // A refused page is said: an unchanged or empty list alone reads as "nobody blocked".
+            if (!members) Tool::showTipsOnViewWithText(kGeneralErrorText);
             if (!members || members->empty()) return;
             self->sPage = page;
             if (replace) self->mDataArray.clear();

@@ -4,9 +4,11 @@
 
 #include "Comments/CommentPosting.h"
 #include "Comments/InfoCommentBar.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
+#include "Foundation/Tool.h"
 #include "Friends/CircleActions.h"
 #include "Friends/FriendFeedinfoCell.h"
 #include "Shell/AppDelegate.h"
@@ -253,7 +255,14 @@ void detailCircleMessageVC::requestData() {
             auto s = weak.lock();
             if (!s) return;
             ++s->loadAnswers;
-            if (operation->error()) return;
+            if (auto error = operation->error()) {
+                // Said, and no header of a post that never came stands alone.
+                Tool::showTipsOnViewWithText(errorText(error));
+                if (!s->postShown_) s->headView->setHidden(true);
+                return;
+            }
+            s->postShown_ = true;
+            s->headView->setHidden(false);
             // A new record only with an answer: a failed reload keeps the post
             // shown, and its praise and comment still name it.
             s->dataModel = std::make_shared<FriendFeedinfoModel>();

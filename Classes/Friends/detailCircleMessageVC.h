@@ -70,6 +70,8 @@ class detailCircleMessageVC : public SendMessageBaseViewController,
     std::shared_ptr<detailCircleHeadView> headView;
     // Loads answered so far (for tests).
     int loadAnswers = 0;
+    // Whether a post has come: until one has, its header (删除, 评论) stays away.
+    bool postShown_ = false;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

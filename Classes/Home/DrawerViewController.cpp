@@ -1,6 +1,7 @@
 #include "Home/DrawerViewController.h"
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/Tool.h"
 #include "Home/AllExhibitionDonationsViewController.h"
@@ -90,24 +91,30 @@ void DrawerViewController::successApplicationCount() {
     const std::string time =
         ShareDate::subtractTimeFormatWithTimeString(Value(ShareDate::detailTimeStringFromDate(now()))).value_or("");
     std::weak_ptr<ViewController> weak = shared_from_this();
-    postChannelRequest(ApiType::RecentSuccessCount, Value::dictionary({{"time", time}}), [weak](const Value& answer, bool ok) {
-        auto drawer = std::dynamic_pointer_cast<DrawerViewController>(weak.lock());
-        if (!drawer) return;
-        if (!ok) {
-            // The next appearance asks again.
-            drawer->number = 0;
-            return;
-        }
-        drawer->count = answer.valueForKeyPath("res.count").intValue();
-        if (drawer->count != 0) {
-            Tool::showTipsOnViewWithText("最新成功案例:" + answer.valueForKeyPath("res.reminds").stringValue());
-            std::weak_ptr<ViewController> weakAgain = drawer;
-            drawer->timer = Timer::scheduled(kTickSeconds, true, [weakAgain](Timer&) {
-                if (auto shown = std::dynamic_pointer_cast<DrawerViewController>(weakAgain.lock())) shown->numCount();
-            });
-        }
-        drawer->tipsImgView->setHidden(drawer->count == 0);
-    });
+    postHomeRequest(
+        ApiType::RecentSuccessCount, Value::dictionary({{"time", time}}),
+        [weak](const Value& answer, const std::optional<Error>& error) {
+            auto drawer = std::dynamic_pointer_cast<DrawerViewController>(weak.lock());
+            if (!drawer) return;
+            if (error) {
+                // Said, so that a quiet drawer is never taken for "nothing new";
+                // the next appearance asks again.
+                Tool::showTipsOnViewWithText(errorText(error));
+                drawer->number = 0;
+                return;
+            }
+            drawer->count = answer.valueForKeyPath("res.count").intValue();
+            if (drawer->count != 0) {
+                Tool::showTipsOnViewWithText("最新成功案例:" +
+                                             answer.valueForKeyPath("res.reminds").stringValue());
+                std::weak_ptr<ViewController> weakAgain = drawer;
+                drawer->timer = Timer::scheduled(kTickSeconds, true, [weakAgain](Timer&) {
+                    if (auto shown = std::dynamic_pointer_cast<DrawerViewController>(weakAgain.lock()))
+                        shown->numCount();
+                });
+            }
+            drawer->tipsImgView->setHidden(drawer->count == 0);
+        });
 }
 
 long DrawerViewController::numberOfRows(TableView&, long section) {

@@ -5,7 +5,9 @@
 #include "Comments/DiscoveryCommViewController.h"
 #include "Comments/InfoCommentBar.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
+#include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
 #include "Home/DiscovryDetailImageViewController.h"
 #include "foundation/Format.h"
@@ -55,17 +57,22 @@ void ShareInfonewViewController::viewDidLoad() {
     setHiddenSendMessageView(true);
     std::weak_ptr<ViewController> weak = shared_from_this();
     loadingArticle = true;
-    DiscoveryDetailModel::requestDiscoveryDetail(articleId(), [weak](const auto& list, bool ok) {
-        auto self = std::dynamic_pointer_cast<ShareInfonewViewController>(weak.lock());
-        if (!self) return;
-        self->loadingArticle = false;
-        // A failed load leaves the page with its title only.
-        if (!ok || list.empty() || !list.front()) return;
-        self->detailModel = list.front();
-        self->navigationItem()->setRightBarButtonItem(self->rightBarButtonItem());
-        self->drawMainView();
-        self->drawTapBtn();
-    });
+    DiscoveryDetailModel::loadDiscoveryDetail(
+        articleId(), [weak](const auto& detail, const std::optional<Error>& error) {
+            auto self = std::dynamic_pointer_cast<ShareInfonewViewController>(weak.lock());
+            if (!self) return;
+            self->loadingArticle = false;
+            // A failed load leaves the page with its title only, and says so:
+            // a bare page alone would read as an article with nothing in it.
+            if (error || !detail) {
+                Tool::showTipsOnViewWithText(errorText(error));
+                return;
+            }
+            self->detailModel = detail;
+            self->navigationItem()->setRightBarButtonItem(self->rightBarButtonItem());
+            self->drawMainView();
+            self->drawTapBtn();
+        });
 }
 
 // --- The comment count ------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "Home/TrialprodShareViewController.h"
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
+#include "Foundation/Tool.h"
 #include "Home/HomePlateModel.h"
 #include "Home/TMPhotoQuiltViewCell.h"
 #include "ItemDetail/MoreDonationUserListVC.h"
@@ -52,28 +54,35 @@ void TrialprodShareViewController::request(const std::string& minTm, bool append
         std::static_pointer_cast<TrialprodShareViewController>(shared_from_this());
     const Value parameters = Value::dictionary(
         {{"channelId", channelModel_}, {"minTm", minTm}, {"pageSize", "10"}, {"sectionCode", "TRIALPROD"}});
-    postChannelRequest(ApiType::ChannelShares, parameters, [weak, append](const Value& answer, bool ok) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        if (!ok) {
-            // The pull views leave their loading state, so the member can pull again.
-            screen->finishReloadingData();
-            return;
-        }
-        const Value& shares = answer.valueForKeyPath("res.channelShares");
-        if (!append) screen->rows = Value::array();
-        if (shares.isArray()) {
-            for (const Value& share : shares.asArray()) screen->rows.append(share);
-        }
-        screen->quiltView->reloadData();
-        if (!screen->headerView) screen->createHeaderView();
-        if (append && screen->footerView) {
-            screen->footerView->removeFromSuperview();
-            screen->footerView.reset();
-        }
-        RunLoop::main().performAfter(
-            0, [weak] { if (auto shown = weak.lock()) shown->testFinishedLoadData(); }, screen.get());
-    });
+    postHomeRequest(ApiType::ChannelShares, parameters,
+                    [weak, append](const Value& answer, const std::optional<Error>& error) {
+                        auto screen = weak.lock();
+                        if (!screen) return;
+                        if (error) {
+                            // Said, so that an unchanged or empty grid is not taken for "no trial shares";
+                            // the pull views leave their loading state, so the member can pull again.
+                            Tool::showTipsOnViewWithText(errorText(error));
+                            screen->finishReloadingData();
+                            return;
+                        }
+                        const Value& shares = answer.valueForKeyPath("res.channelShares");
+                        if (!append) screen->rows = Value::array();
+                        if (shares.isArray()) {
+                            for (const Value& share : shares.asArray()) screen->rows.append(share);
+                        }
+                        screen->quiltView->reloadData();
+                        if (!screen->headerView) screen->createHeaderView();
+                        if (append && screen->footerView) {
+                            screen->footerView->removeFromSuperview();
+                            screen->footerView.reset();
+                        }
+                        RunLoop::main().performAfter(
+                            0,
+                            [weak] {
+                                if (auto shown = weak.lock()) shown->testFinishedLoadData();
+                            },
+                            screen.get());
+                    });
 }
 
 void TrialprodShareViewController::refreshView() { request("", false); }

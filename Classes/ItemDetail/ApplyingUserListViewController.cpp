@@ -1,6 +1,7 @@
 #include "ItemDetail/ApplyingUserListViewController.h"
 
 #include "Addresses/AddressForApplyingViewController.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "ItemDetail/ApplyingUserListTableCell.h"
@@ -68,7 +69,11 @@ void ApplyingUserListViewController::loadOffers() {
     if (!itemModel) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     itemModel->getUsersForCurrentApplyingItemWithFinishBlock([weak](bool success) {
-        if (!success) return;
+        if (!success) {
+            // Said in words: an empty list alone reads as "nobody offered help".
+            if (weak.lock()) Tool::showTipsOnViewWithText(kGeneralErrorText);
+            return;
+        }
         dispatch::main([weak] {
             if (auto self = std::static_pointer_cast<ApplyingUserListViewController>(weak.lock())) self->table_->reloadData();
         });

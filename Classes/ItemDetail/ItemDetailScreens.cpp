@@ -1,13 +1,15 @@
 // This folder's screens for the driver's "open" step that no screen reaches
 // by itself in a tour: the applicant list as the member's own share lists
-// open it, the chosen-receiver confirmation, the sale detail, the offers to a
+// open it, a request's detail, the chosen-receiver confirmation, the sale detail, the offers to a
 // request, the apply reason, a classic share's applications, the classic
 // share details, answering a request with a share and the receiver of a
 // finished share.
+#include "Addresses/DeliverGoodsModel.h"
+#include "Addresses/ItemAddressModel.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Foundation/ShareDate.h"
-#include "foundation/Clock.h"
 #include "ItemDetail/ApplyReasonViewController.h"
+#include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/ApplyingUserListViewController.h"
 #include "ItemDetail/DonationDetailViewController.h"
 #include "ItemDetail/ExhibitionDonationsAddressViewController.h"
@@ -18,13 +20,12 @@
 #include "ItemDetail/ShareToViewController.h"
 #include "ItemDetail/SuccessDonationDetailViewController.h"
 #include "ItemDetail/succeedForShareViewController.h"
-#include "Addresses/DeliverGoodsModel.h"
-#include "Addresses/ItemAddressModel.h"
 #include "Items/DonationModel.h"
 #include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Items/SuccessfulSharedItemModel.h"
 #include "Shell/UserModel.h"
+#include "foundation/Clock.h"
 
 namespace kv {
 
@@ -134,6 +135,15 @@ void registerItemDetailScreens(ScreenRegistry& registry) {
         request->itemOwner->setUserId(UserModel::sharedUser()->userId());
         return ScreenOpening{ApplyingUserListViewController::initWithItemModel(request), ScreenOpening::How::Push};
     });
+    // A request's detail as a push or a feed row opens it: a record with the
+    // request's id alone (by default the sample member's 3001).
+    registry.add("ApplyingDetailViewController", {"id"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto request = std::make_shared<RequestModel>();
+                     request->itemLocalID = arguments.valueOr("id", "3001");
+                     return ScreenOpening{ApplyingDetailViewController::initWithItemModel(request),
+                                          ScreenOpening::How::Push};
+                 });
     // Answering someone's request with one of the sample member's shares.
     registry.add("ShareToViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto request = RequestModel::init();

@@ -328,7 +328,8 @@ void ItemDetailViewController::buildHeader() {
     headerView->addSubview(actionButton);
     for (const auto& part : std::initializer_list<std::shared_ptr<View>>{praiseButton, praiseCountLabel, payFocuseButton})
         part->setHidden(!offersItemActions());
-    commentCountLabel->setHidden(!offersComments());
+    // The count comes with the comments: until a page of them answered it is not known.
+    commentCountLabel->setHidden(true);
     activityTableView->setTableHeaderView(headerView);
 }
 
@@ -345,7 +346,10 @@ void ItemDetailViewController::refreshComments() {
     CommentBaseVC::refreshComments();
 }
 
-void ItemDetailViewController::commentsDidLoad() { refreshView(); }
+void ItemDetailViewController::commentsDidLoad() {
+    commentsKnown_ = true;
+    refreshView();
+}
 
 void ItemDetailViewController::commentsLoading(bool loading) {
     if (!commentLoadingView) {
@@ -415,6 +419,7 @@ void ItemDetailViewController::reloadData() {
     praiseButton->setEnabled(!itemModel->isBelongsToCurrentUser());
     praiseCountLabel->setText(std::to_string(itemModel->praiseNum));
     commentCountLabel->setText("评论:" + std::to_string(itemModel->commentCounts));
+    commentCountLabel->setHidden(!offersComments() || !commentsKnown_);
     activityTableView->reloadData();
 }
 

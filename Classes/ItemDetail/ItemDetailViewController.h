@@ -148,6 +148,8 @@ class ItemDetailViewController : public CommentBaseVC {
     // One praise and one follow at a time, from the tap (or the sheet's "关注") to the answer.
     InFlightGuard praiseGuard_;
     InFlightGuard focusGuard_;
+    // Whether a page of comments has answered: until one has, the page knows no count.
+    bool commentsKnown_ = false;
     void buildHeader();
     void buildCommentBar();
     std::vector<std::shared_ptr<View>> idleBarParts() const;

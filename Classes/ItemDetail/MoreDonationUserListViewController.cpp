@@ -9,6 +9,7 @@
 #include "Addresses/ReceiverRegionText.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Foundation/ComonWebViewController.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -151,9 +152,11 @@ void MoreDonationUserListViewController::loadPage(long page) {
 void MoreDonationUserListViewController::pageArrived(long page, bool success) {
     loading_ = false;
     ProgressOverlay::hideAllFor(*view(), true);
-    // A failed page keeps the rows and the page counter; the pull still ends.
+    // A failed page keeps the rows and the page counter; the pull still ends,
+    // and the failure is said: the list alone would read as "nobody applied".
     if (!success) {
         reloadData();
+        Tool::showTipsOnViewWithText(kGeneralErrorText);
         return;
     }
     answered_ = true;

@@ -4,8 +4,10 @@
 
 #include "Addresses/DirectionTableViewController.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/StringValue.h"
+#include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
 #include "Foundation/WeakCall.h"
 #include "Personal/MyHomeViewControllerCell.h"
@@ -183,7 +185,12 @@ void MyHomeViewController::getPersonActivityNum() {
         if (!self) return;
         --self->pending_;
         ProgressOverlay::hideAllFor(*self->view(), true);
-        if (success) self->takeMemberPage(answer);
+        if (success) {
+            self->takeMemberPage(answer);
+            return;
+        }
+        // What stands is the last answer's, or nothing yet: the member is told this one failed.
+        Tool::showTipsOnViewWithText(shownText(answer.stringValue(), kGeneralErrorText));
     });
 }
 

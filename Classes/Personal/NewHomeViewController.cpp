@@ -6,10 +6,12 @@
 #include "Comments/EvaluateViewController.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/CycleScrollView.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/StarsView.h"
 #include "Foundation/StringValue.h"
+#include "Foundation/Tool.h"
 #include "Foundation/USerDefalut.h"
 #include "Foundation/WeakCall.h"
 #include "Home/TemplateModel.h"
@@ -175,7 +177,11 @@ void NewHomeViewController::requestMemberPage() {
         auto self = weak.lock();
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
-        if (!success) return;
+        if (!success) {
+            // The centre would otherwise stand as if the member had done nothing.
+            Tool::showTipsOnViewWithText(shownText(answer.stringValue(), kGeneralErrorText));
+            return;
+        }
         self->takeMemberPage(answer);
         self->requestTemplates();
     });
@@ -197,6 +203,7 @@ void NewHomeViewController::takeMemberPage(const Value& answer) {
     waitShareNum = read("res.waitShareNum");
     applyStarNum = read("res.applyStarNum");
     inviteCode = read("res.relateToUser.inviteCode");
+    memberPageCame_ = true;
     // The member's own name and avatar from the login stand in for ones the page does not carry.
     if (nickName.empty() && userModel) nickName = userModel->nickName.value_or("");
     if (img.empty() && userModel) img = userModel->userImage.value_or("");
@@ -213,7 +220,11 @@ void NewHomeViewController::requestTemplates() {
     TemplateModel::fetchNetTemplatesWithType(
         "PERSON", [weak](const std::optional<Error>& error, const std::vector<std::shared_ptr<TemplateModel>>& list) {
             auto self = weak.lock();
-            if (!self || error || !self->homeViewTable) return;
+            if (!self || !self->homeViewTable) return;
+            if (error) {
+                Tool::showTipsOnViewWithText(errorText(error));
+                return;
+            }
             if (list.empty()) {
                 self->templates.clear();
                 self->tableViewHeaderView = self->tableViewFootView();
@@ -409,14 +420,18 @@ void NewHomeViewController::buildHeaderRow(View& content) {
     starsView->setScore(Value(stars).doubleValue());
     panel->addSubview(starsView);
 
-    const std::string registered = ShareDate::ymdTmFormated(Value(registerTm)).value_or("");
-    panel->addSubview(label({90, 38, 200, 12}, "注册时间  " + registered, 10, Color::rgb(155, 155, 155)));
+    // The date and the count stand only once the member's page came.
+    if (memberPageCame_) {
+        const std::string registered = ShareDate::ymdTmFormated(Value(registerTm)).value_or("");
+        panel->addSubview(label({90, 38, 200, 12}, "注册时间  " + registered, 10, Color::rgb(155, 155, 155)));
+    }
 
     auto evaluations = std::make_shared<Button>(Rect{95, 15, 130, 20});
     evaluations->setAccessibilityLabel("我的评价");
     evaluations->addTarget(weakCall(*this, &NewHomeViewController::commentPushAction), ControlEvents::TouchUpInside);
     panel->addSubview(evaluations);
 
+    if (!memberPageCame_) return;
     auto participations = std::make_shared<Label>(Rect{90, 50, 130, 12});
     const std::string shown = "参与分享 " + participateNum + "次";
     // Without a number nothing is highlighted (not the lone "次").

@@ -97,6 +97,8 @@ class NewHomeViewController : public ViewController, public TableViewDataSource,
     void buildHeaderRow(View& content);
     void buildEntryRow(View& content, bool shares);
     std::shared_ptr<BarButtonItem> shareRightBarButtonItem_;
+    // Whether a member's page ever came: its date and count are drawn only then.
+    bool memberPageCame_ = false;
 };
 
 // What both home pages do: the account settings screen for the member, with

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Comments/EvaluateViewController.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
 #include "Personal/InSiteLetter.h"
@@ -73,7 +75,14 @@ Value OtherCommuntiyViewController::feedParameters(const std::string& minTm) con
 
 // --- Header ---------------------------------------------------------------------------------------------
 
+void OtherCommuntiyViewController::nothingLoaded() {
+    loadFailed_ = true;
+    if (noPosts_) noPosts_->removeFromSuperview();
+    Tool::showTipsOnViewWithText(kGeneralErrorText);
+}
+
 void OtherCommuntiyViewController::placeHeader() {
+    const bool failed = std::exchange(loadFailed_, false);
     if (header_) header_->removeFromSuperview();
     header_ = drawTableViewHeaderView();
     if (header_) {
@@ -93,7 +102,7 @@ void OtherCommuntiyViewController::placeHeader() {
         noPosts_ = std::make_shared<ImageView>(Rect{90, 180, 141, 136});
         noPosts_->setImage(Image::named("img_list_dataiisnil"));
     }
-    view()->insertSubviewBelow(noPosts_, fullScreenBtn.get());
+    if (!failed) view()->insertSubviewBelow(noPosts_, fullScreenBtn.get());
     view()->insertSubviewBelow(bareBack_, fullScreenBtn.get());
 }
 

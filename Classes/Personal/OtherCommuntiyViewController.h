@@ -57,6 +57,7 @@ class OtherCommuntiyViewController : public SharingPostsBaseVC {
     const SharingPostLayout& layout() const override { return circleLayout(); }
     Value feedParameters(const std::string& minTm) const override;
     void placeHeader() override;
+    void nothingLoaded() override;
 
   private:
     bool isOwnCircle() const;
@@ -68,6 +69,9 @@ class OtherCommuntiyViewController : public SharingPostsBaseVC {
     // The back button shown while there is no header.
     std::shared_ptr<Button> bareBack_;
     std::shared_ptr<ImageView> noPosts_;
+    // A load failed since the header was last placed: the "no posts" picture
+    // would tell an empty circle the service never reported.
+    bool loadFailed_ = false;
     InFlightGuard followGuard_;
 };
 

@@ -168,7 +168,14 @@ void OtherUsersHomeVC::getPersonActivityNum() {
                                                          auto self = weak.lock();
                                                          if (!self) return;
                                                          ProgressOverlay::hideAllFor(*self->view(), true);
-                                                         if (success) self->takeMemberPage(answer);
+                                                         if (success) {
+                                                             self->takeMemberPage(answer);
+                                                             return;
+                                                         }
+                                                         // An empty page alone would read as a member with
+                                                         // nothing.
+                                                         Tool::showTipsOnViewWithText(shownText(
+                                                             answer.stringValue(), kGeneralErrorText));
                                                      });
 }
 

@@ -1,6 +1,6 @@
 // The personal pages for the driver's "open" step: the deal detail of a
 // share id, the share lists on a tab, the applications list, a member's share
-// circle and lists by state, the personal home page, the member's favourites
+// circle and lists by state, the member's centre, the personal home page, the member's favourites
 // (the more page's 我的收藏) and the menu of his lists (the home page's 全部).
 #include "Foundation/ScreenRegistry.h"
 #include "Personal/AllMyShareViewController.h"
@@ -9,6 +9,7 @@
 #include "Personal/MyHomeListViewController.h"
 #include "Personal/MyHomeViewController.h"
 #include "Personal/MySupplyTableViewController.h"
+#include "Personal/NewHomeViewController.h"
 #include "Personal/OtherCommuntiyViewController.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Personal/WaitSendViewController.h"
@@ -28,6 +29,11 @@ void registerPersonalScreens(ScreenRegistry& registry) {
                      return ScreenOpening{AllMyShareViewController::initWithSelectController(*tab),
                                           ScreenOpening::How::Push};
                  });
+    // The member's centre, as the fourth tab holds it: the signed-in member's.
+    registry.add("NewHomeViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        return ScreenOpening{NewHomeViewController::initWithUserModel(UserModel::sharedUser()),
+                             ScreenOpening::How::Push};
+    });
     registry.add("MySupplyTableViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{MySupplyTableViewController::initWithStyle(TableViewStyle::Plain),
                              ScreenOpening::How::Push};

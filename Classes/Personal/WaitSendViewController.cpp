@@ -4,6 +4,7 @@
 
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/RootViewController.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
 #include "Foundation/Tool.h"
@@ -193,10 +194,13 @@ void WaitSendViewController::viewDidLoad() {
     auto weak = std::weak_ptr<WaitSendViewController>(
         std::static_pointer_cast<WaitSendViewController>(shared_from_this()));
     relativeMineModel::requestWaitForDonationDataWithType(
-        kSendToApplicant, "1", [weak](const relativeMineModel::Records& list, const std::optional<Error>&) {
+        kSendToApplicant, "1",
+        [weak](const relativeMineModel::Records& list, const std::optional<Error>& error) {
             auto self = weak.lock();
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
+            // An empty table alone would read as nothing to ship.
+            if (error) Tool::showTipsOnViewWithText(errorText(error));
             self->_listArray.insert(self->_listArray.end(), list.begin(), list.end());
             self->_waitSendTable->reloadData();
         });

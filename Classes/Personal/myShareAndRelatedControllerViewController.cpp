@@ -5,11 +5,12 @@
 #include "Addresses/ItemAddressModel.h"
 #include "Addresses/RootViewController.h"
 #include "Foundation/CFileOperate.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
 #include "Foundation/SimplifyAlertView.h"
+#include "Foundation/Tool.h"
 #include "Foundation/UIViewDrawMessage.h"
-#include "ui/EmojiLabel.h"
 #include "Foundation/WeakCall.h"
 #include "Home/DiscoveryModel.h"
 #include "Home/ShareInfonewViewController.h"
@@ -24,6 +25,7 @@
 #include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/EmojiLabel.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -280,9 +282,11 @@ void myShareAndRelatedControllerViewController::uploadDataWithCreatTime(const st
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
             auto& pulling = mine ? self->minePullingDelegate : self->RelativePullingDelegate;
-            // A failure ends the pull too, and keeps the notices shown.
+            // A failure ends the pull too, keeps the notices shown and is said:
+            // an unchanged or empty list alone would read as "no notices".
             if (error) {
                 pulling->dataSourceDidFinishedLoading();
+                Tool::showTipsOnViewWithText(errorText(error));
                 return;
             }
             self->_MineImageViewIcon->setHidden(atMe.integerValue() < 1);

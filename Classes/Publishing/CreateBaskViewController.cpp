@@ -6,6 +6,7 @@
 #include "Foundation/Algorithm.h"
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/ImageModel.h"
 #include "Foundation/NetConnection.h"
 #include "Foundation/NetController.h"
@@ -291,7 +292,13 @@ void CreateBaskViewController::requestHelpData() {
         [weak, overlay](const std::shared_ptr<NetConnection>& operation, const MappedValue& answer) {
             overlay->hide(true);
             auto self = std::dynamic_pointer_cast<CreateBaskViewController>(weak.lock());
-            if (!self || operation->error()) return;
+            if (!self) return;
+            if (auto error = operation->error()) {
+                // Said; and the help asking to tap an avatar goes with the avatars that never came.
+                self->shaShareHelpView->setHidden(true);
+                Tool::showTipsOnViewWithText(errorText(error));
+                return;
+            }
             for (const Value& entry : answer.value()["res"].asArray()) {
                 auto giver = std::make_shared<shaiShareUserFriendListModel>();
                 giver->true_name = entry["true_name"].isNull() ? std::nullopt

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Foundation/Algorithm.h"
+#include "Foundation/ErrorText.h"
+#include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Rewards/RewardsLook.h"
@@ -157,6 +159,8 @@ void AwardListVC::getMyselfDataSource() {
         auto screen = std::static_pointer_cast<AwardListVC>(weak.lock());
         if (!screen) return;
         screen->summaryPending_ = false;
+        // Said: the list without its own row alone would read as a list nobody is on.
+        if (!success) Tool::showTipsOnViewWithText(kGeneralErrorText);
         if (!success || rows.empty()) return;
         screen->dataOwnerArray.assign(rows.begin(), rows.begin() + 1);
         screen->sortNumArray = Algorithm::flowerSortBubble(screen->dataOwnerArray);
@@ -189,7 +193,10 @@ void AwardListVC::getDataFromServer() {
             auto screen = std::static_pointer_cast<AwardListVC>(weak.lock());
             if (!screen) return;
             screen->pagePending_ = false;
-            if (!success) return;
+            if (!success) {
+                Tool::showTipsOnViewWithText(kGeneralErrorText);
+                return;
+            }
             screen->dataOwnerArray.insert(screen->dataOwnerArray.end(), rows.begin(), rows.end());
             screen->sPage += 1;
             screen->sortNumArray = Algorithm::flowerSortBubble(screen->dataOwnerArray);

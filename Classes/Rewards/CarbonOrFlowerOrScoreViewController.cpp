@@ -67,6 +67,19 @@ std::shared_ptr<ViewController> CarbonOrFlowerOrScoreViewController::boardScreen
     }
 }
 
+rewards::BoardFailureTip* CarbonOrFlowerOrScoreViewController::failureTipOf(long board) {
+    switch (board) {
+        case 0:
+            return rankList_ ? &rankList_->failureTip : nullptr;
+        case 1:
+            return smallRed_ ? &smallRed_->failureTip : nullptr;
+        case 2:
+            return carbon_ ? &carbon_->failureTip : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
 void CarbonOrFlowerOrScoreViewController::viewDidLoad() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<CarbonOrFlowerOrScoreViewController>(weak.lock()); };
@@ -125,6 +138,8 @@ void CarbonOrFlowerOrScoreViewController::typeCtrValueChanged(long board) {
             rightBarButton->setTitle(shown.about);
             createRightBarButtonFont();
             rightBarButton->setHidden(board == 2);
+            // A board that failed while another was shown says so now.
+            if (auto* tip = failureTipOf(board)) tip->boardShown();
             auto fade = BasicAnimation::make("opacity");
             fade->fromValue = 0.0;
             fade->toValue = 1.0;

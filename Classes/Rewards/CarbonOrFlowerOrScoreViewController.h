@@ -48,6 +48,8 @@ class CarbonOrFlowerOrScoreViewController : public ViewController, public Popove
     std::shared_ptr<PopoverView> popover;
 
   private:
+    // The failure teller of board b, once it is made.
+    rewards::BoardFailureTip* failureTipOf(long board);
     bool isOpened_ = false;
     std::shared_ptr<RankListVC> rankList_;
     std::shared_ptr<SmallRedlistDetailVC> smallRed_;

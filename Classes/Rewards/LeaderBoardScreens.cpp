@@ -112,6 +112,7 @@ void LeaderBoardScreen::getDataFromServerWithType(int period, bool firstRequest,
             if (!screen) return;
             if (firstRequest) screen->firstPagePending_[index] = false;
             if (!success) {
+                screen->failureTip.loadFailed(*screen->view());
                 if (!firstRequest && finish) finish({}, false);
                 return;
             }

@@ -11,6 +11,7 @@
 
 #include "Rewards/FlowersModel.h"
 #include "Rewards/RankPeriodTables.h"
+#include "Rewards/RewardsLook.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 
@@ -49,6 +50,7 @@ class LeaderBoardScreen : public ViewController, public RankListTableViewDelegat
     std::array<int, 4> pages{1, 1, 1, 1};
     long currentPage = 0;
     std::array<std::shared_ptr<RankPeriodTableView>, 4> tables;
+    rewards::BoardFailureTip failureTip;
 
   protected:
     virtual void sendRequest(FlowersModel::Completion completion, const Value& parameters, bool firstRequest) = 0;

@@ -1,11 +1,27 @@
 #include "Rewards/RewardsLook.h"
 
+#include "Foundation/ErrorText.h"
+#include "Foundation/Tool.h"
 #include "ui/Image.h"
 #include "ui/ImageLoading.h"
 #include "ui/ImageView.h"
 #include "ui/ProgressOverlay.h"
 
 namespace kv::rewards {
+
+void BoardFailureTip::loadFailed(const View& board) {
+    if (board.window()) {
+        Tool::showTipsOnViewWithText(kGeneralErrorText);
+    } else {
+        held_ = true;
+    }
+}
+
+void BoardFailureTip::boardShown() {
+    if (!held_) return;
+    held_ = false;
+    Tool::showTipsOnViewWithText(kGeneralErrorText);
+}
 
 void loadAvatar(const std::shared_ptr<ImageView>& avatar, const std::string& url,
                 std::function<void(ImageView&)> firstEnded) {

@@ -1,6 +1,6 @@
 // The look the reward screens share: the client's font, the red of amounts
 // and buttons, the beige page background, the board green, labels in that
-// font, member avatars and emptied board rows.
+// font, member avatars and emptied board rows, and the tip of a refused board.
 #pragma once
 
 #include <functional>
@@ -47,5 +47,18 @@ inline View& clearedRow(TableViewCell& cell, double height, bool own) {
     content.setBackgroundColor(own ? Color::rgb(255, 250, 240) : Color::white());
     return content;
 }
+
+// A refused board load, said where the member sees the board: at once when it
+// stands on screen, else when it is brought up (the switcher's boards load
+// while another is shown). However many of its loads failed meanwhile, the
+// board says it once.
+class BoardFailureTip {
+  public:
+    void loadFailed(const View& board);
+    void boardShown();
+
+  private:
+    bool held_ = false;
+};
 
 }  // namespace kv::rewards

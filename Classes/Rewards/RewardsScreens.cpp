@@ -1,8 +1,8 @@
 // The reward screens for the driver's "open" step: the bean centre with a
 // balance, the rule pages, the auction screens for a share id (loaded as the
 // share detail loads it), the bid-placed page; the coupon pages for a coupon
-// group and the exchange's receiver form for a goods id, as their openers
-// hand them over.
+// group, the exchange's receiver form for a goods id and the prize page of
+// a winning draw, as their openers hand them over.
 #include <memory>
 
 #include "Foundation/NetController.h"
@@ -165,6 +165,26 @@ void registerRewardsScreens(ScreenRegistry& registry) {
                      form->count = *count;
                      return ScreenOpening{form, ScreenOpening::How::Push};
                  });
+    // The prize page a draw that won goods leads to, with the draw's answer
+    // (by default the sample draw's bag).
+    registry.add(
+        "RunGamePushHaveAwardVC", {"detailId", "id", "name", "description", "img"},
+        [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+            auto page = RunGamePushHaveAwardVC::init();
+            page->awardDictionary = Value::dictionary(
+                {{"isLottery", "1"},
+                 {"lotteryDetailId", arguments.valueOr("detailId", "d9001")},
+                 {"lotteryGoods",
+                  Value::dictionary(
+                      {{"id", arguments.valueOr("id", "g1")},
+                       {"name", arguments.valueOr("name", "Kovanto 帆布袋")},
+                       {"description",
+                        arguments.valueOr("description", "结实耐用的帆布购物袋，可以装下一周的菜。")},
+                       {"img", sandboxAddress(arguments.valueOr("img", "pictures/rewards/prize_bag.png"))},
+                       {"isOrder", "1"}})}});
+            page->setTitle("小小分享豆抽大奖");
+            return ScreenOpening{page, ScreenOpening::How::Push};
+        });
     registry.add("RunGameAddressVC", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto form = RunGameAddressVC::init();
         form->runGameLotteryDetailIdStr = arguments.valueOr("id", "d9001");

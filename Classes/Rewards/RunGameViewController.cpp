@@ -5,6 +5,7 @@
 
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CUserInfoDTO.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
 #include "Foundation/SimplifyAlertView.h"
@@ -161,7 +162,9 @@ void RunGameViewController::loadDetail() {
             if (!screen) return;
             if (!success || prizes.empty()) {
                 ProgressOverlay::hideFor(*screen->view(), true);
-                screen->iconsArrived({}, {});
+                // A refused detail is said, and no cost or balance stands for it.
+                if (!success) Tool::showTipsOnViewWithText(kGeneralErrorText);
+                screen->iconsArrived({}, {}, success);
                 return;
             }
             for (const auto& prize : prizes) {
@@ -207,9 +210,11 @@ void RunGameViewController::loadDetail() {
         Value::dictionary({{"code", goodsListTitleStr}, {"userId", UserModel::sharedUser()->userId().value_or("")}}));
 }
 
-void RunGameViewController::iconsArrived(std::vector<ImagePtr> icons, std::vector<std::string> ids) {
+void RunGameViewController::iconsArrived(std::vector<ImagePtr> icons, std::vector<std::string> ids,
+                                         bool detailKnown) {
     slotIcons = std::move(icons);
     slotIdArr = std::move(ids);
+    detailKnown_ = detailKnown;
     if (awareUseNumStr.empty()) awareUseNumStr = "0";
     if (awareBeanNumStr.empty()) awareBeanNumStr = "0";
     buildControls();
@@ -247,6 +252,9 @@ void RunGameViewController::buildControls() {
     awareBeanImgV = std::make_shared<ImageView>(Rect{beanX, 5, 18, 18});
     awareBeanImgV->setImage(Image::named("yerBean"));
     view()->addSubview(awareBeanImgV);
+    for (const std::shared_ptr<View>& figure :
+         std::initializer_list<std::shared_ptr<View>>{awareBeanNumL, awareUseBeanNumL, awareBeanImgV})
+        figure->setHidden(!detailKnown_);
 
     auto startPicture = Image::named("startH");
     const Size startSize = startPicture ? startPicture->size() : Size{120, 44};

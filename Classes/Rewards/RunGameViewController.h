@@ -100,8 +100,10 @@ class RunGameViewController : public ViewController,
   private:
     void loadLottery();
     void loadDetail();
-    void iconsArrived(std::vector<ImagePtr> icons, std::vector<std::string> ids);
+    // `detailKnown` false: the lottery's detail was refused, so no cost or balance is known.
+    void iconsArrived(std::vector<ImagePtr> icons, std::vector<std::string> ids, bool detailKnown = true);
     void buildControls();
+    bool detailKnown_ = true;
     std::uint32_t soundID_ = 0;
     std::string code_;
     ObserverToken shakeObserver_ = 0;

@@ -1,16 +1,19 @@
 #include "Rewards/ShareBeansMainVC.h"
 
+#include <algorithm>
+
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/NullHandle.h"
+#include "Foundation/Tool.h"
 #include "Publishing/CreateShareOrRequestViewController.h"
 #include "Rewards/ExchangeThingVC.h"
-#include "Rewards/RunGameViewController.h"
 #include "Rewards/RewardRulePages.h"
 #include "Rewards/RewardsLook.h"
+#include "Rewards/RunGameViewController.h"
 #include "Shell/TavorTabBar.h"
 #include "Shell/invitationFriendsVC.h"
-#include <algorithm>
 
 #include "foundation/Format.h"
 #include "ui/Button.h"
@@ -140,7 +143,12 @@ void ShareBeansMainVC::requsetBeanNum() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     myBeanModel::fetchBeanNumWithDict(Value::dictionary(), [weak](const auto& ways, const std::optional<Error>& error) {
         auto self = std::static_pointer_cast<ShareBeansMainVC>(weak.lock());
-        if (!self || error) return;
+        if (!self) return;
+        // Said: the rows without their beans lines alone would read as ways that earn nothing.
+        if (error) {
+            Tool::showTipsOnViewWithText(errorText(error));
+            return;
+        }
         for (const auto& way : ways) {
             if (way->ways == "APPREVIEW") self->shareBeanCount = way->count;
             else if (way->ways == "INVITE_FRI") self->invotionCount = way->count;

@@ -62,6 +62,7 @@ void SmallRedlistDetailVC::getMyselfDataSource() {
         auto screen = std::static_pointer_cast<SmallRedlistDetailVC>(weak.lock());
         if (!screen) return;
         screen->summaryPending_ = false;
+        if (!success) screen->failureTip.loadFailed(*screen->view());
         if (!success || rows.empty()) return;
         screen->dataOwnerArray->assign(rows.begin(), rows.begin() + 1);
         if (screen->redListTableView) screen->redListTableView->reloadData();
@@ -95,6 +96,8 @@ void SmallRedlistDetailVC::getDataFromServer(FlowersModel::Completion finish) {
             if (!screen) return;
             screen->pagePending_ = false;
             if (success) screen->sPage += 1;
+            else
+                screen->failureTip.loadFailed(*screen->view());
             if (finish) {
                 finish(rows, success);
             } else if (success) {

@@ -10,6 +10,7 @@
 #include "Rewards/AwardListVC.h"
 #include "Rewards/FlowersModel.h"
 #include "Rewards/RankPeriodTables.h"
+#include "Rewards/RewardsLook.h"
 #include "ui/ViewController.h"
 
 namespace kv {
@@ -46,6 +47,7 @@ class SmallRedlistDetailVC : public ViewController, public RankListTableViewDele
     SharedRankList dataOwnerArray;
     int sPage = 1;
     bool pagePending() const { return pagePending_; }
+    rewards::BoardFailureTip failureTip;
 
   private:
     bool pagePending_ = false;

@@ -1,5 +1,7 @@
 #include "Rewards/SmallRedlistVC.h"
 
+#include "Foundation/ErrorText.h"
+#include "Foundation/Tool.h"
 #include "Foundation/UIViewDraw.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Rewards/CarbonOrFlowerOrScoreViewController.h"
@@ -108,7 +110,11 @@ void SmallRedlistVC::requestFromDataSource(int type) {
             [weak](const FlowersModel::List& rows, bool success) {
                 // A failure leaves the strip as it was: it never says nobody got a flower.
                 auto page = std::static_pointer_cast<SmallRedlistVC>(weak.lock());
-                if (page && success) page->apply(1, rows);
+                if (!page) return;
+                if (success)
+                    page->apply(1, rows);
+                else
+                    page->tellFailure();
             },
             parameters);
         return;
@@ -118,9 +124,20 @@ void SmallRedlistVC::requestFromDataSource(int type) {
         [weak, overlay](const FlowersModel::List& rows, bool success) {
             if (auto shown = overlay.lock()) shown->hide(true);
             auto page = std::static_pointer_cast<SmallRedlistVC>(weak.lock());
-            if (page && success) page->apply(2, rows);
+            if (!page) return;
+            if (success)
+                page->apply(2, rows);
+            else
+                page->tellFailure();
         },
         parameters, true);
+}
+
+void SmallRedlistVC::tellFailure() {
+    // Both strips load at once: one failure of the network is said once, not tip on tip.
+    if (failureTold_) return;
+    failureTold_ = true;
+    Tool::showTipsOnViewWithText(kGeneralErrorText);
 }
 
 void SmallRedlistVC::apply(int type, const FlowersModel::List& records) {

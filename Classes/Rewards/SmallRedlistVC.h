@@ -39,6 +39,8 @@ class SmallRedlistVC : public ViewController {
 
   private:
     void apply(int type, const FlowersModel::List& records);
+    void tellFailure();
+    bool failureTold_ = false;
 };
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 
 #include "Foundation/ActionPropModel.h"
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/LumenImageViewer.h"
 #include "Foundation/NetController.h"
 #include "Foundation/RewardMessage.h"
@@ -313,7 +314,12 @@ void AboutUsDetailViewController::refreshComments() {
         auto self = std::static_pointer_cast<AboutUsDetailViewController>(weak.lock());
         if (!self) return;
         --self->pending_;
-        if (!error) self->resolveBugTableView->reloadData();
+        // A refused page is said, never left to read as a post nobody answered.
+        if (error) {
+            Tool::showTipsOnViewWithText(errorText(error));
+            return;
+        }
+        self->resolveBugTableView->reloadData();
     });
 }
 

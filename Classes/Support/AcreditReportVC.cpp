@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Foundation/ErrorText.h"
+#include "Foundation/Tool.h"
 #include "Shell/UserModel.h"
 #include "ui/Label.h"
 #include "ui/ProgressOverlay.h"
@@ -65,7 +67,11 @@ void AcreditReportVC::viewDidLoad() {
         auto self = std::static_pointer_cast<AcreditReportVC>(weak.lock());
         if (!self) return;
         ProgressOverlay::hideAllFor(*self->view(), true);
-        if (error) return;
+        // A failure is said: a page of no rows alone would read as a report not made yet.
+        if (error) {
+            Tool::showTipsOnViewWithText(errorText(error));
+            return;
+        }
         self->creditReportDict = answer["res"];
         self->reportArray.clear();
         for (const Row& row : kRows) self->reportArray.emplace_back(row.name);

@@ -1,6 +1,7 @@
 #include "Support/AppealViewController.h"
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/PlaceHolderTextView.h"
 #include "Foundation/ShareDate.h"
@@ -302,6 +303,8 @@ void AppealParticulars::viewDidLoad() {
     setTitle("申诉详情");
     view()->setBackgroundColor(kPageColour);
     detail = std::make_unique<RecordDetailView>(*view(), 2);
+    // Its headings stand only over an appeal the service sent.
+    detail->contentView->setHidden(true);
     if (appealModel) getReportList(appealModel->appealid);
 }
 
@@ -316,7 +319,11 @@ void AppealParticulars::getReportList(const std::string& appealId) {
             auto self = std::static_pointer_cast<AppealParticulars>(weak.lock());
             if (!self) return;
             ProgressOverlay::hideAllFor(*self->view(), true);
-            if (operation->error()) return;
+            if (operation->error()) {
+                // A blank page would read as an appeal with nothing in it.
+                Tool::showTipsOnViewWithText(errorText(operation->error()));
+                return;
+            }
             if (auto record = AppealModel::initWithDic(result.value()["res"])) {
                 self->appealModel = record;
                 self->drawViewLabel();
@@ -336,6 +343,7 @@ void AppealParticulars::drawViewLabel() {
     content.reason = appealModel->appealContext;
     content.result = appealModel->appealDisposeContext;
     detail->fill(content);
+    detail->contentView->setHidden(false);
 }
 
 }  // namespace kv

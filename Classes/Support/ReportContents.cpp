@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ShareDate.h"
+#include "Foundation/Tool.h"
 #include "ItemDetail/ApplyingDetailViewController.h"
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Items/DonationModel.h"
@@ -171,7 +173,10 @@ void PagedRecordList::requestPage(long page, bool replace) {
             if (!self) return;
             self->pending_ = false;
             ProgressOverlay::hideAllFor(*self->view(), true);
-            if (!operation->error()) {
+            if (auto error = operation->error()) {
+                // Said, so that an unchanged or empty list never reads as "no records".
+                Tool::showTipsOnViewWithText(errorText(error));
+            } else {
                 self->pageNum = page;
                 self->addRecords(result.value(), replace);
             }

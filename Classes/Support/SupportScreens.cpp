@@ -85,6 +85,33 @@ void registerSupportScreens(ScreenRegistry& registry) {
         post->itemLocalID = arguments.valueOr("id", "");
         return ScreenOpening{AboutUsDetailViewController::initwithModel(post), ScreenOpening::How::Push};
     });
+    // id: the appeal a row of the member's appeals hands over (by default
+    // the sample's pending one); the page loads the rest by it.
+    registry.add("AppealParticulars", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+        auto appeal = std::make_shared<AppealModel>();
+        appeal->appealid = arguments.valueOr("id", "a1");
+        auto page = AppealParticulars::initWithNibName("AppealParticulars");
+        page->setAppealModel(appeal);
+        return ScreenOpening{page, ScreenOpening::How::Push};
+    });
+    // A report as a row of the member's reports hands it over, whole (the
+    // page loads nothing): by default the sample's handled report of 周末书店.
+    registry.add("ReportParticulars", {"name", "kind", "state", "reason", "reply"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto report = std::make_shared<ReportModel>();
+                     report->_key = "10021";
+                     report->_type = "USER";
+                     report->b_userId = "10021";
+                     report->b_userName = arguments.valueOr("name", "周末书店");
+                     report->informType = arguments.valueOr("kind", "违规售卖");
+                     report->state = arguments.valueOr("state", "3");
+                     report->informReason = arguments.valueOr("reason", "私信里推销付费课程");
+                     report->reply =
+                         arguments.valueOr("reply", "已核实，该用户已被警告并限制私信三天。感谢你的举报。");
+                     auto page = ReportParticulars::initWithNibName("ReportParticulars");
+                     page->setReportModel(report);
+                     return ScreenOpening{page, ScreenOpening::How::Push};
+                 });
     // userId: whose report; none for the member's own.
     registry.add("AcreditReportVC", {"userId"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto screen = AcreditReportVC::initWithNibName();

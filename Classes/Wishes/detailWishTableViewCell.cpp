@@ -65,6 +65,8 @@ void detailWishTableViewCell::setItemModel(const std::shared_ptr<WishTableListMo
     conmenTotalLaber->setText(hasComments ? "评论:" + record->commentNum : "评论: 0");
     conmenTotalLaber->setHidden(!hasComments && !commentsKnown);
     conmenPariseLaber->setText(praiseText(*record));
+    // A wish whose detail has not come knows no praise count: no "赞:()".
+    conmenPariseLaber->setHidden(record->praiseNum.empty());
 }
 
 double detailWishTableViewCell::cellHeightForComment(const std::string& text, long) const {

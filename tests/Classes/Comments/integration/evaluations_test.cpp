@@ -109,8 +109,8 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
             return nullptr;
         return std::static_pointer_cast<EvaluateViewController>(navigation->topViewController());
     }
-    // A finger on the form's first free photo slot, "相册", the first picture.
-    bool pickPhoto(WaitforCommentDetailViewController& form) {
+    // A finger on the form's first free photo slot, "相册", the album's picture at `picture`.
+    bool pickPhoto(WaitforCommentDetailViewController& form, std::size_t picture = 0) {
         preparePhotos();
         std::shared_ptr<Button> add;
         for (const auto& b : form.photoSlots.addButtons)
@@ -126,10 +126,16 @@ class EvaluationsTest : public comments_test::LoopbackFixture {
         if (!picker) picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
         if (!picker) return false;
         const std::size_t before = form.model->imageArr.size();
-        if (!picker->pickImageAtIndex(0)) return false;
+        if (!picker->pickImageAtIndex(picture)) return false;
         const bool picked = waitFor([&] { return form.model->imageArr.size() == before + 1; });
         driver->settle();
         return picked;
+    }
+    // The form's photos a finger can reach: their deletes.
+    std::size_t photoDeletesShown(WaitforCommentDetailViewController& form) const {
+        return static_cast<std::size_t>(
+            std::count_if(form.photoSlots.deleteButtons.begin(), form.photoSlots.deleteButtons.end(),
+                          [&](const auto& remove) { return driver->canTakeFinger(*remove).ok(); }));
     }
     // A drawn star of the form; the panel's animation ends before the next finger.
     Status tapFormStar(WaitforCommentDetailViewController& form, long tag) {
@@ -549,6 +555,56 @@ TEST_F(EvaluationsTest, ReturnInTheTextSubmitsOnceAfterScrollingItIntoSight) {
         << "the list asks for its deals again";
     driver->advance(1);  // the success tip shows a while
     EXPECT_TRUE(until([&] { return navigation->topViewController() == list; })) << "the form closes";
+}
+
+// Two photos on the evaluation form, the first one's delete tapped twice at
+// one point: a double tap (0.15 s apart) deletes that photo alone and the
+// evaluation goes with the other; the member's next tap (0.4 s) meets the
+// next photo's delete and deletes it too. The same picture picked twice is
+// two photos all the same.
+TEST_F(EvaluationsTest, ADoubleTapOnAFormPhotosDeleteDeletesThatPhotoAlone) {
+    api.answer(ApiType::UploadToken, ScriptedAnswer::envelope(Value::dictionary({{"uploadToken", "token-1"},
+                                                                                 {"imgserver", "imgserver"},
+                                                                                 {"dir", "2026/12"},
+                                                                                 {"fileName", "e.jpg"}})));
+    for (const auto& c : comments_test::kPhotoDeleteTaps) {
+        SCOPED_TRACE(c.name);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+        auto list = openList();
+        api.clearRecords();
+        const std::size_t storedBefore = store.storedObjects().size();
+        ASSERT_TRUE(driving::typeInto(*driver, *card(list, 0)->commentTextView, "还行").ok());
+        auto form = openForm(*card(list, 0), 100);  // one star
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(tapFormStar(*form, 104).ok());
+        ASSERT_TRUE(pickPhoto(*form, c.pictures[0]));
+        ASSERT_TRUE(pickPhoto(*form, c.pictures[1]));
+        ASSERT_EQ(photoDeletesShown(*form), 2u);
+        // The photo that stands second: its large picture, which goes to the store.
+        const Size second = form->model->imageArr[1]->size();
+        const Point finger = comments_test::onDelete(*form->photoSlots.deleteButtons[0]);
+        driver->waitSinceLastTap(Driver::kMemberPace);
+        ASSERT_TRUE(driver->tapAt(finger).ok());
+        ASSERT_EQ(photoDeletesShown(*form), 1u) << "the first tap deletes the first photo";
+        driver->waitSinceLastTap(c.apart);
+        (void)driver->tapAt(finger);
+        driver->settle();
+        EXPECT_EQ(photoDeletesShown(*form), c.left) << "photos left on the form";
+        ASSERT_TRUE(tapSubmit(*form).ok());
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::SubmitEvaluation).size() == 1; }));
+        const auto sent = api.requestsOfType(ApiType::SubmitEvaluation)[0];
+        EXPECT_EQ(sent.field("content"), "还行");
+        EXPECT_EQ(sent.field("star"), "5");
+        EXPECT_EQ(comments_test::urlCount(sent.field("imgUrl")), c.left) << "the evaluation's photos";
+        const auto stored = comments_test::storedPictureSizes(store, storedBefore);
+        EXPECT_EQ(stored, c.left ? std::vector<Size>{second} : std::vector<Size>{})
+            << "the photo stored is the one that stood second";
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::AwaitingEvaluation).size() == 1; }))
+            << "the list asks for its deals again";
+        driver->advance(1);  // the success tip shows a while
+        ASSERT_TRUE(until([&] { return navigation->topViewController() == list; })) << "the form closes";
+    }
 }
 
 TEST_F(EvaluationsTest, APhotoInASlotOpensTheViewerOnEveryPhoto) {

@@ -1,5 +1,6 @@
 // The community feed against the loopback service: the page and its header,
-// row heights, praise and its withdrawal, comments and answers, delete, a
+// row heights, praise and its withdrawal, 评论 tapped right after the heart,
+// comments and answers, delete, a
 // failed refresh, where a post's box leads, refusals that still complete, and
 // the feed free of the bar's cover once typing ended.
 #include <gtest/gtest.h>
@@ -16,14 +17,18 @@
 #include "ItemDetail/moreShareDetailViewController.h"
 #include "Shell/UserModel.h"
 #include "Wishes/detailWishViewController.h"
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Singleton.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/Keyboard.h"
+#include "ui/Window.h"
 #include "Foundation/PullingDelegate.h"
 #include "ui/ListDriving.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -181,6 +186,73 @@ TEST_F(FeedTest, AHeartTappedTwiceStaysPraised) {
         navigation->popViewControllerAnimated(false);
         driver->settle();
     }
+}
+
+// The heart of a post nobody praised, then 0.2 s later that post's 评论 by a
+// finger 20 points away: the praise's answer lands between and the row is
+// drawn anew with the count and the member's face, yet 评论 is the same
+// post's own control and opens the bar for it, as it does at a member's
+// pace; the praise goes out once and the comment goes to that post.
+TEST_F(FeedTest, CommentTappedRightAfterTheHeartOpensTheBarForThatPost) {
+    open();
+    api.answer(ApiType::Praise, ScriptedAnswer::envelope());
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    auto target = post(1);  // nobody praised it yet
+    auto heart = rowControl(1, "赞");
+    auto comment = rowControl(1, "评论");
+    ASSERT_TRUE(heart && comment);
+    const Rect onHeart = heart->convertRectTo(heart->bounds(), nullptr);
+    const Rect onComment = comment->convertRectTo(comment->bounds(), nullptr);
+    // 评论 lies over the heart's right end: a finger lands on the heart a few
+    // points short of where 评论 begins, and on 评论 a few points past where
+    // the heart ends, above and below the middle.
+    const Point first{std::min(onHeart.maxX(), onComment.minX()) - 4,
+                      onHeart.minY() + onHeart.height() * 0.35};
+    const Point second{std::max(onHeart.maxX(), onComment.minX()) + 4,
+                       onComment.minY() + onComment.height() * 0.65};
+    ASSERT_LE(std::hypot(first.x - second.x, first.y - second.y), 30)
+        << "the two lie within a double tap's reach";
+    const auto hits = [&](Point at, const View& control) {
+        auto window = driver->windowAt(at);
+        auto hit = window ? window->hitTest(at, nullptr) : nullptr;
+        return hit && (hit.get() == &control || hit->isDescendantOf(&control));
+    };
+    ASSERT_TRUE(hits(first, *heart));
+    ASSERT_TRUE(hits(second, *comment));
+    const auto shown = [&](const std::string& name) {
+        return !driver->findAll([&](const View& v) { return v.accessibilityLabel() == name; }).empty();
+    };
+    ASSERT_FALSE(shown("小林")) << "no face of the member's before the praise";
+
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    const double down = currentClock().now();
+    ASSERT_TRUE(driver->tapAt(first).ok());
+    // The loop turns on the wall clock: the answer lands with the finger's
+    // clock standing where the tap left it.
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            return target->isPraise == std::optional<std::string>("true") &&
+                   !screen->isPraisePending(*target);
+        },
+        20));
+    ASSERT_TRUE(shown("小林") && shown("取消赞")) << "the row shows the member's face before the next tap";
+    driver->waitSinceLastTap(0.2 - Driver::kTapHold);
+    ASSERT_LE(currentClock().now() - down, 0.2 + 1e-6) << "the next tap comes 0.2 s after the first";
+    ASSERT_TRUE(driver->tapAt(second).ok());
+    driver->settle();
+
+    ASSERT_TRUE(screen->chatInputView->textView->internalTextView()->isFirstResponder() &&
+                Keyboard::shared()->isVisible())
+        << "no comment bar";
+    comments_test::typeInBarAndSend(*driver, *screen->chatInputView, "想要");
+    ASSERT_TRUE(until([&] { return target->postComments.size() == 1; }));
+    ASSERT_EQ(api.requestsOfType(ApiType::PostComment).size(), 1u);
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("key"), "2");
+    EXPECT_EQ(api.requestsOfType(ApiType::PostComment)[0].field("content"), "想要");
+    ASSERT_EQ(api.requestsOfType(ApiType::Praise).size(), 1u) << "one praise";
+    EXPECT_EQ(api.requestsOfType(ApiType::Praise)[0].field("key"), "2");
+    EXPECT_TRUE(api.requestsOfType(ApiType::WithdrawPraise).empty()) << "nothing taken back";
+    EXPECT_EQ(target->praiseCount, "1");
 }
 
 TEST_F(FeedTest, AnswerIsSentWithItsPrefixAndShownFirst) {

@@ -43,7 +43,10 @@ namespace {
 
 using test::ScriptedAnswer;
 
+using comments_test::onDelete;
 using comments_test::shareCommentEntry;
+using comments_test::storedPictureSizes;
+using comments_test::urlCount;
 
 class ShareCommentsTest : public comments_test::LoopbackFixture {
   protected:
@@ -131,6 +134,33 @@ class ShareCommentsTest : public comments_test::LoopbackFixture {
                 return;
             }
         FAIL() << "no row of " << writer;
+    }
+
+    // The photos the bar's panel shows now: their deletes a finger can reach.
+    std::vector<std::shared_ptr<View>> panelDeletes() const {
+        if (!screen->ddUtility) return {};
+        return driver->findAll([&](const View& v) {
+            return v.accessibilityLabel() == "删除图片" &&
+                   v.isDescendantOf(screen->ddUtility->view().get()) && driver->canTakeFinger(v).ok();
+        });
+    }
+    // The album's picture at `picture` picked through the bar's photo panel:
+    // its button opens the panel unless the panel stands, then "照片".
+    void pickInPanel(long picture) {
+        preparePhotos();
+        if (!driver->findByText("照片")) {
+            ASSERT_TRUE(driver->tap(*screen->chatInputView->showUtilitysbutton).ok());
+            driver->settle();
+        }
+        const std::size_t shown = panelDeletes().size();
+        ASSERT_TRUE(driver->tap("照片").ok());
+        driver->settle();
+        auto picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
+        ASSERT_NE(picker, nullptr) << "the album opens";
+        ASSERT_TRUE(picker->pickImageAtIndex(static_cast<std::size_t>(picture)));
+        ASSERT_TRUE(waitFor([&] { return panelDeletes().size() == shown + 1; }))
+            << "the photo shows in the panel";
+        driver->settle();
     }
 
     std::shared_ptr<moreShareDetailViewController> screen;
@@ -314,6 +344,85 @@ TEST_F(ShareCommentsTest, DataPageQueryValuesAreEncoded) {
     screen->baseComentModel->templateId = "t/1";
     EXPECT_EQ(screen->dataPageAddress("http://x/y"),
               "http://x/y?shareId=2001&templateId=t%2F1&userid=10001&ticket=a%26b%3Dc%20d");
+}
+
+// Two photos in the bar's photo panel, the first one's delete tapped twice at
+// one point: a double tap (0.15 s apart) deletes that photo alone and the
+// comment goes with the other; the member's next tap (0.4 s) meets the next
+// photo's delete and deletes it too. The same picture picked twice is two
+// photos all the same.
+TEST_F(ShareCommentsTest, ADoubleTapOnAPanelPhotosDeleteDeletesThatPhotoAlone) {
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    for (const auto& c : comments_test::kPhotoDeleteTaps) {
+        SCOPED_TRACE(c.name);
+        navigation->popToRootViewControllerAnimated(false);
+        driver->settle();
+        CUserInfoDTO::instance()->deleteCacheArray(Value("2001"));
+        open();
+        api.clearRecords();
+        const std::size_t storedBefore = store.storedObjects().size();
+        ASSERT_TRUE(
+            driving::typeInto(*driver, *screen->chatInputView->textView->internalTextView(), "看图").ok());
+        driver->settle();
+        pickInPanel(static_cast<long>(c.pictures[0]));
+        pickInPanel(static_cast<long>(c.pictures[1]));
+        ASSERT_EQ(panelDeletes().size(), 2u);
+        // The photo that stands second, as the panel shows it.
+        const Size second = screen->ddUtility->photoItems[1]->PhotoImageView->image()->size();
+        const Point finger = onDelete(*screen->ddUtility->photoItems[0]->deleBtn);
+        driver->waitSinceLastTap(Driver::kMemberPace);
+        ASSERT_TRUE(driver->tapAt(finger).ok());
+        ASSERT_EQ(panelDeletes().size(), 1u) << "the first tap deletes the first photo";
+        driver->waitSinceLastTap(c.apart);
+        (void)driver->tapAt(finger);
+        driver->settle();
+        EXPECT_EQ(panelDeletes().size(), c.left) << "photos left in the panel";
+        ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
+        ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+        const auto posted = api.requestsOfType(ApiType::PostComment)[0];
+        EXPECT_EQ(posted.field("content"), "看图");
+        EXPECT_EQ(urlCount(posted.field("imgUrl")), c.left) << "the comment's photos";
+        const auto stored = storedPictureSizes(store, storedBefore);
+        EXPECT_EQ(stored, c.left ? std::vector<Size>{second} : std::vector<Size>{})
+            << "the photo stored is the one that stood second";
+        ASSERT_TRUE(until([&] { return screen->chatInputView->textView->text().empty(); }));
+    }
+}
+
+// The member types, opens the photo panel and picks a photo, then another:
+// after each pick the text stands in the bar and the panel stays up with
+// every photo picked, no keys over it. The keys come when the member taps
+// the field, and the comment goes with the text and both photos.
+TEST_F(ShareCommentsTest, ASecondPhotoPickedKeepsTheTextAndThePanel) {
+    api.answer(ApiType::PostComment, ScriptedAnswer::envelope());
+    open();
+    auto& field = *screen->chatInputView->textView->internalTextView();
+    ASSERT_TRUE(driving::typeInto(*driver, field, "看图").ok());
+    driver->settle();
+    for (std::size_t picked = 1; picked <= 2; ++picked) {
+        SCOPED_TRACE(picked == 1 ? "the first photo" : "the second photo");
+        pickInPanel(static_cast<long>(picked - 1));
+        EXPECT_EQ(screen->chatInputView->textView->text(), "看图") << "the bar keeps the text";
+        EXPECT_TRUE(driver->showsText("看图")) << "drawn in the bar";
+        EXPECT_FALSE(Keyboard::shared()->isVisible()) << "no keys over the panel";
+        EXPECT_TRUE(driver->findByText("照片")) << "the panel stands";
+        EXPECT_EQ(panelDeletes().size(), picked) << "every photo picked, within a finger's reach";
+        const Rect bar = screen->chatInputView->convertRectTo(screen->chatInputView->bounds(), nullptr);
+        const Rect panel =
+            screen->ddUtility->view()->convertRectTo(screen->ddUtility->view()->bounds(), nullptr);
+        EXPECT_LE(bar.maxY(), panel.minY() + 0.5) << "the bar stands above the panel";
+    }
+    screenshot("share-detail-two-photos-picked");
+    ASSERT_TRUE(driver->tap(field).ok());
+    driver->settle();
+    EXPECT_TRUE(Keyboard::shared()->isVisible()) << "the keys come when the member taps the field";
+    EXPECT_TRUE(field.isFirstResponder());
+    EXPECT_EQ(screen->chatInputView->textView->text(), "看图");
+    ASSERT_TRUE(driver->tap(*screen->chatInputView->sendButton).ok());
+    ASSERT_TRUE(until([&] { return api.requestsOfType(ApiType::PostComment).size() == 1; }));
+    const auto posted = api.requestsOfType(ApiType::PostComment)[0];
+    EXPECT_EQ(posted.field("content"), "看图");
+    EXPECT_EQ(urlCount(posted.field("imgUrl")), 2u) << "both photos go";
 }
 
 }  // namespace

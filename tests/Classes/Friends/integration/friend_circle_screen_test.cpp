@@ -1,6 +1,7 @@
 // The friend circle page against the loopback service, as a finger uses it:
 // its host's reload duty, paging and the refresh that returns to the same
-// place, the welcome header of an empty circle, row heights, replies,
+// place, the welcome header of an empty circle, row heights, replies, 评论
+// tapped right after 赞,
 // pictures and their report, the notices bubble, delete, and failures that
 // keep the rows and show the service's reason.
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@
 #include "Friends/FriendFeedinfoViewController.h"
 #include "net/HttpOperation.h"
 #include "Support/ComplainViewController.h"
+#include "foundation/Clock.h"
 #include "foundation/Format.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
@@ -532,6 +535,67 @@ TEST_F(FriendCircleScreen, ThePendingCommentShowsUntilTheRefreshAnswers) {
     refresh->open();
     ASSERT_TRUE(until([&] { return circle->listAnswers == 2; }));
     EXPECT_TRUE(circle->pendingComments.empty());
+}
+
+// 赞 on a post, then 0.2 s later that post's 评论 by a finger 20-odd points
+// away: the praise's answer and the list it reloads land between the taps
+// and the row gains the member's face, yet 评论 is the same post's own
+// control and opens the bar for it, as it does at a member's pace; the
+// praise goes out once.
+TEST_F(FriendCircleScreen, CommentTappedRightAfterThePraiseOpensTheBarForThatPost) {
+    auto circle = open(page(snaps(3)));
+    Snap praised = snap("1");
+    praised.praises = 1;
+    praised.isPraise = "true";
+    std::vector<Snap> after = snaps(3);
+    after[0] = praised;
+    server->answer(113, page(after));
+    auto praise = rowButton(*circle, 1, "   赞");
+    auto comment = rowButton(*circle, 1, "     评论");
+    ASSERT_TRUE(praise && comment);
+    const Rect onPraise = praise->convertRectTo(praise->bounds(), nullptr);
+    const Rect onComment = comment->convertRectTo(comment->bounds(), nullptr);
+    // A finger lands off centre: 3 points in from the edge facing the other
+    // button, above the middle on 赞 and below it on 评论.
+    const Point first{onPraise.maxX() - 3, onPraise.minY() + onPraise.height() * 0.35};
+    const Point second{onComment.minX() + 3, onComment.minY() + onComment.height() * 0.65};
+    ASSERT_LE(std::hypot(first.x - second.x, first.y - second.y), 30)
+        << "the two lie within a double tap's reach";
+    const auto faces = [&] {
+        return driver
+            ->findAll([&](const View& v) {
+                return dynamic_cast<const ImageView*>(&v) && v.frame().size.width == 24 &&
+                       v.isDescendantOf(circle->baskDisplayTableView().get());
+            })
+            .size();
+    };
+    ASSERT_EQ(faces(), 0u);
+
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    const double down = currentClock().now();
+    ASSERT_TRUE(driver->tapAt(first).ok());
+    // The loop turns on the wall clock: the answers land with the finger's
+    // clock standing where the tap left it.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return circle->listAnswers == 2; }, 20))
+        << "the praise reloaded nothing";
+    ASSERT_EQ(faces(), 1u) << "the row shows the member's face before the next tap";
+    driver->waitSinceLastTap(0.2 - Driver::kTapHold);
+    ASSERT_LE(currentClock().now() - down, 0.2 + 1e-6) << "the next tap comes 0.2 s after the first";
+    ASSERT_TRUE(driver->tapAt(second).ok());
+    driver->settle();
+
+    auto field = circle->messageTextView()->internalTextView();
+    ASSERT_TRUE(field->isFirstResponder() && Keyboard::shared()->isVisible()) << "no comment bar";
+    ASSERT_EQ(server->requestsOfType(36).size(), 1u) << "one praise";
+    EXPECT_EQ(server->requestsOfType(36)[0].field("key"), "1");
+    // What the member types goes to the post he praised.
+    ASSERT_TRUE(test::tapKeys(*driver, "ok"));
+    ASSERT_TRUE(tapSend(*circle));
+    ASSERT_TRUE(until([&] { return server->requestsOfType(41).size() == 1; }));
+    EXPECT_EQ(server->requestsOfType(41)[0].field("content"), "ok");
+    EXPECT_EQ(server->requestsOfType(41)[0].field("key"), "1");
+    EXPECT_TRUE(until([&] { return HttpOperation::inFlightCount() == 0; }));
+    EXPECT_EQ(server->requestsOfType(36).size(), 1u);
 }
 
 TEST_F(FriendCircleScreen, APictureOpensFullScreenAndItsReportCarriesTheSnapshot) {

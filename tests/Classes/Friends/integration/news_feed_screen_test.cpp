@@ -1,18 +1,23 @@
 // The friends' news feed as a finger uses it: cached rows show at once and a
 // refresh asks above the newest, a share's praise moves the count both ways,
-// a failed praise changes nothing, other kinds neither praise nor open. A
+// a failed praise changes nothing, other kinds neither praise nor open, a
+// row tapped right after its heart opens its share. A
 // long title ends its second line in "…" with the praise count beside it,
 // not on it.
 #include <gtest/gtest.h>
 
 #include "Friends/FriendNewsFeedViewController.h"
 #include "ItemDetail/DonationDetailViewController.h"
+#include "Items/DonationModel.h"
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
 #include "ui/AlertDriving.h"
 #include "ui/Button.h"
 #include "ui/DrawnLayout.h"
 #include "ui/TextPlacement.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
+#include "ui/Window.h"
 #include "media/Bitmap.h"
 #include "friends_failure_support.h"
 #include "friends_screen_support.h"
@@ -158,6 +163,53 @@ TEST_F(NewsFeedScreen, AHeartTappedTwicePraisesOnce) {
         EXPECT_EQ(navigation->topViewController(), screen);
         EXPECT_EQ(topAlert(), nullptr);
     }
+}
+
+// A share's heart, then 0.2 s later its row 20 points left of the heart: the
+// praise's answer lands between and the row is drawn anew with the count
+// one up, yet the row is the same share and opens its detail, as it does
+// at a member's pace; the praise goes out once and nothing is taken back.
+TEST_F(NewsFeedScreen, TheRowTappedRightAfterItsHeartOpensTheShare) {
+    server->answer(
+        43, ScriptedAnswer::envelope(Value::array({feedEntry("f1", "SHA", "20240102000000000", "3"),
+                                                   feedEntry("f2", "SHA", "20240101000000000", "5")})));
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return screen->fetchAnswers == 1; }));
+    driver->settle();
+    auto cell = row(1);
+    ASSERT_TRUE(cell);
+    const Rect heart = cell->praiseButton->convertRectTo(cell->praiseButton->bounds(), nullptr);
+    // Off centre on the heart, and on the row left of it, 20 points apart.
+    const Point first{heart.minX() + 8, heart.minY() + heart.height() * 0.6};
+    const Point second{first.x - 20, first.y};
+    auto window = driver->windowAt(second);
+    ASSERT_TRUE(window);
+    auto under = window->hitTest(second, nullptr);
+    ASSERT_TRUE(under && under->isDescendantOf(cell.get()) &&
+                !under->isDescendantOf(cell->praiseButton.get()))
+        << "the second point lies on the row, off the heart";
+
+    driver->waitSinceLastTap(Driver::kMemberPace);
+    const double down = currentClock().now();
+    ASSERT_TRUE(driver->tapAt(first).ok());
+    // The loop turns on the wall clock: the answer lands with the finger's
+    // clock standing where the tap left it.
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return row(1) && row(1)->praiseCountLabel->text() == "4"; }, 20))
+        << "the praise did not redraw the row";
+    driver->waitSinceLastTap(0.2 - Driver::kTapHold);
+    ASSERT_LE(currentClock().now() - down, 0.2 + 1e-6) << "the next tap comes 0.2 s after the first";
+    ASSERT_TRUE(driver->tapAt(second).ok());
+    driver->settle();
+
+    auto detail = std::dynamic_pointer_cast<DonationDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail) << "the share's detail opens";
+    ASSERT_TRUE(detail->donation());
+    EXPECT_EQ(detail->donation()->itemLocalID.value_or(""), "kf1");
+    ASSERT_TRUE(kv::test::waitForAnswers());
+    ASSERT_EQ(server->requestsOfType(36).size(), 1u) << "one praise";
+    EXPECT_EQ(server->requestsOfType(36)[0].field("key"), "kf1");
+    EXPECT_TRUE(server->requestsOfType(37).empty()) << "nothing taken back";
 }
 
 // The praised heart sits inside its own row: none of its red reaches the row

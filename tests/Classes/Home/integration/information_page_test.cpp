@@ -125,11 +125,19 @@ TEST_F(InformationPage, TheArticleIsLaidOutByItsPictures) {
     }
 }
 
-TEST_F(InformationPage, AnArticleThatFailsLeavesTheTitleOnly) {
-    for (const ScriptedAnswer& failure : {ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), ScriptedAnswer::drop(),
-                                          ScriptedAnswer::truncatedJson()}) {
+TEST_F(InformationPage, AnArticleThatFailsLeavesTheTitleOnlyAndSaysSo) {
+    struct Case {
+        ScriptedAnswer answer;
+        const char* told;
+    };
+    for (const auto& [failure, told] : {Case{ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"), "忙"},
+                                        Case{ScriptedAnswer::drop(), "亲，网络不给力哦~"},
+                                        Case{ScriptedAnswer::truncatedJson(), "网络不给力哦，亲~"}}) {
         open(failure);
         driver->advance(0.3);
+        // A bare page alone would read as an empty article.
+        EXPECT_TRUE(driver->showsText(told)) << told;
+        EXPECT_TRUE(driver->showsText("资讯详情"));
         EXPECT_FALSE(screen->detailModel);
         EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem());
         EXPECT_FALSE(screen->commentButton);

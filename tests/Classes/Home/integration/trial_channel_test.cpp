@@ -2,12 +2,15 @@
 // next page two seconds later by the clock (minTm = the last share's time),
 // a pull-down that replaces, a second pull while one is out that sends
 // nothing, and a failed load after which the member can pull again.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Home/TrialprodShareViewController.h"
 #include "home_support.h"
 #include "ui/ListDriving.h"
+#include "ui/TipLog.h"
 
 namespace kv::test {
 namespace {
@@ -103,8 +106,12 @@ TEST_F(TrialChannel, AFailedLoadEndsTheLoadingSoTheMemberCanPullAgain) {
     }
 }
 
-TEST_F(TrialChannel, AFailedFirstPageLeavesAnEmptyGridWithoutPullViews) {
+TEST_F(TrialChannel, AFailedFirstPageLeavesAnEmptyGridWithoutPullViewsAndSaysSo) {
+    const std::uint64_t tips = tip_log::mark();
     open(ScriptedAnswer::envelope(Value::dictionary(), 0, "忙"));
+    std::size_t told = 0;
+    for (const tip_log::Entry& tip : tip_log::shownSince(tips)) told += tip.text == "忙";
+    EXPECT_EQ(told, 1u) << "an empty grid alone would read as no trial shares; told once";
     EXPECT_TRUE(screen->rows.empty());
     EXPECT_FALSE(screen->headerView);
     EXPECT_FALSE(screen->reloading);

@@ -64,12 +64,17 @@ TEST_F(HomePageTest, EachAnswerShowsItsMarksAndAFailureKeepsThem) {
         const char* badge;
         const char* credit;
         const char* beans;
+        const char* told = nullptr;  // the words of a failure
     };
-    for (const Case& c : {Case{"review-free, 7 unread", ScriptedAnswer::envelope(page("true", 7, 85, 56)), true, "7", "85", "(56)"},
-                          Case{"refused", ScriptedAnswer::envelope(Value::dictionary(), 5, "忙"), true, "7", "85", "(56)"},
-                          Case{"dropped", ScriptedAnswer::drop(), true, "7", "85", "(56)"},
-                          Case{"not review-free, none unread", ScriptedAnswer::envelope(page("false", 0, 90, 3)), false, "", "90", "(3)"},
-                          Case{"empty flag", ScriptedAnswer::envelope(page("", 0, 90, 3)), false, "", "90", "(3)"}}) {
+    for (const Case& c :
+         {Case{"review-free, 7 unread", ScriptedAnswer::envelope(page("true", 7, 85, 56)), true, "7", "85",
+               "(56)"},
+          Case{"refused", ScriptedAnswer::envelope(Value::dictionary(), 5, "忙"), true, "7", "85", "(56)",
+               "忙"},
+          Case{"dropped", ScriptedAnswer::drop(), true, "7", "85", "(56)", "亲，网络不给力哦~"},
+          Case{"not review-free, none unread", ScriptedAnswer::envelope(page("false", 0, 90, 3)), false, "",
+               "90", "(3)"},
+          Case{"empty flag", ScriptedAnswer::envelope(page("", 0, 90, 3)), false, "", "90", "(3)"}}) {
         SCOPED_TRACE(c.name);
         api.answer(ApiType::MemberPage, c.answer);
         if (!screen)
@@ -90,6 +95,11 @@ TEST_F(HomePageTest, EachAnswerShowsItsMarksAndAFailureKeepsThem) {
         }
         EXPECT_EQ(screen->creditScoreButton->currentTitle(), c.credit);
         EXPECT_EQ(screen->beansLbl->text(), c.beans);
+        // A failure keeps the marks and says it failed: they are not fresh.
+        if (c.told) {
+            EXPECT_TRUE(driver->showsText(c.told)) << c.told;
+        }
+        driver->advance(2);  // the tip goes before the next visit
     }
     EXPECT_TRUE(driver->showsText("贡献"));
     std::filesystem::create_directories(test::outputDirectory() + "/personal");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Foundation/ApiTypes.h"
+#include "Foundation/ErrorText.h"
 #include "Personal/OtherUsersHomeVC.h"
 #include "Rewards/CarbonDischargeVC.h"
 #include "Rewards/CarbonOrFlowerOrScoreViewController.h"
@@ -20,6 +21,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TipLog.h"
 
 namespace kv {
 namespace {
@@ -259,6 +261,47 @@ TEST_F(Boards, TheSwitcherOpensOnThePointsBoardAndSwapsBoardsInPlace) {
     EXPECT_EQ(switcher->inputLabel->text(), "积分榜");
     EXPECT_EQ(switcher->createRankListVC()->lists[0]->size(), 2u) << "shown as it was left";
     EXPECT_EQ(requests(ApiType::PointsBoard), 1u);
+}
+
+// A board of the switcher loads while another is shown: its refusal is said
+// when the member brings it up, once however often he comes back to it, and
+// never over the board he is reading.
+TEST_F(Boards, TheSwitchersBoardRefusedOutOfSightSaysSoWhenBroughtUp) {
+    server->answer(ApiType::PointsBoard,
+                   ScriptedAnswer::envelope(boardPage(row("10001", "8", "120"), {row("2", "1", "900")})));
+    server->answerOnce(ApiType::CarbonBoard,
+                       ScriptedAnswer::envelope(Value::dictionary(), 0, "服务器开小差了"));
+    const std::uint64_t mark = tip_log::mark();
+    const auto told = [&] {
+        std::size_t count = 0;
+        for (const tip_log::Entry& tip : tip_log::shownSince(mark)) count += tip.text == kGeneralErrorText;
+        return count;
+    };
+    auto switcher = CarbonOrFlowerOrScoreViewController::init();
+    push(switcher);
+    ASSERT_TRUE(
+        until([&] { return requests(ApiType::PointsBoard) == 1 && requests(ApiType::CarbonBoard) == 1; }));
+    ASSERT_TRUE(answered());
+    driver->advance(2);
+    EXPECT_EQ(told(), 0u) << "the points board on screen came whole";
+
+    // By finger: the title opens the list of boards, a row of it brings that board.
+    const auto bringUp = [&](const std::string& row, const std::string& title) {
+        ASSERT_TRUE(driver->tap(*switcher->inputLabel).ok());
+        driver->advance(0.5);
+        ASSERT_TRUE(driver->tap(row).ok());
+        driver->advance(1);
+        ASSERT_EQ(switcher->inputLabel->text(), title);
+    };
+    bringUp("  减少碳排放", "减少碳排放");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(told(), 1u) << "the carbon board says its refusal as it comes up";
+    driver->advance(2);
+    bringUp("  积分榜", "积分榜");
+    if (HasFatalFailure()) return;
+    bringUp("  减少碳排放", "减少碳排放");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(told(), 1u) << "said once";
 }
 
 }  // namespace

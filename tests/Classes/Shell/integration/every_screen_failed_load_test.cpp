@@ -49,6 +49,7 @@
 #include "../../../support/SandboxAnswers.h"
 #include "every_screen_support.h"
 #include "foundation/Json.h"
+#include "net/HttpOperation.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertDriving.h"
 #include "ui/ListDriving.h"
@@ -56,6 +57,7 @@
 #include "ui/ScrollView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TableView.h"
+#include "ui/TipLog.h"
 
 namespace kv::test {
 namespace {
@@ -186,7 +188,9 @@ ScriptedAnswer emptyAnswerFor(const Asked& asked, const std::string& sandbox) {
     }
     if (!sample) return ScriptedAnswer::envelope();
     const Value& flg = (*sample)["flg"];
-    return ScriptedAnswer::envelope(emptied((*sample)["res"]), flg.isNilOrNull() ? 1 : flg.intValue(), "");
+    // A sample that is itself a refusal has an empty success for its empty answer.
+    const int success = flg.isNilOrNull() || flg.intValue() == 0 ? 1 : flg.intValue();
+    return ScriptedAnswer::envelope(emptied((*sample)["res"]), success, "");
 }
 
 // What the screen draws: the texts a member reads and the controls a finger
@@ -247,6 +251,13 @@ using Texts = std::set<std::string>;
 Texts textsOf(const Driver& driver) {
     const auto read = driver.readTexts();
     return Texts(read.begin(), read.end());
+}
+// What an opening told: what it draws now and every tip shown since `mark`
+// (a tip lives a second or two; the opening's waits may outlast it).
+Texts toldSince(const Driver& driver, std::uint64_t mark) {
+    Texts told = textsOf(driver);
+    for (const auto& tip : tip_log::shownSince(mark)) told.insert(tip.text);
+    return told;
 }
 Texts minus(const Texts& a, const Texts& b) {
     Texts only;
@@ -513,8 +524,9 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
     const std::string path = pathOf(request);
     SCOPED_TRACE("refusing " + path);
     // The sample answer, as the tip or alert of a success tells it and once it has gone.
+    std::uint64_t tips = tip_log::mark();
     ASSERT_TRUE(open(opening));
-    const Texts sampleTold = textsOf(finger());
+    const Texts sampleTold = toldSince(finger(), tips);
     finger().advance(4);
     finger().settle();
     const Drawn atOnce = drawnNow(finger());
@@ -523,8 +535,9 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
     sampleSeen.insert(sampleTold.begin(), sampleTold.end());
     // An empty answer: the success flag kept, its lists emptied, its fields gone.
     answerNext(request, emptyAnswerFor(request, server->baseUrl()));
+    tips = tip_log::mark();
     ASSERT_TRUE(open(opening));
-    const Texts emptyTold = textsOf(finger());
+    const Texts emptyTold = toldSince(finger(), tips);
     closeWhatTold();
     const Texts emptyAfter = textsOf(finger());
 
@@ -551,10 +564,13 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
                 break;
         }
         const std::size_t sentBefore = sentLike(request);
+        tips = tip_log::mark();
         ASSERT_TRUE(open(opening));
         if (gate_) {
-            // The time-out ends the request; the held answer never comes.
-            ASSERT_TRUE(test::waitUntil([&] { return net->client().operationCount() == 0; }));
+            // The time-out ends the request, its completion run on the
+            // screen's side (the client lets it go a turn before that); the
+            // held answer never comes.
+            ASSERT_TRUE(test::waitUntil([&] { return HttpOperation::inFlightCount() == 0; }));
             finger().settle();
             net->client().setTimeoutInterval(0);
             // The answer comes too late, to a connection the client has left.
@@ -562,7 +578,7 @@ void FailedLoad::judgeRequest(const Opening& opening, const Asked& request, std:
         }
         ASSERT_GT(sentLike(request), sentBefore) << "the opening asked again for " << path;
         finger().settle();
-        const Texts refusedTold = textsOf(finger());
+        const Texts refusedTold = toldSince(finger(), tips);
         const Verdict told = judge(refusedTold, sampleTold, sampleSeen, emptyTold, true);
         EXPECT_TRUE(told.holds())
             << "as the failure is told:"

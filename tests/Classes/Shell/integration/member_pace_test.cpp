@@ -392,6 +392,8 @@ const std::vector<SendBarRow>& sendBarRows() {
          opened("MoreSuccessDonationDetailViewController", {{"id", "2007"}}), words("评论")},
         {"RequestDetail", "RequestDonationSDetailVC", opened("RequestDonationSDetailVC", {{"id", "3001"}}), words("评论")},
         {"OwnerDetail", "RequestDonationSDetailVC", opened("RequestDonationSDetailVC", {{"id", "30430"}}), words("评论")},
+        {"RequestComments", "ApplyingDetailViewController", opened("ApplyingDetailViewController", {{"id", "3001"}}),
+         words("评论")},
         {"ShareDetailWithPhotos", "moreShareDetailViewController", opened("moreShareDetailViewController", {{"id", "2001"}}),
          barField},
         {"SoldShare", "SellShareVC", opened("SellShareVC", {{"id", "3101"}}), barField},
@@ -426,6 +428,7 @@ const std::map<std::string, std::string>& barsWithoutARow() {
     static const std::map<std::string, std::string> why = {
         {"ChatViewController",
          "a chat message leaves the bar as it goes, before any answer (the chat server's stream, not the service)"},
+        {"SharingCommunityViewController", "the second tab's root: its bar is the row Feed, reached by its tab"},
     };
     return why;
 }
