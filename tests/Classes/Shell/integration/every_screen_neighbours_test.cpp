@@ -263,6 +263,7 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
                                                   bool second) {
         const auto found = findPair(wanted);
         if (!found) return std::nullopt;
+        plannedPair_ = found;
         const auto at = touchesFor(*found);
         if (!at) return std::nullopt;
         std::vector<Touch> touches;
@@ -295,12 +296,18 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
     std::function<void()> afterRun_;
     // Told of each touch of a run just before it lands: its place and point.
     std::function<void(std::size_t, Point)> beforeTouch_;
+    // The pair as found on this run's opening, before its first touch.
+    std::optional<NeighbourPair> plannedPair_;
     // Whether a thing of the aim's kind stands under the finger at the point:
-    // what a member looking before he taps sees there. Outside a list, one of
-    // the aim's name; in a list's row, one of its kind in a row of the aim's
+    // what a member looking before he taps sees there. The very control he
+    // aimed at, whatever it now reads (a region button that a location
+    // filled in is still that button); else, outside a list, one of the
+    // aim's name; in a list's row, one of its kind in a row of the aim's
     // kind, whatever the row now reads (its own count or face redrawn is
     // still the row he aimed at).
     bool aimUnderFinger(const Tappable& aim, Point at) {
+        if (plannedPair_ && plannedPair_->second.view->window() && reaches(at, *plannedPair_->second.view))
+            return true;
         const View* aimRow = rowOf(*aim.view);
         for (const Tappable& t : walkTappables()) {
             if (t.segment != aim.segment || t.view->className() != aim.view->className() ||
