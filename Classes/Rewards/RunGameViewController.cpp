@@ -48,9 +48,6 @@ namespace kv {
 namespace {
 
 constexpr const char kShakenNotification[] = "CPDeviceShaken";
-// Counts the lights' flashes of every lottery screen.
-std::uint64_t flashCounter = 0;
-
 bool tall() { return Screen::size().height > 500; }
 
 // The screen's view: it may be the first responder, and what it does not
@@ -310,8 +307,8 @@ void RunGameViewController::viewWillAppear(bool animated) {
         }
         if (screen->gameMachine)
             screen->gameMachine->setBackgroundImage(
-                Image::named(flashCounter % 2 ? "SlotMachineBackground" : "SlotMachineBackgroundH"));
-        ++flashCounter;
+                Image::named(screen->flashes_ % 2 ? "SlotMachineBackground" : "SlotMachineBackgroundH"));
+        ++screen->flashes_;
     });
 }
 

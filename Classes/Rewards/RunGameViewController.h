@@ -96,6 +96,9 @@ class RunGameViewController : public ViewController,
     std::shared_ptr<View> awardListShowView;
     std::shared_ptr<WebView> awardWebView;
     std::shared_ptr<Timer> timerFlash;
+    // This screen's own count: a lottery that stays alive below another
+    // never makes the other's lights skip a flash.
+    std::uint64_t flashes_ = 0;
 
   private:
     void loadLottery();
