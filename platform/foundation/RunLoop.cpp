@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/ClockSteps.h"
 #include "foundation/Log.h"
 
 namespace kv {
@@ -20,7 +21,25 @@ std::thread::id gMainThread;
 // The platform's floor for a timer's period.
 constexpr double kMinimumInterval = 0.0001;
 
+std::function<void()> gBeforeMove;
+bool gInBeforeMove = false;
+
+// Runs the hook before the manual clock moves; false when there is none (or
+// it is running already: what it runs moves no clock).
+bool beforeClockMoves() {
+    if (!gBeforeMove || gInBeforeMove) return false;
+    gInBeforeMove = true;
+    const auto hook = gBeforeMove;
+    hook();
+    gInBeforeMove = false;
+    return true;
+}
+
 }  // namespace
+
+void clock_steps::setBeforeMove(std::function<void()> hook) {
+    gBeforeMove = std::move(hook);
+}
 
 // Timers and callbacks taken out under the lock, destroyed after it is released,
 // because their destructors may call back into the loop.
@@ -269,6 +288,7 @@ std::size_t RunLoop::drainPosted(std::size_t limit) {
 std::size_t RunLoop::process(double upTo, bool moveClock, std::size_t limit) {
     std::size_t count = drainPosted(limit);
     auto* manual = moveClock ? dynamic_cast<ManualClock*>(&currentClock()) : nullptr;
+    double heldBefore = -1;  // the due time the hook last ran for
     while (count < limit) {
         std::shared_ptr<Timer> timer;
         double due = 0;
@@ -278,6 +298,14 @@ std::size_t RunLoop::process(double upTo, bool moveClock, std::size_t limit) {
             if (timer) due = timer->fireDate_;
         }
         if (!timer) break;
+        if (manual && due > manual->now() && due != heldBefore) {
+            heldBefore = due;
+            // What the hook ran may have scheduled something sooner.
+            if (beforeClockMoves()) {
+                count += drainPosted(limit - std::min(limit, count));
+                continue;
+            }
+        }
         if (manual && due > manual->now()) manual->set(due);
         fireTimer(timer, true);
         ++count;
@@ -323,6 +351,8 @@ std::size_t RunLoop::advance(double seconds, std::size_t limit) {
     }
     const double end = manual->now() + std::max(seconds, 0.0);
     std::size_t count = process(end, true, limit);
+    if (end > manual->now() && beforeClockMoves())
+        count += process(end, true, limit - std::min(limit, count));
     manual->set(std::max(end, manual->now()));
     return count + drainPosted(limit - std::min(limit, count));
 }

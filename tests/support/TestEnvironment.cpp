@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ShotLayout.h"
+#include "foundation/ClockSteps.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -43,6 +44,7 @@ class CleanPlatform final : public testing::EmptyTestEventListener {
         // singletons, then the run loop, so whatever their destructors post is dropped too.
         dispatch::resetForTests();
         resetAllSingletons();
+        clock_steps::setBeforeMove(nullptr);
         RunLoop::main().resetForTests();
         resetLogForTests();
         AppHome::setPath("");
