@@ -46,11 +46,13 @@
 #include "every_screen_support.h"
 #include "every_screen_walk.h"
 #include "foundation/Clock.h"
+#include "foundation/ClockSteps.h"
 #include "ui/CollectionView.h"
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TipLog.h"
 #include "ui/Window.h"
 
 namespace kv::test {
@@ -63,6 +65,9 @@ inline constexpr double kCalmApart = 1.0;     // a calm finger's
 inline constexpr double kReadAfter = kCalmApart + 5.0;
 // The looks after it at what changes by itself (a countdown's second, a flash).
 inline constexpr double kRestlessLook = 0.5;
+// The longest a screen shows one thing before changing it on its own (a
+// banner's page), with its slide.
+inline constexpr double kBannerTurn = 3.0;
 
 // Screens the walk cannot open by class name, and why: none today, every
 // registered screen opens by its name with the tours' keys.
@@ -126,6 +131,16 @@ struct Touch {
 
 class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<std::string> {
   protected:
+    void SetUp() override {
+        WalkedScreen::SetUp();
+        // The clock moves only once every answer on its way has landed, so
+        // the clock time an answer lands at (and what it stamps: a request's
+        // last time, a list's order) never depends on how fast the machine
+        // runs, and two openings of a screen are the same.
+        clock_steps::setBeforeMove([this] {
+            if (server) test::waitForAnswers(*server);
+        });
+    }
     // --- Kinds: what the walk takes once --------------------------------------------
     // A thing's kind: for a row, its list, its class and whether it shows
     // pictures only or is marked; for a control in a row, the row's kind and
@@ -164,14 +179,23 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
     // that an earlier run left otherwise.
     // Texts that change on their own (a countdown) are left out: read again
     // half a second and a second later.
+    // So are the tips: one lives a second or two on the clock, and when its
+    // answer came during the opening's waits decides whether it still shows.
     std::vector<std::string> openingTexts() {
-        std::vector<std::string> words;
-        for (const auto& t : finger().visibleTexts()) words.push_back(t.text);
+        const auto lasting = [this] {
+            std::set<const View*> tips;
+            for (const auto& e : tip_log::shownSince(0)) tips.insert(e.view.get());
+            std::vector<std::string> words;
+            for (const auto& t : finger().visibleTexts())
+                if (!t.view || !tips.count(t.view.get())) words.push_back(t.text);
+            return words;
+        };
+        std::vector<std::string> words = lasting();
         for (int later = 0; later < 2; ++later) {
             finger().advance(kRestlessLook);
             finger().settle();
             std::multiset<std::string> seen;
-            for (const auto& t : finger().visibleTexts()) seen.insert(t.text);
+            for (const auto& t : lasting()) seen.insert(t);
             std::erase_if(words, [&](const std::string& w) { return !seen.count(w); });
         }
         return words;
@@ -207,6 +231,12 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         Driver& driver = finger();
         driver.waitSinceLastTap(Driver::kMemberPace);
         driver.advance(kAnswerWait);
+        // What the opening sent has reached the server and been answered
+        // before the taps' count begins: a request the opening sent late on
+        // a loaded machine is no tap's.
+        test::waitForAnswers(*server);
+        driver.settle();
+        test::waitForAnswers(*server);
         Outcome outcome;
         const std::size_t since = server->requests().size();
         const double start = currentClock().now();
@@ -230,13 +260,14 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         readScreen(driver, outcome);
         if (afterRun_) afterRun_();
         // What changes on its own while no finger touches the screen (a
-        // countdown, a flashing picture) shows the clock, not the taps: read
-        // again half a second and a second later, and leave out what did
-        // not stay.
+        // countdown, a flashing picture, a banner turning its page) shows the
+        // clock, not the taps: read again half a second, a second and past a
+        // banner's turn later, and leave out what did not stay.
         std::multiset<std::string> stays;
         for (const auto& t : outcome.drawn) stays.insert(t.exact);
-        for (int later = 0; later < 2; ++later) {
-            driver.advance(kRestlessLook);
+        // The last read comes a banner's turn and a slide after the first.
+        for (const double step : {kRestlessLook, kRestlessLook, kBannerTurn - kRestlessLook}) {
+            driver.advance(step);
             driver.settle();
             Outcome again;
             readScreen(driver, again);
@@ -264,6 +295,10 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         const auto found = findPair(wanted);
         if (!found) return std::nullopt;
         plannedPair_ = found;
+        plannedItem_ = found->second.view->item();
+        plannedScreen_ = topScreen();
+        const View* row = rowOf(*found->second.view);
+        plannedRowItem_ = row ? row->item() : std::string();
         const auto at = touchesFor(*found);
         if (!at) return std::nullopt;
         std::vector<Touch> touches;
@@ -296,18 +331,46 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
     std::function<void()> afterRun_;
     // Told of each touch of a run just before it lands: its place and point.
     std::function<void(std::size_t, Point)> beforeTouch_;
-    // The pair as found on this run's opening, before its first touch.
+    // The pair as found on this run's opening, before its first touch, and
+    // the item its second names then.
     std::optional<NeighbourPair> plannedPair_;
+    std::string plannedItem_;
+    std::weak_ptr<ViewController> plannedScreen_;
+    std::string plannedRowItem_;
+    // Whether the very control found for the run's second aim, outside a
+    // list's rows and naming the item it named then, stands under the
+    // finger: a tap there acts on that aim, whatever the first tap changed
+    // of what it does (a tab that is no longer the shown one).
+    bool sameControlUnderFinger(Point at) {
+        if (!plannedPair_) return false;
+        View& aim = *plannedPair_->second.view;
+        return aim.window() && !rowOf(aim) && aim.item() == plannedItem_ && reaches(at, aim);
+    }
+    // Whether a control of the aim's kind in a row naming the aim's row's
+    // item stands under the finger, on the screen the run began on: a tap
+    // there acts on that record, whatever the first tap added to what it
+    // does (a giver already named in the text before this one).
+    bool sameItemUnderFinger(Point at) {
+        if (!plannedPair_ || plannedRowItem_.empty() || topScreen() != plannedScreen_.lock()) return false;
+        const View& aim = *plannedPair_->second.view;
+        for (const Tappable& t : walkTappables()) {
+            if (t.view->className() != aim.className() || !reaches(at, *t.view)) continue;
+            if (const View* row = rowOf(*t.view); row && row->item() == plannedRowItem_) return true;
+        }
+        return false;
+    }
     // Whether a thing of the aim's kind stands under the finger at the point:
     // what a member looking before he taps sees there. The very control he
     // aimed at, whatever it now reads (a region button that a location
     // filled in is still that button); else, outside a list, one of the
     // aim's name; in a list's row, one of its kind in a row of the aim's
     // kind, whatever the row now reads (its own count or face redrawn is
-    // still the row he aimed at).
+    // still the row he aimed at), on the screen that stood as the run began:
+    // the same kind of row on a screen the first tap pushed is another.
     bool aimUnderFinger(const Tappable& aim, Point at) {
         if (plannedPair_ && plannedPair_->second.view->window() && reaches(at, *plannedPair_->second.view))
             return true;
+        if (topScreen() != plannedScreen_.lock()) return false;
         const View* aimRow = rowOf(*aim.view);
         for (const Tappable& t : walkTappables()) {
             if (t.segment != aim.segment || t.view->className() != aim.view->className() ||
@@ -470,6 +533,9 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
     // One pair for each pair of kinds and direction.
     std::set<std::string> kindsSeen;
     std::vector<std::pair<NeighbourPair, std::string>> cases;
+    // Where each case's fingers land: a tap alone is one aim at one point
+    // (two points of a row may meet two of its buttons).
+    std::map<std::string, std::pair<Point, Point>> pointsOf;
     std::vector<std::string> coveredPairs;
     for (const NeighbourPair& p : found) {
         const Point a = p.first.frame.center(), b = p.second.frame.center();
@@ -477,11 +543,13 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
                                  std::to_string((b.x > a.x + 1) - (b.x < a.x - 1)) + "," +
                                  std::to_string((b.y > a.y + 1) - (b.y < a.y - 1));
         if (!kindsSeen.insert(kind).second) continue;
-        if (!touchesFor(p)) {
+        const auto at = touchesFor(p);
+        if (!at) {
             coveredPairs.push_back("covered where they meet: " + ::testing::PrintToString(p));
             continue;
         }
         cases.emplace_back(p, kind);
+        pointsOf[kind] = *at;
     }
     Counts counts;
     counts.covered = coveredPairs.size();
@@ -491,19 +559,27 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
     ASSERT_TRUE(nothing) << "the screen opened otherwise the second time";
     std::map<std::string, std::optional<Outcome>> firstAlone, secondAlone;
     for (const auto& [pair, kind] : cases) {
+        // KV_WALK_ONLY=<words of a kind> walks only the pairs whose kind holds them.
+        if (const char* only = std::getenv("KV_WALK_ONLY"); only && kind.find(only) == std::string::npos)
+            continue;
         ++counts.cases;
         const auto fast = run(
             open, [&] { return pairTouches(pair, kApart, true, true); }, counts);
         // Whether the second aim still stands under the calm finger as it
         // comes down, or the first tap brought something over it.
-        bool aimThere = false;
+        bool aimThere = false, sameControl = false;
         beforeTouch_ = [&](std::size_t i, Point at) {
-            if (i == 1) aimThere = aimUnderFinger(pair.second, at);
+            if (i != 1) return;
+            aimThere = aimUnderFinger(pair.second, at);
+            sameControl = sameControlUnderFinger(at) || sameItemUnderFinger(at);
         };
         const auto calm = run(
             open, [&] { return pairTouches(pair, kCalmApart, true, true); }, counts);
         beforeTouch_ = nullptr;
-        const auto key1 = ::testing::PrintToString(pair.first), key2 = ::testing::PrintToString(pair.second);
+        const auto [point1, point2] = pointsOf.at(kind);
+        const auto where = [](Point p) { return " at " + std::to_string(p.x) + "," + std::to_string(p.y); };
+        const auto key1 = ::testing::PrintToString(pair.first) + where(point1),
+                   key2 = ::testing::PrintToString(pair.second) + where(point2);
         if (!firstAlone.count(key1))
             firstAlone[key1] = run(
                 open, [&] { return pairTouches(pair, kCalmApart, true, false); }, counts);
@@ -517,12 +593,14 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
             notes.push_back("not found again or opened otherwise: " + kind);
             continue;
         }
-        // The second tapped calmly after the first lands on its aim and does
-        // what it does alone: the same requests, the same screens, the same
-        // things drawn anew.
+        // The second tapped calmly after the first lands on its aim: the very
+        // control, one of its kind in a row of the same record, or one of its
+        // kind that does what it does alone (the same requests, the same
+        // screens, the same things drawn anew).
         const Effect calmSecond = effectBetween(*alone1, *calm),
                      secondAlone = effectBetween(*nothing, *alone2);
-        const bool secondActsAsAlone = aimThere && sameAct(calmSecond, *calm, secondAlone, *alone2);
+        const bool secondActsAsAlone =
+            aimThere && (sameControl || sameAct(calmSecond, *calm, secondAlone, *alone2));
         if (std::getenv("KV_WALK_EFFECTS")) {
             std::cout << "  " << kind << (secondActsAsAlone ? ": acts as alone" : ": acts otherwise")
                       << (aimThere ? "" : " (its aim covered)") << "\n";

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -308,13 +309,23 @@ inline Effect effectBetween(const Outcome& before, const Outcome& after) {
             before.screens == after.screens ? "" : after.screens, looseAdded(before.drawn, after.drawn)};
 }
 
-// Whether the two taps did one thing: the same requests, the same screens
-// brought up, and what each drew anew drawn after the other too (a mark
-// moved to the row from another row, the keys for the field coming over
-// other keys).
+// Requests with the clock's stamps in their fields left out (a page's
+// "asked last at", "since"): they tell when a tap came, not what it acted on.
+inline std::vector<std::string> withoutStamps(std::vector<std::string> lines) {
+    static const std::regex stamp(R"(=(20\d{12}(\d{3})?|\d{4}-\d\d-\d\d \d\d:\d\d(:\d\d)?)(?= |$))");
+    for (auto& line : lines) line = std::regex_replace(line, stamp, "=(when)");
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Whether the two taps did one thing: the same requests (whenever each
+// came), the same screens brought up, and what each drew anew drawn after
+// the other too (a mark moved to the row from another row, the keys for the
+// field coming over other keys).
 inline bool sameAct(const Effect& one, const Outcome& oneAfter, const Effect& other,
                     const Outcome& otherAfter) {
-    if (one.requests != other.requests || one.screens != other.screens) return false;
+    if (withoutStamps(one.requests) != withoutStamps(other.requests) || one.screens != other.screens)
+        return false;
     const auto drawnIn = [](const std::vector<std::string>& added, const Outcome& after) {
         std::multiset<std::string> there;
         for (const auto& t : after.drawn) there.insert(t.loose);
