@@ -261,12 +261,12 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
         if (afterRun_) afterRun_();
         // What changes on its own while no finger touches the screen (a
         // countdown, a flashing picture, a banner turning its page) shows the
-        // clock, not the taps: read again half a second, a second and past a
-        // banner's turn later, and leave out what did not stay.
+        // clock, not the taps: read again half a second later (a flash) and
+        // past a banner's turn and its slide (a second's or a page's change),
+        // and leave out what did not stay.
         std::multiset<std::string> stays;
         for (const auto& t : outcome.drawn) stays.insert(t.exact);
-        // The last read comes a banner's turn and a slide after the first.
-        for (const double step : {kRestlessLook, kRestlessLook, kBannerTurn - kRestlessLook}) {
+        for (const double step : {kRestlessLook, kBannerTurn}) {
             driver.advance(step);
             driver.settle();
             Outcome again;
@@ -308,17 +308,26 @@ class EveryScreen : public WalkedScreen, public ::testing::WithParamInterface<st
     }
 
     // Judges a fast run against the calm finger's expected outcome; where
-    // they differ, the calm run is made again on a fresh opening and what
-    // two openings vary in anyway is left out. Returns whether they agree.
+    // they differ, the calm run and the fast run are each made again on a
+    // fresh opening and what two runs of the same taps vary in anyway is
+    // left out. Returns whether they agree.
     bool judge(const Outcome& fast, const Outcome& expected,
-               const std::function<std::optional<Outcome>()>& again, const std::string& what,
+               const std::function<std::optional<Outcome>()>& again,
+               const std::function<std::optional<Outcome>()>& fastAgain, const std::string& what,
                Counts& counts) {
         ++counts.judged;
         if (sameOutcome(fast, expected)) return true;
         if (const auto twice = again()) {
-            const Outcome::Noise noise = noiseBetween(expected, *twice);
-            const Outcome f = withoutNoise(fast, noise), e = withoutNoise(expected, noise);
+            Outcome::Noise noise = noiseBetween(expected, *twice);
+            Outcome f = withoutNoise(fast, noise), e = withoutNoise(expected, noise);
             if (sameOutcome(f, e)) return true;
+            if (const auto fastTwice = fastAgain()) {
+                const Outcome::Noise more = noiseBetween(fast, *fastTwice);
+                noise.fields.insert(more.fields.begin(), more.fields.end());
+                noise.drawn.insert(more.drawn.begin(), more.drawn.end());
+                f = withoutNoise(fast, noise), e = withoutNoise(expected, noise);
+                if (sameOutcome(f, e)) return true;
+            }
             ++counts.differ;
             ADD_FAILURE() << GetParam() << ": " << what
                           << ": the fast finger's outcome is not the calm finger's" << differences(f, e);
@@ -461,17 +470,20 @@ TEST_P(EveryScreen, ADoubleTapGivesWhatOneCalmTapGives) {
             }
             if (ledToPhotos && !road) road = PhotoRoad{aim, kind};
             bool everyTap = false;
-            const auto fast = run(
-                open,
-                [&]() -> std::optional<std::vector<Touch>> {
-                    auto touches = touchesOf({{aim, 0}, {aim, kDoubleApart}});
-                    if (touches) {
-                        touches->at(1).at = touches->at(0).at;
-                        everyTap = everyTapCountsAt(finger(), touches->at(0).at);
-                    }
-                    return touches;
-                },
-                counts);
+            const auto fastRun = [&] {
+                return run(
+                    open,
+                    [&]() -> std::optional<std::vector<Touch>> {
+                        auto touches = touchesOf({{aim, 0}, {aim, kDoubleApart}});
+                        if (touches) {
+                            touches->at(1).at = touches->at(0).at;
+                            everyTap = everyTapCountsAt(finger(), touches->at(0).at);
+                        }
+                        return touches;
+                    },
+                    counts);
+            };
+            const auto fast = fastRun();
             if (!fast) {
                 ++counts.notFound;
                 continue;
@@ -495,7 +507,7 @@ TEST_P(EveryScreen, ADoubleTapGivesWhatOneCalmTapGives) {
             };
             const std::optional<Outcome> expected = everyTap ? calm() : once;
             if (!expected) continue;
-            judge(*fast, *expected, calm,
+            judge(*fast, *expected, calm, fastRun,
                   label + " double tap on " + kind + " (" + ::testing::PrintToString(aim) + ")" +
                       (everyTap ? ", every tap counts: two calm taps" : ", one calm tap"),
                   counts);
@@ -563,8 +575,11 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
         if (const char* only = std::getenv("KV_WALK_ONLY"); only && kind.find(only) == std::string::npos)
             continue;
         ++counts.cases;
-        const auto fast = run(
-            open, [&] { return pairTouches(pair, kApart, true, true); }, counts);
+        const auto fastRun = [&] {
+            return run(
+                open, [&] { return pairTouches(pair, kApart, true, true); }, counts);
+        };
+        const auto fast = fastRun();
         // Whether the second aim still stands under the calm finger as it
         // comes down, or the first tap brought something over it.
         bool aimThere = false, sameControl = false;
@@ -621,6 +636,7 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
                 return run(
                     open, [&] { return pairTouches(pair, kCalmApart, true, secondActsAsAlone); }, counts);
             },
+            fastRun,
             "pair " + kind + " (" + ::testing::PrintToString(pair) + "): " +
                 (secondActsAsAlone ? "the calm second does what it does alone: the calm pair's outcome"
                                    : "the calm second does something else: the first's alone"),

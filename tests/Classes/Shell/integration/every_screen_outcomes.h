@@ -156,15 +156,24 @@ inline std::vector<RecordedRequest> sentSince(const ApiServer& server, std::size
     return found;
 }
 
-// Each request as a line: path, fields (the noisy ones' values left out),
-// files. Sorted: two requests sent in one turn reach the server in either order.
+// Whether a field's value is a stamp of a clock (the app's or the
+// service's): it tells when a request went, not what it asked for.
+inline bool isStamp(const std::string& value) {
+    static const std::regex stamp(R"(20\d{12}(\d{3})?|\d{4}-\d\d-\d\d \d\d:\d\d(:\d\d)?)");
+    return std::regex_match(value, stamp);
+}
+
+// Each request as a line: path, fields (a clock's stamps and the fields two
+// runs vary in anyway shown as "…"), files. Sorted: two requests sent in one
+// turn reach the server in either order.
 inline std::vector<std::string> requestLines(const std::vector<RecordedRequest>& sent,
                                              const std::set<std::string>& noisyFields = {}) {
     std::vector<std::string> found;
     for (const RecordedRequest& r : sent) {
         std::string line = r.path;
         for (const auto& [name, value] : r.fields)
-            line += noisyFields.count(r.path + " " + name) ? " " + name + "=…" : " " + name + "=" + value;
+            line += noisyFields.count(r.path + " " + name) || isStamp(value) ? " " + name + "=…"
+                                                                             : " " + name + "=" + value;
         for (const RecordedFile& f : r.files)
             line += " [" + f.name + " " + std::to_string(f.content.size()) + " bytes #" +
                     std::to_string(std::hash<std::string>{}(f.content)) + "]";
@@ -309,23 +318,12 @@ inline Effect effectBetween(const Outcome& before, const Outcome& after) {
             before.screens == after.screens ? "" : after.screens, looseAdded(before.drawn, after.drawn)};
 }
 
-// Requests with the clock's stamps in their fields left out (a page's
-// "asked last at", "since"): they tell when a tap came, not what it acted on.
-inline std::vector<std::string> withoutStamps(std::vector<std::string> lines) {
-    static const std::regex stamp(R"(=(20\d{12}(\d{3})?|\d{4}-\d\d-\d\d \d\d:\d\d(:\d\d)?)(?= |$))");
-    for (auto& line : lines) line = std::regex_replace(line, stamp, "=(when)");
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-// Whether the two taps did one thing: the same requests (whenever each
-// came), the same screens brought up, and what each drew anew drawn after
-// the other too (a mark moved to the row from another row, the keys for the
-// field coming over other keys).
+// Whether the two taps did one thing: the same requests, the same screens brought up, and what each drew anew
+// drawn after the other too (a mark moved to the row from another row, the keys for the field coming over
+// other keys).
 inline bool sameAct(const Effect& one, const Outcome& oneAfter, const Effect& other,
                     const Outcome& otherAfter) {
-    if (withoutStamps(one.requests) != withoutStamps(other.requests) || one.screens != other.screens)
-        return false;
+    if (one.requests != other.requests || one.screens != other.screens) return false;
     const auto drawnIn = [](const std::vector<std::string>& added, const Outcome& after) {
         std::multiset<std::string> there;
         for (const auto& t : after.drawn) there.insert(t.loose);
