@@ -134,14 +134,10 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"WaitingCommentViewController", "an empty screen nothing opens"},
         // Opened with what only their opener holds; not registered yet, their
         // folders' tests open them on their road.
-        {"AboutUsWebViewController", "opened with a page address the channel introduction hands it"},
-        {"ActivitysReleaseToHtmlVC", "opened with a page address and a share a DIY step hands it"},
-        {"KvTeamToHtmlVC", "opened with a page address a team letter hands it"},
         {"DiscovryDetailImageViewController", "opened with the photos of a discovery page"},
         {"LumenImageViewer", "opened with a photo and the view it grows from"},
         {"DonationCityViewController", "opened with the city list of the donation address"},
         {"ExpandSplashViewController", "opened with the splash template of a launch"},
-        {"PaomaViewController", "opened with a marquee notice of the channel introduction"},
         {"StoreAddressEditViewController", "opened with a store entry of the receiver address"},
         {"FriendSettingViewController", "opened with the friend or team of a conversation"},
         {"WelComeViewController", "the guide pages of a first launch"},
