@@ -355,9 +355,14 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
                  return dynamic_cast<const ScrollView*>(&view) && view.isDescendantOf(screen_->view().get());
              })) {
             auto list = std::static_pointer_cast<ScrollView>(v);
-            // Its rows may cover it: a finger at its middle lands in it.
+            // Its rows may cover it, a window over the app's (the first
+            // start's chooser) all of it: a finger at its middle lands in
+            // the topmost window that takes it, and there in the list.
             const Rect shown = list->convertRectTo(list->bounds(), nullptr);
-            auto hit = app->window->hitTest(app->window->convertPointFrom(shown.center(), nullptr), nullptr);
+            std::shared_ptr<View> hit;
+            for (const auto& window : finger().windows())
+                if ((hit = window->hitTest(window->convertPointFrom(shown.center(), nullptr), nullptr)))
+                    break;
             if (!hit || (hit.get() != list.get() && !hit->isDescendantOf(list.get()))) continue;
             lists.push_back(list);
         }
