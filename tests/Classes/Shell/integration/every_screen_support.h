@@ -282,6 +282,8 @@ class RegisteredScreen : public SandboxAppTest {
                 return ::testing::AssertionFailure() << "the guide's page took no swipe";
             finger().settle();
         }
+        // The member has read the guide: what the app asked as it started has its answers.
+        test::waitForAnswers(*server);
         finger().waitSinceLastTap(Driver::kMemberPace);
         if (!finger().tap("开始体验").ok()) return ::testing::AssertionFailure() << "开始体验 took no finger";
         if (!finger().waitForText("进入你感兴趣的分类吧"))
