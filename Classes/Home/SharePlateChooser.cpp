@@ -51,8 +51,8 @@ void SharePlateViewController::drawMainView() {
     _window->addSubview(heading);
 
     // Without the channel list there is nothing to choose: the failure is
-    // told, and no empty grid or panel stands for the missing channels; the
-    // confirm button then only closes.
+    // told, and no empty grid or blank name stands for the missing channels;
+    // the panel stays as the confirm button's ground (it then only closes).
     const bool told = _channelsFailed && _dataArray.empty();
     if (told) Tool::showTipsOnViewWithText(kGeneralErrorText);
     if (_plateTable) {
@@ -69,7 +69,7 @@ void SharePlateViewController::drawMainView() {
 
     auto panel = std::make_shared<View>(Rect{0, 260, 320, viewHeight});
     panel->setBackgroundColor(Color::rgb(245, 240, 235));
-    if (!told) _window->addSubview(panel);
+    _window->addSubview(panel);
 
     // An empty channel list leaves the labels empty; the confirm button then only closes.
     const auto first = _dataArray.empty() ? nullptr : _dataArray.front();
@@ -80,7 +80,7 @@ void SharePlateViewController::drawMainView() {
     _chooseTitle->setTextColor(Color::black());
     _chooseTitle->setFont(Font::boldSystem(16));
     _chooseTitle->setText(name);
-    panel->addSubview(_chooseTitle);
+    if (!told) panel->addSubview(_chooseTitle);
     _introduceLabel =
         std::make_shared<Label>(Rect{25, 40, 270, getHeightWithString(detail, 270, kFontName, 14)});
     _introduceLabel->setBackgroundColor(Color::clear());
@@ -89,7 +89,7 @@ void SharePlateViewController::drawMainView() {
     _introduceLabel->setNumberOfLines(0);
     _introduceLabel->setLineBreakMode(LineBreakMode::WordWrap);
     _introduceLabel->setText(detail);
-    panel->addSubview(_introduceLabel);
+    if (!told) panel->addSubview(_introduceLabel);
 
     auto sure = std::make_shared<Button>(Rect{14, _window->bounds().size.height - 80, 290, 40});
     sure->setBackgroundColor(Color::clear());
