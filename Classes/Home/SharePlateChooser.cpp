@@ -132,6 +132,8 @@ std::shared_ptr<TableViewCell> SharePlateViewController::chooserRow(TableView& t
         }
         button->setTag(1000 + static_cast<long>(i));
         button->setAccessibilityLabel(_dataArray[i]->name.value_or(""));
+        // Each icon stands for its channel: the one beside it is another.
+        button->setItem("channel:" + _dataArray[i]->channelId.value_or(_dataArray[i]->code.value_or("")));
         button->addTarget(
             [weak](Control& sender) {
                 if (auto page = weak.lock()) page->choosePlateAction(sender.tag());
