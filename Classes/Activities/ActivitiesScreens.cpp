@@ -1,6 +1,7 @@
 // The activity and campaign screens for the driver's "open" step: those no
 // built screen opens (the theme page, the application steps, the donation
-// and organisation steps) and those a tour reaches directly.
+// and organisation steps), those a tour reaches directly, and the page on
+// which a DIY share's details are completed.
 #include "Activities/ActivitysMOdel.h"
 #include "Activities/ActivitysReleaseVC.h"
 #include "Activities/CalendarApplication.h"
@@ -12,11 +13,12 @@
 #include "Activities/OrganizeModel.h"
 #include "Activities/PublicWelfareListVC.h"
 #include "Activities/ThemeActivitiesViewController.h"
-#include "Home/HomeViewController.h"
 #include "Activities/UserDIYActivityDetailVC.h"
 #include "Addresses/ItemAddressModel.h"
+#include "Foundation/ComonWebViewController.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
+#include "Home/HomeViewController.h"
 #include "Home/TemplateModel.h"
 #include "Items/DonationModel.h"
 #include "Items/HomePageTemplateModel.h"
@@ -154,6 +156,17 @@ void registerActivitiesScreens(ScreenRegistry& registry) {
         inShanghai(*item->address());
         return push(DIYActivitysShareDetailVC::initWithItemModel(item));
     });
+    // As a share of a DIY activity whose details are still to come opens it:
+    // the activity's page for that share (by default the sample's scarves of
+    // the winter activity, and the page their record names).
+    registry.add("ActivitysReleaseToHtmlVC", {"id", "template", "url"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto page = std::make_shared<ActivitysReleaseToHtmlVC>();
+                     page->urlstr = activityWebPageAddress(arguments.address("url", "pages/spring.html"),
+                                                           arguments.valueOr("id", "2003"),
+                                                           arguments.valueOr("template", "7001"));
+                     return push(page);
+                 });
     // As a "DIY" template opens it.
     registry.add("UserDIYActivityDetailVC", {"id", "state"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto diy = std::make_shared<TemplateModel>();

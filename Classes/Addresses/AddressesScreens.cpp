@@ -1,34 +1,38 @@
 // The address screens that no built screen opens yet, for the driver's "open"
 // step: the address-book forms (the list is reached from the profile
-// settings) and the region picker, presented as every address form presents it.
+// settings), the edit form of a recent address, and the region picker and
+// its city list, presented as every address form presents them.
 #include "Activities/OrganizeModel.h"
 #include "Addresses/AddressForApplyingViewController.h"
 #include "Addresses/DIYShareAddressVC.h"
 #include "Addresses/DIYShareReceiverInfoVC.h"
 #include "Addresses/DeliverAddressPickViewController.h"
 #include "Addresses/DeliverGoodsViewController.h"
+#include "Addresses/DirectionFormViewController.h"
+#include "Addresses/DirectionTableViewController.h"
 #include "Addresses/DonSenderInfoVC.h"
 #include "Addresses/DonationAddressViewController.h"
 #include "Addresses/ExpressInfoViewController.h"
 #include "Addresses/FaceToFaceShareViewController.h"
+#include "Addresses/MoreExhibitionDonationsAddressViewController.h"
+#include "Addresses/MoreRecevicerInfoViewController.h"
 #include "Addresses/OrganizationExpressInfoVC.h"
+#include "Addresses/ReceiverAddressViewController.h"
+#include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/RecentAddresses.h"
 #include "Addresses/RecevicerInfoViewController.h"
 #include "Addresses/RootViewController.h"
 #include "Addresses/SenderInfoViewController.h"
-#include "Addresses/DirectionFormViewController.h"
-#include "Addresses/DirectionTableViewController.h"
-#include "Addresses/MoreExhibitionDonationsAddressViewController.h"
-#include "Addresses/MoreRecevicerInfoViewController.h"
-#include "Addresses/ReceiverAddressViewController.h"
-#include "Addresses/ReceiverInfoViewController.h"
+#include "Addresses/StoreAddressEditViewController.h"
 #include "Addresses/StoreListViewController.h"
 #include "Addresses/publicAddressVC.h"
-#include "Items/RequestModel.h"
 #include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Items/DonationModel.h"
+#include "Items/RequestModel.h"
 #include "Items/ShareApplicantModels.h"
 #include "Shell/UserModel.h"
+#include "ui/NavigationController.h"
 
 namespace kv {
 
@@ -198,6 +202,23 @@ void registerAddressesScreens(ScreenRegistry& registry) {
     registry.add("ReceiverAddressViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{ReceiverAddressViewController::initWithNibName(), ScreenOpening::How::Push};
     });
+    // A recent address as its row's edit button hands it over: by default
+    // the member's home address, 小林's in 杭州.
+    registry.add("StoreAddressEditViewController", {"detail"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     const auto home = ItemAddressModel::allocWithSharePlatformNetDict(
+                         Value::dictionary({{"provinceId", "33"},
+                                            {"provinceName", "浙江"},
+                                            {"cityId", "3301"},
+                                            {"cityName", "杭州"},
+                                            {"districtId", "330106"},
+                                            {"districtName", "西湖区"}}));
+                     const Value entry = RecentAddresses::entryFor(
+                         *home, " 浙江杭州西湖区",
+                         arguments.valueOr("detail", "文三路90号东部软件园1号楼302室"));
+                     return ScreenOpening{StoreAddressEditViewController::initWithEntry(entry),
+                                          ScreenOpening::How::Push};
+                 });
     registry.add("StoreListViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         auto list = StoreListViewController::initWithCreatingModel(RequestModel::init());
         return ScreenOpening{list->wrappedForPresenting(), ScreenOpening::How::Present};
@@ -334,6 +355,22 @@ void registerAddressesScreens(ScreenRegistry& registry) {
     });
     // As the home list's area filter presents it, with its current choice
     // ("selected"); "style" 1 starts at 浙江's cities, 2 at 杭州's districts.
+    // The cities of a province the area filter's region list pushes, over
+    // that list (by default 浙江's, 杭州 marked).
+    registry.add("DonationCityViewController", {"province", "selected"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto regions = DonationAddressViewController::init();
+                     auto stack =
+                         std::dynamic_pointer_cast<NavigationController>(regions->wrappedForPresenting());
+                     if (!stack)
+                         return Error(kScreenRegistryErrorDomain, kScreenBadValue, "no stack for the filter");
+                     auto cities = DonationCityViewController::init();
+                     cities->setCityArr(
+                         DonationCityViewController::citiesOfProvince(arguments.valueOr("province", "33")));
+                     cities->selectedTagText = arguments.valueOr("selected", "杭州");
+                     stack->pushViewController(cities, false);
+                     return ScreenOpening{stack, ScreenOpening::How::Present};
+                 });
     registry.add("DonationAddressViewController", {"selected", "style"},
                  [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
                      auto style = arguments.number("style", 0);

@@ -177,8 +177,7 @@ void DonationAddressViewController::pushNextLevel() {
     if (currentStyle == 0) {
         auto cities = DonationCityViewController::init();
         cities->setDonationCitySuperVC(superVC);
-        cities->setCityArr(AddressModel::getAddressModelsWithCondition(
-            kv::format("where parent_code == %@ and addr_level='2'", sqlQuote(Value(addressModel->provinceId)))));
+        cities->setCityArr(DonationCityViewController::citiesOfProvince(addressModel->provinceId));
         cities->selectedTagText = selectedTagText_;
         navigation->pushViewController(cities, true);
         return;

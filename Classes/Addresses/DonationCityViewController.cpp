@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Addresses/AddressModel.h"
+#include "Foundation/ShareDatabaseManager.h"
 #include "Foundation/UIViewDraw.h"
 #include "Foundation/WeakCall.h"
+#include "foundation/Format.h"
 #include "foundation/Text.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -16,6 +18,12 @@ namespace kv {
 
 std::shared_ptr<DonationCityViewController> DonationCityViewController::init() {
     return std::make_shared<DonationCityViewController>();
+}
+
+std::vector<std::shared_ptr<AddressModel>> DonationCityViewController::citiesOfProvince(
+    const std::string& provinceId) {
+    return AddressModel::getAddressModelsWithCondition(
+        kv::format("where parent_code == %@ and addr_level='2'", sqlQuote(Value(provinceId))));
 }
 
 DonationCityViewController::~DonationCityViewController() {

@@ -24,6 +24,8 @@ class DonationCityDelegate {
 class DonationCityViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
   public:
     static std::shared_ptr<DonationCityViewController> init();
+    // The cities of a province, from the region table, for its list.
+    static std::vector<std::shared_ptr<AddressModel>> citiesOfProvince(const std::string& provinceId);
     ~DonationCityViewController() override;
 
     void viewDidLoad() override;

@@ -63,7 +63,7 @@ void WebPageLoadingViewController::webViewDidFailLoadWithError(WebView&, const E
 }
 
 std::string WebPageLoadingViewController::failureTip(const Error&) const {
-    return "亲，网络不给力！";
+    return kWebPageFailureTip;
 }
 
 // ---- the two pages without an indicator

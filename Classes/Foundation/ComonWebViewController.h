@@ -12,6 +12,9 @@
 
 namespace kv {
 
+// What an in-app page that could not be reached tells the member.
+inline constexpr char kWebPageFailureTip[] = "亲，网络不给力！";
+
 // The screens with a load indicator: the overlay while a page loads, and a
 // short tip when it fails.
 class WebPageLoadingViewController : public ViewController, public WebViewDelegate {
@@ -27,7 +30,7 @@ class WebPageLoadingViewController : public ViewController, public WebViewDelega
 
   protected:
     virtual std::shared_ptr<WebView> pageWebView() const = 0;
-    // "亲，网络不给力！" unless a screen shows the error's own description.
+    // kWebPageFailureTip unless a screen shows the error's own description.
     virtual std::string failureTip(const Error& error) const;
 };
 

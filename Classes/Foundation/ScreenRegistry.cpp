@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Foundation/NetController.h"
+#include "foundation/Text.h"
+
 namespace kv {
 
 namespace {
@@ -43,6 +46,15 @@ Result<long> ScreenArguments::number(std::string_view key, long fallback) const 
     if (text->empty() || ec != std::errc() || ptr != end)
         return registryError(kScreenBadValue, std::string(key) + "=" + *text + " is not a whole number");
     return number;
+}
+
+std::string serviceAddress(std::string address) {
+    if (!address.empty() && !hasPrefix(address, "http")) address = NetController::apiBaseAddress() + address;
+    return address;
+}
+
+std::string ScreenArguments::address(std::string_view key, std::string fallback) const {
+    return serviceAddress(valueOr(key, std::move(fallback)));
 }
 
 ScreenRegistry& ScreenRegistry::shared() {

@@ -28,6 +28,10 @@ enum ScreenRegistryErrorCode : long {
     kScreenBadValue = 3,
 };
 
+// An address of the service's: a path without a scheme (a sample picture or
+// page) is taken under the service's address.
+std::string serviceAddress(std::string address);
+
 // The key=value pairs of one opening, in the order given.
 class ScreenArguments {
   public:
@@ -44,6 +48,8 @@ class ScreenArguments {
     Result<bool> flag(std::string_view key, bool fallback = false) const;
     // A whole decimal number.
     Result<long> number(std::string_view key, long fallback = 0) const;
+    // The value as an address: see serviceAddress.
+    std::string address(std::string_view key, std::string fallback) const;
 
   private:
     std::vector<std::pair<std::string, std::string>> pairs_;

@@ -4,16 +4,17 @@
 #include "Home/ActivityDetailViewController.h"
 #include "Home/AllListsViewControllers.h"
 #include "Home/ChannelCollectionViewController.h"
-#include "Home/DrawerViewController.h"
 #include "Home/DiscoveryViewController.h"
+#include "Home/DiscovryDetailImageViewController.h"
+#include "Home/DrawerViewController.h"
+#include "Home/HomeColumns.h"
 #include "Home/HomePlateViewController.h"
 #include "Home/HomeViewController.h"
 #include "Home/PlateChannelModel.h"
 #include "Home/PlateIntroduceViewController.h"
+#include "Home/ShareInfonewViewController.h"
 #include "Home/ShareItemViewController.h"
 #include "Home/ShareMasterViewController.h"
-#include "Home/HomeColumns.h"
-#include "Home/ShareInfonewViewController.h"
 #include "Home/TrialprodShareViewController.h"
 
 namespace kv {
@@ -25,6 +26,24 @@ void registerHomeScreens(ScreenRegistry& registry) {
                      auto screen = TrialprodShareViewController::init();
                      screen->setChannelModel(arguments.valueOr("channelModel", ""));
                      return ScreenOpening{screen, ScreenOpening::How::Push};
+                 });
+    // As an article's picture opens it: the article's pictures with their
+    // captions (by default those of the sample's article 88), type "1"
+    // showing them all, "0" leaving out an activity's head picture.
+    registry.add("DiscovryDetailImageViewController", {"type"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     const auto picture = [](const char* path, const char* caption) {
+                         return Value::dictionary({{"imgUrl", serviceAddress(path)}, {"imgDetail", caption}});
+                     };
+                     auto article = std::make_shared<DiscoveryDetailModel>();
+                     article->discId = "88";
+                     article->infoImgs =
+                         Value(Array{picture("pictures/channel/share_story@2x.png", "孩子们的新书架"),
+                                     picture("pictures/channel/share_novels@2x.png", "会员们寄来的书")});
+                     auto pager = DiscovryDetailImageViewController::init();
+                     pager->setDetailModel(article);
+                     pager->settype(arguments.valueOr("type", "1"));
+                     return ScreenOpening{pager, ScreenOpening::How::Push};
                  });
     // As the discovery page or a notice opens it: the article's id.
     registry.add("ShareInfonewViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {

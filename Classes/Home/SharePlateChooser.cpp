@@ -2,6 +2,8 @@
 // over everything, with a grid of channel icons, the name and description of
 // the channel under the finger and a confirm button that stores the choice
 // and loads that channel.
+#include "Foundation/ErrorText.h"
+#include "Foundation/Tool.h"
 #include "Foundation/WeakCall.h"
 #include "Home/HomePlateModel.h"
 #include "Home/SharePlateViewController.h"
@@ -48,6 +50,11 @@ void SharePlateViewController::drawMainView() {
     heading->setText("进入你感兴趣的分类吧");
     _window->addSubview(heading);
 
+    // Without the channel list there is nothing to choose: the failure is
+    // told, and no empty grid or blank name stands for the missing channels;
+    // the panel stays as the confirm button's ground (it then only closes).
+    const bool told = _channelsFailed && _dataArray.empty();
+    if (told) Tool::showTipsOnViewWithText(kGeneralErrorText);
     if (_plateTable) {
         _plateTable->setDataSource(nullptr);
         _plateTable->setDelegate(nullptr);
@@ -58,7 +65,7 @@ void SharePlateViewController::drawMainView() {
     _plateTable->setShowsVerticalScrollIndicator(false);
     _plateTable->setDataSource(this);
     _plateTable->setDelegate(this);
-    _window->addSubview(_plateTable);
+    if (!told) _window->addSubview(_plateTable);
 
     auto panel = std::make_shared<View>(Rect{0, 260, 320, viewHeight});
     panel->setBackgroundColor(Color::rgb(245, 240, 235));
@@ -73,15 +80,16 @@ void SharePlateViewController::drawMainView() {
     _chooseTitle->setTextColor(Color::black());
     _chooseTitle->setFont(Font::boldSystem(16));
     _chooseTitle->setText(name);
-    panel->addSubview(_chooseTitle);
-    _introduceLabel = std::make_shared<Label>(Rect{25, 40, 270, getHeightWithString(detail, 270, kFontName, 14)});
+    if (!told) panel->addSubview(_chooseTitle);
+    _introduceLabel =
+        std::make_shared<Label>(Rect{25, 40, 270, getHeightWithString(detail, 270, kFontName, 14)});
     _introduceLabel->setBackgroundColor(Color::clear());
     _introduceLabel->setTextColor(Color::black());
     _introduceLabel->setFont(Font::named(kFontName, 14));
     _introduceLabel->setNumberOfLines(0);
     _introduceLabel->setLineBreakMode(LineBreakMode::WordWrap);
     _introduceLabel->setText(detail);
-    panel->addSubview(_introduceLabel);
+    if (!told) panel->addSubview(_introduceLabel);
 
     auto sure = std::make_shared<Button>(Rect{14, _window->bounds().size.height - 80, 290, 40});
     sure->setBackgroundColor(Color::clear());
@@ -100,19 +108,22 @@ std::shared_ptr<TableViewCell> SharePlateViewController::chooserRow(TableView& t
     if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "HomePlateTable");
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(Color::clear());
-    for (const auto& subview : std::vector<std::shared_ptr<View>>(cell->contentView()->subviews())) subview->removeFromSuperview();
+    for (const auto& subview : std::vector<std::shared_ptr<View>>(cell->contentView()->subviews()))
+        subview->removeFromSuperview();
     std::weak_ptr<SharePlateViewController> weak =
         std::static_pointer_cast<SharePlateViewController>(shared_from_this());
     static constexpr double kColumnX[] = {34, 125, 220};
     for (std::size_t i = 0; i < _dataArray.size(); ++i) {
-        auto button = std::make_shared<Button>(
-            Rect{kColumnX[i % 3], 15 + 84 * static_cast<double>(i / 3), 55, 55});
+        auto button =
+            std::make_shared<Button>(Rect{kColumnX[i % 3], 15 + 84 * static_cast<double>(i / 3), 55, 55});
         button->layer()->setCornerRadius(27.5);
         button->setClipsToBounds(true);
         button->setBackgroundColor(Color::clear());
-        const std::string placeholder = _imageArray.empty() ? std::string("img_home_plate55")
-                                                            : _imageArray[std::min(i, _imageArray.size() - 1)];
-        setImageWithURL(button, _dataArray[i]->icon.value_or(""), ControlState::Normal, Image::named(placeholder));
+        const std::string placeholder = _imageArray.empty()
+                                            ? std::string("img_home_plate55")
+                                            : _imageArray[std::min(i, _imageArray.size() - 1)];
+        setImageWithURL(button, _dataArray[i]->icon.value_or(""), ControlState::Normal,
+                        Image::named(placeholder));
         const bool highlighted = _isSelected && static_cast<long>(i) == _choosePage;
         button->setHighlighted(highlighted);
         if (highlighted) {
@@ -121,6 +132,8 @@ std::shared_ptr<TableViewCell> SharePlateViewController::chooserRow(TableView& t
         }
         button->setTag(1000 + static_cast<long>(i));
         button->setAccessibilityLabel(_dataArray[i]->name.value_or(""));
+        // Each icon stands for its channel: the one beside it is another.
+        button->setItem("channel:" + _dataArray[i]->channelId.value_or(_dataArray[i]->code.value_or("")));
         button->addTarget(
             [weak](Control& sender) {
                 if (auto page = weak.lock()) page->choosePlateAction(sender.tag());
@@ -156,7 +169,8 @@ void SharePlateViewController::sureBtnAction() {
         if (auto main = AppDelegate::shared()->window) main->makeKeyWindow();
     }
     if (_dataArray.empty()) return;
-    const std::size_t index = std::min(static_cast<std::size_t>(std::max(0L, _chooseNum)), _dataArray.size() - 1);
+    const std::size_t index =
+        std::min(static_cast<std::size_t>(std::max(0L, _chooseNum)), _dataArray.size() - 1);
     const ChannelChoice choice = ChannelChoice::fromRecord(*_dataArray[index]);
     choice.store();
     setTitle("首页");

@@ -156,7 +156,9 @@ void SharePlateViewController::viewDidLoad() {
     if (const auto choice = channel()) {
         HomePlateModel::requestHomePlateList("", "", [weak](const auto& list, bool ok) {
             auto page = weak.lock();
-            if (!page || !ok) return;
+            if (!page) return;
+            page->_channelsFailed = !ok;
+            if (!ok) return;
             page->_dataArray.insert(page->_dataArray.end(), list.begin(), list.end());
             if (!list.empty()) page->lightBadges(*list.front());
         });
@@ -167,6 +169,7 @@ void SharePlateViewController::viewDidLoad() {
         HomePlateModel::requestHomePlateList("", "", [weak](const auto& list, bool ok) {
             auto page = weak.lock();
             if (!page) return;
+            page->_channelsFailed = !ok;
             page->_dataArray.insert(page->_dataArray.end(), list.begin(), list.end());
             if (!ok || list.empty()) {
                 // No channel to show: nothing more to wait for.

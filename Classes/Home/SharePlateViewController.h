@@ -149,6 +149,8 @@ class SharePlateViewController : public ViewController,
     long _chooseNum = 0;
     long _choosePage = 0;
     bool _isSelected = false;
+    // The channel list never came (refused or lost): the chooser says so.
+    bool _channelsFailed = false;
     // The id of the channel the page shows (the last one it started to load).
     std::string loadedChannelId;
     bool signingIn() const { return signInGuard_.pending(); }

@@ -1,26 +1,25 @@
 // The publishing screens for the driver's "open" step, made as their openers
 // make them (or, for the screens nothing opens yet, as an opener would).
 #include "Foundation/ScreenRegistry.h"
-#include "Foundation/NetController.h"
 #include "Home/HomeViewController.h"
 #include "Items/DonationModel.h"
 #include "Items/ItemImageModel.h"
 #include "Items/ItemModel.h"
 #include "Publishing/ClassificationViewController.h"
 #include "Publishing/CreateBaskViewController.h"
+#include "Publishing/CreateRequestViewController.h"
+#include "Publishing/CreateShareOrRequestViewController.h"
+#include "Publishing/CreateShareViewController.h"
+#include "Publishing/DraftBoxViewController.h"
 #include "Publishing/HistoricalShareViewController.h"
 #include "Publishing/LabelsShadowLayerViewController.h"
 #include "Publishing/ReReleaseShareVC.h"
 #include "Publishing/ShareDonationViewController.h"
 #include "Publishing/publishHistoryView.h"
 #include "Publishing/publishShareView.h"
-#include "Shell/CustomedNavigationBarViewController.h"
-#include "Publishing/CreateRequestViewController.h"
-#include "Publishing/CreateShareOrRequestViewController.h"
-#include "Publishing/CreateShareViewController.h"
-#include "Publishing/DraftBoxViewController.h"
 #include "Publishing/publishShareViewController.h"
 #include "Publishing/shareSuccessDonationVC.h"
+#include "Shell/CustomedNavigationBarViewController.h"
 #include "foundation/Text.h"
 
 namespace kv {
@@ -168,9 +167,8 @@ void registerPublishingScreens(ScreenRegistry& registry) {
                      form->cityId = arguments.valueOr("cityId", "3301");
                      form->donationCount = arguments.valueOr("count", "1");
                      form->maxAppCount = arguments.valueOr("limit", "10");
-                     // A path without a scheme is one of the sandbox's pictures.
-                     for (std::string address : commaSeparated(arguments.valueOr("photos", ""))) {
-                         if (!hasPrefix(address, "http")) address = NetController::apiBaseAddress() + address;
+                     for (const std::string& path : commaSeparated(arguments.valueOr("photos", ""))) {
+                         const std::string address = serviceAddress(path);
                          auto photo = ItemImageModel::allocWithLocalItemId(std::nullopt, address, address);
                          photo->isNetSource = true;
                          form->releaseImageArray.push_back(photo);

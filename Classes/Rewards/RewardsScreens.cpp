@@ -5,7 +5,6 @@
 // a winning draw, as their openers hand them over.
 #include <memory>
 
-#include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Foundation/ShareDate.h"
 #include "Items/DonationModel.h"
@@ -44,12 +43,6 @@ ScreenRegistry::Factory plain() {
     };
 }
 
-// A path without a scheme is one of the sandbox's addresses.
-std::string sandboxAddress(std::string address) {
-    if (!address.empty() && !hasPrefix(address, "http")) address = NetController::apiBaseAddress() + address;
-    return address;
-}
-
 // A share record as the share detail leaves it after its load: the id and
 // what the auction screens read.
 std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
@@ -62,8 +55,7 @@ std::shared_ptr<DonationModel> auctionShare(const ScreenArguments& arguments) {
     share->auctionEndTime =
         ShareDate::detailTimeStringFromDate(now().addingSeconds(static_cast<double>(endsIn)));
     share->auctionPrice = arguments.valueOr("price", "");
-    if (std::string picture = arguments.valueOr("picture", ""); !picture.empty()) {
-        picture = sandboxAddress(picture);
+    if (const std::string picture = arguments.address("picture", ""); !picture.empty()) {
         share->itemImagesModelArray.push_back(
             ItemImageModel::allocWithNetItemId(share->itemLocalID, picture, picture));
     }
@@ -82,11 +74,11 @@ ScreenRegistry::Factory couponGroup() {
     return [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto page = Page::init();
         page->name = arguments.valueOr("name", "满减券");
-        page->img = sandboxAddress(arguments.valueOr("img", "pictures/rewards/prize_coupon.png"));
+        page->img = arguments.address("img", "pictures/rewards/prize_coupon.png");
         page->count = arguments.valueOr("count", "2");
         page->isCall = arguments.valueOr("isCall", "1");
-        page->url = sandboxAddress(arguments.valueOr("url", "coupons/kv/list.json"));
-        page->delUrl = sandboxAddress(arguments.valueOr("delUrl", "coupons/kv/delete.json"));
+        page->url = arguments.address("url", "coupons/kv/list.json");
+        page->delUrl = arguments.address("delUrl", "coupons/kv/delete.json");
         return ScreenOpening{page, ScreenOpening::How::Push};
     };
 }
@@ -180,7 +172,7 @@ void registerRewardsScreens(ScreenRegistry& registry) {
                        {"name", arguments.valueOr("name", "Kovanto 帆布袋")},
                        {"description",
                         arguments.valueOr("description", "结实耐用的帆布购物袋，可以装下一周的菜。")},
-                       {"img", sandboxAddress(arguments.valueOr("img", "pictures/rewards/prize_bag.png"))},
+                       {"img", arguments.address("img", "pictures/rewards/prize_bag.png")},
                        {"isOrder", "1"}})}});
             page->setTitle("小小分享豆抽大奖");
             return ScreenOpening{page, ScreenOpening::How::Push};

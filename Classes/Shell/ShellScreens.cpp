@@ -1,18 +1,20 @@
 // The shell's screens for the driver's "open" step: the profile settings, the
-// version page and the invitation screen, and the login gate's forms as its
-// road shows them (login presented in its own stack, registration, recovery
-// and the profile completion pushed on it).
+// version page and the invitation screen, the launch's splash, and the login
+// gate's forms as its road shows them (login presented in its own stack,
+// registration, recovery and the profile completion pushed on it).
 #include "Foundation/ScreenRegistry.h"
+#include "Home/TemplateModel.h"
 #include "Shell/AppUpgradeViewController.h"
 #include "Shell/CustomedNavigationBarViewController.h"
+#include "Shell/ExpandSplashViewController.h"
 #include "Shell/FindPasswordViewController.h"
 #include "Shell/LoginViewController.h"
 #include "Shell/RegisterViewController.h"
 #include "Shell/SettingForRegisteViewController.h"
-#include "Shell/thirdLoginMessageVC.h"
 #include "Shell/UserModel.h"
 #include "Shell/UserSettingsViewController.h"
 #include "Shell/invitationFriendsVC.h"
+#include "Shell/thirdLoginMessageVC.h"
 
 namespace kv {
 
@@ -35,6 +37,24 @@ void registerShellScreens(ScreenRegistry& registry) {
     registry.add("invitationFriendsVC", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
         return ScreenOpening{invitationFriendsVC::init(), ScreenOpening::How::Push};
     });
+    // The launch's splash over the app, with the launch gate's promoted
+    // template (by default the sample's 春季分享节); a tap on it closes it
+    // as the launch does, the template's own page left to the gate.
+    registry.add("ExpandSplashViewController", {"img", "url"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto promoted = TemplateModel::allocWithNetDict(
+                         Value::dictionary({{"busi_type", "ADV"},
+                                            {"state", "1"},
+                                            {"imageUrl", arguments.address("img", "pictures/splash.png")},
+                                            {"redirectUrl", arguments.address("url", "pages/spring.html")},
+                                            {"redirect_param", Value::dictionary({{"id", "20240301"}})},
+                                            {"title", "春季分享节"}}));
+                     auto splash = ExpandSplashViewController::initWithTemplateModel(
+                         promoted, [](std::shared_ptr<ExpandSplashViewController> shown) {
+                             if (shown) shown->dismissViewControllerAnimated(true);
+                         });
+                     return ScreenOpening{splash, ScreenOpening::How::Present};
+                 });
     // The login gate presents the login in a stack of its own; what it
     // reports goes nowhere here.
     registry.add("LoginViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {

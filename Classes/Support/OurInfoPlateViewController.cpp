@@ -2,9 +2,11 @@
 
 #include "Foundation/ApiTypes.h"
 #include "Foundation/CFileOperate.h"
+#include "Foundation/ComonWebViewController.h"
 #include "Foundation/NetController.h"
 #include "Foundation/PaomaLabel.h"
 #include "Foundation/ShareDate.h"
+#include "Foundation/Tool.h"
 #include "Publishing/publishShareViewController.h"
 #include "Shell/UserModel.h"
 #include "Support/AboutUsDetailViewController.h"
@@ -592,6 +594,13 @@ std::shared_ptr<TableViewCell> PaomaViewController::cellForRow(TableView& table,
 
 // --- AboutUsWebViewController -------------------------------------------------------
 
+AboutUsWebViewController::~AboutUsWebViewController() {
+    if (webView && webView->delegate() == this) {
+        webView->stopLoading();
+        webView->setDelegate(nullptr);
+    }
+}
+
 void AboutUsWebViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("规则说明");
@@ -599,8 +608,14 @@ void AboutUsWebViewController::viewDidLoad() {
     // The page reaches the screen's foot: nothing lies under it to leave room for.
     webView = std::make_shared<WebView>(Rect{0, 0, 320, bounds.size.height});
     webView->setAutoresizingMask(Autoresizing::FlexibleHeight);
+    webView->setDelegate(this);
     view()->addSubview(webView);
     if (!_modelUrl.empty()) webView->loadURL(_modelUrl);
+}
+
+void AboutUsWebViewController::webViewDidFailLoadWithError(WebView&, const Error&) {
+    // A blank page would read as a page with nothing in it.
+    Tool::showTipsOnViewWithText(kWebPageFailureTip);
 }
 
 }  // namespace kv

@@ -16,6 +16,7 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
+#include "ui/WebView.h"
 
 namespace kv {
 
@@ -23,7 +24,6 @@ class Button;
 class ImageView;
 class Label;
 class PaomaLabel;
-class WebView;
 
 // The disk file of the feedback list's first page.
 inline constexpr const char kFeedbackListCacheName[] = "反馈列表缓存";
@@ -153,13 +153,15 @@ class PaomaViewController : public ViewController, public TableViewDataSource, p
     std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override;
 };
 
-// A guide or about page.
-class AboutUsWebViewController : public ViewController {
+// A guide or about page; a page that cannot be reached is told in a tip.
+class AboutUsWebViewController : public ViewController, public WebViewDelegate {
   public:
+    ~AboutUsWebViewController() override;
     void getModelUrl(const std::string& url) { _modelUrl = url; }
     std::string _modelUrl;
     std::shared_ptr<WebView> webView;
     void viewDidLoad() override;
+    void webViewDidFailLoadWithError(WebView& webView, const Error& error) override;
 };
 
 }  // namespace kv

@@ -1,18 +1,20 @@
 // The support screens for the driver's "open" step: the More page and what it
 // opens, the report form, the reports against the member, the credit report
-// and the appeal form.
+// and the appeal form; the service's own plate's guide page and its list of
+// prizes, as the plate hands them over.
 #include "Support/SupportScreens.h"
 
 #include "Foundation/ScreenRegistry.h"
+#include "Home/PlateChannelModel.h"
+#include "Shell/CustomedNavigationBarViewController.h"
 #include "Support/AboutUsDetailViewController.h"
 #include "Support/AboutUsViewController.h"
 #include "Support/AcreditReportVC.h"
 #include "Support/ComplainDetailViewController.h"
 #include "Support/ComplainViewController.h"
 #include "Support/FeedbackViewController.h"
-#include "Home/PlateChannelModel.h"
-#include "Shell/CustomedNavigationBarViewController.h"
 #include "Support/MoreViewController.h"
+#include "Support/OurInfoPlateViewController.h"
 #include "Support/SearchDonationAddPeopleVC.h"
 #include "Support/SearchViewController.h"
 
@@ -79,6 +81,28 @@ void registerSupportScreens(ScreenRegistry& registry) {
                      return ScreenOpening{form, ScreenOpening::How::Push};
                  });
     addPlain(registry, "OurInfoPlateViewController", [] { return OurInfoPlateViewController::init(); });
+    // url: a newcomer guide or about page as a row of the plate hands it
+    // over (by default the sample's first guide).
+    registry.add("AboutUsWebViewController", {"url"},
+                 [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
+                     auto page = std::make_shared<AboutUsWebViewController>();
+                     page->getModelUrl(arguments.address("url", "pages/guide-share.html"));
+                     return ScreenOpening{page, ScreenOpening::How::Push};
+                 });
+    // The prizes of the marquee as the plate's first feedback post carries
+    // them: the sample's two draws and an exchange.
+    registry.add("PaomaViewController", {}, [](const ScreenArguments&) -> Result<ScreenOpening> {
+        const auto prize = [](const char* kind, const char* name, const char* waybill) {
+            return Value::dictionary({{"_type", kind}, {"content", name}, {"waybill", waybill}});
+        };
+        auto post = std::make_shared<AboutUsListModel>();
+        post->marquees = Value(Array{prize("LOTTERY", "护眼台灯", "VK202412010001"),
+                                     prize("EXCHANGE", "帆布购物袋", "VK202412020017"),
+                                     prize("LOTTERY", "保温杯", "VK202412030042")});
+        auto page = std::make_shared<PaomaViewController>();
+        page->setPaomaModel(post);
+        return ScreenOpening{page, ScreenOpening::How::Push};
+    });
     // id: the feedback post.
     registry.add("AboutUsDetailViewController", {"id"}, [](const ScreenArguments& arguments) -> Result<ScreenOpening> {
         auto post = std::make_shared<aboutUsModel>();

@@ -4,7 +4,6 @@
 // the letter page takes the wisher as the detail hands him over, and the
 // contact step the story and reward the form hands it (by default those of
 // the sample world's wish 5001 of 阿梅 and the member's own 5003).
-#include "Foundation/NetController.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Home/PlateChannelModel.h"
 #include "Items/DonationModel.h"
@@ -57,10 +56,7 @@ void registerWishesScreens(ScreenRegistry& registry) {
                      wish->requestId = arguments.valueOr("id", "5001");
                      wish->userid = arguments.valueOr("user", "10002");
                      wish->true_name = arguments.valueOr("name", "阿梅");
-                     std::string avatar = arguments.valueOr("avatar", "pictures/channel/avatar_mei@2x.png");
-                     if (!avatar.empty() && !hasPrefix(avatar, "http"))
-                         avatar = NetController::apiBaseAddress() + avatar;
-                     wish->usr_img = avatar;
+                     wish->usr_img = arguments.address("avatar", "pictures/channel/avatar_mei@2x.png");
                      wish->fromCity = arguments.valueOr("city", "上海");
                      wish->reputation = arguments.valueOr("reputation", "95");
                      wish->userLevel = arguments.valueOr("level", "3");

@@ -132,18 +132,10 @@ inline const std::map<std::string, std::string, std::less<>>& screensNotRegister
         {"AboutScoreViewController", "an empty screen nothing opens"},
         {"AppraiseDetailViewController", "an empty screen nothing opens"},
         {"WaitingCommentViewController", "an empty screen nothing opens"},
-        // Opened with what only their opener holds; not registered yet, their
-        // folders' tests open them on their road.
-        {"AboutUsWebViewController", "opened with a page address the channel introduction hands it"},
-        {"ActivitysReleaseToHtmlVC", "opened with a page address and a share a DIY step hands it"},
-        {"KvTeamToHtmlVC", "opened with a page address a team letter hands it"},
-        {"DiscovryDetailImageViewController", "opened with the photos of a discovery page"},
-        {"LumenImageViewer", "opened with a photo and the view it grows from"},
-        {"DonationCityViewController", "opened with the city list of the donation address"},
-        {"ExpandSplashViewController", "opened with the splash template of a launch"},
-        {"PaomaViewController", "opened with a marquee notice of the channel introduction"},
-        {"StoreAddressEditViewController", "opened with a store entry of the receiver address"},
-        {"FriendSettingViewController", "opened with the friend or team of a conversation"},
+        // Shown otherwise than pushed or presented; their folders' tests
+        // open them on their road.
+        {"LumenImageViewer",
+         "laid over the window by a tap on a thumbnail, growing from it: no stack or presenter holds it"},
         {"WelComeViewController", "the guide pages of a first launch"},
         {"SharePlateViewController",
          "the first tab's root; the failure walk reaches it by a pick in its drawer"},

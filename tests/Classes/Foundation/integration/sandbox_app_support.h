@@ -4,9 +4,12 @@
 // and a test's own answers take the place of the samples where it sets them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "../../../support/TestEnvironment.h"
 #include "Foundation/ApiTypes.h"
@@ -57,10 +60,32 @@ class SandboxAppTest : public ApiClientFixture {
         showApp(member);
     }
     Driver& finger() { return *app->driver; }
+    // The shown tab's navigation stack.
+    std::shared_ptr<NavigationController> shownStack() {
+        return std::dynamic_pointer_cast<NavigationController>(
+            AppDelegate::shared()->tab()->selectedViewController());
+    }
+    // The answers on their way landed, the screen at rest.
+    void answersLanded() {
+        ASSERT_TRUE(waitForAnswers(*server));
+        finger().settle();
+    }
+    // On 首页, the drawer by its 频道 button, then the drawer's row that reads
+    // `row` at a member's pace; its answers landed.
+    void tapDrawerRow(std::string_view row) {
+        auto drawer = finger().findByAccessibilityLabel("频道");
+        ASSERT_TRUE(drawer) << "no drawer button";
+        ASSERT_TRUE(finger().tap(*drawer).ok());
+        finger().settle();
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        ASSERT_TRUE(finger().tap(row).ok()) << row;
+        answersLanded();
+    }
     // The screen on top of the selected tab's stack.
     template <class Screen>
     std::shared_ptr<Screen> top() {
-        auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
+        auto stack = std::dynamic_pointer_cast<NavigationController>(
+            AppDelegate::shared()->tab()->selectedViewController());
         return stack ? std::dynamic_pointer_cast<Screen>(stack->topViewController()) : nullptr;
     }
     template <class Screen>
@@ -75,7 +100,8 @@ class SandboxAppTest : public ApiClientFixture {
         Driver& driver = finger();
         EXPECT_TRUE(driver.tap("个人中心").ok());
         std::shared_ptr<View> head;
-        EXPECT_TRUE(driver.waitUntil([&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
+        EXPECT_TRUE(driver.waitUntil(
+            [&] { return (head = driver.findByAccessibilityLabel("编辑个人资料")) != nullptr; }));
         if (!head) return nullptr;
         EXPECT_TRUE(driver.tap(*head).ok());
         return waitForTop<UserSettingsViewController>();
@@ -85,7 +111,8 @@ class SandboxAppTest : public ApiClientFixture {
     void openByName(const std::string& name, std::vector<std::pair<std::string, std::string>> arguments) {
         auto made = ScreenRegistry::shared().make(name, ScreenArguments(std::move(arguments)));
         ASSERT_TRUE(made.ok()) << name;
-        auto stack = std::dynamic_pointer_cast<NavigationController>(AppDelegate::shared()->tab()->selectedViewController());
+        auto stack = std::dynamic_pointer_cast<NavigationController>(
+            AppDelegate::shared()->tab()->selectedViewController());
         ASSERT_TRUE(stack);
         stack->pushViewController(made->controller, true);
         finger().waitUntil([&] { return stack->topViewController() == made->controller; });

@@ -132,6 +132,10 @@ struct Asked {
     std::string path;  // outside the table only
     FieldMatch fields;
     std::string answeredBy;
+    // How many times the opening sends it, where several screens it stands
+    // among ask the same (on a road, the channel page and the drawer their
+    // channels): each is refused, whichever reaches the service first.
+    std::size_t times = 1;
     bool operator<(const Asked& other) const {
         return std::tie(apiType, path, fields) < std::tie(other.apiType, other.path, other.fields);
     }
@@ -155,7 +159,11 @@ std::vector<Asked> askedOf(const std::vector<RecordedRequest>& recorded) {
         for (const auto& [key, value] : request.fields)
             if (key != "ticket" && key != "time" && key != "timestamp" && key != "sign")
                 one.fields.emplace_back(key, value);
-        if (std::find(asked.begin(), asked.end(), one) == asked.end()) asked.push_back(std::move(one));
+        if (auto same = std::find(asked.begin(), asked.end(), one); same != asked.end()) {
+            ++same->times;
+        } else {
+            asked.push_back(std::move(one));
+        }
     }
     std::sort(asked.begin(), asked.end());
     return asked;
@@ -355,9 +363,14 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
                  return dynamic_cast<const ScrollView*>(&view) && view.isDescendantOf(screen_->view().get());
              })) {
             auto list = std::static_pointer_cast<ScrollView>(v);
-            // Its rows may cover it: a finger at its middle lands in it.
+            // Its rows may cover it, a window over the app's (the first
+            // start's chooser) all of it: a finger at its middle lands in
+            // the topmost window that takes it, and there in the list.
             const Rect shown = list->convertRectTo(list->bounds(), nullptr);
-            auto hit = app->window->hitTest(app->window->convertPointFrom(shown.center(), nullptr), nullptr);
+            std::shared_ptr<View> hit;
+            for (const auto& window : finger().windows())
+                if ((hit = window->hitTest(window->convertPointFrom(shown.center(), nullptr), nullptr)))
+                    break;
             if (!hit || (hit.get() != list.get() && !hit->isDescendantOf(list.get()))) continue;
             lists.push_back(list);
         }
@@ -490,11 +503,15 @@ class FailedLoad : public RegisteredScreen, public ::testing::WithParamInterface
         return static_cast<std::size_t>(std::count_if(
             all.begin(), all.end(), [&](const RecordedRequest& sent) { return sent.path == request.path; }));
     }
-    void answerNext(const Asked& request, ScriptedAnswer answer) {
-        if (request.apiType >= 0) {
-            server->answerWhere(request.apiType, request.fields, std::move(answer));
-        } else {
-            server->answerPathOnce(request.path, std::move(answer));
+    // Each of the opening's sends of the request gets the answer, whichever
+    // reaches the service first.
+    void answerNext(const Asked& request, const ScriptedAnswer& answer) {
+        for (std::size_t i = 0; i < request.times; ++i) {
+            if (request.apiType >= 0) {
+                server->answerWhere(request.apiType, request.fields, answer);
+            } else {
+                server->answerPathOnce(request.path, answer);
+            }
         }
     }
     std::string pathOf(const Asked& request) const {
@@ -651,7 +668,11 @@ TEST_P(FailedLoad, AFailureIsToldInWordsWithNoFigureOrEmptyStateAndTheRetryBuild
     const std::vector<Asked> firstTime = askedOf(sinceOpened());
     server->clearRecords();
     ASSERT_TRUE(open(opening));
-    const std::vector<Asked> asked = askedOf(sinceOpened());
+    std::vector<Asked> asked = askedOf(sinceOpened());
+    // A screen opened by name stands alone: its own second ask (a refresh
+    // after its load) is no other screen's, and the sample answers it.
+    if (!opening.byRoad)
+        for (Asked& one : asked) one.times = 1;
     std::size_t onceOnly = 0;
     for (const Asked& one : firstTime)
         if (std::find(asked.begin(), asked.end(), one) == asked.end()) ++onceOnly;

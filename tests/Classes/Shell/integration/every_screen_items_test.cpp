@@ -9,9 +9,11 @@
 //    taps, side by side in one holder, showing pictures: the photos of a
 //    comment panel or an evaluation form, a picture strip) names its item,
 //    on itself or on a view holding it below the screen.
+// The screens reached by a member's road are walked as well.
 // Each screen prints what it found ("[ every screen items ]").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -52,13 +54,23 @@ std::string describe(const IndexPath& at) {
     return std::to_string(at.section) + "." + std::to_string(at.row);
 }
 
+// Every registered screen, then those reached by their road.
+std::vector<std::string> everyScreen() {
+    std::vector<std::string> names = ScreenRegistry::shared().classNames();
+    const auto& roads = RegisteredScreen::screensByRoad();
+    names.insert(names.end(), roads.begin(), roads.end());
+    return names;
+}
+
 class EveryScreenItems : public WalkedScreen, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EveryScreenItems, EveryListRowAndStripControlNamesItsItem) {
     const std::string& name = GetParam();
+    const auto& roads = RegisteredScreen::screensByRoad();
+    const bool byRoad = std::find(roads.begin(), roads.end(), name) != roads.end();
     showApp();
     noteTheAppsOwnViews();
-    ASSERT_TRUE(openAfresh(name));
+    ASSERT_TRUE(byRoad ? openByRoad(name) : openAfresh(name));
     Driver& driver = finger();
     std::size_t lists = 0, rows = 0, strips = 0, stripControls = 0;
     for (const auto& list : driver.findAll([](const View& v) {
@@ -125,7 +137,9 @@ TEST_P(EveryScreenItems, EveryListRowAndStripControlNamesItsItem) {
     };
     checkStrips("as opened");
     std::string road = "none";
-    if (const auto aim = photoRoad(name)) {
+    if (byRoad) {
+        road = "none (reached by its road)";
+    } else if (const auto aim = photoRoad(name)) {
         road = aim->name;
         if (openWithPhotos(name, *aim)) {
             checkStrips("with photos put in through " + aim->name);
@@ -137,8 +151,7 @@ TEST_P(EveryScreenItems, EveryListRowAndStripControlNamesItsItem) {
               << strips << " strips (" << stripControls << " controls), photo road: " << road << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, EveryScreenItems,
-                         ::testing::ValuesIn(ScreenRegistry::shared().classNames()),
+INSTANTIATE_TEST_SUITE_P(Registered, EveryScreenItems, ::testing::ValuesIn(everyScreen()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

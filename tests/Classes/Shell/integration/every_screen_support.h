@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "../../Foundation/integration/sandbox_app_support.h"
+#include "Foundation/CFileOperate.h"
 #include "Foundation/CUserInfoDTO.h"
 #include "Foundation/ScreenRegistry.h"
 #include "Shell/RVSideMenu.h"
+#include "Shell/WelComeViewController.h"
 #include "device/Location.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -113,9 +115,12 @@ class RegisteredScreen : public SandboxAppTest {
     // The screens the registry does not open, reached by a member's taps
     // over the tabs: the drawer, by the channel page's drawer button; the
     // channel page loading its first channel afresh, picked in the drawer
-    // after another.
+    // after another; the first start's channel chooser, which the channel
+    // page lays over the window as the guide closes.
+    static constexpr const char* kFirstStartChooser = "FirstStartChannelChooser";
     static const std::vector<std::string>& screensByRoad() {
-        static const std::vector<std::string> roads = {"LeftSideViewController", "SharePlateViewController"};
+        static const std::vector<std::string> roads = {"LeftSideViewController", "SharePlateViewController",
+                                                       kFirstStartChooser};
         return roads;
     }
 
@@ -250,10 +255,53 @@ class RegisteredScreen : public SandboxAppTest {
         });
         return rows;
     }
+    // The channel chooser as a fresh start with no channel chosen shows it:
+    // the app started anew, its channel page asking for the channels as it is
+    // made; the guide the launch presents paged through by a finger to
+    // 开始体验. The chooser is a window of its own over the app's: from here
+    // on the finger reads and takes every window, topmost first.
+    ::testing::AssertionResult chooserByFreshStart() {
+        for (const auto& alert : AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        CFileOperate().deleteFilePath(Value("choosePlateInfo"));
+        openedFrom_ = server->requestCount();
+        relaunch();
+        app->driver = std::make_unique<Driver>();
+        appsOwn_.clear();
+        noteTheAppsOwnViews();
+        // What the launch finds with no channel chosen.
+        if (auto cache = CUserInfoDTO::instance()) cache->setChannelState(true);
+        auto guide = WelComeViewController::init();
+        app->window->rootViewController()->presentViewController(guide, false);
+        finger().settle();
+        constexpr int kMostGuidePages = 8;
+        for (int page = 0; !finger().findByText("开始体验"); ++page) {
+            if (page == kMostGuidePages)
+                return ::testing::AssertionFailure() << "the guide offers no 开始体验";
+            finger().waitSinceLastTap(Driver::kMemberPace);
+            if (!finger().swipe(*guide->view(), SwipeDirection::Left).ok())
+                return ::testing::AssertionFailure() << "the guide's page took no swipe";
+            finger().settle();
+        }
+        // The member has read the guide: what the app asked as it started has its answers.
+        test::waitForAnswers(*server);
+        finger().waitSinceLastTap(Driver::kMemberPace);
+        if (!finger().tap("开始体验").ok()) return ::testing::AssertionFailure() << "开始体验 took no finger";
+        if (!finger().waitForText("进入你感兴趣的分类吧"))
+            return ::testing::AssertionFailure() << "no chooser came up";
+        test::waitForAnswers(*server);
+        finger().settle();
+        auto stack = std::dynamic_pointer_cast<NavigationController>(
+            AppDelegate::shared()->tab()->viewControllers().at(0));
+        if (!stack || stack->viewControllers().empty())
+            return ::testing::AssertionFailure() << "the first tab has no stack";
+        screen_ = stack->viewControllers().front();
+        return ::testing::AssertionSuccess();
+    }
     // The drawer, by its button on the channel page; the channel page
     // loading its first channel, picked in the drawer after another channel
     // (the page loads only a channel it does not show already).
     ::testing::AssertionResult openByRoad(const std::string& name) {
+        if (name == kFirstStartChooser) return chooserByFreshStart();
         auto stack = standOnTheFirstTab();
         if (!stack || stack->viewControllers().empty())
             return ::testing::AssertionFailure() << "the first tab has no stack";

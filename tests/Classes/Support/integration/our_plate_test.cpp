@@ -1,10 +1,11 @@
 // The "我们" plate and a feedback post: the first page kept on disk and the
 // three cache modes across a restart, tabs that ask once, paging, failures
-// that end loading, the marquee and its detail; the post's pictures, the
-// parameters of a comment and of a reply, a refused login that gives the
-// input back, and the report of a comment.
+// that end loading, the marquee and its detail, a guide page that cannot
+// load; the post's pictures, the parameters of a comment and of a reply, a
+// refused login that gives the input back, and the report of a comment.
 #include "support_screen_support.h"
 
+#include "../../../support/FingerBack.h"
 #include "../../Comments/comments_support.h"
 
 #include <cmath>
@@ -278,6 +279,46 @@ TEST_F(OurPlate, AGuidePageFillsTheScreenToItsFoot) {
     }
     EXPECT_EQ(otherRows, 0) << "rows of #" << std::hex << seen << " along the foot, the page's ground is #"
                             << ground << std::dec << " (pixels at " << scale << "x)";
+}
+
+// A guide page that cannot be reached, opened by a finger on its row, says
+// so in words instead of standing blank; a page that loads says nothing.
+TEST_F(OurPlate, AGuidePageThatCannotLoadSaysSo) {
+    server->answerOnce(ApiType::FeedbackList,
+                       ScriptedAnswer::envelope(feedbackPage({feedbackEntry("f1", "反馈")})));
+    server->answerPath(
+        "/pages/guide-short.html",
+        ScriptedAnswer::html("<html><head><meta charset=\"utf-8\"><title>如何分享</title></head>"
+                             "<body><h1>如何分享</h1></body></html>"));
+    struct Case {
+        const char* row;
+        std::string address;
+        bool told;
+    };
+    const Case cases[] = {{"如何分享", server->baseUrl() + "pages/guide-short.html", false},
+                          {"如何申请", test::refusingBaseUrl() + "pages/guide-apply.html", true}};
+    auto plate = openPlate();
+    Array guides;
+    for (const Case& c : cases)
+        guides.push_back(Value::dictionary({{"title", c.row}, {"redirectUrl", c.address}}));
+    server->answer(ApiType::GuidePages, ScriptedAnswer::envelope(Value(guides)));
+    ASSERT_TRUE(driver->tap("新手上路").ok());
+    ASSERT_TRUE(until([&] { return driver->showsText(cases[1].row); }));
+    driver->settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        driver->waitSinceLastTap(Driver::kMemberPace);
+        ASSERT_TRUE(driver->tap(c.row).ok());
+        ASSERT_TRUE(until([&] { return top()->className() == "AboutUsWebViewController"; }));
+        auto page = std::dynamic_pointer_cast<AboutUsWebViewController>(navigation->topViewController());
+        ASSERT_TRUE(page && page->webView);
+        ASSERT_TRUE(until([&] { return !page->webView->isLoading(); }));
+        driver->runUntilIdle();
+        EXPECT_EQ(driver->showsText("亲，网络不给力！"), c.told);
+        driver->advance(3);
+        ASSERT_TRUE(test::goBack(*driver, *navigation));
+        driver->settle();
+    }
 }
 
 TEST_F(OurPlate, FeedbackRowsShowTypeLevelAndTheMarqueeDetail) {
