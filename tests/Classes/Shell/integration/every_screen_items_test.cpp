@@ -54,23 +54,13 @@ std::string describe(const IndexPath& at) {
     return std::to_string(at.section) + "." + std::to_string(at.row);
 }
 
-// Every registered screen, then those reached by their road.
-std::vector<std::string> everyScreen() {
-    std::vector<std::string> names = ScreenRegistry::shared().classNames();
-    const auto& roads = RegisteredScreen::screensByRoad();
-    names.insert(names.end(), roads.begin(), roads.end());
-    return names;
-}
-
 class EveryScreenItems : public WalkedScreen, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EveryScreenItems, EveryListRowAndStripControlNamesItsItem) {
     const std::string& name = GetParam();
-    const auto& roads = RegisteredScreen::screensByRoad();
-    const bool byRoad = std::find(roads.begin(), roads.end(), name) != roads.end();
     showApp();
     noteTheAppsOwnViews();
-    ASSERT_TRUE(byRoad ? openByRoad(name) : openAfresh(name));
+    ASSERT_TRUE(isRoad(name) ? openByRoad(name) : openAfresh(name));
     Driver& driver = finger();
     std::size_t lists = 0, rows = 0, strips = 0, stripControls = 0;
     for (const auto& list : driver.findAll([](const View& v) {
@@ -137,7 +127,7 @@ TEST_P(EveryScreenItems, EveryListRowAndStripControlNamesItsItem) {
     };
     checkStrips("as opened");
     std::string road = "none";
-    if (byRoad) {
+    if (isRoad(name)) {
         road = "none (reached by its road)";
     } else if (const auto aim = photoRoad(name)) {
         road = aim->name;

@@ -650,7 +650,7 @@ TEST_P(EveryScreen, ANeighbourTappedRightAfterGivesWhatACalmFingerGives) {
     for (const auto& n : notes) std::cout << "  " << n << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, EveryScreen, ::testing::ValuesIn(ScreenRegistry::shared().classNames()),
+INSTANTIATE_TEST_SUITE_P(Registered, EveryScreen, ::testing::ValuesIn(everyScreen()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

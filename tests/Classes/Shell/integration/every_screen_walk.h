@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +34,18 @@ inline constexpr double kAnswerWait = 0.5;
 inline constexpr int kAnswerWaits = 4;
 // The pictures a finger picks into a strip, from the sample photos.
 inline constexpr const char* kPickedPictures[] = {"mug.jpg", "mug.jpg", "plant.png"};
+
+// Every registered screen, then those reached by their road.
+inline std::vector<std::string> everyScreen() {
+    std::vector<std::string> names = ScreenRegistry::shared().classNames();
+    const auto& roads = RegisteredScreen::screensByRoad();
+    names.insert(names.end(), roads.begin(), roads.end());
+    return names;
+}
+inline bool isRoad(const std::string& name) {
+    const auto& roads = RegisteredScreen::screensByRoad();
+    return std::find(roads.begin(), roads.end(), name) != roads.end();
+}
 
 class WalkedScreen : public RegisteredScreen {
   protected:
@@ -72,7 +85,7 @@ class WalkedScreen : public RegisteredScreen {
     ::testing::AssertionResult openAnew(const std::string& name) {
         freshWorld();
         if (HasFatalFailure()) return ::testing::AssertionFailure() << "no fresh world";
-        return openAfresh(name);
+        return isRoad(name) ? openByRoad(name) : openAfresh(name);
     }
     int worlds_ = 0;
 
