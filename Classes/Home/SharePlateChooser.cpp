@@ -40,6 +40,14 @@ void SharePlateViewController::showChooseView() {
     drawMainView();
 }
 
+void SharePlateViewController::chooserAnswered() {
+    // A chooser brought up before its channels came shows them as they come
+    // (or tells that they did not), instead of standing empty.
+    if (!_window) return;
+    for (const auto& subview : std::vector<std::shared_ptr<View>>(_window->subviews())) subview->removeFromSuperview();
+    drawMainView();
+}
+
 void SharePlateViewController::drawMainView() {
     const double viewWidth = view()->bounds().size.width;
     const double viewHeight = view()->bounds().size.height;

@@ -158,8 +158,9 @@ void SharePlateViewController::viewDidLoad() {
             auto page = weak.lock();
             if (!page) return;
             page->_channelsFailed = !ok;
+            if (ok) page->_dataArray.insert(page->_dataArray.end(), list.begin(), list.end());
+            page->chooserAnswered();
             if (!ok) return;
-            page->_dataArray.insert(page->_dataArray.end(), list.begin(), list.end());
             if (!list.empty()) page->lightBadges(*list.front());
         });
         setTitle("首页");
@@ -171,6 +172,7 @@ void SharePlateViewController::viewDidLoad() {
             if (!page) return;
             page->_channelsFailed = !ok;
             page->_dataArray.insert(page->_dataArray.end(), list.begin(), list.end());
+            page->chooserAnswered();
             if (!ok || list.empty()) {
                 // No channel to show: nothing more to wait for.
                 page->endLoading();

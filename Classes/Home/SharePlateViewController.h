@@ -168,6 +168,8 @@ class SharePlateViewController : public ViewController,
     std::shared_ptr<TableViewCell> typeRow(TableView& table);
     std::shared_ptr<TableViewCell> chooserRow(TableView& table);
     void drawMainView();
+    // The channel list answered: a chooser already up is drawn again with it.
+    void chooserAnswered();
     void stopSmile();
 
     ObserverSet observers_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "home_support.h"
+#include "Foundation/ErrorText.h"
 #include "../../../support/FingerPulls.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/ActivityIndicatorView.h"
@@ -89,6 +90,55 @@ TEST_F(ChannelPage, AFirstStartStoresTheFirstChannelAndLoadsIt) {
     // No title until a channel is confirmed; the header without banners is 101 high.
     EXPECT_EQ(page->title(), "");
     EXPECT_EQ(page->_tableView->tableHeaderView()->frame().size.height, 101);
+}
+
+// The member taps 开始体验 before the channel list has come: the chooser
+// that came up empty shows the channels once they come, and a channel
+// tapped in it is the one 确定 loads; a list that is refused instead is told.
+class ChooserBeforeItsChannels : public ChannelPage {
+  protected:
+    void bringItUpThenAnswer(bool refused) {
+        auto late = std::make_shared<AnswerGate>();
+        server->answer(ApiType::ChannelList,
+                       (refused ? ScriptedAnswer::envelope(Value::dictionary(), 0, "")
+                                : ScriptedAnswer::envelope(channelList(
+                                      {channelElement("GOODS", "11", "闲置"), channelElement("BOOK", "12", "图书")})))
+                           .heldBy(late));
+        answerChannel("BOOK", "12", {shareRow("1", "20241101000000000")}, {});
+        showApp();
+        ASSERT_TRUE(waitFor([&] { return !server->requestsOfType(ApiType::ChannelList).empty(); }));
+        ASSERT_TRUE(closeFirstLaunchGuide());
+        EXPECT_FALSE(everyWindow.findByTag(1000)) << "no channel yet";
+        everyWindow.markTips();
+        late->open();
+        ASSERT_TRUE(waitForAnswers());
+        everyWindow.settle();
+    }
+    Driver everyWindow;
+};
+
+TEST_F(ChooserBeforeItsChannels, ShowsTheChannelsAsTheyComeAndLoadsTheOneTapped) {
+    bringItUpThenAnswer(false);
+    auto books = everyWindow.findByTag(1001);
+    ASSERT_TRUE(books) << "the channels came into the chooser";
+    // A finger lands off the icon's centre.
+    const Rect at = books->convertRectTo(books->bounds(), nullptr);
+    ASSERT_TRUE(everyWindow.tapAt({at.minX() + at.width() * 0.3, at.minY() + at.height() * 0.7}).ok());
+    everyWindow.settle();
+    EXPECT_TRUE(everyWindow.showsText("图书")) << "the chooser names the channel tapped";
+    everyWindow.waitSinceLastTap(Driver::kMemberPace);
+    ASSERT_TRUE(everyWindow.tap("确定").ok());
+    ASSERT_TRUE(waitForRequests(ApiType::ChannelHeader, 1));
+    ASSERT_TRUE(ChannelChoice::stored());
+    EXPECT_EQ(ChannelChoice::stored()->channelCode, "BOOK");
+}
+
+TEST_F(ChooserBeforeItsChannels, SaysSoWhenTheyAreRefusedAndClosesOnConfirm) {
+    bringItUpThenAnswer(true);
+    EXPECT_TRUE(everyWindow.sawTip(kGeneralErrorText)) << "the refused list is told";
+    EXPECT_FALSE(everyWindow.findByTag(1000));
+    ASSERT_TRUE(everyWindow.tap("确定").ok());
+    EXPECT_TRUE(everyWindow.waitUntilGone("进入你感兴趣的分类吧"));
 }
 
 TEST_F(ChannelPage, AnEmptyChannelListLoadsNothingAndItsChooserClosesWithoutAChannel) {
